@@ -1,0 +1,72 @@
+# Helpers shared by every deliverable's CMakeLists.
+
+# kvr_library(name SOURCES ... [LINKS ...]): a core shared library in bin/.
+function(kvr_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} SHARED ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC kvr_shared ${A_LINKS})
+endfunction()
+
+# kvr_static(name SOURCES ... [LINKS ...]): code built into several deliverables.
+function(kvr_static name)
+  cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC kvr_shared ${A_LINKS})
+endfunction()
+
+# kvr_plugin(name KIND devices|links|language|themes SUFFIX .dev SOURCES ... [LINKS ...]):
+# an ELF shared object with the plug-in suffix in bin/<KIND>/, exporting only its C entry points.
+function(kvr_plugin name)
+  cmake_parse_arguments(A "" "KIND;SUFFIX" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} MODULE ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE kvr_shared ${A_LINKS})
+  set_target_properties(${name} PROPERTIES
+    PREFIX "" SUFFIX "${A_SUFFIX}"
+    LIBRARY_OUTPUT_DIRECTORY ${KVR_BIN_DIR}/${A_KIND}
+    CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    BUILD_RPATH "$ORIGIN/..;$ORIGIN")
+endfunction()
+
+# kvr_test(deliverable SOURCES ... [LINKS ...] [LABELS unit|net|gl|gui|slow ...]):
+# the one test executable of a deliverable; CTest names begin with "<deliverable>.".
+# Tests labelled net run inside a private network namespace, gui ones under xvfb-run.
+function(kvr_test deliverable)
+  cmake_parse_arguments(A "" "" "SOURCES;LINKS;LABELS" ${ARGN})
+  if(NOT A_LABELS)
+    set(A_LABELS unit)
+  endif()
+  set(exe ${deliverable}_tests)
+  string(REPLACE "-" "_" exe ${exe})
+  add_executable(${exe} ${A_SOURCES})
+  target_link_libraries(${exe} PRIVATE kvr_shared ${A_LINKS} GTest::gmock GTest::gtest_main Threads::Threads)
+  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_target_properties(${exe} PROPERTIES BUILD_RPATH "${KVR_BIN_DIR};${KVR_BIN_DIR}/devices;${KVR_BIN_DIR}/links")
+  set(wrapper "")
+  if("net" IN_LIST A_LABELS)
+    set(wrapper ${CMAKE_SOURCE_DIR}/tools/netns-run)
+  elseif("gui" IN_LIST A_LABELS)
+    set(wrapper xvfb-run -a)
+  endif()
+  if(wrapper)
+    set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR "${wrapper}")
+  endif()
+  gtest_discover_tests(${exe}
+    TEST_PREFIX "${deliverable}."
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${A_LABELS}" TIMEOUT 300
+               ENVIRONMENT "KVR_BIN_DIR=${KVR_BIN_DIR};KVR_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# kvr_fuzz(name SOURCES ... [LINKS ...]): a libFuzzer target, built only with KVR_FUZZ.
+function(kvr_fuzz name)
+  cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
+  if(NOT KVR_FUZZ)
+    return()
+  endif()
+  add_executable(fuzz_${name} ${A_SOURCES})
+  target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(fuzz_${name} PRIVATE kvr_shared ${A_LINKS})
+  set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endfunction()

@@ -1,0 +1,120 @@
+#include "logger/s_logger_file.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "platform/paths.h"
+
+namespace s_core::s_logger {
+namespace {
+
+const char* const version_text = "1.00.033";
+
+// The file is 8-bit text: codes below 256 keep their byte, others become '?'.
+void append_narrow(std::string& out, const wchar_t* text) {
+  if (!text)
+    return;
+  for (; *text; ++text) {
+    const auto c = static_cast<uint32_t>(*text);
+    out.push_back(c < 256 ? char(c) : '?');
+  }
+}
+
+const char* level_tag(e_log_levels level) {
+  switch (level) {
+  case TRACE: return "| TRACE |";
+  case DEBUG: return "| DEBUG |";
+  case INFO: return "| INFO  |";
+  case WARNING: return "|WARNING|";
+  case ERROR: return "|-ERROR-|";
+  case FATAL: return "|!FATAL!|";
+  }
+  return nullptr;
+}
+
+struct s_clock {
+  tm local{};
+  int millis = 0;
+};
+
+s_clock now() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  s_clock c;
+  localtime_r(&ts.tv_sec, &c.local);
+  c.millis = int(ts.tv_nsec / 1000000);
+  return c;
+}
+
+}  // namespace
+
+std::string s_logger_file::format_line(const wchar_t* text, const wchar_t* file, unsigned line, e_log_levels level,
+                                       unsigned long pid, unsigned long tid, int hour, int minute, int second,
+                                       int millis) {
+  std::string out;
+  char head[96];
+  std::snprintf(head, sizeof head, "pid(%lu.%lu) %d:%d:%d.%d\t", pid, tid, hour, minute, second, millis);
+  out += head;
+  if (const char* tag = level_tag(level)) {
+    out += tag;
+  } else {
+    std::snprintf(head, sizeof head, "|UNKN(%d)|", int32_t(level));
+    out += head;
+  }
+  out += '\t';
+  append_narrow(out, text);
+  if (file && *file) {
+    out += "\t\tFile name: '";
+    append_narrow(out, file);
+    std::snprintf(head, sizeof head, "' Line: '%u'", line);
+    out += head;
+  }
+  return out;
+}
+
+std::string s_logger_file::banner(int day, int month, int year, int hour, int minute, int second) {
+  const std::string stars(57, '*');
+  char mid[128];
+  std::snprintf(mid, sizeof mid, "** Begin at:  %d.%d.%d(%d:%d:%d) %s", day, month, year, hour, minute, second,
+                version_text);
+  return stars + "\n" + mid + "\n" + stars + "\n\n";
+}
+
+void s_logger_file::init(const wchar_t* path, uint16_t mask) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_path = path ? path : L"";
+  m_mask = mask;
+  write_banner(true);
+}
+
+void s_logger_file::write_banner(bool truncate) {
+  const s_clock c = now();
+  FILE* f = std::fopen(s_platform::native_path(m_path).c_str(), truncate ? "wb" : "ab");
+  if (!f)
+    return;
+  const std::string b = banner(c.local.tm_mday, c.local.tm_mon + 1, c.local.tm_year + 1900, c.local.tm_hour,
+                               c.local.tm_min, c.local.tm_sec);
+  std::fwrite(b.data(), 1, b.size(), f);
+  std::fclose(f);
+}
+
+void s_logger_file::write(const wchar_t* text, const wchar_t* file, unsigned line, e_log_levels level) {
+  if (!is_enabled(level))
+    return;
+  const s_clock c = now();
+  std::string out = format_line(text, file, line, level, (unsigned long)::getpid(),
+                                (unsigned long)::syscall(SYS_gettid), c.local.tm_hour, c.local.tm_min,
+                                c.local.tm_sec, c.millis);
+  out += '\n';
+  std::lock_guard<std::mutex> lock(m_lock);
+  FILE* f = std::fopen(s_platform::native_path(m_path).c_str(), "ab");
+  if (!f)
+    return;
+  std::fwrite(out.data(), 1, out.size(), f);
+  std::fclose(f);
+}
+
+}  // namespace s_core::s_logger

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "logger/s_logger_file.h"
+#include "shared/s_logger.h"
+
+using namespace s_core::s_logger;
+namespace fs = std::filesystem;
+
+namespace {
+
+class log_file : public testing::Test {
+protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() / ("kvr-log-" + std::to_string(::getpid()) + "-" +
+                                         testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+
+  std::wstring path(const char* name) const { return (m_dir / name).wstring(); }
+
+  static std::vector<std::string> lines(const std::wstring& p) {
+    std::ifstream in(fs::path(p), std::ios::binary);
+    std::vector<std::string> out;
+    for (std::string l; std::getline(in, l);)
+      out.push_back(l);
+    return out;
+  }
+
+  // Lines after the four-line banner.
+  static std::vector<std::string> body(const std::wstring& p) {
+    auto all = lines(p);
+    return all.size() > 4 ? std::vector<std::string>(all.begin() + 4, all.end()) : std::vector<std::string>{};
+  }
+
+  fs::path m_dir;
+};
+
+}  // namespace
+
+TEST(logger_format, line_layout_without_leading_zeros) {
+  EXPECT_EQ(s_logger_file::format_line(L"started", L"", 0, INFO, 2412, 3120, 14, 5, 9, 27),
+            "pid(2412.3120) 14:5:9.27\t| INFO  |\tstarted");
+  EXPECT_EQ(s_logger_file::format_line(L"x", L"main.cpp", 0, ERROR, 1, 2, 9, 7, 3, 27),
+            "pid(1.2) 9:7:3.27\t|-ERROR-|\tx\t\tFile name: 'main.cpp' Line: '0'");
+  // Characters without an 8-bit form become a placeholder; the rest of the line stays.
+  EXPECT_EQ(s_logger_file::format_line(L"\x416 \xE9!", L"", 0, DEBUG, 1, 1, 0, 0, 0, 0),
+            "pid(1.1) 0:0:0.0\t| DEBUG |\t? \xE9!");
+}
+
+TEST(logger_format, banner_text) {
+  const std::string stars(57, '*');
+  EXPECT_EQ(s_logger_file::banner(5, 3, 2015, 9, 7, 3),
+            stars + "\n** Begin at:  5.3.2015(9:7:3) 1.00.033\n" + stars + "\n\n");
+}
+
+TEST_F(log_file, levels_and_masks) {
+  struct row {
+    int level;
+    uint16_t mask;
+    const char* tag;  // null: nothing written
+  };
+  const row rows[] = {
+      {1, 63, "| TRACE |"},   {2, 63, "| DEBUG |"},   {4, 63, "| INFO  |"},  {8, 63, "|WARNING|"},
+      {16, 63, "|-ERROR-|"},  {32, 63, "|!FATAL!|"},  {3, 63, "|UNKN(3)|"}, {64, 63, nullptr},
+      {4, 0, nullptr},        {16, 16, "|-ERROR-|"},  {8, 16, nullptr},
+  };
+  for (const auto& r : rows) {
+    const std::wstring p = path("levels.log");
+    log_init(p.c_str(), r.mask);
+    log_s(L"text", L"", 0, e_log_levels(r.level));
+    log_f(L"formatted %d", L"", 0, e_log_levels(r.level), 7);
+    log_done();
+    const auto b = body(p);
+    SCOPED_TRACE(testing::Message() << "level " << r.level << " mask " << r.mask);
+    ASSERT_EQ(lines(p).size() >= 4, true) << "the banner is always written";
+    if (!r.tag) {
+      EXPECT_TRUE(b.empty());
+      continue;
+    }
+    ASSERT_EQ(b.size(), 2u);
+    const std::regex head(R"(pid\(\d+\.\d+\) \d{1,2}:\d{1,2}:\d{1,2}\.\d{1,3}\t)");
+    EXPECT_TRUE(std::regex_search(b[0], head)) << b[0];
+    EXPECT_NE(b[0].find(std::string("\t") + r.tag + "\ttext"), std::string::npos) << b[0];
+    EXPECT_NE(b[1].find(std::string(r.tag) + "\tformatted 7"), std::string::npos) << b[1];
+  }
+}
+
+TEST_F(log_file, nothing_happens_without_a_log) {
+  log_s(L"before", L"", 0, INFO);
+  log_f(L"%s", L"", 0, INFO, L"before");
+  log_done();
+  const std::wstring p = path("a.log");
+  log_init(p.c_str(), 63);
+  log_done();
+  log_s(L"after", L"", 0, INFO);
+  EXPECT_TRUE(body(p).empty());
+}
+
+TEST_F(log_file, formatted_line_is_cut_at_1023_characters) {
+  const std::wstring p = path("cut.log");
+  log_init(p.c_str(), 63);
+  const std::wstring big(5000, L'y');
+  log_f(L"%s", L"", 0, WARNING, big.c_str());
+  log_done();
+  const auto b = body(p);
+  ASSERT_EQ(b.size(), 1u);
+  const auto text = b[0].substr(b[0].rfind('\t') + 1);
+  EXPECT_EQ(text, std::string(1023, 'y'));
+}
+
+TEST_F(log_file, second_init_with_another_path_switches_files) {
+  const std::wstring a = path("a.log"), b = path("b.log");
+  log_init(a.c_str(), 63);
+  log_s(L"first", L"", 0, INFO);
+  log_init(b.c_str(), 63);
+  log_s(L"second", L"", 0, INFO);
+  log_done();
+  log_done();
+  ASSERT_EQ(body(a).size(), 1u);
+  EXPECT_NE(body(a)[0].find("first"), std::string::npos);
+  ASSERT_EQ(body(b).size(), 1u);
+  EXPECT_NE(body(b)[0].find("second"), std::string::npos);
+}
+
+TEST_F(log_file, two_users_of_one_log_keep_it_open_and_whole) {
+  const std::wstring p = path("shared.log");
+  log_init(p.c_str(), 63);  // first embedded control
+  log_s(L"one", L"", 0, INFO);
+  log_init(p.c_str(), 63);  // second control in the same process
+  log_s(L"two", L"", 0, INFO);
+  log_done();  // the second one goes away
+  log_s(L"three", L"", 0, INFO);
+  log_done();
+  log_s(L"gone", L"", 0, INFO);
+  std::string all;
+  for (const auto& l : lines(p))
+    all += l + "\n";
+  for (const char* word : {"one", "two", "three"})
+    EXPECT_NE(all.find(std::string("\t") + word + "\n"), std::string::npos) << word;
+  EXPECT_EQ(all.find("gone"), std::string::npos);
+}
+
+TEST_F(log_file, concurrent_writers_never_interleave) {
+  const std::wstring p = path("threads.log");
+  log_init(p.c_str(), 63);
+  constexpr int threads = 8, per_thread = 200;
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t)
+    pool.emplace_back([t] {
+      for (int i = 0; i < per_thread; ++i)
+        log_f(L"worker %d line %d %s", L"", 0, DEBUG, t, i, L"0123456789abcdefghijklmnopqrstuvwxyz");
+    });
+  for (auto& th : pool)
+    th.join();
+  log_done();
+  const auto b = body(p);
+  ASSERT_EQ(b.size(), size_t(threads * per_thread));
+  const std::regex whole(R"(^pid\(\d+\.\d+\) [\d:.]+\t\| DEBUG \|\tworker \d line \d+ 0123456789abcdefghijklmnopqrstuvwxyz$)");
+  for (const auto& l : b)
+    ASSERT_TRUE(std::regex_match(l, whole)) << l;
+}
+
+TEST_F(log_file, unwritable_path_loses_lines_silently) {
+  const std::wstring p = path("missing-folder/x.log");
+  log_init(p.c_str(), 63);
+  log_s(L"lost", L"", 0, ERROR);
+  log_done();
+  EXPECT_FALSE(fs::exists(fs::path(p)));
+}

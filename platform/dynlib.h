@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+namespace s_core::s_platform {
+
+// A loaded shared object; closed when the wrapper goes.
+class s_dynlib {
+public:
+  s_dynlib() = default;
+  ~s_dynlib() { close(); }
+  s_dynlib(const s_dynlib&) = delete;
+  s_dynlib& operator=(const s_dynlib&) = delete;
+
+  // false with error() set to the loader's text.
+  bool open(const std::wstring& path);
+  void close();
+  bool is_open() const { return m_handle != nullptr; }
+
+  // null with error() set when the name is not exported.
+  void* symbol(const char* name);
+
+  template <class F> F function(const char* name) { return reinterpret_cast<F>(symbol(name)); }
+
+  const std::wstring& error() const { return m_error; }
+
+private:
+  void* m_handle = nullptr;
+  std::wstring m_error;
+};
+
+}  // namespace s_core::s_platform

@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+namespace s_core::s_platform {
+
+// Folder of the running program (from /proc/self/exe), with a trailing '/'.
+std::wstring program_folder();
+
+// Folder of the shared object that holds `address`, with a trailing '/'.
+std::wstring module_folder(const void* address);
+
+// Joins a folder and a relative path written with either separator; every
+// '\' becomes '/'.
+std::wstring join_path(const std::wstring& folder, const std::wstring& relative);
+
+// Resolves a module path taken from a configuration under `base` (a folder).
+// Refuses (returns false) an empty path, an absolute one (leading '/' or '\',
+// or a drive letter) and any ".." component; when `required_folder` is not
+// empty the path must begin with that folder ("devices", "links", ...).
+bool resolve_under(const std::wstring& base, const std::wstring& relative,
+                   const std::wstring& required_folder, std::wstring& out);
+
+// Narrow (UTF-8) form of a path for system calls.
+std::string native_path(const std::wstring& path);
+
+}  // namespace s_core::s_platform

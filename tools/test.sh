@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what is missing, configures, builds and runs every test.
+#   tools/test.sh             normal build in build/
+#   tools/test.sh --sanitize  AddressSanitizer + UBSan build in build-asan/
+#   tools/test.sh --tsan      ThreadSanitizer build in build-tsan/ (threaded suites)
+# Extra arguments after -- go to ctest (for example -- -L unit).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+mode=normal
+ctest_args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --sanitize) mode=asan ;;
+    --tsan) mode=tsan ;;
+    --) shift; ctest_args=("$@"); break ;;
+    *) echo "usage: tools/test.sh [--sanitize|--tsan] [-- ctest args]" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+tools/install-deps.sh
+
+case "$mode" in
+  normal) dir=build; flags=() ;;
+  asan) dir=build-asan; flags=(-DKVR_SANITIZE=ON) ;;
+  tsan) dir=build-tsan; flags=(-DKVR_TSAN=ON) ;;
+esac
+
+jobs=$(nproc)
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}"
+cmake --build "$dir" -j "$jobs"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+cd "$dir"
+ctest --output-on-failure -j "$jobs" "${ctest_args[@]}"
