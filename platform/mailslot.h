@@ -1,0 +1,69 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Named local message slots: AF_UNIX datagram sockets in a per-user folder
+// ($XDG_RUNTIME_DIR/kvr700/, mode 0700; else /tmp/kvr700-<uid>/). A slot exists
+// while its owner holds it: a connect succeeds. The file of a dead owner is
+// stale (connect refused) and is removed on sight.
+namespace s_core::s_platform {
+
+constexpr size_t mailslot_max_message = 64 * 1024;
+
+// Names are limited to [A-Za-z0-9_.-]{1,64} so a name can never leave the folder.
+bool mailslot_name_valid(const std::wstring& name);
+
+// The folder, created 0700 on first use; empty when it cannot be made safe.
+std::string mailslot_folder();
+
+bool mailslot_exists(const std::wstring& name);
+
+// The owner's side: receives messages sent to the name.
+class s_mailslot {
+public:
+  s_mailslot() = default;
+  ~s_mailslot() { close(); }
+  s_mailslot(const s_mailslot&) = delete;
+  s_mailslot& operator=(const s_mailslot&) = delete;
+
+  // false with error() set to the system error number (EADDRINUSE when the
+  // name is held by a live owner, EINVAL for a bad name).
+  bool create(const std::wstring& name);
+  void close();
+  bool is_open() const { return m_fd >= 0; }
+  int error() const { return m_error; }
+  int fd() const { return m_fd; }
+
+  // Size of the next waiting message; -1 when none waits.
+  long next_size() const;
+  // Reads the next waiting message whole; false when none waits.
+  bool read(std::vector<uint8_t>& message);
+
+private:
+  int m_fd = -1;
+  int m_error = 0;
+  std::string m_path;
+};
+
+// A writer to another owner's slot.
+class s_mailslot_writer {
+public:
+  s_mailslot_writer() = default;
+  ~s_mailslot_writer() { close(); }
+  s_mailslot_writer(const s_mailslot_writer&) = delete;
+  s_mailslot_writer& operator=(const s_mailslot_writer&) = delete;
+
+  // false when the name is invalid or no owner holds it.
+  bool open(const std::wstring& name);
+  void close();
+  bool is_open() const { return m_fd >= 0; }
+  // One message, at most mailslot_max_message bytes.
+  bool send(const void* data, size_t size);
+
+private:
+  int m_fd = -1;
+};
+
+}  // namespace s_core::s_platform

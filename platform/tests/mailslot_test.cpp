@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/mailslot.h"
+
+using namespace s_core::s_platform;
+namespace fs = std::filesystem;
+
+namespace {
+// Each test gets its own runtime folder so slots never meet a real program's.
+class mailslot : public testing::Test {
+protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() / ("kvr-slots-" + std::to_string(::getpid()));
+    fs::create_directories(m_dir);
+    ::setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+  fs::path m_dir;
+};
+}  // namespace
+
+TEST_F(mailslot, names_cannot_leave_the_folder) {
+  for (const wchar_t* bad : {L"", L"..", L".", L"a/b", L"..\\x", L"name with space", L"\x416"})
+    EXPECT_FALSE(mailslot_name_valid(bad));
+  EXPECT_FALSE(mailslot_name_valid(std::wstring(65, L'a')));
+  EXPECT_TRUE(mailslot_name_valid(L"kvr700_main"));
+  EXPECT_TRUE(mailslot_name_valid(std::wstring(64, L'a')));
+  s_mailslot slot;
+  EXPECT_FALSE(slot.create(L"../escape"));
+  EXPECT_EQ(slot.error(), EINVAL);
+}
+
+TEST_F(mailslot, folder_is_private) {
+  const std::string dir = mailslot_folder();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_EQ(fs::status(dir).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST_F(mailslot, a_name_exists_while_held_and_only_once) {
+  EXPECT_FALSE(mailslot_exists(L"kvr700_main"));
+  {
+    s_mailslot first, second;
+    ASSERT_TRUE(first.create(L"kvr700_main"));
+    EXPECT_TRUE(mailslot_exists(L"kvr700_main"));
+    EXPECT_FALSE(second.create(L"kvr700_main"));
+    EXPECT_EQ(second.error(), EADDRINUSE);
+  }
+  EXPECT_FALSE(mailslot_exists(L"kvr700_main"));
+}
+
+TEST_F(mailslot, a_crashed_owner_leaves_no_mark) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    s_mailslot slot;
+    ::_exit(slot.create(L"kvr700_configurator") ? 0 : 1);  // dies holding it, no cleanup
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(mailslot_exists(L"kvr700_configurator"));
+  s_mailslot slot;
+  EXPECT_TRUE(slot.create(L"kvr700_configurator"));
+}
+
+TEST_F(mailslot, messages_arrive_whole_and_in_order) {
+  s_mailslot slot;
+  ASSERT_TRUE(slot.create(L"rx"));
+  s_mailslot_writer w;
+  EXPECT_FALSE(w.open(L"nobody"));
+  ASSERT_TRUE(w.open(L"rx"));
+  std::vector<uint8_t> big(1000);
+  for (size_t i = 0; i < big.size(); ++i)
+    big[i] = uint8_t(i);
+  ASSERT_TRUE(w.send(big.data(), big.size()));
+  ASSERT_TRUE(w.send("ab", 2));
+  EXPECT_FALSE(w.send(big.data(), mailslot_max_message + 1));
+
+  std::vector<uint8_t> m;
+  EXPECT_EQ(slot.next_size(), 1000);
+  ASSERT_TRUE(slot.read(m));
+  EXPECT_EQ(m, big);
+  ASSERT_TRUE(slot.read(m));
+  EXPECT_EQ(m, (std::vector<uint8_t>{'a', 'b'}));
+  EXPECT_EQ(slot.next_size(), -1);
+  EXPECT_FALSE(slot.read(m));
+}
