@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -49,14 +50,27 @@ TEST_F(interlock, each_program_refuses_the_other_and_a_second_copy) {
   }
 }
 
-TEST_F(interlock, start_passes_after_the_holder_crashed) {
+TEST_F(interlock, a_name_held_by_another_process_is_seen_until_it_is_killed) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
   const pid_t child = ::fork();
-  if (child == 0)
-    ::_exit(check_start(e_program::display).may_start ? 0 : 1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  if (child == 0) {
+    const bool ok = check_start(e_program::display).may_start;
+    (void)!::write(ready[1], &ok, 1);
+    ::pause();  // holds the slot until killed
+    ::_exit(0);
+  }
+  bool ok = false;
+  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(instance_mailslot_exists(main_slot_name));
+  EXPECT_FALSE(check_start(e_program::configurator).may_start);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_FALSE(instance_mailslot_exists(main_slot_name));
   EXPECT_TRUE(check_start(e_program::configurator).may_start);
+  ::close(ready[0]);
+  ::close(ready[1]);
 }
 
 TEST_F(interlock, a_taken_name_reports_ccra_with_the_system_error) {
