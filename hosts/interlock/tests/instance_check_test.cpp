@@ -55,7 +55,8 @@ TEST_F(interlock, a_name_held_by_another_process_is_seen_until_it_is_killed) {
   ASSERT_EQ(::pipe(ready), 0);
   const pid_t child = ::fork();
   if (child == 0) {
-    const bool ok = check_start(e_program::display).may_start;
+    const s_start_check held = check_start(e_program::display);
+    const bool ok = held.may_start;
     (void)!::write(ready[1], &ok, 1);
     ::pause();  // holds the slot until killed
     ::_exit(0);
