@@ -25,7 +25,9 @@ public:
 
   tpl_s_methode_delegate_object(C* target, methode_type methode) : m_target(target), m_methode(methode) {}
 
-  void invoke(A... args) override { (m_target->*m_methode)(args...); }
+  // UBSan's vptr check misreads a call through a member of a non-primary base
+  // (the pointer is already adjusted to that base), so it is off for this call.
+  __attribute__((no_sanitize("vptr"))) void invoke(A... args) override { (m_target->*m_methode)(args...); }
 
 private:
   template <class...> friend class tpl_s_delegate;
