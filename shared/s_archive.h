@@ -1,0 +1,142 @@
+#pragma once
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <type_traits>
+
+#include "platform/utf16.h"
+
+// The one binary form of every payload, profile and blob: a cursor over the
+// caller's bytes that reads, writes or measures, so that a single serialiser
+// per structure lists its fields once for all three jobs. Fields are
+// little-endian, unaligned and untagged. A field that does not fit before the
+// limit is skipped and the next one is still tried; no error is raised.
+//
+// Users link kvr_platform (UTF-16 text).
+namespace s_core::s_proto {
+
+static_assert(std::endian::native == std::endian::little,
+              "archive fields are copied as their little-endian bytes");
+
+enum e_archive_mode : uint8_t {
+  archive_read = 0,
+  archive_write = 1,
+  archive_measure = 2,
+};
+
+struct s_archive {
+  uint8_t* buf = nullptr; // caller's bytes; untouched when measuring
+  uint32_t pos = 0;       // offset of the next field
+  uint32_t limit = 0;     // usable bytes; when measuring, the running total
+  e_archive_mode mode = archive_measure;
+};
+
+// Whether `size` more bytes lie between pos and limit. 64-bit, so a count
+// taken from outside cannot wrap the test.
+inline bool archive_fits(const s_archive& ar, uint64_t size) {
+  return uint64_t(ar.pos) + size <= ar.limit;
+}
+
+// One field of `size` raw bytes.
+inline void archive_block(s_archive& ar, void* data, uint32_t size) {
+  switch (ar.mode) {
+  case archive_measure: ar.limit += size; return;
+  case archive_write:
+    if (!archive_fits(ar, size))
+      return;
+    if (size)
+      std::memcpy(ar.buf + ar.pos, data, size);
+    ar.pos += size;
+    return;
+  case archive_read:
+    if (!archive_fits(ar, size))
+      return;
+    if (size)
+      std::memcpy(data, ar.buf + ar.pos, size);
+    ar.pos += size;
+    return;
+  default: return;
+  }
+}
+
+// One integer, floating-point or enumeration field, as its own bytes.
+template <class T> void archive_value(s_archive& ar, T& value) {
+  static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T>, "archive fields are plain numbers");
+  archive_block(ar, &value, sizeof value);
+}
+
+// A boolean is one byte; any non-zero byte reads as true.
+inline void archive_value(s_archive& ar, bool& value) {
+  uint8_t byte = value ? 1 : 0;
+  archive_block(ar, &byte, 1);
+  if (ar.mode == archive_read)
+    value = byte != 0;
+}
+
+// Text form: u32 byte count n, n bytes of UTF-16LE, two zero bytes. Only the
+// text before the first NUL is written.
+inline void archive_write_string(const std::wstring& text, s_archive& ar) {
+  if (ar.mode != archive_write && ar.mode != archive_measure)
+    return;
+  const size_t end = text.find(L'\0');
+  if (ar.mode == archive_measure) {
+    // Counted the way platform/utf16 encodes: two units for a supplementary
+    // character, one for anything else (a value it cannot encode becomes U+FFFD).
+    uint64_t units = 0;
+    for (size_t i = 0; i < text.size() && i != end; ++i) {
+      const auto cp = static_cast<uint32_t>(text[i]);
+      units += (cp >= 0x10000 && cp <= 0x10FFFF) ? 2 : 1;
+    }
+    ar.limit += static_cast<uint32_t>(2 * units + 6);
+    return;
+  }
+  const std::u16string units = s_platform::to_utf16(end == std::wstring::npos ? text : text.substr(0, end));
+  const uint64_t n = 2 * uint64_t(units.size());
+  if (!archive_fits(ar, n + 6))
+    return;
+  uint8_t* out = ar.buf + ar.pos;
+  const auto count = static_cast<uint32_t>(n);
+  std::memcpy(out, &count, 4);
+  out += 4;
+  for (char16_t u : units) {
+    *out++ = uint8_t(u & 0xFF);
+    *out++ = uint8_t(u >> 8);
+  }
+  out[0] = out[1] = 0;
+  ar.pos += static_cast<uint32_t>(n + 6);
+}
+
+// Reads one text; the target is emptied first. A count that runs past the
+// limit leaves the text empty and pos just behind the count. The terminator
+// is skipped, not checked.
+inline void archive_read_string(std::wstring& text, s_archive& ar) {
+  if (ar.mode != archive_read)
+    return;
+  text.clear();
+  if (!archive_fits(ar, 4))
+    return;
+  uint32_t n = 0;
+  std::memcpy(&n, ar.buf + ar.pos, 4);
+  ar.pos += 4;
+  if (!archive_fits(ar, uint64_t(n) + 2))
+    return;
+  text = s_platform::decode_utf16le(ar.buf + ar.pos, n);
+  ar.pos += n + 2;
+}
+
+// Reads the u32 byte count of a counted array (the bytes follow, no
+// terminator). The count stands only when that many bytes follow before the
+// limit; otherwise the array is empty: 0 is returned, and pos stays just behind
+// the count (or where it was, when the count itself is cut off). The caller
+// takes the bytes at buf + pos and advances pos by the count.
+inline uint32_t archive_read_count(s_archive& ar) {
+  if (ar.mode != archive_read || !archive_fits(ar, 4))
+    return 0;
+  uint32_t n = 0;
+  std::memcpy(&n, ar.buf + ar.pos, 4);
+  ar.pos += 4;
+  return archive_fits(ar, n) ? n : 0;
+}
+
+} // namespace s_core::s_proto
