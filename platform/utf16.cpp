@@ -12,7 +12,7 @@ char32_t sanitize(wchar_t c) {
   return cp;
 }
 
-template <class Emit> void encode16(const std::wstring& text, Emit emit) {
+template <class Emit> void encode16(std::wstring_view text, Emit emit) {
   for (wchar_t wc : text) {
     const char32_t cp = sanitize(wc);
     if (cp >= 0x10000) {
@@ -25,8 +25,8 @@ template <class Emit> void encode16(const std::wstring& text, Emit emit) {
   }
 }
 
-template <class Unit> std::wstring decode16(size_t count, Unit unit) {
-  std::wstring out;
+template <class Unit> void decode16(size_t count, Unit unit, std::wstring& out) {
+  out.clear();
   out.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     const char16_t u = unit(i);
@@ -40,7 +40,16 @@ template <class Unit> std::wstring decode16(size_t count, Unit unit) {
     }
     out.push_back((u >= 0xD800 && u <= 0xDFFF) ? wchar_t(replacement) : wchar_t(u));
   }
+}
+
+template <class Unit> std::wstring decode16(size_t count, Unit unit) {
+  std::wstring out;
+  decode16(count, unit, out);
   return out;
+}
+
+char16_t unit_le(const uint8_t* bytes, size_t i) {
+  return char16_t(bytes[2 * i] | (char16_t(bytes[2 * i + 1]) << 8));
 }
 
 }  // namespace
@@ -64,9 +73,26 @@ void append_utf16le(std::vector<uint8_t>& out, const std::wstring& text) {
 }
 
 std::wstring decode_utf16le(const uint8_t* bytes, size_t byte_count) {
-  return decode16(byte_count / 2, [&](size_t i) {
-    return char16_t(bytes[2 * i] | (char16_t(bytes[2 * i + 1]) << 8));
+  return decode16(byte_count / 2, [&](size_t i) { return unit_le(bytes, i); });
+}
+
+size_t utf16_length(std::wstring_view text) {
+  size_t units = 0;
+  encode16(text, [&](char16_t) { ++units; });
+  return units;
+}
+
+uint8_t* write_utf16le(uint8_t* out, std::wstring_view text) {
+  encode16(text, [&](char16_t u) {
+    *out++ = uint8_t(u & 0xFF);
+    *out++ = uint8_t(u >> 8);
   });
+  return out;
+}
+
+void assign_utf16le(std::wstring& out, const uint8_t* bytes, size_t byte_count) {
+  const auto unit = [&](size_t i) { return unit_le(bytes, i); };
+  decode16(byte_count / 2, unit, out);
 }
 
 std::string to_utf8(const std::wstring& text) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "platform/utf16.h"
@@ -79,31 +80,18 @@ inline void archive_value(s_archive& ar, bool& value) {
 inline void archive_write_string(const std::wstring& text, s_archive& ar) {
   if (ar.mode != archive_write && ar.mode != archive_measure)
     return;
-  const size_t end = text.find(L'\0');
+  const std::wstring_view shown = std::wstring_view(text).substr(0, text.find(L'\0'));
+  const uint64_t n = 2 * uint64_t(s_platform::utf16_length(shown));
   if (ar.mode == archive_measure) {
-    // Counted the way platform/utf16 encodes: two units for a supplementary
-    // character, one for anything else (a value it cannot encode becomes U+FFFD).
-    uint64_t units = 0;
-    for (size_t i = 0; i < text.size() && i != end; ++i) {
-      const auto cp = static_cast<uint32_t>(text[i]);
-      units += (cp >= 0x10000 && cp <= 0x10FFFF) ? 2 : 1;
-    }
-    ar.limit += static_cast<uint32_t>(2 * units + 6);
+    ar.limit += static_cast<uint32_t>(n + 6);
     return;
   }
-  const std::u16string units = s_platform::to_utf16(end == std::wstring::npos ? text : text.substr(0, end));
-  const uint64_t n = 2 * uint64_t(units.size());
   if (!archive_fits(ar, n + 6))
     return;
-  uint8_t* out = ar.buf + ar.pos;
   const auto count = static_cast<uint32_t>(n);
-  std::memcpy(out, &count, 4);
-  out += 4;
-  for (char16_t u : units) {
-    *out++ = uint8_t(u & 0xFF);
-    *out++ = uint8_t(u >> 8);
-  }
-  out[0] = out[1] = 0;
+  std::memcpy(ar.buf + ar.pos, &count, 4);
+  uint8_t* end = s_platform::write_utf16le(ar.buf + ar.pos + 4, shown);
+  end[0] = end[1] = 0;
   ar.pos += static_cast<uint32_t>(n + 6);
 }
 
@@ -121,7 +109,7 @@ inline void archive_read_string(std::wstring& text, s_archive& ar) {
   ar.pos += 4;
   if (!archive_fits(ar, uint64_t(n) + 2))
     return;
-  text = s_platform::decode_utf16le(ar.buf + ar.pos, n);
+  s_platform::assign_utf16le(text, ar.buf + ar.pos, n);
   ar.pos += n + 2;
 }
 

@@ -40,3 +40,21 @@ TEST(utf16, utf8_round_trip_and_rejects_bad_sequences) {
   EXPECT_EQ(from_utf8("\xC0\xAF"), L"\xFFFD\xFFFD");  // overlong
   EXPECT_EQ(from_utf8("a\xE2\x82"), L"a\xFFFD\xFFFD");  // cut short
 }
+
+TEST(utf16, in_place_forms_match_the_allocating_ones) {
+  const std::wstring text{L'A', 0x416, 0x1F41F, wchar_t(0x110000), wchar_t(0xDC00)};
+  std::vector<uint8_t> expected;
+  append_utf16le(expected, text);
+  ASSERT_EQ(utf16_length(text), expected.size() / 2);
+  std::vector<uint8_t> out(expected.size() + 1, 0xEE);
+  EXPECT_EQ(write_utf16le(out.data(), text), out.data() + expected.size());
+  EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.end() - 1), expected);
+  EXPECT_EQ(out.back(), 0xEE);
+
+  // Decoding into a string that has room keeps its block.
+  std::wstring target(64, L'x');
+  const wchar_t* block = target.data();
+  assign_utf16le(target, expected.data(), expected.size());
+  EXPECT_EQ(target, decode_utf16le(expected.data(), expected.size()));
+  EXPECT_EQ(target.data(), block);
+}
