@@ -201,8 +201,9 @@ TEST(packet, assign_takes_payload_and_stamp_from_the_same_type_or_echo_family_on
     EXPECT_EQ(target->get_timestamp(), r.taken ? 2u : 1u);
     EXPECT_EQ(target->get_type(), r.target);
     EXPECT_EQ(target->get_tag(), 7);
-    if (r.target == fourcc("POS1"))
+    if (r.target == fourcc("POS1")) {
       EXPECT_EQ(data_of<s_position_struct>(target).talker, r.taken ? L"GP" : L"");
+    }
   }
   auto p = make(fourcc("POS1"));
   p->assign(nullptr);
