@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+
+#include "devices/pingnode/settings_body.h"
+
+namespace s_core::s_devices::s_ktrb_network {
+
+// The settings bodies the transceiver may still be pinging with: the current
+// body and the last ten sent, each known by its sequence number. A body counts
+// only once it was sent, so a sequence number that no settings frame carried
+// finds nothing (a never-sent zero body would decode with range 0 and gain 0).
+class s_settings_history {
+public:
+  static constexpr unsigned slot_count = 10;
+
+  explicit s_settings_history(uint8_t first_sequence) : m_sequence(first_sequence) {}
+
+  // Gives `body` the next sequence number and keeps a copy as sent. Stamping
+  // the current body itself also makes it valid.
+  void stamp(s_settings_body& body);
+
+  // Replaces the current body; it counts again once stamped.
+  void set_current(const s_settings_body& body);
+  s_settings_body& current() { return m_current; }
+
+  // The body in force for an echo frame with this sequence number: the
+  // current one, else the first matching history slot, which then becomes
+  // current. Null when no sent body carries the number.
+  const s_settings_body* settings_for(uint8_t sequence);
+
+  uint8_t next_sequence() const { return m_sequence; }
+
+private:
+  s_settings_body m_current{};
+  bool m_current_valid = false;
+  s_settings_body m_slots[slot_count] = {};
+  bool m_slot_valid[slot_count] = {};
+  unsigned m_slot = 0;
+  uint8_t m_sequence;
+};
+
+} // namespace s_core::s_devices::s_ktrb_network

@@ -1,0 +1,271 @@
+#include "tests/support/fake_transceiver.h"
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "devices/pingnode/command_frame.h"
+
+namespace s_core::s_test {
+
+using namespace s_devices::s_ktrb_network;
+
+namespace {
+
+// The one guard against a test sending off the machine: anything outside
+// 127.0.0.0/8 ends the process before a byte leaves.
+void require_loopback(in_addr_t network_order, const char* what) {
+  if ((ntohl(network_order) >> 24) != 127) {
+    std::fprintf(stderr, "fake transceiver: %s is not a loopback address, aborting\n", what);
+    std::abort();
+  }
+}
+
+in_addr_t loopback_address(const std::string& text, const char* what) {
+  in_addr a{};
+  if (::inet_pton(AF_INET, text.c_str(), &a) != 1) {
+    std::fprintf(stderr, "fake transceiver: %s '%s' is not an IPv4 address, aborting\n", what, text.c_str());
+    std::abort();
+  }
+  require_loopback(a.s_addr, what);
+  return a.s_addr;
+}
+
+constexpr size_t max_datagram = 65536;
+
+} // namespace
+
+s_fake_transceiver::s_fake_transceiver(s_fake_config config)
+    : m_config(std::move(config)), m_identity(m_config.identity) {
+  m_own_address = loopback_address(m_config.address, "listen address");
+  m_pc.sin_family = AF_INET;
+  m_pc.sin_addr.s_addr = loopback_address(m_config.pc_address, "PC address");
+  m_pc.sin_port = htons(m_config.pc_port);
+  std::memcpy(m_reported_ip, &m_own_address, 4);
+}
+
+s_fake_transceiver::~s_fake_transceiver() {
+  stop();
+}
+
+bool s_fake_transceiver::start() {
+  if (m_socket >= 0)
+    return true;
+  m_socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (m_socket < 0)
+    return false;
+  sockaddr_in own{};
+  own.sin_family = AF_INET;
+  own.sin_addr.s_addr = m_own_address;
+  own.sin_port = htons(m_config.listen_port);
+  socklen_t len = sizeof own;
+  if (::bind(m_socket, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0 ||
+      ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&own), &len) != 0) {
+    ::close(m_socket);
+    m_socket = -1;
+    return false;
+  }
+  m_port = ntohs(own.sin_port);
+  return m_thread.start([this](s_platform::s_stoppable_thread& t) { run(t); });
+}
+
+void s_fake_transceiver::stop() {
+  m_thread.stop(3000);
+  if (m_socket >= 0)
+    ::close(m_socket);
+  m_socket = -1;
+}
+
+void s_fake_transceiver::run(s_platform::s_stoppable_thread& thread) {
+  std::vector<uint8_t> buffer(max_datagram);
+  while (!thread.stop_requested()) {
+    int timeout = 200;
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      if (m_auto_ping && m_heard.pinging) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= m_next_ping) {
+          send_frame_locked(m_auto_size);
+          const unsigned period = std::max(5u, unsigned(m_heard.period_field & 0x7FFF));
+          m_next_ping = now + std::chrono::milliseconds(period);
+        }
+        timeout = int(std::chrono::duration_cast<std::chrono::milliseconds>(m_next_ping - now).count()) + 1;
+      }
+    }
+    pollfd fds[2] = {{m_socket, POLLIN, 0}, {thread.stop_fd(), POLLIN, 0}};
+    if (::poll(fds, 2, timeout) <= 0 || !(fds[0].revents & POLLIN))
+      continue;
+    sockaddr_in from{};
+    socklen_t len = sizeof from;
+    const ssize_t n =
+        ::recvfrom(m_socket, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
+    if (n > 0)
+      on_datagram(buffer.data(), size_t(n), from);
+  }
+}
+
+void s_fake_transceiver::on_datagram(const uint8_t* data, size_t size, const sockaddr_in& from) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (m_config.pc_port == 0)
+    m_pc.sin_port = from.sin_port;
+  uint8_t frame[cmd_frame_size];
+  if (size != cmd_frame_size || data[0] != cmd_start_byte) {
+    ++m_heard.bad_frames;
+  } else {
+    std::memcpy(frame, data, cmd_frame_size);
+    if (unscramble_cmd_frame(frame, frame[cmd_key_offset]) != frame[cmd_checksum_offset])
+      ++m_heard.bad_frames;
+    else
+      answer(frame);
+  }
+  m_changed.notify_all();
+}
+
+void s_fake_transceiver::answer(const uint8_t* plain) {
+  const uint8_t* in = plain + cmd_body_offset;
+  uint8_t reply[cmd_frame_size] = {};
+  uint8_t* out = reply + cmd_body_offset;
+  s_fake_identity& id = m_identity;
+  switch (plain[1]) {
+  case frame_settings_stop:
+  case frame_settings_ping: {
+    const bool was_pinging = m_heard.pinging;
+    ++m_heard.settings_frames;
+    m_heard.pinging = plain[1] == frame_settings_ping;
+    std::copy(in, in + cmd_body_size, m_heard.settings.begin());
+    m_heard.period_field = get_le16(in + body::ping_period);
+    if (m_heard.pinging && !was_pinging)
+      m_next_ping = std::chrono::steady_clock::now();
+    return;
+  }
+  case frame_keep_alive: ++m_heard.keep_alives; return;
+  case frame_connect: {
+    ++m_heard.connects;
+    m_heard.last_connect_rescan = in[36];
+    put_le32(out, id.serial);
+    out[4] = id.type_code;
+    put_le16(out + 6, id.version);
+    put_le16(out + 8, id.crc);
+    put_le16(out + 18, id.trawl_word);
+    send_reply(reply, frame_connect, cmd_reply_key_base + in[0] % cmd_reply_key_positions);
+    return;
+  }
+  case frame_search:
+    ++m_heard.searches;
+    put_le32(out, id.serial);
+    out[4] = id.type_code;
+    put_le16(out + 6, id.version);
+    put_le16(out + 8, id.crc);
+    std::memcpy(out + 10, id.mac, 6);
+    std::memcpy(out + 16, m_reported_ip, 4);
+    put_le32(out + 20, id.lf_freq);
+    put_le32(out + 24, id.hf_freq);
+    send_reply(reply, frame_search, cmd_key_offset);
+    return;
+  case frame_change:
+    ++m_heard.changes;
+    if (in[16] == 2)
+      std::memcpy(m_reported_ip, in, 4);
+    else if (in[16] == 4)
+      id.lf_freq = get_le32(in + 8);
+    else if (in[16] == 8)
+      id.hf_freq = get_le32(in + 12);
+    std::memcpy(out, m_reported_ip, 4);
+    put_le32(out + 16, id.lf_freq);
+    put_le32(out + 20, id.hf_freq);
+    send_reply(reply, frame_change, cmd_key_offset);
+    return;
+  case frame_identity:
+    ++m_heard.identities;
+    if (in[14] == 1)
+      std::memcpy(id.identifier, in + 4, 4);
+    else if (in[14] == 2)
+      id.serial = get_le32(in);
+    else if (in[14] == 4)
+      std::memcpy(id.mac, in + 8, 6);
+    put_le32(out, id.serial);
+    std::memcpy(out + 4, id.identifier, 4);
+    std::memcpy(out + 8, id.mac, 6);
+    send_reply(reply, frame_identity, cmd_key_offset);
+    return;
+  case frame_calibration:
+    ++m_heard.calibrations;
+    m_heard.last_calibration_flag = in[0];
+    m_heard.last_calibration_value = get_le16(in + 6);
+    out[4] = id.calibration_done;
+    send_reply(reply, frame_calibration, cmd_key_offset);
+    return;
+  default: ++m_heard.bad_frames; return;
+  }
+}
+
+void s_fake_transceiver::send_reply(uint8_t* frame, uint8_t type, size_t key_at) {
+  frame[0] = cmd_start_byte;
+  frame[1] = type;
+  const uint8_t key = uint8_t(1 + m_keys() % 200);
+  // A key carried inside the frame scrambles its own zero byte into itself.
+  frame[key_at] = 0;
+  frame[cmd_checksum_offset] = scramble_cmd_frame(frame, key);
+  // Byte 62 of a connect reply is a decoy: a reader must take the inner key.
+  frame[cmd_key_offset] = key_at == cmd_key_offset ? key : uint8_t(key ^ 0x5A);
+  send_to_pc(frame, cmd_frame_size);
+}
+
+void s_fake_transceiver::set_echo_line(const s_fake_echo_line& line, bool keep_sequence) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_line = line;
+  m_keep_sequence = keep_sequence;
+}
+
+bool s_fake_transceiver::send_echo(size_t datagram_size) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return send_frame_locked(datagram_size);
+}
+
+void s_fake_transceiver::set_auto_ping(bool on, size_t datagram_size) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_auto_ping = on;
+  m_auto_size = std::max<size_t>(datagram_size, 1);
+  m_next_ping = std::chrono::steady_clock::now();
+}
+
+bool s_fake_transceiver::send_frame_locked(size_t datagram_size) {
+  if (!m_keep_sequence)
+    m_line.trailer.sequence = m_heard.settings[body::sequence];
+  for (const auto& part : split_datagrams(write_echo_frame(m_line), std::max<size_t>(datagram_size, 1)))
+    if (!send_to_pc(part.data(), part.size()))
+      return false;
+  return true;
+}
+
+bool s_fake_transceiver::send_raw(const std::vector<uint8_t>& datagram) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return send_to_pc(datagram.data(), datagram.size());
+}
+
+bool s_fake_transceiver::send_to_pc(const uint8_t* data, size_t size) {
+  if (m_socket < 0 || m_pc.sin_port == 0)
+    return false;
+  require_loopback(m_pc.sin_addr.s_addr, "destination");
+  return ::sendto(m_socket, data, size, 0, reinterpret_cast<const sockaddr*>(&m_pc), sizeof m_pc) ==
+         ssize_t(size);
+}
+
+s_fake_heard s_fake_transceiver::heard() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_heard;
+}
+
+bool s_fake_transceiver::wait_until(const std::function<bool(const s_fake_heard&)>& done,
+                                    std::chrono::milliseconds timeout) const {
+  std::unique_lock<std::mutex> lock(m_lock);
+  return m_changed.wait_for(lock, timeout, [&] { return done(m_heard); });
+}
+
+} // namespace s_core::s_test
