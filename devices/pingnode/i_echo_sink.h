@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+
+namespace s_core::s_devices::s_ktrb_network {
+
+// Where decoded payloads go: the arguments of the packet store's put_data.
+// The payload is borrowed and stays valid until the next frame is decoded,
+// so a sink may keep the pointer and put it into the store later, after the
+// device lock is released.
+class i_echo_sink {
+public:
+  virtual void put(uint32_t type, const void* payload, uint32_t size, int32_t tag) = 0;
+
+protected:
+  ~i_echo_sink() = default;
+};
+
+} // namespace s_core::s_devices::s_ktrb_network

@@ -1,0 +1,99 @@
+#include "devices/pingnode/s_echo_decoder.h"
+
+#include <algorithm>
+
+#include "devices/pingnode/echo_frame.h"
+#include "devices/pingnode/echo_restore_table.h"
+#include "shared/fourcc.h"
+
+namespace s_core::s_devices::s_ktrb_network {
+namespace {
+
+// Lends the buffer and the table to a line; the line never frees them.
+template <class T> void lend(T& line, uint16_t* samples) {
+  line.samples.data = samples;
+  line.samples.capacity = 0;
+  line.restore.rows = const_cast<s_sounder::s_restore_echodata_row*>(echo_restore_table);
+  line.restore.count = echo_restore_rows;
+  line.restore.owned = 0;
+}
+
+} // namespace
+
+s_echo_decoder::s_echo_decoder(size_t max_samples)
+    : m_max(max_samples), m_samples{std::make_unique<uint16_t[]>(max_samples + 1),
+                                    std::make_unique<uint16_t[]>(max_samples + 1)} {
+  for (unsigned ch = 0; ch < 2; ++ch) {
+    lend(m_lines[ch], m_samples[ch].get());
+    m_lines[ch].channel = ch;
+  }
+  lend(m_trawl, m_samples[0].get());
+}
+
+void s_echo_decoder::decode(const uint8_t* words, size_t count, uint8_t transducer,
+                            const s_settings_body& settings, const s_data::s_cfg_sounder_struct& config,
+                            int32_t tag, i_echo_sink& sink) {
+  count = std::min(count, m_max);
+  uint16_t* lf = m_samples[0].get();
+  uint16_t* hf = m_samples[1].get();
+  uint32_t n_lf = 0, n_hf = 0;
+  // One pass without branches: each amplitude is stored in both buffers and
+  // only its own channel's count moves on (each buffer has one spare cell).
+  for (size_t i = 0; i < count; ++i) {
+    const uint16_t word = get_le16(words + 2 * i);
+    const uint16_t amplitude = word & echo_amplitude_mask;
+    const uint32_t high = word >> 15;
+    lf[n_lf] = amplitude;
+    hf[n_hf] = amplitude;
+    n_lf += 1 - high;
+    n_hf += high;
+  }
+  m_count[0] = n_lf;
+  m_count[1] = n_hf;
+
+  if (n_hf)
+    put_sounder_line(1, settings, config, tag, sink);
+  if (!n_lf)
+    return;
+  if (config.trawl_type == 0)
+    put_sounder_line(0, settings, config, tag, sink);
+  else if (transducer <= 1)
+    put_trawl_line(transducer, settings, config, tag, sink);
+}
+
+void s_echo_decoder::put_sounder_line(unsigned channel, const s_settings_body& settings,
+                                      const s_data::s_cfg_sounder_struct& config, int32_t tag,
+                                      i_echo_sink& sink) {
+  // Both channels' blocks have the same layout, 24 bytes apart.
+  const size_t block = channel ? body::ch1_range : body::ch0_range;
+  s_data::s_sounder_struct& line = m_lines[channel];
+  line.source_id = config.source_id;
+  line.samples.count = m_count[channel];
+  line.serial_number = config.serial_number;
+  line.reserved_word = get_le16(&settings[block + body::ch0_reserved - body::ch0_range]);
+  line.range = get_le16(&settings[block]);
+  line.power = settings[block + body::ch0_power - body::ch0_range];
+  line.tvg = settings[block + body::ch0_tvg - body::ch0_range];
+  line.gain = settings[block + body::ch0_gain - body::ch0_range];
+  line.amp_12db = settings[block + body::ch0_add_12db - body::ch0_range] ? 1 : 0;
+  sink.put(fourcc('S', 'C', '1', char(channel)), &line, sizeof line, tag);
+}
+
+void s_echo_decoder::put_trawl_line(uint8_t transducer, const s_settings_body& settings,
+                                    const s_data::s_cfg_sounder_struct& config, int32_t tag,
+                                    i_echo_sink& sink) {
+  const bool upper = transducer == 0;
+  s_data::s_trawl_struct& line = m_trawl;
+  line.source_id = config.source_id;
+  line.samples.count = m_count[0];
+  line.serial_number = config.serial_number;
+  line.transducer = transducer;
+  line.range = get_le16(&settings[upper ? body::ch0_range : body::lower_range]);
+  line.tvg = settings[upper ? body::upper_tvg : body::lower_tvg];
+  line.transducer_gain = settings[upper ? body::upper_gain : body::lower_gain];
+  line.gain = settings[body::trawl_gain];
+  line.amp_12db = settings[body::trawl_add_12db] ? 1 : 0;
+  sink.put(fourcc('T', 'C', '1', 0), &line, sizeof line, tag);
+}
+
+} // namespace s_core::s_devices::s_ktrb_network

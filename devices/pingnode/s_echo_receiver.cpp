@@ -1,0 +1,39 @@
+#include "devices/pingnode/s_echo_receiver.h"
+
+namespace s_core::s_devices::s_ktrb_network {
+
+s_echo_receiver::s_echo_receiver(i_frame_random& random, uint32_t capacity)
+    : m_incoming(e_cmd_direction::incoming, random), m_frame(capacity), m_history(uint8_t(random.below(256))),
+      m_echo(capacity / 2) {}
+
+e_rx_result s_echo_receiver::on_datagram(const uint8_t* data, size_t size, const s_rx_context& context,
+                                         i_sounder_rx_owner& owner, i_echo_sink& sink) {
+  if (m_incoming.parse(data, size)) {
+    owner.on_reply(m_incoming);
+    return e_rx_result::reply;
+  }
+  if (!context.pinging)
+    return e_rx_result::ignored;
+  if (!m_frame.append(data, size))
+    return m_frame.echo_length() ? e_rx_result::collecting : e_rx_result::ignored;
+  const e_rx_result result = decode_frame(context, owner, sink);
+  m_frame.reset();
+  return result;
+}
+
+e_rx_result s_echo_receiver::decode_frame(const s_rx_context& context, i_sounder_rx_owner& owner,
+                                          i_echo_sink& sink) {
+  const s_echo_trailer trailer = read_echo_trailer(m_frame.trailer());
+  owner.on_echo_frame(trailer.sequence);
+  const s_settings_body* settings = m_history.settings_for(trailer.sequence);
+  if (!settings)
+    return e_rx_result::no_settings;
+  const int32_t tag = int32_t(m_counter);
+  m_echo.decode(m_frame.samples(), m_frame.sample_count(), trailer.transducer, *settings, context.config, tag,
+                sink);
+  m_trailer.decode(trailer, context.config, context.hf_enabled, tag, sink);
+  m_counter = (m_counter + 1) % counter_limit;
+  return e_rx_result::decoded;
+}
+
+} // namespace s_core::s_devices::s_ktrb_network

@@ -1,0 +1,209 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+#include <vector>
+
+#include "devices/pingnode/s_echo_receiver.h"
+#include "devices/pingnode/tests/recording_sink.h"
+#include "devices/pingnode/tests/script_random.h"
+#include "tests/support/echo_frame_writer.h"
+#include "tests/support/fake_transceiver.h"
+
+using namespace s_core;
+using namespace s_core::s_devices::s_ktrb_network;
+using namespace s_core::s_test;
+
+namespace {
+
+class recording_owner final : public i_sounder_rx_owner {
+public:
+  void on_reply(const s_exchange_cmd& reply) override { replies.push_back(reply.kind()); }
+  void on_echo_frame(uint8_t sequence) override {
+    sequences.push_back(sequence);
+    if (on_frame)
+      on_frame(sequence);
+  }
+  std::vector<e_exchange_cmd_kind> replies;
+  std::vector<uint8_t> sequences;
+  std::function<void(uint8_t)> on_frame;
+};
+
+class null_sink final : public i_echo_sink {
+public:
+  void put(uint32_t, const void*, uint32_t, int32_t) override { ++count; }
+  size_t count = 0;
+};
+
+class echo_receiver : public testing::Test {
+protected:
+  echo_receiver() { m_config.source_id = L"KTRB1"; }
+
+  // Sends a body with range r the way the device does; returns its sequence.
+  uint8_t send_body(uint16_t range) {
+    s_settings_body b{};
+    put_le16(&b[body::ch1_range], range);
+    m_rx.history().set_current(b);
+    m_rx.history().stamp(m_rx.history().current());
+    return m_rx.history().current()[body::sequence];
+  }
+
+  e_rx_result feed(const std::vector<uint8_t>& datagram, bool pinging = true) {
+    const s_rx_context context{pinging, true, m_config};
+    return m_rx.on_datagram(datagram.data(), datagram.size(), context, m_owner, m_sink);
+  }
+
+  e_rx_result feed_frame(uint8_t sequence, size_t datagram_size = 1400) {
+    s_fake_echo_line line;
+    line.channel1 = {1, 2, 3};
+    line.trailer.sequence = sequence;
+    e_rx_result r = e_rx_result::ignored;
+    for (const auto& d : split_datagrams(write_echo_frame(line), datagram_size))
+      r = feed(d);
+    return r;
+  }
+
+  s_script_random m_random;
+  s_echo_receiver m_rx{m_random, 4096};
+  s_data::s_cfg_sounder_struct m_config;
+  recording_owner m_owner;
+  s_recording_sink m_sink;
+};
+
+} // namespace
+
+TEST_F(echo_receiver, replies_go_to_the_owner_echo_data_to_the_decoder) {
+  s_exchange_cmd out(e_cmd_direction::outgoing, m_random);
+  ASSERT_TRUE(out.build_search()); // a search frame reads as a search reply
+  std::vector<uint8_t> reply(out.frame(), out.frame() + 64);
+  EXPECT_EQ(feed(reply, false), e_rx_result::reply);
+  EXPECT_EQ(feed(reply, true), e_rx_result::reply);
+  EXPECT_EQ(m_owner.replies, (std::vector<e_exchange_cmd_kind>{cmd_search_reply, cmd_search_reply}));
+
+  const uint8_t s = send_body(300);
+  s_fake_echo_line line;
+  line.channel1 = {7};
+  line.trailer.sequence = s;
+  const auto frame = write_echo_frame(line);
+  EXPECT_EQ(feed(frame, false), e_rx_result::ignored); // not pinging
+  EXPECT_TRUE(m_sink.puts.empty());
+  EXPECT_EQ(feed(split_datagrams(frame, 10)[0]), e_rx_result::collecting);
+  EXPECT_EQ(feed(std::vector<uint8_t>(frame.begin() + 10, frame.end())), e_rx_result::decoded);
+  ASSERT_EQ(m_sink.sounder.size(), 1u);
+  EXPECT_EQ(m_sink.sounder[0].range, 300);
+  EXPECT_EQ(m_owner.sequences, std::vector<uint8_t>{s});
+}
+
+TEST_F(echo_receiver, settings_found_in_current_history_or_nowhere) {
+  const uint8_t first = send_body(100);
+  const uint8_t second = send_body(200);
+
+  EXPECT_EQ(feed_frame(second), e_rx_result::decoded); // current
+  EXPECT_EQ(feed_frame(first), e_rx_result::decoded);  // history
+  EXPECT_EQ(feed_frame(second), e_rx_result::decoded); // history again
+  ASSERT_EQ(m_sink.sounder.size(), 3u);
+  EXPECT_EQ(m_sink.sounder[0].range, 200);
+  EXPECT_EQ(m_sink.sounder[1].range, 100);
+  EXPECT_EQ(m_sink.sounder[2].range, 200);
+  EXPECT_EQ(m_sink.puts[2].tag, 2);
+
+  // Never sent: dropped without a packet, and the counter stands still.
+  EXPECT_EQ(feed_frame(uint8_t(second + 1)), e_rx_result::no_settings);
+  EXPECT_EQ(m_sink.puts.size(), 3u);
+  EXPECT_EQ(m_rx.frame_counter(), 3u);
+}
+
+TEST_F(echo_receiver, nothing_sent_means_nothing_decoded) {
+  // The history starts with zero bodies; sequence 0 must not match them.
+  for (uint8_t s : {0, 1, 255})
+    EXPECT_EQ(feed_frame(s), e_rx_result::no_settings);
+  EXPECT_TRUE(m_sink.puts.empty());
+}
+
+TEST_F(echo_receiver, a_body_sent_on_the_frame_counts_for_it) {
+  // The device re-sends its pending body from on_echo_frame; a frame that
+  // already carries the new number decodes with it.
+  const uint8_t next = m_rx.history().next_sequence();
+  m_owner.on_frame = [&](uint8_t) { send_body(450); };
+  EXPECT_EQ(feed_frame(next), e_rx_result::decoded);
+  ASSERT_EQ(m_sink.sounder.size(), 1u);
+  EXPECT_EQ(m_sink.sounder[0].range, 450);
+}
+
+TEST_F(echo_receiver, frame_counter_wraps_after_999999) {
+  const uint8_t s = send_body(5);
+  s_fake_echo_line line;
+  line.channel1 = {1};
+  line.trailer.sequence = s;
+  const auto frame = write_echo_frame(line);
+  const s_rx_context context{true, false, m_config};
+  null_sink sink;
+  for (uint32_t i = 0; i < 999999; ++i)
+    m_rx.on_datagram(frame.data(), frame.size(), context, m_owner, sink);
+  EXPECT_EQ(m_rx.frame_counter(), 999999u);
+  EXPECT_EQ(sink.count, 999999u);
+  ASSERT_EQ(feed(frame), e_rx_result::decoded);
+  EXPECT_EQ(m_sink.puts.back().tag, 999999);
+  ASSERT_EQ(feed(frame), e_rx_result::decoded);
+  EXPECT_EQ(m_sink.puts.back().tag, 0);
+}
+
+TEST(echo_receiver_net, frames_from_the_fake_transceiver) {
+  // The PC end on loopback, the fake sending to it.
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in pc{};
+  pc.sin_family = AF_INET;
+  pc.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof pc;
+  const int buffer = 1 << 20; // a whole frame arrives in one burst
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&pc), sizeof pc), 0);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&pc), &len);
+  s_fake_config config;
+  config.pc_port = ntohs(pc.sin_port);
+  s_fake_transceiver fake(config);
+  ASSERT_TRUE(fake.start());
+
+  s_frame_random random;
+  s_echo_receiver rx(random);
+  s_exchange_cmd out(e_cmd_direction::outgoing, random);
+  s_settings_body b{};
+  put_le16(&b[body::ch1_range], 250);
+  put_le16(&b[body::ch0_range], 80);
+  rx.history().set_current(b);
+  rx.history().stamp(rx.history().current());
+  ASSERT_TRUE(out.build_settings(rx.history().current().data(), true, 100, false));
+  sockaddr_in to = pc;
+  to.sin_port = htons(fake.port());
+  ::sendto(fd, out.frame(), 64, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  ASSERT_TRUE(fake.wait_until([](const s_fake_heard& h) { return h.settings_frames == 1; }));
+
+  s_fake_echo_line line;
+  line.channel0.assign(33346, 100);
+  line.channel1.assign(33346, 900);
+  fake.set_echo_line(line);
+  ASSERT_TRUE(fake.send_echo(1472));
+
+  s_data::s_cfg_sounder_struct cfg;
+  recording_owner owner;
+  s_recording_sink sink;
+  std::vector<uint8_t> d(65536);
+  e_rx_result r = e_rx_result::ignored;
+  while (r != e_rx_result::decoded) {
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 3000), 1);
+    const ssize_t n = ::recv(fd, d.data(), d.size(), 0);
+    ASSERT_GT(n, 0);
+    r = rx.on_datagram(d.data(), size_t(n), s_rx_context{true, true, cfg}, owner, sink);
+    ASSERT_NE(r, e_rx_result::ignored);
+  }
+  ::close(fd);
+  ASSERT_EQ(sink.sounder.size(), 2u);
+  EXPECT_EQ(sink.sounder[0].range, 250);
+  EXPECT_EQ(sink.sounder[0].samples.count, 33346u);
+  EXPECT_EQ(sink.sounder[1].range, 80);
+  EXPECT_EQ(sink.sounder[1].samples.data[33345], 100);
+}
