@@ -8,56 +8,16 @@
 // form's bytes; "allocs" counts heap allocations per iteration.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "shared/fourcc.h"
 #include "shared/i_packet.h"
 #include "shared/s_data_sounder.h"
 
 using namespace s_core;
 using namespace s_core::s_proto;
-
-// Every heap allocation of the process is counted, the library's included.
-// Not under a sanitizer, which brings its own allocator.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KVR_COUNT_ALLOCS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KVR_COUNT_ALLOCS 0
-#endif
-#endif
-#ifndef KVR_COUNT_ALLOCS
-#define KVR_COUNT_ALLOCS 1
-#endif
-
-namespace {
-std::atomic<uint64_t> allocations{0};
-}
-
-#if KVR_COUNT_ALLOCS
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* malloc(size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(n);
-}
-void* calloc(size_t n, size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(n, size);
-}
-void* realloc(void* p, size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(p, n);
-}
-}
-#endif
 
 namespace {
 
@@ -98,35 +58,9 @@ fixture& echo() {
   return f;
 }
 
-// Nanoseconds of one memcpy of `bytes`, the best of several rounds.
-double memcpy_ns(size_t bytes) {
-  std::vector<uint8_t> src(bytes, 1), dst(bytes);
-  double best = 1e30;
-  for (int round = 0; round < 20; ++round) {
-    constexpr int reps = 2000;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < reps; ++i) {
-      std::memcpy(dst.data(), src.data(), bytes);
-      benchmark::ClobberMemory();
-    }
-    const auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count() / reps);
-  }
-  return best;
-}
-
-// Runs `pass` once per iteration and reports its time against memcpy.
+// Runs `pass` once per iteration against memcpy of the echo line's form.
 template <class Pass> void against_memcpy(benchmark::State& state, Pass pass) {
-  static const double copy_ns = memcpy_ns(echo().form.size());
-  const uint64_t allocs_before = allocations.load();
-  const auto t0 = std::chrono::steady_clock::now();
-  for (auto _ : state)
-    pass();
-  const auto t1 = std::chrono::steady_clock::now();
-  const double per_pass = std::chrono::duration<double, std::nano>(t1 - t0).count() / state.iterations();
-  state.counters["x_memcpy"] = per_pass / copy_ns;
-  state.counters["allocs"] = double(allocations.load() - allocs_before) / state.iterations();
-  state.SetBytesProcessed(int64_t(state.iterations() * echo().form.size()));
+  s_bench::against_memcpy(state, echo().form.size(), pass);
 }
 
 void BM_memcpy_echo_line(benchmark::State& state) {

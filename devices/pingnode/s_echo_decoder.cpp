@@ -18,6 +18,17 @@ template <class T> void lend(T& line, uint16_t* samples) {
   line.restore.owned = 0;
 }
 
+// Without a branch: the amplitude goes into both buffers and only its own
+// channel's count moves on (each buffer has one spare cell).
+inline void split_word(uint16_t word, uint16_t* lf, uint16_t* hf, uint32_t& n_lf, uint32_t& n_hf) {
+  const uint16_t amplitude = word & echo_amplitude_mask;
+  const uint32_t high = word >> 15;
+  lf[n_lf] = amplitude;
+  hf[n_hf] = amplitude;
+  n_lf += 1 - high;
+  n_hf += high;
+}
+
 } // namespace
 
 s_echo_decoder::s_echo_decoder(size_t max_samples)
@@ -37,17 +48,42 @@ void s_echo_decoder::decode(const uint8_t* words, size_t count, uint8_t transduc
   uint16_t* lf = m_samples[0].get();
   uint16_t* hf = m_samples[1].get();
   uint32_t n_lf = 0, n_hf = 0;
-  // One pass without branches: each amplitude is stored in both buffers and
-  // only its own channel's count moves on (each buffer has one spare cell).
-  for (size_t i = 0; i < count; ++i) {
-    const uint16_t word = get_le16(words + 2 * i);
-    const uint16_t amplitude = word & echo_amplitude_mask;
-    const uint32_t high = word >> 15;
-    lf[n_lf] = amplitude;
-    hf[n_hf] = amplitude;
-    n_lf += 1 - high;
-    n_hf += high;
+  // Transceivers send a channel's samples in runs or interleaved with the
+  // other's; whole groups of either kind are split with straight copies that
+  // the compiler vectorises, anything else word by word.
+  constexpr size_t group = 16;
+  size_t i = 0;
+  for (; i + group <= count; i += group) {
+    uint16_t w[group];
+    uint16_t any = 0, all = 0xFFFF, off_pattern = 0;
+    for (size_t k = 0; k < group; ++k) {
+      w[k] = get_le16(words + 2 * (i + k));
+      any |= w[k];
+      all &= w[k];
+      off_pattern |= uint16_t(w[k] ^ (k & 1 ? echo_channel_bit : 0));
+    }
+    if (!(any & echo_channel_bit)) {
+      for (size_t k = 0; k < group; ++k)
+        lf[n_lf + k] = w[k] & echo_amplitude_mask;
+      n_lf += group;
+    } else if (all & echo_channel_bit) {
+      for (size_t k = 0; k < group; ++k)
+        hf[n_hf + k] = w[k] & echo_amplitude_mask;
+      n_hf += group;
+    } else if (!(off_pattern & echo_channel_bit)) {
+      for (size_t k = 0; k < group / 2; ++k) {
+        lf[n_lf + k] = w[2 * k] & echo_amplitude_mask;
+        hf[n_hf + k] = w[2 * k + 1] & echo_amplitude_mask;
+      }
+      n_lf += group / 2;
+      n_hf += group / 2;
+    } else {
+      for (size_t k = 0; k < group; ++k)
+        split_word(w[k], lf, hf, n_lf, n_hf);
+    }
   }
+  for (; i < count; ++i)
+    split_word(get_le16(words + 2 * i), lf, hf, n_lf, n_hf);
   m_count[0] = n_lf;
   m_count[1] = n_hf;
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devices/pingnode/echo_restore_table.h"
@@ -109,6 +111,38 @@ TEST(echo_decoder, channel_split_masks_the_spare_bits) {
   EXPECT_EQ(lf.tvg, 112);
   EXPECT_EQ(lf.power, 113);
   EXPECT_EQ(lf.reserved_word, 114 | (115 << 8));
+}
+
+TEST(echo_decoder, every_order_of_the_channels_splits_alike) {
+  // Runs, interleaving either way round and scattered words, with lengths
+  // around whole groups of words, against a plain one-word-at-a-time split.
+  std::vector<std::pair<const char*, std::function<bool(size_t)>>> orders = {
+      {"all LF", [](size_t) { return false; }},
+      {"all HF", [](size_t) { return true; }},
+      {"LF first, interleaved", [](size_t i) { return i % 2 == 1; }},
+      {"HF first, interleaved", [](size_t i) { return i % 2 == 0; }},
+      {"runs of 21", [](size_t i) { return (i / 21) % 2 == 1; }},
+      {"scattered", [](size_t i) { return (i * 2654435761u) >> 31 & 1; }},
+  };
+  for (const auto& [name, is_hf] : orders) {
+    for (size_t count : {0, 1, 15, 16, 17, 33, 200}) {
+      SCOPED_TRACE(std::string(name) + ", " + std::to_string(count) + " words");
+      std::vector<uint8_t> words(2 * count);
+      std::vector<uint16_t> want[2];
+      for (size_t i = 0; i < count; ++i) {
+        const uint16_t amplitude = uint16_t((i * 37) & 0x3FF);
+        const bool hf = is_hf(i);
+        put_le16(&words[2 * i], uint16_t(amplitude | (hf ? 0x8000 : 0) | ((i & 31) << 10)));
+        want[hf].push_back(amplitude);
+      }
+      s_echo_decoder decoder(200);
+      s_recording_sink sink;
+      decoder.decode(words.data(), count, 0, numbered_body(), config(0), 0, sink);
+      for (unsigned ch = 0; ch < 2; ++ch)
+        EXPECT_EQ(std::vector<uint16_t>(decoder.samples(ch), decoder.samples(ch) + decoder.sample_count(ch)),
+                  want[ch]);
+    }
+  }
 }
 
 TEST(echo_decoder, plus_12db_flag_is_zero_or_one) {
