@@ -50,11 +50,13 @@ function(kvr_test deliverable)
   if(wrapper)
     set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR "${wrapper}")
   endif()
+  # A list inside PROPERTIES must keep its separators escaped.
+  string(REPLACE ";" "\\;" labels "${A_LABELS}")
   gtest_discover_tests(${exe}
     TEST_PREFIX "${deliverable}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${A_LABELS}" TIMEOUT 300
+    PROPERTIES LABELS "${labels}" TIMEOUT 300
                ENVIRONMENT "KVR_BIN_DIR=${KVR_BIN_DIR};KVR_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
