@@ -49,4 +49,4 @@ struct s_device_entry {
   bool operator==(const s_device_entry&) const = default;
 };
 
-}  // namespace s_core
+} // namespace s_core
