@@ -70,7 +70,9 @@ DOMDocument* s_xml_reader::parse(const std::vector<uint8_t>& bytes, std::wstring
   set_if_accepted(config, XMLUni::fgDOMValidate, false);
   set_if_accepted(config, XMLUni::fgXercesLoadExternalDTD, false);
   set_if_accepted(config, XMLUni::fgXercesDisableDefaultEntityResolution, true);
-  SecurityManager limits; // bounds entity expansion
+  // Bounds entity expansion; configuration files use no entities.
+  SecurityManager limits;
+  limits.setEntityExpansionLimit(1000);
   config->setParameter(XMLUni::fgXercesSecurityManager, &limits);
   s_error_keeper errors;
   config->setParameter(XMLUni::fgDOMErrorHandler, &errors);
