@@ -4,7 +4,6 @@
 
 #include "config/s_config.h"
 #include "platform/paths.h"
-#include "platform/utf16.h"
 #include "shared/i_lang_controller.h"
 #include "shared/i_link_enumerator.h"
 #include "shared/i_profile.h"

@@ -1,7 +1,5 @@
 #include "profile/profile_payload.h"
 
-#include <algorithm>
-
 #include "shared/s_archive.h"
 
 namespace s_core {
