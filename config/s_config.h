@@ -1,0 +1,64 @@
+#pragma once
+#include <string>
+
+#include "config/config_enum.h"
+#include "config/s_config_data.h"
+#include "shared/i_config.h"
+
+namespace s_core::s_devices {
+class i_unitmaster;
+}
+namespace s_core::s_io {
+class i_link_enumerator;
+class i_wirehub;
+} // namespace s_core::s_io
+
+namespace s_core {
+
+// The configuration object. The walks over the configured groups go through
+// the four callbacks, which the configuration utility's object overrides.
+class s_config : public i_config,
+                 public i_enum_links_group<s_io::i_wirehub*>,
+                 public i_enum_links<s_io::i_link_enumerator*, s_io::i_wirehub*>,
+                 public i_enum_devices_group<s_devices::i_unitmaster*>,
+                 public i_enum_device<s_devices::i_unitmaster*, const wchar_t*> {
+public:
+  explicit s_config(const wchar_t* base_folder);
+  ~s_config() override;
+
+  bool load_configuration(const wchar_t* file_name) override;
+  bool save_configuration(const wchar_t* file_name) override;
+  bool initialize_devices(s_devices::i_unitmaster* unitmaster) override;
+  bool initialize_io(s_io::i_wirehub* wirehub) override;
+  bool initialize_languages(s_resources::i_lang_controller* languages) override;
+  bool initialise_profile(i_profile* profile) override;
+  bool initialize_theme(s_resources::i_theme_mgr* themes) override;
+  bool apply_screen(i_window* window) override;
+  const wchar_t* get_userdata_path() override { return m_data.userdata_path.c_str(); }
+  bool get_try_fbo() override { return m_data.try_fbo; }
+  bool get_change_syscolors() override { return m_data.change_syscolors; }
+
+  // Loads the group's module and walks its links / devices.
+  void on_links_group(const s_links_group& group, s_io::i_wirehub* wirehub) override;
+  void on_link(const s_link_entry& entry, s_io::i_link_enumerator* enumerator,
+               s_io::i_wirehub* wirehub) override;
+  void on_devices_group(const s_device_group& group, s_devices::i_unitmaster* unitmaster) override;
+  // `module` is the group's module path as written in the file.
+  void on_device(const s_device_entry& entry, s_devices::i_unitmaster* unitmaster,
+                 const wchar_t* module) override;
+
+  s_config_data& data() { return m_data; }
+  const std::wstring& base_folder() const { return m_base; }
+
+protected:
+  // Resolves a module path of the file under the base folder's `folder`.
+  // Absolute paths and ".." are refused with an ERROR line.
+  bool module_path(const std::wstring& module, const wchar_t* folder, std::wstring& out) const;
+
+private:
+  s_config_data m_data;
+  std::wstring m_base;
+  i_profile* m_profile = nullptr;
+};
+
+} // namespace s_core

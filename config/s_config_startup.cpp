@@ -1,0 +1,99 @@
+// The start-up operations: the configuration drives the language pack, the
+// theme, the profile store, the window and the device and link controllers.
+#include <exception>
+
+#include "config/s_config.h"
+#include "platform/paths.h"
+#include "shared/i_lang_controller.h"
+#include "shared/i_link_enumerator.h"
+#include "shared/i_profile.h"
+#include "shared/i_theme_mgr.h"
+#include "shared/i_unitmaster.h"
+#include "shared/i_window.h"
+#include "shared/i_wirehub.h"
+#include "shared/s_logger.h"
+
+namespace s_core {
+
+using namespace s_logger;
+
+bool s_config::module_path(const std::wstring& module, const wchar_t* folder, std::wstring& out) const {
+  if (s_platform::resolve_under(m_base, module, folder, out))
+    return true;
+  log_f(L"Module path refused: '%s'", L"", 0, ERROR, module.c_str());
+  return false;
+}
+
+bool s_config::initialize_devices(s_devices::i_unitmaster* unitmaster) {
+  // A module whose factory breaks its contract makes the device controller
+  // throw; start-up reports that as a failure instead of ending the process.
+  try {
+    m_data.enum_device_groups<s_devices::i_unitmaster*>(this, unitmaster);
+  } catch (const std::exception& e) {
+    log_f(L"Device start-up stopped: '%S'", L"", 0, FATAL, e.what());
+    return false;
+  }
+  return true;
+}
+
+bool s_config::initialize_io(s_io::i_wirehub* wirehub) {
+  m_data.enum_links_groups<s_io::i_wirehub*>(this, wirehub);
+  return true;
+}
+
+bool s_config::initialize_languages(s_resources::i_lang_controller* languages) {
+  std::wstring path;
+  return module_path(m_data.language_module, L"language", path) && languages->load(path.c_str());
+}
+
+bool s_config::initialise_profile(i_profile* profile) {
+  if (profile)
+    profile->add_ref();
+  safe_release(m_profile);
+  m_profile = profile;
+  return true;
+}
+
+bool s_config::initialize_theme(s_resources::i_theme_mgr* themes) {
+  std::wstring path;
+  return module_path(m_data.theme_module, L"themes", path) && themes->load_theme(path.c_str());
+}
+
+bool s_config::apply_screen(i_window* window) {
+  // The embedded display has no window of its own.
+  if (window)
+    window->set_screen_mode(m_data.fullscreen, m_data.fixedscreen);
+  return true;
+}
+
+void s_config::on_links_group(const s_links_group& group, s_io::i_wirehub* wirehub) {
+  std::wstring path;
+  if (!module_path(group.module, L"links", path) || !wirehub->load_module(path.c_str()))
+    return;
+  s_io::i_link_enumerator* enumerator = wirehub->get_enumerator(path.c_str());
+  if (!enumerator)
+    return;
+  group.enum_links<s_io::i_link_enumerator*, s_io::i_wirehub*>(this, enumerator, wirehub);
+  enumerator->release();
+}
+
+void s_config::on_link(const s_link_entry& entry, s_io::i_link_enumerator* enumerator,
+                       s_io::i_wirehub* wirehub) {
+  wirehub->add_link(enumerator, &entry);
+}
+
+void s_config::on_devices_group(const s_device_group& group, s_devices::i_unitmaster* unitmaster) {
+  std::wstring path;
+  if (!module_path(group.module, L"devices", path) || !unitmaster->load_module(path.c_str()))
+    return;
+  group.enum_devices<s_devices::i_unitmaster*, const wchar_t*>(this, unitmaster, group.module.c_str());
+}
+
+void s_config::on_device(const s_device_entry& entry, s_devices::i_unitmaster* unitmaster,
+                         const wchar_t* module) {
+  std::wstring path;
+  if (module_path(module, L"devices", path))
+    unitmaster->create_device(path.c_str(), &entry);
+}
+
+} // namespace s_core

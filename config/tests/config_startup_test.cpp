@@ -1,0 +1,265 @@
+#include <gmock/gmock.h>
+
+#include <stdexcept>
+
+#include "config/s_config.h"
+#include "config/tests/config_fixture.h"
+#include "shared/i_lang_controller.h"
+#include "shared/i_link_enumerator.h"
+#include "shared/i_profile.h"
+#include "shared/i_theme_mgr.h"
+#include "shared/i_unitmaster.h"
+#include "shared/i_window.h"
+#include "shared/i_wirehub.h"
+
+using namespace s_core;
+using testing::_;
+using testing::ElementsAre;
+
+namespace {
+
+// Fakes that record the calls the configuration makes.
+struct fake_enumerator : s_io::i_link_enumerator {
+  void enumerate(s_io::i_link_enumerator_listener*) override {}
+  s_io::i_link* create_link() override { return nullptr; }
+  bool get_param(const wchar_t*, s_variant*) override { return false; }
+  const wchar_t* get_name() override { return L"LAN"; }
+};
+
+struct fake_wirehub : s_io::i_wirehub {
+  std::vector<std::wstring> loaded;
+  std::vector<std::wstring> added; // module path / link id
+  std::wstring refuse;             // a module that does not load
+  std::wstring no_enumerator;      // a module that loads but offers no enumerator
+  fake_enumerator enumerator;
+  std::wstring current;
+
+  bool load_module(const wchar_t* path) override {
+    loaded.push_back(path);
+    return path != refuse;
+  }
+  s_io::i_link_enumerator* get_enumerator(const wchar_t* path) override {
+    if (path == no_enumerator)
+      return nullptr;
+    current = path;
+    enumerator.add_ref();
+    return &enumerator;
+  }
+  bool is_module_loaded(const wchar_t*) override { return false; }
+  s_io::i_link* get_link(const wchar_t*) override { return nullptr; }
+  bool has_link(const wchar_t*) override { return false; }
+  bool add_link(s_io::i_link_enumerator* e, const s_link_entry* entry) override {
+    EXPECT_EQ(e, &enumerator);
+    added.push_back(current + L"|" + entry->id);
+    return true;
+  }
+  void remove_link(const wchar_t*) override {}
+  bool get_param(const wchar_t*, const wchar_t*, s_variant*) override { return false; }
+};
+
+struct fake_unitmaster : s_devices::i_unitmaster {
+  std::vector<std::wstring> loaded;
+  std::vector<std::wstring> created; // module path / device id
+  std::wstring refuse;
+  std::wstring throws; // a device id whose creation throws
+
+  bool load_module(const wchar_t* path) override {
+    loaded.push_back(path);
+    return path != refuse;
+  }
+  bool is_module_loaded(const wchar_t*) override { return false; }
+  s_devices::i_device* get_device(const wchar_t*) override { return nullptr; }
+  void enum_devices(const wchar_t*, s_devices::i_device_enum*, int) override {}
+  bool create_device(const wchar_t* path, const s_device_entry* entry) override {
+    if (entry->id == throws)
+      throw std::runtime_error("Cannot create device");
+    created.push_back(std::wstring(path) + L"|" + entry->id + L"|" + entry->node.get_prop(L"x"));
+    return true;
+  }
+  void bind_links(s_io::i_wirehub*) override {}
+  s_devices::i_device_tuner* create_tuner(const wchar_t*) override { return nullptr; }
+};
+
+struct fake_languages : s_resources::i_lang_controller {
+  MOCK_METHOD(bool, load, (const wchar_t*), (override));
+  s_resources::i_language* get_language() override { return nullptr; }
+};
+
+struct fake_themes : s_resources::i_theme_mgr {
+  void done() override {}
+  MOCK_METHOD(bool, load_theme, (const wchar_t*), (override));
+};
+
+struct fake_window : i_window {
+  MOCK_METHOD(int, set_screen_mode, (bool, bool), (override));
+  void set_rect(const s_window_rect*) override {}
+  void get_window_rect(s_window_rect*) override {}
+  void get_saved_rect(s_window_rect*) override {}
+  void begin_drag(bool) override {}
+  void close() override {}
+};
+
+struct fake_profile : i_profile {
+  void reserved(uint32_t, uint32_t) override {}
+  void load(s_result*, const wchar_t*, void**, int*) override {}
+  void save(s_result*, const wchar_t*, const wchar_t*, const void*, int) override {}
+  void check_password(s_result*, const wchar_t*, const wchar_t*) override {}
+  void check_password2(s_result*, const wchar_t*, const wchar_t*) override {}
+  void check_password_ex(s_result*, const wchar_t*, const wchar_t*, const wchar_t*) override {}
+};
+
+class config_startup : public config_fixture {
+protected:
+  void SetUp() override {
+    config_fixture::SetUp();
+    m_config = new s_config(base().c_str());
+  }
+  void TearDown() override {
+    if (m_config)
+      m_config->release();
+    config_fixture::TearDown();
+  }
+  s_config_data& data() { return m_config->data(); }
+  std::wstring under(const wchar_t* rel) { return base() + rel; }
+
+  s_config* m_config = nullptr;
+};
+
+s_device_entry device(const wchar_t* id, const wchar_t* x = L"") {
+  return {id, {L"device", {{L"id", id}, {L"x", x}}, {}}};
+}
+
+} // namespace
+
+TEST_F(config_startup, empty_configuration_walks_nothing) {
+  fake_wirehub hub;
+  fake_unitmaster units;
+  EXPECT_TRUE(m_config->initialize_devices(&units));
+  EXPECT_TRUE(m_config->initialize_io(&hub));
+  EXPECT_TRUE(hub.loaded.empty() && units.loaded.empty());
+}
+
+TEST_F(config_startup, links_are_added_group_by_group) {
+  data().add_links_group(L"links\\ipwire.lci");
+  data().add_link(L"links\\ipwire.lci", {L"L1", L"", L""});
+  data().add_link(L"links\\ipwire.lci", {L"L2", L"", L""});
+  data().add_links_group(L"links/broken.lci");
+  data().add_link(L"links/broken.lci", {L"L3", L"", L""});
+  data().add_links_group(L"links/empty.lci");
+  data().add_link(L"links/empty.lci", {L"L4", L"", L""});
+  data().add_links_group(L"../outside.lci");
+  data().add_link(L"../outside.lci", {L"L5", L"", L""});
+  data().add_links_group(L"links/comwire.lci");
+  data().add_link(L"links/comwire.lci", {L"L6", L"", L""});
+  fake_wirehub hub;
+  hub.refuse = under(L"links/broken.lci");
+  hub.no_enumerator = under(L"links/empty.lci");
+  EXPECT_TRUE(m_config->initialize_io(&hub));
+  EXPECT_THAT(hub.loaded, ElementsAre(under(L"links/ipwire.lci"), under(L"links/broken.lci"),
+                                      under(L"links/empty.lci"), under(L"links/comwire.lci")));
+  EXPECT_THAT(hub.added, ElementsAre(under(L"links/ipwire.lci|L1"), under(L"links/ipwire.lci|L2"),
+                                     under(L"links/comwire.lci|L6")));
+  EXPECT_EQ(hub.enumerator.ref_count(), 1); // every enumerator handed out was released
+  const auto errors = log_lines("|-ERROR-|");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Module path refused: '../outside.lci'"), std::string::npos);
+}
+
+TEST_F(config_startup, devices_are_created_group_by_group) {
+  data().add_device_group(L"devices/pingnode.dev");
+  data().add_device(L"devices/pingnode.dev", device(L"D1", L"first"));
+  data().add_device(L"devices/pingnode.dev", device(L"D2"));
+  data().add_device_group(L"devices/broken.dev");
+  data().add_device(L"devices/broken.dev", device(L"D3"));
+  data().add_device_group(L""); // refused: no module
+  data().add_device(L"", device(L"D4"));
+  data().add_device_group(L"links/ipwire.lci"); // refused: not a device module
+  data().add_device(L"links/ipwire.lci", device(L"D5"));
+  data().add_device_group(L"devices/nmea.dev");
+  data().add_device(L"devices/nmea.dev", device(L"D6"));
+  fake_unitmaster units;
+  units.refuse = under(L"devices/broken.dev");
+  EXPECT_TRUE(m_config->initialize_devices(&units));
+  EXPECT_THAT(units.loaded, ElementsAre(under(L"devices/pingnode.dev"), under(L"devices/broken.dev"),
+                                        under(L"devices/nmea.dev")));
+  EXPECT_THAT(units.created, ElementsAre(under(L"devices/pingnode.dev|D1|first"),
+                                         under(L"devices/pingnode.dev|D2|"), under(L"devices/nmea.dev|D6|")));
+  EXPECT_EQ(log_lines("|-ERROR-|").size(), 2u);
+}
+
+TEST_F(config_startup, a_throwing_device_factory_fails_start_up) {
+  data().add_device_group(L"devices/pingnode.dev");
+  data().add_device(L"devices/pingnode.dev", device(L"D1"));
+  data().add_device(L"devices/pingnode.dev", device(L"BAD"));
+  data().add_device(L"devices/pingnode.dev", device(L"D3"));
+  fake_unitmaster units;
+  units.throws = L"BAD";
+  EXPECT_FALSE(m_config->initialize_devices(&units));
+  EXPECT_EQ(units.created.size(), 1u);
+  const auto fatal = log_lines("|!FATAL!|");
+  ASSERT_EQ(fatal.size(), 1u);
+  EXPECT_NE(fatal[0].find("Cannot create device"), std::string::npos);
+}
+
+TEST_F(config_startup, walks_go_through_the_overridable_callbacks) {
+  // The configuration utility replaces the per-entry callbacks and sees the
+  // module path as written in the file.
+  struct s_tuner_like : s_config {
+    using s_config::s_config;
+    std::vector<std::wstring> seen;
+    void on_device(const s_device_entry& e, s_devices::i_unitmaster*, const wchar_t* module) override {
+      seen.push_back(std::wstring(module) + L"|" + e.id);
+    }
+    void on_link(const s_link_entry& e, s_io::i_link_enumerator* en, s_io::i_wirehub*) override {
+      seen.push_back(std::wstring(en->get_name()) + L"|" + e.id);
+    }
+  };
+  auto* config = new s_tuner_like(base().c_str());
+  config->data().add_device_group(L"devices\\nmea.dev");
+  config->data().add_device(L"devices\\nmea.dev", device(L"N1"));
+  config->data().add_links_group(L"links/ipwire.lci");
+  config->data().add_link(L"links/ipwire.lci", {L"L1", L"", L""});
+  fake_unitmaster units;
+  fake_wirehub hub;
+  EXPECT_TRUE(config->initialize_devices(&units));
+  EXPECT_TRUE(config->initialize_io(&hub));
+  EXPECT_THAT(config->seen, ElementsAre(L"devices\\nmea.dev|N1", L"LAN|L1"));
+  EXPECT_TRUE(units.created.empty() && hub.added.empty());
+  config->release();
+}
+
+TEST_F(config_startup, language_theme_and_screen) {
+  data().language_module = L"language\\english.lng";
+  data().theme_module = L"themes/carbon.thm";
+  data().fullscreen = false;
+  testing::StrictMock<fake_languages> languages;
+  testing::StrictMock<fake_themes> themes;
+  EXPECT_CALL(languages, load(testing::StrEq(under(L"language/english.lng"))))
+      .WillOnce(testing::Return(false));
+  EXPECT_CALL(themes, load_theme(testing::StrEq(under(L"themes/carbon.thm"))))
+      .WillOnce(testing::Return(true));
+  EXPECT_FALSE(m_config->initialize_languages(&languages));
+  EXPECT_TRUE(m_config->initialize_theme(&themes));
+
+  // Paths that leave their folder never reach the loaders.
+  data().language_module = L"/usr/lib/evil.lng";
+  data().theme_module = L"";
+  EXPECT_FALSE(m_config->initialize_languages(&languages));
+  EXPECT_FALSE(m_config->initialize_theme(&themes));
+  EXPECT_EQ(log_lines("|-ERROR-|").size(), 2u);
+
+  testing::StrictMock<fake_window> window;
+  EXPECT_CALL(window, set_screen_mode(false, true)).WillOnce(testing::Return(1));
+  EXPECT_TRUE(m_config->apply_screen(&window));
+  EXPECT_TRUE(m_config->apply_screen(nullptr));
+}
+
+TEST_F(config_startup, profile_reference_is_kept_until_destruction) {
+  auto* profile = new fake_profile;
+  EXPECT_TRUE(m_config->initialise_profile(profile));
+  EXPECT_EQ(profile->ref_count(), 2);
+  m_config->release();
+  m_config = nullptr;
+  EXPECT_EQ(profile->ref_count(), 1);
+  profile->release();
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Whole-file reads with a fixed bound, and safe replacement of a file: the new
+// content goes to a temporary file in the same folder, is flushed to disk and
+// renamed over the old one, so a failed write never destroys what was there.
+namespace s_core::s_platform {
+
+enum class e_read_file { ok, cannot_open, too_large, read_error };
+
+// Reads a regular file of at most `limit` bytes into `out`. On failure `error`
+// gets the reason.
+e_read_file read_file(const std::wstring& path, uint64_t limit, std::vector<uint8_t>& out,
+                      std::wstring& error);
+
+// Replaces `path` with `size` bytes. A new file gets `mode`; with
+// `keep_existing_mode` a file that exists keeps its permission bits. False with
+// `error` set when anything fails; the old file is then untouched.
+bool replace_file(const std::wstring& path, const void* data, size_t size, mode_t mode,
+                  bool keep_existing_mode, std::wstring& error);
+
+} // namespace s_core::s_platform

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/file_io.h"
+
+using namespace s_core::s_platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+class file_io : public testing::Test {
+protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() / ("kvr-fileio-" + std::to_string(::getpid()) + "-" +
+                                         testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+
+  std::wstring path(const char* name) const { return (m_dir / name).wstring(); }
+
+  static void put(const std::wstring& p, const std::string& bytes) {
+    std::ofstream(fs::path(p), std::ios::binary) << bytes;
+  }
+  static std::string get(const std::wstring& p) {
+    std::ifstream in(fs::path(p), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  size_t entries() const { return size_t(std::distance(fs::directory_iterator(m_dir), {})); }
+
+  fs::path m_dir;
+};
+
+// Makes every write past `bytes` fail as on a full disk, for one scope.
+class s_size_limit {
+public:
+  explicit s_size_limit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &m_old);
+    m_signal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim = m_old;
+    lim.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  ~s_size_limit() {
+    ::setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_signal);
+  }
+
+private:
+  rlimit m_old{};
+  void (*m_signal)(int);
+};
+
+} // namespace
+
+TEST_F(file_io, read_file_bounds_and_kinds) {
+  const std::wstring small = path("small.bin");
+  put(small, "0123456789");
+  std::vector<uint8_t> out;
+  std::wstring error;
+  ASSERT_EQ(read_file(small, 10, out, error), e_read_file::ok);
+  EXPECT_EQ(std::string(out.begin(), out.end()), "0123456789");
+  EXPECT_EQ(read_file(small, 9, out, error), e_read_file::too_large);
+  EXPECT_TRUE(out.empty());
+
+  put(path("empty.bin"), "");
+  EXPECT_EQ(read_file(path("empty.bin"), 10, out, error), e_read_file::ok);
+  EXPECT_TRUE(out.empty());
+
+  EXPECT_EQ(read_file(path("missing.bin"), 10, out, error), e_read_file::cannot_open);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(read_file(m_dir.wstring(), 10, out, error), e_read_file::cannot_open);
+  // A FIFO would block a plain open for reading until a writer comes.
+  ASSERT_EQ(::mkfifo(fs::path(path("fifo")).c_str(), 0600), 0);
+  EXPECT_EQ(read_file(path("fifo"), 10, out, error), e_read_file::cannot_open);
+}
+
+TEST_F(file_io, replace_writes_new_content_and_modes) {
+  const std::wstring target = path("configuration.xml");
+  std::wstring error;
+  ASSERT_TRUE(replace_file(target, "new", 3, 0600, false, error)) << std::string(error.begin(), error.end());
+  EXPECT_EQ(get(target), "new");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(replace_file(target, "newer", 5, 0600, true, error));
+  EXPECT_EQ(get(target), "newer");
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  // A file that holds secrets is always private, whatever it was before.
+  ASSERT_TRUE(replace_file(target, "x", 1, 0600, false, error));
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(entries(), 1u); // no temporary file left behind
+}
+
+TEST_F(file_io, failed_replace_leaves_old_file_intact) {
+  const std::wstring target = path("profile.dat");
+  put(target, "old content");
+  std::wstring error;
+  {
+    s_size_limit full_disk(4);
+    EXPECT_FALSE(replace_file(target, "much longer new content", 23, 0600, false, error));
+  }
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(get(target), "old content");
+  EXPECT_EQ(entries(), 1u);
+
+  // Renaming over a folder fails after the data was written.
+  fs::create_directory(m_dir / "folder");
+  EXPECT_FALSE(replace_file(path("folder"), "data", 4, 0644, false, error));
+  EXPECT_TRUE(fs::is_directory(m_dir / "folder"));
+  EXPECT_EQ(entries(), 2u);
+
+  EXPECT_FALSE(replace_file(path("no/such/folder.xml"), "data", 4, 0644, false, error));
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include "shared/i_ref.h"
+
+namespace s_core {
+class i_profile;
+class i_window;
+} // namespace s_core
+namespace s_core::s_devices {
+class i_unitmaster;
+}
+namespace s_core::s_io {
+class i_wirehub;
+}
+namespace s_core::s_resources {
+class i_lang_controller;
+class i_theme_mgr;
+} // namespace s_core::s_resources
+
+namespace s_core {
+
+// The configuration object: loads and saves the configuration file and drives
+// the start-up of languages, theme, profile store, devices and links from it.
+// Used from one thread only.
+class i_config : public i_ref {
+public:
+  // File names are relative to the base folder given at creation.
+  virtual bool load_configuration(const wchar_t* file_name) = 0;
+  virtual bool save_configuration(const wchar_t* file_name) = 0;
+
+  virtual bool initialize_devices(s_devices::i_unitmaster* unitmaster) = 0;
+  virtual bool initialize_io(s_io::i_wirehub* wirehub) = 0;
+  virtual bool initialize_languages(s_resources::i_lang_controller* languages) = 0;
+  // Keeps a reference to the profile store until the configuration goes.
+  virtual bool initialise_profile(i_profile* profile) = 0;
+  virtual bool initialize_theme(s_resources::i_theme_mgr* themes) = 0;
+  virtual bool apply_screen(i_window* window) = 0;
+
+  // Valid while the object lives.
+  virtual const wchar_t* get_userdata_path() = 0;
+  virtual bool get_try_fbo() = 0;
+  virtual bool get_change_syscolors() = 0;
+};
+
+// A new configuration with the defaults and reference count 1; null only when
+// memory runs out. The base folder ends with a separator.
+i_config* create_configuration(const wchar_t* base_folder);
+
+} // namespace s_core

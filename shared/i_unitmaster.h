@@ -1,0 +1,28 @@
+#pragma once
+#include "shared/config_records.h"
+#include "shared/i_ref.h"
+
+namespace s_core::s_io {
+class i_wirehub;
+}
+
+namespace s_core::s_devices {
+
+class i_device;
+class i_device_tuner;
+class i_device_enum;
+
+// The device controller: loads device modules by path and keeps one device per
+// configured device entry. Getters add a reference that the caller releases.
+class i_unitmaster : public i_ref {
+public:
+  virtual bool load_module(const wchar_t* module_path) = 0;
+  virtual bool is_module_loaded(const wchar_t* module_path) = 0;
+  virtual i_device* get_device(const wchar_t* device_id) = 0;
+  virtual void enum_devices(const wchar_t* type_filter, i_device_enum* listener, int mode) = 0;
+  virtual bool create_device(const wchar_t* module_path, const s_device_entry* entry) = 0;
+  virtual void bind_links(s_io::i_wirehub* hub) = 0;
+  virtual i_device_tuner* create_tuner(const wchar_t* module_path) = 0;
+};
+
+} // namespace s_core::s_devices
