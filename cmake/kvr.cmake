@@ -40,6 +40,8 @@ function(kvr_test deliverable)
   add_executable(${exe} ${A_SOURCES})
   target_link_libraries(${exe} PRIVATE kvr_shared ${A_LINKS} GTest::gmock GTest::gtest_main Threads::Threads)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Where fixtures and built plug-ins are, for tests that load them.
+  target_compile_definitions(${exe} PRIVATE KVR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KVR_BIN_DIR="${KVR_BIN_DIR}")
   set_target_properties(${exe} PROPERTIES BUILD_RPATH "${KVR_BIN_DIR};${KVR_BIN_DIR}/devices;${KVR_BIN_DIR}/links")
   set(wrapper "")
   if("net" IN_LIST A_LABELS)
@@ -56,8 +58,7 @@ function(kvr_test deliverable)
     TEST_PREFIX "${deliverable}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" TIMEOUT 300
-               ENVIRONMENT "KVR_BIN_DIR=${KVR_BIN_DIR};KVR_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    PROPERTIES LABELS "${labels}" TIMEOUT 300)
 endfunction()
 
 # kvr_fuzz(name SOURCES ... [LINKS ...]): a libFuzzer target, built only with KVR_FUZZ.
