@@ -1,0 +1,272 @@
+#include "storage/s_storage_packets.h"
+
+#include <algorithm>
+#include <new>
+#include <exception>
+
+namespace s_core::s_proto {
+
+s_storage_packets::~s_storage_packets() {
+  std::thread finished;
+  {
+    std::unique_lock lock(m_lock);
+    m_listeners.clear();
+    m_wake.notify_one();
+    m_idle.wait(lock, [this] { return !m_running; });
+    finished = std::move(m_thread);
+  }
+  if (finished.joinable())
+    finished.join();
+  for (auto& [type, slots] : m_slots)
+    for (s_packet_slot& slot : slots)
+      safe_release(slot.packet);
+}
+
+void s_storage_packets::add_listener(uint32_t type, i_listener_event_packet* listener, uint32_t mask) {
+  if (!listener)
+    return;
+  std::thread finished;
+  {
+    std::lock_guard lock(m_lock);
+    m_listeners.push_back({listener, type, mask, m_next_id++});
+    // A dispatcher that has not yet decided to end sees the list non-empty
+    // and stays: adding cancels a stop still pending.
+    if (!m_running)
+      finished = start_dispatcher();
+  }
+  if (finished.joinable())
+    finished.join();
+}
+
+void s_storage_packets::remove_listener(uint32_t type, i_listener_event_packet* listener) {
+  std::thread finished;
+  {
+    std::unique_lock lock(m_lock);
+    const auto it = std::find_if(m_listeners.begin(), m_listeners.end(), [&](const s_listener_entry& e) {
+      return e.type == type && e.listener == listener;
+    });
+    if (it == m_listeners.end())
+      return;
+    m_listeners.erase(it);
+    if (m_listeners.empty())
+      m_wake.notify_one();
+    // On the dispatcher thread the call in progress is the caller's own, and
+    // an emptied list ends the dispatcher once that call returns.
+    if (on_dispatcher_thread())
+      return;
+    const uint64_t call = m_call_count;
+    m_idle.wait(lock, [&] { return m_calling != listener || m_call_count != call; });
+    m_idle.wait(lock, [this] { return !m_running || !m_listeners.empty(); });
+    if (!m_running)
+      finished = std::move(m_thread);
+  }
+  if (finished.joinable())
+    finished.join();
+}
+
+void s_storage_packets::put_data(uint32_t type, const void* data, uint32_t size, int32_t tag) {
+  // The factory takes 16-bit sizes: a larger one must not wrap onto a valid one.
+  if (size > UINT16_MAX) {
+    signal_data();
+    return;
+  }
+  bool known;
+  s_packet_slot* slot = nullptr;
+  i_packet* old = nullptr;
+  {
+    std::lock_guard lock(m_lock);
+    const auto it = m_slots.find(type);
+    known = it != m_slots.end();
+    if (known && (slot = first_free(it->second))) {
+      slot->state = e_slot_state::filling;
+      old = slot->packet;
+    }
+  }
+  if (known && !slot) { // all ten wait: the data is dropped
+    signal_data();
+    return;
+  }
+  i_packet* made = make_packet(old, type, data, uint16_t(size), tag);
+  i_packet* drop = nullptr;
+  {
+    std::lock_guard lock(m_lock);
+    if (!slot) {
+      drop = made ? place(type, made) : nullptr;
+    } else if (made) {
+      drop = made != old ? old : nullptr;
+      slot->packet = made;
+      slot->state = e_slot_state::pending;
+    } else {
+      slot->state = e_slot_state::free; // keeps its previous packet
+    }
+    m_data = true;
+  }
+  m_wake.notify_one();
+  if (drop)
+    drop->release();
+}
+
+void s_storage_packets::put_packet(i_packet* packet) {
+  if (!packet)
+    return;
+  const uint32_t type = packet->get_type();
+  packet->add_ref();
+  i_packet* drop;
+  {
+    std::lock_guard lock(m_lock);
+    drop = place(type, packet);
+    m_data = true;
+  }
+  m_wake.notify_one();
+  if (drop)
+    drop->release();
+}
+
+s_storage_packets::s_packet_slot* s_storage_packets::first_free(s_slot_array& slots) {
+  for (s_packet_slot& slot : slots)
+    if (slot.state == e_slot_state::free)
+      return &slot;
+  return nullptr;
+}
+
+// Outside the lock, on a slot reserved for the caller: nobody can take a new
+// reference to `old` meanwhile, so a count of 1 means the store alone holds it.
+i_packet* s_storage_packets::make_packet(i_packet* old, uint32_t type, const void* data, uint16_t size,
+                                         int32_t tag) {
+  const uint64_t now = generate_timestamp();
+  i_packet* made;
+  if (!old)
+    made = create_packet(type, now, data, size);
+  else if (old->ref_count() == 1)
+    made = reuse_packet(old, now, data, size);
+  else // a holder still reads it: a fresh packet takes its place, as overwriting needs a payload
+    made = data ? create_packet(type, now, data, size) : nullptr;
+  if (made)
+    made->set_tag(tag);
+  return made;
+}
+
+// Under the lock: puts `packet` (whose reference passes to the store) into
+// the first free slot of its type. Returns what the caller must release: the
+// slot's previous packet, or `packet` itself when it is not kept.
+i_packet* s_storage_packets::place(uint32_t type, i_packet* packet) {
+  s_slot_array* slots;
+  try {
+    slots = &m_slots.try_emplace(type).first->second;
+  } catch (const std::bad_alloc&) {
+    return packet;
+  }
+  s_packet_slot* slot = first_free(*slots);
+  if (!slot)
+    return packet;
+  i_packet* previous = slot->packet;
+  slot->packet = packet;
+  slot->state = e_slot_state::pending;
+  return previous;
+}
+
+void s_storage_packets::signal_data() {
+  {
+    std::lock_guard lock(m_lock);
+    m_data = true;
+  }
+  m_wake.notify_one();
+}
+
+// Under the lock. Returns the thread of a dispatcher that has ended, for the
+// caller to join once the lock is released.
+std::thread s_storage_packets::start_dispatcher() {
+  std::thread finished = std::move(m_thread);
+  // Packets that wait already go out with the next one put.
+  m_data = false;
+  try {
+    m_thread = std::thread(&s_storage_packets::dispatch, this);
+    m_running = true;
+  } catch (const std::exception&) { // std::system_error, std::bad_alloc
+    // No dispatcher: packets stay in their slots until a later start.
+  }
+  return finished;
+}
+
+void s_storage_packets::dispatch() {
+  std::unique_lock lock(m_lock);
+  // The end is decided here, under the lock, on an empty list: a listener
+  // removed and added again from on_packet, or by two threads in a row,
+  // never leaves the store without a dispatcher.
+  while (!m_listeners.empty()) {
+    if (!m_data) {
+      m_wake.wait(lock);
+      continue;
+    }
+    m_data = false;
+    deliver_pass(lock);
+  }
+  m_running = false;
+  m_idle.notify_all();
+}
+
+// One walk over the pending slots in ascending type order, slots 0 to 9. A
+// packet is delivered with the lock released; its slot stays pending until
+// every listener has had it, so no producer recycles it meanwhile. A packet
+// put during the walk goes out in this pass when its slot lies ahead,
+// otherwise in the next one. Ends early when the list empties: what is left
+// waits for the next dispatcher, as packets put while none runs do.
+void s_storage_packets::deliver_pass(std::unique_lock<std::mutex>& lock) {
+  uint32_t type = 0;
+  size_t index = 0;
+  while (!m_listeners.empty()) {
+    s_packet_slot* slot = next_pending(type, index);
+    if (!slot)
+      return;
+    i_packet* packet = slot->packet;
+    packet->add_ref();
+    for (const s_listener_entry* entry = next_listener(type, 0); entry;) {
+      const uint64_t called = entry->id;
+      i_listener_event_packet* listener = entry->listener;
+      m_calling = listener;
+      ++m_call_count;
+      lock.unlock();
+      listener->on_packet(packet);
+      lock.lock();
+      m_calling = nullptr;
+      m_idle.notify_all();
+      // Entries removed meanwhile are gone; entries added meanwhile come later.
+      entry = next_listener(type, called);
+    }
+    slot->state = e_slot_state::free;
+    packet->release(); // never the last: the slot keeps its reference
+    ++index;
+  }
+}
+
+// The first pending slot at or after (type, index) in walk order; moves the
+// position onto it.
+s_storage_packets::s_packet_slot* s_storage_packets::next_pending(uint32_t& type, size_t& index) {
+  for (auto it = m_slots.lower_bound(type); it != m_slots.end(); ++it) {
+    for (size_t i = it->first == type ? index : 0; i < slots_per_type; ++i) {
+      if (it->second[i].state == e_slot_state::pending) {
+        type = it->first;
+        index = i;
+        return &it->second[i];
+      }
+    }
+  }
+  return nullptr;
+}
+
+// The first entry after id `after`, in list order, that takes `type`.
+const s_storage_packets::s_listener_entry* s_storage_packets::next_listener(uint32_t type,
+                                                                            uint64_t after) const {
+  auto it = std::upper_bound(m_listeners.begin(), m_listeners.end(), after,
+                             [](uint64_t id, const s_listener_entry& e) { return id < e.id; });
+  for (; it != m_listeners.end(); ++it)
+    if ((it->mask & it->type) == (it->mask & type))
+      return &*it;
+  return nullptr;
+}
+
+i_storage_packets* create_storage_packets() {
+  return new (std::nothrow) s_storage_packets();
+}
+
+} // namespace s_core::s_proto

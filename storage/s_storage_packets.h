@@ -1,0 +1,87 @@
+#pragma once
+#include <array>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "shared/i_storage_packets.h"
+
+namespace s_core::s_proto {
+
+// Keeps up to ten undelivered packets of every type and hands each new one,
+// on its own dispatcher thread, to the listeners whose type and mask match.
+// The packets of one delivery pass go out in ascending order of their type.
+//
+// Locking: m_lock guards the slots, the listener list and the dispatcher's
+// state, and is innermost. While it is held the store calls nothing outside
+// itself: listeners run with it released, packets are made, overwritten and
+// freed outside it. So a producer may call in while holding its own lock (a
+// device's), and a listener may call devices and the store from on_packet.
+class s_storage_packets final : public i_storage_packets {
+public:
+  s_storage_packets() = default;
+  // Ends the dispatcher (a call in progress finishes first) and releases
+  // every stored packet. Not to be released from inside on_packet.
+  ~s_storage_packets() override;
+
+  void add_listener(uint32_t type, i_listener_event_packet* listener, uint32_t mask) override;
+  void remove_listener(uint32_t type, i_listener_event_packet* listener) override;
+  void put_data(uint32_t type, const void* data, uint32_t size, int32_t tag) override;
+  void put_packet(i_packet* packet) override;
+
+private:
+  static constexpr size_t slots_per_type = 10;
+
+  enum class e_slot_state : uint8_t {
+    free,    // may be recycled
+    filling, // a producer makes its packet outside the lock
+    pending, // waits for delivery, or is being delivered
+  };
+
+  struct s_packet_slot {
+    i_packet* packet = nullptr; // one reference held by the store
+    e_slot_state state = e_slot_state::free;
+  };
+  using s_slot_array = std::array<s_packet_slot, slots_per_type>;
+
+  struct s_listener_entry {
+    i_listener_event_packet* listener; // not owned
+    uint32_t type;
+    uint32_t mask;
+    uint64_t id; // increases in list order; a walk resumes after the last id it called
+  };
+
+  static s_packet_slot* first_free(s_slot_array& slots);
+  static i_packet* make_packet(i_packet* old, uint32_t type, const void* data, uint16_t size, int32_t tag);
+  i_packet* place(uint32_t type, i_packet* packet);
+  void signal_data();
+  std::thread start_dispatcher();
+  void dispatch();
+  void deliver_pass(std::unique_lock<std::mutex>& lock);
+  s_packet_slot* next_pending(uint32_t& type, size_t& index);
+  const s_listener_entry* next_listener(uint32_t type, uint64_t after) const;
+  bool on_dispatcher_thread() const { return std::this_thread::get_id() == m_thread.get_id(); }
+
+  std::map<uint32_t, s_slot_array> m_slots; // entries live until the store goes
+  std::vector<s_listener_entry> m_listeners;
+  uint64_t m_next_id = 1;
+  std::thread m_thread;   // joined by the next start, a waiting remover or the destructor
+  bool m_running = false; // the dispatcher has not yet decided to end
+  bool m_data = false;    // new packets since the dispatcher last looked
+  i_listener_event_packet* m_calling = nullptr;
+  uint64_t m_call_count = 0;
+  std::mutex m_lock;
+  std::condition_variable m_wake; // to the dispatcher: data, or the list emptied
+  std::condition_variable m_idle; // from the dispatcher: a call returned, or it ended
+};
+
+// The store as the main controller, the tray relay and the configuration
+// utility create it: count 1, no listeners, no dispatcher. Null when memory
+// runs out.
+i_storage_packets* create_storage_packets();
+
+} // namespace s_core::s_proto

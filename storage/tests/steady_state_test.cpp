@@ -1,0 +1,115 @@
+// Once every type has its slots and packets, putting and delivering
+// allocates nothing. Every heap allocation of this test program is counted;
+// sanitizers bring their own allocator, so there the test is skipped.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include "shared/s_data_sounder.h"
+#include "storage/tests/store_fixture.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KVR_COUNT_ALLOCS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KVR_COUNT_ALLOCS 0
+#endif
+#endif
+#ifndef KVR_COUNT_ALLOCS
+#define KVR_COUNT_ALLOCS 1
+#endif
+
+namespace {
+std::atomic<uint64_t> allocations{0};
+}
+
+#if KVR_COUNT_ALLOCS
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* malloc(size_t n) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(n);
+}
+void* calloc(size_t n, size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(n, size);
+}
+void* realloc(void* p, size_t n) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, n);
+}
+}
+#endif
+
+using namespace storage_test;
+using namespace s_core::s_data;
+
+namespace {
+
+// Counts deliveries; the producer spins on the count, which allocates nothing.
+class s_counter : public i_listener_event_packet {
+public:
+  void on_packet(i_packet*) override { m_count.fetch_add(1, std::memory_order_release); }
+  void wait_for(uint64_t n) const {
+    while (m_count.load(std::memory_order_acquire) < n)
+      std::this_thread::yield();
+  }
+
+private:
+  std::atomic<uint64_t> m_count{0};
+};
+
+s_sounder_struct echo_line(int32_t ping) {
+  constexpr uint32_t samples = 33346; // a full line, about 67 KB of samples
+  s_sounder_struct p;
+  p.source_id = L"snd";
+  p.serial_number = 4242;
+  p.samples.resize(samples, samples);
+  for (uint32_t i = 0; i < samples; ++i)
+    p.samples.data[i] = uint16_t((i + uint32_t(ping)) & 0x3FF);
+  p.restore.resize(18);
+  return p;
+}
+
+} // namespace
+
+TEST(steady_state, putting_and_delivering_allocates_nothing) {
+  if (!KVR_COUNT_ALLOCS)
+    GTEST_SKIP() << "allocations are not counted under a sanitizer";
+  const uint32_t sc1 = fourcc('S', 'C', '1', 1);
+  auto store = make_store();
+  s_counter echo, position;
+  store->add_listener(sc1, &echo, 0xFFFFFFFF);
+  store->add_listener(pos1, &position, 0xFFFFFFFF);
+  const s_sounder_struct line = echo_line(1);
+  s_position_struct fix;
+  fix.formatter = L"RMC";
+  fix.talker = L"GP";
+
+  // Bursts of five, each awaited: the slots are reused in turn.
+  uint64_t sent = 0;
+  auto round = [&](int32_t tag) {
+    for (int n = 0; n < 5; ++n) {
+      store->put_data(sc1, &line, sizeof line, tag);
+      store->put_data(pos1, &fix, sizeof fix, tag);
+    }
+    sent += 5;
+    echo.wait_for(sent);
+    position.wait_for(sent);
+  };
+  const uint64_t start = allocations.load();
+  for (int32_t tag = 0; tag < 20; ++tag) // every slot gets its packet
+    round(tag);
+  ASSERT_GT(allocations.load(), start) << "the counting allocator is not in use";
+  const uint64_t before = allocations.load();
+  for (int32_t tag = 0; tag < 200; ++tag)
+    round(tag);
+  const uint64_t during = allocations.load() - before;
+  store->remove_listener(sc1, &echo);
+  store->remove_listener(pos1, &position);
+  EXPECT_EQ(during, 0u);
+}
