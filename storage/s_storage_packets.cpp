@@ -220,7 +220,10 @@ void s_storage_packets::deliver_pass(std::unique_lock<std::mutex>& lock) {
       return;
     i_packet* packet = slot->packet;
     packet->add_ref();
-    for (const s_listener_entry* entry = next_listener(type, 0); entry;) {
+    // Listeners added while this packet goes out start with the next one: a
+    // listener that re-subscribes itself in on_packet is not called again.
+    const uint64_t newest = m_next_id - 1;
+    for (const s_listener_entry* entry = next_listener(type, 0, newest); entry;) {
       const uint64_t called = entry->id;
       i_listener_event_packet* listener = entry->listener;
       m_calling = listener;
@@ -230,8 +233,8 @@ void s_storage_packets::deliver_pass(std::unique_lock<std::mutex>& lock) {
       lock.lock();
       m_calling = nullptr;
       m_idle.notify_all();
-      // Entries removed meanwhile are gone; entries added meanwhile come later.
-      entry = next_listener(type, called);
+      // Entries removed meanwhile are gone.
+      entry = next_listener(type, called, newest);
     }
     slot->state = e_slot_state::free;
     packet->release(); // never the last: the slot keeps its reference
@@ -254,12 +257,12 @@ s_storage_packets::s_packet_slot* s_storage_packets::next_pending(uint32_t& type
   return nullptr;
 }
 
-// The first entry after id `after`, in list order, that takes `type`.
-const s_storage_packets::s_listener_entry* s_storage_packets::next_listener(uint32_t type,
-                                                                            uint64_t after) const {
+// The first entry with an id in (after, newest], in list order, that takes `type`.
+const s_storage_packets::s_listener_entry* s_storage_packets::next_listener(uint32_t type, uint64_t after,
+                                                                            uint64_t newest) const {
   auto it = std::upper_bound(m_listeners.begin(), m_listeners.end(), after,
                              [](uint64_t id, const s_listener_entry& e) { return id < e.id; });
-  for (; it != m_listeners.end(); ++it)
+  for (; it != m_listeners.end() && it->id <= newest; ++it)
     if ((it->mask & it->type) == (it->mask & type))
       return &*it;
   return nullptr;

@@ -63,7 +63,7 @@ private:
   void dispatch();
   void deliver_pass(std::unique_lock<std::mutex>& lock);
   s_packet_slot* next_pending(uint32_t& type, size_t& index);
-  const s_listener_entry* next_listener(uint32_t type, uint64_t after) const;
+  const s_listener_entry* next_listener(uint32_t type, uint64_t after, uint64_t newest) const;
   bool on_dispatcher_thread() const { return std::this_thread::get_id() == m_thread.get_id(); }
 
   std::map<uint32_t, s_slot_array> m_slots; // entries live until the store goes

@@ -37,8 +37,8 @@ TEST(reentry, put_inside_on_packet_goes_out_in_order) {
   EXPECT_EQ(r.seen(), expected);
 }
 
-// Changes to the list from inside on_packet take effect at once: an added
-// listener gets the packet being delivered, a removed one is not called again.
+// Changes to the list from inside on_packet take effect at once: a removed
+// listener is not called again, an added one gets the packets that follow.
 TEST(reentry, add_and_remove_inside_on_packet_take_effect_at_once) {
   auto store = make_store();
   s_recorder a, b, c, added;
@@ -58,17 +58,18 @@ TEST(reentry, add_and_remove_inside_on_packet_take_effect_at_once) {
     put_position(*store, tag);
     ASSERT_TRUE(c.wait_for(size_t(tag) + 1));
   }
-  ASSERT_TRUE(added.wait_for(3));
+  ASSERT_TRUE(added.wait_for(2));
   EXPECT_EQ(a.tags(), (std::vector<int32_t>{0, 1}));
   EXPECT_TRUE(b.tags().empty());
   EXPECT_EQ(c.tags(), (std::vector<int32_t>{0, 1, 2}));
-  EXPECT_EQ(added.tags(), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(added.tags(), (std::vector<int32_t>{1, 2}));
   store->remove_listener(pos1, &c);
   store->remove_listener(pos1, &added);
 }
 
 // The only listener leaving and coming back inside on_packet, itself or as
-// another one, must not leave the store without a dispatcher.
+// another one, must not leave the store without a dispatcher; coming back, it
+// is not called again for the packet it is handling.
 TEST(reentry, the_only_listener_leaving_and_returning_keeps_the_dispatcher) {
   struct s_case {
     const char* what;
@@ -89,5 +90,7 @@ TEST(reentry, the_only_listener_leaving_and_returning_keeps_the_dispatcher) {
     put_position(*store, 1);
     ASSERT_TRUE(now.wait_for(k.same_listener ? 2 : 1));
     store->remove_listener(pos1, &now);
+    EXPECT_EQ(first.tags(), k.same_listener ? (std::vector<int32_t>{0, 1}) : std::vector<int32_t>{0});
+    EXPECT_EQ(second.tags(), k.same_listener ? std::vector<int32_t>{} : std::vector<int32_t>{1});
   }
 }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <thread>
 
 #include "shared/s_data_sounder.h"
 #include "storage/tests/store_fixture.h"
@@ -61,6 +62,14 @@ int thread_count() {
   return -1;
 }
 
+// The kernel drops a joined thread from its count a moment after the join
+// returns: the count once it reaches `n`, or as it is after five seconds.
+int thread_count_settled_at(int n) {
+  for (int tries = 0; tries < 5000 && thread_count() != n; ++tries)
+    std::this_thread::sleep_for(1ms);
+  return thread_count();
+}
+
 // A deadlocked store cannot be torn down: end the run with a clear line
 // rather than hang until the test runner's timeout.
 void finish_or_exit(std::future<void>& work, const char* what) {
@@ -102,20 +111,20 @@ TEST(threads, remove_waits_for_the_call_in_progress_to_that_listener) {
 // put meanwhile wait, and the next listener gets them with the next put.
 TEST(threads, the_dispatcher_stops_with_the_last_listener_and_starts_again) {
   auto store = make_store();
-  const int threads_before = thread_count();
   int32_t tag = 0;
   std::vector<int32_t> waiting;
   for (int cycle = 0; cycle < 3; ++cycle) {
     SCOPED_TRACE(cycle);
     s_recorder r;
     store->add_listener(pos1, &r, 0xFFFFFFFF);
-    EXPECT_EQ(thread_count(), threads_before + 1);
+    // Counted from here: a sanitizer may start a thread of its own at the first.
+    const int threads_running = thread_count();
     std::vector<int32_t> expected = waiting;
     expected.push_back(tag);
     put_position(*store, tag++);
     ASSERT_TRUE(r.wait_for(expected.size()));
     store->remove_listener(pos1, &r);
-    EXPECT_EQ(thread_count(), threads_before);
+    EXPECT_EQ(thread_count_settled_at(threads_running - 1), threads_running - 1);
     EXPECT_EQ(r.tags(), expected);
     waiting.clear();
     for (int n = 0; n < 3; ++n) {
