@@ -82,31 +82,36 @@ TEST(steady_state, putting_and_delivering_allocates_nothing) {
     GTEST_SKIP() << "allocations are not counted under a sanitizer";
   const uint32_t sc1 = fourcc('S', 'C', '1', 1);
   auto store = make_store();
-  s_counter echo, position;
-  store->add_listener(sc1, &echo, 0xFFFFFFFF);
-  store->add_listener(pos1, &position, 0xFFFFFFFF);
   const s_sounder_struct line = echo_line(1);
   s_position_struct fix;
   fix.formatter = L"RMC";
   fix.talker = L"GP";
+  const uint64_t start = allocations.load();
+  // Every slot gets its packet: ten wait while nobody listens.
+  for (int32_t tag = 0; tag < 10; ++tag) {
+    store->put_data(sc1, &line, sizeof line, tag);
+    store->put_data(pos1, &fix, sizeof fix, tag);
+  }
+  ASSERT_GT(allocations.load(), start) << "the counting allocator is not in use";
+  s_counter echo, position;
+  store->add_listener(sc1, &echo, 0xFFFFFFFF);
+  store->add_listener(pos1, &position, 0xFFFFFFFF);
 
-  // Bursts of five, each awaited: the slots are reused in turn.
-  uint64_t sent = 0;
+  // Bursts of five, each awaited, so the slots are reused in turn; the first
+  // is dropped but sends the ten waiting ones out.
+  uint64_t sent = 10;
   auto round = [&](int32_t tag) {
     for (int n = 0; n < 5; ++n) {
       store->put_data(sc1, &line, sizeof line, tag);
       store->put_data(pos1, &fix, sizeof fix, tag);
     }
-    sent += 5;
     echo.wait_for(sent);
     position.wait_for(sent);
+    sent += 5;
   };
-  const uint64_t start = allocations.load();
-  for (int32_t tag = 0; tag < 20; ++tag) // every slot gets its packet
-    round(tag);
-  ASSERT_GT(allocations.load(), start) << "the counting allocator is not in use";
+  round(0);
   const uint64_t before = allocations.load();
-  for (int32_t tag = 0; tag < 200; ++tag)
+  for (int32_t tag = 1; tag <= 200; ++tag)
     round(tag);
   const uint64_t during = allocations.load() - before;
   store->remove_listener(sc1, &echo);
