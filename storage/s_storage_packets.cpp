@@ -1,8 +1,8 @@
 #include "storage/s_storage_packets.h"
 
 #include <algorithm>
-#include <new>
 #include <exception>
+#include <new>
 
 namespace s_core::s_proto {
 

@@ -56,8 +56,10 @@ TEST(delivery, a_pass_goes_in_ascending_type_order) {
   store->add_listener(0, &all, 0);
   put_default<s_heading_struct>(*store, fourcc("HDG1"));
   ASSERT_TRUE(all.wait_for(8));
-  const std::vector<uint32_t> expected = {fourcc("CFS1"), dat1,         fourcc("HDG1"), pos1, fourcc('S', 'C', '1', 1),
-                                          fourcc('S', 'C', '1', 2), fourcc('T', 'C', '1', 0), tme1};
+  const std::vector<uint32_t> expected = {fourcc("CFS1"),           dat1,
+                                          fourcc("HDG1"),           pos1,
+                                          fourcc('S', 'C', '1', 1), fourcc('S', 'C', '1', 2),
+                                          fourcc('T', 'C', '1', 0), tme1};
   EXPECT_EQ(all.types(), expected);
   EXPECT_TRUE(std::is_sorted(expected.begin(), expected.end()));
   store->remove_listener(0, &all);
@@ -72,7 +74,8 @@ TEST(delivery, masks_choose_the_types) {
     int adds;
     std::vector<uint32_t> expected;
   };
-  const uint32_t sc1 = fourcc('S', 'C', '1', 1), sc7 = fourcc('S', 'C', '1', 7), tc1 = fourcc('T', 'C', '1', 1);
+  const uint32_t sc1 = fourcc('S', 'C', '1', 1), sc7 = fourcc('S', 'C', '1', 7),
+                 tc1 = fourcc('T', 'C', '1', 1);
   const std::vector<s_case> cases = {
       {"exact type", dat1, 0xFFFFFFFF, 1, {dat1}},
       {"every type", 0x12345678, 0, 1, {dat1, sc1, sc7, tc1, tme1}},

@@ -26,7 +26,9 @@ struct releaser {
 using store_ptr = std::unique_ptr<i_storage_packets, releaser>;
 using packet_ptr = std::unique_ptr<i_packet, releaser>;
 
-inline store_ptr make_store() { return store_ptr(create_storage_packets()); }
+inline store_ptr make_store() {
+  return store_ptr(create_storage_packets());
+}
 
 const uint32_t pos1 = fourcc("POS1");
 
