@@ -5,14 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tests/support/heap_count.h"
+
 // What every benchmark reports: its time against a plain memcpy of the bytes
 // it handles, and the heap allocations it makes.
 namespace s_core::s_bench {
 
-// Heap allocations of the whole process so far (malloc, calloc, realloc and
-// everything built on them). Always 0 under a sanitizer, which brings its
-// own allocator.
-uint64_t heap_allocations();
+using s_test::heap_allocations;
 
 // Nanoseconds of one memcpy of `bytes`, the best of several rounds.
 double memcpy_ns(size_t bytes);

@@ -7,7 +7,8 @@
 //
 // Each iteration runs the store and the queue on the same lines, one after
 // the other. "store_us" and "queue_us" are microseconds per line; "x_queue"
-// is store time divided by queue time (below 1: the store is faster).
+// is store time divided by queue time (below 1: the store is faster);
+// "store_allocs" and "queue_allocs" are heap allocations per line.
 // Throughput keeps up to 8 lines in flight (the store keeps 10 per type, so
 // none is dropped); latency has one in flight and times the put up to the
 // third listener's call.
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <thread>
 
+#include "bench/bench_support.h"
 #include "shared/fourcc.h"
 #include "shared/i_storage_packets.h"
 #include "shared/s_data_sounder.h"
@@ -207,19 +209,31 @@ template <class Path> double latency_ns(Path& path) {
   return double(total) / lines_per_run;
 }
 
+// Runs `measure` and adds its time and allocations.
+template <class Path> void run(double (*measure)(Path&), Path& path, double& ns, uint64_t& allocs) {
+  const uint64_t before = s_bench::heap_allocations();
+  ns += measure(path);
+  allocs += s_bench::heap_allocations() - before;
+}
+
 template <double (*Measure)(s_store_path&), double (*Baseline)(s_queue_path&)>
 void against_queue(benchmark::State& state) {
   s_store_path store;
   s_queue_path queue;
   double store_ns = 0, queue_ns = 0;
+  uint64_t store_allocs = 0, queue_allocs = 0;
+  Measure(store); // the store makes its packets on first use
+  Baseline(queue);
   for (auto _ : state) {
-    store_ns += Measure(store);
-    queue_ns += Baseline(queue);
+    run(Measure, store, store_ns, store_allocs);
+    run(Baseline, queue, queue_ns, queue_allocs);
   }
   const double runs = double(state.iterations());
   state.counters["store_us"] = store_ns / runs / 1000;
   state.counters["queue_us"] = queue_ns / runs / 1000;
   state.counters["x_queue"] = store_ns / queue_ns;
+  state.counters["store_allocs"] = double(store_allocs) / (runs * lines_per_run);
+  state.counters["queue_allocs"] = double(queue_allocs) / (runs * lines_per_run);
 }
 
 void BM_echo_throughput(benchmark::State& state) {

@@ -4,49 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <thread>
 
 #include "shared/s_data_sounder.h"
 #include "storage/tests/store_fixture.h"
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KVR_COUNT_ALLOCS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define KVR_COUNT_ALLOCS 0
-#endif
-#endif
-#ifndef KVR_COUNT_ALLOCS
-#define KVR_COUNT_ALLOCS 1
-#endif
-
-namespace {
-std::atomic<uint64_t> allocations{0};
-}
-
-#if KVR_COUNT_ALLOCS
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* malloc(size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(n);
-}
-void* calloc(size_t n, size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(n, size);
-}
-void* realloc(void* p, size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(p, n);
-}
-}
-#endif
+#include "tests/support/heap_count.h"
 
 using namespace storage_test;
 using namespace s_core::s_data;
+using s_core::s_test::heap_allocations;
 
 namespace {
 
@@ -78,7 +44,7 @@ s_sounder_struct echo_line(int32_t ping) {
 } // namespace
 
 TEST(steady_state, putting_and_delivering_allocates_nothing) {
-  if (!KVR_COUNT_ALLOCS)
+  if (!s_core::s_test::heap_counted())
     GTEST_SKIP() << "allocations are not counted under a sanitizer";
   const uint32_t sc1 = fourcc('S', 'C', '1', 1);
   auto store = make_store();
@@ -86,13 +52,13 @@ TEST(steady_state, putting_and_delivering_allocates_nothing) {
   s_position_struct fix;
   fix.formatter = L"RMC";
   fix.talker = L"GP";
-  const uint64_t start = allocations.load();
+  const uint64_t start = heap_allocations();
   // Every slot gets its packet: ten wait while nobody listens.
   for (int32_t tag = 0; tag < 10; ++tag) {
     store->put_data(sc1, &line, sizeof line, tag);
     store->put_data(pos1, &fix, sizeof fix, tag);
   }
-  ASSERT_GT(allocations.load(), start) << "the counting allocator is not in use";
+  ASSERT_GT(heap_allocations(), start) << "the counting allocator is not in use";
   s_counter echo, position;
   store->add_listener(sc1, &echo, 0xFFFFFFFF);
   store->add_listener(pos1, &position, 0xFFFFFFFF);
@@ -110,10 +76,10 @@ TEST(steady_state, putting_and_delivering_allocates_nothing) {
     sent += 5;
   };
   round(0);
-  const uint64_t before = allocations.load();
+  const uint64_t before = heap_allocations();
   for (int32_t tag = 1; tag <= 200; ++tag)
     round(tag);
-  const uint64_t during = allocations.load() - before;
+  const uint64_t during = heap_allocations() - before;
   store->remove_listener(sc1, &echo);
   store->remove_listener(pos1, &position);
   EXPECT_EQ(during, 0u);
