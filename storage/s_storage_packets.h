@@ -16,11 +16,13 @@ namespace s_core::s_proto {
 // on its own dispatcher thread, to the listeners whose type and mask match.
 // The packets of one delivery pass go out in ascending order of their type.
 //
-// Locking: m_lock guards the slots, the listener list and the dispatcher's
-// state, and is innermost. While it is held the store calls nothing outside
-// itself: listeners run with it released, packets are made, overwritten and
-// freed outside it. So a producer may call in while holding its own lock (a
-// device's), and a listener may call devices and the store from on_packet.
+// Lock order: m_lock guards the slots, the listener list and the
+// dispatcher's state, and comes last, after any lock of a caller (a device
+// puts while holding its own). While it is held the store calls nothing
+// outside itself: listeners run with it released; packets are made,
+// overwritten and freed outside it. So a listener may call devices and the
+// store from on_packet. remove_listener and the destructor wait for a call in
+// progress: their callers must not hold a lock that on_packet takes.
 class s_storage_packets final : public i_storage_packets {
 public:
   s_storage_packets() = default;
