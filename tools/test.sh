@@ -3,6 +3,7 @@
 #   tools/test.sh             normal build in build/
 #   tools/test.sh --sanitize  AddressSanitizer + UBSan build in build-asan/
 #   tools/test.sh --tsan      ThreadSanitizer build in build-tsan/ (threaded suites)
+#   --target T (repeatable)   build only these targets (for a focused sanitizer run)
 # Extra arguments after -- go to ctest (for example -- -L unit).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,12 +11,14 @@ cd "$root"
 
 mode=normal
 ctest_args=()
+targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --sanitize) mode=asan ;;
     --tsan) mode=tsan ;;
+    --target) shift; targets+=(--target "$1") ;;
     --) shift; ctest_args=("$@"); break ;;
-    *) echo "usage: tools/test.sh [--sanitize|--tsan] [-- ctest args]" >&2; exit 2 ;;
+    *) echo "usage: tools/test.sh [--sanitize|--tsan] [--target T]... [-- ctest args]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -30,7 +33,7 @@ esac
 
 jobs=$(nproc)
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${flags[@]}"
-cmake --build "$dir" -j "$jobs"
+cmake --build "$dir" -j "$jobs" "${targets[@]}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
