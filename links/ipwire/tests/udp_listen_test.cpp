@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "links/ipwire/lan_address.h"
+#include "links/ipwire/s_udp_listen.h"
+#include "links/ipwire/tests/udp_peer.h"
+#include "tests/support/log_capture.h"
+
+using namespace s_core;
+using namespace s_core::s_io;
+using s_test::s_sink_log;
+using s_test::s_udp_peer;
+
+namespace {
+constexpr uint16_t port = 40501;
+
+uint32_t key_of(const char* address) {
+  in_addr a{s_test::address_of(address)};
+  return source_value(a);
+}
+
+std::vector<uint8_t> payload(size_t n, uint8_t seed) {
+  std::vector<uint8_t> v(n);
+  for (size_t i = 0; i < n; ++i)
+    v[i] = uint8_t(seed + i * 7);
+  return v;
+}
+} // namespace
+
+TEST(routing, two_sender_filters_and_the_wildcard) {
+  s_udp_listen rx(port);
+  s_sink_log first, second, rest;
+  ASSERT_TRUE(rx.add_receiver(key_of("127.0.0.2"), &first));
+  ASSERT_TRUE(rx.add_receiver(key_of("127.0.0.3"), &second));
+  ASSERT_TRUE(rx.add_receiver(0, &rest));
+  rx.start();
+  s_udp_peer a("127.0.0.2"), b("127.0.0.3"), c("127.0.0.4");
+  ASSERT_TRUE(a.bound() && b.bound() && c.bound());
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(a.send_to("127.0.0.1", port, payload(64, 1)));
+    ASSERT_TRUE(b.send_to("127.0.0.1", port, payload(100, 2)));
+    ASSERT_TRUE(c.send_to("127.0.0.1", port, payload(10, 3)));
+  }
+  ASSERT_TRUE(first.wait_for(3));
+  ASSERT_TRUE(second.wait_for(3));
+  ASSERT_TRUE(rest.wait_for(3));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (auto& [sink, address, size, seed] :
+       {std::tuple{&first, "127.0.0.2", 64, 1}, std::tuple{&second, "127.0.0.3", 100, 2},
+        std::tuple{&rest, "127.0.0.4", 10, 3}}) {
+    const auto got = sink->items();
+    ASSERT_EQ(got.size(), 3u) << address;
+    for (const auto& item : got) {
+      EXPECT_EQ(item.source, key_of(address));
+      EXPECT_EQ(item.data, payload(size_t(size), uint8_t(seed)));
+    }
+  }
+}
+
+TEST(routing, a_datagram_nobody_wants_is_dropped) {
+  s_udp_listen rx(port);
+  s_sink_log only;
+  ASSERT_TRUE(rx.add_receiver(key_of("127.0.0.2"), &only));
+  rx.start();
+  s_udp_peer stranger("127.0.0.9"), known("127.0.0.2");
+  ASSERT_TRUE(stranger.send_to("127.0.0.1", port, payload(8, 0)));
+  ASSERT_TRUE(known.send_to("127.0.0.1", port, payload(9, 0)));
+  ASSERT_TRUE(only.wait_for(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(only.items().size(), 1u);
+  EXPECT_EQ(only.items()[0].data.size(), 9u);
+}
+
+TEST(routing, a_taken_filter_is_refused_and_only_its_owner_removes_it) {
+  s_udp_listen rx(port);
+  s_sink_log owner, late;
+  const uint32_t key = key_of("127.0.0.2");
+  ASSERT_TRUE(rx.add_receiver(key, &owner));
+  EXPECT_FALSE(rx.add_receiver(key, &late));
+  rx.remove_receiver(key, &late); // the late link closing must not deafen the owner
+  rx.start();
+  s_udp_peer peer("127.0.0.2");
+  ASSERT_TRUE(peer.send_to("127.0.0.1", port, payload(5, 0)));
+  ASSERT_TRUE(owner.wait_for(1));
+  EXPECT_TRUE(late.items().empty());
+  rx.remove_receiver(key, &owner);
+  EXPECT_FALSE(rx.dispatch(key, key, nullptr, 0));
+}
+
+TEST(receiving, a_long_datagram_is_cut_to_1600_bytes) {
+  s_udp_listen rx(port);
+  s_sink_log all;
+  ASSERT_TRUE(rx.add_receiver(0, &all));
+  rx.start();
+  s_udp_peer peer("127.0.0.5");
+  const auto big = payload(2000, 4);
+  ASSERT_TRUE(peer.send_to("127.0.0.1", port, big));
+  ASSERT_TRUE(all.wait_for(1));
+  EXPECT_EQ(all.items()[0].data, std::vector<uint8_t>(big.begin(), big.begin() + 1600));
+}
+
+TEST(receiving, bind_failure_and_buffer_size_are_logged) {
+  s_test::s_log_capture log;
+  s_udp_peer squatter("0.0.0.0", port);
+  ASSERT_TRUE(squatter.bound());
+  {
+    s_udp_listen rx(port);
+    rx.start();
+    rx.start(); // a failed start is not retried
+  }
+  EXPECT_EQ(log.count("UDP Cannot bind to port:'40501', ip - INADDR_ANY"), 1u) << log.text();
+  // The size the kernel grants is reported, whatever the cap.
+  EXPECT_EQ(log.count("UDP receive buffer of port 40501: asked 500000 bytes, granted "), 1u) << log.text();
+  {
+    s_udp_listen rx(port + 1);
+    rx.start();
+  }
+  EXPECT_EQ(log.count("Binded to port:'40502', ip - INADDR_ANY sucessfull"), 1u) << log.text();
+}
+
+TEST(receiving, destroying_a_busy_receiver_stops_its_thread_first) {
+  // Under a flood the receive thread is always inside poll or recvfrom; the
+  // destructor must still end it cleanly (ThreadSanitizer watches the socket).
+  for (int round = 0; round < 20; ++round) {
+    std::atomic<bool> flooding{true};
+    s_udp_peer peer("127.0.0.6");
+    std::thread flood([&] {
+      const auto data = payload(1500, 1);
+      while (flooding)
+        peer.send_to("127.0.0.1", port, data);
+    });
+    {
+      s_udp_listen rx(port);
+      s_sink_log all;
+      ASSERT_TRUE(rx.add_receiver(0, &all));
+      rx.start();
+      all.wait_for(1);
+      rx.remove_receiver(0, &all);
+    }
+    flooding = false;
+    flood.join();
+  }
+}

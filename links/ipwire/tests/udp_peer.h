@@ -1,0 +1,106 @@
+#pragma once
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "links/ipwire/i_datagram_sink.h"
+
+namespace s_core::s_test {
+
+inline sockaddr_in loopback(const char* address, uint16_t port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  inet_pton(AF_INET, address, &a.sin_addr);
+  return a;
+}
+
+// Network-order address of a dotted text.
+inline uint32_t address_of(const char* text) {
+  return loopback(text, 0).sin_addr.s_addr;
+}
+
+// A UDP socket bound to a loopback address: the fake transceiver of a test.
+class s_udp_peer {
+public:
+  explicit s_udp_peer(const char* address, uint16_t port = 0) {
+    m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    // As much room as the kernel allows: a test reads after a burst.
+    const int room = 1 << 22;
+    ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+    const sockaddr_in a = loopback(address, port);
+    m_bound = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+  }
+  ~s_udp_peer() {
+    if (m_fd >= 0)
+      ::close(m_fd);
+  }
+  s_udp_peer(const s_udp_peer&) = delete;
+  s_udp_peer& operator=(const s_udp_peer&) = delete;
+
+  bool bound() const { return m_bound; }
+
+  bool send_to(const char* address, uint16_t port, const std::vector<uint8_t>& data) const {
+    const sockaddr_in to = loopback(address, port);
+    return ::sendto(m_fd, data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) ==
+           ssize_t(data.size());
+  }
+
+  // The next datagram, or false after `timeout_ms` without one.
+  bool receive(std::vector<uint8_t>& data, int timeout_ms = 2000) const {
+    pollfd p{m_fd, POLLIN, 0};
+    if (::poll(&p, 1, timeout_ms) != 1)
+      return false;
+    data.resize(65536);
+    const ssize_t n = ::recv(m_fd, data.data(), data.size(), 0);
+    if (n < 0)
+      return false;
+    data.resize(size_t(n));
+    return true;
+  }
+
+private:
+  int m_fd = -1;
+  bool m_bound = false;
+};
+
+// Collects what a receiver delivers and lets the test wait for it.
+class s_sink_log : public s_io::i_datagram_sink {
+public:
+  struct item {
+    std::vector<uint8_t> data;
+    unsigned source;
+  };
+
+  void on_datagram(const uint8_t* data, unsigned size, unsigned source) override {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_items.push_back({std::vector<uint8_t>(data, data + size), source});
+    m_cv.notify_all();
+  }
+
+  bool wait_for(size_t count, int timeout_ms = 2000) {
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_cv.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                         [&] { return m_items.size() >= count; });
+  }
+
+  std::vector<item> items() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_items;
+  }
+
+private:
+  std::mutex m_lock;
+  std::condition_variable m_cv;
+  std::vector<item> m_items;
+};
+
+} // namespace s_core::s_test

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "links/ipwire/s_udp_send.h"
+#include "links/ipwire/tests/udp_peer.h"
+#include "tests/support/log_capture.h"
+
+using namespace s_core;
+using namespace s_core::s_io;
+using s_test::address_of;
+using s_test::s_udp_peer;
+
+namespace {
+constexpr uint16_t port = 40500;
+
+std::vector<uint8_t> payload(size_t n, uint8_t seed) {
+  std::vector<uint8_t> v(n);
+  for (size_t i = 0; i < n; ++i)
+    v[i] = uint8_t(seed + i * 13);
+  return v;
+}
+
+std::vector<size_t> sizes_received(const s_udp_peer& peer, std::vector<uint8_t>* joined = nullptr) {
+  std::vector<size_t> sizes;
+  for (std::vector<uint8_t> d; peer.receive(d, 300);) {
+    sizes.push_back(d.size());
+    if (joined)
+      joined->insert(joined->end(), d.begin(), d.end());
+  }
+  return sizes;
+}
+} // namespace
+
+TEST(sending, records_leave_in_1500_byte_datagrams_without_an_empty_tail) {
+  s_udp_peer transceiver("127.0.0.7", port);
+  ASSERT_TRUE(transceiver.bound());
+  s_udp_send tx(port);
+  ASSERT_TRUE(tx.start());
+  const struct {
+    size_t size;
+    std::vector<size_t> datagrams;
+  } rows[] = {
+      {64, {64}}, {3200, {1500, 1500, 200}}, {3000, {1500, 1500}}, {1500, {1500}}, {1501, {1500, 1}},
+  };
+  for (const auto& r : rows) {
+    const auto data = payload(r.size, uint8_t(r.size));
+    ASSERT_TRUE(tx.queue(address_of("127.0.0.7"), false, data.data(), data.size()));
+    std::vector<uint8_t> joined;
+    EXPECT_EQ(sizes_received(transceiver, &joined), r.datagrams) << r.size;
+    EXPECT_EQ(joined, data) << r.size;
+  }
+}
+
+TEST(sending, records_of_several_writers_keep_their_order_and_destinations) {
+  s_udp_peer one("127.0.0.7", port), two("127.0.0.8", port);
+  s_udp_send tx(port);
+  for (uint8_t i = 0; i < 20; ++i) {
+    const auto data = payload(10 + i, i);
+    ASSERT_TRUE(tx.queue(address_of(i % 2 ? "127.0.0.8" : "127.0.0.7"), false, data.data(), data.size()));
+  }
+  ASSERT_TRUE(tx.start()); // records queued before the thread ran go out too
+  for (uint8_t i = 0; i < 20; ++i) {
+    std::vector<uint8_t> d;
+    ASSERT_TRUE((i % 2 ? two : one).receive(d)) << int(i);
+    EXPECT_EQ(d, payload(10 + i, i));
+  }
+}
+
+TEST(sending, a_full_queue_drops_new_records_and_still_sends_the_earlier_ones) {
+  s_test::s_log_capture log;
+  s_udp_peer transceiver("127.0.0.7", port);
+  s_udp_send tx(port);
+  // Not started yet, so nothing drains: 100 records of 2488 bytes fill the block.
+  const size_t size = s_send_queue::capacity / 100 - s_send_queue::header_size;
+  for (int i = 0; i < 100; ++i) {
+    const auto data = payload(size, uint8_t(i));
+    ASSERT_TRUE(tx.queue(address_of("127.0.0.7"), false, data.data(), data.size())) << i;
+  }
+  const auto late = payload(1, 0);
+  EXPECT_FALSE(tx.queue(address_of("127.0.0.7"), false, late.data(), late.size()));
+  EXPECT_FALSE(tx.queue(address_of("127.0.0.7"), false, late.data(), late.size()));
+  EXPECT_EQ(log.count("UDP send queue of port 40500 is full, records are dropped"), 1u) << log.text();
+  std::vector<uint8_t> joined;
+  std::vector<size_t> sizes;
+  std::thread reader([&] { sizes = sizes_received(transceiver, &joined); });
+  EXPECT_TRUE(tx.start());
+  reader.join();
+  EXPECT_EQ(sizes.size(), 200u); // each record: 1500 + 988
+  EXPECT_EQ(joined.size(), 100 * size);
+  EXPECT_EQ(std::vector<uint8_t>(joined.end() - size, joined.end()), payload(size, 99));
+}
