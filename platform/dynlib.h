@@ -15,6 +15,8 @@ public:
   bool open(const std::wstring& path);
   void close();
   bool is_open() const { return m_handle != nullptr; }
+  // The loader's handle, for log lines that name a module.
+  void* handle() const { return m_handle; }
 
   // null with error() set when the name is not exported.
   void* symbol(const char* name);
@@ -28,4 +30,4 @@ private:
   std::wstring m_error;
 };
 
-}  // namespace s_core::s_platform
+} // namespace s_core::s_platform

@@ -1,0 +1,40 @@
+#pragma once
+#include "shared/config_records.h"
+#include "shared/i_ref.h"
+#include "shared/s_guid.h"
+
+namespace s_core::s_io {
+
+class s_recieve_delegate;
+
+// Open flags: what a user of a link asks for. The devices pass both.
+constexpr unsigned link_flag_receive = 1;
+constexpr unsigned link_flag_transmit = 2;
+
+// A byte-stream transport. Devices write to it and subscribe to its receive
+// event without knowing what carries the bytes.
+class i_link : public i_ref {
+public:
+  // Writes this kind's identifier into `guid` and returns it.
+  virtual s_guid* get_type_guid(s_guid* guid) = 0;
+  // Copies id, port and parameter text into the link's entry.
+  virtual void configure(const s_link_entry* entry) = 0;
+  // false when the link is already open; applies the parameter text first.
+  virtual bool open(unsigned flags) = 0;
+  // Does nothing on a closed link. Once it returns, the receive event of
+  // this link does not fire again until the next open.
+  virtual void close() = 0;
+  // Hands the bytes to the transmit side; 0.
+  virtual int write(const unsigned char* data, unsigned size) = 0;
+  // The receive event, the same for the whole life of the link; subscribers
+  // get (data, size, source) on the link's receive thread.
+  virtual s_recieve_delegate* get_delegate() = 0;
+  virtual bool is_open() = 0;
+  virtual unsigned get_flags() = 0;
+  virtual const s_link_entry* get_entry() = 0;
+  // Sets one named parameter; keys the kind does not know are ignored.
+  virtual bool set_param(const wchar_t* key, const wchar_t* value) = 0;
+  virtual void set_flags(unsigned flags) = 0;
+};
+
+} // namespace s_core::s_io
