@@ -7,7 +7,7 @@ namespace s_core::s_io {
 // link, which fires its receive event. Called on the receive thread.
 class i_datagram_sink {
 public:
-  virtual void on_datagram(const uint8_t* data, unsigned size, unsigned source) = 0;
+  virtual void on_datagram(uint8_t* data, unsigned size, unsigned source) = 0;
 
 protected:
   ~i_datagram_sink() = default;

@@ -32,7 +32,7 @@ void s_udp_listen::remove_receiver(uint32_t key, i_datagram_sink* sink) {
     m_table.erase(it);
 }
 
-bool s_udp_listen::dispatch(uint32_t key, uint32_t source, const uint8_t* data, unsigned size) {
+bool s_udp_listen::dispatch(uint32_t key, uint32_t source, uint8_t* data, unsigned size) {
   std::lock_guard<std::mutex> lock(m_table_lock);
   const auto it = m_table.find(key);
   if (it == m_table.end())
@@ -125,7 +125,7 @@ void s_udp_listen::receive_loop(s_platform::s_stoppable_thread& self) {
   }
 }
 
-void s_udp_listen::deliver(const sockaddr_in& from, const uint8_t* data, unsigned size) {
+void s_udp_listen::deliver(const sockaddr_in& from, uint8_t* data, unsigned size) {
   const uint32_t source = source_value(from.sin_addr);
   if (!dispatch(source, source, data, size))
     dispatch(0, source, data, size);

@@ -37,7 +37,7 @@ public:
   // Takes out the entry of `key` only when `sink` owns it.
   void remove_receiver(uint32_t key, i_datagram_sink* sink);
   // Fires the sink of `key` with (data, size, source); false when none.
-  bool dispatch(uint32_t key, uint32_t source, const uint8_t* data, unsigned size);
+  bool dispatch(uint32_t key, uint32_t source, uint8_t* data, unsigned size);
 
   // The first call binds the socket (on the calling thread, so a failure is
   // logged before the opening link returns) and starts the receive thread.
@@ -51,7 +51,7 @@ private:
   bool open_socket();
   void close_socket();
   void receive_loop(s_platform::s_stoppable_thread& self);
-  void deliver(const sockaddr_in& from, const uint8_t* data, unsigned size);
+  void deliver(const sockaddr_in& from, uint8_t* data, unsigned size);
 
   const uint16_t m_port;
   uint16_t m_bound_port = 0;

@@ -123,13 +123,7 @@ TEST(receiving, destroying_a_busy_receiver_stops_its_thread_first) {
   // Under a flood the receive thread is always inside poll or recvfrom; the
   // destructor must still end it cleanly (ThreadSanitizer watches the socket).
   for (int round = 0; round < 20; ++round) {
-    std::atomic<bool> flooding{true};
-    s_udp_peer peer("127.0.0.6");
-    std::thread flood([&] {
-      const auto data = payload(1500, 1);
-      while (flooding)
-        peer.send_to("127.0.0.1", port, data);
-    });
+    s_test::s_flood flood("127.0.0.6", port, payload(1500, 1));
     {
       s_udp_listen rx(port);
       s_sink_log all;
@@ -138,7 +132,5 @@ TEST(receiving, destroying_a_busy_receiver_stops_its_thread_first) {
       all.wait_for(1);
       rx.remove_receiver(0, &all);
     }
-    flooding = false;
-    flood.join();
   }
 }

@@ -5,13 +5,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "links/ipwire/i_datagram_sink.h"
+#include "shared/i_link.h"
+#include "shared/s_recieve_delegate.h"
 
 namespace s_core::s_test {
 
@@ -72,7 +76,29 @@ private:
   bool m_bound = false;
 };
 
-// Collects what a receiver delivers and lets the test wait for it.
+// Sends one datagram after another from a loopback address until it goes.
+class s_flood {
+public:
+  s_flood(const char* from, uint16_t port, std::vector<uint8_t> data)
+      : m_peer(from), m_thread([this, port, data = std::move(data)] {
+          while (m_running)
+            m_peer.send_to("127.0.0.1", port, data);
+        }) {}
+  ~s_flood() {
+    m_running = false;
+    m_thread.join();
+  }
+  s_flood(const s_flood&) = delete;
+  s_flood& operator=(const s_flood&) = delete;
+
+private:
+  s_udp_peer m_peer;
+  std::atomic<bool> m_running{true};
+  std::thread m_thread;
+};
+
+// Collects what a receiver or a link's receive event delivers and lets the
+// test wait for it.
 class s_sink_log : public s_io::i_datagram_sink {
 public:
   struct item {
@@ -80,11 +106,20 @@ public:
     unsigned source;
   };
 
-  void on_datagram(const uint8_t* data, unsigned size, unsigned source) override {
+  void on_datagram(uint8_t* data, unsigned size, unsigned source) override { on_recieve(data, size, source); }
+
+  void on_recieve(unsigned char* data, unsigned size, unsigned source) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_items.push_back({std::vector<uint8_t>(data, data + size), source});
     m_cv.notify_all();
   }
+
+  void subscribe(s_io::i_link* link) {
+    link->get_delegate()->add(
+        new tpl_s_methode_delegate_object3<s_sink_log, unsigned char*, unsigned, unsigned>(
+            this, &s_sink_log::on_recieve));
+  }
+  bool unsubscribe(s_io::i_link* link) { return link->get_delegate()->remove(this, &s_sink_log::on_recieve); }
 
   bool wait_for(size_t count, int timeout_ms = 2000) {
     std::unique_lock<std::mutex> lock(m_lock);
@@ -95,6 +130,11 @@ public:
   std::vector<item> items() {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_items;
+  }
+
+  size_t size() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_items.size();
   }
 
 private:

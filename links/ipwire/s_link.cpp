@@ -1,0 +1,40 @@
+#include "links/ipwire/s_link.h"
+
+#include "links/ipwire/param_text.h"
+
+namespace s_core::s_io {
+
+s_link::s_link(i_ref* owner) : m_owner(owner) {
+  if (m_owner)
+    m_owner->add_ref();
+}
+
+s_link::~s_link() {
+  // Subscribers still in the event are freed with it and not called.
+  m_recieve.clear();
+  if (m_owner)
+    m_owner->release();
+}
+
+void s_link::configure(const s_link_entry* entry) {
+  if (entry)
+    m_entry = *entry;
+}
+
+bool s_link::open(unsigned flags) {
+  set_flags(flags);
+  m_open.store(true, std::memory_order_release);
+  return true;
+}
+
+void s_link::close() {
+  m_open.store(false, std::memory_order_release);
+}
+
+void s_link::apply_params() {
+  for_each_param(m_entry.param, [this](const std::wstring& key, const std::wstring& value) {
+    set_param(key.c_str(), value.c_str());
+  });
+}
+
+} // namespace s_core::s_io

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "links/ipwire/lan_address.h"
+#include "links/ipwire/s_lan_enumerator.h"
+#include "links/ipwire/tests/udp_peer.h"
+#include "tests/support/log_capture.h"
+
+using namespace s_core;
+using namespace s_core::s_io;
+using s_test::s_sink_log;
+using s_test::s_udp_peer;
+
+namespace {
+
+constexpr uint16_t listen_port = 40501;
+constexpr uint16_t send_port = 40500;
+
+std::wstring filter_of(const char* address) {
+  in_addr a{s_test::address_of(address)};
+  return std::to_wstring(int32_t(source_value(a)));
+}
+
+std::vector<uint8_t> payload(size_t n, uint8_t seed) {
+  std::vector<uint8_t> v(n);
+  for (size_t i = 0; i < n; ++i)
+    v[i] = uint8_t(seed ^ (i * 31));
+  return v;
+}
+
+// The enumerator and the links of one test, released at its end.
+class lan_link : public testing::Test {
+protected:
+  ~lan_link() override {
+    for (auto* link : m_links)
+      link->release();
+    m_enumerator->release();
+  }
+
+  i_link* make(const wchar_t* id, const std::wstring& port, const std::wstring& param) {
+    i_link* link = m_enumerator->create_link();
+    const s_link_entry entry{id, port, param};
+    link->configure(&entry);
+    m_links.push_back(link);
+    return link;
+  }
+
+  s_lan_enumerator* m_enumerator = new s_lan_enumerator(std::vector<std::wstring>{});
+  std::vector<i_link*> m_links;
+};
+
+const std::wstring listen_param = L"enable_listen:1;port_listen:40501;";
+
+} // namespace
+
+TEST_F(lan_link, routing_by_sender_filter_with_the_wildcard_for_the_rest) {
+  s_test::s_log_capture log;
+  s_sink_log first, second, rest, duplicate;
+  i_link* a = make(L"trx1", filter_of("127.0.0.2"), listen_param);
+  i_link* b = make(L"trx2", filter_of("127.0.0.3"), listen_param);
+  i_link* w = make(L"any", L"0", listen_param);
+  i_link* d = make(L"trx1bis", filter_of("127.0.0.2"), listen_param);
+  for (auto [sink, link] : {std::pair{&first, a}, {&second, b}, {&rest, w}, {&duplicate, d}}) {
+    sink->subscribe(link);
+    ASSERT_TRUE(link->open(3));
+  }
+  EXPECT_EQ(log.count("is taken by another link: link 'trx1bis' receives nothing"), 1u) << log.text();
+  // The late duplicate closing leaves the first link's entry in place.
+  d->close();
+
+  s_udp_peer p2("127.0.0.2"), p3("127.0.0.3"), p4("127.0.0.4");
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(p2.send_to("127.0.0.1", listen_port, payload(64, 2)));
+    ASSERT_TRUE(p3.send_to("127.0.0.1", listen_port, payload(1600, 3)));
+    ASSERT_TRUE(p4.send_to("127.0.0.1", listen_port, payload(7, 4)));
+  }
+  ASSERT_TRUE(first.wait_for(3));
+  ASSERT_TRUE(second.wait_for(3));
+  ASSERT_TRUE(rest.wait_for(3));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const struct {
+    s_sink_log* sink;
+    const char* sender;
+    size_t size;
+    uint8_t seed;
+  } expected[] = {{&first, "127.0.0.2", 64, 2}, {&second, "127.0.0.3", 1600, 3}, {&rest, "127.0.0.4", 7, 4}};
+  for (const auto& x : expected) {
+    const auto got = x.sink->items();
+    ASSERT_EQ(got.size(), 3u) << x.sender;
+    for (const auto& item : got) {
+      EXPECT_EQ(std::to_wstring(int32_t(item.source)), filter_of(x.sender));
+      EXPECT_EQ(item.data, payload(x.size, x.seed));
+    }
+  }
+  EXPECT_EQ(duplicate.size(), 0u);
+}
+
+TEST_F(lan_link, the_default_listen_port_and_a_cut_long_datagram) {
+  s_sink_log got;
+  i_link* link = make(L"any", L"", L"enable_listen:1;"); // no number: the wildcard
+  got.subscribe(link);
+  ASSERT_TRUE(link->open(1));
+  s_udp_peer peer("127.0.0.2");
+  const auto big = payload(2000, 9);
+  ASSERT_TRUE(peer.send_to("127.0.0.1", 1045, big));
+  ASSERT_TRUE(got.wait_for(1));
+  EXPECT_EQ(got.items()[0].data, std::vector<uint8_t>(big.begin(), big.begin() + 1600));
+}
+
+TEST_F(lan_link, writes_leave_as_datagrams_only_from_an_open_sending_link) {
+  s_udp_peer transceiver("127.0.0.7", send_port);
+  i_link* link = make(L"trx", L"0", L"enable_send:1;port_send:40500;dst:127.0.0.7;");
+  i_link* deaf = make(L"rx only", L"0", L"dst:127.0.0.7;port_send:40500;");
+  const auto data = payload(3200, 1);
+  EXPECT_EQ(link->write(data.data(), 3200), 0); // closed: nothing
+  ASSERT_TRUE(link->open(3));
+  ASSERT_TRUE(deaf->open(3));
+  EXPECT_EQ(deaf->write(data.data(), 64), 0);
+  EXPECT_EQ(link->write(data.data(), 3200), 0);
+  std::vector<size_t> sizes;
+  std::vector<uint8_t> joined;
+  for (std::vector<uint8_t> d; transceiver.receive(d, 300);) {
+    sizes.push_back(d.size());
+    joined.insert(joined.end(), d.begin(), d.end());
+  }
+  EXPECT_EQ(sizes, (std::vector<size_t>{1500, 1500, 200}));
+  EXPECT_EQ(joined, data);
+  link->close();
+  EXPECT_EQ(link->write(data.data(), 64), 0);
+  std::vector<uint8_t> d;
+  EXPECT_FALSE(transceiver.receive(d, 100));
+}
+
+TEST_F(lan_link, a_second_open_fails_and_does_not_apply_new_parameters) {
+  s_udp_peer seven("127.0.0.7", send_port), eight("127.0.0.8", send_port);
+  i_link* link = make(L"trx", L"0", L"enable_send:1;port_send:40500;dst:127.0.0.7;");
+  ASSERT_TRUE(link->open(3));
+  const s_link_entry moved{L"trx", L"0", L"enable_send:1;port_send:40500;dst:127.0.0.8;"};
+  link->configure(&moved);
+  EXPECT_FALSE(link->open(3));
+  const auto data = payload(10, 1);
+  link->write(data.data(), 10);
+  std::vector<uint8_t> d;
+  EXPECT_TRUE(seven.receive(d));
+  // Applied at the next open.
+  link->close();
+  ASSERT_TRUE(link->open(3));
+  link->write(data.data(), 10);
+  EXPECT_TRUE(eight.receive(d));
+  EXPECT_FALSE(seven.receive(d, 100));
+}
+
+TEST_F(lan_link, a_tcp_link_opens_and_stays_silent) {
+  s_udp_peer transceiver("127.0.0.7", send_port);
+  s_sink_log got;
+  i_link* link =
+      make(L"tcp", L"0", L"proto:tcp;enable_listen:1;enable_send:1;port_send:40500;dst:127.0.0.7;");
+  got.subscribe(link);
+  ASSERT_TRUE(link->open(3));
+  const auto data = payload(10, 1);
+  link->write(data.data(), 10);
+  s_udp_peer peer("127.0.0.2");
+  peer.send_to("127.0.0.1", 1045, data);
+  std::vector<uint8_t> d;
+  EXPECT_FALSE(transceiver.receive(d, 200));
+  EXPECT_EQ(got.size(), 0u);
+}
+
+TEST_F(lan_link, no_event_fires_after_close_returns) {
+  // A flood on the port while links open and close. The second link keeps
+  // the receiver alive, so both the entry removal and the receiver's end are
+  // exercised; ThreadSanitizer watches the rest.
+  s_test::s_flood flood("127.0.0.2", listen_port, payload(1500, 1));
+  i_link* keeper = make(L"other", filter_of("127.0.0.9"), listen_param);
+  for (int round = 0; round < 40; ++round) {
+    if (round == 20) {
+      ASSERT_TRUE(keeper->open(3));
+    }
+    struct s_guard {
+      std::atomic<bool> closed{false};
+      std::atomic<int> calls{0}, late{0};
+      void on_recieve(unsigned char*, unsigned, unsigned) {
+        ++calls;
+        if (closed)
+          ++late;
+      }
+    } guard;
+    i_link* link = make(L"trx", L"0", listen_param);
+    link->get_delegate()->add(new tpl_s_methode_delegate_object3<s_guard, unsigned char*, unsigned, unsigned>(
+        &guard, &s_guard::on_recieve));
+    ASSERT_TRUE(link->open(3));
+    for (int spin = 0; guard.calls == 0 && spin < 2000; ++spin)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    link->close();
+    guard.closed = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_GT(guard.calls, 0) << round;
+    EXPECT_EQ(guard.late, 0) << round;
+    // Unsubscribe before the guard goes, as devices do.
+    EXPECT_TRUE(link->get_delegate()->remove(&guard, &s_guard::on_recieve));
+  }
+}
