@@ -115,13 +115,21 @@ void s_udp_listen::receive_loop(s_platform::s_stoppable_thread& self) {
     }
     if (ready == 0 || !(fds[0].revents & (POLLIN | POLLERR)))
       continue;
-    sockaddr_in from{};
-    socklen_t from_length = sizeof from;
-    const ssize_t got = ::recvfrom(m_socket, buffer, sizeof buffer, MSG_DONTWAIT,
-                                   reinterpret_cast<sockaddr*>(&from), &from_length);
-    if (got < 0 || from_length < socklen_t(sizeof from) || from.sin_family != AF_INET)
-      continue; // a failed read is skipped; the next datagram may be fine
-    deliver(from, buffer, unsigned(got));
+    // Everything waiting is read before the next wait: transceivers send in
+    // bursts, and one wake-up then serves the whole burst.
+    while (!self.stop_requested()) {
+      sockaddr_in from{};
+      socklen_t from_length = sizeof from;
+      const ssize_t got = ::recvfrom(m_socket, buffer, sizeof buffer, MSG_DONTWAIT,
+                                     reinterpret_cast<sockaddr*>(&from), &from_length);
+      if (got < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+          break;
+        continue; // a failed read is skipped; the next datagram may be fine
+      }
+      if (from_length >= socklen_t(sizeof from) && from.sin_family == AF_INET)
+        deliver(from, buffer, unsigned(got));
+    }
   }
 }
 
