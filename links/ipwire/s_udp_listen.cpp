@@ -113,6 +113,10 @@ void s_udp_listen::receive_loop(s_platform::s_stoppable_thread& self) {
       log_f(L"Error select. WSAError: '0x%x'", L"", 0, ERROR, errno);
       return;
     }
+    if (fds[0].revents & POLLNVAL) {
+      log_f(L"Error select. WSAError: '0x%x'", L"", 0, ERROR, EBADF);
+      return;
+    }
     if (ready == 0 || !(fds[0].revents & (POLLIN | POLLERR)))
       continue;
     // Everything waiting is read before the next wait: transceivers send in

@@ -61,8 +61,10 @@ void s_udp_send::wake() {
 void s_udp_send::send_loop(s_platform::s_stoppable_thread& self) {
   while (!self.stop_requested()) {
     pollfd fds[2] = {{self.stop_fd(), POLLIN, 0}, {m_data_event, POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0 && errno != EINTR)
+    if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
+      log_f(L"UDP send thread of port %d ends: poll error '0x%x'", L"", 0, ERROR, int(m_port), errno);
       return;
+    }
     if (self.stop_requested())
       return;
     uint64_t pending;

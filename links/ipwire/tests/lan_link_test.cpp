@@ -51,7 +51,8 @@ protected:
   std::vector<i_link*> m_links;
 };
 
-const std::wstring listen_param = L"enable_listen:1;port_listen:40501;";
+// Tests always name a loopback destination, even where nothing is sent.
+const std::wstring listen_param = L"enable_listen:1;port_listen:40501;dst:127.0.0.1;";
 
 } // namespace
 
@@ -99,7 +100,7 @@ TEST_F(lan_link, routing_by_sender_filter_with_the_wildcard_for_the_rest) {
 
 TEST_F(lan_link, the_default_listen_port_and_a_cut_long_datagram) {
   s_sink_log got;
-  i_link* link = make(L"any", L"", L"enable_listen:1;"); // no number: the wildcard
+  i_link* link = make(L"any", L"", L"enable_listen:1;dst:127.0.0.1;"); // no number: the wildcard
   got.subscribe(link);
   ASSERT_TRUE(link->open(1));
   s_udp_peer peer("127.0.0.2");
