@@ -7,10 +7,6 @@ namespace s_core::s_io {
 
 class s_recieve_delegate;
 
-// Open flags: what a user of a link asks for. The devices pass both.
-constexpr unsigned link_flag_receive = 1;
-constexpr unsigned link_flag_transmit = 2;
-
 // A byte-stream transport. Devices write to it and subscribe to its receive
 // event without knowing what carries the bytes.
 class i_link : public i_ref {
@@ -19,7 +15,8 @@ public:
   virtual s_guid* get_type_guid(s_guid* guid) = 0;
   // Copies id, port and parameter text into the link's entry.
   virtual void configure(const s_link_entry* entry) = 0;
-  // false when the link is already open; applies the parameter text first.
+  // Flags: bit 0 receive, bit 1 transmit (the devices pass 3). false when the
+  // link is already open; the parameter text is applied first.
   virtual bool open(unsigned flags) = 0;
   // Does nothing on a closed link. Once it returns, the receive event of
   // this link does not fire again until the next open.

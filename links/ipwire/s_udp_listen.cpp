@@ -84,9 +84,6 @@ bool s_udp_listen::open_socket() {
     close_socket();
     return false;
   }
-  socklen_t local_length = sizeof local;
-  if (::getsockname(m_socket, reinterpret_cast<sockaddr*>(&local), &local_length) == 0)
-    m_bound_port = ntohs(local.sin_port);
   log_f(L"Binded to port:'%d', ip - INADDR_ANY sucessfull, sock:0x%x", L"", 0, DEBUG, int(m_port), m_socket);
   return true;
 }

@@ -44,8 +44,6 @@ public:
   // Later calls do nothing, also after a failed first one: the receiver stays
   // deaf until every link using it has closed.
   void start();
-  // The port actually bound (differs from port() only for port 0).
-  uint16_t bound_port() const { return m_bound_port; }
 
 private:
   bool open_socket();
@@ -54,7 +52,6 @@ private:
   void deliver(const sockaddr_in& from, uint8_t* data, unsigned size);
 
   const uint16_t m_port;
-  uint16_t m_bound_port = 0;
   std::mutex m_table_lock;
   std::map<uint32_t, i_datagram_sink*> m_table;
   std::mutex m_start_lock;
