@@ -3,8 +3,9 @@
 // on one shared port, each with a subscriber that copies what it gets. The
 // same flood into a bare recvfrom loop gives the floor to compare against.
 //
-// Counters: lost (must be 0) and rx_cpu_ns (receive-thread CPU time per
-// datagram). Sends only to 127.0.0.1; run it as
+// Counters: lost (must be 0), rx_cpu_ns and bare_cpu_ns (receive-thread CPU
+// time per datagram) and x_bare, their ratio. Sends only to 127.0.0.1; run
+// it as
 //   tools/netns-run build/bench/ipwire_bench
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -112,73 +113,99 @@ uint64_t flood(uint16_t port) {
   return sent;
 }
 
-void report(benchmark::State& state, uint64_t sent, uint64_t received, nanoseconds cpu) {
-  state.counters["sent"] = double(sent);
-  state.counters["lost"] = double(sent - received);
-  state.counters["rx_cpu_ns"] = received ? double(cpu.count()) / double(received) : 0.0;
+struct s_run {
+  uint64_t sent = 0;
+  uint64_t received = 0;
+  nanoseconds cpu{0};
+
+  uint64_t lost() const { return sent - received; }
+  double cpu_per_datagram() const { return received ? double(cpu.count()) / double(received) : 0.0; }
+};
+
+s_run measure(s_copier& copier, uint16_t port) {
+  s_run run;
+  run.sent = flood(port);
+  // A loaded machine may keep the receive thread waiting: what is still in
+  // the socket buffer is late, not lost.
+  const auto give_up = steady_clock::now() + seconds(2);
+  while (copier.received < run.sent && steady_clock::now() < give_up)
+    std::this_thread::sleep_for(milliseconds(10));
+  run.received = copier.received;
+  run.cpu = copier.has_clock ? cpu_time(copier.clock) : nanoseconds(0);
+  return run;
 }
 
-void lan_link_receive(benchmark::State& state) {
-  for (auto _ : state) {
-    const uint16_t port = free_port();
-    auto* enumerator = new s_lan_enumerator(std::vector<std::wstring>{});
-    s_copier copier;
-    std::vector<i_link*> links;
-    for (const char* sender : senders) {
-      i_link* link = enumerator->create_link();
-      const s_link_entry entry{L"trx", std::to_wstring(int32_t(source_value(loopback(sender, 0).sin_addr))),
-                               L"enable_listen:1;port_listen:" + std::to_wstring(port) + L";"};
-      link->configure(&entry);
-      link->get_delegate()->add(
-          new tpl_s_methode_delegate_object3<s_copier, unsigned char*, unsigned, unsigned>(
-              &copier, &s_copier::on_recieve));
-      link->open(3);
-      links.push_back(link);
-    }
-    const uint64_t sent = flood(port);
-    std::this_thread::sleep_for(milliseconds(200));
-    const nanoseconds cpu = copier.has_clock ? cpu_time(copier.clock) : nanoseconds(0);
-    report(state, sent, copier.received, cpu);
-    for (i_link* link : links) {
-      link->close();
-      link->release();
-    }
-    enumerator->release();
+// Four LAN links, one per transceiver, on one shared port.
+s_run through_lan_links() {
+  const uint16_t port = free_port();
+  auto* enumerator = new s_lan_enumerator(std::vector<std::wstring>{});
+  s_copier copier;
+  std::vector<i_link*> links;
+  for (const char* sender : senders) {
+    i_link* link = enumerator->create_link();
+    const s_link_entry entry{L"trx", std::to_wstring(int32_t(source_value(loopback(sender, 0).sin_addr))),
+                             L"enable_listen:1;dst:127.0.0.1;port_listen:" + std::to_wstring(port) + L";"};
+    link->configure(&entry);
+    link->get_delegate()->add(
+        new tpl_s_methode_delegate_object3<s_copier, unsigned char*, unsigned, unsigned>(
+            &copier, &s_copier::on_recieve));
+    link->open(3);
+    links.push_back(link);
   }
+  const s_run run = measure(copier, port);
+  for (i_link* link : links) {
+    link->close();
+    link->release();
+  }
+  enumerator->release();
+  return run;
 }
 
-void bare_recvfrom(benchmark::State& state) {
+// The floor: one blocking recvfrom loop with the same socket buffer.
+s_run through_bare_recvfrom() {
+  const uint16_t port = free_port();
+  const int fd = udp_socket("0.0.0.0", port);
+  const int room = 500000;
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+  s_copier copier;
+  std::atomic<bool> running{true};
+  std::thread receiver([&] {
+    uint8_t buffer[1600];
+    while (running) {
+      sockaddr_in from{};
+      socklen_t n = sizeof from;
+      const ssize_t got = ::recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &n);
+      if (got > 0)
+        copier.take(buffer, unsigned(got));
+    }
+  });
+  const s_run run = measure(copier, port);
+  running = false;
+  ::shutdown(fd, SHUT_RDWR); // wakes the blocked recvfrom
+  receiver.join();
+  ::close(fd);
+  return run;
+}
+
+// Both receive paths on the same flood, one after the other in every
+// iteration, so a changing machine load touches both alike.
+void lan_receive_flood(benchmark::State& state) {
+  s_run link, bare;
   for (auto _ : state) {
-    const uint16_t port = free_port();
-    const int fd = udp_socket("0.0.0.0", port);
-    const int room = 500000;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
-    s_copier copier;
-    std::atomic<bool> running{true};
-    std::thread receiver([&] {
-      uint8_t buffer[1600];
-      while (running) {
-        sockaddr_in from{};
-        socklen_t n = sizeof from;
-        const ssize_t got = ::recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &n);
-        if (got > 0)
-          copier.take(buffer, unsigned(got));
-      }
-    });
-    const uint64_t sent = flood(port);
-    std::this_thread::sleep_for(milliseconds(200));
-    const nanoseconds cpu = copier.has_clock ? cpu_time(copier.clock) : nanoseconds(0);
-    report(state, sent, copier.received, cpu);
-    running = false;
-    ::shutdown(fd, SHUT_RDWR); // wakes the blocked recvfrom
-    receiver.join();
-    ::close(fd);
+    link = through_lan_links();
+    bare = through_bare_recvfrom();
   }
+  state.counters["sent"] = double(link.sent);
+  state.counters["lost"] = double(link.lost());
+  state.counters["lost_bare"] = double(bare.lost());
+  state.counters["rx_cpu_ns"] = link.cpu_per_datagram();
+  state.counters["bare_cpu_ns"] = bare.cpu_per_datagram();
+  state.counters["x_bare"] =
+      bare.cpu_per_datagram() > 0 ? link.cpu_per_datagram() / bare.cpu_per_datagram() : 0.0;
 }
 
 } // namespace
 
-BENCHMARK(lan_link_receive)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(bare_recvfrom)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(lan_receive_flood)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -10,8 +10,6 @@ s_link::s_link(i_ref* owner) : m_owner(owner) {
 }
 
 s_link::~s_link() {
-  // Subscribers still in the event are freed with it and not called.
-  m_recieve.clear();
   if (m_owner)
     m_owner->release();
 }

@@ -35,7 +35,7 @@ protected:
   void fire(unsigned char* data, unsigned size, unsigned source) { m_recieve.invoke(data, size, source); }
 
 private:
-  s_recieve_delegate m_recieve;
+  s_recieve_delegate m_recieve; // frees the subscribers still in it, uncalled
   s_link_entry m_entry;
   std::atomic<unsigned> m_flags{0};
   std::atomic<bool> m_open{false};
