@@ -4,7 +4,8 @@
 // same flood into a bare recvfrom loop gives the floor to compare against.
 //
 // Counters: lost (must be 0), rx_cpu_ns and bare_cpu_ns (receive-thread CPU
-// time per datagram) and x_bare, their ratio. Sends only to 127.0.0.1; run
+// time per datagram), x_bare (their ratio) and allocs (heap allocations per
+// datagram on the link path, 0 expected). Sends only to 127.0.0.1; run
 // it as
 //   tools/netns-run build/bench/ipwire_bench
 #include <arpa/inet.h>
@@ -22,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "links/ipwire/lan_address.h"
 #include "links/ipwire/s_lan_enumerator.h"
 #include "shared/i_link.h"
@@ -92,12 +94,11 @@ struct s_copier {
 };
 
 // Four transceivers, paced together: every millisecond one datagram each.
-uint64_t flood(uint16_t port) {
+uint64_t flood(uint16_t port, const std::vector<uint8_t>& line) {
   int fds[transceivers];
   for (int i = 0; i < transceivers; ++i)
     fds[i] = udp_socket(senders[i], 0);
   const sockaddr_in to = loopback("127.0.0.1", port);
-  std::vector<uint8_t> line(datagram, 0x42);
   uint64_t sent = 0;
   const auto step = microseconds(1000000 * transceivers / per_second);
   const auto end = steady_clock::now() + flood_time;
@@ -117,6 +118,7 @@ struct s_run {
   uint64_t sent = 0;
   uint64_t received = 0;
   nanoseconds cpu{0};
+  uint64_t allocations = 0; // on every thread while the flood ran
 
   uint64_t lost() const { return sent - received; }
   double cpu_per_datagram() const { return received ? double(cpu.count()) / double(received) : 0.0; }
@@ -124,12 +126,15 @@ struct s_run {
 
 s_run measure(s_copier& copier, uint16_t port) {
   s_run run;
-  run.sent = flood(port);
+  const std::vector<uint8_t> line(datagram, 0x42); // a full echo line
+  const uint64_t allocations_before = s_bench::heap_allocations();
+  run.sent = flood(port, line);
   // A loaded machine may keep the receive thread waiting: what is still in
   // the socket buffer is late, not lost.
   const auto give_up = steady_clock::now() + seconds(2);
   while (copier.received < run.sent && steady_clock::now() < give_up)
     std::this_thread::sleep_for(milliseconds(10));
+  run.allocations = s_bench::heap_allocations() - allocations_before;
   run.received = copier.received;
   run.cpu = copier.has_clock ? cpu_time(copier.clock) : nanoseconds(0);
   return run;
@@ -200,6 +205,7 @@ void lan_receive_flood(benchmark::State& state) {
   state.counters["lost_bare"] = double(bare.lost());
   state.counters["rx_cpu_ns"] = link.cpu_per_datagram();
   state.counters["bare_cpu_ns"] = bare.cpu_per_datagram();
+  state.counters["allocs"] = link.received ? double(link.allocations) / double(link.received) : 0.0;
   state.counters["x_bare"] =
       bare.cpu_per_datagram() > 0 ? link.cpu_per_datagram() / bare.cpu_per_datagram() : 0.0;
 }

@@ -44,7 +44,7 @@ TEST(wirehub_modules, a_module_is_loaded_once_serves_its_enumerator_and_is_unloa
   ASSERT_TRUE(hub->load_module(path.c_str())) << log.text();
   EXPECT_TRUE(hub->load_module(path.c_str())); // kept, not initialised again
   EXPECT_EQ(log.count("fake init_link"), 1u);
-  EXPECT_EQ(log.count("| TRACE |\tLoaded library ("), 1u) << log.text();
+  EXPECT_EQ(log.count_lines("| TRACE |\tLoaded library ("), 1u) << log.text();
   EXPECT_TRUE(hub->is_module_loaded(path.c_str()));
   EXPECT_FALSE(hub->is_module_loaded(L"links/test/WH_FAKE_FULL.lci")); // paths are exact
 
@@ -68,7 +68,7 @@ TEST(wirehub_modules, a_module_is_loaded_once_serves_its_enumerator_and_is_unloa
   EXPECT_FALSE(mapped("wh_fake_full"));
   EXPECT_EQ(log.count("fake enumerator destroyed"), 1u);
   EXPECT_EQ(log.count("fake done_link"), 1u);
-  EXPECT_EQ(log.count("| TRACE |\tUnloaded library: '"), 1u);
+  EXPECT_EQ(log.count_lines("| TRACE |\tUnloaded library: '"), 1u);
   EXPECT_EQ(log.count("Leak"), 0u) << log.text();
 }
 
@@ -100,10 +100,10 @@ TEST(wirehub_modules, refused_modules_are_unloaded_with_their_reason) {
     const bool init_succeeded = r.initialised && std::string(r.name) != "wh_fake_init_fails";
     EXPECT_EQ(log.count("fake done_link"), init_succeeded ? 1u : 0u) << r.name;
     if (r.line) {
-      EXPECT_EQ(log.count(r.line), 1u) << log.text();
+      EXPECT_EQ(log.count_lines(r.line), 1u) << log.text();
     }
     EXPECT_EQ(hub->get_enumerator(path.c_str()), nullptr);
-    EXPECT_EQ(log.count("|!FATAL!|\tCannot find link library: '"), 1u) << log.text();
+    EXPECT_EQ(log.count_lines("|!FATAL!|\tCannot find link library: '"), 1u) << log.text();
     hub->release();
   }
 }
@@ -119,11 +119,11 @@ TEST(wirehub_links, links_are_added_found_and_removed_by_exact_id) {
   ASSERT_TRUE(hub->add_link(e, &first));
   const s_link_entry again = entry(L"trx1", L"0");
   EXPECT_FALSE(hub->add_link(e, &again));
-  EXPECT_EQ(log.count("|-ERROR-|\tLink is yet present: 'trx1'"), 1u);
+  EXPECT_EQ(log.count_lines("|-ERROR-|\tLink is yet present: 'trx1'"), 1u);
   EXPECT_EQ(log.count("fake link destroyed"), 0u); // refused before a link was made
   const s_link_entry other = entry(L"trx2", L"0");
   EXPECT_FALSE(hub->add_link(nullptr, &other));
-  EXPECT_EQ(log.count("|!FATAL!|\tNull enumerator: '0'"), 1u) << log.text();
+  EXPECT_EQ(log.count_lines("|!FATAL!|\tNull enumerator: '0'"), 1u) << log.text();
   EXPECT_FALSE(hub->has_link(L"trx2"));
 
   i_link* link = hub->get_link(L"trx1");
@@ -136,10 +136,10 @@ TEST(wirehub_links, links_are_added_found_and_removed_by_exact_id) {
   EXPECT_EQ(log.lines().size(), lines); // asking is not an error
   EXPECT_EQ(hub->get_link(L"TRX1"), nullptr);
   EXPECT_EQ(log.lines().size(), lines + 1);
-  EXPECT_EQ(log.count("|-ERROR-|\tCannot find link by id: 'TRX1'"), 1u);
+  EXPECT_EQ(log.count_lines("|-ERROR-|\tCannot find link by id: 'TRX1'"), 1u);
 
   hub->remove_link(L"nope");
-  EXPECT_EQ(log.count("|-ERROR-|\tLink is not present: 'nope'"), 1u);
+  EXPECT_EQ(log.count_lines("|-ERROR-|\tLink is not present: 'nope'"), 1u);
   EXPECT_TRUE(hub->has_link(L"trx1"));
   hub->remove_link(L"trx1");
   EXPECT_EQ(log.count("fake link destroyed: trx1"), 1u);
@@ -163,7 +163,7 @@ TEST(wirehub_leaks, a_link_still_held_keeps_its_module_loaded) {
   e->release();
   i_link* held = hub->get_link(L"trx1");
   hub->release();
-  EXPECT_EQ(log.count("|!FATAL!|\tLeak link: 'trx1', cnt ref: '1'"), 1u) << log.text();
+  EXPECT_EQ(log.count_lines("|!FATAL!|\tLeak link: 'trx1', cnt ref: '1'"), 1u) << log.text();
   EXPECT_EQ(log.count("Library kept loaded: 'links/test/wh_fake_leaked_link.lci'"), 1u) << log.text();
   EXPECT_EQ(log.count("fake done_link"), 0u);
   EXPECT_EQ(log.count("Unloaded library"), 0u);
@@ -181,7 +181,7 @@ TEST(wirehub_leaks, an_enumerator_still_held_is_reported_and_its_module_kept) {
   i_link_enumerator* held = hub->get_enumerator(path.c_str());
   hub->release();
   EXPECT_EQ(log.count("', cnt ref: '2'"), 1u) << log.text();
-  EXPECT_EQ(log.count("|!FATAL!|\tLeak module: '"), 1u) << log.text();
+  EXPECT_EQ(log.count_lines("|!FATAL!|\tLeak module: '"), 1u) << log.text();
   EXPECT_TRUE(mapped("wh_fake_leaked_enumerator"));
   EXPECT_EQ(held->ref_count(), 1);
   held->release();
