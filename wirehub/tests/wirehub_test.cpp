@@ -1,7 +1,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/utf16.h"
@@ -23,7 +22,7 @@ std::wstring fake(const char* name) {
 
 // Whether the loader still has the module mapped.
 bool mapped(const char* name) {
-  const std::string file = std::string(std::getenv("KVR_BIN_DIR")) + "/links/test/" + name + ".lci";
+  const std::string file = std::string(KVR_BIN_DIR) + "/links/test/" + name + ".lci";
   void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
   if (handle)
     ::dlclose(handle);
