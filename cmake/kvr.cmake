@@ -25,6 +25,7 @@ function(kvr_plugin name)
     LIBRARY_OUTPUT_DIRECTORY ${KVR_BIN_DIR}/${A_KIND}
     CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
     BUILD_RPATH "$ORIGIN/..;$ORIGIN")
+  set_property(GLOBAL APPEND PROPERTY KVR_PLUGINS ${name})
 endfunction()
 
 # kvr_test(deliverable SOURCES ... [LINKS ...] [LABELS unit|net|gl|gui|slow ...]):
@@ -38,6 +39,7 @@ function(kvr_test deliverable)
   set(exe ${deliverable}_tests)
   string(REPLACE "-" "_" exe ${exe})
   add_executable(${exe} ${A_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY KVR_TEST_EXES ${exe})
   target_link_libraries(${exe} PRIVATE kvr_shared ${A_LINKS} GTest::gmock GTest::gtest_main Threads::Threads)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Where fixtures and built plug-ins are, for tests that load them.
@@ -72,4 +74,16 @@ function(kvr_fuzz name)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(fuzz_${name} PRIVATE kvr_shared ${A_LINKS})
   set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endfunction()
+
+# Tests load plug-ins from the program folder: building a test builds them all,
+# so a focused build (--target) never runs against a stale or missing module.
+function(kvr_tests_need_plugins)
+  get_property(plugins GLOBAL PROPERTY KVR_PLUGINS)
+  get_property(exes GLOBAL PROPERTY KVR_TEST_EXES)
+  if(plugins)
+    foreach(exe IN LISTS exes)
+      add_dependencies(${exe} ${plugins})
+    endforeach()
+  endif()
 endfunction()
