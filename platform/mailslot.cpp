@@ -44,7 +44,9 @@ bool address_of(const std::wstring& name, sockaddr_un& addr, std::string& path) 
   return true;
 }
 
-int new_socket() { return ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0); }
+int new_socket() {
+  return ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+}
 
 // 1: a live owner answers; 0: nobody (a stale file is removed); -1: error.
 int probe(const sockaddr_un& addr, const std::string& path) {
@@ -61,7 +63,7 @@ int probe(const sockaddr_un& addr, const std::string& path) {
   return 0;
 }
 
-}  // namespace
+} // namespace
 
 bool mailslot_name_valid(const std::wstring& name) {
   if (name.empty() || name.size() > 64 || name == L"." || name == L"..")
@@ -131,24 +133,32 @@ void s_mailslot::close() {
   }
 }
 
-long s_mailslot::next_size() const {
+long s_mailslot::next_size() {
+  m_error = 0;
   if (m_fd < 0)
     return -1;
   char probe_byte;
   const ssize_t n = ::recv(m_fd, &probe_byte, 1, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT);
+  if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+    m_error = errno;
   return n < 0 ? -1 : long(n);
 }
 
-bool s_mailslot::read(std::vector<uint8_t>& message) {
+s_mailslot::e_read s_mailslot::read(std::vector<uint8_t>& message) {
   const long size = next_size();
   if (size < 0)
-    return false;
+    return e_read::none;
+  if (size_t(size) > mailslot_max_message) {
+    char first;
+    ::recv(m_fd, &first, 1, MSG_DONTWAIT); // a datagram read short loses the rest
+    return e_read::too_long;
+  }
   message.resize(size_t(size));
   const ssize_t n = ::recv(m_fd, message.data(), message.size(), MSG_DONTWAIT);
   if (n < 0)
-    return false;
+    return e_read::none;
   message.resize(size_t(n));
-  return true;
+  return e_read::message;
 }
 
 bool s_mailslot_writer::open(const std::wstring& name) {
@@ -185,4 +195,4 @@ bool s_mailslot_writer::send(const void* data, size_t size) {
   return ::send(m_fd, data, size, MSG_NOSIGNAL) == ssize_t(size);
 }
 
-}  // namespace s_core::s_platform
+} // namespace s_core::s_platform

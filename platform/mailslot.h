@@ -36,10 +36,15 @@ public:
   int error() const { return m_error; }
   int fd() const { return m_fd; }
 
-  // Size of the next waiting message; -1 when none waits.
-  long next_size() const;
-  // Reads the next waiting message whole; false when none waits.
-  bool read(std::vector<uint8_t>& message);
+  // Size of the next waiting message; -1 when none waits, or when the query
+  // failed (error() then holds the system error number, else 0).
+  long next_size();
+
+  enum class e_read { none, message, too_long };
+  // Reads the next waiting message whole. Any local process of the user may
+  // write, so a message over mailslot_max_message is taken off and dropped
+  // (too_long) instead of sizing the buffer.
+  e_read read(std::vector<uint8_t>& message);
 
 private:
   int m_fd = -1;
@@ -66,4 +71,4 @@ private:
   int m_fd = -1;
 };
 
-}  // namespace s_core::s_platform
+} // namespace s_core::s_platform

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/mailslot.h"
@@ -22,7 +25,7 @@ protected:
   void TearDown() override { fs::remove_all(m_dir); }
   fs::path m_dir;
 };
-}  // namespace
+} // namespace
 
 TEST_F(mailslot, names_cannot_leave_the_folder) {
   for (const wchar_t* bad : {L"", L"..", L".", L"a/b", L"..\\x", L"name with space", L"\x416"})
@@ -57,7 +60,7 @@ TEST_F(mailslot, a_crashed_owner_leaves_no_mark) {
   const pid_t child = ::fork();
   if (child == 0) {
     s_mailslot slot;
-    ::_exit(slot.create(L"kvr700_configurator") ? 0 : 1);  // dies holding it, no cleanup
+    ::_exit(slot.create(L"kvr700_configurator") ? 0 : 1); // dies holding it, no cleanup
   }
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -82,10 +85,36 @@ TEST_F(mailslot, messages_arrive_whole_and_in_order) {
 
   std::vector<uint8_t> m;
   EXPECT_EQ(slot.next_size(), 1000);
-  ASSERT_TRUE(slot.read(m));
+  ASSERT_EQ(slot.read(m), s_mailslot::e_read::message);
   EXPECT_EQ(m, big);
-  ASSERT_TRUE(slot.read(m));
+  ASSERT_EQ(slot.read(m), s_mailslot::e_read::message);
   EXPECT_EQ(m, (std::vector<uint8_t>{'a', 'b'}));
   EXPECT_EQ(slot.next_size(), -1);
-  EXPECT_FALSE(slot.read(m));
+  EXPECT_EQ(slot.error(), 0);
+  EXPECT_EQ(slot.read(m), s_mailslot::e_read::none);
+}
+
+TEST_F(mailslot, a_message_over_the_cap_from_outside_is_dropped) {
+  s_mailslot slot;
+  ASSERT_TRUE(slot.create(L"rx"));
+  // Another local program, not bound by the writer's cap.
+  const int fd = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+  ASSERT_GE(fd, 0);
+  const int sndbuf = 200000;
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sndbuf, sizeof sndbuf);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string path = mailslot_folder() + "rx";
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  std::vector<uint8_t> huge(mailslot_max_message + 1, 'h');
+  ASSERT_EQ(::sendto(fd, huge.data(), huge.size(), 0, reinterpret_cast<sockaddr*>(&addr), sizeof addr),
+            ssize_t(huge.size()));
+  ASSERT_EQ(::sendto(fd, "ok", 2, 0, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 2);
+  ::close(fd);
+
+  std::vector<uint8_t> m;
+  EXPECT_EQ(slot.read(m), s_mailslot::e_read::too_long);
+  EXPECT_LE(m.capacity(), mailslot_max_message);
+  ASSERT_EQ(slot.read(m), s_mailslot::e_read::message);
+  EXPECT_EQ(m, (std::vector<uint8_t>{'o', 'k'}));
 }
