@@ -19,6 +19,8 @@ public:
   // before a zero byte) into `text`; empties the buffer. Gives the length.
   size_t take_message(char* text);
 
+  bool empty() const { return m_held == 0; }
+
 private:
   uint8_t m_bytes[capacity] = {};
   size_t m_held = 0;

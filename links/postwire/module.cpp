@@ -1,0 +1,16 @@
+// Entry points of the mailslot link module.
+#include <new>
+
+#include "links/postwire/s_mailslots_enumerator.h"
+#include "shared/link_module.h"
+
+// Local sockets need no process-wide start-up.
+KVR_LINK_EXPORT bool init_link() {
+  return true;
+}
+
+KVR_LINK_EXPORT void done_link() {}
+
+KVR_LINK_EXPORT s_core::s_io::i_link_enumerator* create_link_enumerator() {
+  return new (std::nothrow) s_core::s_io::s_mailslots_enumerator();
+}

@@ -1,0 +1,159 @@
+#include "links/postwire/s_postwire.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "shared/s_logger.h"
+
+namespace s_core::s_io {
+using namespace s_logger;
+using s_platform::s_mailslot;
+using s_platform::s_stoppable_thread;
+
+namespace {
+
+// Waits for a thread to end. Past the usual bound it is still waited for:
+// close promises that the receive event does not fire once it returns.
+void stop_thread(s_stoppable_thread& thread) {
+  while (!thread.stop(200)) {
+  }
+}
+
+} // namespace
+
+s_postwire::s_postwire(i_ref* owner) : s_link(owner) {
+  m_rx.reserve(piece_size);
+}
+
+s_postwire::~s_postwire() {
+  close();
+}
+
+s_guid* s_postwire::get_type_guid(s_guid* guid) {
+  if (guid)
+    *guid = s_guid{0xD83EFB7A, 0x0809, 0x4BA4, {0xA2, 0xBD, 0x68, 0x88, 0x00, 0x64, 0xFA, 0xC8}};
+  return guid;
+}
+
+bool s_postwire::set_param(const wchar_t* key, const wchar_t* value) {
+  if (!key || !value || std::wstring(key) != L"tx")
+    return false;
+  std::wstring name = value;
+  // The name becomes a file name: one that could leave the slot folder is
+  // refused, and nothing is sent.
+  if (!s_platform::mailslot_name_valid(name)) {
+    log_f(L"Bad target mailslot name '%s'", L"", 0, ERROR, value);
+    name.clear();
+  }
+  std::lock_guard<std::mutex> lock(m_tx_lock);
+  m_target_name = name;
+  return true;
+}
+
+bool s_postwire::start(s_stoppable_thread& thread, void (s_postwire::*loop)(s_stoppable_thread&),
+                       const wchar_t* failure) {
+  int err = 0;
+  try {
+    if (thread.start([this, loop](s_stoppable_thread& self) { (this->*loop)(self); }))
+      return true;
+  } catch (const std::system_error& e) {
+    err = e.code().value();
+  }
+  log_f(failure, L"", 0, ERROR, get_entry()->port.c_str(), err);
+  return false;
+}
+
+bool s_postwire::open(unsigned flags) {
+  if (is_open())
+    return false;
+  apply_params();
+  if (!m_slot.create(get_entry()->port)) {
+    log_f(L"Cannot create mailslot '%s', err:'%d'", L"", 0, ERROR, get_entry()->port.c_str(), m_slot.error());
+    return false;
+  }
+  // A thread that cannot start is logged; the link opens for what works.
+  start(m_receive, &s_postwire::receive_loop, L"Cannot create mailslot read thread '%s', err:'%d'");
+  if (flags & 2u) { // transmit
+    // Pieces kept from before go out now.
+    {
+      std::lock_guard<std::mutex> lock(m_tx_lock);
+      if (!m_queue.empty())
+        m_data.set();
+    }
+    start(m_transmit, &s_postwire::transmit_loop, L"Cannot create mailslot write thread '%s', err:'%d'");
+  }
+  return s_link::open(flags);
+}
+
+void s_postwire::close() {
+  stop_thread(m_transmit);
+  m_target.close();
+  stop_thread(m_receive);
+  if (!is_open())
+    return;
+  m_slot.close();
+  s_link::close();
+}
+
+int s_postwire::write(const unsigned char* data, unsigned size) {
+  if (!data)
+    return 0;
+  std::lock_guard<std::mutex> lock(m_tx_lock);
+  for (unsigned at = 0; at < size; at += unsigned(piece_size)) {
+    const unsigned n = std::min<unsigned>(unsigned(piece_size), size - at);
+    m_queue.emplace_back(data + at, data + at + n);
+  }
+  m_data.set();
+  return 0;
+}
+
+void s_postwire::receive_loop(s_stoppable_thread& self) {
+  const wchar_t* port = get_entry()->port.c_str();
+  while (!self.wait_stop(poll_ms)) {
+    while (!self.stop_requested()) {
+      if (m_slot.next_size() < 0) {
+        if (m_slot.error() != 0)
+          log_f(L"Cannot get mailslot info '%s', err:'%d'", L"", 0, ERROR, port, m_slot.error());
+        break;
+      }
+      const s_mailslot::e_read got = m_slot.read(m_rx);
+      if (got == s_mailslot::e_read::none)
+        break;
+      if (got == s_mailslot::e_read::too_long) {
+        log_f(L"Mailslot message over %d bytes dropped '%s'", L"", 0, WARNING,
+              int(s_platform::mailslot_max_message), port);
+        continue;
+      }
+      fire(m_rx.data(), unsigned(m_rx.size()), 0);
+    }
+  }
+}
+
+void s_postwire::transmit_loop(s_stoppable_thread& self) {
+  while (m_data.wait(self)) {
+    std::vector<uint8_t> piece;
+    bool have = false;
+    {
+      std::lock_guard<std::mutex> lock(m_tx_lock);
+      // An absent target (its program not running, or none named) takes
+      // everything queued so far with it.
+      if (!m_target.is_open() && (m_target_name.empty() || !m_target.open(m_target_name)))
+        m_queue.clear();
+      if (!m_queue.empty()) {
+        piece = std::move(m_queue.front());
+        m_queue.pop_front();
+        have = true;
+      }
+    }
+    // A piece that cannot be sent is lost; the next ones are still tried.
+    if (have)
+      m_target.send(piece.data(), piece.size());
+    std::lock_guard<std::mutex> lock(m_tx_lock);
+    if (m_queue.empty()) {
+      m_target.close();
+      m_data.reset();
+    }
+  }
+}
+
+} // namespace s_core::s_io
