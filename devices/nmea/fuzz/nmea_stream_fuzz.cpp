@@ -1,9 +1,9 @@
 // Arbitrary bytes as a link delivers them: framing, parsing and the reading of
-// every field must stay within their records whatever arrives.
+// ship data out of the fields must stay within their records whatever arrives.
 #include <cstddef>
 #include <cstdint>
 
-#include "devices/nmea/nmea_values.h"
+#include "devices/nmea/nmea_decode.h"
 #include "devices/nmea/s_actual_data.h"
 #include "devices/nmea/s_buffer_nmea.h"
 #include "devices/nmea/s_nmea_sentence.h"
@@ -31,12 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       bool valid;
       sentence.parse_fields(text, static_cast<unsigned>(length), valid);
       choice.accept(sentence.formatter());
-      for (unsigned f = 0; f < sentence.field_count() + 1; ++f) {
-        read_number(sentence, f);
-        split_triple(read_integer(sentence, f));
-        if (const auto d = nmea_to_degrees(read_number(sentence, f).value))
-          (void)*d;
-      }
+      s_core::s_data::s_position_struct position;
+      s_core::s_data::s_time_struct time;
+      s_core::s_data::s_date_struct date;
+      s_core::s_data::s_speed_struct speed;
+      s_core::s_data::s_heading_struct heading;
+      s_core::s_data::s_temperature_struct temperature;
+      decode_position(sentence, position);
+      decode_time(sentence, time);
+      decode_date(sentence, date);
+      decode_speed(sentence, speed);
+      decode_heading(sentence, heading);
+      decode_water_temperature(sentence, temperature);
     });
   }
   return 0;
