@@ -8,7 +8,7 @@
 // data/go-nmea-sentences.LICENSE): a stream of real-world sentences of many
 // formatters, each ending in CR LF.
 inline std::string nmea_test_capture() {
-  std::ifstream in(NMEA_TEST_DATA_DIR "/go-nmea-sentences.nmea", std::ios::binary);
+  std::ifstream in(KVR_SOURCE_DIR "/devices/nmea/tests/data/go-nmea-sentences.nmea", std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
