@@ -1,5 +1,7 @@
 #include "devices/nmea/nmea_groups.h"
 
+#include <cwchar>
+
 namespace s_core::s_nmea {
 
 namespace {
@@ -31,5 +33,23 @@ const s_nmea_group* const nmea_groups[] = {
     &water_group, &sounder_depth_group, &trawl_depth_group, &trawl_position_group, &catch_group,
     nullptr,
 };
+
+} // namespace s_core::s_nmea
+
+namespace s_core::s_nmea {
+
+namespace {
+
+// The block handed out lives as long as the module, like the table.
+const nmea_group_table table_address = nmea_groups;
+
+} // namespace
+
+bool query_nmea_groups(const wchar_t* name, s_variant* value) {
+  if (!name || !value || std::wcscmp(name, L"groups") != 0)
+    return false;
+  value->set_blob_ref(const_cast<nmea_group_table*>(&table_address), sizeof table_address);
+  return true;
+}
 
 } // namespace s_core::s_nmea
