@@ -6,6 +6,7 @@
 
 #include "devices/nmea/s_buffer_nmea.h"
 #include "devices/nmea/tests/nmea_test_data.h"
+#include "tests/support/log_capture.h"
 
 using s_core::s_nmea::s_buffer_nmea;
 
@@ -89,8 +90,11 @@ TEST(buffer, block_larger_than_the_buffer_loses_nothing) {
 TEST(buffer, over_long_candidate_is_dropped_and_the_next_sentence_still_comes) {
   // Longer than the work buffer but short enough to fit the input buffer.
   const std::string long_one = "$GPXXX," + std::string(1500, '7') + "\r\n";
+  s_core::s_test::s_log_capture log;
   s_buffer_nmea b;
   EXPECT_EQ(consume_all(b, long_one + gga), std::vector<std::string>{gga});
+  EXPECT_EQ(log.count_lines("|WARNING|\tNMEA input: sentence of 1509 bytes dropped, longer than 1024"), 1u)
+      << log.text();
   // A destination exactly as long as the sentence still takes it.
   put(b, gga);
   EXPECT_EQ(next(b, static_cast<uint32_t>(gga.size())), gga);
@@ -100,22 +104,26 @@ TEST(buffer, full_buffer_without_line_feed_recovers) {
   struct row {
     const char* name;
     std::string junk; // fills the buffer, never ends with a line feed
+    bool discards;    // noise before a "$" goes without a word
   };
   const row rows[] = {
-      {"no dollar at all", std::string(3000, 'x')},
-      {"one endless sentence", "$" + std::string(3000, 'x')},
-      {"a late start", std::string(2040, 'x') + "$GPGGA,1"},
+      {"no dollar at all", std::string(3000, 'x'), false},
+      {"one endless sentence", "$" + std::string(3000, 'x'), true},
+      {"a late start", std::string(2040, 'x') + "$GPGGA,1", false},
       {"many starts",
        [] {
          std::string s;
          while (s.size() < 3000)
            s += "$GPGGA,12";
          return s;
-       }()},
+       }(),
+       true},
   };
   for (const auto& r : rows) {
+    s_core::s_test::s_log_capture log;
     s_buffer_nmea b;
     const auto got = consume_all(b, r.junk + "\n" + gga);
+    EXPECT_EQ(log.count("NMEA input: no line feed in 2048 bytes") > 0, r.discards) << r.name;
     ASSERT_FALSE(got.empty()) << r.name;
     EXPECT_EQ(got.back(), gga) << r.name;
     EXPECT_LE(got.size(), 2u) << r.name; // at most a cut fragment before the good sentence

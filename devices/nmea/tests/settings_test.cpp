@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/nmea/nmea_settings.h"
+#include "tests/support/log_capture.h"
 
 using namespace s_core;
 using namespace s_core::s_nmea;
@@ -72,8 +73,12 @@ TEST(settings, output_period) {
       {L"99999999999999999999", 1000},
   };
   for (const auto& r : rows) {
-    const s_config_node device = element(L"device", {}, {element(L"out_period", {{L"ms", r.ms}})});
+    s_test::s_log_capture log;
+    const s_config_node device =
+        element(L"device", {{L"id", L"NMEA1"}}, {element(L"out_period", {{L"ms", r.ms}})});
     EXPECT_EQ(read_nmea_settings(device).out_period_ms, r.period) << r.ms;
+    EXPECT_EQ(log.count_lines("|WARNING|\tNMEA device 'NMEA1': output period"), r.period == 1000 ? 1u : 0u)
+        << log.text();
   }
   EXPECT_EQ(read_nmea_settings(element(L"device")).out_period_ms, s_nmea_settings::default_out_period_ms);
 }
