@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devices/nmea/s_nmea_input.h"
@@ -252,4 +254,32 @@ TEST_F(input, receiving_allocates_nothing_per_sentence) {
   for (int i = 0; i < 10; ++i)
     link.get_delegate()->invoke(bytes.data(), static_cast<unsigned>(bytes.size()), 0);
   EXPECT_EQ(s_test::heap_allocations(), before);
+}
+
+// The three threads that enter a running device, at once (for the TSan run).
+TEST_F(input, receive_dispatch_and_housekeeping_threads_together) {
+  running();
+  std::atomic<bool> go{true};
+  std::thread receive([&] {
+    for (int i = 0; i < 300; ++i)
+      m_link.deliver(zda + mtw);
+    go = false;
+  });
+  std::thread dispatch([&] {
+    while (go) {
+      sentence_packet(L"SD", L"DBT", "depth");
+      state(0, 2, 0, 0);
+    }
+  });
+  std::thread housekeeping([&] {
+    while (go)
+      m_input->tick(1000);
+  });
+  receive.join();
+  dispatch.join();
+  housekeeping.join();
+  size_t sentences = 0;
+  for (const auto& p : m_store.take())
+    sentences += p.type == fourcc("NMA1");
+  EXPECT_EQ(sentences, 600u);
 }
