@@ -1,0 +1,71 @@
+#include "devices/nmea/nmea_settings.h"
+
+#include <algorithm>
+
+#include "shared/s_logger.h"
+
+namespace s_core::s_nmea {
+
+namespace {
+
+using namespace s_core::s_logger;
+
+const wchar_t* const sensor_names[sensor_count] = {L"Coordinates", L"Date",    L"Time",
+                                                   L"Speed",       L"Heading", L"Tmp. Water"};
+
+// The first four characters of an element name as 8-bit text.
+std::string formatter_of(const std::wstring& name) {
+  std::string out;
+  for (size_t i = 0; i < name.size() && i < 4; ++i)
+    out += name[i] < 0x100 ? static_cast<char>(name[i]) : '?';
+  return out;
+}
+
+bool read_period(const std::wstring& text, uint16_t& period) {
+  if (text.empty() || text.size() > 5 ||
+      !std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
+    return false;
+  const unsigned long value = std::stoul(text);
+  if (value > UINT16_MAX)
+    return false;
+  period = static_cast<uint16_t>(value);
+  return true;
+}
+
+} // namespace
+
+s_nmea_settings read_nmea_settings(const s_config_node& device) {
+  s_nmea_settings s;
+  for (const s_config_node& child : device.children) {
+    if (child.name == L"link") {
+      s.link_id = child.get_prop(L"id");
+    } else if (child.name == L"out_period") {
+      const std::wstring ms = child.get_prop(L"ms");
+      if (!read_period(ms, s.out_period_ms))
+        log_f(L"NMEA device '%s': output period '%s' is not a number of milliseconds up to 65535, %u used",
+              L"", 0, WARNING, device.get_prop(L"id").c_str(), ms.c_str(), unsigned(s.out_period_ms));
+    } else if (child.name == L"nmea_in") {
+      for (const s_config_node& sensor : child.children) {
+        if (sensor.name != L"sensor")
+          continue;
+        const std::wstring id = sensor.get_prop(L"id");
+        const auto* const found = std::find(std::begin(sensor_names), std::end(sensor_names), id);
+        if (found == std::end(sensor_names))
+          continue;
+        for (const s_config_node& formatter : sensor.children)
+          s.inputs[found - std::begin(sensor_names)].push_back(formatter_of(formatter.name));
+      }
+    } else if (child.name == L"nmea_out") {
+      for (const s_config_node& sensor : child.children) {
+        if (sensor.name != L"sensor")
+          continue;
+        for (const s_config_node& formatter : sensor.children)
+          if (std::find(s.outputs.begin(), s.outputs.end(), formatter.name) == s.outputs.end())
+            s.outputs.push_back(formatter.name);
+      }
+    }
+  }
+  return s;
+}
+
+} // namespace s_core::s_nmea

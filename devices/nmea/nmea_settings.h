@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shared/config_records.h"
+
+namespace s_core::s_nmea {
+
+// The six sensors of the NMEA input device, in the order it offers sentences.
+enum e_nmea_sensor : unsigned {
+  sensor_coordinates,
+  sensor_date,
+  sensor_time,
+  sensor_log,
+  sensor_gyro,
+  sensor_temperature,
+  sensor_count,
+};
+
+// What the device's configuration element asks for.
+struct s_nmea_settings {
+  // With a one-second tick, outputs go out once a second unless told otherwise.
+  static constexpr uint16_t default_out_period_ms = 1000;
+
+  std::wstring link_id;
+  uint16_t out_period_ms = default_out_period_ms;
+  // Per sensor, its formatters (at most four characters each), most preferred first.
+  std::vector<std::string> inputs[sensor_count];
+  // Formatters to write out, each once, in order.
+  std::vector<std::wstring> outputs;
+};
+
+// Reads the children "link", "out_period", "nmea_in" and "nmea_out" of a
+// device element in document order. A period that is not a number from 0 to
+// 65535 is logged and the default kept.
+s_nmea_settings read_nmea_settings(const s_config_node& device);
+
+} // namespace s_core::s_nmea

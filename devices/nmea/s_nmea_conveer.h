@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "devices/nmea/s_actual_data.h"
+#include "devices/nmea/s_nmea_sentence.h"
+#include "shared/i_storage_packets.h"
+
+namespace s_core::s_nmea {
+
+// Base of the sensor converters: one sensor's formatter choice, its
+// publication into the packet store, and the watch for its silence with the
+// "MES1" loss and recovery messages.
+//
+// Threads: convert runs on the link's receive thread, the loss check on the
+// housekeeping thread. The converter's lock guards the store, the loss state
+// and the sending of its messages, so a loss and a recovery leave in the
+// order they happened. Lock order: converter lock, then the store's lock
+// (put_data); the store never calls into a converter.
+class s_nmea_conveer {
+public:
+  // The loss check runs every this many milliseconds of ticks.
+  static constexpr uint32_t loss_check_ms = 4000;
+
+  s_nmea_conveer(uint32_t timeout_ms, uint32_t message_code) : m_timeout(timeout_ms), m_code(message_code) {}
+  virtual ~s_nmea_conveer() = default;
+  s_nmea_conveer(const s_nmea_conveer&) = delete;
+  s_nmea_conveer& operator=(const s_nmea_conveer&) = delete;
+
+  // The store is not held: its owner outlives the converter.
+  void set_storage(s_proto::i_storage_packets* store, const std::wstring& device_id);
+  // Decodes the sentence and publishes what its row yields.
+  virtual void convert(const s_nmea_sentence& s) = 0;
+  // One loss check: data since the last one keeps the sensor alive; without,
+  // the silence grows by one step and past the timeout the sensor is lost.
+  void check_loss();
+
+  s_actual_data& actual_data() { return m_actual; }
+  bool is_lost() const;
+
+protected:
+  // Publishes a payload that met its row's condition, preceded by the
+  // recovery message when the sensor was lost.
+  void publish(uint32_t type, const void* payload, uint32_t size);
+
+private:
+  void send_message(bool lost); // with m_lock held
+
+  s_actual_data m_actual; // receive thread only
+  const uint32_t m_timeout;
+  const uint32_t m_code;
+
+  mutable std::mutex m_lock;
+  s_proto::i_storage_packets* m_store = nullptr;
+  std::wstring m_device_id;
+  uint32_t m_silent_ms = 0;
+  bool m_lost = true; // a sensor that never spoke is never reported
+  bool m_received = false;
+};
+
+// A converter of one row: the payload, its packet type, its decoder, the
+// silence after which the sensor counts as lost and the message code.
+template <class Payload, uint32_t Type, bool (*Decode)(const s_nmea_sentence&, Payload&), uint32_t TimeoutMs,
+          uint32_t Code>
+class tpl_s_nmea_conveer final : public s_nmea_conveer {
+public:
+  tpl_s_nmea_conveer() : s_nmea_conveer(TimeoutMs, Code) {}
+
+  void convert(const s_nmea_sentence& s) override {
+    Payload p;
+    if (Decode(s, p))
+      publish(Type, &p, sizeof p);
+  }
+};
+
+} // namespace s_core::s_nmea

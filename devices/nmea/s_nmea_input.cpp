@@ -1,0 +1,152 @@
+#include "devices/nmea/s_nmea_input.h"
+
+#include "shared/delegates.h"
+#include "shared/fourcc.h"
+#include "shared/i_packet.h"
+#include "shared/s_data_sounder.h"
+#include "shared/s_logger.h"
+#include "shared/s_recieve_delegate.h"
+
+namespace s_core::s_nmea {
+
+using namespace s_core::s_logger;
+
+namespace {
+
+constexpr uint32_t all_bits = 0xFFFFFFFFu;
+constexpr uint32_t type_state = fourcc("SSS1");
+constexpr uint32_t type_sentence = fourcc("NMA1");
+constexpr unsigned receive_and_transmit = 3; // link open flags
+
+// Each byte becomes one character; short texts, so nothing is allocated.
+void widen(std::string_view text, std::wstring& out) {
+  out.resize(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    out[i] = static_cast<unsigned char>(text[i]);
+}
+
+using receive_handler = tpl_s_methode_delegate_object3<s_nmea_input, unsigned char*, unsigned, unsigned>;
+
+} // namespace
+
+s_nmea_input::s_nmea_input() {
+  // Published sentences are lent from the work buffer, never owned.
+  m_message.sentence.data = m_work;
+  m_message.sentence.capacity = 0;
+}
+
+s_nmea_input::~s_nmea_input() {
+  if (s_proto::i_storage_packets* store = m_store.load()) {
+    store->remove_listener(type_state, this);
+    if (m_outputs_enabled)
+      store->remove_listener(type_sentence, this);
+  }
+  unbind();
+  if (s_proto::i_storage_packets* store = m_store.exchange(nullptr))
+    store->release();
+  m_message.sentence.data = nullptr;
+  m_message.sentence.count = 0;
+}
+
+void s_nmea_input::configure(const s_config_node& device) {
+  m_settings = read_nmea_settings(device);
+  m_sensors.configure(m_settings);
+  for (const std::wstring& formatter : m_settings.outputs)
+    m_outputs.add_formatter(formatter);
+}
+
+void s_nmea_input::bind(s_io::i_link* link) {
+  unbind();
+  if (!link)
+    return;
+  m_link = link;
+  m_link->get_delegate()->add(new receive_handler(this, &s_nmea_input::on_receive));
+}
+
+void s_nmea_input::unbind() {
+  if (!m_link)
+    return;
+  // Closed first, so the handler is not running while it is taken off.
+  m_link->close();
+  m_link->get_delegate()->remove(this, &s_nmea_input::on_receive);
+  safe_release(m_link);
+}
+
+void s_nmea_input::set_storage(s_proto::i_storage_packets* store, const std::wstring& device_id) {
+  if (!store || m_store.load())
+    return;
+  store->add_ref();
+  m_device_id = device_id;
+  m_sensors.set_storage(store, device_id);
+  m_store.store(store);
+  store->add_listener(type_state, this, all_bits);
+  if (!m_outputs.empty()) {
+    m_outputs_enabled = true;
+    store->add_listener(type_sentence, this, all_bits);
+  }
+}
+
+void s_nmea_input::tick(uint32_t elapsed_ms) {
+  m_sensors.tick(elapsed_ms);
+  if (!m_outputs_enabled)
+    return;
+  m_since_output_ms += elapsed_ms;
+  if (m_since_output_ms < m_settings.out_period_ms)
+    return;
+  m_since_output_ms = 0;
+  if (m_link && m_link->is_open())
+    m_outputs.write_pending([this](const uint8_t* bytes, uint32_t size) { m_link->write(bytes, size); });
+}
+
+void s_nmea_input::on_receive(unsigned char* data, unsigned size, unsigned) {
+  if (!m_store.load() || m_start_gate.load() || m_state_gate.load() || !data)
+    return;
+  m_buffer.consume(data, size, m_work, work_capacity,
+                   [this](const uint8_t* bytes, int length) { on_sentence(bytes, length); });
+}
+
+void s_nmea_input::on_sentence(const uint8_t* bytes, int length) {
+  const char* text = reinterpret_cast<const char*>(bytes);
+  if (!m_sentence.parse_header(text, static_cast<unsigned>(length)))
+    return;
+  bool valid = false;
+  m_sentence.parse_fields(text, static_cast<unsigned>(length), valid);
+  if (!valid)
+    return;
+  m_sensors.offer(m_sentence);
+
+  widen(m_sentence.talker(), m_message.talker);
+  widen(m_sentence.formatter(), m_message.formatter);
+  m_message.sentence.count = static_cast<uint32_t>(length); // the work buffer holds the bytes
+  m_store.load()->put_data(type_sentence, &m_message, sizeof m_message, 0);
+}
+
+void s_nmea_input::on_packet(s_proto::i_packet* packet) {
+  if (!packet)
+    return;
+  if (packet->get_type() == type_state) {
+    on_server_state(packet->get_data());
+  } else if (packet->get_type() == type_sentence && m_outputs_enabled) {
+    const auto* m = static_cast<const s_data::s_nmea_message_struct*>(packet->get_data());
+    m_outputs.on_sentence(m->talker, m->formatter, m->sentence.data,
+                          m->sentence.data ? m->sentence.count : 0);
+  }
+}
+
+void s_nmea_input::on_server_state(const void* payload) {
+  const auto* state = static_cast<const s_data::s_server_state_struct*>(payload);
+  m_state_gate.store(state->state == 1);
+  if (state->remote)
+    return;
+  if (m_link) {
+    if (state->mode == 1) {
+      m_link->close();
+    } else if (!m_link->is_open() && !m_link->open(receive_and_transmit)) {
+      log_f(L"NMEA device '%s': link '%s' cannot be opened", L"", 0, WARNING, m_device_id.c_str(),
+            m_settings.link_id.c_str());
+    }
+  }
+  m_start_gate.store(state->last_byte);
+}
+
+} // namespace s_core::s_nmea

@@ -1,0 +1,92 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "devices/nmea/nmea_settings.h"
+#include "devices/nmea/s_buffer_nmea.h"
+#include "devices/nmea/s_nmea_outputs.h"
+#include "devices/nmea/s_nmea_sensors.h"
+#include "devices/nmea/s_nmea_sentence.h"
+#include "shared/config_records.h"
+#include "shared/i_link.h"
+#include "shared/i_storage_packets.h"
+#include "shared/s_data_navigation.h"
+
+namespace s_core::s_nmea {
+
+// The work of the NMEA input device behind its device contract: reads
+// sentences from its link, publishes each valid one as "NMA1" and offers it to
+// the sensor converters; writes the "NMA1" sentences of its output formatters
+// back out on the link once per output period; opens and closes the link and
+// gates the input as the application's state packet "SSS1" says.
+//
+// Threads: the link's receive thread (on_receive), the packet dispatcher
+// (on_packet) and the housekeeping thread (tick). Locks of its own: the
+// converters' and the output list's (see there); none is held while the store
+// or the link is called, except the documented message and output orders.
+class s_nmea_input : public s_proto::i_listener_event_packet {
+public:
+  // The work buffer for one candidate sentence.
+  static constexpr uint32_t work_capacity = 1024;
+
+  s_nmea_input();
+  // Unsubscribes from the store, then closes the link, unhooks from it and
+  // releases it.
+  virtual ~s_nmea_input();
+  s_nmea_input(const s_nmea_input&) = delete;
+  s_nmea_input& operator=(const s_nmea_input&) = delete;
+
+  // Takes the device element's settings: link id, output period, the sensors'
+  // formatters and the output formatters.
+  void configure(const s_config_node& device);
+  const std::wstring& link_id() const { return m_settings.link_id; }
+
+  // Holds the link (taking over the caller's reference) and hooks the receive
+  // handler to it; the link stays closed until the first "SSS1".
+  void bind(s_io::i_link* link);
+
+  // Keeps the store (with a reference) and subscribes to "SSS1", and to
+  // "NMA1" when there are output formatters. Once, before the link opens.
+  void set_storage(s_proto::i_storage_packets* store, const std::wstring& device_id);
+
+  // Housekeeping: the sensors' loss check every 4000 ms, the outputs every
+  // output period.
+  void tick(uint32_t elapsed_ms);
+
+  // The link's receive handler.
+  void on_receive(unsigned char* data, unsigned size, unsigned source);
+
+  void on_packet(s_proto::i_packet* packet) override;
+
+  s_nmea_sensors& sensors() { return m_sensors; }
+
+private:
+  void on_sentence(const uint8_t* bytes, int length);
+  void on_server_state(const void* payload);
+  void unbind();
+
+  s_nmea_settings m_settings;
+  s_nmea_sensors m_sensors;
+  s_nmea_outputs m_outputs;
+
+  s_io::i_link* m_link = nullptr; // set before the store, released last
+  std::atomic<s_proto::i_storage_packets*> m_store{nullptr};
+  std::wstring m_device_id;
+  bool m_outputs_enabled = false;
+
+  // Written on the dispatcher thread, read on the receive thread.
+  std::atomic<uint8_t> m_start_gate{1}; // closed until the first "SSS1"
+  std::atomic<uint8_t> m_state_gate{0}; // closed while the station replays a record
+
+  // Housekeeping thread only.
+  uint32_t m_since_output_ms = 0;
+
+  // Receive thread only: nothing here allocates per sentence.
+  s_buffer_nmea m_buffer;
+  s_nmea_sentence m_sentence;
+  uint8_t m_work[work_capacity] = {};
+  s_data::s_nmea_message_struct m_message; // its bytes point into m_work
+};
+
+} // namespace s_core::s_nmea

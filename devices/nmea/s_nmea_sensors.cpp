@@ -1,0 +1,32 @@
+#include "devices/nmea/s_nmea_sensors.h"
+
+namespace s_core::s_nmea {
+
+void s_nmea_sensors::configure(const s_nmea_settings& settings) {
+  for (unsigned i = 0; i < sensor_count; ++i)
+    for (const std::string& formatter : settings.inputs[i])
+      m_in_order[i]->actual_data().add(formatter);
+}
+
+void s_nmea_sensors::set_storage(s_proto::i_storage_packets* store, const std::wstring& device_id) {
+  for (s_nmea_conveer* c : m_in_order)
+    c->set_storage(store, device_id);
+}
+
+void s_nmea_sensors::offer(const s_nmea_sentence& s) {
+  for (s_nmea_conveer* c : m_in_order)
+    if (!c->actual_data().empty() && c->actual_data().accept(s.formatter()) == s_actual_data::accepted)
+      c->convert(s);
+}
+
+void s_nmea_sensors::tick(uint32_t elapsed_ms) {
+  m_since_check_ms += elapsed_ms;
+  if (m_since_check_ms < s_nmea_conveer::loss_check_ms)
+    return;
+  m_since_check_ms = 0;
+  s_nmea_conveer* const check_order[] = {&m_time, &m_date, &m_coordinates, &m_log, &m_gyro, &m_temperature};
+  for (s_nmea_conveer* c : check_order)
+    c->check_loss();
+}
+
+} // namespace s_core::s_nmea

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace s_core::s_nmea {
+
+// One field of a sentence with the precision of the value it holds.
+struct s_nmea_field {
+  char text[64];           // at most 63 characters, always zero-terminated
+  uint8_t length;          // characters in the text, sign and point included
+  uint8_t fraction_digits; // characters after the first "."
+  uint8_t integer_digits;  // characters before the first "."
+};
+
+// One NMEA 0183 sentence as talker, formatter and numbered fields (field 0 is
+// the first after the address), with its XOR checksum. A fixed-size record
+// reused for every sentence; no locks.
+class s_nmea_sentence {
+public:
+  // Receivers send sentences of more than 32 fields (34 and beyond); a
+  // sentence with more than this many is refused rather than cut.
+  static constexpr unsigned max_fields = 64;
+  static constexpr unsigned max_field_text = sizeof(s_nmea_field::text) - 1;
+
+  virtual ~s_nmea_sentence() = default;
+
+  // Clears the fields and accepts a text that begins with "$" and has at
+  // least 8 bytes: talker := characters 1-2, formatter := characters 3-5.
+  bool parse_header(const char* text, unsigned length);
+
+  // Splits the text after the address into fields and checks the optional
+  // checksum. `valid` is false when a checksum is present and wrong, or when
+  // the sentence has more than max_fields fields or a field longer than
+  // max_field_text characters (the record then holds only what fitted).
+  void parse_fields(const char* text, unsigned length, bool& valid);
+
+  // Whether the first three characters of `name` equal the formatter.
+  bool is_formatter(const wchar_t* name) const;
+
+  unsigned field_count() const { return m_field_count; }
+  const s_nmea_field& field(unsigned n) const { return m_fields[n]; }
+  // A field that the sentence has and that is not empty.
+  bool has_value(unsigned n) const { return n < m_field_count && m_fields[n].length != 0; }
+  std::string_view field_text(unsigned n) const {
+    return has_value(n) ? std::string_view(m_fields[n].text, m_fields[n].length) : std::string_view();
+  }
+
+  std::string_view talker() const { return std::string_view(m_talker, 2); }
+  const wchar_t* talker_wide() const { return m_talker_wide; }
+  std::string_view formatter() const { return std::string_view(m_formatter, 3); }
+  uint32_t received_checksum() const { return m_received_checksum; }
+  uint32_t computed_checksum() const { return m_computed_checksum; }
+
+private:
+  s_nmea_field m_fields[max_fields]{};
+  char m_talker[3] = {};
+  wchar_t m_talker_wide[3] = {};
+  char m_formatter[4] = {};
+  uint32_t m_field_count = 0;
+  uint32_t m_received_checksum = 0;
+  uint32_t m_computed_checksum = 0;
+};
+
+} // namespace s_core::s_nmea

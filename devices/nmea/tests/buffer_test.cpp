@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "devices/nmea/s_buffer_nmea.h"
+#include "devices/nmea/tests/nmea_test_data.h"
+#include "tests/support/log_capture.h"
+
+using s_core::s_nmea::s_buffer_nmea;
+
+namespace {
+
+constexpr uint32_t work_size = 1024; // the input device's work buffer
+
+const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+
+void put(s_buffer_nmea& b, const std::string& bytes) {
+  ASSERT_EQ(b.append(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), bytes.size());
+}
+
+std::string next(s_buffer_nmea& b, uint32_t capacity = work_size) {
+  std::vector<uint8_t> work(capacity);
+  const int n = b.next_sentence(work.data(), capacity);
+  return std::string(work.begin(), work.begin() + n);
+}
+
+std::vector<std::string> consume_all(s_buffer_nmea& b, const std::string& bytes) {
+  std::vector<std::string> out;
+  uint8_t work[work_size];
+  b.consume(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), work, work_size,
+            [&](const uint8_t* s, int n) { out.emplace_back(s, s + n); });
+  return out;
+}
+
+} // namespace
+
+TEST(buffer, sentence_in_three_blocks_comes_out_whole_after_the_line_feed) {
+  s_buffer_nmea b;
+  put(b, "noise,12*3\r\n" + gga.substr(0, 20));
+  EXPECT_EQ(next(b), "");
+  put(b, gga.substr(20, 30));
+  EXPECT_EQ(next(b), "");
+  put(b, gga.substr(50) + "$GPZ");
+  EXPECT_EQ(next(b), gga); // "$" through the line feed, the CR kept, the noise gone
+  EXPECT_EQ(next(b), "");
+  EXPECT_EQ(b.fill(), 4u); // the start of the next sentence waits
+}
+
+TEST(buffer, two_sentences_in_one_block_come_out_one_per_call) {
+  s_buffer_nmea b;
+  const std::string zda = "$GPZDA,172809.45,12,07,1996,00,00*61\r\n";
+  put(b, gga + zda);
+  EXPECT_EQ(next(b), gga);
+  EXPECT_EQ(next(b), zda);
+  EXPECT_EQ(next(b), "");
+  EXPECT_EQ(b.fill(), 0u);
+}
+
+TEST(buffer, real_capture_in_random_blocks_gives_the_same_sentences) {
+  const std::string capture = nmea_test_capture();
+  const std::vector<std::string> expected = nmea_test_lines(capture);
+  ASSERT_GT(expected.size(), 300u);
+  for (unsigned seed : {1u, 7u, 2024u, 65535u}) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<size_t> block_size(1, 300);
+    s_buffer_nmea b;
+    std::vector<std::string> got;
+    for (size_t pos = 0; pos < capture.size();) {
+      const size_t n = std::min(block_size(rng), capture.size() - pos);
+      const auto part = consume_all(b, capture.substr(pos, n));
+      got.insert(got.end(), part.begin(), part.end());
+      pos += n;
+    }
+    EXPECT_EQ(got, expected) << "seed " << seed;
+  }
+}
+
+TEST(buffer, block_larger_than_the_buffer_loses_nothing) {
+  std::string block;
+  while (block.size() < 5 * s_buffer_nmea::capacity)
+    block += gga;
+  s_buffer_nmea b;
+  const auto got = consume_all(b, block);
+  EXPECT_EQ(got.size(), block.size() / gga.size());
+  EXPECT_EQ(b.fill(), 0u);
+}
+
+TEST(buffer, over_long_candidate_is_dropped_and_the_next_sentence_still_comes) {
+  // Longer than the work buffer but short enough to fit the input buffer.
+  const std::string long_one = "$GPXXX," + std::string(1500, '7') + "\r\n";
+  s_core::s_test::s_log_capture log;
+  s_buffer_nmea b;
+  EXPECT_EQ(consume_all(b, long_one + gga), std::vector<std::string>{gga});
+  EXPECT_EQ(log.count_lines("|WARNING|\tNMEA input: sentence of 1509 bytes dropped, longer than 1024"), 1u)
+      << log.text();
+  // A destination exactly as long as the sentence still takes it.
+  put(b, gga);
+  EXPECT_EQ(next(b, static_cast<uint32_t>(gga.size())), gga);
+}
+
+TEST(buffer, full_buffer_without_line_feed_recovers) {
+  struct row {
+    const char* name;
+    std::string junk; // fills the buffer, never ends with a line feed
+    bool discards;    // noise before a "$" goes without a word
+  };
+  const row rows[] = {
+      {"no dollar at all", std::string(3000, 'x'), false},
+      {"one endless sentence", "$" + std::string(3000, 'x'), true},
+      {"a late start", std::string(2040, 'x') + "$GPGGA,1", false},
+      {"many starts",
+       [] {
+         std::string s;
+         while (s.size() < 3000)
+           s += "$GPGGA,12";
+         return s;
+       }(),
+       true},
+  };
+  for (const auto& r : rows) {
+    s_core::s_test::s_log_capture log;
+    s_buffer_nmea b;
+    const auto got = consume_all(b, r.junk + "\n" + gga);
+    EXPECT_EQ(log.count("NMEA input: no line feed in 2048 bytes") > 0, r.discards) << r.name;
+    ASSERT_FALSE(got.empty()) << r.name;
+    EXPECT_EQ(got.back(), gga) << r.name;
+    EXPECT_LE(got.size(), 2u) << r.name; // at most a cut fragment before the good sentence
+  }
+}

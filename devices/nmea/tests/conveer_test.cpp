@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "devices/nmea/s_nmea_sensors.h"
+#include "devices/nmea/tests/fake_store.h"
+#include "tests/support/log_capture.h"
+
+using namespace s_core::s_nmea;
+using strings = std::vector<std::string>;
+
+namespace {
+
+s_nmea_sentence parsed(const std::string& body) {
+  const std::string text = "$" + body + "\r\n";
+  s_nmea_sentence s;
+  bool valid = false;
+  EXPECT_TRUE(s.parse_header(text.data(), static_cast<unsigned>(text.size())));
+  s.parse_fields(text.data(), static_cast<unsigned>(text.size()), valid);
+  EXPECT_TRUE(valid);
+  return s;
+}
+
+class sensors : public testing::Test {
+protected:
+  void configure(std::initializer_list<std::pair<e_nmea_sensor, std::vector<std::string>>> lists) {
+    s_nmea_settings settings;
+    for (const auto& [which, formatters] : lists)
+      settings.inputs[which] = formatters;
+    m_sensors.configure(settings);
+    m_sensors.set_storage(&m_store, L"NMEA1");
+  }
+  void offer(const std::string& body) { m_sensors.offer(parsed(body)); }
+  // Seconds of housekeeping ticks.
+  void seconds(int n) {
+    for (int i = 0; i < n; ++i)
+      m_sensors.tick(1000);
+  }
+
+  fake_store m_store;
+  s_nmea_sensors m_sensors;
+};
+
+const std::string zda = "GPZDA,172809.456,12,07,1996,00,00";
+const std::string rmc = "GPRMC,220516,A,5133.82,N,00042.24,W,173.8,231.8,130694,004.2,W";
+
+} // namespace
+
+TEST_F(sensors, rmc_feeds_coordinates_date_and_time_each_after_its_recovery) {
+  configure({{sensor_coordinates, {"RMC"}}, {sensor_date, {"RMC"}}, {sensor_time, {"RMC"}}});
+  offer(rmc);
+  const auto puts = m_store.take();
+  strings types;
+  for (const auto& p : puts)
+    types.push_back(p.type == s_core::fourcc("MES1") ? "MES1 " + std::to_string(p.message.code)
+                                                     : p.type_text());
+  EXPECT_EQ(types, (strings{"MES1 30", "POS1", "MES1 32", "DAT1", "MES1 31", "TME1"}));
+  const auto& restored = puts[0].message;
+  EXPECT_EQ(restored.flags, (1u << 30) | (1u << 31));
+  EXPECT_EQ(restored.text, L"NMEA1");
+  EXPECT_EQ(restored.value, 0u);
+  EXPECT_EQ(restored.kind, 4u);
+  EXPECT_NEAR(puts[1].position.latitude, 51.0 + 33.82 / 60, 1e-9);
+  EXPECT_NEAR(puts[1].position.longitude, -(0.0 + 42.24 / 60), 1e-9);
+  EXPECT_EQ(puts[3].date.year, 94);
+  EXPECT_EQ(puts[5].time.hour, 22);
+  offer(rmc); // live now: no further message
+  EXPECT_EQ(m_store.take_summary(), (strings{"POS1", "DAT1", "TME1"}));
+}
+
+TEST_F(sensors, time_sensor_silent_for_three_seconds_is_lost_at_the_next_check) {
+  s_core::s_test::s_log_capture log;
+  configure({{sensor_time, {"ZDA"}}});
+  seconds(8); // never spoke: never reported
+  EXPECT_TRUE(m_store.take().empty());
+
+  offer(zda);
+  EXPECT_EQ(m_store.take_summary(), (strings{"MES1 31+", "TME1"}));
+  seconds(3); // the next check is at 4 s since the last one, 8 s on the clock
+  EXPECT_TRUE(m_store.take().empty());
+  seconds(1); // data came since the last check: alive
+  EXPECT_TRUE(m_store.take().empty());
+  EXPECT_FALSE(m_sensors.sensor(sensor_time).is_lost());
+  seconds(4); // 4000 ms without data is past its 3000 ms
+  EXPECT_EQ(m_store.take_summary(), (strings{"MES1 31-"}));
+  EXPECT_TRUE(m_sensors.sensor(sensor_time).is_lost());
+  seconds(12); // no repeat while lost
+  EXPECT_TRUE(m_store.take().empty());
+  offer(zda);
+  EXPECT_EQ(m_store.take_summary(), (strings{"MES1 31+", "TME1"}));
+  EXPECT_EQ(log.count_lines("|-ERROR-|\tError: '31' device 'NMEA1'"), 1u) << log.text();
+  EXPECT_EQ(log.count_lines("| INFO  |\tNo error: '31' device 'NMEA1'"), 2u) << log.text();
+  EXPECT_EQ(log.count("LOST TIME"), 1u);
+}
+
+TEST_F(sensors, ten_second_sensors_are_lost_at_the_third_silent_check) {
+  configure({{sensor_date, {"ZDA"}}, {sensor_temperature, {"MTW"}}});
+  offer(zda);
+  offer("INMTW,17.9,C");
+  EXPECT_EQ(m_store.take_summary(), (strings{"MES1 32+", "DAT1", "MES1 35+", "TPW1"}));
+  // The temperature keeps coming as 0.0, which is never published: it counts as silence.
+  for (int check = 1; check <= 4; ++check) {
+    for (int s = 0; s < 4; ++s) {
+      offer("INMTW,0.0,C");
+      seconds(1);
+    }
+    const strings expected = check < 4 ? strings{} : strings{"MES1 32-", "MES1 35-"};
+    EXPECT_EQ(m_store.take_summary(), expected) << "check " << check;
+  }
+}
+
+TEST_F(sensors, publication_rules_per_sensor) {
+  configure({{sensor_coordinates, {"GGA"}},
+             {sensor_time, {"GGA"}},
+             {sensor_gyro, {"HDT"}}, // a formatter outside the gyro's row
+             {sensor_log, {"VTG"}}});
+  offer("GPGGA,123519,,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"); // empty latitude
+  EXPECT_EQ(m_store.take_summary(), (strings{"MES1 31+", "TME1"}));
+  offer("GPHDT,123.456,T");
+  offer("GPVTG,,,,,,,,,N"); // empty speed: still published, as 0
+  const auto puts = m_store.take();
+  ASSERT_EQ(puts.size(), 2u);
+  EXPECT_EQ(puts[1].type_text(), "SPD1");
+  EXPECT_EQ(puts[1].speed.speed, 0);
+}
+
+TEST_F(sensors, without_a_store_nothing_is_published_and_nothing_changes) {
+  s_nmea_settings settings;
+  settings.inputs[sensor_time] = {"ZDA"};
+  m_sensors.configure(settings);
+  offer(zda);
+  seconds(20);
+  EXPECT_TRUE(m_sensors.sensor(sensor_time).is_lost());
+  m_sensors.set_storage(&m_store, L"NMEA1");
+  offer(zda);
+  EXPECT_EQ(m_store.take_summary(), (strings{"MES1 31+", "TME1"}));
+}

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "devices/nmea/s_nmea_input.h"
+#include "devices/nmea/tests/fake_link.h"
+#include "devices/nmea/tests/fake_store.h"
+#include "shared/s_data_sounder.h"
+#include "tests/support/heap_count.h"
+
+using namespace s_core;
+using namespace s_core::s_nmea;
+using strings = std::vector<std::string>;
+
+namespace {
+
+s_config_node element(std::wstring name, std::vector<s_config_prop> props = {},
+                      std::vector<s_config_node> children = {}) {
+  return s_config_node{std::move(name), std::move(props), std::move(children)};
+}
+
+s_config_node sensor(const wchar_t* id, std::initializer_list<const wchar_t*> formatters) {
+  s_config_node s = element(L"sensor", {{L"id", id}});
+  for (const wchar_t* f : formatters)
+    s.children.push_back(element(f));
+  return s;
+}
+
+const std::string zda = "$GPZDA,172809.45,12,07,1996,00,00*61\r\n";
+const std::string mtw = "$INMTW,17.9,C*1B\r\n";
+
+class input : public testing::Test {
+protected:
+  // A device reading time from ZDA, writing DBT and MTW out every 500 ms.
+  void SetUp() override { start(500); }
+
+  void start(int period_ms) {
+    m_input = std::make_unique<s_nmea_input>();
+    m_input->configure(element(
+        L"device", {{L"id", L"NMEA1"}},
+        {element(L"link", {{L"id", L"LINK1"}}), element(L"out_period", {{L"ms", std::to_wstring(period_ms)}}),
+         element(L"nmea_in", {}, {sensor(L"Time", {L"ZDA"})}),
+         element(L"nmea_out", {}, {sensor(L"Sounder Depth", {L"DBT"}), sensor(L"Temp", {L"MTW"})})}));
+    EXPECT_EQ(m_input->link_id(), L"LINK1");
+    m_link.add_ref(); // the reference the link controller hands out
+    m_input->bind(&m_link);
+    m_input->set_storage(&m_store, L"NMEA1");
+  }
+
+  void state(uint32_t state_word, uint32_t mode, uint8_t remote, uint8_t last_byte) {
+    s_data::s_server_state_struct s;
+    s.state = state_word;
+    s.mode = mode;
+    s.remote = remote;
+    s.last_byte = last_byte;
+    fake_packet<s_data::s_server_state_struct> p(fourcc("SSS1"), s);
+    m_store.deliver(&p);
+  }
+  void running() { state(0, 2, 0, 0); }
+
+  void sentence_packet(const wchar_t* talker, const wchar_t* formatter, const std::string& text) {
+    s_data::s_nmea_message_struct m;
+    m.talker = talker;
+    m.formatter = formatter;
+    m.sentence.resize(static_cast<uint32_t>(text.size()), static_cast<uint32_t>(text.size()));
+    std::copy(text.begin(), text.end(), m.sentence.data);
+    fake_packet<s_data::s_nmea_message_struct> p(fourcc("NMA1"), m);
+    m_store.deliver(&p);
+  }
+
+  // Sentences published as "NMA1" since the last call.
+  strings published() {
+    strings out;
+    for (const auto& p : m_store.take())
+      if (p.type == fourcc("NMA1"))
+        out.push_back(p.sentence_text());
+    return out;
+  }
+
+  fake_store m_store;
+  fake_link m_link;
+  std::unique_ptr<s_nmea_input> m_input;
+};
+
+} // namespace
+
+TEST_F(input, input_waits_for_the_first_state_packet) {
+  EXPECT_FALSE(m_link.is_open());
+  m_link.deliver(zda);
+  EXPECT_TRUE(m_store.take().empty());
+
+  running();
+  EXPECT_TRUE(m_link.is_open());
+  EXPECT_EQ(m_link.get_flags(), 3u);
+  m_link.deliver(zda);
+  const auto puts = m_store.take();
+  strings types;
+  for (const auto& p : puts)
+    types.push_back(p.type_text());
+  EXPECT_EQ(types, (strings{"MES1", "TME1", "NMA1"}));
+  EXPECT_EQ(puts[2].sentence_text(), zda); // exactly as cut, CR LF included
+  EXPECT_EQ(puts[2].sentence.talker, L"GP");
+  EXPECT_EQ(puts[2].sentence.formatter, L"ZDA");
+}
+
+TEST_F(input, state_packet_gates) {
+  running();
+  state(1, 2, 0, 0); // replaying a record: input stops, the link stays open
+  m_link.deliver(zda);
+  EXPECT_TRUE(published().empty());
+  EXPECT_TRUE(m_link.is_open());
+  state(0, 2, 0, 0);
+  m_link.deliver(zda);
+  EXPECT_EQ(published(), strings{zda});
+
+  // Relayed from another station: only the state gate follows it.
+  state(1, 1, 1, 1);
+  EXPECT_TRUE(m_link.is_open());
+  m_link.deliver(zda);
+  EXPECT_TRUE(published().empty());
+  state(0, 1, 1, 1);
+  m_link.deliver(zda);
+  EXPECT_EQ(published(), strings{zda});
+
+  state(0, 2, 0, 1); // the last byte closes the input too
+  m_link.deliver(zda);
+  EXPECT_TRUE(published().empty());
+
+  state(0, 1, 0, 0); // embedded display: the link closes
+  EXPECT_FALSE(m_link.is_open());
+  running();
+  EXPECT_TRUE(m_link.is_open());
+  EXPECT_EQ(m_link.opens, 2);
+}
+
+TEST_F(input, only_valid_sentences_are_published) {
+  running();
+  m_link.deliver(
+      "noise\r\n$GPZDA,172809.45,12,07,1996,00,00*62\r\n$GP\r\n$IIDBT,032.93,f,010.04,M,005.42,F\r\n");
+  // Wrong checksum and a short candidate vanish; a sentence no sensor lists is still published.
+  EXPECT_EQ(published(), strings{"$IIDBT,032.93,f,010.04,M,005.42,F\r\n"});
+
+  const std::string garbage = "$GPXXX," + std::string(3000, '9');
+  m_link.deliver(garbage + "\r\n" + zda);
+  EXPECT_EQ(published(), strings{zda});
+}
+
+TEST_F(input, outputs_write_each_talkers_newest_sentence_once_per_period) {
+  running();
+  sentence_packet(L"SD", L"DBT", "sd 1");
+  sentence_packet(L"TS", L"DBT", "ts 1");
+  sentence_packet(L"SD", L"DBT", "sd 2");
+  sentence_packet(L"SD", L"TPT", "not an output");
+  m_input->tick(1000); // a period of 500 with ticks of 1000: every tick
+  EXPECT_EQ(m_link.take_writes(), (strings{"sd 2", "ts 1"}));
+  m_input->tick(1000);
+  EXPECT_TRUE(m_link.take_writes().empty());
+  sentence_packet(L"TS", L"DBT", "ts 2");
+  m_input->tick(1000);
+  EXPECT_EQ(m_link.take_writes(), strings{"ts 2"});
+}
+
+TEST_F(input, own_received_sentences_of_an_output_formatter_go_back_out) {
+  running();
+  m_link.deliver(mtw);
+  auto puts = m_store.take();
+  ASSERT_EQ(puts.size(), 1u);
+  fake_packet<s_data::s_nmea_message_struct> own(fourcc("NMA1"), puts[0].sentence);
+  m_store.deliver(&own);
+  m_input->tick(500);
+  EXPECT_EQ(m_link.take_writes(), strings{mtw});
+}
+
+TEST_F(input, outputs_wait_for_the_period_and_an_open_link) {
+  start(2500);
+  sentence_packet(L"SD", L"DBT", "closed");
+  m_input->tick(1000);
+  m_input->tick(1000);
+  m_input->tick(1000); // 3000 >= 2500, but the link is not open
+  EXPECT_TRUE(m_link.take_writes().empty());
+  running();
+  m_input->tick(1000);
+  m_input->tick(1000);
+  EXPECT_TRUE(m_link.take_writes().empty());
+  m_input->tick(1000);
+  EXPECT_EQ(m_link.take_writes(), strings{"closed"});
+}
+
+TEST_F(input, ticks_drive_the_loss_check) {
+  running();
+  m_link.deliver(zda);
+  m_store.take();
+  for (int s = 0; s < 8; ++s)
+    m_input->tick(1000);
+  strings messages;
+  for (const auto& p : m_store.take())
+    messages.push_back(p.type_text() + " " + std::to_string(p.message.code));
+  EXPECT_EQ(messages, strings{"MES1 31"});
+}
+
+TEST_F(input, destruction_unsubscribes_and_lets_go_of_the_link) {
+  running();
+  EXPECT_EQ(m_store.listeners.size(), 2u); // "SSS1" and, with outputs, "NMA1"
+  EXPECT_EQ(m_link.ref_count(), 2);
+  m_input.reset();
+  EXPECT_TRUE(m_store.listeners.empty());
+  EXPECT_FALSE(m_link.is_open());
+  EXPECT_EQ(m_link.ref_count(), 1);
+  EXPECT_EQ(m_store.ref_count(), 1);
+  m_link.deliver(zda); // nobody is hooked any more
+  EXPECT_TRUE(m_store.take().empty());
+}
+
+TEST(input_alone, a_device_without_outputs_subscribes_only_to_the_state) {
+  fake_store store;
+  {
+    s_nmea_input in;
+    in.configure(element(L"device", {}, {element(L"nmea_in", {}, {sensor(L"Time", {L"ZDA"})})}));
+    in.set_storage(&store, L"NMEA2");
+    ASSERT_EQ(store.listeners.size(), 1u);
+    EXPECT_EQ(store.listeners[0].type, fourcc("SSS1"));
+    EXPECT_EQ(store.listeners[0].mask, 0xFFFFFFFFu);
+    in.tick(100000); // no link, no outputs: nothing to do
+  }
+  EXPECT_TRUE(store.listeners.empty());
+}
+
+TEST_F(input, receiving_allocates_nothing_per_sentence) {
+  if (!s_test::heap_counted())
+    GTEST_SKIP() << "allocations are not counted under this build";
+  // A store that takes nothing: what remains is the device's own receive path.
+  struct s_null_store : fake_store {
+    void put_data(uint32_t, const void*, uint32_t, int32_t) override {}
+  } null_store;
+  s_nmea_input in;
+  in.configure(element(L"device", {}, {element(L"nmea_in", {}, {sensor(L"Time", {L"ZDA"})})}));
+  fake_link link;
+  link.add_ref();
+  in.bind(&link);
+  in.set_storage(&null_store, L"NMEA1");
+  s_data::s_server_state_struct running_state;
+  running_state.last_byte = 0;
+  fake_packet<s_data::s_server_state_struct> sss1(fourcc("SSS1"), running_state);
+  null_store.deliver(&sss1);
+  std::string block;
+  for (int i = 0; i < 20; ++i)
+    block += zda + mtw;
+  std::vector<unsigned char> bytes(block.begin(), block.end());
+  link.get_delegate()->invoke(bytes.data(), static_cast<unsigned>(bytes.size()), 0); // warm up
+  const uint64_t before = s_test::heap_allocations();
+  for (int i = 0; i < 10; ++i)
+    link.get_delegate()->invoke(bytes.data(), static_cast<unsigned>(bytes.size()), 0);
+  EXPECT_EQ(s_test::heap_allocations(), before);
+}
+
+// The three threads that enter a running device, at once (for the TSan run).
+TEST_F(input, receive_dispatch_and_housekeeping_threads_together) {
+  running();
+  std::atomic<bool> go{true};
+  std::thread receive([&] {
+    for (int i = 0; i < 300; ++i)
+      m_link.deliver(zda + mtw);
+    go = false;
+  });
+  std::thread dispatch([&] {
+    while (go) {
+      sentence_packet(L"SD", L"DBT", "depth");
+      state(0, 2, 0, 0);
+    }
+  });
+  std::thread housekeeping([&] {
+    while (go)
+      m_input->tick(1000);
+  });
+  receive.join();
+  dispatch.join();
+  housekeeping.join();
+  size_t sentences = 0;
+  for (const auto& p : m_store.take())
+    sentences += p.type == fourcc("NMA1");
+  EXPECT_EQ(sentences, 600u);
+}

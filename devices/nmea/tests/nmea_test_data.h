@@ -1,0 +1,22 @@
+#pragma once
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+// Sentences shipped as test data by a third-party NMEA library (see
+// data/go-nmea-sentences.LICENSE): a stream of real-world sentences of many
+// formatters, each ending in CR LF.
+inline std::string nmea_test_capture() {
+  std::ifstream in(KVR_SOURCE_DIR "/devices/nmea/tests/data/go-nmea-sentences.nmea", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The capture cut at its line feeds.
+inline std::vector<std::string> nmea_test_lines(const std::string& capture) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t lf; (lf = capture.find('\n', start)) != std::string::npos; start = lf + 1)
+    lines.push_back(capture.substr(start, lf + 1 - start));
+  return lines;
+}
