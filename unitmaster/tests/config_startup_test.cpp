@@ -3,7 +3,6 @@
 // breaks its contract fails start-up without an exception escaping.
 #include <gmock/gmock.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,9 +20,8 @@ class unitmaster_config : public s_test::unitmaster_fixture {
 protected:
   void SetUp() override {
     unitmaster_fixture::SetUp();
-    const char* bin = std::getenv("KVR_BIN_DIR");
-    ASSERT_NE(bin, nullptr);
-    m_config = new s_config((s_platform::from_utf8(bin) + L"/").c_str());
+    // The configuration's base folder is the program folder, as in the programs.
+    m_config = new s_config((s_platform::from_utf8(KVR_BIN_DIR) + L"/").c_str());
   }
   void TearDown() override {
     safe_release(m_config);

@@ -2,7 +2,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/utf16.h"
@@ -34,8 +33,7 @@ protected:
 
   // Whether the process still has a fake module mapped (asks without loading).
   static bool mapped(const char* name) {
-    const char* bin = std::getenv("KVR_BIN_DIR");
-    const std::string file = std::string(bin ? bin : ".") + "/devices/test/" + name + ".dev";
+    const std::string file = std::string(KVR_BIN_DIR) + "/devices/test/" + name + ".dev";
     void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
     if (handle)
       ::dlclose(handle);
