@@ -14,6 +14,9 @@ public:
   // false with error() set to the loader's text.
   bool open(const std::wstring& path);
   void close();
+  // Forgets the module without unloading it: objects it made are still in
+  // use, so its code must stay mapped for the rest of the process.
+  void keep_loaded() { m_handle = nullptr; }
   bool is_open() const { return m_handle != nullptr; }
   // The loader's handle, for log lines that name a module.
   void* handle() const { return m_handle; }

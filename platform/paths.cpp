@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/utf16.h"
@@ -22,6 +24,14 @@ std::wstring with_slashes(std::wstring s) {
     if (c == L'\\')
       c = L'/';
   return s;
+}
+
+// The folder without symbolic links, so that the configuration's spelling of
+// the program folder and the loader's compare equal.
+std::filesystem::path real_folder(const std::filesystem::path& folder) {
+  std::error_code ignored;
+  const std::filesystem::path real = std::filesystem::weakly_canonical(folder, ignored);
+  return real.empty() ? folder.lexically_normal() : real;
 }
 
 }  // namespace
@@ -85,6 +95,23 @@ bool resolve_under(const std::wstring& base, const std::wstring& relative,
     joined += (i ? L"/" : L"") + parts[i];
   out = join_path(base, joined);
   return true;
+}
+
+bool resolve_module_file(const std::wstring& program_folder, const std::wstring& path,
+                         const std::wstring& folder, std::wstring& file) {
+  namespace fs = std::filesystem;
+  std::wstring relative = with_slashes(path);
+  if (!relative.empty() && relative.front() == L'/') {
+    const fs::path full(native_path(relative));
+    if (!full.has_filename())
+      return false;
+    const fs::path inside = (real_folder(full.parent_path()) / full.filename())
+                                .lexically_relative(real_folder(native_path(program_folder)));
+    if (inside.empty() || *inside.begin() == "..")
+      return false;
+    relative = from_utf8(inside.generic_string());
+  }
+  return resolve_under(program_folder, relative, folder, file);
 }
 
 std::string native_path(const std::wstring& path) { return to_utf8(with_slashes(path)); }

@@ -20,6 +20,13 @@ std::wstring join_path(const std::wstring& folder, const std::wstring& relative)
 bool resolve_under(const std::wstring& base, const std::wstring& relative,
                    const std::wstring& required_folder, std::wstring& out);
 
+// The file of a plug-in module named by a configuration: a path relative to
+// `program_folder`, or an absolute one inside it (as the configuration object
+// builds it), that lies in the program folder's `folder` ("devices", "links").
+// Anything else (another folder, "..", a path outside) is refused.
+bool resolve_module_file(const std::wstring& program_folder, const std::wstring& path,
+                         const std::wstring& folder, std::wstring& file);
+
 // Narrow (UTF-8) form of a path for system calls.
 std::string native_path(const std::wstring& path);
 

@@ -13,11 +13,11 @@ public:
 
   int32_t add_ref() { return m_ref.fetch_add(1, std::memory_order_relaxed) + 1; }
 
-  // The release that brings the count to zero deletes the object.
+  // The release that brings the count to zero ends the object (last_release).
   int32_t release() {
     const int32_t left = m_ref.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (left == 0)
-      delete this;
+      last_release();
     return left;
   }
 
@@ -25,6 +25,13 @@ public:
 
 protected:
   i_ref() = default;
+
+  // Runs in the release that brings the count to zero. An object that must
+  // check its state before it goes overrides it; the override deletes the
+  // object and may then report what it found by throwing to the releaser,
+  // which a destructor must never do.
+  virtual void last_release() { delete this; }
+
   i_ref(const i_ref&) = delete;
   i_ref& operator=(const i_ref&) = delete;
 
@@ -32,11 +39,12 @@ private:
   std::atomic<int32_t> m_ref{1};
 };
 
-// Releases a held reference and clears the pointer.
+// Releases a held reference and clears the pointer (first, so that it is
+// cleared even when the release throws).
 template <class T> void safe_release(T*& p) {
-  if (p) {
-    p->release();
+  if (T* held = p) {
     p = nullptr;
+    held->release();
   }
 }
 

@@ -14,6 +14,9 @@ class i_device_enum;
 
 // The device controller: loads device modules by path and keeps one device per
 // configured device entry. Getters add a reference that the caller releases.
+// A module that breaks its contract makes create_device or create_tuner throw
+// s_unitmaster_exeption, and so does the last release when a device is still
+// held elsewhere (after everything else has been let go).
 class i_unitmaster : public i_ref {
 public:
   virtual bool load_module(const wchar_t* module_path) = 0;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include "platform/paths.h"
+#include "platform/utf16.h"
 
 using namespace s_core::s_platform;
 
@@ -48,4 +53,42 @@ TEST(paths, program_folder_is_the_test_binary_folder) {
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(folder.back(), L'/');
   EXPECT_EQ(folder.find(L"/tests/"), folder.size() - 7);
+}
+
+TEST(paths, module_files_lie_in_their_folder_of_the_program_folder) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("kvr-module-path-" + std::to_string(::getpid()));
+  fs::create_directories(root / "bin" / "devices");
+  fs::create_directory_symlink(root / "bin", root / "alias");
+  const std::wstring base = (root / "bin").wstring() + L"/";
+  const std::wstring devices = base + L"devices/";
+  const struct {
+    std::wstring path;
+    std::wstring file; // empty: refused
+  } rows[] = {
+      {L"devices/pingnode.dev", devices + L"pingnode.dev"},
+      {L"devices\\nmea.dev", devices + L"nmea.dev"},
+      {L"devices/test/fake.dev", devices + L"test/fake.dev"},
+      {devices + L"pingnode.dev", devices + L"pingnode.dev"}, // as the configuration builds it
+      {(root / "alias").wstring() + L"/devices/pingnode.dev", devices + L"pingnode.dev"},
+      {L"links/ipwire.lci", L""},
+      {L"pingnode.dev", L""},
+      {L"devices/../links/x.dev", L""},
+      {L"../devices/pingnode.dev", L""},
+      {L"", L""},
+      {L"/usr/lib/x86_64-linux-gnu/libc.so.6", L""},
+      {base + L"links/ipwire.lci", L""},
+      {base + L"devices/../../evil/devices/x.dev", L""},
+      {devices + L"..", L""},
+      {L"C:\\devices\\pingnode.dev", L""},
+  };
+  for (const auto& r : rows) {
+    std::wstring file;
+    const bool ok = resolve_module_file(base, r.path, L"devices", file);
+    EXPECT_EQ(ok, !r.file.empty()) << to_utf8(r.path);
+    if (ok) {
+      EXPECT_EQ(file, r.file) << to_utf8(r.path);
+    }
+  }
+  fs::remove_all(root);
 }

@@ -2,6 +2,7 @@
 // codes and the tagged parameter value.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -39,6 +40,34 @@ TEST(shared, i_ref_count_survives_concurrent_release) {
   safe_release(obj);
   EXPECT_EQ(deaths, 1);
   EXPECT_EQ(obj, nullptr);
+}
+
+namespace {
+// Checks itself in the last release and reports a broken state by throwing
+// after it has gone.
+struct self_checking : i_ref {
+  explicit self_checking(int& deaths) : m_deaths(deaths) {}
+  ~self_checking() override { ++m_deaths; }
+  void last_release() override {
+    const bool broken = m_broken;
+    delete this;
+    if (broken)
+      throw std::runtime_error("broken");
+  }
+  int& m_deaths;
+  bool m_broken = true;
+};
+} // namespace
+
+TEST(shared, i_ref_last_release_may_report_after_deleting) {
+  int deaths = 0;
+  auto* obj = new self_checking(deaths);
+  obj->add_ref();
+  EXPECT_EQ(obj->release(), 1); // not the last: nothing is checked
+  EXPECT_EQ(deaths, 0);
+  EXPECT_THROW(safe_release(obj), std::runtime_error);
+  EXPECT_EQ(deaths, 1);
+  EXPECT_EQ(obj, nullptr); // cleared although the release threw
 }
 
 TEST(shared, fourcc_reads_high_byte_first) {
