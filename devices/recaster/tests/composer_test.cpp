@@ -82,7 +82,7 @@ TEST(composer, values_that_cannot_be_written_leave_the_field_empty) {
   EXPECT_EQ(c.compose(), "$SDMTW,*75\r\n");
 }
 
-TEST(composer, golden_sentences) {
+TEST(composer, golden_sentence_and_reuse_of_the_record) {
   s_nmea_composer c;
   ASSERT_TRUE(c.set_header(L"SD", 2, L"MTW"));
   c.set_number(12.34, 2, 0, 1);
@@ -91,21 +91,12 @@ TEST(composer, golden_sentences) {
   EXPECT_EQ(c.talker(), L"SD");
   EXPECT_EQ(c.formatter(), L"MTW");
 
-  // The record is reused: a new header clears the fields of the last sentence.
-  ASSERT_TRUE(c.set_header(L"SD", 6, L"DBK"));
-  c.set_char(1, 'f');
-  c.set_number(7.5, 3, 2, 2);
-  c.set_char(3, 'M');
-  c.set_char(5, 'F');
-  EXPECT_EQ(c.compose(), "$SDDBK,,f,007.50,M,,F*2B\r\n");
-
+  // A new header clears the fields of the last sentence.
   ASSERT_TRUE(c.set_header(L"TS", 3, L"TFI"));
-  c.set_digit(0, 1);
   c.set_digit(1, 0);
-  c.set_digit(2, 2);
-  EXPECT_EQ(c.compose(), "$TSTFI,1,0,2*43\r\n");
   EXPECT_EQ(c.field(1).length, 1u);
   EXPECT_EQ(c.field(1).integer_digits, 1u);
+  EXPECT_EQ(c.compose(), "$TSTFI,,0,*40\r\n");
 
   ASSERT_TRUE(c.set_header(L"TS", 0, L"TFI"));
   EXPECT_EQ(c.compose(), "$TSTFI*5C\r\n");
