@@ -17,7 +17,6 @@ bool make_packet_filter_entry(const std::wstring& id, s_packet_filter_entry& ent
   return true;
 }
 
-
 s_recaster_config read_recaster_config(const s_config_node& device) {
   s_recaster_config config;
   for (const s_config_node& packs : device.children) {
