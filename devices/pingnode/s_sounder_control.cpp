@@ -120,8 +120,14 @@ void s_sounder_control::tick(unsigned elapsed_ms) {
   if (m_ms_since_send < tick_resend_after())
     return;
   // Whatever the next echo frame would have sent: the pending body while it
-  // waits for confirmation, else the body that started the pinging.
-  send_body((m_resend || m_unconfirmed) ? m_pending : m_rx.history().current());
+  // waits for confirmation, else the body that started the pinging, which,
+  // as after "cmd", waits for no confirmation.
+  if (m_resend || m_unconfirmed) {
+    send_body(m_pending);
+  } else {
+    send_body(m_rx.history().current());
+    m_unconfirmed = false;
+  }
 }
 
 void s_sounder_control::send_connect() {
