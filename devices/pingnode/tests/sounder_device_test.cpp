@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <thread>
 
@@ -122,10 +124,14 @@ protected:
   s_sounder_device* m_device = new s_sounder_device(&m_random, 4096);
 };
 
-// Runs `call` on another thread and says whether it finished in time.
+// Runs `call` on another thread; a call that does not finish in time is
+// stuck on a lock, and the stuck threads cannot be freed: end the process.
 bool finishes(std::function<void()> call) {
   auto done = std::async(std::launch::async, std::move(call));
-  return done.wait_for(watchdog) == std::future_status::ready;
+  if (done.wait_for(watchdog) == std::future_status::ready)
+    return true;
+  std::fprintf(stderr, "device deadlocked\n");
+  std::abort();
 }
 
 } // namespace
