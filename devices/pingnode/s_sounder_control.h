@@ -1,0 +1,122 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "devices/pingnode/s_echo_receiver.h"
+#include "devices/pingnode/s_exchange_cmd.h"
+#include "devices/pingnode/settings_body.h"
+#include "devices/pingnode/sounder_config.h"
+
+namespace s_core {
+class s_variant;
+}
+
+namespace s_core::s_devices::s_ktrb_network {
+
+// Where the control writes its command frames: the device's link.
+class i_cmd_port {
+public:
+  virtual bool is_open() = 0;
+  virtual void write(const uint8_t* frame, size_t size) = 0;
+
+protected:
+  ~i_cmd_port() = default;
+};
+
+// What a query reads: a copy of the state taken under the device lock, so
+// that the answer is built without it.
+struct s_sounder_snapshot {
+  s_settings_body pending{};
+  bool pinging = false;
+  uint32_t trawl_type = 0; // 0: no trawl configuration
+  double velocity = 0;
+};
+
+// The sounder device's protocol state without its lock and link: pending
+// and current settings, the flags of the settings exchange, the keep-alive,
+// the transceiver record and the receive path. Not thread-safe: the device
+// calls every operation under its lock. Frames go to the port at once.
+class s_sounder_control final : private i_sounder_rx_owner {
+public:
+  s_sounder_control(i_frame_random& random, i_cmd_port& port,
+                    uint32_t capacity = s_rx_data_sounder::default_capacity);
+
+  void apply_config(const s_config_node& node);
+
+  // Every named parameter but "set_can_connect", which the device handles
+  // because it opens and closes the link. False, with the log line, for an
+  // unknown name or a value of the wrong kind, size or range.
+  bool set_param(const wchar_t* name, const s_variant* value);
+
+  // One datagram from the link. Payloads go to the sink; a connect reply that
+  // matches the configuration makes report() ready.
+  e_rx_result on_datagram(const uint8_t* data, size_t size, i_echo_sink& sink);
+
+  // The housekeeping tick: while pinging with no echo frame since the last
+  // settings frame for long enough, that frame was lost; send it again.
+  void tick(unsigned elapsed_ms);
+
+  // Connecting: stop decoding until the transceiver pings again, and, once
+  // the link is open, send a connect frame with a new reply key position.
+  void stop_pinging() { m_pinging = false; }
+  void send_connect();
+  // At the end: when pinging, send the current body with the stop type.
+  // True when a frame went out.
+  bool send_stop();
+
+  s_sounder_snapshot snapshot() const;
+  const s_data::s_cfg_sounder_struct& record() const { return m_config.record; }
+  const std::wstring& link_id() const { return m_config.link_id; }
+  // The record to publish as "CFS1" after a good connect reply; cleared by take.
+  bool take_report(s_data::s_cfg_sounder_struct& out);
+
+  // For tests.
+  s_echo_receiver& receiver() { return m_rx; }
+  const s_settings_body& pending() const { return m_pending; }
+  bool pinging() const { return m_pinging; }
+
+private:
+  void on_reply(const s_exchange_cmd& reply) override;
+  void on_echo_frame(uint8_t sequence) override;
+
+  void send_body(s_settings_body& body);
+  void send_frame(const uint8_t* frame);
+  void apply_cmd();
+  void update_ping_mode();
+  uint16_t tick_resend_after();
+
+  s_sounder_config m_config;
+  s_echo_receiver m_rx;
+  s_exchange_cmd m_out;
+  i_cmd_port& m_port;
+  s_settings_body m_pending{};
+
+  uint16_t m_forced_period = 100; // ms
+  double m_velocity = 1500;       // m/s
+  uint8_t m_ext_synchro = 0;
+  int m_keep_alive = 3;
+
+  bool m_resend = false;
+  bool m_unconfirmed = false;
+  bool m_hf_enabled = false;
+  bool m_lf_enabled = false;
+  bool m_changed = false;
+  bool m_pinging = false;
+
+  // Since the last settings frame: whether an echo frame came, and how long.
+  bool m_echo_since_send = false;
+  unsigned m_ms_since_send = 0;
+
+  s_data::s_cfg_sounder_struct m_report;
+  bool m_report_ready = false;
+};
+
+// The ping period in ms of a body: the bounding range's two-way travel time
+// plus 70, at least 100; 100 for a velocity of 0. The trawl type (0: none)
+// says which transducer's range bounds channel 0.
+int ping_period(const s_settings_body& body, uint32_t trawl_type, double velocity);
+
+// The sample divisor of a sound velocity: 40,000,000 / velocity, rounded up.
+uint16_t sample_divisor(double velocity);
+
+} // namespace s_core::s_devices::s_ktrb_network

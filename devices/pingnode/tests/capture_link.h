@@ -1,0 +1,132 @@
+#pragma once
+#include <array>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "devices/pingnode/command_frame.h"
+#include "shared/i_link.h"
+#include "shared/i_storage_packets.h"
+#include "shared/i_wirehub.h"
+#include "shared/s_recieve_delegate.h"
+
+namespace s_core::s_test {
+
+// A link that records the frames written to it (unscrambled) and lets the
+// test fire its receive event. Hooks run inside open and close.
+class s_capture_link final : public s_io::i_link {
+public:
+  using s_frame = std::array<uint8_t, s_devices::s_ktrb_network::cmd_frame_size>;
+
+  s_guid* get_type_guid(s_guid* guid) override { return guid; }
+  void configure(const s_link_entry*) override {}
+  bool open(unsigned flags) override {
+    ++opens;
+    opened_with = flags;
+    if (on_open)
+      on_open();
+    if (m_open)
+      return false;
+    m_open = true;
+    return true;
+  }
+  void close() override {
+    ++closes;
+    if (on_close)
+      on_close();
+    m_open = false;
+  }
+  int write(const unsigned char* data, unsigned size) override {
+    using namespace s_devices::s_ktrb_network;
+    s_frame plain{};
+    if (size == cmd_frame_size) {
+      std::memcpy(plain.data(), data, size);
+      unscramble_cmd_frame(plain.data(), plain[cmd_key_offset]);
+    }
+    std::lock_guard<std::mutex> lock(m_frames_lock);
+    m_frames.push_back(plain);
+    return 0;
+  }
+  s_io::s_recieve_delegate* get_delegate() override { return &m_event; }
+  bool is_open() override { return m_open; }
+  unsigned get_flags() override { return 0; }
+  const s_link_entry* get_entry() override { return &m_entry; }
+  bool set_param(const wchar_t*, const wchar_t*) override { return false; }
+  void set_flags(unsigned) override {}
+
+  // What the link's receive thread would do.
+  void deliver(std::vector<uint8_t> bytes) { m_event.invoke(bytes.data(), unsigned(bytes.size()), 0); }
+
+  std::vector<s_frame> frames() const {
+    std::lock_guard<std::mutex> lock(m_frames_lock);
+    return m_frames;
+  }
+
+  std::function<void()> on_open, on_close;
+  int opens = 0, closes = 0;
+  unsigned opened_with = 0;
+
+private:
+  bool m_open = false;
+  s_io::s_recieve_delegate m_event;
+  s_link_entry m_entry;
+  mutable std::mutex m_frames_lock;
+  std::vector<s_frame> m_frames;
+};
+
+// A link controller that knows one link by id.
+class s_one_link_hub final : public s_io::i_wirehub {
+public:
+  s_one_link_hub(std::wstring id, s_io::i_link* link) : m_id(std::move(id)), m_link(link) {}
+  bool load_module(const wchar_t*) override { return false; }
+  s_io::i_link_enumerator* get_enumerator(const wchar_t*) override { return nullptr; }
+  bool is_module_loaded(const wchar_t*) override { return false; }
+  s_io::i_link* get_link(const wchar_t* id) override {
+    if (m_id != id)
+      return nullptr;
+    m_link->add_ref();
+    return m_link;
+  }
+  bool has_link(const wchar_t* id) override { return m_id == id; }
+  bool add_link(s_io::i_link_enumerator*, const s_link_entry*) override { return false; }
+  void remove_link(const wchar_t*) override {}
+  bool get_param(const wchar_t*, const wchar_t*, s_variant*) override { return false; }
+
+private:
+  std::wstring m_id;
+  s_io::i_link* m_link;
+};
+
+// A store that records what is put; a hook runs inside put_data.
+class s_put_recorder final : public s_proto::i_storage_packets {
+public:
+  struct s_put {
+    uint32_t type, size;
+    int32_t tag;
+  };
+  void add_listener(uint32_t, s_proto::i_listener_event_packet*, uint32_t) override {}
+  void remove_listener(uint32_t, s_proto::i_listener_event_packet*) override {}
+  void put_data(uint32_t type, const void* data, uint32_t size, int32_t tag) override {
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      m_puts.push_back({type, size, tag});
+      if (on_put)
+        on_put(type, data);
+    }
+  }
+  void put_packet(s_proto::i_packet*) override {}
+
+  std::vector<s_put> puts() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_puts;
+  }
+
+  std::function<void(uint32_t type, const void* data)> on_put;
+
+private:
+  mutable std::mutex m_lock;
+  std::vector<s_put> m_puts;
+};
+
+} // namespace s_core::s_test

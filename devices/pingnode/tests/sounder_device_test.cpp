@@ -1,0 +1,295 @@
+// The sounder device over a capturing link: binding, connecting and the
+// configuration report, the lock discipline around the link and the store,
+// the lent configuration record and the stop frame at the end.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+#include "devices/pingnode/s_sounder_device.h"
+#include "devices/pingnode/tests/capture_link.h"
+#include "devices/pingnode/tests/script_random.h"
+#include "shared/fourcc.h"
+#include "shared/s_data_sounder.h"
+#include "shared/s_variant.h"
+#include "tests/support/echo_frame_writer.h"
+#include "tests/support/log_capture.h"
+
+using namespace s_core;
+using namespace s_core::s_devices::s_ktrb_network;
+using namespace s_core::s_test;
+
+namespace {
+
+constexpr auto watchdog = std::chrono::seconds(5);
+
+struct s_reply_fields {
+  uint32_t serial = 4711;
+  uint8_t type_code = 196;
+  uint16_t version = 0x0203;
+  uint16_t crc = 0xBEEF;
+  uint16_t trawl_word = 0;
+};
+
+// A connect reply as the transceiver sends it: the key hides inside the
+// frame at the position the connect frame named.
+std::vector<uint8_t> connect_reply(const s_capture_link::s_frame& connect, const s_reply_fields& f) {
+  std::vector<uint8_t> frame(cmd_frame_size, 0);
+  uint8_t* b = frame.data() + cmd_body_offset;
+  put_le32(b, f.serial);
+  b[4] = f.type_code;
+  put_le16(b + 6, f.version);
+  put_le16(b + 8, f.crc);
+  put_le16(b + 18, f.trawl_word);
+  frame[0] = cmd_start_byte;
+  frame[1] = frame_connect;
+  const size_t key_at = cmd_reply_key_base + connect[cmd_body_offset] % cmd_reply_key_positions;
+  const uint8_t key = 0x3C;
+  frame[key_at] = 0;
+  frame[cmd_checksum_offset] = scramble_cmd_frame(frame.data(), key);
+  frame[cmd_key_offset] = 0x77; // a decoy
+  return frame;
+}
+
+std::vector<uint8_t> echo_frame(uint8_t sequence) {
+  s_fake_echo_line line;
+  line.channel0 = {1, 2, 3};
+  line.channel1 = {4, 5, 6};
+  line.trailer.sequence = sequence;
+  return write_echo_frame(line);
+}
+
+s_device_entry sounder_entry(const wchar_t* trawl_type = L"0") {
+  return {L"KTRB1",
+          {L"device",
+           {{L"id", L"KTRB1"}},
+           {{L"link", {{L"id", L"lan0"}}, {}},
+            {L"config", {{L"sn", L"4711"}, {L"type", L"196"}}, {}},
+            {L"lf_freq", {{L"freq", L"38000"}, {L"trawl_type", trawl_type}}, {}}}}};
+}
+
+class sounder_device : public testing::Test {
+protected:
+  sounder_device() {
+    const s_device_entry entry = sounder_entry();
+    m_device->configure(&entry);
+    m_device->bind_links(&m_hub);
+    m_device->set_storage(&m_store);
+  }
+  ~sounder_device() override {
+    safe_release(m_device);
+    m_link->release();
+  }
+
+  bool uchar(const wchar_t* name, unsigned char value) {
+    s_variant v;
+    v.set_uchar(value);
+    return m_device->set_param(name, &v);
+  }
+  bool cmd() { return m_device->set_param(L"cmd", nullptr); }
+  bool connect(bool on) {
+    s_variant v;
+    v.set_bool(on);
+    return m_device->set_param(L"set_can_connect", &v);
+  }
+  std::vector<s_put_recorder::s_put> puts_of(uint32_t type) const {
+    std::vector<s_put_recorder::s_put> out;
+    for (const auto& p : m_store.puts())
+      if (p.type == type)
+        out.push_back(p);
+    return out;
+  }
+  size_t echo_lines() const {
+    size_t n = 0;
+    for (const auto& p : m_store.puts())
+      n += (p.type & 0xFFFFFF00u) == fourcc('S', 'C', '1', 0);
+    return n;
+  }
+  // Connects and answers with the reply; the connect frame is the last written.
+  void connect_and_answer(const s_reply_fields& fields = {}) {
+    ASSERT_TRUE(connect(true));
+    const auto frames = m_link->frames();
+    ASSERT_FALSE(frames.empty());
+    ASSERT_EQ(frames.back()[1], frame_connect);
+    m_link->deliver(connect_reply(frames.back(), fields));
+  }
+
+  s_script_random m_random;
+  s_capture_link* m_link = new s_capture_link;
+  s_one_link_hub m_hub{L"lan0", m_link};
+  s_put_recorder m_store;
+  s_sounder_device* m_device = new s_sounder_device(&m_random, 4096);
+};
+
+// Runs `call` on another thread; a call that does not finish in time is
+// stuck on a lock, and the stuck threads cannot be freed: end the process.
+bool finishes(std::function<void()> call) {
+  auto done = std::async(std::launch::async, std::move(call));
+  if (done.wait_for(watchdog) == std::future_status::ready)
+    return true;
+  std::fprintf(stderr, "device deadlocked\n");
+  std::abort();
+}
+
+} // namespace
+
+TEST_F(sounder_device, connect_publishes_the_configuration_report) {
+  EXPECT_EQ(m_link->opens, 0); // binding does not open
+  connect_and_answer({4711, 196, 0x0305, 0x1234, 0});
+  EXPECT_EQ(m_link->opened_with, 3u);
+  const auto frames = m_link->frames();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0][cmd_body_offset + 36], 0); // no rescan
+  const auto reports = puts_of(fourcc("CFS1"));
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].size, sizeof(s_data::s_cfg_sounder_struct));
+  EXPECT_EQ(reports[0].tag, 0);
+
+  s_variant v;
+  ASSERT_TRUE(m_device->get_param(L"config", &v));
+  const auto* record =
+      static_cast<const s_data::s_cfg_sounder_struct*>(v.blob(sizeof(s_data::s_cfg_sounder_struct)));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->source_id, L"KTRB1");
+  EXPECT_EQ(record->version, 0x0305);
+  EXPECT_EQ(record->crc, 0x1234);
+  EXPECT_EQ(record->lf_frequency, 38000u);
+
+  EXPECT_TRUE(connect(false));
+  EXPECT_FALSE(m_link->is_open());
+}
+
+TEST_F(sounder_device, reports_that_do_not_match_the_configuration_are_refused) {
+  struct s_case {
+    s_reply_fields fields;
+    const char* line;
+  };
+  const s_case cases[] = {
+      {{4712, 196, 1, 1, 0}, "Error: 162"},
+      {{4711, 198, 1, 1, 0}, "Error: 163"},
+      {{4711, 196, 1, 1, 2}, "Error: 'No trawl type finded'"},
+  };
+  for (const auto& c : cases) {
+    s_log_capture log;
+    connect_and_answer(c.fields);
+    EXPECT_EQ(log.count_lines(std::string("|WARNING|\t") + c.line), 1u) << c.line << "\n" << log.text();
+  }
+  EXPECT_TRUE(puts_of(fourcc("CFS1")).empty());
+  s_variant v;
+  m_device->get_param(L"config", &v);
+  EXPECT_EQ(static_cast<const s_data::s_cfg_sounder_struct*>(v.value.ptr)->version, 0);
+}
+
+TEST_F(sounder_device, pinging_puts_echo_payloads_and_reconnecting_stops_it) {
+  connect_and_answer();
+  uchar(L"enable_ping", 1);
+  cmd();
+  auto frames = m_link->frames();
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[1][1], frame_settings_ping);
+  const uint8_t sequence = frames[1][cmd_body_offset + body::sequence];
+  m_link->deliver(echo_frame(sequence));
+  const size_t lines = echo_lines();
+  EXPECT_GE(lines, 1u);
+
+  // Connecting again closes the open link first and stops the decoding.
+  const int closes = m_link->closes;
+  ASSERT_TRUE(connect(true));
+  EXPECT_EQ(m_link->closes, closes + 1);
+  EXPECT_TRUE(m_link->is_open());
+  m_link->deliver(echo_frame(sequence));
+  EXPECT_EQ(echo_lines(), lines);
+}
+
+TEST_F(sounder_device, set_can_connect_takes_only_a_bool) {
+  s_log_capture log;
+  s_variant v;
+  v.set_uchar(1);
+  EXPECT_FALSE(m_device->set_param(L"set_can_connect", &v));
+  EXPECT_FALSE(m_device->set_param(L"set_can_connect", nullptr));
+  EXPECT_EQ(log.count_lines("|WARNING|\tCannot find param: 'set_can_connect'"), 2u) << log.text();
+  EXPECT_EQ(m_link->opens, 0);
+}
+
+// The link's open and close, and the store's put, may wait for a thread that
+// wants the device: none of them may run under the device lock.
+TEST_F(sounder_device, link_and_store_calls_are_made_without_the_device_lock) {
+  auto touch_device = [this] {
+    EXPECT_TRUE(finishes([this] {
+      s_variant v;
+      m_device->get_param(L"gain_lf", &v);
+    }));
+  };
+  m_link->on_open = touch_device;
+  m_link->on_close = touch_device;
+  m_store.on_put = [&](uint32_t, const void*) { touch_device(); };
+  connect_and_answer();
+  ASSERT_TRUE(connect(true)); // closes, then opens
+  const auto frames = m_link->frames();
+  m_link->deliver(connect_reply(frames.back(), {}));
+  uchar(L"enable_ping", 1);
+  cmd();
+  m_link->deliver(echo_frame(m_link->frames().back()[cmd_body_offset + body::sequence]));
+  EXPECT_GE(m_store.puts().size(), 3u);
+  EXPECT_TRUE(connect(false));
+  m_link->on_open = m_link->on_close = nullptr;
+  m_store.on_put = nullptr;
+}
+
+TEST_F(sounder_device, the_lent_record_never_changes_under_the_asker) {
+  s_variant first;
+  ASSERT_TRUE(m_device->get_param(L"config", &first));
+  EXPECT_EQ(first.owns, false);
+  s_variant again;
+  m_device->get_param(L"config", &again);
+  EXPECT_EQ(again.value.ptr, first.value.ptr); // nothing changed: the same record
+
+  connect_and_answer({4711, 196, 0x0999, 0x1111, 0});
+  s_variant after;
+  m_device->get_param(L"config", &after);
+  EXPECT_NE(after.value.ptr, first.value.ptr);
+  EXPECT_EQ(static_cast<const s_data::s_cfg_sounder_struct*>(first.value.ptr)->version, 0);
+  EXPECT_EQ(static_cast<const s_data::s_cfg_sounder_struct*>(after.value.ptr)->version, 0x0999);
+}
+
+TEST_F(sounder_device, release_sends_the_stop_frame_and_unsubscribes) {
+  connect_and_answer();
+  uchar(L"enable_ping", 1);
+  cmd();
+  m_link->add_ref(); // keep the link past the device
+  safe_release(m_device);
+  const auto frames = m_link->frames();
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[2][1], frame_settings_stop);
+  m_link->deliver(echo_frame(0)); // nobody listens any more
+  m_link->release();
+}
+
+TEST_F(sounder_device, release_when_not_pinging_sends_nothing) {
+  connect_and_answer();
+  safe_release(m_device);
+  EXPECT_EQ(m_link->frames().size(), 1u);
+}
+
+TEST(sounder_device_unbound, parameters_work_without_a_link) {
+  s_script_random random;
+  s_sounder_device* device = new s_sounder_device(&random, 4096);
+  const s_device_entry entry = sounder_entry();
+  device->configure(&entry);
+  s_one_link_hub hub(L"other", nullptr);
+  device->bind_links(&hub);
+  s_variant v;
+  v.set_uchar(1);
+  EXPECT_TRUE(device->set_param(L"enable_ping", &v));
+  EXPECT_TRUE(device->set_param(L"cmd", nullptr));
+  v.set_bool(true);
+  EXPECT_TRUE(device->set_param(L"set_can_connect", &v));
+  s_variant rate;
+  EXPECT_TRUE(device->get_param(L"min_pingrate", &rate));
+  EXPECT_EQ(rate.value.i, 100);
+  device->tick(5000);
+  device->release();
+}

@@ -1,0 +1,103 @@
+// Type code and trawl type decoding, and reading a device element.
+#include <gtest/gtest.h>
+
+#include "devices/pingnode/sounder_config.h"
+#include "devices/pingnode/transceiver_type.h"
+
+using namespace s_core;
+using namespace s_core::s_devices::s_ktrb_network;
+
+TEST(transceiver_type, code_table) {
+  struct s_case {
+    uint32_t code;
+    bool taken;
+    uint8_t stored;
+    uint32_t lf, hf;
+  };
+  const s_case cases[] = {
+      {0, true, 0, 0, 0},     {63, true, 63, 0, 0},         {64, true, 64, 1, 0},   {66, true, 66, 1, 0},
+      {67, true, 67, 2, 0},   {65, false, 0, 0, 0},         {132, true, 132, 0, 1}, {140, true, 140, 0, 2},
+      {128, false, 0, 0, 0},  {136, false, 0, 0, 0},        {196, true, 196, 1, 1}, {198, true, 198, 1, 1},
+      {207, true, 207, 2, 2}, {192, false, 0, 0, 0},        {193, false, 0, 0, 0},  {194, false, 0, 0, 0},
+      {195, false, 0, 0, 0},  {197, false, 0, 0, 0},        {200, false, 0, 0, 0},  {201, false, 0, 0, 0},
+      {202, false, 0, 0, 0},  {203, false, 0, 0, 0},        {205, false, 0, 0, 0},  {100, true, 100, 1, 0},
+      {256, false, 0, 0, 0},  {0xFFFFFFFF, false, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    s_data::s_cfg_sounder_struct config;
+    config.type_code = 99;
+    EXPECT_EQ(decode_type_code(config, c.code), c.taken) << c.code;
+    EXPECT_EQ(config.type_code, c.stored) << c.code;
+    EXPECT_EQ(config.lf_channel_kind, c.lf) << c.code;
+    EXPECT_EQ(config.hf_channel_kind, c.hf) << c.code;
+  }
+}
+
+TEST(transceiver_type, channel_kinds_are_only_raised) {
+  s_data::s_cfg_sounder_struct config;
+  decode_type_code(config, 207); // both kinds 2
+  decode_type_code(config, 64);  // LF kind 1 would lower it
+  EXPECT_EQ(config.type_code, 64);
+  EXPECT_EQ(config.lf_channel_kind, 2u);
+  EXPECT_EQ(config.hf_channel_kind, 2u);
+}
+
+TEST(transceiver_type, trawl_type) {
+  struct s_case {
+    uint8_t type_code;
+    uint32_t before, value, after;
+  };
+  const s_case cases[] = {
+      {196, 0, 3, 3}, {196, 2, 5, 2}, {196, 2, 0, 0}, {66, 0, 0, 1},
+      {66, 0, 7, 1},  {66, 4, 4, 4},  {67, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    s_data::s_cfg_sounder_struct config;
+    config.type_code = c.type_code;
+    config.trawl_type = c.before;
+    decode_trawl_type(config, c.value);
+    EXPECT_EQ(config.trawl_type, c.after) << int(c.type_code) << " " << c.value;
+  }
+}
+
+TEST(sounder_config, children_in_document_order) {
+  const s_config_node node{
+      L"device",
+      {{L"id", L"KTRB1"}},
+      {{L"link", {{L"id", L"lan0"}}, {}},
+       {L"config", {{L"sn", L"4711"}, {L"type", L"196"}}, {}},
+       {L"termosensor", {{L"sensor_type", L"2"}, {L"sha", L"0.001"}, {L"shc", L"x"}}, {}},
+       {L"hf_freq", {{L"freq", L"120000"}}, {}},
+       {L"lf_freq", {{L"freq", L"38000"}, {L"trawl_type", L"3"}}, {}},
+       {L"info", {{L"crc", L"48879"}, {L"ver", L"515"}}, {}},
+       {L"unknown", {{L"x", L"1"}}, {}},
+       {L"link", {{L"id", L"lan1"}}, {}}}};
+  s_sounder_config config;
+  read_sounder_config(node, config);
+  const auto& r = config.record;
+  EXPECT_EQ(r.source_id, L"KTRB1");
+  EXPECT_EQ(config.link_id, L"lan1");
+  EXPECT_EQ(r.serial_number, 4711u);
+  EXPECT_EQ(r.type_code, 196);
+  EXPECT_EQ(r.sensor_type, 2u);
+  EXPECT_DOUBLE_EQ(r.sha, 0.001);
+  EXPECT_EQ(r.shb, 0.0);
+  EXPECT_EQ(r.shc, 0.0);
+  EXPECT_EQ(r.hf_frequency, 120000u);
+  EXPECT_EQ(r.lf_frequency, 38000u);
+  EXPECT_EQ(r.trawl_type, 3u);
+  EXPECT_EQ(r.crc, 0xBEEF);
+  EXPECT_EQ(r.version, 0x0203);
+}
+
+TEST(sounder_config, trawl_decoded_with_the_type_code_known_then) {
+  // The trawl word comes before the type code here, so it is not made 1.
+  const s_config_node node{L"device",
+                           {{L"id", L"T"}},
+                           {{L"lf_freq", {{L"trawl_type", L"0"}}, {}}, {L"config", {{L"type", L"66"}}, {}}}};
+  s_sounder_config config;
+  read_sounder_config(node, config);
+  EXPECT_EQ(config.record.type_code, 66);
+  EXPECT_EQ(config.record.trawl_type, 0u);
+  EXPECT_EQ(config.record.lf_frequency, 0u); // missing attribute reads as 0
+}
