@@ -45,7 +45,7 @@ bool s_nmea_composer::set_header(const wchar_t* talker, unsigned field_count, co
       !copy_address(formatter, m_formatter, 3))
     return false;
   m_field_count = field_count;
-  std::memset(m_fields, 0, sizeof(s_nmea_out_field) * field_count);
+  std::memset(m_fields, 0, sizeof(s_nmea_field) * field_count);
   m_header_ok = true;
   return true;
 }
@@ -53,7 +53,7 @@ bool s_nmea_composer::set_header(const wchar_t* talker, unsigned field_count, co
 bool s_nmea_composer::clear_field(unsigned n) {
   if (n >= m_field_count)
     return false;
-  m_fields[n] = s_nmea_out_field{};
+  m_fields[n] = s_nmea_field{};
   return true;
 }
 
@@ -74,7 +74,7 @@ bool s_nmea_composer::set_number(double value, unsigned integer_digits, unsigned
     return false;
   const long long rounded = std::llround(scaled);
   const bool negative = value < 0 && rounded != 0;
-  s_nmea_out_field& f = m_fields[field];
+  s_nmea_field& f = m_fields[field];
   const int written =
       std::snprintf(f.text, sizeof f.text, "%s%.*lld.%.*lld", negative ? "-" : "", static_cast<int>(integer),
                     rounded / scale, static_cast<int>(fraction), rounded % scale);
@@ -87,7 +87,7 @@ bool s_nmea_composer::set_number(double value, unsigned integer_digits, unsigned
 bool s_nmea_composer::set_digit(unsigned field, unsigned value) {
   if (!clear_field(field))
     return false;
-  s_nmea_out_field& f = m_fields[field];
+  s_nmea_field& f = m_fields[field];
   const int written = std::snprintf(f.text, sizeof f.text, "%u", value);
   f.length = static_cast<uint8_t>(std::clamp(written, 0, static_cast<int>(field_text_capacity)));
   f.integer_digits = 1;
@@ -97,7 +97,7 @@ bool s_nmea_composer::set_digit(unsigned field, unsigned value) {
 bool s_nmea_composer::set_char(unsigned field, char c) {
   if (!clear_field(field))
     return false;
-  s_nmea_out_field& f = m_fields[field];
+  s_nmea_field& f = m_fields[field];
   f.text[0] = c;
   f.length = 1;
   return true;

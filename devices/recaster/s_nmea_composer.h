@@ -3,24 +3,18 @@
 #include <string>
 #include <string_view>
 
+#include "devices/nmea/s_nmea_sentence.h"
+
 namespace s_core::s_nmea {
 
-// One field of an outgoing sentence: its text and the precision it was
-// written with.
-struct s_nmea_out_field {
-  char text[64];           // at most 63 characters, always zero-terminated
-  uint8_t length;          // characters in the text, sign and point included
-  uint8_t fraction_digits; // digits written after the point
-  uint8_t integer_digits;  // minimum digits written before the point
-};
-
-// Builds one NMEA 0183 sentence field by field and writes its text with the
-// checksum. A fixed-size value: nothing is allocated, the record is reused
-// for every sentence. Its owner serialises all calls.
+// Builds one NMEA 0183 sentence field by field, in the field records of the
+// parser, and writes its text with the checksum. A fixed-size value: nothing
+// is allocated, the record is reused for every sentence. Its owner serialises
+// all calls.
 class s_nmea_composer {
 public:
   static constexpr unsigned max_fields = 32;
-  static constexpr unsigned field_text_capacity = sizeof(s_nmea_out_field::text) - 1;
+  static constexpr unsigned field_text_capacity = sizeof(s_nmea_field::text) - 1;
   // Precision is clamped so that the scaled value stays exact in 64 bits and
   // sign, digits and point always fit the field.
   static constexpr unsigned max_fraction_digits = 9;
@@ -49,7 +43,7 @@ public:
   // call.
   std::string_view compose();
 
-  const s_nmea_out_field& field(unsigned n) const { return m_fields[n]; }
+  const s_nmea_field& field(unsigned n) const { return m_fields[n]; }
   unsigned field_count() const { return m_field_count; }
   std::wstring talker() const { return std::wstring(m_talker, m_talker + 2); }
   std::wstring formatter() const { return std::wstring(m_formatter, m_formatter + 3); }
@@ -57,7 +51,7 @@ public:
 private:
   bool clear_field(unsigned n);
 
-  s_nmea_out_field m_fields[max_fields]{};
+  s_nmea_field m_fields[max_fields]{};
   // "$", address, every field with its comma, "*hh" and CR LF.
   char m_output[1 + 5 + max_fields * (1 + field_text_capacity) + 3 + 2]{};
   char m_talker[3]{};
