@@ -28,6 +28,13 @@ public:
   s_pty_pair(const s_pty_pair&) = delete;
   s_pty_pair& operator=(const s_pty_pair&) = delete;
 
+  // Closes the far end, as when a cable is pulled.
+  void hang_up() {
+    if (m_master >= 0)
+      ::close(m_master);
+    m_master = -1;
+  }
+
   bool ok() const { return !m_path.empty(); }
   const std::string& path() const { return m_path; }
   int master() const { return m_master; }
