@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <thread>
 
 #include "links/comwire/s_comwire.h"
@@ -8,21 +7,16 @@
 #include "links/comwire/tests/pty_pair.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recieve_recorder.h"
+#include "tests/support/thread_count.h"
 
 using namespace s_core;
 using namespace s_core::s_io;
 using s_test::s_fake_serial_system;
 using s_test::s_pty_pair;
 using s_test::s_recieve_recorder;
+using s_test::thread_count;
 
 namespace {
-
-size_t thread_count() {
-  size_t n = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
-    ++n;
-  return n;
-}
 
 std::vector<unsigned char> pattern(size_t size, unsigned seed) {
   std::vector<unsigned char> out(size);
@@ -180,9 +174,7 @@ TEST_F(serial_link, a_far_end_that_goes_away_ends_receiving_but_not_the_link) {
   ASSERT_TRUE(link->open(3));
   pty.hang_up();
   // The receive thread ends instead of spinning on the hang-up.
-  for (int i = 0; i < 100 && thread_count() != before + 1; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(thread_count(), before + 1);
+  EXPECT_TRUE(s_test::wait_thread_count(before + 1));
   EXPECT_TRUE(link->is_open());
   const auto out = pattern(10, 1);
   EXPECT_EQ(link->write(out.data(), unsigned(out.size())), 0);
