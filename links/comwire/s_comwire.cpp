@@ -14,6 +14,10 @@ using namespace s_logger;
 
 namespace {
 
+// Bits of the open flags.
+constexpr unsigned flag_receive = 1;
+constexpr unsigned flag_transmit = 2;
+
 // Ends a port thread. Its loops wake on the stop event at once; a receive
 // handler still running is waited for.
 void stop_thread(s_platform::s_stoppable_thread& thread) {
@@ -62,7 +66,7 @@ bool s_comwire::open(unsigned flags) {
     return false;
   apply_params();
   std::string path;
-  if (!m_system.device_path(get_entry()->port, path) || !m_port.open(path, flags & link_flag_transmit))
+  if (!m_system.device_path(get_entry()->port, path) || !m_port.open(path, flags & flag_transmit))
     return false;
 
   // A setting the line cannot take leaves the port as it was.
@@ -76,7 +80,7 @@ bool s_comwire::open(unsigned flags) {
 
   set_flags(flags);
   m_rx_thread.start([this](s_platform::s_stoppable_thread& t) { receive_loop(t); });
-  if (flags & link_flag_transmit) {
+  if (flags & flag_transmit) {
     m_tx.clear();
     m_tx_event.reset();
     m_tx_thread.start([this](s_platform::s_stoppable_thread& t) { transmit_loop(t); });
@@ -123,7 +127,7 @@ void s_comwire::receive_loop(s_platform::s_stoppable_thread& thread) {
 
 void s_comwire::drain(const s_platform::s_stoppable_thread& thread) {
   while (!thread.stop_requested()) {
-    if (!(get_flags() & link_flag_receive)) {
+    if (!(get_flags() & flag_receive)) {
       m_port.purge_input();
       return;
     }

@@ -7,6 +7,10 @@
 namespace s_core::s_io {
 namespace {
 
+// Bits of the open flags.
+constexpr unsigned flag_receive = 1;
+constexpr unsigned flag_transmit = 2;
+
 // Pause after a failed read, so a converter that was pulled out is not asked
 // again at full speed.
 constexpr unsigned read_error_pause_ms = 100;
@@ -45,7 +49,7 @@ bool s_plugwire::open(unsigned flags) {
 
   set_flags(flags);
   m_rx_thread.start([this](s_platform::s_stoppable_thread& t) { receive_loop(t); });
-  if (flags & link_flag_transmit) {
+  if (flags & flag_transmit) {
     m_tx.clear();
     m_tx_event.reset();
     m_tx_thread.start([this](s_platform::s_stoppable_thread& t) { transmit_loop(t); });
@@ -81,7 +85,7 @@ void s_plugwire::receive_loop(s_platform::s_stoppable_thread& thread) {
       thread.wait_stop(read_error_pause_ms);
     } else if (n == 0) {
       thread.wait_stop(1);
-    } else if (!(get_flags() & link_flag_receive)) {
+    } else if (!(get_flags() & flag_receive)) {
       m_port->purge(usb_purge_rx);
     } else {
       fire(m_rx.data(), unsigned(std::min(size_t(n), m_rx.size())), 0);
