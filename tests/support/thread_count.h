@@ -6,8 +6,12 @@
 
 namespace s_core::s_test {
 
-// Threads of this process right now.
+// Threads of this process right now. ThreadSanitizer starts a helper thread
+// of its own with the first thread the program makes, so one thread is made
+// and ended before the first count.
 inline size_t thread_count() {
+  static const bool warmed_up = (std::thread([] {}).join(), true);
+  (void)warmed_up;
   size_t n = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
     ++n;
