@@ -2,6 +2,8 @@
 
 #include "links/ipwire/param_text.h"
 
+#include <system_error>
+
 namespace s_core::s_io {
 
 s_link::s_link(i_ref* owner) : m_owner(owner) {
@@ -33,6 +35,17 @@ void s_link::apply_params() {
   for_each_param(m_entry.param, [this](const std::wstring& key, const std::wstring& value) {
     set_param(key.c_str(), value.c_str());
   });
+}
+
+bool s_link::start_worker(s_platform::s_stoppable_thread& thread,
+                          std::function<void(s_platform::s_stoppable_thread&)> body, int& err) {
+  err = 0;
+  try {
+    return thread.start(std::move(body));
+  } catch (const std::system_error& e) {
+    err = e.code().value();
+  }
+  return false;
 }
 
 } // namespace s_core::s_io

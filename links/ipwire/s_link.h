@@ -1,6 +1,8 @@
 #pragma once
 #include <atomic>
+#include <functional>
 
+#include "platform/stoppable_thread.h"
 #include "shared/i_link.h"
 #include "shared/s_recieve_delegate.h"
 
@@ -30,6 +32,11 @@ public:
 protected:
   // Hands every key:value; pair of the entry's parameter text to set_param.
   void apply_params();
+
+  // Starts one of the link's worker threads. false with `err` set to the
+  // system's error number (0 when the thread was already running).
+  bool start_worker(s_platform::s_stoppable_thread& thread,
+                    std::function<void(s_platform::s_stoppable_thread&)> body, int& err);
 
   // Fires the receive event on the calling (receive) thread.
   void fire(unsigned char* data, unsigned size, unsigned source) { m_recieve.invoke(data, size, source); }

@@ -53,12 +53,8 @@ bool s_postwire::set_param(const wchar_t* key, const wchar_t* value) {
 bool s_postwire::start(s_stoppable_thread& thread, void (s_postwire::*loop)(s_stoppable_thread&),
                        const wchar_t* failure) {
   int err = 0;
-  try {
-    if (thread.start([this, loop](s_stoppable_thread& self) { (this->*loop)(self); }))
-      return true;
-  } catch (const std::system_error& e) {
-    err = e.code().value();
-  }
+  if (start_worker(thread, [this, loop](s_stoppable_thread& self) { (this->*loop)(self); }, err))
+    return true;
   log_f(failure, L"", 0, ERROR, get_entry()->port.c_str(), err);
   return false;
 }

@@ -38,12 +38,8 @@ s_guid* s_tapwire::get_type_guid(s_guid* guid) {
 bool s_tapwire::start(s_stoppable_thread& thread, void (s_tapwire::*loop)(s_stoppable_thread&),
                       const wchar_t* failure) {
   int err = 0;
-  try {
-    if (thread.start([this, loop](s_stoppable_thread& self) { (this->*loop)(self); }))
-      return true;
-  } catch (const std::system_error& e) {
-    err = e.code().value();
-  }
+  if (start_worker(thread, [this, loop](s_stoppable_thread& self) { (this->*loop)(self); }, err))
+    return true;
   log_f(failure, L"", 0, ERROR, get_entry()->port.c_str(), err);
   return false;
 }
