@@ -9,25 +9,16 @@
 #include "devices/nmea/tests/fake_link.h"
 #include "devices/nmea/tests/fake_store.h"
 #include "shared/s_data_sounder.h"
+#include "tests/support/config_nodes.h"
 #include "tests/support/heap_count.h"
 
+using s_core::s_test::element;
+using s_core::s_test::sensor;
 using namespace s_core;
 using namespace s_core::s_nmea;
 using strings = std::vector<std::string>;
 
 namespace {
-
-s_config_node element(std::wstring name, std::vector<s_config_prop> props = {},
-                      std::vector<s_config_node> children = {}) {
-  return s_config_node{std::move(name), std::move(props), std::move(children)};
-}
-
-s_config_node sensor(const wchar_t* id, std::initializer_list<const wchar_t*> formatters) {
-  s_config_node s = element(L"sensor", {{L"id", id}});
-  for (const wchar_t* f : formatters)
-    s.children.push_back(element(f));
-  return s;
-}
 
 const std::string zda = "$GPZDA,172809.45,12,07,1996,00,00*61\r\n";
 const std::string mtw = "$INMTW,17.9,C*1B\r\n";

@@ -1,26 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "devices/nmea/nmea_settings.h"
+#include "tests/support/config_nodes.h"
 #include "tests/support/log_capture.h"
 
+using s_core::s_test::element;
+using s_core::s_test::sensor;
 using namespace s_core;
 using namespace s_core::s_nmea;
-
-namespace {
-
-s_config_node element(std::wstring name, std::vector<s_config_prop> props = {},
-                      std::vector<s_config_node> children = {}) {
-  return s_config_node{std::move(name), std::move(props), std::move(children)};
-}
-
-s_config_node sensor(const wchar_t* id, std::initializer_list<const wchar_t*> formatters) {
-  s_config_node s = element(L"sensor", {{L"id", id}});
-  for (const wchar_t* f : formatters)
-    s.children.push_back(element(f));
-  return s;
-}
-
-} // namespace
 
 TEST(settings, device_element_in_document_order) {
   const s_config_node device =

@@ -6,7 +6,9 @@
 #include "devices/nmea/s_nmea_input.h"
 #include "devices/recaster/tests/recaster_fixture.h"
 #include "shared/s_data_sounder.h"
+#include "tests/support/config_nodes.h"
 
+using s_core::s_test::element;
 using namespace recaster_test;
 
 namespace {
@@ -14,11 +16,6 @@ namespace {
 // From the third-party capture that the NMEA input's tests replay. 17.9 is
 // the value that truncating the scaled fraction wrote back as 17.8.
 const std::string captured_mtw = "$INMTW,17.9,C*1B\r\n";
-
-s_config_node element(std::wstring name, std::vector<s_config_prop> props = {},
-                      std::vector<s_config_node> children = {}) {
-  return s_config_node{std::move(name), std::move(props), std::move(children)};
-}
 
 } // namespace
 

@@ -3,9 +3,9 @@
 #include <thread>
 
 #include "links/comwire/s_comwire.h"
-#include "links/comwire/tests/fake_serial_system.h"
-#include "links/comwire/tests/pty_pair.h"
+#include "tests/support/fake_serial_system.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/pty_pair.h"
 #include "tests/support/recieve_recorder.h"
 #include "tests/support/thread_count.h"
 

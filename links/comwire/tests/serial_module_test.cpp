@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "links/comwire/s_serial_enumerator.h"
-#include "links/comwire/tests/fake_serial_system.h"
 #include "shared/i_link.h"
 #include "shared/s_variant.h"
+#include "tests/support/fake_serial_system.h"
 #include "tests/support/log_capture.h"
 #include "wirehub/wirehub.h"
 

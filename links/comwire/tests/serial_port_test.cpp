@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "links/comwire/serial_port.h"
-#include "links/comwire/tests/pty_pair.h"
+#include "tests/support/pty_pair.h"
 
 using namespace s_core::s_io;
 using s_core::s_test::s_pty_pair;
