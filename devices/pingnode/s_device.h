@@ -42,4 +42,8 @@ private:
   std::atomic<i_callback_device_obj*> m_callback{nullptr};
 };
 
+// What every device answers for a parameter name it does not know: a warning
+// naming it, and false.
+bool refuse_unknown_param(const wchar_t* name);
+
 } // namespace s_core::s_devices

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "devices/pingnode/s_device.h"
 #include "devices/pingnode/s_sounder_control.h"
 #include "devices/pingnode/transceiver_type.h"
 #include "shared/s_logger.h"
@@ -85,8 +86,7 @@ bool s_sounder_control::set_param(const wchar_t* name, const s_variant* value) {
       param = &p;
   const e_check result = param ? check(value, param->expect) : e_check::not_found;
   if (result == e_check::not_found) {
-    s_logger::log_f(L"Cannot find param: '%s'", L"", 0, s_logger::WARNING, n.c_str());
-    return false;
+    return refuse_unknown_param(n.c_str());
   }
   bool refused = result == e_check::wrong;
   if (!refused && n == L"set_velocity")

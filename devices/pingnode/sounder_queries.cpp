@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shared/s_logger.h"
+#include "devices/pingnode/s_device.h"
 #include "shared/s_variant.h"
 
 namespace s_core::s_devices::s_ktrb_network {
@@ -40,8 +40,7 @@ bool answer_query(const s_sounder_snapshot& state, const wchar_t* name, s_varian
       return true;
     }
   }
-  s_logger::log_f(L"Cannot find param: '%s'", L"", 0, s_logger::WARNING, n.c_str());
-  return false;
+  return refuse_unknown_param(n.c_str());
 }
 
 } // namespace s_core::s_devices::s_ktrb_network

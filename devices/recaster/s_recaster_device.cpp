@@ -8,15 +8,6 @@
 
 namespace s_core::s_devices {
 
-namespace {
-
-bool refuse_param(const wchar_t* name) {
-  s_logger::log_f(L"Cannot find param: '%s'", L"", 0, s_logger::WARNING, name ? name : L"");
-  return false;
-}
-
-} // namespace
-
 s_recaster_device::~s_recaster_device() {
   unsubscribe();
 }
@@ -39,11 +30,11 @@ void s_recaster_device::set_storage(s_proto::i_storage_packets* store) {
 }
 
 bool s_recaster_device::set_param(const wchar_t* name, s_variant*) {
-  return refuse_param(name);
+  return refuse_unknown_param(name);
 }
 
 bool s_recaster_device::get_param(const wchar_t* name, s_variant*) {
-  return refuse_param(name);
+  return refuse_unknown_param(name);
 }
 
 void s_recaster_device::apply_config() {
