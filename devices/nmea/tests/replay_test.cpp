@@ -1,0 +1,217 @@
+// A third-party NMEA capture replayed through a pseudo-terminal into the
+// serial link and nmea.dev, as a navigation receiver on a serial port feeds
+// the station. What the device publishes is compared with a table that
+// tools/nmea-replay-expected.py worked out from the same capture with another
+// NMEA library (Debian's python3-nmea2), not with this parser.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "devices/nmea/tests/fake_link.h"
+#include "devices/nmea/tests/fake_store.h"
+#include "devices/nmea/tests/nmea_module.h"
+#include "devices/nmea/tests/nmea_test_data.h"
+#include "links/comwire/s_comwire.h"
+#include "platform/utf16.h"
+#include "shared/s_data_sounder.h"
+#include "tests/support/config_nodes.h"
+#include "tests/support/fake_serial_system.h"
+#include "tests/support/one_link_hub.h"
+#include "tests/support/pty_pair.h"
+
+using namespace s_core;
+using namespace std::chrono_literals;
+using s_core::s_test::element;
+using s_core::s_test::sensor;
+
+namespace {
+
+// One set-up of the expected table: the formatter every listed sensor reads,
+// and the packets the replay must yield, one text per packet in the table's
+// form, by type.
+struct s_replay_run {
+  std::string formatter;
+  std::vector<std::wstring> sensors;
+  std::map<std::string, std::vector<std::string>> packets;
+
+  std::vector<std::string> of(const std::string& type) const {
+    const auto it = packets.find(type);
+    return it == packets.end() ? std::vector<std::string>{} : it->second;
+  }
+};
+
+// Runs are named by their formatter in test output.
+void PrintTo(const s_replay_run& run, std::ostream* out) {
+  *out << run.formatter;
+}
+
+std::vector<s_replay_run> expected_runs() {
+  std::ifstream in(KVR_SOURCE_DIR "/devices/nmea/tests/data/go-nmea-replay.expected");
+  std::vector<s_replay_run> runs;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string head;
+    words >> head;
+    if (head == "run") {
+      runs.emplace_back();
+      words >> runs.back().formatter;
+      for (std::string id; words >> id;)
+        runs.back().sensors.push_back(s_platform::from_utf8(id));
+    } else if (!head.empty() && !runs.empty()) {
+      std::string rest;
+      std::getline(words, rest);
+      runs.back().packets[head].push_back(rest.substr(rest.find_first_not_of(' ')));
+    }
+  }
+  return runs;
+}
+
+std::string narrow(const std::wstring& text) {
+  return std::string(text.begin(), text.end());
+}
+
+// A published packet in the table's form; positions are compared apart.
+std::string describe(const fake_store::s_put& p) {
+  char text[160];
+  if (p.type == fourcc("POS1")) {
+    const auto& v = p.position;
+    std::snprintf(text, sizeof text, "%s %s %d %d %d %d", narrow(v.talker).c_str(),
+                  narrow(v.formatter).c_str(), v.latitude_digits_before, v.latitude_digits_after,
+                  v.longitude_digits_before, v.longitude_digits_after);
+  } else if (p.type == fourcc("TME1")) {
+    const auto& v = p.time;
+    std::snprintf(text, sizeof text, "%s %s %d %d %d", narrow(v.talker).c_str(), narrow(v.formatter).c_str(),
+                  v.hour, v.minute, v.second);
+  } else {
+    const auto& v = p.date;
+    std::snprintf(text, sizeof text, "%s %s %d %d %d", narrow(v.talker).c_str(), narrow(v.formatter).c_str(),
+                  v.day, v.month, v.year);
+  }
+  return text;
+}
+
+// The expected position line without its two coordinates, and the coordinates.
+std::string without_coordinates(const std::string& line, double& latitude, double& longitude) {
+  std::istringstream words(line);
+  std::string talker, formatter, rest;
+  words >> talker >> formatter >> latitude >> longitude;
+  std::getline(words, rest);
+  return talker + " " + formatter + rest;
+}
+
+class replay : public testing::TestWithParam<s_replay_run> {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_pty.ok());
+    m_system.map(L"7", m_pty.path());
+    const s_link_entry entry{L"GPS", L"7", L"baudrate:4800;databits:8;stopbits:1;parity:0;"};
+    m_link->configure(&entry);
+  }
+  void TearDown() override {
+    safe_release(m_device);
+    m_link->release();
+  }
+
+  s_devices::i_device* start(const s_replay_run& run) {
+    std::vector<s_config_node> sensors;
+    for (const std::wstring& id : run.sensors)
+      sensors.push_back(sensor(id, {s_platform::from_utf8(run.formatter)}));
+    m_device =
+        m_module.create(element(L"device", {{L"id", L"NMEA1"}},
+                                {element(L"link", {{L"id", L"GPS"}}), element(L"nmea_in", {}, sensors)}));
+    if (!m_device)
+      return nullptr;
+    m_device->bind_links(&m_hub);
+    m_device->set_storage(&m_store);
+    // The application's state opens the port.
+    s_data::s_server_state_struct state;
+    state.mode = 2;
+    state.last_byte = 0;
+    fake_packet<s_data::s_server_state_struct> packet(fourcc("SSS1"), state);
+    m_store.deliver(&packet);
+    return m_device;
+  }
+
+  // Writes the capture into the far end in seeded random pieces, as a
+  // receiver's bursts arrive, and waits until every sentence was published.
+  std::vector<fake_store::s_put> play(const std::string& capture, size_t sentences) {
+    std::mt19937 random(20261214);
+    std::vector<fake_store::s_put> puts;
+    for (size_t at = 0; at < capture.size();) {
+      const size_t piece = std::min<size_t>(capture.size() - at, 1 + random() % 200);
+      EXPECT_TRUE(m_pty.send({capture.begin() + at, capture.begin() + at + piece}));
+      at += piece;
+    }
+    size_t published = 0;
+    for (auto until = std::chrono::steady_clock::now() + 10s;
+         published < sentences && std::chrono::steady_clock::now() < until;) {
+      for (fake_store::s_put& p : m_store.take()) {
+        published += p.type == fourcc("NMA1");
+        puts.push_back(std::move(p));
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+    return puts;
+  }
+
+  s_test::s_pty_pair m_pty;
+  s_test::s_fake_serial_system m_system;
+  s_io::s_comwire* m_link = new s_io::s_comwire(nullptr, m_system);
+  s_test::s_one_link_hub m_hub{L"GPS", m_link};
+  fake_store m_store;
+  s_nmea_module m_module;
+  s_devices::i_device* m_device = nullptr;
+};
+
+} // namespace
+
+TEST_P(replay, capture_through_a_serial_port_gives_the_independently_worked_out_ship_data) {
+  const s_replay_run& run = GetParam();
+  ASSERT_NE(start(run), nullptr);
+  ASSERT_TRUE(m_link->is_open());
+
+  const std::string capture = nmea_test_capture();
+  const std::vector<std::string> lines = nmea_test_lines(capture);
+  const std::vector<fake_store::s_put> puts = play(capture, lines.size());
+
+  // Every sentence of the capture, unchanged and in order.
+  std::vector<std::string> sentences;
+  std::map<std::string, std::vector<std::string>> described;
+  std::vector<std::pair<double, double>> positions;
+  for (const fake_store::s_put& p : puts) {
+    if (p.type == fourcc("NMA1")) {
+      sentences.push_back(p.sentence_text());
+    } else if (p.type == fourcc("POS1") || p.type == fourcc("TME1") || p.type == fourcc("DAT1")) {
+      described[p.type_text()].push_back(describe(p));
+      if (p.type == fourcc("POS1"))
+        positions.emplace_back(p.position.latitude, p.position.longitude);
+    }
+  }
+  EXPECT_EQ(sentences, lines);
+
+  std::vector<std::string> expected_positions;
+  for (const std::string& line : run.of("POS1")) {
+    const size_t i = expected_positions.size();
+    double latitude = 0, longitude = 0;
+    expected_positions.push_back(without_coordinates(line, latitude, longitude));
+    if (i < positions.size()) {
+      EXPECT_NEAR(positions[i].first, latitude, 1e-8) << expected_positions.back();
+      EXPECT_NEAR(positions[i].second, longitude, 1e-8) << expected_positions.back();
+    }
+  }
+  EXPECT_EQ(described["POS1"], expected_positions);
+  for (const char* type : {"TME1", "DAT1"})
+    EXPECT_EQ(described[type], run.of(type)) << type;
+}
+
+INSTANTIATE_TEST_SUITE_P(capture, replay, testing::ValuesIn(expected_runs()),
+                         [](const testing::TestParamInfo<s_replay_run>& info) {
+                           return info.param.formatter;
+                         });
