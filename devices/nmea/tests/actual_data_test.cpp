@@ -39,6 +39,20 @@ TEST(actual_data, keeps_the_locked_formatter_and_searches_when_it_stops) {
   }
 }
 
+// Right after the lock the count still belongs to the locked formatter: only
+// twenty others in a row hand it to the newcomer, whose n + 2 then restart
+// the search. Without that hand-over the sensor would never let go.
+TEST(actual_data, twenty_misses_hand_the_count_to_the_newcomer) {
+  s_actual_data d = list_of({"RMC", "GGA"});
+  ASSERT_EQ(d.accept("RMC"), accepted);
+  std::vector<int> answers;
+  for (int i = 0; i < 28; ++i)
+    answers.push_back(d.accept("GGA"));
+  std::vector<int> expected(24, 1); // 20 misses, then the newcomer's run of n + 2
+  expected.insert(expected.end(), {0, 0, 2, 2});
+  EXPECT_EQ(answers, expected);
+}
+
 TEST(actual_data, search_walks_down_the_list_two_sentences_per_step) {
   s_actual_data d = list_of({"RMC", "GNS", "GGA", "GLL"});
   // Only GLL arrives: from RMC it takes two sentences to move past each of the
