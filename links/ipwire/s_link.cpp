@@ -1,8 +1,9 @@
 #include "links/ipwire/s_link.h"
 
-#include "links/ipwire/param_text.h"
-
 #include <system_error>
+
+#include "links/ipwire/param_text.h"
+#include "shared/s_logger.h"
 
 namespace s_core::s_io {
 
@@ -38,12 +39,11 @@ void s_link::apply_params() {
 }
 
 bool s_link::start_worker(s_platform::s_stoppable_thread& thread,
-                          std::function<void(s_platform::s_stoppable_thread&)> body, int& err) {
-  err = 0;
+                          std::function<void(s_platform::s_stoppable_thread&)> body, const wchar_t* failure) {
   try {
     return thread.start(std::move(body));
   } catch (const std::system_error& e) {
-    err = e.code().value();
+    s_logger::log_f(failure, L"", 0, s_logger::ERROR, m_entry.port.c_str(), e.code().value());
   }
   return false;
 }

@@ -33,10 +33,11 @@ protected:
   // Hands every key:value; pair of the entry's parameter text to set_param.
   void apply_params();
 
-  // Starts one of the link's worker threads. false with `err` set to the
-  // system's error number (0 when the thread was already running).
+  // Starts one of the link's worker threads; false when it is already
+  // running or cannot start. A thread that cannot start is logged with
+  // `failure`, a format taking the port text and the system's error number.
   bool start_worker(s_platform::s_stoppable_thread& thread,
-                    std::function<void(s_platform::s_stoppable_thread&)> body, int& err);
+                    std::function<void(s_platform::s_stoppable_thread&)> body, const wchar_t* failure);
 
   // Fires the receive event on the calling (receive) thread.
   void fire(unsigned char* data, unsigned size, unsigned source) { m_recieve.invoke(data, size, source); }

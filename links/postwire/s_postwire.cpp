@@ -50,15 +50,6 @@ bool s_postwire::set_param(const wchar_t* key, const wchar_t* value) {
   return true;
 }
 
-bool s_postwire::start(s_stoppable_thread& thread, void (s_postwire::*loop)(s_stoppable_thread&),
-                       const wchar_t* failure) {
-  int err = 0;
-  if (start_worker(thread, [this, loop](s_stoppable_thread& self) { (this->*loop)(self); }, err))
-    return true;
-  log_f(failure, L"", 0, ERROR, get_entry()->port.c_str(), err);
-  return false;
-}
-
 bool s_postwire::open(unsigned flags) {
   if (is_open())
     return false;
@@ -68,7 +59,9 @@ bool s_postwire::open(unsigned flags) {
     return false;
   }
   // A thread that cannot start is logged; the link opens for what works.
-  start(m_receive, &s_postwire::receive_loop, L"Cannot create mailslot read thread '%s', err:'%d'");
+  start_worker(
+      m_receive, [this](s_stoppable_thread& self) { receive_loop(self); },
+      L"Cannot create mailslot read thread '%s', err:'%d'");
   if (flags & 2u) { // transmit
     // Pieces kept from before go out now.
     {
@@ -76,7 +69,9 @@ bool s_postwire::open(unsigned flags) {
       if (!m_queue.empty())
         m_data.set();
     }
-    start(m_transmit, &s_postwire::transmit_loop, L"Cannot create mailslot write thread '%s', err:'%d'");
+    start_worker(
+        m_transmit, [this](s_stoppable_thread& self) { transmit_loop(self); },
+        L"Cannot create mailslot write thread '%s', err:'%d'");
   }
   return s_link::open(flags);
 }

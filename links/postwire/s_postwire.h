@@ -39,8 +39,6 @@ public:
 private:
   void receive_loop(s_platform::s_stoppable_thread& self);
   void transmit_loop(s_platform::s_stoppable_thread& self);
-  bool start(s_platform::s_stoppable_thread& thread,
-             void (s_postwire::*loop)(s_platform::s_stoppable_thread&), const wchar_t* failure);
 
   s_platform::s_mailslot m_slot;
   // The target's writer belongs to the transmit thread while it runs.

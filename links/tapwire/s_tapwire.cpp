@@ -35,15 +35,6 @@ s_guid* s_tapwire::get_type_guid(s_guid* guid) {
   return guid;
 }
 
-bool s_tapwire::start(s_stoppable_thread& thread, void (s_tapwire::*loop)(s_stoppable_thread&),
-                      const wchar_t* failure) {
-  int err = 0;
-  if (start_worker(thread, [this, loop](s_stoppable_thread& self) { (this->*loop)(self); }, err))
-    return true;
-  log_f(failure, L"", 0, ERROR, get_entry()->port.c_str(), err);
-  return false;
-}
-
 bool s_tapwire::open(unsigned flags) {
   if (is_open())
     return false;
@@ -65,9 +56,13 @@ bool s_tapwire::open(unsigned flags) {
   }
   // A thread that cannot start is logged; the link opens for what works.
   if (flags & 1u) // receive
-    start(m_receive, &s_tapwire::receive_loop, L"Cannot create virtual port read thread '%s', err:'%d'");
+    start_worker(
+        m_receive, [this](s_stoppable_thread& self) { receive_loop(self); },
+        L"Cannot create virtual port read thread '%s', err:'%d'");
   if (flags & 2u) // transmit
-    start(m_transmit, &s_tapwire::transmit_loop, L"Cannot create virtual port write thread '%s', err:'%d'");
+    start_worker(
+        m_transmit, [this](s_stoppable_thread& self) { transmit_loop(self); },
+        L"Cannot create virtual port write thread '%s', err:'%d'");
   return s_link::open(flags);
 }
 

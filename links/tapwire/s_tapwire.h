@@ -36,8 +36,6 @@ public:
 private:
   void receive_loop(s_platform::s_stoppable_thread& self);
   void transmit_loop(s_platform::s_stoppable_thread& self);
-  bool start(s_platform::s_stoppable_thread& thread, void (s_tapwire::*loop)(s_platform::s_stoppable_thread&),
-             const wchar_t* failure);
 
   s_platform::s_stoppable_thread m_transmit;
   s_platform::s_data_event m_data;
