@@ -1,11 +1,9 @@
-#include <sys/resource.h>
-
-#include <csignal>
-
 #include "config/s_config.h"
 #include "config/tests/config_fixture.h"
+#include "tests/support/size_limit.h"
 
 using namespace s_core;
+using s_core::s_test::s_size_limit;
 namespace fs = std::filesystem;
 
 namespace {
@@ -28,26 +26,6 @@ s_config_node node(const wchar_t* name, std::vector<s_config_prop> props,
                    std::vector<s_config_node> children = {}) {
   return s_config_node{name, std::move(props), std::move(children)};
 }
-
-// Makes every write past `bytes` fail as on a full disk, for one scope.
-class s_size_limit {
-public:
-  explicit s_size_limit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &m_old);
-    m_signal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lim = m_old;
-    lim.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~s_size_limit() {
-    ::setrlimit(RLIMIT_FSIZE, &m_old);
-    std::signal(SIGXFSZ, m_signal);
-  }
-
-private:
-  rlimit m_old{};
-  void (*m_signal)(int);
-};
 
 using config_file = config_fixture;
 
@@ -320,7 +298,7 @@ TEST_F(config_file, failed_save_keeps_the_old_file) {
   s_config_ptr config(base());
   ASSERT_TRUE(config->load_configuration(L"configuration.xml"));
   {
-    s_size_limit full_disk(1024);  // the log file stays below it
+    s_size_limit full_disk(1024); // the log file stays below it
     EXPECT_FALSE(config->save_configuration(L"configuration.xml"));
   }
   auto errors = log_lines("|-ERROR-|");

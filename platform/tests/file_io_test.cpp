@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/file_io.h"
+#include "tests/support/size_limit.h"
 
 using namespace s_core::s_platform;
+using s_core::s_test::s_size_limit;
 namespace fs = std::filesystem;
 
 namespace {
@@ -35,26 +35,6 @@ protected:
   size_t entries() const { return size_t(std::distance(fs::directory_iterator(m_dir), {})); }
 
   fs::path m_dir;
-};
-
-// Makes every write past `bytes` fail as on a full disk, for one scope.
-class s_size_limit {
-public:
-  explicit s_size_limit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &m_old);
-    m_signal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lim = m_old;
-    lim.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~s_size_limit() {
-    ::setrlimit(RLIMIT_FSIZE, &m_old);
-    std::signal(SIGXFSZ, m_signal);
-  }
-
-private:
-  rlimit m_old{};
-  void (*m_signal)(int);
 };
 
 } // namespace

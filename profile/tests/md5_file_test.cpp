@@ -4,6 +4,7 @@
 #include "profile/tests/profile_fixture.h"
 
 using namespace s_core;
+using s_core::s_test::s_size_limit;
 namespace fs = std::filesystem;
 
 namespace {

@@ -1,12 +1,12 @@
 #pragma once
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/support/size_limit.h"
 
 // A folder of its own for each test.
 class profile_fixture : public testing::Test {
@@ -30,24 +30,4 @@ protected:
   }
 
   std::filesystem::path m_dir;
-};
-
-// Makes every write past `bytes` fail as on a full disk, for one scope.
-class s_size_limit {
-public:
-  explicit s_size_limit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &m_old);
-    m_signal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lim = m_old;
-    lim.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~s_size_limit() {
-    ::setrlimit(RLIMIT_FSIZE, &m_old);
-    std::signal(SIGXFSZ, m_signal);
-  }
-
-private:
-  rlimit m_old{};
-  void (*m_signal)(int);
 };

@@ -7,6 +7,7 @@
 #include "shared/i_profile.h"
 
 using namespace s_core;
+using s_core::s_test::s_size_limit;
 namespace fs = std::filesystem;
 
 namespace {
