@@ -22,13 +22,6 @@ unsigned handle_text(const s_platform::s_dynlib& library) {
   return unsigned(uintptr_t(library.handle()));
 }
 
-// A module whose objects are still in use when the controller goes must never
-// be unmapped: their code would vanish under them. Kept here, reachable, for
-// the rest of the process.
-std::vector<std::unique_ptr<s_platform::s_dynlib>>& kept_libraries() {
-  static auto* kept = new std::vector<std::unique_ptr<s_platform::s_dynlib>>();
-  return *kept;
-}
 
 } // namespace
 
@@ -191,9 +184,10 @@ void s_wirehub::unload_modules() {
       log_f(L"Leak module: '%x', cnt ref: '%d'", L"", 0, FATAL, handle, int(count));
     module.enumerator->release();
     if (leaked) {
-      // Its enumerator or links still run code of the module.
+      // Its enumerator or links still run code of the module, which must
+      // stay mapped for the rest of the process.
       log_f(L"Library kept loaded: '%s'", L"", 0, FATAL, path.c_str());
-      kept_libraries().push_back(std::move(module.library));
+      module.library->keep_loaded();
       continue;
     }
     if (module.done)
