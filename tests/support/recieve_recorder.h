@@ -41,6 +41,13 @@ public:
     return m_cv.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return m_bytes >= count; });
   }
 
+  // True once at least `count` deliveries came.
+  bool wait_events(size_t count, int timeout_ms = 2000) {
+    std::unique_lock<std::mutex> lock(m_lock);
+    return m_cv.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                         [&] { return m_events.size() >= count; });
+  }
+
   // Every byte in arrival order.
   std::vector<uint8_t> bytes() {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -53,6 +60,11 @@ public:
   std::vector<s_event> events() {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_events;
+  }
+
+  size_t event_count() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_events.size();
   }
 
 private:

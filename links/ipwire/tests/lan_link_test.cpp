@@ -77,9 +77,9 @@ TEST_F(lan_link, routing_by_sender_filter_with_the_wildcard_for_the_rest) {
     ASSERT_TRUE(p3.send_to("127.0.0.1", listen_port, payload(1600, 3)));
     ASSERT_TRUE(p4.send_to("127.0.0.1", listen_port, payload(7, 4)));
   }
-  ASSERT_TRUE(first.wait_for(3));
-  ASSERT_TRUE(second.wait_for(3));
-  ASSERT_TRUE(rest.wait_for(3));
+  ASSERT_TRUE(first.wait_events(3));
+  ASSERT_TRUE(second.wait_events(3));
+  ASSERT_TRUE(rest.wait_events(3));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   const struct {
     s_sink_log* sink;
@@ -88,14 +88,14 @@ TEST_F(lan_link, routing_by_sender_filter_with_the_wildcard_for_the_rest) {
     uint8_t seed;
   } expected[] = {{&first, "127.0.0.2", 64, 2}, {&second, "127.0.0.3", 1600, 3}, {&rest, "127.0.0.4", 7, 4}};
   for (const auto& x : expected) {
-    const auto got = x.sink->items();
+    const auto got = x.sink->events();
     ASSERT_EQ(got.size(), 3u) << x.sender;
     for (const auto& item : got) {
       EXPECT_EQ(std::to_wstring(int32_t(item.source)), filter_of(x.sender));
       EXPECT_EQ(item.data, payload(x.size, x.seed));
     }
   }
-  EXPECT_EQ(duplicate.size(), 0u);
+  EXPECT_EQ(duplicate.event_count(), 0u);
 }
 
 TEST_F(lan_link, the_default_listen_port_and_a_cut_long_datagram) {
@@ -106,8 +106,8 @@ TEST_F(lan_link, the_default_listen_port_and_a_cut_long_datagram) {
   s_udp_peer peer("127.0.0.2");
   const auto big = payload(2000, 9);
   ASSERT_TRUE(peer.send_to("127.0.0.1", 1045, big));
-  ASSERT_TRUE(got.wait_for(1));
-  EXPECT_EQ(got.items()[0].data, std::vector<uint8_t>(big.begin(), big.begin() + 1600));
+  ASSERT_TRUE(got.wait_events(1));
+  EXPECT_EQ(got.events()[0].data, std::vector<uint8_t>(big.begin(), big.begin() + 1600));
 }
 
 TEST_F(lan_link, writes_leave_as_datagrams_only_from_an_open_sending_link) {
@@ -166,7 +166,7 @@ TEST_F(lan_link, a_tcp_link_opens_and_stays_silent) {
   peer.send_to("127.0.0.1", 1045, data);
   std::vector<uint8_t> d;
   EXPECT_FALSE(transceiver.receive(d, 200));
-  EXPECT_EQ(got.size(), 0u);
+  EXPECT_EQ(got.event_count(), 0u);
 }
 
 TEST_F(lan_link, no_event_fires_after_close_returns) {

@@ -41,8 +41,8 @@ TEST(lan_module, loads_through_the_link_controller_and_carries_datagrams) {
   ASSERT_TRUE(transceiver.receive(d));
   EXPECT_EQ(d, command);
   ASSERT_TRUE(transceiver.send_to("127.0.0.1", 40501, std::vector<uint8_t>(900, 0x11)));
-  ASSERT_TRUE(got.wait_for(1));
-  EXPECT_EQ(got.items()[0].data.size(), 900u);
+  ASSERT_TRUE(got.wait_events(1));
+  EXPECT_EQ(got.events()[0].data.size(), 900u);
   EXPECT_TRUE(got.unsubscribe(link));
   link->close();
   link->release();

@@ -42,14 +42,14 @@ TEST(routing, two_sender_filters_and_the_wildcard) {
     ASSERT_TRUE(b.send_to("127.0.0.1", port, payload(100, 2)));
     ASSERT_TRUE(c.send_to("127.0.0.1", port, payload(10, 3)));
   }
-  ASSERT_TRUE(first.wait_for(3));
-  ASSERT_TRUE(second.wait_for(3));
-  ASSERT_TRUE(rest.wait_for(3));
+  ASSERT_TRUE(first.wait_events(3));
+  ASSERT_TRUE(second.wait_events(3));
+  ASSERT_TRUE(rest.wait_events(3));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   for (auto& [sink, address, size, seed] :
        {std::tuple{&first, "127.0.0.2", 64, 1}, std::tuple{&second, "127.0.0.3", 100, 2},
         std::tuple{&rest, "127.0.0.4", 10, 3}}) {
-    const auto got = sink->items();
+    const auto got = sink->events();
     ASSERT_EQ(got.size(), 3u) << address;
     for (const auto& item : got) {
       EXPECT_EQ(item.source, key_of(address));
@@ -66,10 +66,10 @@ TEST(routing, a_datagram_nobody_wants_is_dropped) {
   s_udp_peer stranger("127.0.0.9"), known("127.0.0.2");
   ASSERT_TRUE(stranger.send_to("127.0.0.1", port, payload(8, 0)));
   ASSERT_TRUE(known.send_to("127.0.0.1", port, payload(9, 0)));
-  ASSERT_TRUE(only.wait_for(1));
+  ASSERT_TRUE(only.wait_events(1));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_EQ(only.items().size(), 1u);
-  EXPECT_EQ(only.items()[0].data.size(), 9u);
+  ASSERT_EQ(only.events().size(), 1u);
+  EXPECT_EQ(only.events()[0].data.size(), 9u);
 }
 
 TEST(routing, a_taken_filter_is_refused_and_only_its_owner_removes_it) {
@@ -82,8 +82,8 @@ TEST(routing, a_taken_filter_is_refused_and_only_its_owner_removes_it) {
   rx.start();
   s_udp_peer peer("127.0.0.2");
   ASSERT_TRUE(peer.send_to("127.0.0.1", port, payload(5, 0)));
-  ASSERT_TRUE(owner.wait_for(1));
-  EXPECT_TRUE(late.items().empty());
+  ASSERT_TRUE(owner.wait_events(1));
+  EXPECT_TRUE(late.events().empty());
   rx.remove_receiver(key, &owner);
   EXPECT_FALSE(rx.dispatch(key, key, nullptr, 0));
 }
@@ -96,8 +96,8 @@ TEST(receiving, a_long_datagram_is_cut_to_1600_bytes) {
   s_udp_peer peer("127.0.0.5");
   const auto big = payload(2000, 4);
   ASSERT_TRUE(peer.send_to("127.0.0.1", port, big));
-  ASSERT_TRUE(all.wait_for(1));
-  EXPECT_EQ(all.items()[0].data, std::vector<uint8_t>(big.begin(), big.begin() + 1600));
+  ASSERT_TRUE(all.wait_events(1));
+  EXPECT_EQ(all.events()[0].data, std::vector<uint8_t>(big.begin(), big.begin() + 1600));
 }
 
 TEST(receiving, bind_failure_and_buffer_size_are_logged) {
@@ -129,7 +129,7 @@ TEST(receiving, destroying_a_busy_receiver_stops_its_thread_first) {
       s_sink_log all;
       ASSERT_TRUE(rx.add_receiver(0, &all));
       rx.start();
-      all.wait_for(1);
+      all.wait_events(1);
       rx.remove_receiver(0, &all);
     }
   }

@@ -16,6 +16,7 @@
 #include "links/ipwire/i_datagram_sink.h"
 #include "shared/i_link.h"
 #include "shared/s_recieve_delegate.h"
+#include "tests/support/recieve_recorder.h"
 
 namespace s_core::s_test {
 
@@ -97,50 +98,10 @@ private:
   std::thread m_thread;
 };
 
-// Collects what a receiver or a link's receive event delivers and lets the
-// test wait for it.
-class s_sink_log : public s_io::i_datagram_sink {
+// The recorder of a link's receive event, also as a receiver's datagram sink.
+class s_sink_log : public s_recieve_recorder, public s_io::i_datagram_sink {
 public:
-  struct item {
-    std::vector<uint8_t> data;
-    unsigned source;
-  };
-
   void on_datagram(uint8_t* data, unsigned size, unsigned source) override { on_recieve(data, size, source); }
-
-  void on_recieve(unsigned char* data, unsigned size, unsigned source) {
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_items.push_back({std::vector<uint8_t>(data, data + size), source});
-    m_cv.notify_all();
-  }
-
-  void subscribe(s_io::i_link* link) {
-    link->get_delegate()->add(
-        new tpl_s_methode_delegate_object3<s_sink_log, unsigned char*, unsigned, unsigned>(
-            this, &s_sink_log::on_recieve));
-  }
-  bool unsubscribe(s_io::i_link* link) { return link->get_delegate()->remove(this, &s_sink_log::on_recieve); }
-
-  bool wait_for(size_t count, int timeout_ms = 2000) {
-    std::unique_lock<std::mutex> lock(m_lock);
-    return m_cv.wait_for(lock, std::chrono::milliseconds(timeout_ms),
-                         [&] { return m_items.size() >= count; });
-  }
-
-  std::vector<item> items() {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_items;
-  }
-
-  size_t size() {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_items.size();
-  }
-
-private:
-  std::mutex m_lock;
-  std::condition_variable m_cv;
-  std::vector<item> m_items;
 };
 
 } // namespace s_core::s_test

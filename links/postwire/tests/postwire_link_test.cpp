@@ -10,17 +10,17 @@
 #include <string>
 #include <thread>
 
-#include "links/ipwire/tests/udp_peer.h"
 #include "links/postwire/s_mailslots_enumerator.h"
 #include "platform/mailslot.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recieve_recorder.h"
 #include "wirehub/wirehub.h"
 
 using namespace s_core;
 using namespace s_core::s_io;
 using s_platform::s_mailslot;
 using s_platform::s_mailslot_writer;
-using s_test::s_sink_log;
+using s_test::s_recieve_recorder;
 namespace fs = std::filesystem;
 
 namespace {
@@ -147,7 +147,7 @@ TEST_F(postwire_link, a_receive_only_link_keeps_its_pieces_for_a_later_open) {
 TEST_F(postwire_link, incoming_messages_arrive_whole_and_in_order) {
   s_test::s_log_capture log;
   i_link* link = make(L"nmea_in", L"");
-  s_sink_log got;
+  s_recieve_recorder got;
   got.subscribe(link);
   ASSERT_TRUE(link->open(3));
   s_mailslot_writer other;
@@ -171,9 +171,9 @@ TEST_F(postwire_link, incoming_messages_arrive_whole_and_in_order) {
   ::close(fd);
   ASSERT_TRUE(other.send("after", 5));
 
-  ASSERT_TRUE(got.wait_for(3));
+  ASSERT_TRUE(got.wait_events(3));
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  const auto items = got.items();
+  const auto items = got.events();
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(std::string(items[0].data.begin(), items[0].data.end()), big);
   EXPECT_EQ(std::string(items[1].data.begin(), items[1].data.end()), "$GPZDA");

@@ -11,17 +11,17 @@
 #include <string>
 #include <thread>
 
-#include "links/ipwire/tests/udp_peer.h"
 #include "links/tapwire/s_vport.h"
 #include "links/tapwire/s_vport_enumerator.h"
 #include "links/tapwire/vport_names.h"
 #include "shared/s_variant.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/recieve_recorder.h"
 #include "wirehub/wirehub.h"
 
 using namespace s_core;
 using namespace s_core::s_io;
-using s_test::s_sink_log;
+using s_test::s_recieve_recorder;
 
 namespace {
 
@@ -84,7 +84,7 @@ protected:
   std::vector<i_link*> m_links;
 };
 
-std::string text_of(const s_sink_log::item& item) {
+std::string text_of(const s_recieve_recorder::s_event& item) {
   return std::string(item.data.begin(), item.data.end());
 }
 
@@ -117,7 +117,7 @@ TEST_F(tapwire_link, only_ports_41_to_49_open) {
 
 TEST_F(tapwire_link, exchanges_messages_with_the_other_program) {
   i_link* link = make(L"49");
-  s_sink_log got;
+  s_recieve_recorder got;
   got.subscribe(link);
   int go = -1;
   const pid_t peer = fork_peer(go, [](int) {
@@ -143,8 +143,8 @@ TEST_F(tapwire_link, exchanges_messages_with_the_other_program) {
   ASSERT_EQ(::write(go, "g", 1), 1);
   ::close(go);
 
-  ASSERT_TRUE(got.wait_for(6, 3000)) << got.size();
-  const auto items = got.items();
+  ASSERT_TRUE(got.wait_events(6, 3000)) << got.event_count();
+  const auto items = got.events();
   ASSERT_EQ(items.size(), 6u);
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(text_of(items[size_t(i)]), "$SDDPT," + std::to_string(i + 1) + '\0');
@@ -164,18 +164,18 @@ TEST_F(tapwire_link, exchanges_messages_with_the_other_program) {
 
 TEST_F(tapwire_link, close_stops_delivery_and_a_receive_only_link_sends_nothing) {
   i_link* link = make(L"49");
-  s_sink_log got;
+  s_recieve_recorder got;
   got.subscribe(link);
   ASSERT_TRUE(link->open(1));
   s_vport other;
   ASSERT_TRUE(other.attach(9, 1));
   link->write(reinterpret_cast<const unsigned char*>("held"), 4);
   ASSERT_TRUE(other.put_message("first", 5));
-  ASSERT_TRUE(got.wait_for(1, 2000));
+  ASSERT_TRUE(got.wait_events(1, 2000));
   link->close();
   ASSERT_TRUE(other.put_message("after close", 11));
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  EXPECT_EQ(got.size(), 1u);
+  EXPECT_EQ(got.event_count(), 1u);
   uint8_t buf[16];
   EXPECT_EQ(other.get_message(buf, sizeof buf), 0u);
   EXPECT_TRUE(got.unsubscribe(link));
