@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "devices/pingnode/command_frame.h"
+#include "tests/support/reply_frame.h"
 
 namespace s_core::s_test {
 
@@ -72,14 +73,32 @@ bool s_fake_transceiver::start() {
     return false;
   }
   m_port = ntohs(own.sin_port);
+  if (!m_config.broadcast_address.empty() && !bind_broadcast_socket()) {
+    stop();
+    return false;
+  }
   return m_thread.start([this](s_platform::s_stoppable_thread& t) { run(t); });
+}
+
+bool s_fake_transceiver::bind_broadcast_socket() {
+  sockaddr_in shared{};
+  shared.sin_family = AF_INET;
+  shared.sin_addr.s_addr = loopback_address(m_config.broadcast_address, "broadcast address");
+  shared.sin_port = htons(m_port);
+  m_broadcast_socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  const int on = 1;
+  return m_broadcast_socket >= 0 &&
+         ::setsockopt(m_broadcast_socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
+         ::bind(m_broadcast_socket, reinterpret_cast<sockaddr*>(&shared), sizeof shared) == 0;
 }
 
 void s_fake_transceiver::stop() {
   m_thread.stop(3000);
-  if (m_socket >= 0)
-    ::close(m_socket);
-  m_socket = -1;
+  for (int* socket : {&m_socket, &m_broadcast_socket}) {
+    if (*socket >= 0)
+      ::close(*socket);
+    *socket = -1;
+  }
 }
 
 void s_fake_transceiver::run(s_platform::s_stoppable_thread& thread) {
@@ -98,16 +117,23 @@ void s_fake_transceiver::run(s_platform::s_stoppable_thread& thread) {
         timeout = int(std::chrono::duration_cast<std::chrono::milliseconds>(m_next_ping - now).count()) + 1;
       }
     }
-    pollfd fds[2] = {{m_socket, POLLIN, 0}, {thread.stop_fd(), POLLIN, 0}};
-    if (::poll(fds, 2, timeout) <= 0 || !(fds[0].revents & POLLIN))
+    // A socket of -1 (no broadcast address) is skipped by poll.
+    pollfd fds[3] = {{m_socket, POLLIN, 0}, {m_broadcast_socket, POLLIN, 0}, {thread.stop_fd(), POLLIN, 0}};
+    if (::poll(fds, 3, timeout) <= 0)
       continue;
-    sockaddr_in from{};
-    socklen_t len = sizeof from;
-    const ssize_t n =
-        ::recvfrom(m_socket, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
-    if (n > 0)
-      on_datagram(buffer.data(), size_t(n), from);
+    for (int i = 0; i < 2; ++i)
+      if (fds[i].revents & POLLIN)
+        receive(fds[i].fd, buffer);
   }
+}
+
+void s_fake_transceiver::receive(int socket, std::vector<uint8_t>& buffer) {
+  sockaddr_in from{};
+  socklen_t len = sizeof from;
+  const ssize_t n =
+      ::recvfrom(socket, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &len);
+  if (n > 0)
+    on_datagram(buffer.data(), size_t(n), from);
 }
 
 void s_fake_transceiver::on_datagram(const uint8_t* data, size_t size, const sockaddr_in& from) {
@@ -206,14 +232,7 @@ void s_fake_transceiver::answer(const uint8_t* plain) {
 }
 
 void s_fake_transceiver::send_reply(uint8_t* frame, uint8_t type, size_t key_at) {
-  frame[0] = cmd_start_byte;
-  frame[1] = type;
-  const uint8_t key = uint8_t(1 + m_keys() % 200);
-  // A key carried inside the frame scrambles its own zero byte into itself.
-  frame[key_at] = 0;
-  frame[cmd_checksum_offset] = scramble_cmd_frame(frame, key);
-  // Byte 62 of a connect reply is a decoy: a reader must take the inner key.
-  frame[cmd_key_offset] = key_at == cmd_key_offset ? key : uint8_t(key ^ 0x5A);
+  seal_reply_frame(frame, type, uint8_t(1 + m_keys() % 200), key_at);
   send_to_pc(frame, cmd_frame_size);
 }
 

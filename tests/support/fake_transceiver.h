@@ -31,8 +31,12 @@ struct s_fake_identity {
 };
 
 struct s_fake_config {
-  std::string address = "127.0.0.1"; // loopback address it listens on
+  std::string address = "127.0.0.1"; // loopback address it listens on and answers from
   uint16_t listen_port = 0;          // 0: any free port, see port()
+  // When set, it also listens on this loopback broadcast address (such as
+  // 127.255.255.255) and the same port, sharing it with other fakes, so that
+  // one broadcast search reaches every fake in the network namespace.
+  std::string broadcast_address;
   std::string pc_address = "127.0.0.1";
   uint16_t pc_port = 0; // where replies and echo frames go; 0: the port the last frame came from
   s_fake_identity identity;
@@ -83,7 +87,9 @@ public:
                   std::chrono::milliseconds timeout = std::chrono::milliseconds(3000)) const;
 
 private:
+  bool bind_broadcast_socket();
   void run(s_platform::s_stoppable_thread& thread);
+  void receive(int socket, std::vector<uint8_t>& buffer);
   void on_datagram(const uint8_t* data, size_t size, const sockaddr_in& from);
   void answer(const uint8_t* plain);
   void send_reply(uint8_t* frame, uint8_t type, size_t key_at);
@@ -92,6 +98,7 @@ private:
 
   s_fake_config m_config;
   int m_socket = -1;
+  int m_broadcast_socket = -1;
   uint16_t m_port = 0;
   in_addr_t m_own_address = 0; // network order
   sockaddr_in m_pc{};          // port 0 until known

@@ -56,7 +56,9 @@ public:
   void set_flags(unsigned) override {}
 
   // What the link's receive thread would do.
-  void deliver(std::vector<uint8_t> bytes) { m_event.invoke(bytes.data(), unsigned(bytes.size()), 0); }
+  void deliver(std::vector<uint8_t> bytes, unsigned source = 0) {
+    m_event.invoke(bytes.data(), unsigned(bytes.size()), source);
+  }
 
   std::vector<s_frame> frames() const {
     std::lock_guard<std::mutex> lock(m_frames_lock);

@@ -17,6 +17,7 @@
 #include "shared/s_variant.h"
 #include "tests/support/echo_frame_writer.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/reply_frame.h"
 
 using namespace s_core;
 using namespace s_core::s_devices::s_ktrb_network;
@@ -44,13 +45,8 @@ std::vector<uint8_t> connect_reply(const s_capture_link::s_frame& connect, const
   put_le16(b + 6, f.version);
   put_le16(b + 8, f.crc);
   put_le16(b + 18, f.trawl_word);
-  frame[0] = cmd_start_byte;
-  frame[1] = frame_connect;
-  const size_t key_at = cmd_reply_key_base + connect[cmd_body_offset] % cmd_reply_key_positions;
-  const uint8_t key = 0x3C;
-  frame[key_at] = 0;
-  frame[cmd_checksum_offset] = scramble_cmd_frame(frame.data(), key);
-  frame[cmd_key_offset] = 0x77; // a decoy
+  seal_reply_frame(frame.data(), frame_connect, 0x3C,
+                   cmd_reply_key_base + connect[cmd_body_offset] % cmd_reply_key_positions);
   return frame;
 }
 
