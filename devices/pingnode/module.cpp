@@ -1,4 +1,5 @@
 // The entry points of the sounder device module.
+#include "devices/pingnode/s_snd_device_tuner.h"
 #include "devices/pingnode/s_sounder_device.h"
 #include "shared/device_module.h"
 
@@ -14,5 +15,5 @@ KVR_DEVICE_EXPORT const wchar_t* get_device_guid() {
 
 // The tuner comes with the transceiver search and service commands.
 KVR_DEVICE_EXPORT i_device_tuner* create_tuner_device_object() {
-  return nullptr;
+  return new s_ktrb_network::s_snd_device_tuner();
 }
