@@ -11,7 +11,7 @@ void s_nmea_outputs::add_formatter(const std::wstring& formatter) {
   for (const s_entry& e : m_entries)
     if (e.formatter == formatter)
       return;
-  m_entries.push_back(s_entry{L"*", formatter});
+  m_entries.push_back(s_entry{L"*", formatter, false, {}});
 }
 
 bool s_nmea_outputs::empty() const {
