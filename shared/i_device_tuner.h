@@ -20,11 +20,12 @@ class i_device_tuner : public i_ref {
 public:
   // Takes over the caller's reference to the link, opens it when it is
   // closed, listens to it and sends the first request; false when the link
-  // cannot be opened (it stays attached) or the request fails.
+  // cannot be opened (it stays attached) or the request fails. A link still
+  // attached is closed and released first.
   virtual bool attach(s_io::i_link* link, const wchar_t* request_name, s_variant* request_value) = 0;
   // Stops listening, closes the link and hands its reference back; null when
-  // none is attached. Detach before attaching again and before the last
-  // release: the link would otherwise go on calling the tuner.
+  // none is attached. A tuner released while attached closes and releases
+  // its link itself.
   virtual s_io::i_link* detach() = 0;
   // Where replies go as packets; no reference is taken.
   virtual void set_storage(s_proto::i_storage_packets* storage) = 0;

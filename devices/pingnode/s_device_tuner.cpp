@@ -15,6 +15,9 @@ using receive_subscriber = tpl_s_methode_delegate_object3<i_device_tuner, unsign
 } // namespace
 
 bool s_device_tuner::attach(s_io::i_link* link, const wchar_t* request_name, s_variant* request_value) {
+  // A link still attached would go on calling this tuner: it is let go first.
+  if (s_io::i_link* earlier = detach())
+    earlier->release();
   m_link = link;
   if (!m_link)
     return false;
@@ -32,6 +35,14 @@ s_io::i_link* s_device_tuner::detach() {
   link->close();
   m_link = nullptr;
   return link;
+}
+
+void s_device_tuner::last_release() {
+  // Before any part of the tuner is destroyed: the link's receive thread may
+  // be in the handler until the link is closed.
+  if (s_io::i_link* held = detach())
+    held->release();
+  delete this;
 }
 
 } // namespace s_core::s_devices

@@ -16,6 +16,10 @@ public:
   void set_storage(s_proto::i_storage_packets* storage) override { m_storage = storage; }
 
 protected:
+  // A tuner released while attached lets go of its link as detach would, and
+  // releases the reference it took over.
+  void last_release() override;
+
   s_proto::i_storage_packets* storage() const { return m_storage; }
   s_io::i_link* link() const { return m_link; }
 

@@ -149,3 +149,25 @@ TEST(device_tuner_base, detach_without_a_link_hands_back_nothing) {
   EXPECT_EQ(tuner->link(), nullptr);
   tuner->release();
 }
+
+// A link the tuner still holds is never left calling it: attaching another
+// or releasing the tuner closes it, unhooks it and releases the reference the
+// tuner took over.
+TEST(device_tuner_base, a_held_link_is_let_go_on_a_new_attach_and_on_the_last_release) {
+  s_counting_link first, second;
+  first.add_ref(); // the references the caller hands over
+  second.add_ref();
+  auto* tuner = new s_probe_tuner;
+  ASSERT_TRUE(tuner->attach(&first, L"search", nullptr));
+  ASSERT_TRUE(tuner->attach(&second, L"search", nullptr));
+  EXPECT_FALSE(first.is_open());
+  EXPECT_EQ(first.ref_count(), 1);
+  first.deliver("late", 0);
+  EXPECT_TRUE(tuner->received.empty());
+  EXPECT_EQ(tuner->link(), &second);
+
+  tuner->release();
+  EXPECT_FALSE(second.is_open());
+  EXPECT_EQ(second.ref_count(), 1);
+  second.deliver("after", 0); // would reach a freed tuner
+}
