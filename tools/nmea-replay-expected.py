@@ -1,8 +1,8 @@
-#!/usr/bin/env python3
-"""Works out, with Debian's python3-nmea2 (not our parser), which positions,
-times and dates an NMEA input device must publish when a capture is replayed
-into it, for the sensor set-ups of the replay test. Writes the table the test
-compares against:
+#!/usr/bin/python3
+"""Works out, with Debian's python3-nmea2 (not our parser; so Debian's own
+python3 runs it), which positions, times and dates an NMEA input device must
+publish when a capture is replayed into it, for the sensor set-ups of the
+replay test. Writes the table the test compares against:
 
   tools/nmea-replay-expected.py devices/nmea/tests/data/go-nmea-sentences.nmea \
       > devices/nmea/tests/data/go-nmea-replay.expected
