@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace s_core::s_platform {
@@ -20,6 +21,9 @@ public:
   bool is_open() const { return m_handle != nullptr; }
   // The loader's handle, for log lines that name a module.
   void* handle() const { return m_handle; }
+  // The handle as the log shows it: the low 32 bits, like the module handles
+  // the log lines were made for.
+  unsigned handle_text() const { return unsigned(reinterpret_cast<uintptr_t>(m_handle)); }
 
   // null with error() set when the name is not exported.
   void* symbol(const char* name);

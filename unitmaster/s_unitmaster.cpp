@@ -1,6 +1,5 @@
 #include "unitmaster/s_unitmaster.h"
 
-#include <cstdint>
 #include <new>
 
 #include "platform/paths.h"
@@ -10,16 +9,6 @@
 
 namespace s_core::s_devices {
 using namespace s_logger;
-
-namespace {
-
-// The handle as the log shows it: the low 32 bits, like the module handles
-// the log lines were made for.
-unsigned handle_text(const s_platform::s_dynlib& library) {
-  return unsigned(uintptr_t(library.handle()));
-}
-
-} // namespace
 
 s_unitmaster::s_unitmaster(std::wstring program_folder) : m_program_folder(std::move(program_folder)) {}
 
@@ -50,7 +39,7 @@ bool s_unitmaster::load_module(const wchar_t* module_path) {
     log_f(L"Loader error: '%s'", L"", 0, ERROR, library->error().c_str());
     return false;
   }
-  log_f(L"Loaded library (%x): '%s'", L"", 0, TRACE, handle_text(*library), path.c_str());
+  log_f(L"Loaded library (%x): '%s'", L"", 0, TRACE, library->handle_text(), path.c_str());
 
   // A module lacking an export is refused; the library goes with `library`.
   const auto missing = [](const wchar_t* name) {
@@ -165,7 +154,7 @@ bool s_unitmaster::release_devices() {
 
 void s_unitmaster::unload_modules() {
   for (auto& [path, module] : m_modules) {
-    const unsigned handle = handle_text(*module.library);
+    const unsigned handle = module.library->handle_text();
     if (module.keep_loaded) {
       module.library->keep_loaded();
       log_f(L"Library kept loaded: '%s'", L"", 0, FATAL, path.c_str());

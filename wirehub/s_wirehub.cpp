@@ -1,8 +1,6 @@
 #include "wirehub/s_wirehub.h"
 
-#include <cstdint>
 #include <new>
-#include <vector>
 
 #include "platform/paths.h"
 #include "shared/i_link.h"
@@ -13,17 +11,6 @@
 
 namespace s_core::s_io {
 using namespace s_logger;
-
-namespace {
-
-// The handle as the log shows it: the low 32 bits, like the module handles
-// the log lines were made for.
-unsigned handle_text(const s_platform::s_dynlib& library) {
-  return unsigned(uintptr_t(library.handle()));
-}
-
-
-} // namespace
 
 s_wirehub::s_wirehub(std::wstring program_folder) : m_program_folder(std::move(program_folder)) {}
 
@@ -49,7 +36,7 @@ bool s_wirehub::load_module(const wchar_t* module_path) {
     log_f(L"Loader error: '%s'", L"", 0, ERROR, library->error().c_str());
     return false;
   }
-  log_f(L"Loaded library (%x): '%s'", L"", 0, TRACE, handle_text(*library), path.c_str());
+  log_f(L"Loaded library (%x): '%s'", L"", 0, TRACE, library->handle_text(), path.c_str());
   const auto init = library->function<init_link_fn>("init_link");
   if (!init) {
     log_f(L"Cannot find init library func: '%s'", L"", 0, ERROR, path.c_str());
@@ -177,7 +164,7 @@ void s_wirehub::release_links() {
 
 void s_wirehub::unload_modules() {
   for (auto& [path, module] : m_modules) {
-    const unsigned handle = handle_text(*module.library);
+    const unsigned handle = module.library->handle_text();
     const int32_t count = module.enumerator->ref_count();
     const bool leaked = count != 1 || m_leaked_links.count(module.enumerator);
     if (count != 1)
