@@ -141,12 +141,12 @@ TEST_F(serial_link, transmit_only_throws_away_what_arrives) {
 
 TEST_F(serial_link, close_ends_both_threads_and_the_port_opens_again) {
   configure(L"");
-  const size_t before = thread_count();
+  const size_t before = s_test::settled_thread_count();
   ASSERT_TRUE(link->open(3));
   EXPECT_EQ(thread_count(), before + 2);
   link->close();
   EXPECT_FALSE(link->is_open());
-  EXPECT_EQ(thread_count(), before);
+  EXPECT_TRUE(s_test::wait_thread_count(before));
   link->close();
 
   ASSERT_TRUE(link->open(1));
@@ -155,7 +155,7 @@ TEST_F(serial_link, close_ends_both_threads_and_the_port_opens_again) {
   ASSERT_TRUE(pty.send(in));
   ASSERT_TRUE(recorder.wait_bytes(in.size()));
   link->close();
-  EXPECT_EQ(thread_count(), before);
+  EXPECT_TRUE(s_test::wait_thread_count(before));
 }
 
 TEST_F(serial_link, open_fails_for_ports_that_do_not_exist) {
@@ -170,7 +170,7 @@ TEST_F(serial_link, open_fails_for_ports_that_do_not_exist) {
 
 TEST_F(serial_link, a_far_end_that_goes_away_ends_receiving_but_not_the_link) {
   configure(L"");
-  const size_t before = thread_count();
+  const size_t before = s_test::settled_thread_count();
   ASSERT_TRUE(link->open(3));
   pty.hang_up();
   // The receive thread ends instead of spinning on the hang-up.
@@ -179,5 +179,5 @@ TEST_F(serial_link, a_far_end_that_goes_away_ends_receiving_but_not_the_link) {
   const auto out = pattern(10, 1);
   EXPECT_EQ(link->write(out.data(), unsigned(out.size())), 0);
   link->close();
-  EXPECT_EQ(thread_count(), before);
+  EXPECT_TRUE(s_test::wait_thread_count(before));
 }

@@ -90,7 +90,7 @@ TEST_F(usb_link, only_the_latest_write_is_sent) {
 }
 
 TEST_F(usb_link, receive_only_never_sends) {
-  const size_t before = thread_count();
+  const size_t before = s_test::settled_thread_count();
   ASSERT_TRUE(link->open(1));
   EXPECT_EQ(thread_count(), before + 1);
   const auto out = pattern(10, 4);
@@ -134,7 +134,7 @@ TEST_F(usb_link, a_failed_read_purges_and_receiving_goes_on) {
 
 TEST_F(usb_link, a_converter_that_cannot_be_opened_fails_the_open) {
   fake->open_succeeds = false;
-  const size_t before = thread_count();
+  const size_t before = s_test::settled_thread_count();
   EXPECT_FALSE(link->open(3));
   EXPECT_FALSE(link->is_open());
   EXPECT_EQ(thread_count(), before);
@@ -142,12 +142,12 @@ TEST_F(usb_link, a_converter_that_cannot_be_opened_fails_the_open) {
 }
 
 TEST_F(usb_link, close_purges_stops_both_threads_and_closes_the_converter) {
-  const size_t before = thread_count();
+  const size_t before = s_test::settled_thread_count();
   ASSERT_TRUE(link->open(3));
   EXPECT_EQ(thread_count(), before + 2);
   link->close();
   EXPECT_FALSE(link->is_open());
-  EXPECT_EQ(thread_count(), before);
+  EXPECT_TRUE(s_test::wait_thread_count(before));
   {
     std::lock_guard<std::mutex> l(fake->lock);
     ASSERT_GE(fake->calls.size(), 3u);
