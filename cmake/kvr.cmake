@@ -41,6 +41,7 @@ function(kvr_test deliverable)
   add_executable(${exe} ${A_SOURCES})
   set_property(GLOBAL APPEND PROPERTY KVR_TEST_EXES ${exe})
   target_link_libraries(${exe} PRIVATE kvr_shared ${A_LINKS} GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_options(${exe} PRIVATE ${KVR_TEST_OPT})
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Where fixtures and built plug-ins are, for tests that load them.
   target_compile_definitions(${exe} PRIVATE KVR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KVR_BIN_DIR="${KVR_BIN_DIR}")

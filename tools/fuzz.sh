@@ -15,15 +15,30 @@ if [ -z "$targets" ]; then
   exit 0
 fi
 cmake --build build-fuzz -j "$(nproc)" --target $targets
-for t in $targets; do
-  corpus="build-fuzz/corpus/$t"
+# One target per core at a time; each writes its own log, shown in order.
+logs=build-fuzz/logs
+mkdir -p "$logs"
+run_one() {
+  local t=$1 corpus="build-fuzz/corpus/$1" seeds=() src_corpus
   mkdir -p "$corpus"
-  seeds=()
   src_corpus=$(find . -path ./build\* -prune -o -type d -path "*/fuzz/corpus/${t#fuzz_}" -print | head -n 1)
   [ -n "$src_corpus" ] && seeds=("$src_corpus")
-  echo "== $t for ${seconds}s"
+  local rc=0
   "build-fuzz/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "$corpus" "${seeds[@]}" \
-    2>&1 | tail -n 5
-  [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "$t found a fault"; exit 1; }
+    >"$logs/$t.log" 2>&1 || rc=$?
+  echo "$rc" >"$logs/$t.rc"
+}
+for t in $targets; do
+  while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
+  rm -f "$logs/$t.rc"
+  run_one "$t" &
 done
+wait
+failed=0
+for t in $targets; do
+  if [ "$(cat "$logs/$t.rc" 2>/dev/null)" = 0 ]; then status=ok; else status=FAULT; failed=1; fi
+  echo "== $t for ${seconds}s: $status"
+  tail -n 5 "$logs/$t.log"
+done
+[ "$failed" -eq 0 ] || { echo "a fuzz target found a fault"; exit 1; }
 echo "fuzzing passed"
