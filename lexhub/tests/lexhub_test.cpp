@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,24 +5,17 @@
 #include "lexhub/lexhub.h"
 #include "platform/utf16.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/module_mapped.h"
 
 using namespace s_core;
 using namespace s_core::s_resources;
+using s_test::module_mapped;
 using s_test::s_log_capture;
 
 namespace {
 
 std::wstring fake(const char* name) {
   return L"language/test/" + s_platform::from_utf8(name) + L".lng";
-}
-
-// Whether the loader still has the module (a path under the program folder) mapped.
-bool mapped(const std::string& relative) {
-  const std::string file = std::string(KVR_BIN_DIR) + "/" + relative;
-  void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (handle)
-    ::dlclose(handle);
-  return handle != nullptr;
 }
 
 std::wstring text_of(i_lang_controller* hub, const char* key) {
@@ -47,23 +39,23 @@ TEST(lexhub_load, a_pack_loads_answers_and_a_second_pack_replaces_it) {
   EXPECT_EQ(log.count_lines("| TRACE |\tLanguage 'language\\english.lng' is loaded succesfull"), 1u)
       << log.text();
   EXPECT_EQ(text_of(hub, "loc_gain"), L"Gain");
-  EXPECT_TRUE(mapped("language/english.lng"));
+  EXPECT_TRUE(module_mapped("language/english.lng"));
 
   // The configuration hands over the program folder joined to the path.
   const std::wstring russian = s_platform::from_utf8(KVR_BIN_DIR) + L"/language/russian.lng";
   ASSERT_TRUE(hub->load(russian.c_str())) << log.text();
   EXPECT_EQ(text_of(hub, "loc_gain"), L"Усиление");
-  EXPECT_FALSE(mapped("language/english.lng"));
-  EXPECT_TRUE(mapped("language/russian.lng"));
+  EXPECT_FALSE(module_mapped("language/english.lng"));
+  EXPECT_TRUE(module_mapped("language/russian.lng"));
 
   // A failed load drops the pack held before.
   EXPECT_FALSE(hub->load(fake("lx_missing").c_str()));
   EXPECT_EQ(hub->get_language(), nullptr);
-  EXPECT_FALSE(mapped("language/russian.lng"));
+  EXPECT_FALSE(module_mapped("language/russian.lng"));
 
   ASSERT_TRUE(hub->load(L"language/english.lng"));
   hub->release();
-  EXPECT_FALSE(mapped("language/english.lng"));
+  EXPECT_FALSE(module_mapped("language/english.lng"));
   EXPECT_EQ(log.count("Leak"), 0u) << log.text();
 }
 
@@ -91,7 +83,7 @@ TEST(lexhub_load, refused_packs_leave_nothing_loaded_and_say_why) {
     EXPECT_EQ(hub->get_language(), nullptr);
     const std::string relative = s_platform::to_utf8(r.path);
     if (relative.rfind("language/test/", 0) == 0) {
-      EXPECT_FALSE(mapped(relative)) << relative;
+      EXPECT_FALSE(module_mapped(relative)) << relative;
     }
     hub->release();
   }
@@ -103,9 +95,9 @@ TEST(lexhub_load, a_pack_without_an_object_stays_loaded_until_the_controller_goe
   EXPECT_FALSE(hub->load(fake("lx_fake_null_object").c_str()));
   EXPECT_EQ(log.count_lines("|-ERROR-|\tCannot create p_lang object"), 1u) << log.text();
   EXPECT_EQ(hub->get_language(), nullptr);
-  EXPECT_TRUE(mapped("language/test/lx_fake_null_object.lng"));
+  EXPECT_TRUE(module_mapped("language/test/lx_fake_null_object.lng"));
   hub->release();
-  EXPECT_FALSE(mapped("language/test/lx_fake_null_object.lng"));
+  EXPECT_FALSE(module_mapped("language/test/lx_fake_null_object.lng"));
 }
 
 TEST(lexhub_lifetime, the_object_goes_before_its_module_and_a_held_object_keeps_it) {
@@ -120,7 +112,7 @@ TEST(lexhub_lifetime, the_object_goes_before_its_module_and_a_held_object_keeps_
     language->release();
     hub->release();
     EXPECT_EQ(log.count("fake language destroyed"), 1u);
-    EXPECT_FALSE(mapped("language/test/lx_fake_full.lng"));
+    EXPECT_FALSE(module_mapped("language/test/lx_fake_full.lng"));
   }
   {
     // A holder that outlives the controller would call into an unloaded
@@ -131,7 +123,7 @@ TEST(lexhub_lifetime, the_object_goes_before_its_module_and_a_held_object_keeps_
     i_language* language = hub->get_language();
     hub->release();
     EXPECT_EQ(log.count_lines("|!FATAL!|\tLeak language object, cnt ref: '2'"), 1u) << log.text();
-    EXPECT_TRUE(mapped("language/test/lx_fake_leaked.lng"));
+    EXPECT_TRUE(module_mapped("language/test/lx_fake_leaked.lng"));
     EXPECT_EQ(std::wstring(language->get_text("any")), L"fake text");
     language->release();
     EXPECT_EQ(log.count("fake language destroyed"), 1u);
