@@ -1,6 +1,10 @@
 #include "platform/dynlib.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/paths.h"
 #include "platform/utf16.h"
@@ -11,15 +15,29 @@ std::wstring last_error() {
   const char* e = ::dlerror();
   return e ? from_utf8(e) : std::wstring(L"unknown loader error");
 }
-}  // namespace
+
+// Why a module did not load, as a system error number: the loader keeps no
+// reliable errno, so the file is opened once more to learn whether it could
+// be read at all.
+int open_error(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return errno;
+  ::close(fd);
+  return ENOEXEC;
+}
+} // namespace
 
 bool s_dynlib::open(const std::wstring& path) {
   close();
-  m_handle = ::dlopen(native_path(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+  const std::string file = native_path(path);
+  m_handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!m_handle) {
     m_error = last_error();
+    m_error_code = open_error(file);
     return false;
   }
+  m_error_code = 0;
   m_error.clear();
   return true;
 }
@@ -43,4 +61,4 @@ void* s_dynlib::symbol(const char* name) {
   return p;
 }
 
-}  // namespace s_core::s_platform
+} // namespace s_core::s_platform

@@ -12,7 +12,8 @@ public:
   s_dynlib(const s_dynlib&) = delete;
   s_dynlib& operator=(const s_dynlib&) = delete;
 
-  // false with error() set to the loader's text.
+  // false with error() set to the loader's text and error_code() to the
+  // system's error number.
   bool open(const std::wstring& path);
   void close();
   // Forgets the module without unloading it: objects it made are still in
@@ -31,10 +32,14 @@ public:
   template <class F> F function(const char* name) { return reinterpret_cast<F>(symbol(name)); }
 
   const std::wstring& error() const { return m_error; }
+  // The error number of the last failed open: why the file cannot be read
+  // (ENOENT when it is missing), or ENOEXEC when it can but does not load.
+  int error_code() const { return m_error_code; }
 
 private:
   void* m_handle = nullptr;
   std::wstring m_error;
+  int m_error_code = 0;
 };
 
 } // namespace s_core::s_platform

@@ -1,0 +1,11 @@
+#pragma once
+#include "shared/i_lang_controller.h"
+
+namespace s_core::s_resources {
+
+// A new language controller with reference count 1 and no pack loaded; null
+// only when memory runs out. Its packs lie in the language/ folder beside
+// this library.
+i_lang_controller* create_lexhub();
+
+} // namespace s_core::s_resources
