@@ -7,6 +7,38 @@ namespace {
 
 using s_sounder::s_restore_echodata_row;
 
+// The weights of one step: 0, 1/step, 2/step, ..., each the previous plus
+// 1/step, summed in single precision as the lines were always restored.
+// Kept in a table for the steps transceivers use (below 65 the sum stays
+// under 1); larger ones are summed as they are written.
+class s_weights {
+public:
+  explicit s_weights(uint32_t step) { set(step); }
+
+  void set(uint32_t step) {
+    m_step = step;
+    m_increment = 1.0f / float(step);
+    if (step > table_steps)
+      return;
+    float weight = 0.0f;
+    for (uint32_t k = 0; k < step; ++k) {
+      m_table[k] = weight;
+      weight += m_increment;
+    }
+  }
+
+  uint32_t step() const { return m_step; }
+  bool tabled() const { return m_step <= table_steps; }
+  double operator[](uint32_t k) const { return m_table[k]; }
+  float increment() const { return m_increment; }
+
+private:
+  static constexpr uint32_t table_steps = 64;
+  uint32_t m_step = 0;
+  float m_increment = 0;
+  double m_table[table_steps] = {};
+};
+
 // Sequential output that never passes its end.
 class s_run {
 public:
@@ -23,17 +55,24 @@ public:
     m_n += n;
   }
 
-  // One sample's span: from prev towards cur. The weights are summed in
-  // single precision, the value worked out exactly in double and truncated.
-  void span(uint16_t prev, uint16_t cur, uint32_t step, float weight_step) {
-    const size_t n = size_t(std::min<uint64_t>(step, m_size - m_n));
+  // One sample's span: from prev towards cur, value k at weight k, each
+  // value worked out exactly in double and truncated.
+  void span(uint16_t prev, uint16_t cur, const s_weights& weights) {
+    const size_t n = size_t(std::min<uint64_t>(weights.step(), m_size - m_n));
     const double base = prev;
     const double rise = double(cur) - base;
     uint16_t* o = m_out + m_n;
-    float weight = 0.0f;
-    for (size_t k = 0; k < n; ++k) {
-      o[k] = uint16_t(int32_t(base + rise * double(weight)));
-      weight += weight_step;
+    if (weights.tabled()) {
+      for (size_t k = 0; k < n; ++k)
+        o[k] = uint16_t(int32_t(base + rise * weights[uint32_t(k)]));
+    } else {
+      // Over thousands of additions the sum drifts past 1; held there, a
+      // span never passes its own sample (nor wraps below 0).
+      float weight = 0.0f;
+      for (size_t k = 0; k < n; ++k) {
+        o[k] = uint16_t(int32_t(base + rise * double(std::min(weight, 1.0f))));
+        weight += weights.increment();
+      }
     }
     m_n += n;
   }
@@ -100,8 +139,7 @@ size_t restore_echo_line(const s_sounder::s_table_restore_echodata& table, int f
   const s_samples sample(samples, sample_count);
   const int64_t end = std::min<int64_t>(last, length);
   int64_t h = rows[r].start;
-  uint32_t step = rows[r].step;
-  float weight_step = 1.0f / float(step);
+  s_weights weights(rows[r].step);
   uint64_t left = rows[r].count;
   uint16_t prev = sample[index];
   bool rows_done = false;
@@ -112,14 +150,15 @@ size_t restore_echo_line(const s_sounder::s_table_restore_echodata& table, int f
         break;
       }
       h = rows[r].start;
-      step = rows[r].step;
-      weight_step = 1.0f / float(step);
+      if (rows[r].step != weights.step())
+        weights.set(rows[r].step);
       left = rows[r].count;
       continue;
     }
     if (h < first) {
       // Samples whose span begins before the window are passed over whole;
       // the last of them is the previous one of the first written.
+      const uint64_t step = weights.step();
       const uint64_t skip = std::min<uint64_t>(left, (uint64_t(first - h) + step - 1) / step);
       index += skip;
       left -= skip;
@@ -128,9 +167,9 @@ size_t restore_echo_line(const s_sounder::s_table_restore_echodata& table, int f
       continue;
     }
     const uint16_t cur = sample[index];
-    run.span(prev, cur, step, weight_step);
+    run.span(prev, cur, weights);
     prev = cur;
-    h += step;
+    h += weights.step();
     ++index;
     --left;
   }

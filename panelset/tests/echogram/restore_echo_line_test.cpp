@@ -112,6 +112,23 @@ TEST(restore_echo_line, every_sample_gives_exactly_step_values) {
   }
 }
 
+TEST(restore_echo_line, long_spans_stay_between_their_samples) {
+  // Summed in single precision, the weights of a long step drift past 1
+  // before the span ends: unchecked, a falling span would end below 0 and
+  // wrap to 65535 (found by the fuzzer with a step of 11802).
+  for (const uint16_t step : {uint16_t(11802), uint16_t(65535)}) {
+    const auto table = table_of({{0, 3, step, 0}});
+    const std::vector<uint16_t> samples = {60000, 0, 60000};
+    std::vector<uint16_t> out(3u * step);
+    ASSERT_EQ(restore_echo_line(table, 0, 3 * step, out.data(), out.size(), 3u * step, samples.data(), 3),
+              out.size());
+    EXPECT_EQ(*std::max_element(out.begin(), out.end()), 60000) << "step " << step;
+    EXPECT_TRUE(std::is_sorted(out.begin() + step, out.begin() + 2 * step, std::greater<>()))
+        << "step " << step;
+    EXPECT_TRUE(std::is_sorted(out.begin() + 2 * step, out.end())) << "step " << step;
+  }
+}
+
 TEST(restore_echo_line, hostile_tables_stay_inside_the_buffers) {
   // Rows as a broken file or peer may send them: huge counts and starts,
   // overlapping and descending rows, the largest step; few samples.
