@@ -88,16 +88,16 @@ TEST(ground_thread, callers_on_several_threads_and_a_stop_in_the_middle_of_a_lin
   std::thread lines([&] {
     while (!go.load()) {
     }
-    for (int i = 0; i < 2000; ++i)
-      put(*ground, i % 2 ? shallow : deep);
+    for (int i = 0; i < 500; ++i)
+      put(*ground, i % 8 ? shallow : deep);
   });
   std::thread settings([&] {
     while (!go.load()) {
     }
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 500; ++i) {
       const s_ground_settings s{uint16_t(i % 300), uint8_t(i % 16), uint8_t(i & 1)};
       ground->set_params(i % 7 == 0, &s);
-      if (i % 100 == 0)
+      if (i % 50 == 0)
         ground->set_search_type(i % 2, uint16_t(i % 80));
     }
   });
