@@ -8,10 +8,6 @@
 namespace s_core::s_graph {
 namespace {
 
-// Every headless target of the process uses the one surfaceless display;
-// the last target to close terminates it.
-unsigned g_open_displays = 0;
-
 bool failed(uint32_t* error) {
   *error = static_cast<uint32_t>(eglGetError());
   return false;
@@ -50,7 +46,6 @@ bool s_gl_target_egl::open_drawable(uint32_t* error) {
     m_display = EGL_NO_DISPLAY;
     return failed(error);
   }
-  ++g_open_displays;
   return true;
 }
 
@@ -130,8 +125,6 @@ void s_gl_target_egl::close() {
     eglDestroyContext(m_display, m_thread_context);
   if (m_surface != EGL_NO_SURFACE)
     eglDestroySurface(m_display, m_surface);
-  if (--g_open_displays == 0)
-    eglTerminate(m_display);
   m_context = m_thread_context = EGL_NO_CONTEXT;
   m_surface = EGL_NO_SURFACE;
   m_config = nullptr;

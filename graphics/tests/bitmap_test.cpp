@@ -2,6 +2,7 @@
 // formats, test pattern, clearing, errors, and the picture loader's context.
 #include <gmock/gmock.h>
 
+#include <EGL/egl.h>
 #include <GL/gl.h>
 
 #include <thread>
@@ -177,6 +178,8 @@ TEST_F(graphics_bitmap, the_picture_loader_thread_fills_bitmaps_the_ui_thread_dr
       bytes[i + 1] = bytes[i + 3] = 255;
     m_bitmap->upload(0, 0, 32, 32, bytes.data(), pf_rgba);
     glFinish(); // the UI thread's context sees finished uploads
+    // A thread that ends with a context current leaves it to the driver for good.
+    eglReleaseThread();
   });
   loader.join();
   ASSERT_TRUE(current);

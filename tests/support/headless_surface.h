@@ -1,11 +1,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "graphics/headless/s_gl_target_egl.h"
-#include "shared/i_double_buffer.h"
+#include "graphics/headless/s_headless_canvas.h"
 
 namespace s_core::s_test {
 
@@ -21,8 +21,8 @@ public:
   // opening a log capture of your own (gl_test does).
   static s_headless_surface& get();
 
-  s_graph::i_double_buffer* surface() { return m_surface; }
-  s_graph::s_gl_target_egl& target() { return m_target; }
+  s_graph::i_double_buffer* surface() { return m_canvas->surface(); }
+  s_graph::s_gl_target_egl& target() { return m_canvas->target(); }
   // What the surface's init logged (message texts).
   const std::vector<std::string>& init_log() const { return m_init_log; }
 
@@ -30,14 +30,12 @@ public:
   // fragment program, cleared to opaque black.
   void begin_frame();
   // The frame drawn so far, rows top-down.
-  s_graph::s_rgba_image frame() { return m_target.read_frame(); }
+  s_graph::s_rgba_image frame() { return m_canvas->frame(); }
 
 private:
   s_headless_surface();
-  void close();
 
-  s_graph::s_gl_target_egl m_target{width, height};
-  s_graph::i_double_buffer* m_surface = nullptr;
+  std::unique_ptr<s_graph::s_headless_canvas> m_canvas;
   std::vector<std::string> m_init_log;
 };
 
