@@ -3,6 +3,7 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace s_core::s_graph {
@@ -34,6 +35,9 @@ const char* gl_text(GLenum name) {
 } // namespace
 
 bool s_gl_target_egl::open_drawable(uint32_t* error) {
+  // Mesa's software renderer on every machine, GPU or not, so pictures and
+  // pixel tests come out the same everywhere (unless the caller chose otherwise).
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
   const auto get_display =
       reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));

@@ -19,11 +19,12 @@ struct s_rgba_image {
 };
 
 // A window without a screen: an EGL pbuffer of a fixed size on Mesa's
-// surfaceless platform, so tests and picture tools draw with no display
-// server. The thread context is made current without a surface (it only
-// shares textures). Error codes are EGL's. Every target of the process uses
-// the one surfaceless display, which stays initialised for the process's
-// life: terminating it would pull the driver from under other targets.
+// surfaceless platform and its software renderer, so tests and picture tools
+// draw with no display server and get the same pixels on every machine. The
+// thread context is made current without a surface (it only shares
+// textures). Error codes are EGL's. Every target of the process uses the one
+// surfaceless display, which stays initialised for the process's life:
+// terminating it would pull the driver from under other targets.
 class s_gl_target_egl final : public i_gl_target {
 public:
   s_gl_target_egl(int width, int height) : m_width(width), m_height(height) {}
