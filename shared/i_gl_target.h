@@ -13,6 +13,12 @@ namespace s_core::s_graph {
 //
 // The set-up steps run in the order declared, on the UI thread, each once;
 // on failure they give the platform's error code for the log.
+//
+// On screen (the host's part): a wxGLCanvas made with a double-buffered RGBA
+// attribute list; the drawable and format steps check that the canvas is
+// realised with that visual; the contexts are two wxGLContexts, the second
+// made sharing the first; make_thread_context_current sets the second on the
+// canvas from the calling thread; swap_buffers is the canvas's SwapBuffers.
 class i_gl_target {
 public:
   virtual ~i_gl_target() = default;
