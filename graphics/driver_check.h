@@ -1,0 +1,16 @@
+#pragma once
+
+namespace s_core::s_graph {
+
+enum class e_driver_check {
+  accepted,
+  software_renderer, // the vendor text names the generic software renderer
+  old_version,       // version 1.1 or lower
+};
+
+// Decides on the GL vendor and version texts whether the driver can draw the
+// display. `version` gets the leading number of the version text (0 when
+// there is none).
+e_driver_check check_driver(const char* vendor, const char* version_text, double* version);
+
+} // namespace s_core::s_graph

@@ -1,0 +1,49 @@
+#pragma once
+#include <vector>
+
+#include "graphics/gl_api.h"
+#include "shared/i_bitmap.h"
+
+namespace s_core::s_graph {
+
+// A GL texture with a logical size inside a power-of-two texture size.
+class s_bitmap_ogl final : public i_bitmap {
+public:
+  s_bitmap_ogl() = default;
+  ~s_bitmap_ogl() override;
+
+  bool create(bool clear, int width, int height, bool linear, bool reuse_larger, bool luminance) override;
+  void release_texture() override;
+  void free_staging() override;
+  int width() override { return m_width; }
+  int height() override { return m_height; }
+  int texture_width() override { return m_texture_width; }
+  int texture_height() override { return m_texture_height; }
+  double u_scale() override { return m_u_scale; }
+  double v_scale() override { return m_v_scale; }
+  unsigned texture_id() override { return m_texture; }
+  void fill_test_pattern() override;
+  void clear(int, int, int, int) override;
+  void set_unpack_alignment(int alignment) override;
+  void upload(int x, int y, int width, int height, const void* pixels, e_pixel_format format) override;
+
+private:
+  void update_scales();
+  // The staging buffer holding a whole texture's bytes set to 0; null when
+  // memory runs out.
+  unsigned char* zeroed_staging();
+  // Replaces the whole texture with the staging bytes, then frees them.
+  GLenum upload_staging();
+
+  GLuint m_texture = 0;
+  int m_width = 0;
+  int m_height = 0;
+  int m_texture_width = 0;
+  int m_texture_height = 0;
+  double m_u_scale = 0;
+  double m_v_scale = 0;
+  std::vector<unsigned char> m_staging; // whole-texture images, freed after use
+  bool m_luminance = false;
+};
+
+} // namespace s_core::s_graph
