@@ -25,8 +25,8 @@ TEST(reentry, put_inside_on_packet_goes_out_in_order) {
   r.action = [&](i_packet* p) {
     if (p->get_type() != pos1 || p->get_tag() != 0)
       return;
-    put_default<s_date_struct>(*store, dat1, 1);
-    put_default<s_time_struct>(*store, tme1, 2);
+    put_default(*store, packet_type::dat1, 1);
+    put_default(*store, packet_type::tme1, 2);
     put_position(*store, 3);
   };
   store->add_listener(0, &r, 0);

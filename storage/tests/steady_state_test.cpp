@@ -64,8 +64,8 @@ TEST(steady_state, putting_and_delivering_allocates_nothing) {
   const uint64_t start = heap_allocations();
   // Every slot gets its packet: ten wait while nobody listens.
   for (int32_t tag = 0; tag < 10; ++tag) {
-    store->put_data(sc1, &line, sizeof line, tag);
-    store->put_data(pos1, &fix, sizeof fix, tag);
+    store->put_data(packet_type::sc1(1), line, tag);
+    store->put_data(packet_type::pos1, fix, tag);
   }
   ASSERT_GT(heap_allocations(), start) << "the counting allocator is not in use";
   s_counter echo, position;
@@ -73,16 +73,16 @@ TEST(steady_state, putting_and_delivering_allocates_nothing) {
   store->add_listener(pos1, &position, 0xFFFFFFFF);
 
   // The first put is dropped but sends the ten waiting ones out.
-  store->put_data(sc1, &line, sizeof line, 0);
-  store->put_data(pos1, &fix, sizeof fix, 0);
+  store->put_data(packet_type::sc1(1), line, 0);
+  store->put_data(packet_type::pos1, fix, 0);
   ASSERT_TRUE(echo.wait_for(10));
   ASSERT_TRUE(position.wait_for(10));
   // Then bursts of five, each awaited, so every slot is recycled in turn.
   uint64_t sent = 10;
   auto round = [&](int32_t tag) {
     for (int n = 0; n < 5; ++n) {
-      store->put_data(sc1, &line, sizeof line, tag);
-      store->put_data(pos1, &fix, sizeof fix, tag);
+      store->put_data(packet_type::sc1(1), line, tag);
+      store->put_data(packet_type::pos1, fix, tag);
     }
     sent += 5;
     return echo.wait_for(sent) && position.wait_for(sent);
