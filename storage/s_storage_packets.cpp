@@ -85,8 +85,9 @@ void s_storage_packets::put_data(uint32_t type, const void* data, uint32_t size,
       slot->state = e_slot_state::filling;
       slot->order = ++type_slots->last_order;
       stamp = generate_timestamp();
+    } else {
+      m_data = true; // dropped, as all ten of its type wait: a pass still looks
     }
-    m_data = true; // also when the data is dropped: all ten of its type wait
   }
   if (!slot) {
     m_wake.notify_one();
