@@ -96,7 +96,7 @@ public:
     m_store->release();
   }
   void put(const s_data::s_sounder_struct& line, int32_t tag) {
-    m_store->put_data(echo_type, &line, sizeof line, tag);
+    m_store->put_data(packet_type::sc1(1), line, tag);
   }
   s_arrivals& arrivals() { return m_listeners.arrivals; }
 

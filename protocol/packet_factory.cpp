@@ -1,9 +1,10 @@
 // The packet factory: which payload structure each type value carries.
 #include <iterator>
+#include <memory>
 #include <new>
 
 #include "protocol/tpl_s_packet.h"
-#include "shared/fourcc.h"
+#include "shared/packet_types.h"
 
 namespace s_core::s_proto {
 namespace {
@@ -22,45 +23,55 @@ template <class T> i_packet* make(uint32_t type, uint64_t timestamp, const void*
   return new tpl_s_packet<T>(type, timestamp, static_cast<const T*>(payload));
 }
 
+// The copy is made aside and swapped in whole, so running out of memory
+// half-way leaves the packet as it was. What is swapped out is kept, per
+// thread, for the next overwrite of the kind: the steady path reuses its
+// texts and buffers and allocates nothing.
 template <class T> bool overwrite(i_packet* packet, uint64_t timestamp, const void* payload) {
   auto* p = dynamic_cast<tpl_s_packet<T>*>(packet);
   if (!p)
     return false;
-  p->overwrite(timestamp, *static_cast<const T*>(payload));
+  thread_local std::unique_ptr<T> aside;
+  if (!aside)
+    aside = std::make_unique<T>();
+  *aside = *static_cast<const T*>(payload);
+  p->exchange(timestamp, aside);
   return true;
 }
 
-template <class T> constexpr s_kind kind(uint32_t first, uint32_t last) {
+template <class T> constexpr s_kind kind(s_packet_type<T> first, s_packet_type<T> last) {
   static_assert(sizeof(T) <= UINT16_MAX, "payload sizes travel as 16-bit values");
-  return {first, last, uint16_t(sizeof(T)), make<T>, overwrite<T>};
+  return {first.code, last.code, uint16_t(sizeof(T)), make<T>, overwrite<T>};
 }
 
-template <class T> constexpr s_kind kind(uint32_t type) {
-  return kind<T>(type, type);
+template <class T> constexpr s_kind kind(s_packet_type<T> type) {
+  return kind(type, type);
 }
+
+using namespace packet_type;
 
 // Position first: it is the most frequent packet that the store recycles.
 constexpr s_kind kinds[] = {
-    kind<s_position_struct>(fourcc("POS1")),
-    kind<s_date_struct>(fourcc("DAT1")),
-    kind<s_time_struct>(fourcc("TME1")),
-    kind<s_speed_struct>(fourcc("SPD1")),
-    kind<s_heading_struct>(fourcc("HDG1")),
-    kind<s_temperature_struct>(fourcc("TPW1")),
-    kind<s_depth_struct>(fourcc("DPH1")),
-    kind<s_trawl_depth_struct>(fourcc("TDS1")),
-    kind<s_catch_trawl_struct>(fourcc("TFI1")),
-    kind<s_nmea_message_struct>(fourcc("NMA1")),
-    kind<s_message_struct>(fourcc("MES1")),
-    kind<s_cfg_sounder_struct>(fourcc("CFS1")),
-    kind<s_sounder_struct>(fourcc('S', 'C', '1', 0), fourcc('S', 'C', '1', '\xFF')),
-    kind<s_trawl_struct>(fourcc('T', 'C', '1', 0), fourcc('T', 'C', '1', '\xFF')),
-    kind<s_search_sounder_struct>(fourcc("SSN1")),
-    kind<s_chgset_sounder_struct>(fourcc("SCN1")),
-    kind<s_id_sn_sounder_struct>(fourcc("SIS1")),
-    kind<s_server_state_request_struct>(fourcc("SSR1")),
-    kind<s_server_state_struct>(fourcc("SSS1")),
-    kind<s_request_set_point_struct>(fourcc("RSP1")),
+    kind(pos1),
+    kind(dat1),
+    kind(tme1),
+    kind(spd1),
+    kind(hdg1),
+    kind(tpw1),
+    kind(dph1),
+    kind(tds1),
+    kind(tfi1),
+    kind(nma1),
+    kind(mes1),
+    kind(cfs1),
+    kind(sc1(0), sc1(0xFF)),
+    kind(tc1(0), tc1(0xFF)),
+    kind(ssn1),
+    kind(scn1),
+    kind(sis1),
+    kind(ssr1),
+    kind(sss1),
+    kind(rsp1),
 };
 static_assert(std::size(kinds) == 20);
 

@@ -76,6 +76,15 @@ public:
     m_timestamp = timestamp;
   }
 
+  // Takes a whole payload made elsewhere and the timestamp, and hands the
+  // previous payload back in its place; type and tag stay. Cannot fail.
+  void exchange(uint64_t timestamp, std::unique_ptr<T>& payload) noexcept {
+    if (payload) {
+      m_payload.swap(payload);
+      m_timestamp = timestamp;
+    }
+  }
+
 private:
   uint64_t m_timestamp;
   std::unique_ptr<T> m_payload;

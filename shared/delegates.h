@@ -46,8 +46,12 @@ private:
 // destroy the hub itself.
 //
 // No lock: the owner keeps list changes from overlapping firings on other threads.
-// The same hub may be fired from two threads at once (alarm sounds), so the firing
-// depth is atomic.
+// Two threads may fire the same hub at once (the alarm sound is fired from the
+// dispatcher and from a bottom search) only while nothing changes its list: no
+// handler of either firing and no other thread adds, removes or clears meanwhile.
+// The firing depth is atomic for that case. A handler that changes the list needs
+// the hub to be fired on one thread at a time; an owner that cannot promise either
+// wraps the hub with a lock, as the links' receive event does.
 template <class... A> class tpl_s_delegate : public tpl_i_delegate<A...> {
 public:
   using subscriber_type = tpl_i_delegate<A...>;

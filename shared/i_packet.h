@@ -38,11 +38,13 @@ i_packet* create_packet(uint32_t type, uint64_t timestamp, const void* data, uin
 
 // Overwrites the payload and timestamp of `packet` with a copy of `data` and
 // returns it, or returns null and leaves it untouched when the size is not
-// its payload size or someone besides the caller still holds it.
+// its payload size, memory runs out or someone besides the caller still holds
+// it. The copy is made aside and swapped in whole, so the payload may move to
+// another address: nobody but the caller holds the packet then.
 i_packet* reuse_packet(i_packet* packet, uint64_t timestamp, const void* data, uint16_t size);
 
-// The current time as a timestamp, strictly greater than every earlier one
-// of this process.
+// The current time as a timestamp, never less than an earlier one of this
+// process. Stamps taken within the same hundredth of a second are equal.
 uint64_t generate_timestamp();
 
 } // namespace s_core::s_proto

@@ -3,6 +3,7 @@
 
 #include "shared/i_packet.h"
 #include "shared/i_ref.h"
+#include "shared/packet_types.h"
 
 // The packet store: producers put payloads or ready packets in, one
 // dispatcher thread hands every new packet to the listeners of its type.
@@ -38,6 +39,12 @@ public:
   // `tag`. Dropped without a trace when the payload does not fit the type or
   // ten packets of the type are still waiting for delivery.
   virtual void put_data(uint32_t type, const void* data, uint32_t size, int32_t tag) = 0;
+  // The same for a producer that knows its type (packet_types.h): a payload
+  // of another structure does not compile. The untyped form stays for those
+  // that learn the type at run time, such as archive readers.
+  template <class T> void put_data(s_packet_type<T> type, const T& payload, int32_t tag) {
+    put_data(type.code, &payload, uint32_t(sizeof payload), tag);
+  }
   // Publishes a ready packet as it is (its timestamp and tag stay); the store
   // adds a reference of its own. Not kept when ten of its type are waiting.
   virtual void put_packet(i_packet* packet) = 0;

@@ -30,16 +30,19 @@ public:
   // Deep copy: the target owns its rows. Throws std::bad_alloc, leaving the
   // table empty, when memory runs out.
   s_table_restore_echodata& operator=(const s_table_restore_echodata& other) {
-    if (this != &other && !assign(other.rows ? other.count : 0, other.rows))
+    if (this != &other && !assign(other.count, other.rows))
       throw std::bad_alloc();
     return *this;
   }
 
   virtual ~s_table_restore_echodata() { free_rows(); }
 
-  // Copies `n` rows, reusing an owned array that already has n rows.
-  // False when memory runs out: the table is then empty.
+  // Copies `n` rows, reusing an owned array that already has n rows. Null
+  // rows are no rows, whatever `n` says. False when memory runs out: the
+  // table is then empty.
   bool assign(uint8_t n, const s_restore_echodata_row* src) {
+    if (!src)
+      n = 0;
     if (!resize(n))
       return false;
     if (n && rows != src)

@@ -19,15 +19,17 @@ public:
   tpl_buff_dynamic_resize(const tpl_buff_dynamic_resize& other) { *this = other; }
 
   // The copy owns its block; the target's block is kept when it is large
-  // enough, so a recycled payload copies without allocating. Throws
+  // enough, so a recycled payload copies without allocating. A source
+  // without a block holds no samples, whatever its count says. Throws
   // std::bad_alloc, leaving this buffer empty, when memory runs out.
   tpl_buff_dynamic_resize& operator=(const tpl_buff_dynamic_resize& other) {
     if (this == &other)
       return *this;
-    const uint64_t bytes = uint64_t(other.count) * sizeof(E);
+    const uint32_t n = other.data ? other.count : 0;
+    const uint64_t bytes = uint64_t(n) * sizeof(E);
     if (capacity < bytes && !grow(bytes))
       throw std::bad_alloc();
-    count = other.count;
+    count = n;
     if (bytes)
       std::memcpy(data, other.data, bytes);
     return *this;

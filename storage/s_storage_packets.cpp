@@ -17,8 +17,8 @@ s_storage_packets::~s_storage_packets() {
   }
   if (finished.joinable())
     finished.join();
-  for (auto& [type, slots] : m_slots)
-    for (s_packet_slot& slot : slots)
+  for (auto& [type, type_slots] : m_slots)
+    for (s_packet_slot& slot : type_slots.slots)
       safe_release(slot.packet);
 }
 
@@ -70,34 +70,42 @@ void s_storage_packets::put_data(uint32_t type, const void* data, uint32_t size,
     signal_data();
     return;
   }
-  bool known;
+  s_type_slots* type_slots = nullptr;
   s_packet_slot* slot = nullptr;
-  i_packet* old = nullptr;
+  s_packet_slot was;
+  uint64_t stamp = 0;
   {
     std::lock_guard lock(m_lock);
-    const auto it = m_slots.find(type);
-    known = it != m_slots.end();
-    if (known && (slot = first_free(it->second))) {
+    try {
+      type_slots = &m_slots.try_emplace(type).first->second;
+    } catch (const std::bad_alloc&) {
+    }
+    if (type_slots && (slot = oldest_free(*type_slots))) {
+      was = *slot;
       slot->state = e_slot_state::filling;
-      old = slot->packet;
+      slot->order = ++type_slots->last_order;
+      stamp = generate_timestamp();
+    } else {
+      m_data = true; // dropped, as all ten of its type wait: a pass still looks
     }
   }
-  if (known && !slot) { // all ten wait: the data is dropped
-    signal_data();
+  if (!slot) {
+    m_wake.notify_one();
     return;
   }
-  i_packet* made = make_packet(old, type, data, uint16_t(size), tag);
+  i_packet* made = make_packet(was.packet, type, stamp, data, uint16_t(size), tag);
   i_packet* drop = nullptr;
   {
     std::lock_guard lock(m_lock);
-    if (!slot) {
-      drop = made ? place(type, made) : nullptr;
-    } else if (made) {
-      drop = made != old ? old : nullptr;
+    if (made) {
+      drop = made != was.packet ? was.packet : nullptr;
       slot->packet = made;
       slot->state = e_slot_state::pending;
     } else {
-      slot->state = e_slot_state::free; // keeps its previous packet
+      *slot = was; // free, with its previous packet
+      // A type the factory does not make leaves no trace.
+      if (unused(*type_slots))
+        m_slots.erase(type);
     }
     m_data = true;
   }
@@ -122,46 +130,66 @@ void s_storage_packets::put_packet(i_packet* packet) {
     drop->release();
 }
 
-s_storage_packets::s_packet_slot* s_storage_packets::first_free(s_slot_array& slots) {
-  for (s_packet_slot& slot : slots)
-    if (slot.state == e_slot_state::free)
-      return &slot;
-  return nullptr;
+// The free slot delivered longest ago; slots never used count as oldest.
+s_storage_packets::s_packet_slot* s_storage_packets::oldest_free(s_type_slots& type_slots) {
+  s_packet_slot* oldest = nullptr;
+  for (s_packet_slot& slot : type_slots.slots)
+    if (slot.state == e_slot_state::free && (!oldest || slot.order < oldest->order))
+      oldest = &slot;
+  return oldest;
+}
+
+// The earliest put of the type, up to order `up_to`, that waits for delivery;
+// null when there is none, or when an earlier put is still being made, which
+// must go out first.
+s_storage_packets::s_packet_slot* s_storage_packets::next_to_deliver(s_type_slots& type_slots,
+                                                                     uint64_t up_to) {
+  s_packet_slot* next = nullptr;
+  for (s_packet_slot& slot : type_slots.slots)
+    if (slot.state != e_slot_state::free && slot.order <= up_to && (!next || slot.order < next->order))
+      next = &slot;
+  return next && next->state == e_slot_state::pending ? next : nullptr;
+}
+
+bool s_storage_packets::unused(const s_type_slots& type_slots) {
+  return std::all_of(type_slots.slots.begin(), type_slots.slots.end(), [](const s_packet_slot& slot) {
+    return !slot.packet && slot.state == e_slot_state::free;
+  });
 }
 
 // Outside the lock, on a slot reserved for the caller: nobody can take a new
 // reference to `old` meanwhile, so a count of 1 means the store alone holds it.
-i_packet* s_storage_packets::make_packet(i_packet* old, uint32_t type, const void* data, uint16_t size,
-                                         int32_t tag) {
-  const uint64_t now = generate_timestamp();
+i_packet* s_storage_packets::make_packet(i_packet* old, uint32_t type, uint64_t stamp, const void* data,
+                                         uint16_t size, int32_t tag) {
   i_packet* made;
   if (!old)
-    made = create_packet(type, now, data, size);
+    made = create_packet(type, stamp, data, size);
   else if (old->ref_count() == 1)
-    made = reuse_packet(old, now, data, size);
+    made = reuse_packet(old, stamp, data, size);
   else // a holder still reads it: a fresh packet takes its place, as overwriting needs a payload
-    made = data ? create_packet(type, now, data, size) : nullptr;
+    made = data ? create_packet(type, stamp, data, size) : nullptr;
   if (made)
     made->set_tag(tag);
   return made;
 }
 
 // Under the lock: puts `packet` (whose reference passes to the store) into
-// the first free slot of its type. Returns what the caller must release: the
+// the oldest free slot of its type. Returns what the caller must release: the
 // slot's previous packet, or `packet` itself when it is not kept.
 i_packet* s_storage_packets::place(uint32_t type, i_packet* packet) {
-  s_slot_array* slots;
+  s_type_slots* type_slots;
   try {
-    slots = &m_slots.try_emplace(type).first->second;
+    type_slots = &m_slots.try_emplace(type).first->second;
   } catch (const std::bad_alloc&) {
     return packet;
   }
-  s_packet_slot* slot = first_free(*slots);
+  s_packet_slot* slot = oldest_free(*type_slots);
   if (!slot)
     return packet;
   i_packet* previous = slot->packet;
   slot->packet = packet;
   slot->state = e_slot_state::pending;
+  slot->order = ++type_slots->last_order;
   return previous;
 }
 
@@ -205,56 +233,56 @@ void s_storage_packets::dispatch() {
   m_idle.notify_all();
 }
 
-// One walk over the pending slots in ascending type order, slots 0 to 9. A
-// packet is delivered with the lock released; its slot stays pending until
-// every listener has had it, so no producer recycles it meanwhile. A packet
-// put during the walk goes out in this pass when its slot lies ahead,
-// otherwise in the next one. Ends early when the list empties: what is left
-// waits for the next dispatcher, as packets put while none runs do.
+// One walk over the types in ascending order, each type's waiting packets in
+// the order they were put. A packet is delivered with the lock released; its
+// slot stays pending until every listener has had it, so no producer
+// recycles it meanwhile. A packet put during the walk goes out in this pass
+// when its type lies ahead, otherwise in the next one, so a busy producer
+// cannot hold the walk on its type. Ends early when the list empties: what is
+// left waits for the next dispatcher, as packets put while none runs do.
 void s_storage_packets::deliver_pass(std::unique_lock<std::mutex>& lock) {
-  uint32_t type = 0;
-  size_t index = 0;
-  while (!m_listeners.empty()) {
-    s_packet_slot* slot = next_pending(type, index);
-    if (!slot)
+  uint64_t from = 0; // the lowest type still to walk; past the last type at 2^32
+  while (!m_listeners.empty() && from <= UINT32_MAX) {
+    const auto it = m_slots.lower_bound(uint32_t(from));
+    if (it == m_slots.end())
       return;
-    i_packet* packet = slot->packet;
-    packet->add_ref();
-    // Listeners added while this packet goes out start with the next one: a
-    // listener that re-subscribes itself in on_packet is not called again.
-    const uint64_t newest = m_next_id - 1;
-    for (const s_listener_entry* entry = next_listener(type, 0, newest); entry;) {
-      const uint64_t called = entry->id;
-      i_listener_event_packet* listener = entry->listener;
-      m_calling = listener;
-      ++m_call_count;
-      lock.unlock();
-      listener->on_packet(packet);
-      lock.lock();
-      m_calling = nullptr;
-      m_idle.notify_all();
-      // Entries removed meanwhile are gone.
-      entry = next_listener(type, called, newest);
+    // A type that has kept a packet is never erased, so the entry outlives
+    // the unlocked deliveries.
+    const uint32_t type = it->first;
+    s_type_slots& type_slots = it->second;
+    const uint64_t up_to = type_slots.last_order;
+    while (!m_listeners.empty()) {
+      s_packet_slot* slot = next_to_deliver(type_slots, up_to);
+      if (!slot)
+        break;
+      deliver(lock, type, *slot);
     }
-    slot->state = e_slot_state::free;
-    packet->release(); // never the last: the slot keeps its reference
-    ++index;
+    from = uint64_t(type) + 1;
   }
 }
 
-// The first pending slot at or after (type, index) in walk order; moves the
-// position onto it.
-s_storage_packets::s_packet_slot* s_storage_packets::next_pending(uint32_t& type, size_t& index) {
-  for (auto it = m_slots.lower_bound(type); it != m_slots.end(); ++it) {
-    for (size_t i = it->first == type ? index : 0; i < slots_per_type; ++i) {
-      if (it->second[i].state == e_slot_state::pending) {
-        type = it->first;
-        index = i;
-        return &it->second[i];
-      }
-    }
+// Calls every matching listener with the slot's packet, then frees the slot.
+void s_storage_packets::deliver(std::unique_lock<std::mutex>& lock, uint32_t type, s_packet_slot& slot) {
+  i_packet* packet = slot.packet;
+  packet->add_ref();
+  // Listeners added while this packet goes out start with the next one: a
+  // listener that re-subscribes itself in on_packet is not called again.
+  const uint64_t newest = m_next_id - 1;
+  for (const s_listener_entry* entry = next_listener(type, 0, newest); entry;) {
+    const uint64_t called = entry->id;
+    i_listener_event_packet* listener = entry->listener;
+    m_calling = listener;
+    ++m_call_count;
+    lock.unlock();
+    listener->on_packet(packet);
+    lock.lock();
+    m_calling = nullptr;
+    m_idle.notify_all();
+    // Entries removed meanwhile are gone.
+    entry = next_listener(type, called, newest);
   }
-  return nullptr;
+  slot.state = e_slot_state::free;
+  packet->release(); // never the last: the slot keeps its reference
 }
 
 // The first entry with an id in (after, newest], in list order, that takes `type`.

@@ -67,7 +67,7 @@ void s_nmea_conveer::send_message(bool lost) {
     log_f(L"Error: '%d' device '%s'", L"", 0, ERROR, int(m_code), m_device_id.c_str());
   else
     log_f(L"No error: '%d' device '%s'", L"", 0, INFO, int(m_code), m_device_id.c_str());
-  m_store->put_data(fourcc("MES1"), &m, sizeof m, 0);
+  m_store->put_data(s_proto::packet_type::mes1, m, 0);
 }
 
 } // namespace s_core::s_nmea

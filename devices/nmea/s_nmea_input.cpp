@@ -118,7 +118,7 @@ void s_nmea_input::on_sentence(const uint8_t* bytes, int length) {
   widen(m_sentence.talker(), m_message.talker);
   widen(m_sentence.formatter(), m_message.formatter);
   m_message.sentence.count = static_cast<uint32_t>(length); // the work buffer holds the bytes
-  m_store.load()->put_data(type_sentence, &m_message, sizeof m_message, 0);
+  m_store.load()->put_data(s_proto::packet_type::nma1, m_message, 0);
 }
 
 void s_nmea_input::on_packet(s_proto::i_packet* packet) {

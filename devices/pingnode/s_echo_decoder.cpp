@@ -112,7 +112,7 @@ void s_echo_decoder::put_sounder_line(unsigned channel, const s_settings_body& s
   line.tvg = settings[block + body::ch0_tvg - body::ch0_range];
   line.gain = settings[block + body::ch0_gain - body::ch0_range];
   line.amp_12db = settings[block + body::ch0_add_12db - body::ch0_range] ? 1 : 0;
-  sink.put(fourcc('S', 'C', '1', char(channel)), &line, sizeof line, tag);
+  sink.put(s_proto::packet_type::sc1(uint8_t(channel)), line, tag);
 }
 
 void s_echo_decoder::put_trawl_line(uint8_t transducer, const s_settings_body& settings,
@@ -129,7 +129,7 @@ void s_echo_decoder::put_trawl_line(uint8_t transducer, const s_settings_body& s
   line.transducer_gain = settings[upper ? body::upper_gain : body::lower_gain];
   line.gain = settings[body::trawl_gain];
   line.amp_12db = settings[body::trawl_add_12db] ? 1 : 0;
-  sink.put(fourcc('T', 'C', '1', 0), &line, sizeof line, tag);
+  sink.put(s_proto::packet_type::tc1(0), line, tag);
 }
 
 } // namespace s_core::s_devices::s_ktrb_network

@@ -69,12 +69,12 @@ void s_snd_device_tuner::on_receive(unsigned char* data, unsigned size, unsigned
     return;
   switch (m_in.kind()) {
   case cmd_connect_reply: on_connect_reply(); return;
-  case cmd_search_reply: put(fourcc("SSN1"), search_record(m_in, source)); return;
-  case cmd_change_reply: put(fourcc("SCN1"), change_record(m_in, m_serial_number)); return;
-  case cmd_identity_reply: put(fourcc("SIS1"), identity_record(m_in)); return;
+  case cmd_search_reply: put(s_proto::packet_type::ssn1, search_record(m_in, source)); return;
+  case cmd_change_reply: put(s_proto::packet_type::scn1, change_record(m_in, m_serial_number)); return;
+  case cmd_identity_reply: put(s_proto::packet_type::sis1, identity_record(m_in)); return;
   case cmd_calibration_reply:
     if (calibration_done(m_in))
-      put(fourcc("MES1"), calibration_message());
+      put(s_proto::packet_type::mes1, calibration_message());
     return;
   default: log_f(L"Not processed type command :'%d'", L"", 0, ERROR, int(m_in.kind())); return;
   }
@@ -95,7 +95,7 @@ void s_snd_device_tuner::on_connect_reply() {
   if (built)
     send(frame);
   else if (follow_up.kind == s_follow_up::config_report)
-    put(fourcc("CFS1"), config_record(m_in));
+    put(s_proto::packet_type::cfs1, config_record(m_in));
 }
 
 void s_snd_device_tuner::send(const s_frame& frame) {
@@ -103,9 +103,9 @@ void s_snd_device_tuner::send(const s_frame& frame) {
     to->write(frame.data(), unsigned(frame.size()));
 }
 
-template <class T> void s_snd_device_tuner::put(uint32_t type, const T& payload) {
+template <class T> void s_snd_device_tuner::put(s_proto::s_packet_type<T> type, const T& payload) {
   if (s_proto::i_storage_packets* store = storage())
-    store->put_data(type, &payload, uint32_t(sizeof payload), 0);
+    store->put_data(type, payload, 0);
 }
 
 } // namespace s_core::s_devices::s_ktrb_network

@@ -7,6 +7,7 @@
 #include "devices/pingnode/s_device_tuner.h"
 #include "devices/pingnode/s_exchange_cmd.h"
 #include "devices/pingnode/tuner_request.h"
+#include "shared/packet_types.h"
 
 namespace s_core::s_devices::s_ktrb_network {
 
@@ -33,7 +34,7 @@ private:
   bool build_locked(const s_tuner_request& request);
   void on_connect_reply();
   void send(const s_frame& frame);
-  template <class T> void put(uint32_t type, const T& payload);
+  template <class T> void put(s_proto::s_packet_type<T> type, const T& payload);
 
   std::mutex m_lock;
   s_frame_random m_random;     // m_lock (the incoming object draws only when made)

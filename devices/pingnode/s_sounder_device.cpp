@@ -143,7 +143,7 @@ void s_sounder_device::on_receive(unsigned char* data, unsigned size, unsigned) 
       store->put_data(type, payload, bytes, tag);
   });
   if (report && store)
-    store->put_data(fourcc("CFS1"), &m_report, uint32_t(sizeof(m_report)), 0);
+    store->put_data(s_proto::packet_type::cfs1, m_report, 0);
 }
 
 } // namespace s_core::s_devices::s_ktrb_network

@@ -63,7 +63,7 @@ void s_trailer_decoder::own_thermistor(const s_echo_trailer& trailer, const std:
       m_temperature_refused = false;
       m_own_temperature.source_id = id;
       m_own_temperature.temperature = celsius;
-      sink.put(fourcc("TPW1"), &m_own_temperature, sizeof m_own_temperature, tag);
+      sink.put(s_proto::packet_type::tpw1, m_own_temperature, tag);
     } else if (!m_temperature_refused) {
       // Once per run of bad results, not once per ping.
       m_temperature_refused = true;
@@ -104,21 +104,21 @@ void s_trailer_decoder::trawl_sensors(const s_echo_trailer& trailer, const std::
              trailer.trawl_temperature <= trawl_temperature_high) {
     m_trawl_temperature.source_id = id;
     m_trawl_temperature.temperature = trailer.trawl_temperature / 10.0;
-    sink.put(fourcc("TPW1"), &m_trawl_temperature, sizeof m_trawl_temperature, tag);
+    sink.put(s_proto::packet_type::tpw1, m_trawl_temperature, tag);
     follow(s, status_temperature_invalid, status_code_temperature, 0, id, sink);
   }
 
   if (!follow(s, status_depth_invalid, status_code_depth, 0, id, sink)) {
     m_depth.source_id = id;
     m_depth.depth = trailer.trawl_depth / 10.0;
-    sink.put(fourcc("TDS1"), &m_depth, sizeof m_depth, tag);
+    sink.put(s_proto::packet_type::tds1, m_depth, tag);
   }
 
   if (!follow(s, status_catch_invalid, status_code_catch, 0, id, sink)) {
     m_catch.source_id = id;
     for (unsigned i = 0; i < 4; ++i)
       m_catch.sensors[i] = (trailer.catch_sensors >> (2 * i)) & 3u;
-    sink.put(fourcc("TFI1"), &m_catch, sizeof m_catch, tag);
+    sink.put(s_proto::packet_type::tfi1, m_catch, tag);
   }
 }
 
@@ -148,7 +148,7 @@ void s_trailer_decoder::report(uint32_t code, bool cleared, uint32_t value, cons
   m.flags = s_data::s_message_struct::condition_report |
             (cleared ? s_data::s_message_struct::condition_cleared : 0);
   m.kind = 4;
-  sink.put(fourcc("MES1"), &m, sizeof m, 0);
+  sink.put(s_proto::packet_type::mes1, m, 0);
 }
 
 } // namespace s_core::s_devices::s_ktrb_network

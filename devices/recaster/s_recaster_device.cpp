@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "devices/recaster/nmea_conversions.h"
-#include "shared/fourcc.h"
 #include "shared/s_logger.h"
 
 namespace s_core::s_devices {
@@ -55,7 +54,7 @@ void s_recaster_device::on_packet(s_proto::i_packet* packet) {
   std::memcpy(m_message.sentence.data, text.data(), size);
   m_message.talker = m_composer.talker();
   m_message.formatter = m_composer.formatter();
-  store->put_data(fourcc("NMA1"), &m_message, sizeof m_message, 0);
+  store->put_data(s_proto::packet_type::nma1, m_message, 0);
 }
 
 } // namespace s_core::s_devices

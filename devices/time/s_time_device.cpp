@@ -11,7 +11,6 @@ namespace s_core::s_devices {
 namespace {
 
 const uint32_t time_type = fourcc("TME1");
-const uint32_t date_type = fourcc("DAT1");
 const uint32_t message_type = fourcc("MES1");
 // The NMEA time source's loss and recovery message.
 const uint32_t time_source_code = 31;
@@ -77,8 +76,8 @@ void s_time_device::tick(unsigned elapsed_ms) {
   m_date.day = now.day;
   m_date.month = now.month;
   m_date.year = static_cast<uint8_t>(now.year % 100);
-  store->put_data(time_type, &m_time, sizeof m_time, 0);
-  store->put_data(date_type, &m_date, sizeof m_date, 0);
+  store->put_data(s_proto::packet_type::tme1, m_time, 0);
+  store->put_data(s_proto::packet_type::dat1, m_date, 0);
 }
 
 void s_time_device::on_packet(s_proto::i_packet* packet) {

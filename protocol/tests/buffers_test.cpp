@@ -80,6 +80,41 @@ TEST(buffers, lent_arrays_are_never_freed_or_shared_by_copies) {
   EXPECT_EQ(producer, (std::vector<uint16_t>{7, 8, 9}));
 }
 
+// A producer's buffer with a count but no block (a failed allocation) holds
+// no samples: copies take none, and a target's own block stays for reuse.
+TEST(buffers, a_count_without_a_block_copies_as_no_samples) {
+  tpl_buff_dynamic_resize<uint16_t> broken;
+  broken.count = 5000;
+  for (const uint32_t owned : {0u, 10u}) {
+    SCOPED_TRACE(owned);
+    auto target = line_of(owned);
+    uint16_t* block = target.data;
+    target = broken;
+    EXPECT_EQ(target.count, 0u);
+    EXPECT_EQ(target.data, block);
+    EXPECT_EQ(target.capacity, owned * 2);
+    tpl_buff_dynamic_resize<uint16_t> made(broken);
+    EXPECT_EQ(made.count, 0u);
+  }
+}
+
+TEST(restore_table, a_count_without_rows_assigns_as_no_rows) {
+  const s_restore_echodata_row some[2] = {{0, 100, 1, 0}, {100, 50, 4, 0}};
+  for (const uint8_t held : {0, 2}) {
+    SCOPED_TRACE(int(held));
+    s_table_restore_echodata t;
+    ASSERT_TRUE(t.assign(held, some));
+    ASSERT_TRUE(t.assign(18, nullptr));
+    EXPECT_EQ(t.count, 0);
+    EXPECT_EQ(t.rows, nullptr);
+  }
+  s_table_restore_echodata broken;
+  broken.count = 18;
+  s_table_restore_echodata copy(broken);
+  EXPECT_EQ(copy.count, 0);
+  EXPECT_EQ(copy.rows, nullptr);
+}
+
 TEST(restore_table, assign_reuses_owned_rows_and_copies_deeply) {
   const s_restore_echodata_row src[2] = {{0, 100, 1, 0}, {100, 50, 4, 0}};
   s_table_restore_echodata t;

@@ -6,8 +6,11 @@
 #include "shared/fourcc.h"
 #include "shared/s_data_navigation.h"
 #include "shared/s_data_sounder.h"
+#include "tests/support/heap_count.h"
 
 using namespace protocol_test;
+using s_core::s_test::heap_allocations;
+using s_core::s_test::heap_counted;
 using namespace s_core::s_data;
 using namespace s_core::s_proto;
 using s_core::fourcc;
@@ -111,31 +114,97 @@ TEST(packet, created_packet_holds_its_own_copy_of_the_payload) {
   EXPECT_EQ(producer[2], 3);
 }
 
-TEST(packet, reuse_overwrites_in_place_without_new_memory_when_there_is_room) {
+TEST(packet, reuse_overwrites_without_new_memory_once_there_is_room) {
   auto p = make_with(fourcc('S', 'C', '1', 1), echo_line(5, 1000), 10);
   p->set_tag(42);
-  auto& d = data_of<s_sounder_struct>(p);
-  const uint16_t* samples = d.samples.data;
-  const auto* rows = d.restore.rows;
-  const wchar_t* id = d.source_id.data();
-
+  // Lines of up to 1000 samples, each recycling the packet.
   const auto next = echo_line(6, 800);
-  ASSERT_EQ(reuse_packet(p.get(), 11, &next, sizeof next), p.get());
-  EXPECT_EQ(d.samples.data, samples);
-  EXPECT_EQ(d.restore.rows, rows);
-  EXPECT_EQ(d.source_id.data(), id);
+  const auto full = echo_line(8, 1000);
+  ASSERT_EQ(reuse_packet(p.get(), 11, &full, sizeof full), p.get());
+  const uint64_t before = heap_allocations();
+  for (uint64_t stamp = 12; stamp < 20; ++stamp)
+    ASSERT_EQ(reuse_packet(p.get(), stamp, stamp % 2 ? &next : &full, sizeof next), p.get());
+  if (heap_counted()) {
+    EXPECT_EQ(heap_allocations(), before);
+  }
+  const auto& d = data_of<s_sounder_struct>(p);
   EXPECT_EQ(d.samples.count, 800u);
+  EXPECT_EQ(d.samples.data[799], 799);
   EXPECT_EQ(d.serial_number, 6u);
-  EXPECT_EQ(p->get_timestamp(), 11u);
+  EXPECT_EQ(d.restore.count, 18);
+  EXPECT_EQ(p->get_timestamp(), 19u);
   EXPECT_EQ(p->get_tag(), 42);
   EXPECT_EQ(p->get_type(), fourcc('S', 'C', '1', 1));
   EXPECT_EQ(p->ref_count(), 1);
 
-  // A longer line grows the block.
+  // A longer line grows a block.
   const auto longer = echo_line(7, 2000);
-  ASSERT_EQ(reuse_packet(p.get(), 12, &longer, sizeof longer), p.get());
-  EXPECT_EQ(d.samples.capacity, 4000u);
-  EXPECT_EQ(d.samples.data[1999], 1999);
+  ASSERT_EQ(reuse_packet(p.get(), 20, &longer, sizeof longer), p.get());
+  const auto& grown = data_of<s_sounder_struct>(p).samples;
+  EXPECT_EQ(grown.capacity, 4000u);
+  EXPECT_EQ(grown.data[1999], 1999);
+}
+
+// Memory that runs out half-way through the copy (the text is copied, the
+// samples cannot be) leaves the packet exactly as it was, and it can be
+// recycled again afterwards.
+TEST(packet, reuse_that_runs_out_of_memory_leaves_the_packet_untouched) {
+  auto p = make_with(fourcc('S', 'C', '1', 1), echo_line(5, 10), 10);
+  uint16_t lent[4] = {};
+  s_sounder_struct impossible = echo_line(6, 0);
+  impossible.source_id = L"another sounder with a name too long for the short-string buffer";
+  impossible.samples.data = lent;
+  impossible.samples.count = 0xFFFFFFFF; // more bytes than a buffer can hold
+  EXPECT_EQ(reuse_packet(p.get(), 11, &impossible, sizeof impossible), nullptr);
+  impossible.samples.data = nullptr;
+  impossible.samples.count = 0;
+
+  const auto& d = data_of<s_sounder_struct>(p);
+  EXPECT_EQ(d.source_id, L"snd");
+  EXPECT_EQ(d.serial_number, 5u);
+  ASSERT_EQ(d.samples.count, 10u);
+  EXPECT_EQ(d.samples.data[9], 9);
+  EXPECT_EQ(d.restore.count, 18);
+  EXPECT_EQ(p->get_timestamp(), 10u);
+
+  const auto next = echo_line(7, 20);
+  ASSERT_EQ(reuse_packet(p.get(), 12, &next, sizeof next), p.get());
+  const auto& after = data_of<s_sounder_struct>(p);
+  EXPECT_EQ(after.source_id, L"snd");
+  EXPECT_EQ(after.serial_number, 7u);
+  EXPECT_EQ(after.samples.count, 20u);
+  EXPECT_EQ(after.samples.data[19], 19);
+}
+
+// A sample buffer with a count but no block (its allocation failed), or a
+// restore table with a count but no rows, is empty to every copy: made,
+// recycled or assigned.
+TEST(packet, a_count_without_a_block_copies_as_an_empty_line) {
+  s_sounder_struct broken = echo_line(3, 0);
+  broken.restore.resize(0);
+  broken.samples.count = 500;
+  broken.restore.count = 4;
+  const auto expect_empty = [](const packet_ptr& p, uint32_t serial) {
+    const auto& d = data_of<s_sounder_struct>(p);
+    EXPECT_EQ(d.samples.count, 0u);
+    EXPECT_EQ(d.restore.count, 0);
+    EXPECT_EQ(d.serial_number, serial);
+  };
+  auto made = make_with(fourcc('S', 'C', '1', 0), broken, 1);
+  ASSERT_TRUE(made);
+  expect_empty(made, 3);
+
+  auto recycled = make_with(fourcc('S', 'C', '1', 0), echo_line(4, 50), 1);
+  ASSERT_EQ(reuse_packet(recycled.get(), 2, &broken, sizeof broken), recycled.get());
+  expect_empty(recycled, 3);
+
+  auto source = make(fourcc('S', 'C', '1', 0));
+  data_of<s_sounder_struct>(source).samples.count = 500;
+  data_of<s_sounder_struct>(source).restore.count = 4;
+  data_of<s_sounder_struct>(source).serial_number = 5;
+  auto assigned = make_with(fourcc('S', 'C', '1', 0), echo_line(4, 50), 1);
+  assigned->assign(source.get());
+  expect_empty(assigned, 5);
 }
 
 TEST(packet, reuse_refuses_a_wrong_size_a_null_payload_and_a_packet_someone_else_holds) {
@@ -205,9 +274,14 @@ TEST(packet, assign_takes_payload_and_stamp_from_the_same_type_or_echo_family_on
       EXPECT_EQ(data_of<s_position_struct>(target).talker, r.taken ? L"GP" : L"");
     }
   }
-  auto p = make(fourcc("POS1"));
+  // Nothing, and the packet itself, change nothing.
+  auto p = make_with(fourcc('S', 'C', '1', 2), echo_line(9, 300), 5);
   p->assign(nullptr);
   p->assign(p.get());
+  EXPECT_EQ(p->get_timestamp(), 5u);
+  EXPECT_EQ(data_of<s_sounder_struct>(p).serial_number, 9u);
+  ASSERT_EQ(data_of<s_sounder_struct>(p).samples.count, 300u);
+  EXPECT_EQ(data_of<s_sounder_struct>(p).samples.data[299], 299);
 }
 
 TEST(packet, same_kind_compares_the_serial_number_only_for_configuration_and_echoes) {

@@ -1,5 +1,7 @@
-// Packet timestamps: hundredths of a second since 2010-02-01 00:00 UTC,
-// strictly increasing across threads.
+// Packet timestamps: hundredths of a second since 2010-02-01 00:00 UTC that
+// follow the clock and never go back, across threads and at any rate. Each
+// test keeps its own sequence or bounds the process-wide stamps by clock
+// readings, so the order and repetition of tests does not matter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +13,24 @@
 
 using namespace std::chrono;
 using namespace s_core::s_proto;
+
+namespace {
+
+uint64_t clock_now() {
+  return protocol_time(system_clock::now());
+}
+
+// The busiest station: four transceivers pinging every 50 ms, each frame
+// giving two echo lines and four sensor packets, the depth output once a
+// ping, and NMEA input at about 130 packets a second: 630 stamps a second.
+int packets_in_ping_cycle(int cycle) {
+  constexpr int transceivers = 4, per_frame = 6, depth = 1;
+  const int nmea = cycle % 2 ? 7 : 6;
+  return transceivers * per_frame + depth + nmea;
+}
+constexpr int cycles_per_second = 20;
+
+} // namespace
 
 TEST(timestamp, epoch_arithmetic_from_an_injected_clock) {
   const sys_days epoch{year{2010} / February / 1};
@@ -37,36 +57,90 @@ TEST(timestamp, epoch_arithmetic_from_an_injected_clock) {
     EXPECT_EQ(protocol_time(r.at), r.stamp);
 }
 
-TEST(timestamp, follows_the_clock_and_never_repeats_when_the_clock_stands) {
-  const uint64_t now = protocol_time(system_clock::now());
-  const uint64_t a = next_timestamp(now + 500);
-  EXPECT_EQ(a, now + 500);
-  EXPECT_EQ(next_timestamp(now + 500), a + 1); // same hundredth
-  EXPECT_EQ(next_timestamp(now), a + 2);       // clock went back
-  EXPECT_EQ(next_timestamp(a + 10), a + 10);   // clock moved ahead again
-  // The exported function stays above everything handed out so far.
-  EXPECT_GT(generate_timestamp(), a + 10);
+TEST(timestamp, a_sequence_follows_the_clock_and_never_goes_back) {
+  struct step {
+    const char* what;
+    uint64_t clock;
+    uint64_t stamp;
+  };
+  const step steps[] = {
+      {"first stamp", 5000, 5000},    {"same hundredth", 5000, 5000}, {"clock moved on", 5003, 5003},
+      {"clock set back", 4000, 5003}, {"still behind", 5002, 5003},   {"caught up", 5004, 5004},
+  };
+  s_stamp_sequence sequence;
+  for (const step& s : steps)
+    EXPECT_EQ(sequence.next(s.clock), s.stamp) << s.what;
 }
 
-TEST(timestamp, eight_threads_get_unique_increasing_stamps) {
+// An hour of the busiest station's packets, far more than a hundred a
+// second, on a simulated clock: the stamps stay with it.
+TEST(timestamp, an_hour_at_the_full_station_rate_stays_with_the_clock) {
+  s_stamp_sequence sequence;
+  const uint64_t start = 4'000'000'000;
+  uint64_t ahead = 0, last = 0, stamps = 0;
+  for (int cycle = 0; cycle < 3600 * cycles_per_second; ++cycle) {
+    const uint64_t clock = start + uint64_t(cycle) * 100 / cycles_per_second;
+    for (int n = packets_in_ping_cycle(cycle); n > 0; --n, ++stamps) {
+      const uint64_t stamp = sequence.next(clock);
+      ASSERT_GE(stamp, last);
+      ahead = std::max(ahead, stamp - clock);
+      last = stamp;
+    }
+  }
+  EXPECT_GT(stamps, 3600u * 600);
+  EXPECT_LE(ahead, 100u) << "more than a second ahead of the clock";
+  RecordProperty("hundredths_ahead", int(ahead));
+}
+
+// Eight threads asking as fast as they can, hundreds of thousands of stamps
+// a second: each thread's stamps never go back, and every stamp lies between
+// clock readings taken just before and just after it.
+TEST(timestamp, threads_get_stamps_within_their_clock_readings) {
   constexpr int threads = 8, per_thread = 20000;
-  std::vector<std::vector<uint64_t>> got(threads);
+  struct reading {
+    uint64_t before, stamp, after;
+  };
+  std::vector<std::vector<reading>> got(threads);
   std::vector<std::thread> pool;
   for (int t = 0; t < threads; ++t)
     pool.emplace_back([&got, t] {
       got[t].reserve(per_thread);
-      for (int i = 0; i < per_thread; ++i)
-        got[t].push_back(generate_timestamp());
+      for (int i = 0; i < per_thread; ++i) {
+        reading r;
+        r.before = clock_now();
+        r.stamp = generate_timestamp();
+        r.after = clock_now();
+        got[t].push_back(r);
+      }
     });
   for (auto& th : pool)
     th.join();
-  std::vector<uint64_t> all;
   for (const auto& g : got) {
-    // Strictly increasing within each thread...
-    EXPECT_TRUE(std::adjacent_find(g.begin(), g.end(), std::greater_equal<>{}) == g.end());
-    all.insert(all.end(), g.begin(), g.end());
+    for (size_t i = 0; i < g.size(); ++i) {
+      ASSERT_LE(g[i].before, g[i].stamp);
+      ASSERT_LE(g[i].stamp, g[i].after) << "ahead of the clock";
+      if (i) {
+        ASSERT_LE(g[i - 1].stamp, g[i].stamp);
+      }
+    }
   }
-  // ...and no value handed to two threads.
-  std::sort(all.begin(), all.end());
-  EXPECT_TRUE(std::adjacent_find(all.begin(), all.end()) == all.end());
+}
+
+// One second of the busiest station on the real clock: no stamp is ahead of
+// a clock reading taken right after it.
+TEST(timestamp, the_full_station_rate_on_the_real_clock_stays_with_it) {
+  const auto start = steady_clock::now();
+  uint64_t last = 0;
+  int64_t ahead = 0;
+  for (int cycle = 0; cycle < cycles_per_second; ++cycle) {
+    std::this_thread::sleep_until(start + milliseconds(1000 / cycles_per_second) * cycle);
+    for (int n = packets_in_ping_cycle(cycle); n > 0; --n) {
+      const uint64_t stamp = generate_timestamp();
+      const uint64_t clock = clock_now();
+      ASSERT_GE(stamp, last);
+      ahead = std::max(ahead, int64_t(stamp) - int64_t(clock));
+      last = stamp;
+    }
+  }
+  EXPECT_LE(ahead, 0) << ahead << " hundredths ahead of the clock";
 }

@@ -2,9 +2,11 @@
 
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "shared/delegates.h"
+#include "shared/s_recieve_delegate.h"
 
 namespace {
 
@@ -222,6 +224,41 @@ TEST(Hub, ArgumentsReachSubscribersUnchanged) {
   EXPECT_EQ(sink.seen_level, -40);
   EXPECT_EQ(sink.seen_text, &text); // references are passed on, not copied
   EXPECT_EQ(count, 2);
+}
+
+// The links' receive event keeps its hub to itself: nothing can reach the
+// hub's add, remove or clear around the event's lock, and as a callable it
+// offers only its locked invoke. A handler may still leave from inside.
+static_assert(!std::is_base_of_v<s_core::tpl_s_delegate3<unsigned char*, unsigned, unsigned>,
+                                 s_core::s_io::s_recieve_delegate>);
+static_assert(std::is_convertible_v<s_core::s_io::s_recieve_delegate*,
+                                    s_core::tpl_i_delegate3<unsigned char*, unsigned, unsigned>*>);
+
+TEST(Hub, ReceiveEventFiresThroughItsLockAndLetsAHandlerLeave) {
+  struct s_receiver {
+    void on_recieve(unsigned char* data, unsigned size, unsigned) {
+      seen.push_back(size ? *data : 0);
+      if (leave)
+        event->remove(this, &s_receiver::on_recieve);
+    }
+    s_core::s_io::s_recieve_delegate* event = nullptr;
+    bool leave = false;
+    std::vector<int> seen;
+  } staying, leaving;
+  s_core::s_io::s_recieve_delegate event;
+  staying.event = leaving.event = &event;
+  leaving.leave = true;
+  using methode = s_core::tpl_s_methode_delegate_object3<s_receiver, unsigned char*, unsigned, unsigned>;
+  event.add(new methode(&leaving, &s_receiver::on_recieve));
+  event.add(new methode(&staying, &s_receiver::on_recieve));
+  s_core::tpl_i_delegate3<unsigned char*, unsigned, unsigned>& callable = event;
+  for (unsigned char byte : {1, 2}) {
+    callable.invoke(&byte, 1, 0);
+  }
+  EXPECT_EQ(leaving.seen, std::vector<int>{1});
+  EXPECT_EQ(staying.seen, (std::vector<int>{1, 2}));
+  EXPECT_FALSE(event.remove(&leaving, &s_receiver::on_recieve));
+  EXPECT_TRUE(event.remove(&staying, &s_receiver::on_recieve));
 }
 
 } // namespace

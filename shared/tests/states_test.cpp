@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <initializer_list>
 #include <type_traits>
 
 #include "shared/sounder_states.h"
 #include "shared/view_blocks.h"
 
 // Profiles store these numbers and transceivers receive them as bytes: the
-// values and the 32-bit width are fixed. Everything here is checked at compile time.
+// values and the 32-bit width are fixed. Everything here is checked at compile time:
+// building the delegates test program is the test.
 
 namespace {
 
@@ -60,9 +60,5 @@ static_assert(nav.heading && snd.temperature && trawl.catches && trn.alarm && ca
 // Blocks start hidden.
 static_assert(!s_core::s_nav_blocks_struct{}.time && !s_core::s_trn_blocks_struct{}.alarm &&
               !s_core::s_catch_sensor_struct{}.sensor[3]);
-
-TEST(States, CheckedAtCompileTime) {
-  SUCCEED();
-}
 
 } // namespace

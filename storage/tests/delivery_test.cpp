@@ -22,6 +22,20 @@ std::vector<int32_t> range(int32_t first, int32_t last) {
   return out;
 }
 
+// The typed put takes only the structure of its type. The configuration and
+// both echo lines are the same size here, so the untyped put's size check
+// cannot tell them apart.
+template <class Type, class Payload>
+concept puts = requires(i_storage_packets& store, Type type, const Payload& payload) {
+  store.put_data(type, payload, 0);
+};
+static_assert(puts<decltype(packet_type::cfs1), s_cfg_sounder_struct>);
+static_assert(puts<decltype(packet_type::sc1(3)), s_sounder_struct>);
+static_assert(!puts<decltype(packet_type::cfs1), s_sounder_struct>);
+static_assert(!puts<decltype(packet_type::sc1(3)), s_trawl_struct>);
+static_assert(!puts<decltype(packet_type::tc1(0)), s_cfg_sounder_struct>);
+static_assert(!puts<decltype(packet_type::pos1), s_date_struct>);
+
 } // namespace
 
 // Without a listener the first ten packets of a type wait and later ones are
@@ -45,16 +59,16 @@ TEST(delivery, ten_wait_for_a_late_listener_and_later_ones_drop) {
 // Packets put in one burst go out in ascending order of their type value.
 TEST(delivery, a_pass_goes_in_ascending_type_order) {
   auto store = make_store();
-  put_default<s_time_struct>(*store, tme1);
-  put_default<s_sounder_struct>(*store, fourcc('S', 'C', '1', 2));
-  put_default<s_trawl_struct>(*store, fourcc('T', 'C', '1', 0));
+  put_default(*store, packet_type::tme1);
+  put_default(*store, packet_type::sc1(2));
+  put_default(*store, packet_type::tc1(0));
   put_position(*store, 0);
-  put_default<s_sounder_struct>(*store, fourcc('S', 'C', '1', 1));
-  put_default<s_cfg_sounder_struct>(*store, fourcc("CFS1"));
-  put_default<s_date_struct>(*store, dat1);
+  put_default(*store, packet_type::sc1(1));
+  put_default(*store, packet_type::cfs1);
+  put_default(*store, packet_type::dat1);
   s_recorder all;
   store->add_listener(0, &all, 0);
-  put_default<s_heading_struct>(*store, fourcc("HDG1"));
+  put_default(*store, packet_type::hdg1);
   ASSERT_TRUE(all.wait_for(8));
   const std::vector<uint32_t> expected = {fourcc("CFS1"),           dat1,
                                           fourcc("HDG1"),           pos1,
@@ -88,11 +102,11 @@ TEST(delivery, masks_choose_the_types) {
   for (size_t i = 0; i < cases.size(); ++i)
     for (int n = 0; n < cases[i].adds; ++n)
       store->add_listener(cases[i].type, &recorders[i], cases[i].mask);
-  put_default<s_date_struct>(*store, dat1);
-  put_default<s_time_struct>(*store, tme1);
-  put_default<s_sounder_struct>(*store, sc1);
-  put_default<s_sounder_struct>(*store, sc7);
-  put_default<s_trawl_struct>(*store, tc1);
+  put_default(*store, packet_type::dat1);
+  put_default(*store, packet_type::tme1);
+  put_default(*store, packet_type::sc1(1));
+  put_default(*store, packet_type::sc1(7));
+  put_default(*store, packet_type::tc1(1));
   for (size_t i = 0; i < cases.size(); ++i)
     ASSERT_TRUE(recorders[i].wait_for(cases[i].expected.size())) << cases[i].what;
   // Removing the last listener waits for the dispatcher to end: nothing more comes.
@@ -171,7 +185,7 @@ TEST(delivery, refused_payloads_leave_the_store_as_it_was) {
 
   s_recorder all;
   store->add_listener(0, &all, 0);
-  put_default<s_date_struct>(*store, dat1, 100);
+  put_default(*store, packet_type::dat1, 100);
   ASSERT_TRUE(all.wait_for(11));
   std::vector<int32_t> expected = {100};
   const auto positions = range(0, 9);

@@ -16,24 +16,24 @@ using seen = s_recorder::s_seen;
 
 } // namespace
 
-// A packet put from inside on_packet goes out in the same pass when its slot
-// lies ahead of the walk ("TME1", or a second "POS1"), otherwise in the next
-// pass ("DAT1"); nothing deadlocks.
+// A packet put from inside on_packet goes out in the same pass when its type
+// lies ahead of the walk ("TME1"), otherwise in the next pass ("DAT1", and a
+// second "POS1" after the first); nothing deadlocks.
 TEST(reentry, put_inside_on_packet_goes_out_in_order) {
   auto store = make_store();
   s_recorder r;
   r.action = [&](i_packet* p) {
     if (p->get_type() != pos1 || p->get_tag() != 0)
       return;
-    put_default<s_date_struct>(*store, dat1, 1);
-    put_default<s_time_struct>(*store, tme1, 2);
+    put_default(*store, packet_type::dat1, 1);
+    put_default(*store, packet_type::tme1, 2);
     put_position(*store, 3);
   };
   store->add_listener(0, &r, 0);
   put_position(*store, 0);
   ASSERT_TRUE(r.wait_for(4));
   store->remove_listener(0, &r);
-  const std::vector<seen> expected = {{pos1, 0}, {pos1, 3}, {tme1, 2}, {dat1, 1}};
+  const std::vector<seen> expected = {{pos1, 0}, {tme1, 2}, {dat1, 1}, {pos1, 3}};
   EXPECT_EQ(r.seen(), expected);
 }
 

@@ -1,9 +1,11 @@
-// Once every type has its slots and packets, putting and delivering
-// allocates nothing. Every heap allocation of this test program is counted;
-// sanitizers bring their own allocator, so there the test is skipped.
+// Once every type has its slots and packets, and the producing thread has
+// recycled one packet of each type, putting and delivering allocates nothing.
+// Every heap allocation of this test program is counted; sanitizers bring
+// their own allocator, so there the test is skipped.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "shared/s_data_sounder.h"
@@ -16,13 +18,20 @@ using s_core::s_test::heap_allocations;
 
 namespace {
 
-// Counts deliveries; the producer spins on the count, which allocates nothing.
+// Counts deliveries; the producer spins on the count, which allocates
+// nothing, for at most ten seconds, so a dropped packet fails the test
+// instead of hanging it.
 class s_counter : public i_listener_event_packet {
 public:
   void on_packet(i_packet*) override { m_count.fetch_add(1, std::memory_order_release); }
-  void wait_for(uint64_t n) const {
-    while (m_count.load(std::memory_order_acquire) < n)
+  bool wait_for(uint64_t n) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_count.load(std::memory_order_acquire) < n) {
+      if (std::chrono::steady_clock::now() > deadline)
+        return false;
       std::this_thread::yield();
+    }
+    return true;
   }
 
 private:
@@ -55,30 +64,33 @@ TEST(steady_state, putting_and_delivering_allocates_nothing) {
   const uint64_t start = heap_allocations();
   // Every slot gets its packet: ten wait while nobody listens.
   for (int32_t tag = 0; tag < 10; ++tag) {
-    store->put_data(sc1, &line, sizeof line, tag);
-    store->put_data(pos1, &fix, sizeof fix, tag);
+    store->put_data(packet_type::sc1(1), line, tag);
+    store->put_data(packet_type::pos1, fix, tag);
   }
   ASSERT_GT(heap_allocations(), start) << "the counting allocator is not in use";
   s_counter echo, position;
   store->add_listener(sc1, &echo, 0xFFFFFFFF);
   store->add_listener(pos1, &position, 0xFFFFFFFF);
 
-  // Bursts of five, each awaited, so the slots are reused in turn; the first
-  // is dropped but sends the ten waiting ones out.
+  // The first put is dropped but sends the ten waiting ones out.
+  store->put_data(packet_type::sc1(1), line, 0);
+  store->put_data(packet_type::pos1, fix, 0);
+  ASSERT_TRUE(echo.wait_for(10));
+  ASSERT_TRUE(position.wait_for(10));
+  // Then bursts of five, each awaited, so every slot is recycled in turn.
   uint64_t sent = 10;
   auto round = [&](int32_t tag) {
     for (int n = 0; n < 5; ++n) {
-      store->put_data(sc1, &line, sizeof line, tag);
-      store->put_data(pos1, &fix, sizeof fix, tag);
+      store->put_data(packet_type::sc1(1), line, tag);
+      store->put_data(packet_type::pos1, fix, tag);
     }
-    echo.wait_for(sent);
-    position.wait_for(sent);
     sent += 5;
+    return echo.wait_for(sent) && position.wait_for(sent);
   };
-  round(0);
+  ASSERT_TRUE(round(1));
   const uint64_t before = heap_allocations();
-  for (int32_t tag = 1; tag <= 200; ++tag)
-    round(tag);
+  for (int32_t tag = 2; tag <= 200; ++tag)
+    ASSERT_TRUE(round(tag)) << "a packet was dropped in round " << tag;
   const uint64_t during = heap_allocations() - before;
   store->remove_listener(sc1, &echo);
   store->remove_listener(pos1, &position);

@@ -38,17 +38,16 @@ inline void put_position(i_storage_packets& store, int32_t tag) {
   s_core::s_data::s_position_struct p;
   p.formatter = L"RMC";
   p.latitude = tag;
-  store.put_data(pos1, &p, sizeof p, tag);
+  store.put_data(packet_type::pos1, p, tag);
 }
 
 inline double latitude_of(i_packet* p) {
   return static_cast<s_core::s_data::s_position_struct*>(p->get_data())->latitude;
 }
 
-// A default payload of T under `type`.
-template <class T> void put_default(i_storage_packets& store, uint32_t type, int32_t tag = 0) {
-  T payload;
-  store.put_data(type, &payload, sizeof payload, tag);
+// A default payload of the type.
+template <class T> void put_default(i_storage_packets& store, s_packet_type<T> type, int32_t tag = 0) {
+  store.put_data(type, T{}, tag);
 }
 
 // Records type and tag of every packet it gets; `action`, when set, runs

@@ -1,8 +1,9 @@
 // Four producers, listeners coming and going on another thread and on the
 // dispatcher thread, and holders releasing packets late on a third. Run under
 // ThreadSanitizer in CI; here it checks that no listener is called after its
-// removal returned, no packet changes while delivered or held, and the store
-// still delivers when the churn ends.
+// removal returned, no packet changes while delivered or held, each listener
+// gets the echo lines of the one producer of that type in order, and the store still
+// delivers when the churn ends.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -38,6 +39,7 @@ struct s_shared {
   i_storage_packets* store;
   std::atomic<int> late_calls{0};
   std::atomic<int> broken{0};
+  std::atomic<int> out_of_order{0};
   std::atomic<uint64_t> delivered{0};
   std::mutex held_lock;
   std::deque<i_packet*> held; // released late by the holder thread
@@ -58,6 +60,12 @@ public:
     if (!intact(p))
       m_shared.broken.fetch_add(1);
     m_shared.delivered.fetch_add(1, std::memory_order_relaxed);
+    if (p->get_type() == sc1) { // one producer: its tags and stamps only grow
+      if (p->get_tag() <= m_last_echo_tag || p->get_timestamp() < m_last_echo_stamp)
+        m_shared.out_of_order.fetch_add(1);
+      m_last_echo_tag = p->get_tag();
+      m_last_echo_stamp = p->get_timestamp();
+    }
     if (keeps && p->get_tag() % 7 == 0) {
       p->add_ref();
       std::lock_guard lock(m_shared.held_lock);
@@ -92,7 +100,7 @@ public:
 private:
   void answer(int32_t tag) {
     s_server_state_struct state;
-    m_shared.store->put_data(sss1, &state, sizeof state, tag);
+    m_shared.store->put_data(packet_type::sss1, state, tag);
     std::lock_guard lock(m_lock);
     if (m_wanted && ++m_answers % 16 == 0) {
       m_shared.store->remove_listener(m_type, this);
@@ -106,6 +114,8 @@ private:
   std::mutex m_lock;
   bool m_wanted = false;
   int m_answers = 0;
+  int32_t m_last_echo_tag = -1; // on the dispatcher thread only
+  uint64_t m_last_echo_stamp = 0;
 };
 
 // Puts until the churn is over.
@@ -120,7 +130,7 @@ void produce(s_shared& s, int which, const std::atomic<bool>& churning) {
     case 2:
       line.serial_number = uint32_t(tag);
       line.samples.data[63] = uint16_t(tag);
-      s.store->put_data(sc1, &line, sizeof line, tag);
+      s.store->put_data(packet_type::sc1(1), line, tag);
       break;
     default:
       if (i_packet* p = create_packet(tme1, 0, &time, sizeof time)) {
@@ -197,13 +207,14 @@ TEST(stress, producers_and_listener_churn) {
 
   EXPECT_EQ(shared.late_calls.load(), 0);
   EXPECT_EQ(shared.broken.load(), 0);
+  EXPECT_EQ(shared.out_of_order.load(), 0);
   EXPECT_GT(shared.delivered.load(), 0u);
 
   // After all that the store still delivers.
   const uint32_t hdg1 = fourcc("HDG1");
   s_recorder last;
   store->add_listener(hdg1, &last, 0xFFFFFFFF);
-  put_default<s_heading_struct>(*store, hdg1, -5);
+  put_default(*store, packet_type::hdg1, -5);
   ASSERT_TRUE(last.wait_for(1));
   EXPECT_EQ(last.tags(), std::vector<int32_t>{-5});
   store->remove_listener(hdg1, &last);

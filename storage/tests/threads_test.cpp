@@ -5,13 +5,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <future>
-#include <string>
 #include <thread>
 
 #include "shared/s_data_sounder.h"
 #include "storage/tests/store_fixture.h"
+#include "tests/support/thread_count.h"
 
 using namespace storage_test;
 using namespace std::chrono_literals;
@@ -52,23 +51,6 @@ private:
   int m_calls = 0;
   bool m_open = false;
 };
-
-// Threads of this process, from the kernel's count.
-int thread_count() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("Threads:", 0) == 0)
-      return std::stoi(line.substr(8));
-  return -1;
-}
-
-// The kernel drops a joined thread from its count a moment after the join
-// returns: the count once it reaches `n`, or as it is after five seconds.
-int thread_count_settled_at(int n) {
-  for (int tries = 0; tries < 5000 && thread_count() != n; ++tries)
-    std::this_thread::sleep_for(1ms);
-  return thread_count();
-}
 
 // A deadlocked store cannot be torn down: end the run with a clear line
 // rather than hang until the test runner's timeout.
@@ -115,16 +97,16 @@ TEST(threads, the_dispatcher_stops_with_the_last_listener_and_starts_again) {
   std::vector<int32_t> waiting;
   for (int cycle = 0; cycle < 3; ++cycle) {
     SCOPED_TRACE(cycle);
+    const size_t threads_before = s_core::s_test::settled_thread_count();
     s_recorder r;
     store->add_listener(pos1, &r, 0xFFFFFFFF);
-    // Counted from here: a sanitizer may start a thread of its own at the first.
-    const int threads_running = thread_count();
+    EXPECT_EQ(s_core::s_test::thread_count(), threads_before + 1);
     std::vector<int32_t> expected = waiting;
     expected.push_back(tag);
     put_position(*store, tag++);
     ASSERT_TRUE(r.wait_for(expected.size()));
     store->remove_listener(pos1, &r);
-    EXPECT_EQ(thread_count_settled_at(threads_running - 1), threads_running - 1);
+    EXPECT_TRUE(s_core::s_test::wait_thread_count(threads_before, 5000));
     EXPECT_EQ(r.tags(), expected);
     waiting.clear();
     for (int n = 0; n < 3; ++n) {
@@ -162,7 +144,7 @@ TEST(threads, a_listener_may_call_a_device_that_is_putting) {
   auto receive_thread = std::async(std::launch::async, [&] {
     for (int32_t frame = 0; frame < 2000; ++frame) {
       std::lock_guard device_lock(device);
-      put_default<s_core::s_data::s_cfg_sounder_struct>(*store, cfs1, frame);
+      put_default(*store, packet_type::cfs1, frame);
     }
   });
   finish_or_exit(receive_thread, "device thread putting while a listener calls the device");

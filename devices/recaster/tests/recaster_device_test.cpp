@@ -35,7 +35,7 @@ s_data::s_trawl_depth_struct tpt(double d) {
 
 TEST_F(recaster_device_test, publishes_each_converted_packet_as_a_sentence) {
   start(recaster_entry(L"nmea", {L"TPW1", L"TDS1"}));
-  put(fourcc("TPW1"), mtw(17.9));
+  put(s_proto::packet_type::tpw1, mtw(17.9));
   ASSERT_TRUE(out.wait_for([](const s_listener::s_seen& s) { return s.type == nma1; }));
   const s_listener::s_seen s = out.seen().at(0);
   EXPECT_EQ(s.sentence, "$SDMTW,17.9,C*0B\r\n");
@@ -46,29 +46,29 @@ TEST_F(recaster_device_test, publishes_each_converted_packet_as_a_sentence) {
 
 TEST_F(recaster_device_test, three_letter_ids_select_a_family_four_letters_one_type) {
   start(recaster_entry(L"nmea", {L"TDS", L"TPW1"}), {fourcc("TDS1"), fourcc("TPW1")});
-  put(fourcc("TDS1"), tpt(12.5));
-  put(fourcc("TPW1"), mtw(7.3));
+  put(s_proto::packet_type::tds1, tpt(12.5));
+  put(s_proto::packet_type::tpw1, mtw(7.3));
   EXPECT_EQ(sentences_after(2),
             (std::vector<std::string>{"$TSTPT,,M,,P,12.5,M*1F\r\n", "$SDMTW,07.3,C*00\r\n"}));
 }
 
 TEST_F(recaster_device_test, a_four_letter_id_with_another_last_letter_selects_nothing) {
   start(recaster_entry(L"nmea", {L"TDSx", L"TPW"}), {fourcc("TDS1"), fourcc("TPW1")});
-  put(fourcc("TDS1"), tpt(12.5));
-  put(fourcc("TPW1"), mtw(7.3));
+  put(s_proto::packet_type::tds1, tpt(12.5));
+  put(s_proto::packet_type::tpw1, mtw(7.3));
   EXPECT_EQ(sentences_after(2), (std::vector<std::string>{"$SDMTW,07.3,C*00\r\n"}));
 }
 
 TEST_F(recaster_device_test, another_destination_keeps_it_subscribed_but_silent) {
   start(recaster_entry(L"kosval", {L"TPW1"}), {fourcc("TPW1")});
-  put(fourcc("TPW1"), mtw(7.3));
+  put(s_proto::packet_type::tpw1, mtw(7.3));
   EXPECT_TRUE(sentences_after(1).empty());
 }
 
 TEST_F(recaster_device_test, release_removes_every_subscription) {
   start(recaster_entry(L"nmea", {L"TPW1", L"TPW"}), {fourcc("TPW1")});
   device.reset();
-  put(fourcc("TPW1"), mtw(7.3));
+  put(s_proto::packet_type::tpw1, mtw(7.3));
   EXPECT_TRUE(sentences_after(1).empty());
 }
 

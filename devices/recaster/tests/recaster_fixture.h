@@ -97,8 +97,8 @@ protected:
       store->add_listener(type, &out, 0xffffffffu);
   }
 
-  template <class T> void put(uint32_t type, const T& payload) {
-    store->put_data(type, &payload, sizeof payload, 7);
+  template <class T> void put(s_proto::s_packet_type<T> type, const T& payload) {
+    store->put_data(type, payload, 7);
   }
 
   // The sentences published once the inputs put so far (n of them) have been
@@ -107,7 +107,7 @@ protected:
     EXPECT_TRUE(out.wait_for([](const s_listener::s_seen& s) { return s.type != nma1; }, inputs));
     s_data::s_nmea_message_struct marker;
     marker.talker = L"ZZ";
-    store->put_data(nma1, &marker, sizeof marker, 0);
+    store->put_data(s_proto::packet_type::nma1, marker, 0);
     EXPECT_TRUE(out.wait_for([](const s_listener::s_seen& s) { return s.talker == L"ZZ"; }));
     std::vector<std::string> sentences;
     for (const auto& s : out.seen())

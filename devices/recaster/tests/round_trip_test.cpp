@@ -34,7 +34,7 @@ TEST_F(recaster_store_test, a_received_mtw_sentence_comes_back_out_unchanged) {
   s_data::s_server_state_struct state;
   state.mode = 2;
   state.last_byte = 0;
-  put(fourcc("SSS1"), state);
+  put(s_proto::packet_type::sss1, state);
   ASSERT_TRUE(out.wait_for([](const s_listener::s_seen& s) { return s.type == fourcc("SSS1"); }));
 
   std::string bytes = captured_mtw;
