@@ -119,11 +119,14 @@ TEST_F(sensors, publication_rules_per_sensor) {
   offer("GPGGA,123519,,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"); // empty latitude
   EXPECT_EQ(m_store.take_summary(), (strings{"MES1 31+", "TME1"}));
   offer("GPHDT,123.456,T");
-  offer("GPVTG,,,,,,,,,N"); // empty speed: still published, as 0
+  offer("GPVTG,,,,,,,,,N"); // no fix, no speed: nothing
+  EXPECT_TRUE(m_store.take().empty());
+  offer("GPVTG,,T,,M,0.0,N,0.0,K,A"); // standing still: a speed of 0
   const auto puts = m_store.take();
   ASSERT_EQ(puts.size(), 2u);
   EXPECT_EQ(puts[1].type_text(), "SPD1");
   EXPECT_EQ(puts[1].speed.speed, 0);
+  EXPECT_EQ(puts[1].speed.digits_after, 1);
 }
 
 TEST_F(sensors, without_a_store_nothing_is_published_and_nothing_changes) {

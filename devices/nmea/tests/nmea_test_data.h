@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,4 +20,14 @@ inline std::vector<std::string> nmea_test_lines(const std::string& capture) {
   for (size_t lf; (lf = capture.find('\n', start)) != std::string::npos; start = lf + 1)
     lines.push_back(capture.substr(start, lf + 1 - start));
   return lines;
+}
+
+// "$", the body, "*", its checksum and CR LF.
+inline std::string sentence(const std::string& body) {
+  unsigned x = 0;
+  for (char c : body)
+    x ^= static_cast<unsigned char>(c);
+  char tail[8];
+  std::snprintf(tail, sizeof tail, "*%02X\r\n", x);
+  return "$" + body + tail;
 }
