@@ -151,8 +151,8 @@ TEST(sensors_alone, loss_and_recovery_are_told_outside_the_lock_in_order) {
     void put_data(uint32_t type, const void* data, uint32_t size, int32_t tag) override {
       fake_store::put_data(type, data, size, tag);
       const auto* m = static_cast<const s_core::s_data::s_message_struct*>(data);
-      if (type != s_core::fourcc("MES1") || (m->flags & s_core::s_data::s_message_struct::condition_cleared) ||
-          race_done)
+      if (type != s_core::fourcc("MES1") ||
+          (m->flags & s_core::s_data::s_message_struct::condition_cleared) || race_done)
         return;
       race_done = true;
       // The receive thread delivers a sentence while the loss is on its way.

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-// Sentences shipped as test data by a third-party NMEA library (see
-// data/go-nmea-sentences.LICENSE): a stream of real-world sentences of many
-// formatters, each ending in CR LF.
-inline std::string nmea_test_capture() {
-  std::ifstream in(KVR_SOURCE_DIR "/devices/nmea/tests/data/go-nmea-sentences.nmea", std::ios::binary);
+// A capture of tests/data, by default the sentences shipped as test data by a
+// third-party NMEA library (see data/go-nmea-sentences.LICENSE): a stream of
+// real-world sentences of many formatters, each ending in CR LF.
+inline std::string nmea_test_capture(const std::string& file = "go-nmea-sentences.nmea") {
+  std::ifstream in(KVR_SOURCE_DIR "/devices/nmea/tests/data/" + file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -26,13 +26,10 @@
 #include "devices/nmea/tests/fake_store.h"
 #include "devices/nmea/tests/nmea_module.h"
 #include "devices/nmea/tests/nmea_test_data.h"
-#include "links/comwire/s_comwire.h"
+#include "devices/nmea/tests/serial_on_pty.h"
 #include "platform/utf16.h"
 #include "shared/s_data_sounder.h"
 #include "tests/support/config_nodes.h"
-#include "tests/support/fake_serial_system.h"
-#include "tests/support/one_link_hub.h"
-#include "tests/support/pty_pair.h"
 
 using namespace s_core;
 using namespace std::chrono_literals;
@@ -125,11 +122,6 @@ std::vector<s_replay_run> expected_runs() {
   return runs;
 }
 
-std::string read_capture(const std::string& file) {
-  std::ifstream in(data_folder + file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string narrow(const std::wstring& text) {
   return std::string(text.begin(), text.end());
 }
@@ -165,16 +157,8 @@ std::string without_coordinates(const std::string& line, double& latitude, doubl
 
 class replay : public testing::TestWithParam<s_replay_run> {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_pty.ok());
-    m_system.map(L"7", m_pty.path());
-    const s_link_entry entry{L"GPS", L"7", L"baudrate:4800;databits:8;stopbits:1;parity:0;"};
-    m_link->configure(&entry);
-  }
-  void TearDown() override {
-    safe_release(m_device);
-    m_link->release();
-  }
+  void SetUp() override { ASSERT_TRUE(m_serial.pty.ok()); }
+  void TearDown() override { safe_release(m_device); }
 
   s_devices::i_device* start(const s_replay_run& run) {
     std::vector<s_config_node> sensors;
@@ -185,7 +169,7 @@ protected:
                                 {element(L"link", {{L"id", L"GPS"}}), element(L"nmea_in", {}, sensors)}));
     if (!m_device)
       return nullptr;
-    m_device->bind_links(&m_hub);
+    m_device->bind_links(&m_serial.hub);
     m_device->set_storage(&m_store);
     // The application's state opens the port.
     s_data::s_server_state_struct state;
@@ -203,7 +187,7 @@ protected:
     std::vector<fake_store::s_put> puts;
     for (size_t at = 0; at < capture.size();) {
       const size_t piece = std::min<size_t>(capture.size() - at, 1 + random() % 200);
-      EXPECT_TRUE(m_pty.send({capture.begin() + at, capture.begin() + at + piece}));
+      EXPECT_TRUE(m_serial.pty.send({capture.begin() + at, capture.begin() + at + piece}));
       at += piece;
     }
     size_t published = 0;
@@ -218,10 +202,7 @@ protected:
     return puts;
   }
 
-  s_test::s_pty_pair m_pty;
-  s_test::s_fake_serial_system m_system;
-  s_io::s_comwire* m_link = new s_io::s_comwire(nullptr, m_system);
-  s_test::s_one_link_hub m_hub{L"GPS", m_link};
+  s_serial_on_pty m_serial;
   fake_store m_store;
   s_nmea_module m_module;
   s_devices::i_device* m_device = nullptr;
@@ -232,9 +213,9 @@ protected:
 TEST_P(replay, capture_through_a_serial_port_gives_the_independently_worked_out_ship_data) {
   const s_replay_run& run = GetParam();
   ASSERT_NE(start(run), nullptr);
-  ASSERT_TRUE(m_link->is_open());
+  ASSERT_TRUE(m_serial.link->is_open());
 
-  const std::string capture = read_capture(run.capture);
+  const std::string capture = nmea_test_capture(run.capture);
   ASSERT_FALSE(capture.empty()) << run.capture;
   const std::vector<std::string> lines = nmea_test_lines(capture);
   const std::vector<fake_store::s_put> puts = play(capture, run.sentences.value_or(lines.size()));
