@@ -30,8 +30,9 @@ namespace s_core::s_nmea {
 //
 // Threads: the link's receive thread (on_receive), the packet dispatcher
 // (on_packet) and the housekeeping thread (tick). Locks of its own: the
-// converters' and the output list's (see there); none is held while the store
-// or the link is called, except the documented message and output orders.
+// converters', the output list's and the warnings' (see there). None is held
+// while the store is called; the output list's is held while the link is
+// written, as documented there.
 class s_nmea_input : public s_proto::i_listener_event_packet {
 public:
   // The work buffer for one candidate sentence.
