@@ -174,24 +174,26 @@ void s_nmea_input::on_server_state(const void* payload) {
   const bool replaying = state->state == 1;
   if (replaying && !m_state_gate.load())
     m_outputs.drop_pending(); // the last live values are stale once the replay ends
+  // Told before the bytes are let through: what the buffer holds from before
+  // belongs to another stream.
   const bool was_closed = m_start_gate.load() || m_state_gate.load();
-  m_state_gate.store(replaying);
-  if (!state->remote) {
-    if (m_link) {
-      if (state->mode == 1) {
-        m_link->close();
-      } else if (!m_link->is_open()) {
-        if (m_link->open(receive_and_transmit))
-          m_restart_input = true;
-        else
-          log_f(L"NMEA device '%s': link '%s' cannot be opened", L"", 0, WARNING, m_device_id.c_str(),
-                m_settings.link_id.c_str());
-      }
-    }
-    m_start_gate.store(state->last_byte);
-  }
-  if (was_closed && !m_start_gate.load() && !m_state_gate.load())
+  const uint8_t start_gate = state->remote ? m_start_gate.load() : state->last_byte;
+  if (was_closed && !start_gate && !replaying)
     m_restart_input = true;
+  m_state_gate.store(replaying);
+  if (state->remote)
+    return;
+  if (m_link) {
+    if (state->mode == 1) {
+      m_link->close();
+    } else if (!m_link->is_open()) {
+      m_restart_input = true;
+      if (!m_link->open(receive_and_transmit))
+        log_f(L"NMEA device '%s': link '%s' cannot be opened", L"", 0, WARNING, m_device_id.c_str(),
+              m_settings.link_id.c_str());
+    }
+  }
+  m_start_gate.store(start_gate);
 }
 
 } // namespace s_core::s_nmea
