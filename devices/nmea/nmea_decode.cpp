@@ -29,6 +29,32 @@ s_nmea_number signed_value(const s_nmea_sentence& s, unsigned value_field, char 
   return n;
 }
 
+// RMC and GLL carry a status, "A" valid or "V" void.
+bool status_void(const s_nmea_sentence& s, unsigned field) {
+  return read_letter(s, field) == 'V';
+}
+
+// GNS carries one mode letter per satellite system; "N" is no fix.
+bool no_system_fixed(const s_nmea_sentence& s, unsigned field) {
+  const std::string_view modes = s.field_text(field);
+  return !modes.empty() && modes.find_first_not_of('N') == std::string_view::npos;
+}
+
+// Whether the receiver itself marks the fix of this position row invalid.
+bool fix_invalid(const s_nmea_sentence& s, int row) {
+  switch (row) {
+  case 0: return status_void(s, 1);        // RMC
+  case 1: return no_system_fixed(s, 5);    // GNS
+  case 2: return read_letter(s, 5) == '0'; // GGA fix quality
+  default: return status_void(s, 5);       // GLL
+  }
+}
+
+// VTG of NMEA 2.3 and later ends in a mode; "N" is no fix.
+bool vtg_without_fix(const s_nmea_sentence& s) {
+  return read_letter(s, 8) == 'N';
+}
+
 } // namespace
 
 bool decode_position(const s_nmea_sentence& s, s_data::s_position_struct& p) {
@@ -44,10 +70,10 @@ bool decode_position(const s_nmea_sentence& s, s_data::s_position_struct& p) {
   p.latitude_digits_after = latitude.fraction_digits;
   p.longitude_digits_before = longitude.integer_digits;
   p.longitude_digits_after = longitude.fraction_digits;
-  if (latitude.value == 0 || longitude.value == 0)
+  if (latitude.value == 0 || longitude.value == 0 || fix_invalid(s, row))
     return false;
-  const auto lat = nmea_to_degrees(latitude.value);
-  const auto lon = nmea_to_degrees(longitude.value);
+  const auto lat = nmea_to_degrees(latitude.value, 90);
+  const auto lon = nmea_to_degrees(longitude.value, 180);
   if (!lat || !lon)
     return false;
   p.latitude = *lat;
@@ -62,10 +88,12 @@ bool decode_time(const s_nmea_sentence& s, s_data::s_time_struct& p) {
   if (row < 0)
     return false;
   set_source(s, names[row], p);
-  const s_nmea_triple t = split_triple(read_integer(s, time_field[row]));
-  p.hour = t.high;
-  p.minute = t.middle;
-  p.second = t.low;
+  const auto t = read_clock(s, time_field[row]);
+  if (!t)
+    return false;
+  p.hour = t->high;
+  p.minute = t->middle;
+  p.second = t->low;
   return true;
 }
 
@@ -76,14 +104,21 @@ bool decode_date(const s_nmea_sentence& s, s_data::s_date_struct& p) {
     return false;
   set_source(s, names[row], p);
   if (row == 0) {
-    const s_nmea_triple d = split_triple(read_integer(s, 8));
-    p.day = d.high;
-    p.month = d.middle;
-    p.year = d.low;
+    const auto d = read_calendar(s, 8);
+    if (!d || status_void(s, 1))
+      return false;
+    p.day = d->high;
+    p.month = d->middle;
+    p.year = d->low;
   } else {
-    p.day = static_cast<uint8_t>(read_integer(s, 1));
-    p.month = static_cast<uint8_t>(read_integer(s, 2));
-    p.year = static_cast<uint8_t>(read_integer(s, 3) % 100);
+    const auto day = read_unsigned(s, 1);
+    const auto month = read_unsigned(s, 2);
+    const auto year = read_unsigned(s, 3);
+    if (!day || !month || !year || *day > 31 || *month > 12)
+      return false;
+    p.day = static_cast<uint8_t>(*day);
+    p.month = static_cast<uint8_t>(*month);
+    p.year = static_cast<uint8_t>(*year % 100);
   }
   return p.day != 0 && p.month != 0 && p.year != 0;
 }
@@ -97,7 +132,7 @@ bool decode_speed(const s_nmea_sentence& s, s_data::s_speed_struct& p) {
   p.speed = n.value;
   p.digits_before = n.integer_digits;
   p.digits_after = n.fraction_digits;
-  return true;
+  return n.read && !vtg_without_fix(s);
 }
 
 bool decode_heading(const s_nmea_sentence& s, s_data::s_heading_struct& p) {
@@ -109,7 +144,7 @@ bool decode_heading(const s_nmea_sentence& s, s_data::s_heading_struct& p) {
   p.course = n.value;
   p.digits_before = n.integer_digits;
   p.digits_after = n.fraction_digits;
-  return true;
+  return n.read && !vtg_without_fix(s);
 }
 
 bool decode_water_temperature(const s_nmea_sentence& s, s_data::s_temperature_struct& p) {

@@ -45,6 +45,17 @@ const nmea_group_table table_address = nmea_groups;
 
 } // namespace
 
+bool nmea_input_group_has(const std::wstring& group, const std::wstring& formatter) {
+  for (const s_nmea_group* const* g = nmea_groups; *g; ++g) {
+    if ((*g)->is_output || group != (*g)->name)
+      continue;
+    for (const wchar_t* const* f = (*g)->formatters; *f; ++f)
+      if (formatter == *f)
+        return true;
+  }
+  return false;
+}
+
 bool query_nmea_groups(const wchar_t* name, s_variant* value) {
   if (!name || !value || std::wcscmp(name, L"groups") != 0)
     return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "devices/nmea/nmea_groups.h"
 #include "shared/s_logger.h"
 
 namespace s_core::s_nmea {
@@ -13,12 +14,9 @@ using namespace s_core::s_logger;
 const wchar_t* const sensor_names[sensor_count] = {L"Coordinates", L"Date",    L"Time",
                                                    L"Speed",       L"Heading", L"Tmp. Water"};
 
-// The first four characters of an element name as 8-bit text.
-std::string formatter_of(const std::wstring& name) {
-  std::string out;
-  for (size_t i = 0; i < name.size() && i < 4; ++i)
-    out += name[i] < 0x100 ? static_cast<char>(name[i]) : '?';
-  return out;
+// A formatter name that its sensor's group lists: plain ASCII.
+std::string narrow(const std::wstring& name) {
+  return std::string(name.begin(), name.end());
 }
 
 bool read_period(const std::wstring& text, uint16_t& period) {
@@ -52,8 +50,16 @@ s_nmea_settings read_nmea_settings(const s_config_node& device) {
         const auto* const found = std::find(std::begin(sensor_names), std::end(sensor_names), id);
         if (found == std::end(sensor_names))
           continue;
-        for (const s_config_node& formatter : sensor.children)
-          s.inputs[found - std::begin(sensor_names)].push_back(formatter_of(formatter.name));
+        for (const s_config_node& formatter : sensor.children) {
+          // A sentence its sensor cannot decode would only hold the choice
+          // and never deliver.
+          if (!nmea_input_group_has(id, formatter.name)) {
+            log_f(L"NMEA device '%s': sensor '%s' cannot read '%s' sentences, not taken", L"", 0, WARNING,
+                  device.get_prop(L"id").c_str(), id.c_str(), formatter.name.c_str());
+            continue;
+          }
+          s.inputs[found - std::begin(sensor_names)].push_back(narrow(formatter.name));
+        }
       }
     } else if (child.name == L"nmea_out") {
       for (const s_config_node& sensor : child.children) {

@@ -25,7 +25,8 @@ struct s_nmea_settings {
 
   std::wstring link_id;
   uint16_t out_period_ms = default_out_period_ms;
-  // Per sensor, its formatters (at most four characters each), most preferred first.
+  // Per sensor, the formatters it can read that the configuration lists, most
+  // preferred first; any other is refused with a warning.
   std::vector<std::string> inputs[sensor_count];
   // Formatters to write out, each once, in order.
   std::vector<std::wstring> outputs;

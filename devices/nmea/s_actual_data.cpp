@@ -1,5 +1,7 @@
 #include "devices/nmea/s_actual_data.h"
 
+#include <algorithm>
+
 namespace s_core::s_nmea {
 
 namespace {
@@ -17,9 +19,8 @@ int s_actual_data::streak(std::string_view p) {
   if (m_current.empty())
     m_current = p;
   if (p == m_current) {
-    ++m_run;
     m_miss = 0;
-    return m_run;
+    return ++m_run;
   }
   if (++m_miss == miss_limit) {
     m_miss = 0;
@@ -29,29 +30,36 @@ int s_actual_data::streak(std::string_view p) {
   return -1;
 }
 
+void s_actual_data::restart_count() {
+  m_current.clear();
+  m_run = 0;
+  m_miss = 0;
+}
+
 int s_actual_data::accept(std::string_view p) {
-  if (m_list.empty())
-    return reject_searching;
+  const size_t at = static_cast<size_t>(std::find(m_list.begin(), m_list.end(), p) - m_list.begin());
+  if (at == m_list.size())
+    return m_searching ? reject_searching : reject_locked;
   if (m_searching) {
-    if (p == m_list[m_index]) {
-      m_current = p;
+    if (at <= m_index) {
+      m_index = at;
       m_searching = false;
-      m_run = 0;
+      restart_count();
       return accepted;
     }
-    if (streak(p) < 2)
-      return reject_searching;
-    m_index = (m_index + 1) % m_list.size();
-    m_current = p;
-    m_run = 0;
+    // `at` lies further down, so the position stays within the list.
+    if (streak(p) >= 2) {
+      ++m_index;
+      m_current = p;
+      m_run = 0;
+    }
     return reject_searching;
   }
-  if (p == m_list[m_index]) {
-    m_run = 0;
+  if (at == m_index) {
+    restart_count();
     return accepted;
   }
-  // Compared as signed bytes; a streak of -1 (another formatter) never counts.
-  if (static_cast<int8_t>(streak(p)) >= static_cast<int8_t>(m_list.size() + 2)) {
+  if (streak(p) >= static_cast<int>(m_list.size() + 2)) {
     m_searching = true;
     m_index = 0;
     m_current = p;

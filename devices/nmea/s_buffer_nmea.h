@@ -5,9 +5,23 @@
 
 namespace s_core::s_nmea {
 
+// What the buffer had to throw away since the owner last asked; the owner
+// decides how to tell.
+struct s_buffer_losses {
+  uint32_t overflows = 0;      // times the buffer filled up without a line end
+  uint32_t overflow_bytes = 0; // bytes discarded then
+  uint32_t too_long = 0;       // candidates longer than the destination, dropped
+  uint32_t longest = 0;        // the longest of them, in bytes
+
+  bool any() const { return overflows != 0 || too_long != 0; }
+};
+
 // Collects the bytes a link delivers and cuts them into candidate sentences,
-// from a "$" through the next line feed. Fixed size; no locks: the owner
-// serialises all calls.
+// from a "$" through the line end: CR LF, LF or CR alone, whichever the
+// source sends. A start that never reached a line end (a receiver restarting
+// mid-sentence, a port opened late, the doubled "$$" some receivers send) is
+// cut off: a candidate begins at the last "$" before its line end. Fixed
+// size; no locks: the owner serialises all calls.
 class s_buffer_nmea {
 public:
   static constexpr uint32_t capacity = 2048;
@@ -18,12 +32,14 @@ public:
   // many bytes were taken.
   uint32_t append(const uint8_t* data, size_t size);
 
-  // Takes the next complete candidate ("$" through the line feed) into
-  // `dest` and answers its length, or 0 when none is complete. A candidate
-  // longer than `dest_capacity` is dropped with a log line. When the buffer is
-  // full without a complete candidate, everything before its last "$" (or,
-  // with no "$" past the first byte, everything) is discarded, so after 0
-  // there is always room for more input.
+  // Takes the next complete candidate ("$" through its line end) into `dest`
+  // and answers its length, or 0 when none is complete. A CR as the last byte
+  // held completes a candidate only once the source has shown that it ends
+  // its lines with CR alone; otherwise its LF is awaited. A candidate longer
+  // than `dest_capacity` is dropped. When the buffer is full without a
+  // complete candidate, everything before its last "$" (or, with no "$" past
+  // the first byte, everything) is discarded, so after 0 there is always room
+  // for more input. Both losses are counted for take_losses.
   int next_sentence(uint8_t* dest, uint32_t dest_capacity);
 
   // Appends a whole block, handing every complete candidate to
@@ -40,6 +56,13 @@ public:
     }
   }
 
+  // Forgets the bytes held and the line-end style learnt, as when the source
+  // starts anew (the port reopened, the input let through again).
+  void clear();
+
+  // The losses since the last call.
+  s_buffer_losses take_losses();
+
   uint32_t fill() const { return m_fill; }
 
 private:
@@ -47,6 +70,8 @@ private:
 
   std::array<uint8_t, capacity> m_data{};
   uint32_t m_fill = 0;
+  bool m_cr_alone = false; // the source ends its lines with CR and no LF
+  s_buffer_losses m_losses;
 };
 
 } // namespace s_core::s_nmea

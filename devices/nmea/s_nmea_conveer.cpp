@@ -28,46 +28,56 @@ void s_nmea_conveer::publish(uint32_t type, const void* payload, uint32_t size) 
     store = m_store;
     m_received = true;
     m_silent_ms = 0;
-    if (m_lost) {
-      m_lost = false;
-      send_message(false);
-    }
+    m_lost = false;
   }
+  report();
   store->put_data(type, payload, size, 0);
 }
 
 void s_nmea_conveer::check_loss() {
-  std::lock_guard<std::mutex> hold(m_lock);
-  if (m_lost)
-    return;
-  if (m_received) {
-    m_received = false;
-    return;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_lost)
+      return;
+    if (m_received) {
+      m_received = false;
+      return;
+    }
+    m_silent_ms += loss_check_ms;
+    if (m_silent_ms <= m_timeout)
+      return;
+    m_silent_ms = 0;
+    m_lost = true;
   }
-  m_silent_ms += loss_check_ms;
-  if (m_silent_ms <= m_timeout)
-    return;
-  m_silent_ms = 0;
-  m_lost = true;
   log_s(L"LOST TIME", L"", 0, DEBUG);
-  send_message(true);
+  report();
 }
 
-void s_nmea_conveer::send_message(bool lost) {
-  if (!m_store)
+void s_nmea_conveer::report() {
+  std::unique_lock<std::mutex> hold(m_lock);
+  if (m_reporting || !m_store)
     return;
-  s_data::s_message_struct m; // dated now, in local time
-  m.code = m_code;
-  m.text = m_device_id;
-  m.value = 0;
-  m.kind = 4;
-  m.flags = lost ? s_data::s_message_struct::condition_report
-                 : s_data::s_message_struct::condition_report | s_data::s_message_struct::condition_cleared;
-  if (lost)
-    log_f(L"Error: '%d' device '%s'", L"", 0, ERROR, int(m_code), m_device_id.c_str());
-  else
-    log_f(L"No error: '%d' device '%s'", L"", 0, INFO, int(m_code), m_device_id.c_str());
-  m_store->put_data(s_proto::packet_type::mes1, m, 0);
+  m_reporting = true;
+  while (m_reported_lost != m_lost) {
+    const bool lost = m_reported_lost = m_lost;
+    s_proto::i_storage_packets* const store = m_store;
+    const std::wstring device_id = m_device_id;
+    hold.unlock();
+    s_data::s_message_struct m; // dated now, in local time
+    m.code = m_code;
+    m.text = device_id;
+    m.value = 0;
+    m.kind = 4;
+    m.flags = lost ? s_data::s_message_struct::condition_report
+                   : s_data::s_message_struct::condition_report | s_data::s_message_struct::condition_cleared;
+    if (lost)
+      log_f(L"Error: '%d' device '%s'", L"", 0, ERROR, int(m_code), device_id.c_str());
+    else
+      log_f(L"No error: '%d' device '%s'", L"", 0, INFO, int(m_code), device_id.c_str());
+    store->put_data(s_proto::packet_type::mes1, m, 0);
+    hold.lock();
+  }
+  m_reporting = false;
 }
 
 } // namespace s_core::s_nmea

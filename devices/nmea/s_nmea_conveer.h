@@ -15,9 +15,10 @@ namespace s_core::s_nmea {
 //
 // Threads: convert runs on the link's receive thread, the loss check on the
 // housekeeping thread. The converter's lock guards the store, the loss state
-// and the sending of its messages, so a loss and a recovery leave in the
-// order they happened. Lock order: converter lock, then the store's lock
-// (put_data); the store never calls into a converter.
+// and what the store has been told of it; it is never held while the store is
+// called. One thread at a time tells the store (the other leaves its news to
+// it), so a loss and a recovery leave in the order they happened and the last
+// message always says how the sensor is.
 class s_nmea_conveer {
 public:
   // The loss check runs every this many milliseconds of ticks.
@@ -45,7 +46,9 @@ protected:
   void publish(uint32_t type, const void* payload, uint32_t size);
 
 private:
-  void send_message(bool lost); // with m_lock held
+  // Tells the store of every change of the loss state it has not heard of,
+  // unless another thread is doing so; without m_lock held.
+  void report();
 
   s_actual_data m_actual; // receive thread only
   const uint32_t m_timeout;
@@ -56,6 +59,8 @@ private:
   std::wstring m_device_id;
   uint32_t m_silent_ms = 0;
   bool m_lost = true; // a sensor that never spoke is never reported
+  bool m_reported_lost = true;
+  bool m_reporting = false; // a thread is telling the store
   bool m_received = false;
 };
 

@@ -87,32 +87,60 @@ void s_nmea_input::set_storage(s_proto::i_storage_packets* store, const std::wst
 }
 
 void s_nmea_input::tick(uint32_t elapsed_ms) {
+  const uint64_t now = m_clock_ms += elapsed_ms;
   m_sensors.tick(elapsed_ms);
+  for (s_input_warning* w : {&m_no_line_end, &m_too_long, &m_bad_checksum, &m_no_sentence, &m_unfit_output})
+    w->flush(now, m_device_id);
   if (!m_outputs_enabled)
     return;
   m_since_output_ms += elapsed_ms;
   if (m_since_output_ms < m_settings.out_period_ms)
     return;
   m_since_output_ms = 0;
-  if (m_link && m_link->is_open())
-    m_outputs.write_pending([this](const uint8_t* bytes, uint32_t size) { m_link->write(bytes, size); });
+  if (m_state_gate.load() || !m_link || !m_link->is_open())
+    return;
+  m_outputs.write_pending([this](const uint8_t* bytes, uint32_t size) { m_link->write(bytes, size); });
 }
 
 void s_nmea_input::on_receive(unsigned char* data, unsigned size, unsigned) {
   if (!m_store.load() || m_start_gate.load() || m_state_gate.load() || !data)
     return;
+  if (m_restart_input.exchange(false))
+    m_buffer.clear();
   m_buffer.consume(data, size, m_work, work_capacity,
                    [this](const uint8_t* bytes, int length) { on_sentence(bytes, length); });
+  const s_buffer_losses losses = m_buffer.take_losses();
+  if (losses.any())
+    report_losses(losses);
+}
+
+void s_nmea_input::report_losses(const s_buffer_losses& losses) {
+  const uint64_t now = m_clock_ms.load();
+  if (losses.overflows && m_no_line_end.occurred(now, m_device_id))
+    log_f(L"NMEA device '%s': no line end in %u bytes, %u bytes discarded", L"", 0, WARNING,
+          m_device_id.c_str(), s_buffer_nmea::capacity, losses.overflow_bytes);
+  if (losses.too_long && m_too_long.occurred(now, m_device_id))
+    log_f(L"NMEA device '%s': sentence of %u bytes dropped, longer than %u", L"", 0, WARNING,
+          m_device_id.c_str(), losses.longest, work_capacity);
 }
 
 void s_nmea_input::on_sentence(const uint8_t* bytes, int length) {
   const char* text = reinterpret_cast<const char*>(bytes);
-  if (!m_sentence.parse_header(text, static_cast<unsigned>(length)))
-    return;
   bool valid = false;
-  m_sentence.parse_fields(text, static_cast<unsigned>(length), valid);
-  if (!valid)
+  if (m_sentence.parse_header(text, static_cast<unsigned>(length)))
+    m_sentence.parse_fields(text, static_cast<unsigned>(length), valid);
+  if (!valid) {
+    const uint64_t now = m_clock_ms.load();
+    const bool checksum = m_sentence.fault() == s_nmea_sentence::fault_checksum;
+    if (checksum && m_bad_checksum.occurred(now, m_device_id))
+      log_f(L"NMEA device '%s': '%S' sentence with checksum %02X dropped, its bytes give %02X", L"", 0,
+            WARNING, m_device_id.c_str(), std::string(m_sentence.address()).c_str(),
+            unsigned(m_sentence.received_checksum()), unsigned(m_sentence.computed_checksum()));
+    else if (!checksum && m_no_sentence.occurred(now, m_device_id))
+      log_f(L"NMEA device '%s': %d bytes that form no sentence dropped (wrong baud rate?)", L"", 0, WARNING,
+            m_device_id.c_str(), length);
     return;
+  }
   m_sensors.offer(m_sentence);
 
   widen(m_sentence.talker(), m_message.talker);
@@ -124,29 +152,48 @@ void s_nmea_input::on_sentence(const uint8_t* bytes, int length) {
 void s_nmea_input::on_packet(s_proto::i_packet* packet) {
   if (!packet)
     return;
-  if (packet->get_type() == type_state) {
+  if (packet->get_type() == type_state)
     on_server_state(packet->get_data());
-  } else if (packet->get_type() == type_sentence && m_outputs_enabled) {
-    const auto* m = static_cast<const s_data::s_nmea_message_struct*>(packet->get_data());
-    m_outputs.on_sentence(m->talker, m->formatter, m->sentence.data,
-                          m->sentence.data ? m->sentence.count : 0);
-  }
+  else if (packet->get_type() == type_sentence && m_outputs_enabled)
+    on_output_sentence(*static_cast<const s_data::s_nmea_message_struct*>(packet->get_data()));
+}
+
+void s_nmea_input::on_output_sentence(const s_data::s_nmea_message_struct& m) {
+  // Recorded sentences are not live ones.
+  if (m_state_gate.load())
+    return;
+  const uint32_t size = m.sentence.data ? m.sentence.count : 0;
+  if (m_outputs.on_sentence(m.talker, m.formatter, m.sentence.data, size) == s_nmea_outputs::malformed &&
+      m_unfit_output.occurred(m_clock_ms.load(), m_device_id))
+    log_f(L"NMEA device '%s': a sentence packet of %u bytes is no well-formed sentence, not written out", L"",
+          0, WARNING, m_device_id.c_str(), size);
 }
 
 void s_nmea_input::on_server_state(const void* payload) {
   const auto* state = static_cast<const s_data::s_server_state_struct*>(payload);
-  m_state_gate.store(state->state == 1);
+  const bool replaying = state->state == 1;
+  if (replaying && !m_state_gate.load())
+    m_outputs.drop_pending(); // the last live values are stale once the replay ends
+  // Told before the bytes are let through: what the buffer holds from before
+  // belongs to another stream.
+  const bool was_closed = m_start_gate.load() || m_state_gate.load();
+  const uint8_t start_gate = state->remote ? m_start_gate.load() : state->last_byte;
+  if (was_closed && !start_gate && !replaying)
+    m_restart_input = true;
+  m_state_gate.store(replaying);
   if (state->remote)
     return;
   if (m_link) {
     if (state->mode == 1) {
       m_link->close();
-    } else if (!m_link->is_open() && !m_link->open(receive_and_transmit)) {
-      log_f(L"NMEA device '%s': link '%s' cannot be opened", L"", 0, WARNING, m_device_id.c_str(),
-            m_settings.link_id.c_str());
+    } else if (!m_link->is_open()) {
+      m_restart_input = true;
+      if (!m_link->open(receive_and_transmit))
+        log_f(L"NMEA device '%s': link '%s' cannot be opened", L"", 0, WARNING, m_device_id.c_str(),
+              m_settings.link_id.c_str());
     }
   }
-  m_start_gate.store(state->last_byte);
+  m_start_gate.store(start_gate);
 }
 
 } // namespace s_core::s_nmea

@@ -5,6 +5,7 @@
 
 #include "devices/nmea/nmea_settings.h"
 #include "devices/nmea/s_buffer_nmea.h"
+#include "devices/nmea/s_input_warning.h"
 #include "devices/nmea/s_nmea_outputs.h"
 #include "devices/nmea/s_nmea_sensors.h"
 #include "devices/nmea/s_nmea_sentence.h"
@@ -19,12 +20,19 @@ namespace s_core::s_nmea {
 // sentences from its link, publishes each valid one as "NMA1" and offers it to
 // the sensor converters; writes the "NMA1" sentences of its output formatters
 // back out on the link once per output period; opens and closes the link and
-// gates the input as the application's state packet "SSS1" says.
+// gates the input as the application's state packet "SSS1" says. While the
+// station replays a record, nothing is written out either: recorded depths
+// must not reach a chart plotter as live ones.
+//
+// What the line spoils (no line end, over-long lines, wrong checksums, bytes
+// that form no sentence) and sentence packets that are not fit to write are
+// logged the first time, then counted once a minute.
 //
 // Threads: the link's receive thread (on_receive), the packet dispatcher
 // (on_packet) and the housekeeping thread (tick). Locks of its own: the
-// converters' and the output list's (see there); none is held while the store
-// or the link is called, except the documented message and output orders.
+// converters', the output list's and the warnings' (see there). None is held
+// while the store is called; the output list's is held while the link is
+// written, as documented there.
 class s_nmea_input : public s_proto::i_listener_event_packet {
 public:
   // The work buffer for one candidate sentence.
@@ -51,7 +59,8 @@ public:
   void set_storage(s_proto::i_storage_packets* store, const std::wstring& device_id);
 
   // Housekeeping: the sensors' loss check every 4000 ms, the outputs every
-  // output period.
+  // output period (unless the station replays), the warnings' counts. The
+  // ticks are also the device's clock.
   void tick(uint32_t elapsed_ms);
 
   // The link's receive handler.
@@ -64,6 +73,8 @@ public:
 private:
   void on_sentence(const uint8_t* bytes, int length);
   void on_server_state(const void* payload);
+  void on_output_sentence(const s_data::s_nmea_message_struct& m);
+  void report_losses(const s_buffer_losses& losses);
   void unbind();
 
   s_nmea_settings m_settings;
@@ -75,12 +86,22 @@ private:
   std::wstring m_device_id;
   bool m_outputs_enabled = false;
 
-  // Written on the dispatcher thread, read on the receive thread.
+  // Written on the dispatcher thread, read on the receive and housekeeping threads.
   std::atomic<uint8_t> m_start_gate{1}; // closed until the first "SSS1"
   std::atomic<uint8_t> m_state_gate{0}; // closed while the station replays a record
+  // Set when the input opens again: what was held before belongs to another stream.
+  std::atomic<bool> m_restart_input{false};
 
+  // Milliseconds of ticks; written on the housekeeping thread.
+  std::atomic<uint64_t> m_clock_ms{0};
   // Housekeeping thread only.
   uint32_t m_since_output_ms = 0;
+
+  s_input_warning m_no_line_end{L"NMEA device '%s': %u more times no line end, bytes discarded"};
+  s_input_warning m_too_long{L"NMEA device '%s': %u more over-long sentences dropped"};
+  s_input_warning m_bad_checksum{L"NMEA device '%s': %u more sentences with a wrong checksum dropped"};
+  s_input_warning m_no_sentence{L"NMEA device '%s': %u more lines that form no sentence dropped"};
+  s_input_warning m_unfit_output{L"NMEA device '%s': %u more sentence packets unfit to write out dropped"};
 
   // Receive thread only: nothing here allocates per sentence.
   s_buffer_nmea m_buffer;

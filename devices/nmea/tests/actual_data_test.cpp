@@ -39,18 +39,79 @@ TEST(actual_data, keeps_the_locked_formatter_and_searches_when_it_stops) {
   }
 }
 
-// Right after the lock the count still belongs to the locked formatter: only
-// twenty others in a row hand it to the newcomer, whose n + 2 then restart
-// the search. Without that hand-over the sensor would never let go.
-TEST(actual_data, twenty_misses_hand_the_count_to_the_newcomer) {
+// The locked formatter starts the count of the others afresh every time it
+// arrives: only n + 2 of another in a row without it start the search.
+TEST(actual_data, silence_of_the_locked_formatter_is_counted_from_its_last_sentence) {
   s_actual_data d = list_of({"RMC", "GGA"});
   ASSERT_EQ(d.accept("RMC"), accepted);
   std::vector<int> answers;
-  for (int i = 0; i < 28; ++i)
+  for (int i = 0; i < 8; ++i)
     answers.push_back(d.accept("GGA"));
-  std::vector<int> expected(24, 1); // 20 misses, then the newcomer's run of n + 2
-  expected.insert(expected.end(), {0, 0, 2, 2});
+  EXPECT_EQ(answers, (std::vector<int>{1, 1, 1, 1, 0, 0, 2, 2}));
+}
+
+// Twenty other listed sentences in a row hand the count to the newcomer, so
+// a formatter that arrived once and fell silent does not hold it.
+TEST(actual_data, twenty_misses_hand_the_count_to_the_newcomer) {
+  s_actual_data d = list_of({"RMC", "GLL", "GGA"});
+  ASSERT_EQ(d.accept("RMC"), accepted);
+  EXPECT_EQ(d.accept("GLL"), 1); // counted first, then silent
+  std::vector<int> answers;
+  for (int i = 0; i < 30; ++i)
+    answers.push_back(d.accept("GGA"));
+  std::vector<int> expected(25, 1); // 20 misses, then the newcomer's run of n + 2
+  expected.insert(expected.end(), {0, 0, 0, 0, 2});
   EXPECT_EQ(answers, expected);
+}
+
+// Seconds of a bus or a receiver, each the same run of sentences: from the
+// first second on, the sensor converts exactly one sentence a second, of the
+// formatter it should prefer, whatever else arrives in between.
+TEST(actual_data, busy_lines_keep_one_sentence_a_second) {
+  const auto repeat = [](const char* f, int n) { return std::vector<std::string>(size_t(n), f); };
+  const auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& p : parts)
+      all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  struct row {
+    const char* name;
+    std::vector<const char*> list;
+    std::vector<std::string> second;
+    const char* taken;
+  };
+  const row rows[] = {
+      {"ship bus: heading at 10 Hz", {"RMC", "GNS", "GGA", "GLL"}, join({{"RMC"}, repeat("HDG", 10)}), "RMC"},
+      {"ship bus, time from ZDA",
+       {"ZDA", "RMC"},
+       join({{"RMC"}, repeat("HDT", 5), {"ZDA"}, repeat("HDT", 5)}),
+       "ZDA"},
+      {"multi-GNSS receiver",
+       {"RMC", "GNS", "GGA", "GLL"},
+       join({{"GGA", "GSA", "GSA"}, repeat("GSV", 24), {"RMC", "VTG"}}),
+       "RMC"},
+      {"a receiver without the preferred sentence",
+       {"RMC", "GNS", "GGA", "GLL"},
+       join({{"GGA"}, repeat("GSV", 24), {"GLL"}}),
+       "GGA"},
+      {"proprietary sentences have no formatter", {"GNS", "RMC"}, {"", "RMC", ""}, "RMC"},
+  };
+  for (const auto& r : rows) {
+    s_actual_data d;
+    for (const char* f : r.list)
+      d.add(f);
+    for (int second = 0; second < 30; ++second) {
+      std::vector<std::string> taken;
+      for (const std::string& f : r.second)
+        if (d.accept(f) == accepted)
+          taken.push_back(f);
+      // The search walks down one entry for every two seconds of a formatter
+      // further down; from then on every second counts.
+      if (second >= 5)
+        EXPECT_EQ(taken, std::vector<std::string>{r.taken}) << r.name << ", second " << second;
+    }
+  }
 }
 
 TEST(actual_data, search_walks_down_the_list_two_sentences_per_step) {

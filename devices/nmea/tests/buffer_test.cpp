@@ -6,7 +6,6 @@
 
 #include "devices/nmea/s_buffer_nmea.h"
 #include "devices/nmea/tests/nmea_test_data.h"
-#include "tests/support/log_capture.h"
 
 using s_core::s_nmea::s_buffer_nmea;
 
@@ -90,20 +89,22 @@ TEST(buffer, block_larger_than_the_buffer_loses_nothing) {
 TEST(buffer, over_long_candidate_is_dropped_and_the_next_sentence_still_comes) {
   // Longer than the work buffer but short enough to fit the input buffer.
   const std::string long_one = "$GPXXX," + std::string(1500, '7') + "\r\n";
-  s_core::s_test::s_log_capture log;
   s_buffer_nmea b;
-  EXPECT_EQ(consume_all(b, long_one + gga), std::vector<std::string>{gga});
-  EXPECT_EQ(log.count_lines("|WARNING|\tNMEA input: sentence of 1509 bytes dropped, longer than 1024"), 1u)
-      << log.text();
+  EXPECT_EQ(consume_all(b, long_one + gga + long_one), std::vector<std::string>{gga});
+  const s_core::s_nmea::s_buffer_losses losses = b.take_losses();
+  EXPECT_EQ(losses.too_long, 2u);
+  EXPECT_EQ(losses.longest, 1509u);
+  EXPECT_EQ(losses.overflows, 0u);
+  EXPECT_FALSE(b.take_losses().any()); // told once
   // A destination exactly as long as the sentence still takes it.
   put(b, gga);
   EXPECT_EQ(next(b, static_cast<uint32_t>(gga.size())), gga);
 }
 
-TEST(buffer, full_buffer_without_line_feed_recovers) {
+TEST(buffer, full_buffer_without_line_end_recovers) {
   struct row {
     const char* name;
-    std::string junk; // fills the buffer, never ends with a line feed
+    std::string junk; // fills the buffer, never holds a line end
     bool discards;    // noise before a "$" goes without a word
   };
   const row rows[] = {
@@ -120,12 +121,72 @@ TEST(buffer, full_buffer_without_line_feed_recovers) {
        true},
   };
   for (const auto& r : rows) {
-    s_core::s_test::s_log_capture log;
     s_buffer_nmea b;
     const auto got = consume_all(b, r.junk + "\n" + gga);
-    EXPECT_EQ(log.count("NMEA input: no line feed in 2048 bytes") > 0, r.discards) << r.name;
+    EXPECT_EQ(b.take_losses().overflows > 0, r.discards) << r.name;
     ASSERT_FALSE(got.empty()) << r.name;
     EXPECT_EQ(got.back(), gga) << r.name;
     EXPECT_LE(got.size(), 2u) << r.name; // at most a cut fragment before the good sentence
   }
+}
+
+// A start that never reached its line end is cut off, whatever follows it.
+TEST(buffer, candidate_begins_at_the_last_start_before_its_line_end) {
+  const std::string zda = "$GPZDA,172809.45,12,07,1996,00,00*61\r\n";
+  struct row {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> sentences;
+  };
+  const row rows[] = {
+      {"a receiver restarting mid-sentence", "$GPRMC,1235" + zda + gga, {zda, gga}},
+      {"doubled starts", "$" + zda + "$$" + gga, {zda, gga}},
+      {"a port opened late", gga.substr(30) + zda, {zda}},
+      {"starts in the noise", "$$x$\x81$" + zda, {zda}},
+  };
+  for (const auto& r : rows) {
+    s_buffer_nmea b;
+    EXPECT_EQ(consume_all(b, r.bytes), r.sentences) << r.name;
+    EXPECT_FALSE(b.take_losses().any()) << r.name;
+  }
+}
+
+TEST(buffer, line_ends_cr_lf_lf_and_cr_alone) {
+  const std::string body = "$GPZDA,172809.45,12,07,1996,00,00*61";
+  struct row {
+    const char* name;
+    std::vector<std::string> blocks;
+    std::vector<std::vector<std::string>> after_each; // candidates cut after each block
+  };
+  const row rows[] = {
+      {"CR LF in one block", {body + "\r\n"}, {{body + "\r\n"}}},
+      {"LF alone", {body + "\n" + body + "\n"}, {{body + "\n", body + "\n"}}},
+      {"CR alone", {body + "\r" + body + "\r" + body + "\r"}, {{body + "\r", body + "\r", body + "\r"}}},
+      // A CR at the end of what arrived waits for its LF...
+      {"CR LF split between blocks",
+       {body + "\r", "\n" + body + "\r", "\n"},
+       {{}, {body + "\r\n"}, {body + "\r\n"}}},
+      // ...until the source has shown that its lines end in CR alone.
+      {"CR alone in blocks",
+       {body + "\r", body + "\r", body + "\r"},
+       {{}, {body + "\r", body + "\r"}, {body + "\r"}}},
+      {"LF CR", {body + "\n\r" + body + "\n\r"}, {{body + "\n", body + "\n"}}},
+  };
+  for (const auto& r : rows) {
+    s_buffer_nmea b;
+    ASSERT_EQ(r.blocks.size(), r.after_each.size());
+    for (size_t i = 0; i < r.blocks.size(); ++i)
+      EXPECT_EQ(consume_all(b, r.blocks[i]), r.after_each[i]) << r.name << ", block " << i;
+  }
+}
+
+TEST(buffer, clear_forgets_the_bytes_and_the_line_end_style) {
+  const std::string body = "$GPZDA,172809.45,12,07,1996,00,00*61";
+  s_buffer_nmea b;
+  EXPECT_EQ(consume_all(b, body + "\r" + body + "\r").size(), 2u); // CR alone learnt
+  put(b, "$GPRMC,12");
+  b.clear();
+  EXPECT_EQ(b.fill(), 0u);
+  EXPECT_EQ(consume_all(b, body + "\r"), std::vector<std::string>{}); // waits for a possible LF again
+  EXPECT_EQ(consume_all(b, "\n"), std::vector<std::string>{body + "\r\n"});
 }

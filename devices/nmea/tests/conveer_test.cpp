@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -119,11 +121,14 @@ TEST_F(sensors, publication_rules_per_sensor) {
   offer("GPGGA,123519,,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"); // empty latitude
   EXPECT_EQ(m_store.take_summary(), (strings{"MES1 31+", "TME1"}));
   offer("GPHDT,123.456,T");
-  offer("GPVTG,,,,,,,,,N"); // empty speed: still published, as 0
+  offer("GPVTG,,,,,,,,,N"); // no fix, no speed: nothing
+  EXPECT_TRUE(m_store.take().empty());
+  offer("GPVTG,,T,,M,0.0,N,0.0,K,A"); // standing still: a speed of 0
   const auto puts = m_store.take();
   ASSERT_EQ(puts.size(), 2u);
   EXPECT_EQ(puts[1].type_text(), "SPD1");
   EXPECT_EQ(puts[1].speed.speed, 0);
+  EXPECT_EQ(puts[1].speed.digits_after, 1);
 }
 
 TEST_F(sensors, without_a_store_nothing_is_published_and_nothing_changes) {
@@ -136,4 +141,41 @@ TEST_F(sensors, without_a_store_nothing_is_published_and_nothing_changes) {
   m_sensors.set_storage(&m_store, L"NMEA1");
   offer(zda);
   EXPECT_EQ(m_store.take_summary(), (strings{"MES1 31+", "TME1"}));
+}
+
+// The store is called without the converter's lock: a recovery that a
+// sentence brings while the loss is being told neither waits for it nor is
+// overtaken by it, and the last message says how the sensor is.
+TEST(sensors_alone, loss_and_recovery_are_told_outside_the_lock_in_order) {
+  struct s_racing_store : fake_store {
+    void put_data(uint32_t type, const void* data, uint32_t size, int32_t tag) override {
+      fake_store::put_data(type, data, size, tag);
+      const auto* m = static_cast<const s_core::s_data::s_message_struct*>(data);
+      if (type != s_core::fourcc("MES1") ||
+          (m->flags & s_core::s_data::s_message_struct::condition_cleared) || race_done)
+        return;
+      race_done = true;
+      // The receive thread delivers a sentence while the loss is on its way.
+      racer = std::async(std::launch::async, [this] { sensors->offer(parsed(zda)); });
+      raced_in_time = racer.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    }
+    s_nmea_sensors* sensors = nullptr;
+    bool race_done = false;
+    bool raced_in_time = false;
+    std::future<void> racer;
+  } store;
+  s_nmea_sensors sensors;
+  store.sensors = &sensors;
+  s_nmea_settings settings;
+  settings.inputs[sensor_time] = {"ZDA"};
+  sensors.configure(settings);
+  sensors.set_storage(&store, L"NMEA1");
+  sensors.offer(parsed(zda));
+  for (int i = 0; i < 8; ++i)
+    sensors.tick(1000);
+  if (store.racer.valid())
+    store.racer.get();
+  EXPECT_TRUE(store.raced_in_time) << "the store was called with the converter's lock held";
+  EXPECT_EQ(store.take_summary(), (strings{"MES1 31+", "TME1", "MES1 31-", "TME1", "MES1 31+"}));
+  EXPECT_FALSE(sensors.sensor(sensor_time).is_lost());
 }

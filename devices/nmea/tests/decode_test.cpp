@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "devices/nmea/nmea_decode.h"
+#include "devices/nmea/tests/nmea_test_data.h"
 
 using namespace s_core::s_nmea;
 using namespace s_core::s_data;
@@ -12,12 +12,7 @@ namespace {
 
 // Parses "$<body>*hh\r\n"; the checksum is worked out here.
 s_nmea_sentence parsed(const std::string& body) {
-  unsigned x = 0;
-  for (char c : body)
-    x ^= static_cast<unsigned char>(c);
-  char tail[8];
-  std::snprintf(tail, sizeof tail, "*%02X\r\n", x);
-  const std::string text = "$" + body + tail;
+  const std::string text = sentence(body);
   s_nmea_sentence s;
   bool valid = false;
   EXPECT_TRUE(s.parse_header(text.data(), static_cast<unsigned>(text.size())));
@@ -56,6 +51,20 @@ TEST(decode, positions) {
       {"GPGGA,123519,4807.038,N", false},
       {"GPRMC,,V,,,,,,,,,,N", false},
       {"GPZDA,172809.456,12,07,1996,00,00", false}, // outside the row
+      // Fixes the receiver marks invalid.
+      {"GPRMC,123519,V,5530.1234,S,02010.5,W,022.4,084.4,230394,003.1,W", false},
+      {"GPGLL,3926.7952,N,12000.5947,W,022732,V,N", false},
+      {"GPGGA,123519,4807.038,N,01131.000,E,0,00,99.9,545.4,M,46.9,M,,", false},
+      {"GNGNS,014035.00,4332.69262,S,17235.48549,E,NN,00,,,,,", false},
+      {"GNGNS,014035.00,4332.69262,S,17235.48549,E,NA,13,0.9,25.63,11.24,,", true, -43.544877,
+       172.59142483333332, 4, 5, 5, 5},
+      // Out of range or damaged.
+      {"GPRMC,123519,A,36000.000,N,72000.000,E,022.4,084.4,230394,003.1,W", false},
+      {"GPGGA,123519,9000.001,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", false},
+      {"GPGGA,123519,4807.038,N,18000.010,W,1,08,0.9,545.4,M,46.9,M,,", false},
+      {"GPGGA,123519,4860.000,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", false},
+      {"GPGGA,123519,4807.038,N,011x1.000,E,1,08,0.9,545.4,M,46.9,M,,", false},
+      {"GPGGA,123519,9000.000,S,18000.000,W,1,08,0.9,545.4,M,46.9,M,,", true, -90, -180, 4, 3, 5, 3},
   };
   for (const auto& r : rows) {
     s_position_struct p;
@@ -85,7 +94,19 @@ TEST(decode, times) {
       {"GPGLL,3926.7952,N,12000.5947,W,022732,A,A", true, 2, 27, 32},
       {"GNGNS,235959.99,4332.69262,S,17235.48549,E,RR,13,0.9,25.63,11.24,,", true, 23, 59, 59},
       {"GPZDA,172809.456,12,07,1996,00,00", true, 17, 28, 9},
-      {"GPGGA,,,,,,0,00,99.99,,,,,,", true, 0, 0, 0}, // no time yet: still published
+      {"GPZDA,235960,31,12,2016,00,00", true, 23, 59, 60}, // a leap second
+      // The time of a receiver without a fix is still its time.
+      {"GPRMC,000001.00,V,,,,,,,,,,N", true, 0, 0, 1},
+      {"GPGGA,120000,,,,,0,00,99.99,,,,,,", true, 12, 0, 0},
+      // No time yet, or a damaged one: not received.
+      {"GPGGA,,,,,,0,00,99.99,,,,,,", false},
+      {"GPRMC,,V,,,,,,,,,,N", false},
+      {"GPZDA,256199,12,07,1996,00,00", false},
+      {"GPZDA,240000,12,07,1996,00,00", false},
+      {"GPZDA,126000,12,07,1996,00,00", false},
+      {"GPZDA,123561,12,07,1996,00,00", false},
+      {"GPGLL,3926.7952,N,12000.5947,W,0227,A,A", false},
+      {"GPGLL,3926.7952,N,12000.5947,W,02x732,A,A", false},
       {"GPVTG,220.86,T,,M,2.550,N,4.724,K,A", false},
   };
   for (const auto& r : rows) {
@@ -114,6 +135,15 @@ TEST(decode, dates) {
       {"GPZDA,000000.00,01,,2026,00,00", false},
       {"GPRMC,220516,A,5133.82,N,00042.24,W,173.8,231.8,,004.2,W", false},
       {"GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,", false},
+      {"GPRMC,220516,V,,,,,,,130694,,,N", false}, // the receiver's own date is void too
+      {"GPRMC,220516,A,5133.82,N,00042.24,W,173.8,231.8,444425,004.2,W", false},
+      {"GPRMC,220516,A,5133.82,N,00042.24,W,173.8,231.8,311299,004.2,W", true, 31, 12, 99},
+      {"GPRMC,220516,A,5133.82,N,00042.24,W,173.8,231.8,13069,004.2,W", false},
+      {"GPZDA,000000.00,44,44,251,00,00", false},
+      {"GPZDA,000000.00,31,12,2099,00,00", true, 31, 12, 99},
+      {"GPZDA,000000.00,32,12,2099,00,00", false},
+      {"GPZDA,000000.00,01,13,2099,00,00", false},
+      {"GPZDA,000000.00,1.5,12,2099,00,00", false},
   };
   for (const auto& r : rows) {
     s_date_struct p;
@@ -140,12 +170,24 @@ TEST(decode, speed_heading_and_water_temperature) {
   EXPECT_EQ(heading.digits_before, 3);
   EXPECT_EQ(heading.digits_after, 2);
 
-  // Empty fields are still published, as 0 without digits.
-  const s_nmea_sentence empty_vtg = parsed("GPVTG,,,,,,,,,N");
-  ASSERT_TRUE(decode_speed(empty_vtg, speed = {}));
-  EXPECT_EQ(speed.speed, 0);
-  EXPECT_EQ(speed.digits_before, 0);
-  EXPECT_EQ(speed.digits_after, 0);
+  // An empty course or speed is no 0, and a receiver without a fix says so.
+  struct vtg_row {
+    const char* body;
+    bool speed, course;
+  };
+  const vtg_row vtg_rows[] = {
+      {"GPVTG,,T,,M,0.00,N,0.00,K,A", true, false},
+      {"GPVTG,45.5,T,67.5,M,,N,,K,A", false, true},
+      {"GPVTG,,,,,,,,,N", false, false},
+      {"GPVTG,45.5,T,67.5,M,30.45,N,56.40,K,N", false, false},
+      {"GPVTG,45.5,T,67.5,M,30.45,N,56.40,K", true, true}, // before NMEA 2.3: no mode
+      {"GPVTG,45.x,T,67.5,M,30,N,56.40,K,D", true, false},
+  };
+  for (const auto& r : vtg_rows) {
+    const s_nmea_sentence v = parsed(r.body);
+    EXPECT_EQ(decode_speed(v, speed = {}), r.speed) << r.body;
+    EXPECT_EQ(decode_heading(v, heading = {}), r.course) << r.body;
+  }
   EXPECT_FALSE(decode_speed(parsed("GPMTW,17.9,C"), speed));
 
   struct row {

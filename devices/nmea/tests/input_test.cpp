@@ -8,9 +8,11 @@
 #include "devices/nmea/s_nmea_input.h"
 #include "devices/nmea/tests/fake_link.h"
 #include "devices/nmea/tests/fake_store.h"
+#include "devices/nmea/tests/nmea_test_data.h"
 #include "shared/s_data_sounder.h"
 #include "tests/support/config_nodes.h"
 #include "tests/support/heap_count.h"
+#include "tests/support/log_capture.h"
 
 using s_core::s_test::element;
 using s_core::s_test::sensor;
@@ -22,6 +24,10 @@ namespace {
 
 const std::string zda = "$GPZDA,172809.45,12,07,1996,00,00*61\r\n";
 const std::string mtw = "$INMTW,17.9,C*1B\r\n";
+const std::string sd1 = sentence("SDDBT,,f,11.0,M,,F");
+const std::string sd2 = sentence("SDDBT,,f,12.0,M,,F");
+const std::string ts1 = sentence("TSDBT,,f,1.0,M,,F");
+const std::string ts2 = sentence("TSDBT,,f,2.0,M,,F");
 
 class input : public testing::Test {
 protected:
@@ -141,17 +147,17 @@ TEST_F(input, only_valid_sentences_are_published) {
 
 TEST_F(input, outputs_write_each_talkers_newest_sentence_once_per_period) {
   running();
-  sentence_packet(L"SD", L"DBT", "sd 1");
-  sentence_packet(L"TS", L"DBT", "ts 1");
-  sentence_packet(L"SD", L"DBT", "sd 2");
-  sentence_packet(L"SD", L"TPT", "not an output");
+  sentence_packet(L"SD", L"DBT", sd1);
+  sentence_packet(L"TS", L"DBT", ts1);
+  sentence_packet(L"SD", L"DBT", sd2);
+  sentence_packet(L"SD", L"TPT", sentence("SDTPT,,M,,P,12.0,M"));
   m_input->tick(1000); // a period of 500 with ticks of 1000: every tick
-  EXPECT_EQ(m_link.take_writes(), (strings{"sd 2", "ts 1"}));
+  EXPECT_EQ(m_link.take_writes(), (strings{sd2, ts1}));
   m_input->tick(1000);
   EXPECT_TRUE(m_link.take_writes().empty());
-  sentence_packet(L"TS", L"DBT", "ts 2");
+  sentence_packet(L"TS", L"DBT", ts2);
   m_input->tick(1000);
-  EXPECT_EQ(m_link.take_writes(), strings{"ts 2"});
+  EXPECT_EQ(m_link.take_writes(), strings{ts2});
 }
 
 TEST_F(input, own_received_sentences_of_an_output_formatter_go_back_out) {
@@ -167,7 +173,7 @@ TEST_F(input, own_received_sentences_of_an_output_formatter_go_back_out) {
 
 TEST_F(input, outputs_wait_for_the_period_and_an_open_link) {
   start(2500);
-  sentence_packet(L"SD", L"DBT", "closed");
+  sentence_packet(L"SD", L"DBT", sd1);
   m_input->tick(1000);
   m_input->tick(1000);
   m_input->tick(1000); // 3000 >= 2500, but the link is not open
@@ -177,7 +183,102 @@ TEST_F(input, outputs_wait_for_the_period_and_an_open_link) {
   m_input->tick(1000);
   EXPECT_TRUE(m_link.take_writes().empty());
   m_input->tick(1000);
-  EXPECT_EQ(m_link.take_writes(), strings{"closed"});
+  EXPECT_EQ(m_link.take_writes(), strings{sd1});
+}
+
+// A chart plotter must not show recorded depths as live ones.
+TEST_F(input, outputs_hold_while_the_station_replays) {
+  running();
+  sentence_packet(L"SD", L"DBT", sd1);
+  state(1, 2, 0, 0); // a record starts: the live depth waiting is stale by its end
+  sentence_packet(L"SD", L"DBT", sd2);
+  for (int i = 0; i < 3; ++i)
+    m_input->tick(1000);
+  EXPECT_TRUE(m_link.take_writes().empty());
+  EXPECT_TRUE(m_link.is_open());
+  state(0, 2, 0, 0);
+  m_input->tick(1000);
+  EXPECT_TRUE(m_link.take_writes().empty()); // nothing recorded is left over
+  sentence_packet(L"SD", L"DBT", sd2);
+  m_input->tick(1000);
+  EXPECT_EQ(m_link.take_writes(), strings{sd2});
+}
+
+// Bytes held when the input closed belong to another stream than those after
+// it opens again.
+TEST_F(input, input_starts_afresh_when_it_opens_again) {
+  running();
+  m_link.deliver("$GPZDA,172809.45,12");
+  state(1, 2, 0, 0);
+  state(0, 2, 0, 0);
+  m_link.deliver(",07,1996,00,00\r\n" + mtw);
+  EXPECT_EQ(published(), strings{mtw});
+
+  m_link.deliver("$GPZDA,172809.45,12");
+  state(0, 1, 0, 0); // the link closes
+  running();         // and opens
+  m_link.deliver(",07,1996,00,00\r\n" + mtw);
+  EXPECT_EQ(published(), strings{mtw});
+
+  m_link.deliver("$GPZDA,172809.45,12"); // a state that changes nothing keeps the bytes
+  running();
+  m_link.deliver(",07,1996,00,00\r\n");
+  EXPECT_EQ(published(), strings{"$GPZDA,172809.45,12,07,1996,00,00\r\n"});
+}
+
+TEST_F(input, proprietary_sentences_are_published_without_talker_and_formatter) {
+  running();
+  const std::string garmin = sentence("PGRME,15.0,M,45.0,M,25.0,M");
+  m_link.deliver(garmin);
+  const auto puts = m_store.take();
+  ASSERT_EQ(puts.size(), 1u);
+  EXPECT_EQ(puts[0].sentence_text(), garmin);
+  EXPECT_EQ(puts[0].sentence.talker, L"");
+  EXPECT_EQ(puts[0].sentence.formatter, L"");
+}
+
+// What the line spoils is logged the first time, then counted once a minute,
+// so a noisy line shows how noisy it is without flooding the log.
+TEST_F(input, spoilt_input_is_logged_first_then_counted_once_a_minute) {
+  s_test::s_log_capture log;
+  running();
+  const std::string bad_checksum = "$GPZDA,172809.45,12,07,1996,00,00*62\r\n";
+  const std::string noise = "$GP\x81\x92Z,\x03\r\n";
+  const std::string endless = "$" + std::string(3000, 'x');
+  const std::string too_long = "$GPXXX," + std::string(1500, '7') + "\r\n";
+  for (int i = 0; i < 5; ++i)
+    m_link.deliver(bad_checksum + noise + endless + "\n" + too_long + zda);
+  sentence_packet(L"SD", L"DBT", "AT+CMD\r\n");
+  sentence_packet(L"SD", L"DBT", "AT+CMD\r\n");
+  EXPECT_EQ(published(), strings(5, zda));
+  const char* firsts[] = {
+      "|WARNING|\tNMEA device 'NMEA1': 'GPZDA' sentence with checksum 62 dropped, its bytes give 61",
+      "|WARNING|\tNMEA device 'NMEA1': 10 bytes that form no sentence dropped (wrong baud rate?)",
+      "|WARNING|\tNMEA device 'NMEA1': no line end in 2048 bytes, 2048 bytes discarded",
+      "|WARNING|\tNMEA device 'NMEA1': sentence of 1509 bytes dropped, longer than 1024",
+      "|WARNING|\tNMEA device 'NMEA1': a sentence packet of 8 bytes is no well-formed sentence, not written "
+      "out",
+  };
+  for (const char* line : firsts)
+    EXPECT_EQ(log.count_lines(line), 1u) << line << "\n" << log.text();
+  EXPECT_EQ(log.count("more"), 0u) << log.text();
+
+  m_input->tick(59000);
+  EXPECT_EQ(log.count("more"), 0u) << log.text();
+  m_input->tick(1000);
+  const char* counts[] = {
+      "|WARNING|\tNMEA device 'NMEA1': 4 more sentences with a wrong checksum dropped",
+      "|WARNING|\tNMEA device 'NMEA1': 4 more lines that form no sentence dropped",
+      "|WARNING|\tNMEA device 'NMEA1': 4 more times no line end, bytes discarded",
+      "|WARNING|\tNMEA device 'NMEA1': 4 more over-long sentences dropped",
+      "|WARNING|\tNMEA device 'NMEA1': 1 more sentence packets unfit to write out dropped",
+  };
+  for (const char* line : counts)
+    EXPECT_EQ(log.count_lines(line), 1u) << line << "\n" << log.text();
+  m_input->tick(120000); // nothing new: nothing more
+  EXPECT_EQ(log.count("more"), 5u) << log.text();
+  m_link.deliver(bad_checksum); // after a quiet minute, in full again
+  EXPECT_EQ(log.count("sentence with checksum 62 dropped"), 2u) << log.text();
 }
 
 TEST_F(input, ticks_drive_the_loss_check) {
@@ -258,7 +359,7 @@ TEST_F(input, receive_dispatch_and_housekeeping_threads_together) {
   });
   std::thread dispatch([&] {
     while (go) {
-      sentence_packet(L"SD", L"DBT", "depth");
+      sentence_packet(L"SD", L"DBT", sd1);
       state(0, 2, 0, 0);
     }
   });

@@ -1,14 +1,15 @@
 #pragma once
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-// Sentences shipped as test data by a third-party NMEA library (see
-// data/go-nmea-sentences.LICENSE): a stream of real-world sentences of many
-// formatters, each ending in CR LF.
-inline std::string nmea_test_capture() {
-  std::ifstream in(KVR_SOURCE_DIR "/devices/nmea/tests/data/go-nmea-sentences.nmea", std::ios::binary);
+// A capture of tests/data, by default the sentences shipped as test data by a
+// third-party NMEA library (see data/go-nmea-sentences.LICENSE): a stream of
+// real-world sentences of many formatters, each ending in CR LF.
+inline std::string nmea_test_capture(const std::string& file = "go-nmea-sentences.nmea") {
+  std::ifstream in(KVR_SOURCE_DIR "/devices/nmea/tests/data/" + file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -19,4 +20,14 @@ inline std::vector<std::string> nmea_test_lines(const std::string& capture) {
   for (size_t lf; (lf = capture.find('\n', start)) != std::string::npos; start = lf + 1)
     lines.push_back(capture.substr(start, lf + 1 - start));
   return lines;
+}
+
+// "$", the body, "*", its checksum and CR LF.
+inline std::string sentence(const std::string& body) {
+  unsigned x = 0;
+  for (char c : body)
+    x ^= static_cast<unsigned char>(c);
+  char tail[8];
+  std::snprintf(tail, sizeof tail, "*%02X\r\n", x);
+  return "$" + body + tail;
 }

@@ -4,21 +4,28 @@
 #include <vector>
 
 #include "devices/nmea/s_nmea_outputs.h"
+#include "devices/nmea/tests/nmea_test_data.h"
 
 using s_core::s_nmea::s_nmea_outputs;
+using strings = std::vector<std::string>;
 
 namespace {
 
-void feed(s_nmea_outputs& o, const wchar_t* talker, const wchar_t* formatter, const std::string& text) {
-  o.on_sentence(talker, formatter, reinterpret_cast<const uint8_t*>(text.data()),
-                static_cast<uint32_t>(text.size()));
+s_nmea_outputs::e_taken feed(s_nmea_outputs& o, const wchar_t* talker, const wchar_t* formatter,
+                             const std::string& text) {
+  return o.on_sentence(talker, formatter, reinterpret_cast<const uint8_t*>(text.data()),
+                       static_cast<uint32_t>(text.size()));
 }
 
-std::vector<std::string> written(s_nmea_outputs& o) {
-  std::vector<std::string> out;
+strings written(s_nmea_outputs& o) {
+  strings out;
   o.write_pending([&](const uint8_t* data, uint32_t size) { out.emplace_back(data, data + size); });
   return out;
 }
+
+const std::string ts1 = sentence("TSDBT,,f,1.0,M,,F");
+const std::string ts2 = sentence("TSDBT,,f,2.0,M,,F");
+const std::string sd1 = sentence("SDDBT,,f,11.0,M,,F");
 
 } // namespace
 
@@ -29,24 +36,67 @@ TEST(outputs, each_talker_gets_an_entry_and_only_its_newest_sentence_goes_out) {
   o.add_formatter(L"DBT"); // once per formatter
   EXPECT_FALSE(o.empty());
 
-  feed(o, L"TS", L"DBT", "ts 1");
-  feed(o, L"SD", L"DBT", "sd 1");
-  feed(o, L"TS", L"DBT", "ts 2");
-  feed(o, L"SD", L"MTW", "not an output");
-  EXPECT_EQ(written(o), (std::vector<std::string>{"ts 2", "sd 1"})); // in order of first appearance
-  EXPECT_TRUE(written(o).empty());                                   // nothing new: nothing repeated
+  EXPECT_EQ(feed(o, L"TS", L"DBT", ts1), s_nmea_outputs::taken);
+  EXPECT_EQ(feed(o, L"SD", L"DBT", sd1), s_nmea_outputs::taken);
+  EXPECT_EQ(feed(o, L"TS", L"DBT", ts2), s_nmea_outputs::taken);
+  EXPECT_EQ(feed(o, L"SD", L"MTW", sentence("SDMTW,12.3,C")), s_nmea_outputs::not_an_output);
+  EXPECT_EQ(written(o), (strings{ts2, sd1})); // in order of first appearance
+  EXPECT_TRUE(written(o).empty());            // nothing new: nothing repeated
 
-  feed(o, L"SD", L"DBT", "a longer sentence of the sounder");
-  feed(o, L"SD", L"DBT", "short");
-  EXPECT_EQ(written(o), (std::vector<std::string>{"short"}));
-  feed(o, L"TS", L"DBT", ""); // an empty sentence is not written
+  const std::string longer = sentence("SDDBT,,f,123.456,M,,F");
+  feed(o, L"SD", L"DBT", longer);
+  feed(o, L"SD", L"DBT", sd1);
+  EXPECT_EQ(written(o), strings{sd1});
+  feed(o, L"TS", L"DBT", ts1);
+  o.drop_pending(); // recorded data starts: what waits is stale
   EXPECT_TRUE(written(o).empty());
+}
+
+// Sentence packets come from peers and record files: only a well-formed
+// sentence, addressed as the packet says, reaches the serial port.
+TEST(outputs, only_well_formed_sentences_are_kept) {
+  const std::string good = sentence("SDDBT,,f,7.50,M,,F");
+  std::string long_one = "SDDBT,,f,7.50,M,,F,";
+  while (long_one.size() < 80)
+    long_one += "9";
+  struct row {
+    const char* name;
+    std::wstring talker;
+    std::string bytes;
+    s_nmea_outputs::e_taken taken;
+  };
+  const row rows[] = {
+      {"good", L"SD", good, s_nmea_outputs::taken},
+      {"no checksum", L"SD", "$SDDBT,,f,7.50,M,,F\r\n", s_nmea_outputs::taken},
+      {"encapsulated", L"SD", "!SDDBT,,f,7.50,M,,F\r\n", s_nmea_outputs::taken},
+      {"82 characters", L"SD", sentence(long_one.substr(0, 76)), s_nmea_outputs::taken},
+      {"83 characters", L"SD", sentence(long_one.substr(0, 77)), s_nmea_outputs::malformed},
+      {"wrong checksum", L"SD", "$SDDBT,,f,7.50,M,,F*00\r\n", s_nmea_outputs::malformed},
+      {"no line end", L"SD", good.substr(0, good.size() - 2), s_nmea_outputs::malformed},
+      {"LF alone", L"SD", good.substr(0, good.size() - 2) + "\n", s_nmea_outputs::malformed},
+      {"two sentences", L"SD", good + good, s_nmea_outputs::malformed},
+      {"no start", L"SD", good.substr(1), s_nmea_outputs::malformed},
+      {"binary", L"SD", "$SDDBT,\x81\x82\x83\r\n", s_nmea_outputs::malformed},
+      {"a command to the port", L"SD", "AT+CMD\r\n", s_nmea_outputs::malformed},
+      {"empty", L"SD", "", s_nmea_outputs::malformed},
+      {"another talker inside", L"SD", ts1, s_nmea_outputs::malformed},
+      {"another formatter inside", L"SD", sentence("SDDBK,,f,7.50,M,,F"), s_nmea_outputs::malformed},
+      {"the any-talker entry", L"*", good, s_nmea_outputs::malformed},
+  };
+  for (const auto& r : rows) {
+    s_nmea_outputs o;
+    o.add_formatter(L"DBT");
+    EXPECT_EQ(feed(o, r.talker.c_str(), L"DBT", r.bytes), r.taken) << r.name;
+    EXPECT_EQ(written(o), r.taken == s_nmea_outputs::taken ? strings{r.bytes} : strings{}) << r.name;
+  }
 }
 
 TEST(outputs, talkers_from_outside_are_bounded) {
   s_nmea_outputs o;
   o.add_formatter(L"DBT");
-  for (unsigned i = 0; i < 2 * s_nmea_outputs::max_entries; ++i)
-    feed(o, std::to_wstring(i).c_str(), L"DBT", "x");
+  for (unsigned i = 0; i < 2 * s_nmea_outputs::max_entries; ++i) {
+    const std::wstring talker = {wchar_t(L'A' + i / 26 % 26), wchar_t(L'A' + i % 26)};
+    feed(o, talker.c_str(), L"DBT", sentence(std::string(talker.begin(), talker.end()) + "DBT,,f,1.0,M,,F"));
+  }
   EXPECT_EQ(written(o).size(), s_nmea_outputs::max_entries - 1); // the "*" entry holds one place
 }

@@ -1,13 +1,21 @@
-// A third-party NMEA capture replayed through a pseudo-terminal into the
-// serial link and nmea.dev, as a navigation receiver on a serial port feeds
-// the station. What the device publishes is compared with a table that
-// tools/nmea-replay-expected.py worked out from the same capture with another
-// NMEA library (Debian's python3-nmea2), not with this parser.
+// NMEA captures replayed through a pseudo-terminal into the serial link and
+// nmea.dev, as a navigation receiver or a ship bus on a serial port feeds the
+// station. What the device publishes is compared with a table worked out
+// apart from this parser:
+// - a third-party capture, with a table that tools/nmea-replay-expected.py
+//   worked out with another NMEA library (Debian's python3-nmea2);
+// - scenarios of real lines (a busy ship bus, a multi-GNSS receiver, a cold
+//   start, a port opened late, doubled starts, proprietary sentences, CR-only
+//   line ends, noise at a wrong baud rate), each written with its table by
+//   tools/nmea-scenarios.py from the fixes it was made from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -18,13 +26,10 @@
 #include "devices/nmea/tests/fake_store.h"
 #include "devices/nmea/tests/nmea_module.h"
 #include "devices/nmea/tests/nmea_test_data.h"
-#include "links/comwire/s_comwire.h"
+#include "devices/nmea/tests/serial_on_pty.h"
 #include "platform/utf16.h"
 #include "shared/s_data_sounder.h"
 #include "tests/support/config_nodes.h"
-#include "tests/support/fake_serial_system.h"
-#include "tests/support/one_link_hub.h"
-#include "tests/support/pty_pair.h"
 
 using namespace s_core;
 using namespace std::chrono_literals;
@@ -33,12 +38,15 @@ using s_core::s_test::sensor;
 
 namespace {
 
-// One set-up of the expected table: the formatter every listed sensor reads,
-// and the packets the replay must yield, one text per packet in the table's
-// form, by type.
+// One set-up of the expected table: the capture, the sensors with their
+// formatters, how many sentences it must yield, and the packets the replay
+// must yield, one text per packet in the table's form, by type.
 struct s_replay_run {
-  std::string formatter;
-  std::vector<std::wstring> sensors;
+  std::string name;
+  std::string capture; // file under tests/data
+  std::vector<std::pair<std::wstring, std::vector<std::wstring>>> sensors;
+  // Sentences published; without a count, every line of the capture as it is.
+  std::optional<size_t> sentences;
   std::map<std::string, std::vector<std::string>> packets;
 
   std::vector<std::string> of(const std::string& type) const {
@@ -47,28 +55,69 @@ struct s_replay_run {
   }
 };
 
-// Runs are named by their formatter in test output.
+// Runs are named by their formatter or scenario in test output.
 void PrintTo(const s_replay_run& run, std::ostream* out) {
-  *out << run.formatter;
+  *out << run.name;
 }
 
-std::vector<s_replay_run> expected_runs() {
-  std::ifstream in(KVR_SOURCE_DIR "/devices/nmea/tests/data/go-nmea-replay.expected");
+const std::string data_folder = KVR_SOURCE_DIR "/devices/nmea/tests/data/";
+
+// Reads a table: "run <formatter> <sensor ids>" starts a set-up where every
+// listed sensor reads that formatter alone; "sensor <id> <formatters>" adds a
+// sensor to the set-up; "sentences <n>" is the count; "#" starts a comment;
+// any other line is a packet.
+std::vector<s_replay_run> read_runs(const std::string& table, const std::string& capture) {
+  std::ifstream in(data_folder + table);
   std::vector<s_replay_run> runs;
+  const auto current = [&]() -> s_replay_run& {
+    if (runs.empty())
+      runs.push_back({std::filesystem::path(table).stem().string(), capture, {}, {}, {}});
+    return runs.back();
+  };
   for (std::string line; std::getline(in, line);) {
     std::istringstream words(line);
     std::string head;
     words >> head;
+    if (head.empty() || head[0] == '#')
+      continue;
     if (head == "run") {
-      runs.emplace_back();
-      words >> runs.back().formatter;
+      std::string formatter;
+      words >> formatter;
+      runs.push_back({formatter, capture, {}, {}, {}});
       for (std::string id; words >> id;)
-        runs.back().sensors.push_back(s_platform::from_utf8(id));
-    } else if (!head.empty() && !runs.empty()) {
+        runs.back().sensors.push_back({s_platform::from_utf8(id), {s_platform::from_utf8(formatter)}});
+    } else if (head == "sensor") {
+      std::string id;
+      words >> id;
+      std::vector<std::wstring> formatters;
+      for (std::string f; words >> f;)
+        formatters.push_back(s_platform::from_utf8(f));
+      current().sensors.push_back({s_platform::from_utf8(id), formatters});
+    } else if (head == "sentences") {
+      size_t n = 0;
+      words >> n;
+      current().sentences = n;
+    } else {
       std::string rest;
       std::getline(words, rest);
-      runs.back().packets[head].push_back(rest.substr(rest.find_first_not_of(' ')));
+      current().packets[head].push_back(rest.substr(rest.find_first_not_of(' ')));
     }
+  }
+  return runs;
+}
+
+std::vector<s_replay_run> expected_runs() {
+  std::vector<s_replay_run> runs = read_runs("go-nmea-replay.expected", "go-nmea-sentences.nmea");
+  std::vector<std::filesystem::path> scenarios;
+  for (const auto& entry : std::filesystem::directory_iterator(data_folder))
+    if (entry.path().extension() == ".expected" &&
+        std::filesystem::exists(entry.path().parent_path() / entry.path().stem().concat(".nmea")))
+      scenarios.push_back(entry.path());
+  std::sort(scenarios.begin(), scenarios.end());
+  for (const auto& path : scenarios) {
+    const std::string stem = path.stem().string();
+    for (s_replay_run& run : read_runs(stem + ".expected", stem + ".nmea"))
+      runs.push_back(std::move(run));
   }
   return runs;
 }
@@ -108,27 +157,19 @@ std::string without_coordinates(const std::string& line, double& latitude, doubl
 
 class replay : public testing::TestWithParam<s_replay_run> {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_pty.ok());
-    m_system.map(L"7", m_pty.path());
-    const s_link_entry entry{L"GPS", L"7", L"baudrate:4800;databits:8;stopbits:1;parity:0;"};
-    m_link->configure(&entry);
-  }
-  void TearDown() override {
-    safe_release(m_device);
-    m_link->release();
-  }
+  void SetUp() override { ASSERT_TRUE(m_serial.pty.ok()); }
+  void TearDown() override { safe_release(m_device); }
 
   s_devices::i_device* start(const s_replay_run& run) {
     std::vector<s_config_node> sensors;
-    for (const std::wstring& id : run.sensors)
-      sensors.push_back(sensor(id, {s_platform::from_utf8(run.formatter)}));
+    for (const auto& [id, formatters] : run.sensors)
+      sensors.push_back(sensor(id, formatters));
     m_device =
         m_module.create(element(L"device", {{L"id", L"NMEA1"}},
                                 {element(L"link", {{L"id", L"GPS"}}), element(L"nmea_in", {}, sensors)}));
     if (!m_device)
       return nullptr;
-    m_device->bind_links(&m_hub);
+    m_device->bind_links(&m_serial.hub);
     m_device->set_storage(&m_store);
     // The application's state opens the port.
     s_data::s_server_state_struct state;
@@ -146,7 +187,7 @@ protected:
     std::vector<fake_store::s_put> puts;
     for (size_t at = 0; at < capture.size();) {
       const size_t piece = std::min<size_t>(capture.size() - at, 1 + random() % 200);
-      EXPECT_TRUE(m_pty.send({capture.begin() + at, capture.begin() + at + piece}));
+      EXPECT_TRUE(m_serial.pty.send({capture.begin() + at, capture.begin() + at + piece}));
       at += piece;
     }
     size_t published = 0;
@@ -161,10 +202,7 @@ protected:
     return puts;
   }
 
-  s_test::s_pty_pair m_pty;
-  s_test::s_fake_serial_system m_system;
-  s_io::s_comwire* m_link = new s_io::s_comwire(nullptr, m_system);
-  s_test::s_one_link_hub m_hub{L"GPS", m_link};
+  s_serial_on_pty m_serial;
   fake_store m_store;
   s_nmea_module m_module;
   s_devices::i_device* m_device = nullptr;
@@ -175,13 +213,13 @@ protected:
 TEST_P(replay, capture_through_a_serial_port_gives_the_independently_worked_out_ship_data) {
   const s_replay_run& run = GetParam();
   ASSERT_NE(start(run), nullptr);
-  ASSERT_TRUE(m_link->is_open());
+  ASSERT_TRUE(m_serial.link->is_open());
 
-  const std::string capture = nmea_test_capture();
+  const std::string capture = nmea_test_capture(run.capture);
+  ASSERT_FALSE(capture.empty()) << run.capture;
   const std::vector<std::string> lines = nmea_test_lines(capture);
-  const std::vector<fake_store::s_put> puts = play(capture, lines.size());
+  const std::vector<fake_store::s_put> puts = play(capture, run.sentences.value_or(lines.size()));
 
-  // Every sentence of the capture, unchanged and in order.
   std::vector<std::string> sentences;
   std::map<std::string, std::vector<std::string>> described;
   std::vector<std::pair<double, double>> positions;
@@ -194,7 +232,18 @@ TEST_P(replay, capture_through_a_serial_port_gives_the_independently_worked_out_
         positions.emplace_back(p.position.latitude, p.position.longitude);
     }
   }
-  EXPECT_EQ(sentences, lines);
+  if (!run.sentences) {
+    EXPECT_EQ(sentences, lines); // every sentence of the capture, unchanged and in order
+  } else {
+    EXPECT_EQ(sentences.size(), *run.sentences);
+    // Each one whole, as it stands on the line: one start, a line end, and
+    // nothing of a cut-off start or of the noise before it.
+    for (const std::string& text : sentences) {
+      EXPECT_EQ(text.find('$', 1), std::string::npos) << text;
+      EXPECT_TRUE(text.back() == '\n' || text.back() == '\r') << text;
+      EXPECT_NE(capture.find(text), std::string::npos) << text;
+    }
+  }
 
   std::vector<std::string> expected_positions;
   for (const std::string& line : run.of("POS1")) {
@@ -213,5 +262,7 @@ TEST_P(replay, capture_through_a_serial_port_gives_the_independently_worked_out_
 
 INSTANTIATE_TEST_SUITE_P(capture, replay, testing::ValuesIn(expected_runs()),
                          [](const testing::TestParamInfo<s_replay_run>& info) {
-                           return info.param.formatter;
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
                          });

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "devices/nmea/s_nmea_sentence.h"
@@ -17,15 +18,6 @@ bool parse(s_nmea_sentence& s, const std::string& text, bool& valid) {
     return false;
   s.parse_fields(text.data(), static_cast<unsigned>(text.size()), valid);
   return true;
-}
-
-std::string with_checksum(const std::string& body) {
-  unsigned x = 0;
-  for (char c : body)
-    x ^= static_cast<unsigned char>(c);
-  char tail[8];
-  std::snprintf(tail, sizeof tail, "*%02X\r\n", x);
-  return "$" + body + tail;
 }
 
 } // namespace
@@ -52,25 +44,34 @@ TEST(sentence, zda_parses_into_talker_formatter_and_fields) {
   }
 }
 
-TEST(sentence, checksum_rules) {
+TEST(sentence, checksum_and_form_rules) {
+  using e = s_nmea_sentence::e_fault;
   struct row {
-    const char* text;
-    bool valid;
+    std::string text;
+    e fault; // fault_none: valid
   };
   const row rows[] = {
-      {"$GPZDA,172809.45,12,07,1996,00,00*61\r\n", true},
-      {"$GPZDA,172809.45,12,07,1996,00,00*6a\r\n", false},
-      {"$GPZDA,172809.45,12,07,1997,00,00*61\r\n", false}, // one digit changed
-      {"$GPZDA,172809.45,12,07,1997,00,00*60\r\n", true},
-      {"$GPZDA,172809.45,12,07,1996,00,00\r\n", true}, // the checksum is optional
-      {"$GPZDA,172809.45,12,07,1996,00,00*6", true},   // too close to the end to read
-      {"$GPZDA,172809.45,12,07,1996,00,00*ZZ\r\n", false},
+      {"$GPZDA,172809.45,12,07,1996,00,00*61\r\n", e::fault_none},
+      {"$GPZDA,172809.45,12,07,1996,00,00*6a\r\n", e::fault_checksum},
+      {"$GPZDA,172809.45,12,07,1997,00,00*61\r\n", e::fault_checksum}, // one digit changed
+      {"$GPZDA,172809.45,12,07,1997,00,00*60\r\n", e::fault_none},
+      {"$GPZDA,172809.45,12,07,1996,00,00\r\n", e::fault_none}, // the checksum is optional
+      {"$GPZDA,172809.45,12,07,1996,00,00\r", e::fault_none},   // CR alone ends it too
+      {"$GPZDA,172809.45,12,07,1996,00,00*6", e::fault_none},   // too close to the end to read
+      {"$GPZDA,172809.45,12,07,1996,00,00*ZZ\r\n", e::fault_malformed},
+      {"$GPZDA,172809.45,12,07,1996,00,00*\r\n", e::fault_malformed},
+      {"$GPZDA,172809.45,12,07,1996,00,00*61\x93\x07\r\n", e::fault_malformed}, // bytes after the checksum
+      // Bytes read at a wrong baud rate are not printable.
+      {"$GPRMC,\x81\xe4\x12,A\r\n", e::fault_malformed},
+      {"$GPRMC,12\t5,A\r\n", e::fault_malformed},
+      {"$GPRMC,12 5,A~\r\n", e::fault_none},
   };
   for (const auto& r : rows) {
     s_nmea_sentence s;
     bool valid;
     ASSERT_TRUE(parse(s, r.text, valid)) << r.text;
-    EXPECT_EQ(valid, r.valid) << r.text;
+    EXPECT_EQ(valid, r.fault == e::fault_none) << r.text;
+    EXPECT_EQ(s.fault(), r.fault) << r.text;
   }
 }
 
@@ -84,7 +85,7 @@ TEST(sentence, any_byte_changed_before_the_star_invalidates) {
       continue; // those end the sentence instead
     s_nmea_sentence s;
     bool valid;
-    ASSERT_TRUE(parse(s, bad, valid));
+    parse(s, bad, valid); // a damaged address is refused before the fields
     EXPECT_FALSE(valid) << "byte " << i;
   }
 }
@@ -117,11 +118,11 @@ TEST(sentence, digit_counts) {
   }
 }
 
-TEST(sentence, empty_fields_and_text_before_the_first_comma) {
+TEST(sentence, empty_fields) {
   s_nmea_sentence s;
   bool valid;
-  ASSERT_TRUE(parse(s, with_checksum("GPGGAX,,1,,"), valid));
-  EXPECT_TRUE(valid); // the stray X enters the checksum
+  ASSERT_TRUE(parse(s, sentence("GPGGA,,1,,"), valid));
+  EXPECT_TRUE(valid);
   ASSERT_EQ(s.field_count(), 4u);
   EXPECT_FALSE(s.has_value(0));
   EXPECT_STREQ(s.field(0).text, "");
@@ -130,18 +131,62 @@ TEST(sentence, empty_fields_and_text_before_the_first_comma) {
   EXPECT_FALSE(s.has_value(4)); // past the last field
 }
 
-TEST(sentence, header_refusals) {
+TEST(sentence, addresses) {
+  struct row {
+    std::string text;
+    bool accepted;
+    const char* talker = "";
+    const char* formatter = "";
+    bool proprietary = false;
+  };
+  const row rows[] = {
+      {"$GPZDA,1,2,3\r\n", true, "GP", "ZDA"},
+      {"$U1DBT,1,2,3\r\n", true, "U1", "DBT"},
+      {"$GPXXX*4F\r\n", true, "GP", "XXX"},
+      {"$GPZDA\r\n\r\n", true, "GP", "ZDA"},
+      // Proprietary: "P", a maker and a type; neither talker nor formatter.
+      {"$PGRME,15.0\r\n", true, "", "", true},
+      {"$PMGNST,02.12,3,T\r\n", true, "", "", true},
+      {"$PUBX,00,1\r\n", true, "", "", true},
+      {"$PMTK001,604,3\r\n", true, "", "", true},
+      {"$PABCDEFGHI,1\r\n", true, "", "", true},
+      {"$PABCDEFGHIJ,1\r\n", false}, // longer than a maker and a type
+      {"$PAB,1,2,3,4\r\n", false},
+      // Anything else is no sentence.
+      {"$GPZDA,", false},         // 7 bytes
+      {"GPZDA,1,2,3\r\n", false}, // no "$"
+      {"!AIVDM,1,1\r\n", false},  // another start
+      {"$GPZD,1,2,3\r\n", false},
+      {"$GPGGAX,,1,,\r\n", false},
+      {"$gpzda,1,2,3\r\n", false},
+      {"$GP-DA,1,2,3\r\n", false},
+      {"$GP\x9aDA,1,2,3\r\n", false},
+      {"$GPZDA;1,2,3\r\n", false},
+  };
+  for (const auto& r : rows) {
+    s_nmea_sentence s;
+    ASSERT_EQ(s.parse_header(r.text.data(), static_cast<unsigned>(r.text.size())), r.accepted) << r.text;
+    if (!r.accepted)
+      continue;
+    EXPECT_EQ(s.talker(), r.talker) << r.text;
+    EXPECT_EQ(s.formatter(), r.formatter) << r.text;
+    EXPECT_EQ(s.is_proprietary(), r.proprietary) << r.text;
+    EXPECT_EQ(std::wstring(s.talker_wide()), std::wstring(r.talker, r.talker + std::strlen(r.talker)));
+    bool valid;
+    s.parse_fields(r.text.data(), static_cast<unsigned>(r.text.size()), valid);
+    EXPECT_TRUE(valid) << r.text;
+  }
   s_nmea_sentence s;
-  bool valid;
-  EXPECT_FALSE(parse(s, "$GPZDA,", valid));         // 7 bytes
-  EXPECT_FALSE(parse(s, "GPZDA,1,2,3\r\n", valid)); // no "$"
-  EXPECT_FALSE(parse(s, "!AIVDM,1,1\r\n", valid));  // another start
-  EXPECT_TRUE(parse(s, "$PGRME,15.0\r\n", valid));  // proprietary: cut the same way
-  EXPECT_EQ(s.talker(), "PG");
-  EXPECT_EQ(s.formatter(), "RME");
-  EXPECT_FALSE(s.is_formatter(L"RM"));
-  EXPECT_TRUE(s.is_formatter(L"RMEX"));
+  const std::string zda = "$GPZDA,1\r\n";
+  ASSERT_TRUE(s.parse_header(zda.data(), static_cast<unsigned>(zda.size())));
+  EXPECT_TRUE(s.is_formatter(L"ZDA"));
+  EXPECT_TRUE(s.is_formatter(L"ZDAX"));
+  EXPECT_FALSE(s.is_formatter(L"ZD"));
   EXPECT_FALSE(s.is_formatter(nullptr));
+  const std::string garmin = "$PGRMZ,1\r\n";
+  ASSERT_TRUE(s.parse_header(garmin.data(), static_cast<unsigned>(garmin.size())));
+  EXPECT_FALSE(s.is_formatter(L"GRM")); // a maker is no formatter
+  EXPECT_EQ(s.address(), "PGRMZ");
 }
 
 TEST(sentence, many_fields_and_long_fields) {
@@ -150,7 +195,7 @@ TEST(sentence, many_fields_and_long_fields) {
     body += "," + std::to_string(i);
   s_nmea_sentence s;
   bool valid;
-  ASSERT_TRUE(parse(s, with_checksum(body), valid));
+  ASSERT_TRUE(parse(s, sentence(body), valid));
   EXPECT_TRUE(valid);
   ASSERT_EQ(s.field_count(), 34u);
   EXPECT_EQ(s.field_text(33), "33");
@@ -158,15 +203,15 @@ TEST(sentence, many_fields_and_long_fields) {
   std::string too_many = "GPXXX";
   for (unsigned i = 0; i <= s_nmea_sentence::max_fields; ++i)
     too_many += ",1";
-  ASSERT_TRUE(parse(s, with_checksum(too_many), valid));
+  ASSERT_TRUE(parse(s, sentence(too_many), valid));
   EXPECT_FALSE(valid);
   EXPECT_LE(s.field_count(), s_nmea_sentence::max_fields);
 
   const std::string longest(s_nmea_sentence::max_field_text, '9');
-  ASSERT_TRUE(parse(s, with_checksum("IIMTW," + longest + ",C"), valid));
+  ASSERT_TRUE(parse(s, sentence("IIMTW," + longest + ",C"), valid));
   EXPECT_TRUE(valid);
   EXPECT_EQ(s.field_text(0), longest);
-  ASSERT_TRUE(parse(s, with_checksum("IIMTW," + longest + "9,C"), valid));
+  ASSERT_TRUE(parse(s, sentence("IIMTW," + longest + "9,C"), valid));
   EXPECT_FALSE(valid);
   EXPECT_EQ(s.field(0).text[s_nmea_sentence::max_field_text], 0);
 }

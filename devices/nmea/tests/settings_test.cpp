@@ -10,6 +10,7 @@ using namespace s_core;
 using namespace s_core::s_nmea;
 
 TEST(settings, device_element_in_document_order) {
+  s_test::s_log_capture log;
   const s_config_node device =
       element(L"device", {{L"id", L"NMEA1"}},
               {
@@ -19,7 +20,8 @@ TEST(settings, device_element_in_document_order) {
                           {
                               sensor(L"Coordinates", {L"RMC", L"GGA"}),
                               sensor(L"Depth", {L"DBT"}), // not a sensor of this device
-                              sensor(L"Time", {L"ZDA", L"RMCX1"}),
+                              sensor(L"Time", {L"ZDA", L"RMCX1", L"RMC"}),
+                              sensor(L"Heading", {L"HDT", L"VTG"}), // a gyro reads no HDT
                               sensor(L"Tmp. Water", {L"MTW"}),
                               sensor(L"heading", {L"VTG"}), // ids are case-sensitive
                               element(L"other", {{L"id", L"Speed"}}, {element(L"VTG")}),
@@ -35,11 +37,21 @@ TEST(settings, device_element_in_document_order) {
   EXPECT_EQ(s.link_id, L"LINK3");
   EXPECT_EQ(s.out_period_ms, 500);
   EXPECT_EQ(s.inputs[sensor_coordinates], (std::vector<std::string>{"RMC", "GGA"}));
-  EXPECT_EQ(s.inputs[sensor_time], (std::vector<std::string>{"ZDA", "RMCX"}));
+  EXPECT_EQ(s.inputs[sensor_time], (std::vector<std::string>{"ZDA", "RMC"}));
   EXPECT_EQ(s.inputs[sensor_temperature], (std::vector<std::string>{"MTW"}));
+  EXPECT_EQ(s.inputs[sensor_gyro], (std::vector<std::string>{"VTG"}));
   EXPECT_TRUE(s.inputs[sensor_date].empty());
   EXPECT_TRUE(s.inputs[sensor_log].empty());
-  EXPECT_TRUE(s.inputs[sensor_gyro].empty());
+  // What a sensor cannot decode would hold its choice and never deliver.
+  EXPECT_EQ(log.count_lines(
+                "|WARNING|\tNMEA device 'NMEA1': sensor 'Time' cannot read 'RMCX1' sentences, not taken"),
+            1u)
+      << log.text();
+  EXPECT_EQ(log.count_lines(
+                "|WARNING|\tNMEA device 'NMEA1': sensor 'Heading' cannot read 'HDT' sentences, not taken"),
+            1u)
+      << log.text();
+  EXPECT_EQ(log.count("cannot read"), 2u) << log.text();
   EXPECT_EQ(s.outputs, (std::vector<std::wstring>{L"DBT", L"TPT"}));
 }
 
