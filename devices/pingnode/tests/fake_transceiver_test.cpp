@@ -90,7 +90,7 @@ protected:
   std::vector<std::vector<uint8_t>> echo_datagrams(size_t datagram_size = 1400) {
     EXPECT_TRUE(m_fake->send_echo(datagram_size));
     std::vector<std::vector<uint8_t>> out;
-    for (auto d = m_pc.receive(300); !d.empty(); d = m_pc.receive(300))
+    for (auto d = m_pc.receive(100); !d.empty(); d = m_pc.receive(100))
       out.push_back(d);
     return out;
   }
