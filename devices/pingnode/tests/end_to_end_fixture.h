@@ -152,6 +152,17 @@ protected:
     m_device->set_param(L"cmd", nullptr);
   }
 
+  // The fake's echo line: `samples` a channel, sent on its own every ping
+  // period with auto_ping; then the device has it ping.
+  void ping_with_line(size_t samples, bool auto_ping) {
+    s_fake_echo_line line;
+    line.channel0.assign(samples, 300);
+    line.channel1.assign(samples, 600);
+    m_fake->set_echo_line(line);
+    m_fake->set_auto_ping(auto_ping);
+    start_pinging();
+  }
+
   size_t lines() {
     size_t n = 0;
     m_packets.wait([&](const s_packet_log& p) {

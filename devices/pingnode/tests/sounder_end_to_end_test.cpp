@@ -29,12 +29,7 @@ TEST_F(sounder_end_to_end, connect_report_echo_lines_and_the_stop_frame) {
     EXPECT_EQ(report.hf_channel_kind, 1u);
   }
 
-  s_fake_echo_line line;
-  line.channel0.assign(200, 300);
-  line.channel1.assign(200, 600);
-  m_fake->set_echo_line(line);
-  m_fake->set_auto_ping(true);
-  start_pinging();
+  ping_with_line(200, true);
   ASSERT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return h.pinging; }));
   const bool both = m_packets.wait([](const s_packet_log& p) {
     bool lf = false, hf = false;

@@ -7,10 +7,9 @@
 
 #include <vector>
 
-#include "devices/pingnode/command_frame.h"
 #include "devices/pingnode/s_sounder_control.h"
 #include "devices/pingnode/tests/end_to_end_fixture.h"
-#include "tests/support/echo_frame_writer.h"
+#include "devices/pingnode/tests/junk_datagrams.h"
 
 using namespace s_core;
 using namespace s_core::s_test;
@@ -21,16 +20,15 @@ namespace {
 
 class sounder_link_recovery : public s_sounder_rig {
 protected:
-  // Connected, pinging on its own, lines arriving.
-  void run_pinging() {
+  // Connected and pinging; with auto_ping the fake pings on its own and lines
+  // are arriving.
+  void run_pinging(bool auto_ping = true) {
     ASSERT_TRUE(connect()) << m_log.text();
-    s_fake_echo_line line;
-    line.channel0.assign(50, 300);
-    line.channel1.assign(50, 600);
-    m_fake->set_echo_line(line);
-    m_fake->set_auto_ping(true);
-    start_pinging();
-    ASSERT_TRUE(wait_lines(10)) << m_log.text();
+    ping_with_line(50, auto_ping);
+    ASSERT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return h.active; }));
+    if (auto_ping) {
+      ASSERT_TRUE(wait_lines(10)) << m_log.text();
+    }
   }
   // Waits for this many more lines than there are now.
   bool more_lines(size_t count, std::chrono::milliseconds timeout = 5000ms) {
@@ -133,35 +131,11 @@ TEST_F(sounder_link_recovery, a_lagging_transceiver_confirms_and_falls_back_to_k
   }
 }
 
-// 2,000 junk datagrams of every kind from a stray sender while the
-// transceiver pings: a handful of log lines, and the echo lines go on.
+// 2,000 junk datagrams of every kind from a stray sender between the
+// transceiver's echo frames: a handful of log lines, and the echo lines go on.
 TEST_F(sounder_link_recovery, junk_from_a_stray_sender_writes_a_handful_of_lines) {
-  ASSERT_TRUE(connect()) << m_log.text();
-  s_fake_echo_line line;
-  line.channel0.assign(50, 300);
-  line.channel1.assign(50, 600);
-  m_fake->set_echo_line(line);
-  start_pinging();
-  ASSERT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return h.active; }));
-
-  using namespace s_devices::s_ktrb_network;
-  std::vector<std::vector<uint8_t>> junk;
-  std::vector<uint8_t> reply(cmd_frame_size, 0);
-  reply[0] = cmd_start_byte;
-  reply[1] = 6; // no reply has this type
-  junk.push_back(reply);
-  reply[1] = frame_search;
-  reply[cmd_checksum_offset] = 1; // wrong
-  junk.push_back(reply);
-  std::vector<uint8_t> header(echo_header_size);
-  write_echo_header(header.data(), 5);
-  junk.push_back(header);
-  junk.push_back({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
-  s_fake_echo_line stray = line;
-  stray.trailer.sequence = uint8_t(m_fake->heard().active_sequence + 100);
-  junk.push_back(write_echo_frame(stray));
-  junk.back().back() = 0; // broken end marker
-  junk.push_back(write_echo_frame(stray));
+  run_pinging(false);
+  const auto junk = s_devices::s_ktrb_network::junk_datagrams(uint8_t(m_fake->heard().active_sequence + 100));
 
   const size_t before = m_log.lines().size();
   for (int batch = 0; batch < 20; ++batch) {
@@ -176,6 +150,6 @@ TEST_F(sounder_link_recovery, junk_from_a_stray_sender_writes_a_handful_of_lines
     ASSERT_TRUE(wait_lines(now + 2)) << batch << "\n" << m_log.text();
   }
   const size_t written = m_log.lines().size() - before;
+  EXPECT_GE(written, junk.size()) << m_log.text(); // the first of each kind
   EXPECT_LE(written, junk.size() + 2) << m_log.text();
-  EXPECT_GE(written, 3u) << m_log.text(); // the first of each is there
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "devices/pingnode/tests/control_fixture.h"
-#include "tests/support/echo_frame_writer.h"
+#include "devices/pingnode/tests/junk_datagrams.h"
 #include "tests/support/log_capture.h"
 
 using namespace s_core;
@@ -148,25 +148,7 @@ TEST_F(sounder_recovery, junk_datagrams_cost_a_line_a_minute) {
   const uint8_t started = start_pinging();
   ASSERT_EQ(echo(started), e_rx_result::decoded);
 
-  std::vector<std::vector<uint8_t>> kinds;
-  std::vector<uint8_t> reply(cmd_frame_size, 0);
-  reply[0] = cmd_start_byte;
-  reply[1] = 6; // no reply has this type
-  kinds.push_back(reply);
-  reply[1] = frame_search;
-  reply[cmd_checksum_offset] = 1; // the plain bytes sum to 0
-  kinds.push_back(reply);
-  std::vector<uint8_t> header(echo_header_size);
-  s_test::write_echo_header(header.data(), 5); // too short for a trailer
-  kinds.push_back(header);
-  kinds.push_back({1, 2, 3, 4, 5, 6, 7, 8, 9}); // no frame start
-  s_test::s_fake_echo_line line;
-  line.channel1 = {1, 2};
-  line.trailer.sequence = uint8_t(started + 99);
-  kinds.push_back(s_test::write_echo_frame(line)); // no sent body has its number
-  kinds.back()[kinds.back().size() - 1] = 0;       // and a broken end marker
-  kinds.push_back(s_test::write_echo_frame(line));
-
+  const auto kinds = junk_datagrams(uint8_t(started + 99));
   s_log_capture log;
   for (int i = 0; i < 2000; ++i) {
     const auto& d = kinds[size_t(i) % kinds.size()];
