@@ -1,10 +1,18 @@
 #include "devices/pingnode/s_echo_receiver.h"
 
+#include "shared/s_logger.h"
+
 namespace s_core::s_devices::s_ktrb_network {
 
-s_echo_receiver::s_echo_receiver(i_frame_random& random, uint32_t capacity)
-    : m_incoming(e_cmd_direction::incoming, random), m_frame(capacity), m_history(uint8_t(random.below(256))),
-      m_echo(capacity / 2) {}
+s_echo_receiver::s_echo_receiver(i_frame_random& random, uint32_t capacity, const i_ms_clock& clock)
+    : m_incoming(e_cmd_direction::incoming, random, clock), m_frame(capacity, clock),
+      m_history(uint8_t(random.below(256))), m_echo(capacity / 2), m_no_settings_log(clock) {}
+
+void s_echo_receiver::flush_logs() {
+  m_incoming.flush_logs();
+  m_frame.flush_logs();
+  m_no_settings_log.flush();
+}
 
 e_rx_result s_echo_receiver::on_datagram(const uint8_t* data, size_t size, const s_rx_context& context,
                                          i_sounder_rx_owner& owner, i_echo_sink& sink) {
@@ -26,8 +34,11 @@ e_rx_result s_echo_receiver::decode_frame(const s_rx_context& context, i_sounder
   const s_echo_trailer trailer = read_echo_trailer(m_frame.trailer());
   owner.on_echo_frame(trailer.sequence);
   const s_settings_body* settings = m_history.settings_for(trailer.sequence);
-  if (!settings)
+  if (!settings) {
+    m_no_settings_log.log_f(s_logger::DEBUG, L"Echo frame dropped: no settings sent with sequence number %u",
+                            unsigned(trailer.sequence));
     return e_rx_result::no_settings;
+  }
   const int32_t tag = int32_t(m_counter);
   m_echo.decode(m_frame.samples(), m_frame.sample_count(), trailer.transducer, *settings, context.config, tag,
                 sink);

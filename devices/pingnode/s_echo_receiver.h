@@ -47,7 +47,9 @@ enum class e_rx_result : uint8_t {
 // sink, every payload tagged with the frame counter (0..999,999, wrapping).
 class s_echo_receiver {
 public:
-  explicit s_echo_receiver(i_frame_random& random, uint32_t capacity = s_rx_data_sounder::default_capacity);
+  // The clock paces what the receive path logs about bad input.
+  explicit s_echo_receiver(i_frame_random& random, uint32_t capacity = s_rx_data_sounder::default_capacity,
+                           const i_ms_clock& clock = monotonic_ms_clock());
 
   e_rx_result on_datagram(const uint8_t* data, size_t size, const s_rx_context& context,
                           i_sounder_rx_owner& owner, i_echo_sink& sink);
@@ -57,6 +59,8 @@ public:
   s_trailer_decoder& trailer_decoder() { return m_trailer; }
   const s_echo_decoder& echo_decoder() const { return m_echo; }
   uint32_t frame_counter() const { return m_counter; }
+  // Writes the counts of log lines left out, once their minute is over.
+  void flush_logs();
 
 private:
   e_rx_result decode_frame(const s_rx_context& context, i_sounder_rx_owner& owner, i_echo_sink& sink);
@@ -69,6 +73,7 @@ private:
   s_echo_decoder m_echo;
   s_trailer_decoder m_trailer;
   uint32_t m_counter = 0;
+  s_input_log_limiter m_no_settings_log;
 };
 
 } // namespace s_core::s_devices::s_ktrb_network

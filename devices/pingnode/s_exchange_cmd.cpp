@@ -30,8 +30,8 @@ e_exchange_cmd_kind reply_kind(uint8_t type) {
 
 } // namespace
 
-s_exchange_cmd::s_exchange_cmd(e_cmd_direction direction, i_frame_random& random)
-    : m_direction(direction), m_random(random) {
+s_exchange_cmd::s_exchange_cmd(e_cmd_direction direction, i_frame_random& random, const i_ms_clock& clock)
+    : m_direction(direction), m_random(random), m_unknown_type_log(clock), m_checksum_log(clock) {
   m_reply_key_pos = uint8_t(m_random.below(cmd_reply_key_positions));
   m_key = uint8_t(m_random.below(key_ceiling));
 }
@@ -157,18 +157,23 @@ bool s_exchange_cmd::parse(const uint8_t* data, size_t size) {
   const uint8_t type = m_frame[1];
   const e_exchange_cmd_kind kind = reply_kind(type);
   if (kind == cmd_invalid) {
-    s_logger::log_f(L"Unknown type command: recv: '%d'", L"", 0, s_logger::ERROR, int(type));
+    m_unknown_type_log.log_f(s_logger::ERROR, L"Unknown type command: recv: '%d'", int(type));
     return false;
   }
   const size_t key_at = type == frame_connect ? cmd_reply_key_base + m_reply_key_pos : cmd_key_offset;
   const uint8_t sum = unscramble_cmd_frame(m_frame, m_frame[key_at]);
   if (sum != m_frame[cmd_checksum_offset]) {
-    s_logger::log_f(L"Not corrected checksumm: recv: '%.2X' calc: '%.2X'", L"", 0, s_logger::ERROR,
-                    unsigned(m_frame[cmd_checksum_offset]), unsigned(sum));
+    m_checksum_log.log_f(s_logger::ERROR, L"Not corrected checksumm: recv: '%.2X' calc: '%.2X'",
+                         unsigned(m_frame[cmd_checksum_offset]), unsigned(sum));
     return false;
   }
   m_kind = kind;
   return true;
+}
+
+void s_exchange_cmd::flush_logs() {
+  m_unknown_type_log.flush();
+  m_checksum_log.flush();
 }
 
 } // namespace s_core::s_devices::s_ktrb_network

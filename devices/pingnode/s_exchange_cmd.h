@@ -4,6 +4,7 @@
 
 #include "devices/pingnode/command_frame.h"
 #include "devices/pingnode/frame_random.h"
+#include "devices/pingnode/input_log_limiter.h"
 
 namespace s_core::s_devices::s_ktrb_network {
 
@@ -46,10 +47,12 @@ struct s_identity_request {
 
 // One command frame under construction (outgoing) or just received
 // (incoming). Builders fill the frame ready for the wire; the parser checks a
-// datagram and leaves the plain frame readable through body().
+// datagram and leaves the plain frame readable through body(). What the
+// parser logs about a datagram is limited by the clock's minute.
 class s_exchange_cmd {
 public:
-  s_exchange_cmd(e_cmd_direction direction, i_frame_random& random);
+  s_exchange_cmd(e_cmd_direction direction, i_frame_random& random,
+                 const i_ms_clock& clock = monotonic_ms_clock());
 
   // Builders; false when this object only parses. The settings body is the
   // device's 56-byte body; its ping period field is replaced.
@@ -64,6 +67,8 @@ public:
   // True when the datagram is a command reply with a good checksum. Anything
   // not 64 bytes long or not starting with 0xFF is silently not a frame.
   bool parse(const uint8_t* data, size_t size);
+  // Writes the counts of parse lines left out, once their minute is over.
+  void flush_logs();
 
   // The connect frame names where its reply hides the key; the requester
   // picks a new position and hands it to its incoming object too.
@@ -88,6 +93,8 @@ private:
   uint8_t m_key = 0;
   e_cmd_direction m_direction;
   i_frame_random& m_random;
+  s_input_log_limiter m_unknown_type_log;
+  s_input_log_limiter m_checksum_log;
 };
 
 } // namespace s_core::s_devices::s_ktrb_network

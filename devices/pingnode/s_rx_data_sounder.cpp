@@ -7,9 +7,10 @@
 
 namespace s_core::s_devices::s_ktrb_network {
 
-s_rx_data_sounder::s_rx_data_sounder(uint32_t capacity)
+s_rx_data_sounder::s_rx_data_sounder(uint32_t capacity, const i_ms_clock& clock)
     : m_buffer(new uint8_t[std::max<uint32_t>(capacity, echo_min_length + echo_header_size)]),
-      m_capacity(std::max<uint32_t>(capacity, echo_min_length + echo_header_size)) {}
+      m_capacity(std::max<uint32_t>(capacity, echo_min_length + echo_header_size)), m_length_log(clock),
+      m_end_marker_log(clock), m_stray_log(clock) {}
 
 void s_rx_data_sounder::reset() {
   m_collected = 0;
@@ -17,19 +18,18 @@ void s_rx_data_sounder::reset() {
   m_complete = false;
 }
 
-void s_rx_data_sounder::drop() {
-  reset();
-  m_skipping = true;
+void s_rx_data_sounder::flush_logs() {
+  m_length_log.flush();
+  m_end_marker_log.flush();
+  m_stray_log.flush();
 }
 
 bool s_rx_data_sounder::start(const uint8_t* data) {
   reset();
-  m_skipping = false;
   const uint64_t length = get_le32(data + echo_length_offset);
   if (length < echo_min_length || length + echo_header_size > m_capacity) {
-    s_logger::log_f(L"Echo frame dropped: length %u outside 16..%u", L"", 0, s_logger::WARNING,
-                    unsigned(length), unsigned(m_capacity - echo_header_size));
-    drop();
+    m_length_log.log_f(s_logger::WARNING, L"Echo frame dropped: length %u outside 16..%u", unsigned(length),
+                       unsigned(m_capacity - echo_header_size));
     return false;
   }
   m_expected = uint32_t(length);
@@ -43,9 +43,7 @@ bool s_rx_data_sounder::append(const uint8_t* data, size_t size) {
     if (!start(data))
       return false;
   } else if (m_expected == 0) {
-    if (!m_skipping)
-      s_logger::log_s(L"Echo data without a frame start dropped", L"", 0, s_logger::DEBUG);
-    m_skipping = true;
+    m_stray_log.log_s(s_logger::DEBUG, L"Echo data without a frame start dropped");
     return false;
   }
   // Bytes past the end of the frame belong to nothing and are dropped.
@@ -56,8 +54,8 @@ bool s_rx_data_sounder::append(const uint8_t* data, size_t size) {
   if (m_collected < wanted)
     return false;
   if (!is_echo_end_marker(m_buffer.get() + wanted - 2)) {
-    s_logger::log_s(L"Echo frame dropped: bad end marker", L"", 0, s_logger::WARNING);
-    drop();
+    m_end_marker_log.log_s(s_logger::WARNING, L"Echo frame dropped: bad end marker");
+    reset();
     return false;
   }
   m_complete = true;

@@ -3,6 +3,13 @@
 namespace s_core::s_devices::s_ktrb_network {
 
 void s_settings_history::stamp(s_settings_body& body) {
+  const unsigned last = (m_slot + slot_count - 1) % slot_count;
+  if (m_slot_valid[last] && same_settings(m_slots[last], body)) {
+    body[body::sequence] = m_slots[last][body::sequence];
+    if (&body == &m_current)
+      m_current_valid = true;
+    return;
+  }
   body[body::sequence] = m_sequence;
   m_slots[m_slot] = body;
   m_slot_valid[m_slot] = true;

@@ -15,8 +15,10 @@ public:
 
   explicit s_settings_history(uint8_t first_sequence) : m_sequence(first_sequence) {}
 
-  // Gives `body` the next sequence number and keeps a copy as sent. Stamping
-  // the current body itself also makes it valid.
+  // Gives `body` the next sequence number and keeps a copy as sent. A body
+  // that says the same as the last one stamped is a resend: it keeps that
+  // number and takes no slot, so resending never walks the counter around
+  // the history. Stamping the current body itself also makes it valid.
   void stamp(s_settings_body& body);
 
   // Replaces the current body; it counts again once stamped.

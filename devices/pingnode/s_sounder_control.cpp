@@ -11,9 +11,6 @@ namespace {
 
 constexpr int keep_alive_frames = 3;
 constexpr uint16_t min_period = 100;
-// A settings frame that no echo frame followed within this long (or two
-// ping periods, when longer) is taken as lost.
-constexpr unsigned lost_frame_ms = 1000;
 
 void log_warning(const wchar_t* text) {
   s_logger::log_s(text, L"", 0, s_logger::WARNING);
@@ -47,7 +44,7 @@ int ping_period(const s_settings_body& body, uint32_t trawl_type, double velocit
 }
 
 s_sounder_control::s_sounder_control(i_frame_random& random, i_cmd_port& port, uint32_t capacity)
-    : m_rx(random, capacity), m_out(e_cmd_direction::outgoing, random), m_port(port) {
+    : m_rx(random, capacity, m_clock), m_out(e_cmd_direction::outgoing, random, m_clock), m_port(port) {
   put_le16(&m_pending[body::sample_divisor], sample_divisor(m_velocity));
   m_rx.history().set_current(m_pending);
 }
@@ -60,7 +57,12 @@ void s_sounder_control::apply_config(const s_config_node& node) {
 
 e_rx_result s_sounder_control::on_datagram(const uint8_t* data, size_t size, i_echo_sink& sink) {
   const s_rx_context context{m_pinging, m_hf_enabled, m_config.record};
-  return m_rx.on_datagram(data, size, context, *this, sink);
+  const e_rx_result result = m_rx.on_datagram(data, size, context, *this, sink);
+  if (result == e_rx_result::decoded)
+    on_decoded();
+  else if (result == e_rx_result::no_settings)
+    on_unknown_sequence();
+  return result;
 }
 
 void s_sounder_control::send_frame(const uint8_t* frame) {
@@ -74,11 +76,16 @@ void s_sounder_control::send_body(s_settings_body& body) {
     return;
   m_forced_period = std::max(m_forced_period, min_period);
   m_rx.history().stamp(body);
+  if (&body == &m_pending) {
+    if (!same_settings(m_numbered, m_pending)) {
+      m_pending_numbers.reset();
+      m_numbered = m_pending;
+    }
+    m_pending_numbers.set(m_pending[body::sequence]);
+  }
   m_out.build_settings(body.data(), m_pinging, m_forced_period, m_ext_synchro != 0);
   m_unconfirmed = true;
   m_resend = false;
-  m_echo_since_send = false;
-  m_ms_since_send = 0;
   send_frame(m_out.frame());
 }
 
@@ -88,15 +95,17 @@ void s_sounder_control::apply_cmd() {
     send_body(m_rx.history().current());
     m_changed = false;
     m_unconfirmed = false;
+    restart_recovery();
   } else if (m_pinging) {
     m_resend = true;
   }
 }
 
 void s_sounder_control::on_echo_frame(uint8_t sequence) {
-  m_echo_since_send = true;
-  if (sequence == m_pending[body::sequence])
+  if (m_pending_numbers.test(sequence)) {
     m_unconfirmed = false;
+    m_pending_numbers.reset();
+  }
   if (m_resend || m_unconfirmed) {
     send_body(m_pending);
     return;
@@ -107,27 +116,75 @@ void s_sounder_control::on_echo_frame(uint8_t sequence) {
   }
 }
 
-uint16_t s_sounder_control::tick_resend_after() {
+unsigned s_sounder_control::silence_limit_ms() {
   const int period = std::max<int>(
       m_forced_period, ping_period(m_rx.history().current(), m_config.record.trawl_type, m_velocity));
-  return uint16_t(std::min<int>(std::max<int>(2 * period, lost_frame_ms), 0xFFFF));
+  return std::max<unsigned>(2 * unsigned(period), silence_min_ms);
+}
+
+unsigned s_sounder_control::recovery_pace_ms() {
+  return std::max(silence_limit_ms(), recovery_pace_min_ms);
+}
+
+void s_sounder_control::restart_recovery() {
+  m_heard_at = m_clock.now_ms();
+  m_resent = false;
+  m_outage = false;
+  m_unknown_run = 0;
+}
+
+void s_sounder_control::on_decoded() {
+  const uint64_t now = m_clock.now_ms();
+  if (m_outage)
+    s_logger::log_f(L"Echo frames from '%s' again after %u ms", L"", 0, s_logger::INFO,
+                    m_config.record.source_id.c_str(), unsigned(std::min<uint64_t>(now - m_heard_at, ~0u)));
+  m_heard_at = now;
+  m_outage = false;
+  m_unknown_run = 0;
+}
+
+void s_sounder_control::on_unknown_sequence() {
+  m_unknown_run = std::min(m_unknown_run + 1, unknown_frames_in_a_row);
+  if (m_unknown_run >= unknown_frames_in_a_row)
+    resend_paced();
 }
 
 void s_sounder_control::tick(unsigned elapsed_ms) {
-  if (!m_pinging || m_echo_since_send || !m_port.is_open())
+  m_clock.advance(elapsed_ms);
+  m_rx.flush_logs();
+  if (!m_pinging || !m_port.is_open())
     return;
-  m_ms_since_send = std::min(m_ms_since_send + elapsed_ms, 0xFFFFu);
-  if (m_ms_since_send < tick_resend_after())
+  const uint64_t silent = m_clock.now_ms() - m_heard_at;
+  if (silent < silence_limit_ms())
     return;
-  // Whatever the next echo frame would have sent: the pending body while it
-  // waits for confirmation, else the body that started the pinging, which,
-  // as after "cmd", waits for no confirmation.
+  if (!m_outage) {
+    m_outage = true;
+    s_logger::log_f(L"No echo frames from '%s' for %u ms: sending the settings again", L"", 0, s_logger::INFO,
+                    m_config.record.source_id.c_str(), unsigned(std::min<uint64_t>(silent, ~0u)));
+  }
+  resend_paced();
+}
+
+void s_sounder_control::resend_paced() {
+  const uint64_t now = m_clock.now_ms();
+  if (!m_port.is_open() || (m_resent && now - m_resent_at < recovery_pace_ms()))
+    return;
+  m_resent = true;
+  m_resent_at = now;
+  // A change that waits for confirmation goes out as it would on the next
+  // echo frame; otherwise the body in force starts the pinging again and, as
+  // after "cmd", waits for no confirmation.
   if (m_resend || m_unconfirmed) {
     send_body(m_pending);
   } else {
     send_body(m_rx.history().current());
     m_unconfirmed = false;
   }
+}
+
+void s_sounder_control::stop_pinging() {
+  m_pinging = false;
+  restart_recovery();
 }
 
 void s_sounder_control::send_connect() {

@@ -1,7 +1,9 @@
 #pragma once
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 
+#include "devices/pingnode/ms_clock.h"
 #include "devices/pingnode/s_echo_receiver.h"
 #include "devices/pingnode/s_exchange_cmd.h"
 #include "devices/pingnode/settings_body.h"
@@ -34,10 +36,23 @@ struct s_sounder_snapshot {
 
 // The sounder device's protocol state without its lock and link: pending
 // and current settings, the flags of the settings exchange, the keep-alive,
-// the transceiver record and the receive path. Not thread-safe: the device
-// calls every operation under its lock. Frames go to the port at once.
+// the recovery from lost echo frames, the transceiver record and the receive
+// path. Not thread-safe: the device calls every operation under its lock.
+// Frames go to the port at once.
+//
+// Its time is what the ticks add up to: the application ticks once a second,
+// a test as fast as it likes.
 class s_sounder_control final : private i_sounder_rx_owner {
 public:
+  // While pinging, silence of max(2 ping periods, silence_min_ms) without a
+  // decodable echo frame, or unknown_frames_in_a_row echo frames whose
+  // sequence number no sent body carries (a restarted transceiver counts
+  // from its own), has the settings sent again as a start frame; at most once
+  // per recovery pace, max(recovery_pace_min_ms, the silence limit).
+  static constexpr unsigned silence_min_ms = 3000;
+  static constexpr unsigned recovery_pace_min_ms = 5000;
+  static constexpr unsigned unknown_frames_in_a_row = 3;
+
   s_sounder_control(i_frame_random& random, i_cmd_port& port,
                     uint32_t capacity = s_rx_data_sounder::default_capacity);
 
@@ -52,13 +67,13 @@ public:
   // matches the configuration makes report() ready.
   e_rx_result on_datagram(const uint8_t* data, size_t size, i_echo_sink& sink);
 
-  // The housekeeping tick: while pinging with no echo frame since the last
-  // settings frame for long enough, that frame was lost; send it again.
+  // The housekeeping tick: moves the control's time on, writes the counts of
+  // left-out log lines and, while pinging in silence, sends the settings again.
   void tick(unsigned elapsed_ms);
 
   // Connecting: stop decoding until the transceiver pings again, and, once
   // the link is open, send a connect frame with a new reply key position.
-  void stop_pinging() { m_pinging = false; }
+  void stop_pinging();
   void send_connect();
   // At the end: when pinging, send the current body with the stop type.
   // True when a frame went out.
@@ -70,10 +85,16 @@ public:
   // The record to publish as "CFS1" after a good connect reply; cleared by take.
   bool take_report(s_data::s_cfg_sounder_struct& out);
 
+  // The silence after which echo frames count as lost, and the least time
+  // between two resends that recover them, for the settings in force.
+  unsigned silence_limit_ms();
+  unsigned recovery_pace_ms();
+
   // For tests.
   s_echo_receiver& receiver() { return m_rx; }
   const s_settings_body& pending() const { return m_pending; }
   bool pinging() const { return m_pinging; }
+  uint64_t now_ms() const { return m_clock.now_ms(); }
 
 private:
   void on_reply(const s_exchange_cmd& reply) override;
@@ -83,8 +104,15 @@ private:
   void send_frame(const uint8_t* frame);
   void apply_cmd();
   void update_ping_mode();
-  uint16_t tick_resend_after();
 
+  // Recovery: a decodable frame ends an outage; silence or unknown numbers
+  // send the settings again, paced.
+  void restart_recovery();
+  void on_decoded();
+  void on_unknown_sequence();
+  void resend_paced();
+
+  s_stepped_ms_clock m_clock; // before the receive path, which reads it
   s_sounder_config m_config;
   s_echo_receiver m_rx;
   s_exchange_cmd m_out;
@@ -103,9 +131,17 @@ private:
   bool m_changed = false;
   bool m_pinging = false;
 
-  // Since the last settings frame: whether an echo frame came, and how long.
-  bool m_echo_since_send = false;
-  unsigned m_ms_since_send = 0;
+  // Every number the pending body went out with since it last changed: an
+  // echo frame carrying any of them confirms it, however late the
+  // transceiver applied it.
+  std::bitset<256> m_pending_numbers;
+  s_settings_body m_numbered{}; // the body those numbers were given to
+
+  uint64_t m_heard_at = 0;    // the last decodable echo frame, or the start of pinging
+  uint64_t m_resent_at = 0;   // the last recovery resend
+  bool m_resent = false;      // since pinging started
+  bool m_outage = false;      // logged, waiting for echo frames to return
+  unsigned m_unknown_run = 0; // echo frames in a row with an unknown number
 
   s_data::s_cfg_sounder_struct m_report;
   bool m_report_ready = false;

@@ -106,9 +106,17 @@ bool s_sounder_device::set_can_connect(bool connect) {
 
 const s_data::s_cfg_sounder_struct* s_sounder_device::lend_config() {
   std::lock_guard<std::mutex> lock(m_lock);
-  if (m_lent.empty() || !same_record(*m_lent.back(), m_control.record()))
-    m_lent.push_back(std::make_unique<s_data::s_cfg_sounder_struct>(m_control.record()));
-  return m_lent.back().get();
+  const s_data::s_cfg_sounder_struct& record = m_control.record();
+  for (const auto& lent : m_lent)
+    if (lent && same_record(*lent, record))
+      return lent.get();
+  auto& slot = m_lent[m_lent_next];
+  m_lent_next = (m_lent_next + 1) % lent_records;
+  if (slot)
+    *slot = record;
+  else
+    slot = std::make_unique<s_data::s_cfg_sounder_struct>(record);
+  return slot.get();
 }
 
 bool s_sounder_device::get_param(const wchar_t* name, s_variant* value) {

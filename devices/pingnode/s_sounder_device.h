@@ -1,7 +1,7 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "devices/pingnode/frame_random.h"
 #include "devices/pingnode/s_device.h"
@@ -57,9 +57,13 @@ private:
   s_payload_outbox m_outbox;
   s_data::s_cfg_sounder_struct m_report;
 
-  // Records lent by the "config" query. A lent record never changes: a new
-  // one is added when the configuration differs from the last lent.
-  std::vector<std::unique_ptr<s_data::s_cfg_sounder_struct>> m_lent;
+  // Records lent by the "config" query. A lent record stays as it was lent
+  // until lent_records newer, different ones were lent: an equal one is lent
+  // again, a new one takes the oldest slot. The asker reads it at once, and
+  // a transceiver whose report flips cannot make the set grow.
+  static constexpr size_t lent_records = 8;
+  std::array<std::unique_ptr<s_data::s_cfg_sounder_struct>, lent_records> m_lent;
+  size_t m_lent_next = 0; // the slot a new record takes
 };
 
 } // namespace s_core::s_devices::s_ktrb_network

@@ -41,4 +41,13 @@ constexpr size_t ch1_reserved = 38;
 constexpr size_t ch1_add_12db = 40;
 } // namespace body
 
+// Two bodies that tell the transceiver the same thing: equal in every byte
+// but the sequence number.
+inline bool same_settings(const s_settings_body& a, const s_settings_body& b) {
+  for (size_t i = 0; i < a.size(); ++i)
+    if (i != body::sequence && a[i] != b[i])
+      return false;
+  return true;
+}
+
 } // namespace s_core::s_devices::s_ktrb_network

@@ -43,7 +43,8 @@ constexpr size_t max_datagram = 65536;
 } // namespace
 
 s_fake_transceiver::s_fake_transceiver(s_fake_config config)
-    : m_config(std::move(config)), m_identity(m_config.identity) {
+    : m_config(std::move(config)), m_identity(m_config.identity), m_hardware(m_config.hardware),
+      m_faults(m_config.hardware.fault_seed) {
   m_own_address = loopback_address(m_config.address, "listen address");
   m_pc.sin_family = AF_INET;
   m_pc.sin_addr.s_addr = loopback_address(m_config.pc_address, "PC address");
@@ -58,43 +59,51 @@ s_fake_transceiver::~s_fake_transceiver() {
 bool s_fake_transceiver::start() {
   if (m_socket >= 0)
     return true;
-  m_socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (m_socket < 0)
-    return false;
-  sockaddr_in own{};
-  own.sin_family = AF_INET;
-  own.sin_addr.s_addr = m_own_address;
-  own.sin_port = htons(m_config.listen_port);
-  socklen_t len = sizeof own;
-  if (::bind(m_socket, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0 ||
-      ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&own), &len) != 0) {
-    ::close(m_socket);
-    m_socket = -1;
-    return false;
-  }
-  m_port = ntohs(own.sin_port);
-  if (!m_config.broadcast_address.empty() && !bind_broadcast_socket()) {
+  if (!bind_socket(m_socket, m_own_address, m_config.listen_port, false)) {
     stop();
     return false;
+  }
+  sockaddr_in own{};
+  socklen_t len = sizeof own;
+  ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&own), &len);
+  m_port = ntohs(own.sin_port);
+  // Shared with other fakes on the same port, so that one broadcast search
+  // reaches them all.
+  if (!m_config.broadcast_address.empty() &&
+      !bind_socket(m_broadcast_socket, loopback_address(m_config.broadcast_address, "broadcast address"),
+                   m_port, true)) {
+    stop();
+    return false;
+  }
+  if (!m_config.second_address.empty() &&
+      !bind_socket(m_second_socket, loopback_address(m_config.second_address, "second address"), 0, false)) {
+    stop();
+    return false;
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_heard_at = clock::now();
   }
   return m_thread.start([this](s_platform::s_stoppable_thread& t) { run(t); });
 }
 
-bool s_fake_transceiver::bind_broadcast_socket() {
-  sockaddr_in shared{};
-  shared.sin_family = AF_INET;
-  shared.sin_addr.s_addr = loopback_address(m_config.broadcast_address, "broadcast address");
-  shared.sin_port = htons(m_port);
-  m_broadcast_socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+bool s_fake_transceiver::bind_socket(int& socket, in_addr_t address, uint16_t port, bool shared) {
+  socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (socket < 0)
+    return false;
   const int on = 1;
-  return m_broadcast_socket >= 0 &&
-         ::setsockopt(m_broadcast_socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
-         ::bind(m_broadcast_socket, reinterpret_cast<sockaddr*>(&shared), sizeof shared) == 0;
+  if (shared && ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0)
+    return false;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = address;
+  a.sin_port = htons(port);
+  return ::bind(socket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
 }
 
 void s_fake_transceiver::stop() {
   m_thread.stop(3000);
-  for (int* socket : {&m_socket, &m_broadcast_socket}) {
+  for (int* socket : {&m_socket, &m_broadcast_socket, &m_second_socket}) {
     if (*socket >= 0)
       ::close(*socket);
     *socket = -1;
@@ -104,18 +113,10 @@ void s_fake_transceiver::stop() {
 void s_fake_transceiver::run(s_platform::s_stoppable_thread& thread) {
   std::vector<uint8_t> buffer(max_datagram);
   while (!thread.stop_requested()) {
-    int timeout = 200;
+    int timeout;
     {
       std::lock_guard<std::mutex> lock(m_lock);
-      if (m_auto_ping && m_heard.pinging) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= m_next_ping) {
-          send_frame_locked(m_auto_size);
-          const unsigned period = std::max(5u, unsigned(m_heard.period_field & 0x7FFF));
-          m_next_ping = now + std::chrono::milliseconds(period);
-        }
-        timeout = int(std::chrono::duration_cast<std::chrono::milliseconds>(m_next_ping - now).count()) + 1;
-      }
+      timeout = step_locked();
     }
     // A socket of -1 (no broadcast address) is skipped by poll.
     pollfd fds[3] = {{m_socket, POLLIN, 0}, {m_broadcast_socket, POLLIN, 0}, {thread.stop_fd(), POLLIN, 0}};
@@ -125,6 +126,30 @@ void s_fake_transceiver::run(s_platform::s_stoppable_thread& thread) {
       if (fds[i].revents & POLLIN)
         receive(fds[i].fd, buffer);
   }
+}
+
+int s_fake_transceiver::step_locked() {
+  const auto now = clock::now();
+  auto wake = now + std::chrono::milliseconds(200);
+  if (m_active.ping && m_hardware.keep_alive_timeout_ms != 0) {
+    const auto silent_until = m_heard_at + std::chrono::milliseconds(m_hardware.keep_alive_timeout_ms);
+    if (now >= silent_until) {
+      m_active.ping = false;
+      m_heard.active = false;
+      m_changed.notify_all();
+    } else {
+      wake = std::min(wake, silent_until);
+    }
+  }
+  if (m_auto_ping && m_active.ping) {
+    if (now >= m_next_ping) {
+      send_frame_locked(m_auto_size);
+      const unsigned period = std::max(5u, unsigned(m_active.period_field & 0x7FFF));
+      m_next_ping = now + std::chrono::milliseconds(period);
+    }
+    wake = std::min(wake, m_next_ping);
+  }
+  return int(std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count()) + 1;
 }
 
 void s_fake_transceiver::receive(int socket, std::vector<uint8_t>& buffer) {
@@ -138,17 +163,24 @@ void s_fake_transceiver::receive(int socket, std::vector<uint8_t>& buffer) {
 
 void s_fake_transceiver::on_datagram(const uint8_t* data, size_t size, const sockaddr_in& from) {
   std::lock_guard<std::mutex> lock(m_lock);
-  if (m_config.pc_port == 0)
-    m_pc.sin_port = from.sin_port;
   uint8_t frame[cmd_frame_size];
-  if (size != cmd_frame_size || data[0] != cmd_start_byte) {
-    ++m_heard.bad_frames;
-  } else {
+  bool valid = size == cmd_frame_size && data[0] == cmd_start_byte;
+  if (valid) {
     std::memcpy(frame, data, cmd_frame_size);
-    if (unscramble_cmd_frame(frame, frame[cmd_key_offset]) != frame[cmd_checksum_offset])
-      ++m_heard.bad_frames;
-    else
+    valid = unscramble_cmd_frame(frame, frame[cmd_key_offset]) == frame[cmd_checksum_offset];
+  }
+  if (!m_plugged) {
+    if (valid && (frame[1] == frame_settings_ping || frame[1] == frame_settings_stop))
+      ++m_heard.settings_while_unplugged;
+  } else {
+    if (m_config.pc_port == 0)
+      m_pc.sin_port = from.sin_port;
+    if (valid) {
+      m_heard_at = clock::now();
       answer(frame);
+    } else {
+      ++m_heard.bad_frames;
+    }
   }
   m_changed.notify_all();
 }
@@ -160,16 +192,7 @@ void s_fake_transceiver::answer(const uint8_t* plain) {
   s_fake_identity& id = m_identity;
   switch (plain[1]) {
   case frame_settings_stop:
-  case frame_settings_ping: {
-    const bool was_pinging = m_heard.pinging;
-    ++m_heard.settings_frames;
-    m_heard.pinging = plain[1] == frame_settings_ping;
-    std::copy(in, in + cmd_body_size, m_heard.settings.begin());
-    m_heard.period_field = get_le16(in + body::ping_period);
-    if (m_heard.pinging && !was_pinging)
-      m_next_ping = std::chrono::steady_clock::now();
-    return;
-  }
+  case frame_settings_ping: take_settings(plain); return;
   case frame_keep_alive: ++m_heard.keep_alives; return;
   case frame_connect: {
     ++m_heard.connects;
@@ -231,6 +254,43 @@ void s_fake_transceiver::answer(const uint8_t* plain) {
   }
 }
 
+void s_fake_transceiver::take_settings(const uint8_t* plain) {
+  s_settings settings;
+  settings.ping = plain[1] == frame_settings_ping;
+  std::copy_n(plain + cmd_body_offset, cmd_body_size, settings.body.begin());
+  settings.period_field = get_le16(plain + cmd_body_offset + body::ping_period);
+  ++m_heard.settings_frames;
+  m_heard.pinging = settings.ping;
+  m_heard.settings = settings.body;
+  m_heard.period_field = settings.period_field;
+  // Without pings to wait for, settings take effect at once.
+  if (m_hardware.settings_lag_pings == 0 || !m_active.ping) {
+    m_late.clear();
+    apply(settings);
+    return;
+  }
+  settings.pings_left = m_hardware.settings_lag_pings;
+  m_late.push_back(settings);
+}
+
+void s_fake_transceiver::apply(const s_settings& settings) {
+  if (settings.ping && !m_active.ping)
+    m_next_ping = clock::now();
+  m_active = settings;
+  m_heard.active = settings.ping;
+  m_heard.active_sequence = settings.body[body::sequence];
+}
+
+void s_fake_transceiver::after_ping() {
+  ++m_heard.echo_frames;
+  for (auto& late : m_late)
+    --late.pings_left;
+  while (!m_late.empty() && m_late.front().pings_left == 0) {
+    apply(m_late.front());
+    m_late.pop_front();
+  }
+}
+
 void s_fake_transceiver::send_reply(uint8_t* frame, uint8_t type, size_t key_at) {
   seal_reply_frame(frame, type, uint8_t(1 + m_keys() % 200), key_at);
   send_to_pc(frame, cmd_frame_size);
@@ -251,16 +311,36 @@ void s_fake_transceiver::set_auto_ping(bool on, size_t datagram_size) {
   std::lock_guard<std::mutex> lock(m_lock);
   m_auto_ping = on;
   m_auto_size = std::max<size_t>(datagram_size, 1);
-  m_next_ping = std::chrono::steady_clock::now();
+  m_next_ping = clock::now();
 }
 
 bool s_fake_transceiver::send_frame_locked(size_t datagram_size) {
   if (!m_keep_sequence)
-    m_line.trailer.sequence = m_heard.settings[body::sequence];
-  for (const auto& part : split_datagrams(write_echo_frame(m_line), std::max<size_t>(datagram_size, 1)))
-    if (!send_to_pc(part.data(), part.size()))
-      return false;
-  return true;
+    m_line.trailer.sequence = m_active.body[body::sequence];
+  const auto parts = split_datagrams(write_echo_frame(m_line), std::max<size_t>(datagram_size, 1));
+  // The datagrams as the network delivers them: some lost, some twice, some
+  // overtaking the one before.
+  std::vector<const std::vector<uint8_t>*> wire;
+  auto draw = [this](unsigned percent) { return percent != 0 && m_faults() % 100 < percent; };
+  for (const auto& part : parts) {
+    if (draw(m_hardware.drop_percent))
+      continue;
+    wire.push_back(&part);
+    if (draw(m_hardware.duplicate_percent))
+      wire.push_back(&part);
+  }
+  for (size_t i = 0; i + 1 < wire.size(); ++i) {
+    if (draw(m_hardware.reorder_percent)) {
+      std::swap(wire[i], wire[i + 1]);
+      ++i; // a swapped datagram is not swapped back
+    }
+  }
+  bool sent = true;
+  for (const auto* part : wire)
+    sent = send_to_pc(part->data(), part->size()) && sent;
+  after_ping();
+  m_changed.notify_all();
+  return sent;
 }
 
 bool s_fake_transceiver::send_raw(const std::vector<uint8_t>& datagram) {
@@ -269,11 +349,51 @@ bool s_fake_transceiver::send_raw(const std::vector<uint8_t>& datagram) {
 }
 
 bool s_fake_transceiver::send_to_pc(const uint8_t* data, size_t size) {
-  if (m_socket < 0 || m_pc.sin_port == 0)
+  const int from = m_from_second ? m_second_socket : m_socket;
+  if (from < 0 || m_pc.sin_port == 0)
     return false;
   require_loopback(m_pc.sin_addr.s_addr, "destination");
-  return ::sendto(m_socket, data, size, 0, reinterpret_cast<const sockaddr*>(&m_pc), sizeof m_pc) ==
+  if (!m_plugged)
+    return true; // gone on the wire, unknown to the sender
+  return ::sendto(from, data, size, 0, reinterpret_cast<const sockaddr*>(&m_pc), sizeof m_pc) ==
          ssize_t(size);
+}
+
+void s_fake_transceiver::set_hardware(const s_fake_hardware& hardware) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (hardware.fault_seed != m_hardware.fault_seed)
+    m_faults.seed(hardware.fault_seed);
+  m_hardware = hardware;
+}
+
+void s_fake_transceiver::restart() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  ++m_heard.restarts;
+  m_heard.pinging = false;
+  m_heard.settings = {};
+  m_heard.period_field = 0;
+  m_late.clear();
+  // Its own number after power-on: one the PC never gave it lately.
+  s_settings power_on;
+  power_on.body[body::sequence] = uint8_t(m_active.body[body::sequence] + 128);
+  power_on.ping = m_hardware.pings_after_restart;
+  power_on.period_field = 100;
+  m_active = {};
+  apply(power_on);
+  m_heard_at = clock::now();
+  if (m_config.pc_port == 0)
+    m_pc.sin_port = 0;
+  m_changed.notify_all();
+}
+
+void s_fake_transceiver::set_cable(bool plugged) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_plugged = plugged;
+}
+
+void s_fake_transceiver::send_from_second(bool on) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_from_second = on;
 }
 
 s_fake_heard s_fake_transceiver::heard() const {

@@ -166,8 +166,11 @@ TEST(device_tuner_base, a_held_link_is_let_go_on_a_new_attach_and_on_the_last_re
   EXPECT_TRUE(tuner->received.empty());
   EXPECT_EQ(tuner->link(), &second);
 
+  i_device_tuner* const released = tuner; // compared by address only once freed
   tuner->release();
   EXPECT_FALSE(second.is_open());
   EXPECT_EQ(second.ref_count(), 1);
-  second.deliver("after", 0); // would reach a freed tuner
+  // Nothing of the freed tuner is left on the link to call it.
+  EXPECT_FALSE(second.get_delegate()->remove(released, &i_device_tuner::on_receive));
+  second.deliver("after", 0);
 }

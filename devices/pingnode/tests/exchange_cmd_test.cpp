@@ -183,7 +183,6 @@ TEST(exchange_cmd, every_single_bit_flip_is_caught) {
   s_exchange_cmd in(e_cmd_direction::incoming, random);
   ASSERT_TRUE(out.build_search());
   ASSERT_TRUE(in.parse(out.frame(), 64));
-  size_t flips = 0;
   for (size_t byte = 2; byte < 64; ++byte) {
     if (byte == cmd_key_offset)
       continue; // the key itself is not checksummed
@@ -193,10 +192,10 @@ TEST(exchange_cmd, every_single_bit_flip_is_caught) {
       f[byte] ^= uint8_t(1 << bit);
       EXPECT_FALSE(in.parse(f, 64)) << byte << ":" << bit;
       EXPECT_EQ(in.kind(), cmd_invalid);
-      ++flips;
     }
   }
-  EXPECT_EQ(log.count("Not corrected checksumm: recv: '"), flips);
+  // One line for the lot: the rest wait for the minute to be counted.
+  EXPECT_EQ(log.count("Not corrected checksumm: recv: '"), 1u);
   // Nothing is left over: the next good frame parses.
   EXPECT_TRUE(in.parse(out.frame(), 64));
 }
@@ -219,8 +218,9 @@ TEST(exchange_cmd, checksum_message_names_received_and_computed) {
 TEST(exchange_cmd, datagrams_that_are_not_frames) {
   s_log_capture log;
   s_script_random random;
+  s_core::s_devices::s_stepped_ms_clock clock;
   s_exchange_cmd out(e_cmd_direction::outgoing, random);
-  s_exchange_cmd in(e_cmd_direction::incoming, random);
+  s_exchange_cmd in(e_cmd_direction::incoming, random, clock);
   ASSERT_TRUE(out.build_search());
   std::vector<uint8_t> f(out.frame(), out.frame() + 64);
 
@@ -238,8 +238,12 @@ TEST(exchange_cmd, datagrams_that_are_not_frames) {
     auto t = f;
     t[1] = type;
     EXPECT_FALSE(in.parse(t.data(), 64));
+    EXPECT_FALSE(in.parse(t.data(), 64)); // left out until the minute is over
     EXPECT_EQ(log.count("Unknown type command: recv: '" + std::to_string(type) + "'"), 1u);
+    clock.advance(60000);
   }
+  // Each line but the first stood for the one left out before it as well.
+  EXPECT_EQ(log.count("(2 times since the last line)"), 3u);
 }
 
 TEST(exchange_cmd, connect_reply_key_hides_at_the_reply_key_position) {
@@ -266,8 +270,9 @@ TEST(exchange_cmd, connect_reply_key_hides_at_the_reply_key_position) {
     // Read with another position the key changes for all 60 bytes alike,
     // which the checksum cannot see: the body comes out wrong.
     in.set_reply_key_pos(uint8_t((position + 1) % 36));
-    if (in.parse(f, 64))
+    if (in.parse(f, 64)) {
       EXPECT_NE(get_le32(in.body()), 0xA1B2C3D4u);
+    }
   }
   in.set_reply_key_pos(200); // out of range is folded into the frame
   EXPECT_LT(in.reply_key_pos(), cmd_reply_key_positions);

@@ -4,7 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "devices/pingnode/s_exchange_cmd.h"
@@ -40,14 +42,18 @@ public:
     ::sendto(m_fd, data, size, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
   }
 
-  // One datagram, or empty after the time-out.
-  std::vector<uint8_t> receive(int timeout_ms = 3000) {
+  // One datagram, or empty after the time-out; `from` gets its sender.
+  std::vector<uint8_t> receive(int timeout_ms = 3000, sockaddr_in* from = nullptr) {
     pollfd p{m_fd, POLLIN, 0};
     if (::poll(&p, 1, timeout_ms) != 1)
       return {};
     std::vector<uint8_t> d(65536);
-    const ssize_t n = ::recv(m_fd, d.data(), d.size(), 0);
+    sockaddr_in sender{};
+    socklen_t len = sizeof sender;
+    const ssize_t n = ::recvfrom(m_fd, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&sender), &len);
     d.resize(n > 0 ? size_t(n) : 0);
+    if (from)
+      *from = sender;
     return d;
   }
 
@@ -62,8 +68,39 @@ protected:
     s_fake_config config;
     config.pc_port = m_pc.port();
     config.identity.trawl_word = 3;
+    config.second_address = "127.0.0.2";
     m_fake = std::make_unique<s_fake_transceiver>(config);
     ASSERT_TRUE(m_fake->start());
+  }
+
+  // Sends a settings frame with this number and waits until it was heard.
+  void send_settings(uint8_t sequence, bool ping, uint16_t period = 30) {
+    s_settings_body body{};
+    body[body::sequence] = sequence;
+    ASSERT_TRUE(m_out.build_settings(body.data(), ping, period, false));
+    const unsigned before = m_fake->heard().settings_frames;
+    m_pc.send_to(m_fake->port(), m_out.frame(), 64);
+    ASSERT_TRUE(m_fake->wait_until([&](const s_fake_heard& h) { return h.settings_frames > before; }));
+  }
+  void send_keep_alive() {
+    ASSERT_TRUE(m_out.build_keep_alive());
+    m_pc.send_to(m_fake->port(), m_out.frame(), 64);
+  }
+  // The datagrams of one echo frame sent now, as they arrive.
+  std::vector<std::vector<uint8_t>> echo_datagrams(size_t datagram_size = 1400) {
+    EXPECT_TRUE(m_fake->send_echo(datagram_size));
+    std::vector<std::vector<uint8_t>> out;
+    for (auto d = m_pc.receive(100); !d.empty(); d = m_pc.receive(100))
+      out.push_back(d);
+    return out;
+  }
+  // The sequence number of the next whole echo frame sent now.
+  int echo_sequence() {
+    s_rx_data_sounder rx;
+    for (const auto& d : echo_datagrams())
+      if (rx.append(d.data(), d.size()))
+        return rx.trailer()[trailer_sequence];
+    return -1;
   }
 
   // Sends a built frame and reads the reply with the incoming object.
@@ -184,4 +221,108 @@ TEST(fake_transceiver_guard, refuses_to_send_off_loopback) {
   s_fake_config config;
   config.pc_address = "192.0.2.1";
   EXPECT_DEATH(s_fake_transceiver{config}, "not a loopback address");
+}
+
+TEST_F(fake_transceiver, settings_take_effect_pings_late_and_a_restart_forgets_them) {
+  s_fake_echo_line line;
+  line.channel1 = {1, 2};
+  m_fake->set_echo_line(line);
+  s_fake_hardware hardware;
+  hardware.settings_lag_pings = 2;
+  m_fake->set_hardware(hardware);
+
+  send_settings(10, true); // not pinging yet: in force at once
+  EXPECT_TRUE(m_fake->heard().active);
+  EXPECT_EQ(echo_sequence(), 10);
+  send_settings(11, true);
+  EXPECT_EQ(m_fake->heard().active_sequence, 10);
+  EXPECT_EQ(echo_sequence(), 10);
+  EXPECT_EQ(echo_sequence(), 10);
+  EXPECT_EQ(echo_sequence(), 11);
+  EXPECT_EQ(m_fake->heard().echo_frames, 4u);
+
+  m_fake->restart();
+  s_fake_heard heard = m_fake->heard();
+  EXPECT_EQ(heard.restarts, 1u);
+  EXPECT_FALSE(heard.active);
+  EXPECT_FALSE(heard.pinging);
+  EXPECT_EQ(heard.active_sequence, uint8_t(11 + 128)); // a number of its own
+
+  // One that pings on its own after power-on.
+  hardware.pings_after_restart = true;
+  m_fake->set_hardware(hardware);
+  m_fake->restart();
+  EXPECT_TRUE(m_fake->heard().active);
+  EXPECT_EQ(echo_sequence(), uint8_t(11 + 128 + 128));
+}
+
+TEST_F(fake_transceiver, missed_keep_alives_stop_the_pinging) {
+  s_fake_hardware hardware;
+  hardware.keep_alive_timeout_ms = 400;
+  m_fake->set_hardware(hardware);
+  send_settings(5, true);
+  // Kept alive: still pinging well past the time-out.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+  while (std::chrono::steady_clock::now() < end) {
+    send_keep_alive();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(m_fake->heard().active);
+  EXPECT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return !h.active; }));
+  EXPECT_TRUE(m_fake->heard().pinging); // it was told to ping; it gave up
+}
+
+TEST_F(fake_transceiver, a_pulled_cable_loses_datagrams_both_ways) {
+  send_settings(1, true);
+  m_fake->set_cable(false);
+  ASSERT_TRUE(m_out.build_settings(s_settings_body{}.data(), true, 30, false));
+  m_pc.send_to(m_fake->port(), m_out.frame(), 64);
+  EXPECT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return h.settings_while_unplugged == 1; }));
+  EXPECT_EQ(m_fake->heard().settings_frames, 1u);
+  EXPECT_TRUE(echo_datagrams().empty());
+  m_fake->set_cable(true);
+  EXPECT_EQ(echo_sequence(), 1);
+}
+
+TEST_F(fake_transceiver, datagram_faults_on_echo_frames) {
+  s_fake_echo_line line;
+  line.channel1.assign(100, 7); // 224 bytes: four datagrams of 64 or less
+  m_fake->set_echo_line(line);
+  const auto clean = echo_datagrams(64);
+  ASSERT_EQ(clean.size(), 4u);
+
+  struct s_case {
+    const char* name;
+    unsigned drop, duplicate, reorder;
+    std::vector<int> order; // which clean datagrams arrive, in order
+  };
+  const s_case cases[] = {
+      {"lost", 100, 0, 0, {}},
+      {"twice", 0, 100, 0, {0, 0, 1, 1, 2, 2, 3, 3}},
+      {"swapped", 0, 0, 100, {1, 0, 3, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    s_fake_hardware hardware;
+    hardware.drop_percent = c.drop;
+    hardware.duplicate_percent = c.duplicate;
+    hardware.reorder_percent = c.reorder;
+    m_fake->set_hardware(hardware);
+    std::vector<std::vector<uint8_t>> expected;
+    for (int i : c.order)
+      expected.push_back(clean[size_t(i)]);
+    EXPECT_EQ(echo_datagrams(64), expected);
+  }
+}
+
+TEST_F(fake_transceiver, sends_from_the_second_address) {
+  m_fake->send_from_second(true);
+  ASSERT_TRUE(m_fake->send_raw({1, 2, 3}));
+  sockaddr_in from{};
+  EXPECT_EQ(m_pc.receive(3000, &from), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(ntohl(from.sin_addr.s_addr), 0x7F000002u);
+  m_fake->send_from_second(false);
+  ASSERT_TRUE(m_fake->send_raw({4}));
+  EXPECT_EQ(m_pc.receive(3000, &from), std::vector<uint8_t>{4});
+  EXPECT_EQ(ntohl(from.sin_addr.s_addr), 0x7F000001u);
 }

@@ -128,8 +128,9 @@ TEST(rx_data_sounder, assembly_table) {
       EXPECT_EQ(rx.sample_count(), (c.expected.size() - 24) / 2);
       EXPECT_EQ(rx.trailer(), rx.samples() + (c.expected.size() - 24));
     }
-    if (c.log)
+    if (c.log) {
       EXPECT_EQ(log.count(c.log), 1u);
+    }
   }
 }
 

@@ -73,3 +73,29 @@ TEST(settings_history, a_replaced_current_counts_only_once_sent) {
   ASSERT_NE(old, nullptr);
   EXPECT_EQ((*old)[body::ch1_range], 0);
 }
+
+TEST(settings_history, a_resend_keeps_its_number_a_changed_body_takes_the_next) {
+  s_settings_history h(40);
+  s_settings_body a = body_with_range(1), b = body_with_range(2);
+  h.stamp(a);
+  EXPECT_EQ(a[body::sequence], 40);
+  a[body::sequence] = 99; // whatever number it holds
+  h.stamp(a);
+  EXPECT_EQ(a[body::sequence], 40);
+  h.stamp(b);
+  EXPECT_EQ(b[body::sequence], 41);
+  h.stamp(a); // the same as an earlier one, not the last: a new number
+  EXPECT_EQ(a[body::sequence], 42);
+  EXPECT_EQ(h.next_sequence(), 43);
+  for (uint8_t sequence : {40, 41, 42})
+    EXPECT_NE(h.settings_for(sequence), nullptr) << int(sequence);
+
+  // The current body resent as it stands counts again under its number.
+  h.set_current(b);
+  h.stamp(h.current());
+  EXPECT_EQ(h.current()[body::sequence], 42 + 1);
+  h.set_current(h.current());
+  h.stamp(h.current());
+  EXPECT_EQ(h.current()[body::sequence], 43);
+  EXPECT_EQ(h.settings_for(43), &h.current());
+}

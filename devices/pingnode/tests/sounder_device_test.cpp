@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <set>
 #include <thread>
 
 #include "devices/pingnode/s_sounder_device.h"
@@ -251,16 +252,45 @@ TEST_F(sounder_device, the_lent_record_never_changes_under_the_asker) {
   EXPECT_EQ(static_cast<const s_data::s_cfg_sounder_struct*>(after.value.ptr)->version, 0x0999);
 }
 
+// A transceiver whose report flips, or changes on every connect, cannot make
+// the lent records grow: an equal record is lent again, and a new one takes
+// the oldest of a few slots.
+TEST_F(sounder_device, the_lent_records_are_a_bounded_set) {
+  auto lend = [this] {
+    s_variant v;
+    EXPECT_TRUE(m_device->get_param(L"config", &v));
+    return static_cast<const s_data::s_cfg_sounder_struct*>(v.value.ptr);
+  };
+  std::set<const void*> flips;
+  for (int i = 0; i < 40; ++i) {
+    connect_and_answer({4711, 196, uint16_t(i % 2 ? 0x0100 : 0x0200), 1, 0});
+    flips.insert(lend());
+  }
+  EXPECT_EQ(flips.size(), 2u);
+
+  std::set<const void*> all;
+  for (uint16_t version = 1; version <= 40; ++version) {
+    connect_and_answer({4711, 196, version, 1, 0});
+    const auto* record = lend();
+    EXPECT_EQ(record->version, version);
+    all.insert(record);
+  }
+  EXPECT_LE(all.size(), 8u);
+}
+
 TEST_F(sounder_device, release_sends_the_stop_frame_and_unsubscribes) {
   connect_and_answer();
   uchar(L"enable_ping", 1);
   cmd();
-  m_link->add_ref(); // keep the link past the device
+  m_link->add_ref();                           // keep the link past the device
+  s_sounder_device* const released = m_device; // compared by address only once freed
   safe_release(m_device);
   const auto frames = m_link->frames();
   ASSERT_EQ(frames.size(), 3u);
   EXPECT_EQ(frames[2][1], frame_settings_stop);
-  m_link->deliver(echo_frame(0)); // nobody listens any more
+  // Nothing of the freed device is left on the link to call it.
+  EXPECT_FALSE(m_link->get_delegate()->remove(released, &s_sounder_device::on_receive));
+  m_link->deliver(echo_frame(0));
   m_link->release();
 }
 

@@ -1,0 +1,55 @@
+// The device base's limiter for log lines that outside input causes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "devices/pingnode/input_log_limiter.h"
+#include "tests/support/log_capture.h"
+
+using namespace s_core;
+using namespace s_core::s_devices;
+using s_core::s_test::s_log_capture;
+
+TEST(input_log_limiter, the_first_line_then_a_count_at_most_once_a_minute) {
+  s_log_capture log;
+  s_stepped_ms_clock clock;
+  s_input_log_limiter limiter(clock);
+  auto last = [&] { return log.lines().empty() ? std::string() : log.lines().back(); };
+
+  limiter.log_f(s_logger::WARNING, L"bad %d from %s", 1, L"lan0");
+  for (int i = 2; i <= 5; ++i) {
+    clock.advance(1000);
+    limiter.log_f(s_logger::WARNING, L"bad %d from %s", i, L"lan0");
+  }
+  EXPECT_EQ(log.count_lines("|WARNING|\tbad 1 from lan0"), 1u);
+  EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(limiter.left_out(), 4u);
+  limiter.flush(); // the minute is not over
+  EXPECT_EQ(log.lines().size(), 1u);
+
+  // A minute after the first line: the burst is counted under the text of
+  // its first left-out occurrence, once.
+  clock.advance(56000);
+  limiter.flush();
+  limiter.flush();
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_NE(last().find("|WARNING|\tbad 2 from lan0 (4 times since the last line)"), std::string::npos)
+      << last();
+
+  // Occurrences within a minute of that line wait; the first one after it is
+  // written with the count of those it stands for.
+  clock.advance(10000);
+  limiter.log_s(s_logger::ERROR, L"again");
+  clock.advance(50000);
+  limiter.log_s(s_logger::ERROR, L"and again");
+  ASSERT_EQ(log.lines().size(), 3u);
+  EXPECT_NE(last().find("|-ERROR-|\tand again (2 times since the last line)"), std::string::npos) << last();
+
+  // After a quiet minute a line stands for itself alone.
+  clock.advance(60000);
+  limiter.log_s(s_logger::ERROR, L"alone");
+  ASSERT_EQ(log.lines().size(), 4u);
+  EXPECT_NE(last().find("|-ERROR-|\talone"), std::string::npos) << last();
+  EXPECT_EQ(last().find("times"), std::string::npos) << last();
+  EXPECT_EQ(limiter.left_out(), 0u);
+}
