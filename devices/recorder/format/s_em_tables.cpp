@@ -1,0 +1,160 @@
+#include "devices/recorder/format/s_em_tables.h"
+
+#include "devices/recorder/format/record_layout.h"
+#include "protocol/serialize_payload.h"
+
+namespace s_core::s_recorder {
+namespace {
+
+const uint32_t mark_type = fourcc("RSP1");
+
+bool same_point(const t_mark& stored, const t_mark& m) {
+  return stored.channel_id == m.channel_id && stored.channel_index == m.channel_index &&
+         stored.word == m.word && stored.point.ping_number == m.point.ping_number;
+}
+
+} // namespace
+
+void s_em_tables::insert(const t_mark& m, int32_t key) {
+  std::lock_guard lock(m_lock);
+  insert_locked(m, key);
+}
+
+void s_em_tables::insert_locked(const t_mark& m, int32_t key) {
+  std::vector<t_mark>& list = m_marks[key];
+  bool replaced = false;
+  for (t_mark& stored : list)
+    if (same_point(stored, m)) {
+      stored = m;
+      replaced = true;
+      break;
+    }
+  if (!replaced) {
+    list.push_back(m);
+    list.back().point.ping_number = uint32_t(key);
+  }
+  m_changed = true;
+}
+
+void s_em_tables::clear() {
+  std::lock_guard lock(m_lock);
+  if (!m_marks.empty())
+    m_changed = true;
+  m_marks.clear();
+}
+
+void s_em_tables::replay(int32_t key, i_em_tables_listener* listener, void* context) {
+  std::vector<t_mark> copies;
+  {
+    std::lock_guard lock(m_lock);
+    const auto it = m_marks.find(key);
+    if (it == m_marks.end())
+      return;
+    copies = it->second;
+  }
+  if (listener)
+    for (const t_mark& m : copies)
+      listener->on_mark(&m, context);
+}
+
+bool s_em_tables::load(s_result& result, s_io_file& file, uint64_t offset) {
+  std::lock_guard lock(m_lock);
+  m_marks.clear();
+  const bool ok = load_locked(result, file, offset);
+  m_changed = false;
+  return ok;
+}
+
+bool s_em_tables::load_locked(s_result& result, s_io_file& file, uint64_t offset) {
+  const auto failed = [&](uint32_t code) {
+    result.code = code;
+    result.detail = 0;
+    return false;
+  };
+  file.seek(offset);
+  if (file.at_end())
+    return failed(code_end_of_file);
+  uint8_t word[4];
+  if (file.read(word, 4) != 4)
+    return failed(code_short_read);
+  const uint32_t count = get_u32(word);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (file.at_end())
+      return failed(code_end_of_file);
+    uint8_t head[mark_record_head_size];
+    if (file.read(head, sizeof head) != sizeof head)
+      return failed(code_short_read);
+    const uint32_t size = get_u32(head + 4);
+    if (get_u32(head + 8) != 1 || size > max_mark_payload)
+      return failed(code_bad_mark);
+    if (!m_buffer.resize(size ? size : 1, 0))
+      return failed(code_bad_mark);
+    // A cut-off payload is read only as far as it goes: the fields past it
+    // keep their defaults rather than bytes of an earlier mark.
+    const size_t got = file.read(m_buffer.data, size);
+    if (got == 0)
+      return failed(code_bad_mark);
+    t_mark m;
+    s_proto::s_archive ar{m_buffer.data, 0, uint32_t(got), s_proto::archive_read};
+    s_proto::serialize_payload(mark_type, ar, m);
+    insert_locked(m, int32_t(m.point.ping_number));
+  }
+  return true;
+}
+
+bool s_em_tables::save(s_result& result, s_io_file& file, uint64_t offset) {
+  std::lock_guard lock(m_lock);
+  const auto failed = [&] {
+    result.code = code_short_write;
+    result.detail = 0;
+    return false;
+  };
+  // The count goes last, so a table cut short on its way out never claims
+  // records it does not hold.
+  file.seek(offset + 4);
+  uint32_t count = 0;
+  for (auto& [key, list] : m_marks)
+    for (t_mark& m : list) {
+      s_proto::s_archive measure{nullptr, 0, 0, s_proto::archive_measure};
+      s_proto::serialize_payload(mark_type, measure, m);
+      const uint32_t size = measure.limit;
+      if (!m_buffer.resize(mark_record_head_size + size, 0))
+        return failed();
+      put_u32(m_buffer.data, mark_type);
+      put_u32(m_buffer.data + 4, size);
+      put_u32(m_buffer.data + 8, 1);
+      s_proto::s_archive ar{m_buffer.data + mark_record_head_size, 0, size, s_proto::archive_write};
+      s_proto::serialize_payload(mark_type, ar, m);
+      if (!file.write(m_buffer.data, mark_record_head_size + size))
+        return failed();
+      ++count;
+    }
+  uint8_t word[4];
+  put_u32(word, count);
+  file.seek(offset);
+  if (!file.write(word, sizeof word))
+    return failed();
+  m_changed = false;
+  return true;
+}
+
+bool s_em_tables::empty() const {
+  std::lock_guard lock(m_lock);
+  return m_marks.empty();
+}
+
+bool s_em_tables::changed() const {
+  std::lock_guard lock(m_lock);
+  return m_changed;
+}
+
+std::vector<std::pair<int32_t, t_mark>> s_em_tables::marks() const {
+  std::lock_guard lock(m_lock);
+  std::vector<std::pair<int32_t, t_mark>> out;
+  for (const auto& [key, list] : m_marks)
+    for (const t_mark& m : list)
+      out.emplace_back(key, m);
+  return out;
+}
+
+} // namespace s_core::s_recorder

@@ -1,0 +1,81 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "devices/recorder/format/s_io_file.h"
+#include "shared/fourcc.h"
+#include "shared/s_data_sounder.h"
+#include "shared/s_result.h"
+#include "shared/tpl_buff_dynamic_resize.h"
+
+// The marks an operator set on echo lines, grouped by a key (the position of
+// the echo line within the record file), and their form as the last block of
+// a record file:
+//   u32 count N, then N records {u32 "RSP1", u32 payload size, u32 1,
+//   the mark's archive form}, keys ascending, each key's marks in order.
+// A mark's key is not stored: a mark is kept with its ping number set to its
+// key, and a loaded mark goes under its ping number.
+namespace s_core::s_recorder {
+
+using t_mark = s_data::s_request_set_point_struct;
+
+// A mark record whose head is not {size <= 100000, third word 1}, or whose
+// payload could not be read at all.
+constexpr uint32_t code_bad_mark = fourcc("NPEM");
+constexpr uint32_t mark_record_head_size = 12;
+constexpr uint32_t max_mark_payload = 100000;
+
+// Receives the marks of one key during a replay.
+class i_em_tables_listener {
+public:
+  virtual void on_mark(const t_mark* mark, void* context) = 0;
+
+protected:
+  ~i_em_tables_listener() = default;
+};
+
+// Inserts arrive on the packet store's dispatcher thread, replays on a
+// player's thread, loads, saves and clears on the application's thread: one
+// lock guards the table. Lock order: the table's lock comes after the lock of
+// whoever owns the table (a record writer, a player); nothing is called while
+// it is held, and a replay calls its listener only after letting it go.
+class s_em_tables {
+public:
+  // Under key k: a mark of the same channel (device id, index, word) whose
+  // stored ping number equals m's ping number is overwritten by m; otherwise
+  // a copy of m with its ping number set to k is appended. Sets the changed
+  // flag.
+  void insert(const t_mark& m, int32_t key);
+  // Drops every mark; the table counts as changed when it held any.
+  void clear();
+  // Calls the listener once per mark of the key, in insertion order, with
+  // copies taken under the lock.
+  void replay(int32_t key, i_em_tables_listener* listener, void* context);
+
+  // Replaces the content with the table stored at `offset`. On failure the
+  // result gets the code (end of file, short read, bad mark record) and the
+  // marks read before it stay. The changed flag is cleared.
+  bool load(s_result& result, s_io_file& file, uint64_t offset);
+  // Writes the table at `offset`; the changed flag is cleared only when all
+  // of it was written. A failed write gives the short-write code.
+  bool save(s_result& result, s_io_file& file, uint64_t offset);
+
+  bool empty() const;
+  bool changed() const;
+  // Every mark with its key, keys ascending, for callers that show them.
+  std::vector<std::pair<int32_t, t_mark>> marks() const;
+
+private:
+  void insert_locked(const t_mark& m, int32_t key);
+  bool load_locked(s_result& result, s_io_file& file, uint64_t offset);
+
+  mutable std::mutex m_lock;
+  std::map<int32_t, std::vector<t_mark>> m_marks;
+  tpl_buff_dynamic_resize<uint8_t> m_buffer;
+  bool m_changed = false;
+};
+
+} // namespace s_core::s_recorder

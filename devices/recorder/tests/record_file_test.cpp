@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include "devices/pingnode/s_device.h"
+#include "devices/recorder/s_record_file.h"
+#include "devices/recorder/tests/record_scan.h"
+#include "devices/recorder/tests/recorder_fixture.h"
+#include "tests/support/log_capture.h"
+
+using namespace s_core;
+using namespace s_core::s_file_v_1;
+using namespace recorder_test;
+
+namespace {
+
+s_recorder::s_group_config group(std::vector<s_config_node> samples, bool can_use_limit = true) {
+  s_config_node g{L"samples", {{L"name", L"ECHO_T"}, {L"ext", L"kvr"}}, std::move(samples)};
+  if (can_use_limit)
+    g.props.push_back({L"can_use_limit", L"1"});
+  return s_recorder::read_recorder_config(s_config_node{L"device", {}, {g}}).at(0);
+}
+
+// Echo lines of sample 100, recorded as they are (sizes are then known).
+s_recorder::s_group_config plain_echo_group() {
+  return group({sample_element(L"100", {{L"idx_tbl", L"1"}}, {{L"SC", false}})});
+}
+
+// The device a writer raises its limit event on; may answer it at once.
+class s_event_owner final : public s_devices::s_device {
+public:
+  void bind_links(s_io::i_wirehub*) override {}
+  bool set_param(const wchar_t*, s_variant*) override { return false; }
+  bool get_param(const wchar_t*, s_variant*) override { return false; }
+  void apply_config() override {}
+  void notify(const wchar_t* event, s_variant* value) override {
+    events.push_back(event);
+    EXPECT_EQ(value, nullptr);
+    if (on_event)
+      on_event();
+  }
+  std::vector<std::wstring> events;
+  std::function<void()> on_event;
+};
+
+struct writer_test : testing::Test {
+  s_temp_dir dir;
+  s_test_clock clock;
+  s_event_owner owner;
+
+  std::unique_ptr<s_record_file> make(s_recorder::s_group_config config,
+                                      uint64_t cap = s_record_file::default_size_cap) {
+    auto w = std::make_unique<s_record_file>(std::move(config), clock.function(), cap);
+    w->set_owner(&owner);
+    return w;
+  }
+  static void feed(s_record_file& w, const t_packet& p) {
+    ASSERT_TRUE(p);
+    w.on_packet(p.get());
+  }
+  s_scanned_file scan(const std::string& name) const {
+    return scan_record_file((dir.path() / name).wstring());
+  }
+};
+
+} // namespace
+
+TEST_F(writer_test, initial_packets_are_kept_apart_and_written_behind_the_records) {
+  s_test::s_log_capture log;
+  // "C" also matches "CFS1": the initial-packet rule decides.
+  auto w =
+      make(group({sample_element(L"-1", {}, {{L"CFS", false}}), sample_element(L"0", {}, {{L"C", false}})}));
+  for (uint32_t serial = 1; serial <= 8; ++serial) // eight transceivers: six kinds are kept
+    feed(*w, config_report(serial, serial));
+  w->start_record(dir.prefix());
+  feed(*w, config_report(100, 3, 120000)); // updates the third kind
+  feed(*w, echo(1, 101));                  // not matched by "C": not recorded
+  w->close_file();
+
+  const s_scanned_file f = scan("0403-0506-07.kvr");
+  ASSERT_EQ(f.problem, "");
+  EXPECT_TRUE(f.records.empty());
+  ASSERT_EQ(f.initial.size(), 6u);
+  EXPECT_EQ(f.header.initial_count, 6);
+  EXPECT_EQ(f.header.initial_offset, 40u);
+  EXPECT_EQ(f.header.index_offset, 0u); // no index tables
+  t_packet third(f.initial[2].packet());
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->get_timestamp(), 100u);
+  EXPECT_EQ(static_cast<s_data::s_cfg_sounder_struct*>(third->get_data())->hf_frequency, 120000u);
+  EXPECT_EQ(log.count_lines(
+                "|WARNING|\tRecorder group 'ECHO_T' keeps 6 kinds of initial packet; 'CFS1' is not kept"),
+            1u)
+      << log.text();
+
+  // Released, they are gone from the next file; the offset still says where
+  // they would be.
+  w->release_initial_packets();
+  clock.advance(1);
+  w->start_record(dir.prefix());
+  w->close_file();
+  const s_scanned_file g = scan("0403-0506-08.kvr");
+  ASSERT_EQ(g.problem, "");
+  EXPECT_EQ(g.header.initial_count, 0);
+  EXPECT_EQ(g.header.initial_offset, 40u);
+
+  // A group without initial-packet rules has neither.
+  auto plain = make(plain_echo_group());
+  clock.advance(1);
+  plain->start_record(dir.prefix());
+  feed(*plain, echo(1, 1));
+  plain->close_file();
+  const s_scanned_file h = scan("0403-0506-09.kvr");
+  ASSERT_EQ(h.problem, "");
+  EXPECT_EQ(h.header.initial_count, 0);
+  EXPECT_EQ(h.header.initial_offset, 0u);
+  EXPECT_NE(h.header.index_offset, 0u);
+}
+
+TEST_F(writer_test, marks_count_from_the_first_tagged_line_and_are_dropped_otherwise) {
+  auto w = make(echo_group());
+  w->start_record(dir.prefix());
+  feed(*w, mark(5000));    // before any tagged line: no base yet
+  feed(*w, echo(1, 1, 0)); // untagged line: still no base
+  feed(*w, mark(5000));
+  feed(*w, echo(2, 2, 5000)); // continues the entry: no base from it
+  feed(*w, echo(1, 3, 5001)); // opens an entry with a tag: base 5001
+  feed(*w, mark(5001));       // key 0
+  feed(*w, mark(5003));       // key 2
+  feed(*w, mark(5003));       // the same again: kept twice
+  feed(*w, mark(5000));       // below the base
+  feed(*w, mark(5002, 0));    // not to be stored
+  feed(*w, position(4));      // a sample without marks sets no base
+  w->close_file();
+  const s_scanned_file f = scan("0403-0506-07.kvr");
+  ASSERT_EQ(f.problem, "");
+  // Three marks are stored; a reader files each under its ping number, so
+  // the repeated one merges into the first on loading.
+  const std::vector<uint8_t> bytes = read_bytes(dir.path() / "0403-0506-07.kvr");
+  ASSERT_EQ(f.end.mark_offset, f.header.end_offset + 29);
+  EXPECT_EQ(s_recorder::get_u32(&bytes.at(f.end.mark_offset)), 3u);
+  std::vector<std::pair<int32_t, uint32_t>> keys;
+  for (const auto& [key, m] : f.marks)
+    keys.emplace_back(key, m.point.ping_number);
+  EXPECT_EQ(keys, (std::vector<std::pair<int32_t, uint32_t>>{{0, 0}, {2, 2}}));
+  for (const s_scanned_record& r : f.records)
+    EXPECT_NE(r.head.type, fourcc("RSP1")); // marks are never records
+
+  // Without a marked sample the group collects no marks at all.
+  auto plain = make(plain_echo_group());
+  clock.advance(1);
+  plain->start_record(dir.prefix());
+  feed(*plain, echo(1, 1, 100));
+  feed(*plain, mark(101));
+  plain->close_file();
+  const s_scanned_file g = scan("0403-0506-08.kvr");
+  ASSERT_EQ(g.problem, "");
+  EXPECT_TRUE(g.marks.empty());
+  EXPECT_EQ(g.end.mark_offset, 0u);
+}
+
+TEST_F(writer_test, the_limit_finishes_the_file_after_the_record_that_reaches_it) {
+  auto w = make(plain_echo_group());
+  w->enable_limit(1);
+  w->start_record(dir.prefix());
+  // 20,057 bytes a record: the 53rd passes the limit.
+  for (int i = 0; i < 60; ++i)
+    feed(*w, echo(1, uint64_t(i), 0, 7, 10000));
+  EXPECT_EQ(owner.events, (std::vector<std::wstring>{L"stop_recorder_limit"}));
+  EXPECT_FALSE(w->recording());
+  EXPECT_EQ(w->file_name(), L"");
+  ASSERT_EQ(dir.files(), (std::vector<std::string>{"0403-0506-07.kvr"}));
+  const s_scanned_file f = scan("0403-0506-07.kvr");
+  ASSERT_EQ(f.problem, "");
+  ASSERT_FALSE(f.records.empty());
+  EXPECT_GE(f.records_end, 1048576u);
+  EXPECT_LT(f.records.back().offset, 1048576u);
+  EXPECT_EQ(f.index.table(100)->entries.size(), f.records.size());
+}
+
+TEST_F(writer_test, auto_restart_goes_on_in_a_new_file_and_never_overwrites_one) {
+  auto w = make(plain_echo_group());
+  w->enable_limit(1);
+  w->set_auto_restart(true);
+  w->start_record(dir.prefix());
+  // Three limits within one second, then one a second later.
+  for (int i = 0; i < 159; ++i)
+    feed(*w, echo(1, uint64_t(i), 0, 7, 10000));
+  clock.advance(1);
+  for (int i = 159; i < 220; ++i)
+    feed(*w, echo(1, uint64_t(i), 0, 7, 10000));
+  EXPECT_TRUE(owner.events.empty());
+  EXPECT_TRUE(w->recording());
+  EXPECT_EQ(dir.files(),
+            (std::vector<std::string>{"0403-0506-07.kvr", "0403-0506-07_1.kvr", "0403-0506-07_2.kvr",
+                                      "0403-0506-07_3.kvr", "0403-0506-08.kvr"}));
+  uint64_t first_timestamp = 0;
+  for (const std::string name :
+       {"0403-0506-07.kvr", "0403-0506-07_1.kvr", "0403-0506-07_2.kvr", "0403-0506-07_3.kvr"}) {
+    const s_scanned_file f = scan(name);
+    ASSERT_EQ(f.problem, "") << name;
+    ASSERT_TRUE(f.finished) << name;
+    ASSERT_EQ(f.records.size(), 53u) << name;
+    EXPECT_EQ(f.records.front().head.timestamp, first_timestamp) << name;
+    first_timestamp = f.records.back().head.timestamp + 1;
+  }
+  w->close_file();
+
+  // Disabled while a file is open: the limit closes it and nothing follows.
+  w->set_enabled(false);
+  w->set_enabled(true);
+  clock.advance(5);
+  w->start_record(dir.prefix());
+  w->set_enabled(false);
+  for (int i = 0; i < 60; ++i)
+    feed(*w, echo(1, uint64_t(i), 0, 7, 10000));
+  EXPECT_FALSE(w->recording());
+  EXPECT_TRUE(owner.events.empty());
+  EXPECT_EQ(dir.files().size(), 6u);
+}
+
+TEST_F(writer_test, files_roll_over_below_four_gigabytes_without_a_limit) {
+  s_test::s_log_capture log;
+  const uint64_t cap = 100000;
+  auto w = make(plain_echo_group(), cap);
+  w->start_record(dir.prefix());
+  // 10,057 bytes a record and 4 more of index: ten records a file.
+  for (int i = 0; i < 25; ++i) {
+    feed(*w, echo(1, uint64_t(i), 0, 7, 5000));
+    clock.advance(1);
+  }
+  EXPECT_TRUE(owner.events.empty()); // not the operator's limit: recording goes on
+  EXPECT_TRUE(w->recording());
+  w->close_file();
+  const std::vector<std::string> files = dir.files();
+  ASSERT_EQ(files.size(), 3u);
+  size_t records = 0;
+  for (const std::string& name : files) {
+    const s_scanned_file f = scan(name);
+    ASSERT_EQ(f.problem, "") << name;
+    // The cap counts the index that will follow the records.
+    EXPECT_LT(f.records.back().offset, cap) << name;
+    records += f.records.size();
+  }
+  EXPECT_EQ(records, 25u);
+  EXPECT_EQ(log.count_lines("| INFO  |\tRecord file '"), files.size() - 1) << log.text();
+  EXPECT_EQ(s_record_file::default_size_cap, 0xF0000000u);
+}
+
+TEST_F(writer_test, the_limit_event_may_be_answered_with_close_on_the_same_thread) {
+  auto w = make(plain_echo_group());
+  owner.on_event = [&] { w->close_file(); };
+  w->enable_limit(1);
+  w->start_record(dir.prefix());
+  for (int i = 0; i < 60; ++i)
+    feed(*w, echo(1, uint64_t(i), 0, 7, 10000));
+  EXPECT_EQ(owner.events.size(), 1u);
+  EXPECT_EQ(scan("0403-0506-07.kvr").problem, "");
+}
+
+TEST_F(writer_test, a_file_that_cannot_be_created_leaves_the_writer_waiting) {
+  s_test::s_log_capture log;
+  auto w = make(echo_group());
+  w->start_record(dir.prefix() + L"missing/");
+  EXPECT_TRUE(w->recording());
+  EXPECT_EQ(w->file_name(), L"");
+  feed(*w, echo(1, 1));
+  EXPECT_EQ(log.count_lines("|-ERROR-|\tCannot create record file '" + (dir.path() / "missing").string() +
+                            "/0403-0506-07.kvr' (No such file or directory)"),
+            1u)
+      << log.text();
+  w->close_file();
+  EXPECT_FALSE(w->recording());
+  EXPECT_TRUE(dir.files().empty()); // close without a file writes nothing
+
+  w->start_record(dir.prefix());
+  feed(*w, echo(1, 2));
+  w->close_file();
+  EXPECT_EQ(scan("0403-0506-07.kvr").records.size(), 1u);
+}
+
+TEST_F(writer_test, a_second_start_finishes_the_first_file) {
+  auto w = make(echo_group());
+  w->start_record(dir.prefix());
+  feed(*w, echo(1, 1, 10));
+  feed(*w, mark(10));
+  w->start_record(dir.prefix()); // same second
+  feed(*w, echo(1, 2, 20));
+  w->close_file();
+  const s_scanned_file first = scan("0403-0506-07.kvr");
+  const s_scanned_file second = scan("0403-0506-07_1.kvr");
+  ASSERT_EQ(first.problem, "");
+  ASSERT_EQ(second.problem, "");
+  ASSERT_EQ(first.records.size(), 1u);
+  EXPECT_EQ(first.records[0].head.timestamp, 1u);
+  EXPECT_EQ(first.marks.size(), 1u);
+  ASSERT_EQ(second.records.size(), 1u);
+  EXPECT_EQ(second.records[0].head.sample, 100); // the tracker starts afresh
+  EXPECT_TRUE(second.marks.empty());
+}
+
+TEST_F(writer_test, subscriptions_leave_out_entries_that_would_deliver_a_packet_twice) {
+  using t_subs = std::vector<std::pair<uint32_t, uint32_t>>;
+  const auto subs = [&](s_recorder::s_group_config config) {
+    t_subs out;
+    for (const auto& s : make(std::move(config))->subscriptions())
+      out.emplace_back(s.type, s.mask);
+    return out;
+  };
+  const uint32_t rsp1 = fourcc("RSP1");
+  EXPECT_EQ(subs(echo_group()), (t_subs{{fourcc("CFS\0"), 0xFFFFFF00},
+                                        {fourcc("SC\0\0"), 0xFFFF0000},
+                                        {fourcc("TC\0\0"), 0xFFFF0000},
+                                        {fourcc("POS\0"), 0xFFFFFF00},
+                                        {fourcc("TME\0"), 0xFFFFFF00},
+                                        {fourcc("DAT\0"), 0xFFFFFF00},
+                                        {fourcc("SPD\0"), 0xFFFFFF00},
+                                        {fourcc("HDG\0"), 0xFFFFFF00},
+                                        {fourcc("MES\0"), 0xFFFFFF00},
+                                        {fourcc("TPW\0"), 0xFFFFFF00},
+                                        {fourcc("TFI\0"), 0xFFFFFF00},
+                                        {fourcc("TDS\0"), 0xFFFFFF00},
+                                        {rsp1, 0xFFFFFFFF}}));
+  EXPECT_EQ(
+      subs(group({sample_element(
+          L"1", {}, {{L"SC", false}, {L"S", false}, {L"POS", false}, {L"POS", false}, {L"R", false}})})),
+      (t_subs{
+          {fourcc("S\0\0\0"), 0xFF000000}, {fourcc("POS\0"), 0xFFFFFF00}, {fourcc("R\0\0\0"), 0xFF000000}}));
+}
+
+TEST_F(writer_test, packets_without_an_archive_form_are_not_written) {
+  // "S" takes every type beginning with S: "SCN1" has no archive form.
+  auto w = make(group({sample_element(L"0", {}, {{L"S", false}})}));
+  w->start_record(dir.prefix());
+  s_data::s_chgset_sounder_struct change;
+  feed(*w, make_packet(fourcc("SCN1"), change, 1));
+  s_data::s_server_state_struct state;
+  feed(*w, make_packet(fourcc("SSS1"), state, 2));
+  w->close_file();
+  const s_scanned_file f = scan("0403-0506-07.kvr");
+  ASSERT_EQ(f.problem, "");
+  ASSERT_EQ(f.records.size(), 1u);
+  EXPECT_EQ(f.records[0].head.type, fourcc("SSS1"));
+}
