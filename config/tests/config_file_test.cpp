@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "config/s_config.h"
 #include "config/tests/config_fixture.h"
 #include "tests/support/size_limit.h"
@@ -147,7 +149,13 @@ TEST_F(config_file, written_flags_and_elements) {
   s_config_ptr config(base());
   config->data().fullscreen = false;
   config->data().try_fbo = true;
-  ASSERT_TRUE(config->save_configuration(L"c.xml"));
+  const mode_t umask = ::umask(027);
+  const bool saved = config->save_configuration(L"c.xml");
+  ::umask(umask);
+  ASSERT_TRUE(saved);
+  // A new file is made as the umask allows.
+  EXPECT_EQ(fs::status(file("c.xml")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   const std::string text = get(file("c.xml"));
   for (const char* part :
        {"fullscreen=\"0\"", "fixedscreen=\"1\"", "try_fbo=\"1\"", "change_syscolors=\"1\"", "<sound/>",
