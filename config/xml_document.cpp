@@ -55,10 +55,22 @@ DOMImplementationLS* implementation() {
   return dynamic_cast<DOMImplementationLS*>(DOMImplementationRegistry::getDOMImplementation(u"LS"));
 }
 
-// Every block carries its size in front, aligned for any type.
-constexpr size_t block_header = alignof(std::max_align_t);
-
 } // namespace
+
+// Aligned so that what follows it suits any type.
+struct alignas(std::max_align_t) s_bounded_memory::s_block {
+  s_block* prev;
+  s_block* next;
+  size_t size;
+};
+
+s_bounded_memory::~s_bounded_memory() {
+  while (m_live) {
+    s_block* next = m_live->next;
+    std::free(m_live);
+    m_live = next;
+  }
+}
 
 MemoryManager* s_bounded_memory::getExceptionMemoryManager() {
   // An exception may outlive the reader that threw it.
@@ -67,21 +79,27 @@ MemoryManager* s_bounded_memory::getExceptionMemoryManager() {
 
 void* s_bounded_memory::allocate(XMLSize_t size) {
   // size is checked alone first so that the sum cannot wrap.
-  if (size > m_budget || m_in_use + block_header + size > m_budget)
+  if (size > m_budget || m_in_use + sizeof(s_block) + size > m_budget)
     throw OutOfMemoryException();
-  auto* block = static_cast<uint8_t*>(std::malloc(block_header + size));
+  auto* block = static_cast<s_block*>(std::malloc(sizeof(s_block) + size));
   if (!block)
     throw OutOfMemoryException();
-  *reinterpret_cast<size_t*>(block) = size;
-  m_in_use += size + block_header;
-  return block + block_header;
+  *block = {nullptr, m_live, size};
+  if (m_live)
+    m_live->prev = block;
+  m_live = block;
+  m_in_use += sizeof(s_block) + size;
+  return block + 1;
 }
 
 void s_bounded_memory::deallocate(void* p) {
   if (!p)
     return;
-  auto* block = static_cast<uint8_t*>(p) - block_header;
-  m_in_use -= *reinterpret_cast<size_t*>(block) + block_header;
+  s_block* block = static_cast<s_block*>(p) - 1;
+  (block->prev ? block->prev->next : m_live) = block->next;
+  if (block->next)
+    block->next->prev = block->prev;
+  m_in_use -= sizeof(s_block) + block->size;
   std::free(block);
 }
 

@@ -16,18 +16,25 @@ namespace s_core::s_xml {
 
 // The XML library's allocations for one reader, refused past a budget: the
 // library then gives up with its out-of-memory exception instead of taking
-// whatever a document asks for.
+// whatever a document asks for. The library does not free everything on that
+// path, so what is still allocated when the reader goes is freed then.
 class s_bounded_memory final : public xercesc::MemoryManager {
 public:
   explicit s_bounded_memory(size_t budget) : m_budget(budget) {}
+  ~s_bounded_memory() override;
+  s_bounded_memory(const s_bounded_memory&) = delete;
+  s_bounded_memory& operator=(const s_bounded_memory&) = delete;
+
   xercesc::MemoryManager* getExceptionMemoryManager() override;
   void* allocate(XMLSize_t size) override;
   void deallocate(void* p) override;
-  size_t in_use() const { return m_in_use; }
 
 private:
+  struct s_block; // in front of every allocation, linking the live ones
+
   size_t m_budget;
   size_t m_in_use = 0;
+  s_block* m_live = nullptr;
 };
 
 // Owns a parser and the document it returned. Needs an initialised library.
