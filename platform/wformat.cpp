@@ -29,6 +29,12 @@ struct s_spec {
   bool narrow() const { return length == L"h" || ((letter == L'S' || letter == L'C') && length.empty()); }
 };
 
+// The conversion letters; anything else after a '%' is printed as written
+// and takes no argument.
+bool is_conversion(wchar_t c) {
+  return c && std::wcschr(L"diuoxXfFeEgGaApsScCn", c) != nullptr;
+}
+
 bool is_flag(wchar_t c) {
   return c == L'-' || c == L'+' || c == L' ' || c == L'#' || c == L'0';
 }
@@ -181,6 +187,10 @@ std::wstring char_argument(const s_spec& s, va_list& args) {
 }
 
 void convert_one(std::wstring& out, const s_spec& s, va_list& args) {
+  if (!is_conversion(s.letter)) {
+    out += s.text;
+    return;
+  }
   int width = s.width_arg ? va_arg(args, int) : s.width.empty() ? -1 : field(s.width);
   int precision = s.precision_arg ? va_arg(args, int) : s.has_precision ? field(s.precision) : -1;
   s_spec spec = s;
@@ -218,7 +228,7 @@ void convert_one(std::wstring& out, const s_spec& s, va_list& args) {
   case L'c':
   case L'C': append_padded(out, char_argument(s, args), spec, width); break;
   case L'n': va_arg(args, void*); break; // never written through
-  default: out += s.text;                // not a conversion: printed as written
+  default: break;
   }
 }
 
@@ -262,17 +272,40 @@ std::wstring format_conversions(const wchar_t* format) {
   walk(
       format, [](wchar_t) {},
       [&](const s_spec& s) {
+        if (!is_conversion(s.letter))
+          return;
         if (s.width_arg)
           out += L'*';
         if (s.precision_arg)
           out += L'*';
         switch (s.letter) {
         case L's':
-        case L'S': out += s.narrow() ? L'S' : L's'; break;
+        case L'S': out += s.narrow() ? L'S' : L's'; return;
         case L'c':
-        case L'C': out += s.narrow() ? L'C' : L'c'; break;
-        default: out += s.letter;
+        case L'C': out += s.narrow() ? L'C' : L'c'; return;
+        case L'd':
+        case L'i':
+        case L'u':
+        case L'o':
+        case L'x':
+        case L'X':
+          if (!s.length.empty() && s.length != L"h" && s.length != L"hh")
+            out += L'l'; // a 64-bit argument
+          break;
+        case L'f':
+        case L'F':
+        case L'e':
+        case L'E':
+        case L'g':
+        case L'G':
+        case L'a':
+        case L'A':
+          if (s.length == L"L")
+            out += L'L';
+          break;
+        default: break;
         }
+        out += s.letter;
       });
   return out;
 }

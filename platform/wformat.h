@@ -15,16 +15,21 @@ namespace s_core::s_platform {
 std::wstring vformat_wide(size_t limit, const wchar_t* format, va_list args);
 std::wstring format_wide(size_t limit, const wchar_t* format, ...);
 
-// One letter for each argument a format takes, in order, so that a text from
-// outside (a language pack) can be checked against the arguments its caller
-// passes before it is used as a format: "%d of %s" gives "ds".
+// The arguments a format takes, in order, so that a text from outside (a
+// language pack) can be checked against the arguments its caller passes
+// before it is used as a format: "%d of %s" gives "ds". Two formats take the
+// same arguments when they give the same text.
 // - A '*' width or precision takes an int argument and gives '*' before its
 //   conversion's letter: "%*s" gives "*s", "%-*.*f" gives "**f".
 // - Text conversions give the kind of argument they read, however spelled:
 //   's' wide text (%s, %ls, %ws), 'S' narrow text (%S, %hs), 'c' a wide
 //   character (%c, %lc, %wc), 'C' a narrow one (%C, %hc).
-// - Other conversions give their letter; length modifiers are not shown.
-// - "%%" and a '%' that ends the format are text and give nothing.
+// - Other conversions give their letter, after 'l' when an integer argument
+//   is 64 bits wide (%ld, %lld, %I64d, %zu, ... give "ld", "lu") or 'L' when
+//   a floating one is a long double (%Lf gives "Lf"); lengths that do not
+//   change the argument (%hd, %lf) are not shown.
+// - "%%", a '%' that ends the format and a '%' followed by no conversion
+//   letter ("%y", "%w*s") are printed as text and give nothing.
 std::wstring format_conversions(const wchar_t* format);
 
 } // namespace s_core::s_platform

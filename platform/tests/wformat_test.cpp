@@ -58,6 +58,7 @@ TEST(wformat, formats_cannot_write_or_misread) {
   EXPECT_EQ(written, 7);
   // Not a conversion: printed as written, no argument taken.
   EXPECT_EQ(format_wide(100, L"%y %d", 4), L"%y 4");
+  EXPECT_EQ(format_wide(100, L"%*y %d", 4), L"%*y 4");
   // A trailing '%' is literal text, never a conversion reading a missing argument.
   EXPECT_EQ(format_wide(100, L"50%"), L"50%");
   EXPECT_EQ(format_wide(100, L"50%-5"), L"50%-5");
@@ -71,12 +72,14 @@ TEST(wformat, conversions_of_a_format_for_checking_outside_texts) {
       {L"%d of %s, 100%% %-5.2f", L"dsf"},
       {L"no placeholders", L""},
       {L"50%", L""},
+      {L"%y %w*s", L""},       // not conversions: printed as they stand
       {L"%ws %ls %s", L"sss"}, // every spelling of wide text
       {L"%S %hs", L"SS"},      // narrow text is another argument
       {L"%c %wc %C %hc", L"ccCC"},
       {L"%*s", L"*s"}, // the width is an argument too
       {L"%-*.*f %.*S", L"**f*S"},
-      {L"%I64d %lu %hhx", L"dux"},
+      {L"%I64d %lu %zx %hd %hhx", L"ldlulxdx"}, // 64-bit integers are other arguments
+      {L"%Lg %lf %f", L"Lgff"},                 // and so are long doubles
   };
   for (const auto& r : rows)
     EXPECT_EQ(format_conversions(r.format), r.letters) << r.format;
