@@ -27,12 +27,38 @@ struct s_spec {
   std::wstring text; // the conversion as written, for unknown letters
 
   bool narrow() const { return length == L"h" || ((letter == L'S' || letter == L'C') && length.empty()); }
+  // Integers of every length but these are 64 bits wide.
+  bool wide_integer() const { return !length.empty() && length != L"h" && length != L"hh"; }
 };
 
-// The conversion letters; anything else after a '%' is printed as written
-// and takes no argument.
-bool is_conversion(wchar_t c) {
-  return c && std::wcschr(L"diuoxXfFeEgGaApsScCn", c) != nullptr;
+// What a conversion letter reads. Anything else after a '%' is printed as
+// written and takes no argument.
+enum class e_kind { none, signed_integer, unsigned_integer, floating, pointer, text, character, count };
+
+e_kind kind_of(wchar_t letter) {
+  switch (letter) {
+  case L'd':
+  case L'i': return e_kind::signed_integer;
+  case L'u':
+  case L'o':
+  case L'x':
+  case L'X': return e_kind::unsigned_integer;
+  case L'f':
+  case L'F':
+  case L'e':
+  case L'E':
+  case L'g':
+  case L'G':
+  case L'a':
+  case L'A': return e_kind::floating;
+  case L'p': return e_kind::pointer;
+  case L's':
+  case L'S': return e_kind::text;
+  case L'c':
+  case L'C': return e_kind::character;
+  case L'n': return e_kind::count;
+  default: return e_kind::none;
+  }
 }
 
 bool is_flag(wchar_t c) {
@@ -139,30 +165,21 @@ void append_number(std::wstring& out, const s_spec& s, int width, int precision,
     out.append(buf.data(), size_t(n));
 }
 
-long long signed_argument(const std::wstring& length, va_list& args) {
-  if (length == L"ll" || length == L"q")
+// Every 64-bit integer type is passed alike on this platform.
+static_assert(sizeof(long) == 8 && sizeof(intmax_t) == 8 && sizeof(ptrdiff_t) == 8);
+
+long long signed_argument(const s_spec& s, va_list& args) {
+  if (s.wide_integer())
     return va_arg(args, long long);
-  if (length == L"l")
-    return va_arg(args, long);
-  if (length == L"j")
-    return va_arg(args, intmax_t);
-  if (length == L"z" || length == L"t")
-    return va_arg(args, ptrdiff_t);
   const int v = va_arg(args, int);
-  return length == L"hh" ? (long long)(signed char)v : length == L"h" ? (long long)(short)v : v;
+  return s.length == L"hh" ? (long long)(signed char)v : s.length == L"h" ? (long long)(short)v : v;
 }
 
-unsigned long long unsigned_argument(const std::wstring& length, va_list& args) {
-  if (length == L"ll" || length == L"q")
+unsigned long long unsigned_argument(const s_spec& s, va_list& args) {
+  if (s.wide_integer())
     return va_arg(args, unsigned long long);
-  if (length == L"l")
-    return va_arg(args, unsigned long);
-  if (length == L"j")
-    return va_arg(args, uintmax_t);
-  if (length == L"z" || length == L"t")
-    return va_arg(args, size_t);
   const unsigned v = va_arg(args, unsigned);
-  return length == L"hh" ? (unsigned char)v : length == L"h" ? (unsigned short)v : v;
+  return s.length == L"hh" ? (unsigned char)v : s.length == L"h" ? (unsigned short)v : v;
 }
 
 // The text a string conversion prints, at most `precision` characters (for
@@ -187,7 +204,8 @@ std::wstring char_argument(const s_spec& s, va_list& args) {
 }
 
 void convert_one(std::wstring& out, const s_spec& s, va_list& args) {
-  if (!is_conversion(s.letter)) {
+  const e_kind kind = kind_of(s.letter);
+  if (kind == e_kind::none) {
     out += s.text;
     return;
   }
@@ -202,33 +220,24 @@ void convert_one(std::wstring& out, const s_spec& s, va_list& args) {
   }
   if (precision > max_field)
     precision = max_field;
-  switch (s.letter) {
-  case L'd':
-  case L'i': append_number(out, spec, width, precision, L"ll", signed_argument(s.length, args)); break;
-  case L'u':
-  case L'o':
-  case L'x':
-  case L'X': append_number(out, spec, width, precision, L"ll", unsigned_argument(s.length, args)); break;
-  case L'f':
-  case L'F':
-  case L'e':
-  case L'E':
-  case L'g':
-  case L'G':
-  case L'a':
-  case L'A':
+  switch (kind) {
+  case e_kind::signed_integer:
+    append_number(out, spec, width, precision, L"ll", signed_argument(s, args));
+    break;
+  case e_kind::unsigned_integer:
+    append_number(out, spec, width, precision, L"ll", unsigned_argument(s, args));
+    break;
+  case e_kind::floating:
     if (s.length == L"L")
       append_number(out, spec, width, precision, L"L", va_arg(args, long double));
     else
       append_number(out, spec, width, precision, L"", va_arg(args, double));
     break;
-  case L'p': append_number(out, spec, width, -1, L"", va_arg(args, void*)); break;
-  case L's':
-  case L'S': append_padded(out, string_argument(s, precision, args), spec, width); break;
-  case L'c':
-  case L'C': append_padded(out, char_argument(s, args), spec, width); break;
-  case L'n': va_arg(args, void*); break; // never written through
-  default: break;
+  case e_kind::pointer: append_number(out, spec, width, -1, L"", va_arg(args, void*)); break;
+  case e_kind::text: append_padded(out, string_argument(s, precision, args), spec, width); break;
+  case e_kind::character: append_padded(out, char_argument(s, args), spec, width); break;
+  case e_kind::count: va_arg(args, void*); break; // never written through
+  case e_kind::none: break;
   }
 }
 
@@ -272,40 +281,23 @@ std::wstring format_conversions(const wchar_t* format) {
   walk(
       format, [](wchar_t) {},
       [&](const s_spec& s) {
-        if (!is_conversion(s.letter))
+        const e_kind kind = kind_of(s.letter);
+        if (kind == e_kind::none)
           return;
         if (s.width_arg)
           out += L'*';
         if (s.precision_arg)
           out += L'*';
-        switch (s.letter) {
-        case L's':
-        case L'S': out += s.narrow() ? L'S' : L's'; return;
-        case L'c':
-        case L'C': out += s.narrow() ? L'C' : L'c'; return;
-        case L'd':
-        case L'i':
-        case L'u':
-        case L'o':
-        case L'x':
-        case L'X':
-          if (!s.length.empty() && s.length != L"h" && s.length != L"hh")
-            out += L'l'; // a 64-bit argument
-          break;
-        case L'f':
-        case L'F':
-        case L'e':
-        case L'E':
-        case L'g':
-        case L'G':
-        case L'a':
-        case L'A':
-          if (s.length == L"L")
-            out += L'L';
-          break;
-        default: break;
-        }
-        out += s.letter;
+        if (kind == e_kind::text)
+          out += s.narrow() ? L'S' : L's';
+        else if (kind == e_kind::character)
+          out += s.narrow() ? L'C' : L'c';
+        else if ((kind == e_kind::signed_integer || kind == e_kind::unsigned_integer) && s.wide_integer())
+          out += std::wstring(L"l") + s.letter;
+        else if (kind == e_kind::floating && s.length == L"L")
+          out += std::wstring(L"L") + s.letter;
+        else
+          out += s.letter;
       });
   return out;
 }
