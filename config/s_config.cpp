@@ -15,7 +15,7 @@ namespace {
 using namespace s_logger;
 
 // Configuration files are a few kilobytes; anything past this is not one.
-constexpr uint64_t max_file_size = 16u << 20;
+constexpr uint64_t max_file_size = 1u << 20;
 
 bool library_ready(const s_xml::s_xml_library& library) {
   if (!library.ok())
@@ -66,7 +66,8 @@ bool s_config::save_configuration(const wchar_t* file_name) {
   case e_write_error::none: break;
   }
   // Written beside the old file and renamed over it: a failed write keeps the old configuration.
-  if (!s_platform::replace_file(path, text.data(), text.size(), 0644, true, error)) {
+  // A new file takes the permissions the umask allows, as any program's file would.
+  if (!s_platform::replace_file(path, text.data(), text.size(), 0666, true, error)) {
     log_f(L"Error save XML: '%s', err: '%s'", L"", 0, ERROR, path.c_str(), error.c_str());
     return false;
   }

@@ -44,6 +44,8 @@ struct s_config_data {
   std::vector<s_links_group> links_groups;
   std::vector<s_device_group> device_groups;
 
+  bool operator==(const s_config_data&) const = default;
+
   void clear_links_groups() { links_groups.clear(); }
   void clear_device_groups() { device_groups.clear(); }
 

@@ -3,6 +3,7 @@
 #include <xercesc/dom/DOM.hpp>
 
 #include <memory>
+#include <new>
 
 #include "config/s_xml_config_struct.h"
 #include "config/xml_document.h"
@@ -27,6 +28,9 @@ bool parse_configuration(const std::vector<uint8_t>& bytes, s_config_data& data,
       loader.read(child);
   } catch (const s_xml_config_struct::s_config_format_error& e) {
     error = s_platform::from_utf8(e.what());
+    return false;
+  } catch (const std::bad_alloc&) {
+    error = L"out of memory";
     return false;
   }
   data = std::move(read);

@@ -4,10 +4,14 @@
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/Wrapper4InputSource.hpp>
-#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <cstddef>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "config/xml_text.h"
 
@@ -53,8 +57,55 @@ DOMImplementationLS* implementation() {
 
 } // namespace
 
-s_xml_reader::s_xml_reader() {
-  m_parser = implementation()->createLSParser(DOMImplementationLS::MODE_SYNCHRONOUS, nullptr);
+// Aligned so that what follows it suits any type.
+struct alignas(std::max_align_t) s_bounded_memory::s_block {
+  s_block* prev;
+  s_block* next;
+  size_t size;
+};
+
+s_bounded_memory::~s_bounded_memory() {
+  while (m_live) {
+    s_block* next = m_live->next;
+    std::free(m_live);
+    m_live = next;
+  }
+}
+
+MemoryManager* s_bounded_memory::getExceptionMemoryManager() {
+  // An exception may outlive the reader that threw it.
+  return XMLPlatformUtils::fgMemoryManager;
+}
+
+void* s_bounded_memory::allocate(XMLSize_t size) {
+  // size is checked alone first so that the sum cannot wrap.
+  if (size > m_budget || m_in_use + sizeof(s_block) + size > m_budget)
+    throw OutOfMemoryException();
+  auto* block = static_cast<s_block*>(std::malloc(sizeof(s_block) + size));
+  if (!block)
+    throw OutOfMemoryException();
+  *block = {nullptr, m_live, size};
+  if (m_live)
+    m_live->prev = block;
+  m_live = block;
+  m_in_use += sizeof(s_block) + size;
+  return block + 1;
+}
+
+void s_bounded_memory::deallocate(void* p) {
+  if (!p)
+    return;
+  s_block* block = static_cast<s_block*>(p) - 1;
+  (block->prev ? block->prev->next : m_live) = block->next;
+  if (block->next)
+    block->next->prev = block->prev;
+  m_in_use -= sizeof(s_block) + block->size;
+  std::free(block);
+}
+
+s_xml_reader::s_xml_reader(size_t memory_budget, const s_markup_limits& limits)
+    : m_memory(memory_budget), m_limits(limits) {
+  m_parser = implementation()->createLSParser(DOMImplementationLS::MODE_SYNCHRONOUS, nullptr, &m_memory);
 }
 
 s_xml_reader::~s_xml_reader() {
@@ -62,33 +113,37 @@ s_xml_reader::~s_xml_reader() {
 }
 
 DOMDocument* s_xml_reader::parse(const std::vector<uint8_t>& bytes, std::wstring& error) {
+  if (!check_markup(bytes.data(), bytes.size(), m_limits, error))
+    return nullptr;
   DOMConfiguration* config = m_parser->getDomConfig();
-  set_if_accepted(config, XMLUni::fgDOMNamespaces, true);
+  // A document type declaration is the one way to entities and DTDs.
+  config->setParameter(XMLUni::fgDOMDisallowDoctype, true);
+  // The files use no namespaces, and the library's namespace work grows
+  // quadratically with the attributes of an element.
+  set_if_accepted(config, XMLUni::fgDOMNamespaces, false);
   set_if_accepted(config, XMLUni::fgDOMDatatypeNormalization, true);
-  // Validation would make the parser load the external DTD whatever the
-  // other settings say.
+  // Validation would look for a DTD.
   set_if_accepted(config, XMLUni::fgDOMValidate, false);
   set_if_accepted(config, XMLUni::fgXercesLoadExternalDTD, false);
   set_if_accepted(config, XMLUni::fgXercesDisableDefaultEntityResolution, true);
-  // Bounds entity expansion; configuration files use no entities.
-  SecurityManager limits;
-  limits.setEntityExpansionLimit(1000);
-  config->setParameter(XMLUni::fgXercesSecurityManager, &limits);
   s_error_keeper errors;
   config->setParameter(XMLUni::fgDOMErrorHandler, &errors);
 
-  MemBufInputSource source(bytes.data(), bytes.size(), u"configuration", false);
-  Wrapper4InputSource input(&source, false);
   DOMDocument* document = nullptr;
   try {
+    MemBufInputSource source(bytes.data(), bytes.size(), u"configuration", false, &m_memory);
+    Wrapper4InputSource input(&source, false, &m_memory);
     document = m_parser->parse(&input);
   } catch (const XMLException& e) {
     error = from_xml(e.getMessage());
   } catch (const DOMException& e) {
     error = from_xml(e.getMessage());
+  } catch (const OutOfMemoryException&) {
+    error = L"out of memory";
+  } catch (const std::bad_alloc&) {
+    error = L"out of memory";
   }
   config->setParameter(XMLUni::fgDOMErrorHandler, static_cast<const void*>(nullptr));
-  config->setParameter(XMLUni::fgXercesSecurityManager, static_cast<const void*>(nullptr));
   if (!errors.text().empty())
     error = errors.text();
   return error.empty() ? document : nullptr;

@@ -11,9 +11,9 @@ namespace {
 // controls in one process do not close each other's log.
 i_logger* g_log = nullptr;
 
-constexpr size_t line_limit = 1023;  // 1024 with the terminator
+constexpr size_t line_limit = 1023; // 1024 with the terminator
 
-}  // namespace
+} // namespace
 
 void log_init(const wchar_t* path, uint16_t mask) {
   const std::wstring wanted = path ? path : L"";
@@ -23,9 +23,12 @@ void log_init(const wchar_t* path, uint16_t mask) {
     return;
   }
   g_log->add_ref();
-  // A second user of the same file must not wipe what the first one wrote.
+  // A second user of the same file must not wipe what the first one wrote,
+  // but its mask applies.
   if (g_log->path() != wanted)
     g_log->init(path, mask);
+  else
+    g_log->set_mask(mask);
 }
 
 void log_done() {
@@ -50,4 +53,4 @@ void log_f(const wchar_t* format, const wchar_t* file, unsigned line, e_log_leve
   g_log->write(text.c_str(), file, line, level);
 }
 
-}  // namespace s_core::s_logger
+} // namespace s_core::s_logger

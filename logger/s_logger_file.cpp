@@ -1,8 +1,10 @@
 #include "logger/s_logger_file.h"
 
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 
@@ -14,13 +16,44 @@ namespace {
 const char* const version_text = "1.00.033";
 
 // The file is 8-bit text: codes below 256 keep their byte, others become '?'.
+// Control characters are written as escapes.
 void append_narrow(std::string& out, const wchar_t* text) {
   if (!text)
     return;
   for (; *text; ++text) {
     const auto c = static_cast<uint32_t>(*text);
-    out.push_back(c < 256 ? char(c) : '?');
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", unsigned(c));
+      out += escape;
+    } else {
+      out.push_back(c < 256 ? char(c) : '?');
+    }
   }
+}
+
+// Appends `text` to the file, creating it, or replaces its content. A file
+// that cannot be opened loses the text; a symbolic link at the path is refused.
+void put(const std::wstring& path, const std::string& text, bool truncate) {
+  const int fd = ::open(s_platform::native_path(path).c_str(),
+                        O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND), 0666);
+  if (fd < 0)
+    return;
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    done += size_t(n);
+  }
+  ::close(fd);
 }
 
 const char* level_tag(e_log_levels level) {
@@ -49,11 +82,11 @@ s_clock now() {
   return c;
 }
 
-}  // namespace
+} // namespace
 
-std::string s_logger_file::format_line(const wchar_t* text, const wchar_t* file, unsigned line, e_log_levels level,
-                                       unsigned long pid, unsigned long tid, int hour, int minute, int second,
-                                       int millis) {
+std::string s_logger_file::format_line(const wchar_t* text, const wchar_t* file, unsigned line,
+                                       e_log_levels level, unsigned long pid, unsigned long tid, int hour,
+                                       int minute, int second, int millis) {
   std::string out;
   char head[96];
   std::snprintf(head, sizeof head, "pid(%lu.%lu) %d:%d:%d.%d\t", pid, tid, hour, minute, second, millis);
@@ -78,43 +111,36 @@ std::string s_logger_file::format_line(const wchar_t* text, const wchar_t* file,
 std::string s_logger_file::banner(int day, int month, int year, int hour, int minute, int second) {
   const std::string stars(57, '*');
   char mid[128];
-  std::snprintf(mid, sizeof mid, "** Begin at:  %d.%d.%d(%d:%d:%d) %s", day, month, year, hour, minute, second,
-                version_text);
+  std::snprintf(mid, sizeof mid, "** Begin at:  %d.%d.%d(%d:%d:%d) %s", day, month, year, hour, minute,
+                second, version_text);
   return stars + "\n" + mid + "\n" + stars + "\n\n";
 }
 
 void s_logger_file::init(const wchar_t* path, uint16_t mask) {
   std::lock_guard<std::mutex> lock(m_lock);
   m_path = path ? path : L"";
-  m_mask = mask;
+  m_mask.store(mask, std::memory_order_relaxed);
   write_banner(true);
 }
 
 void s_logger_file::write_banner(bool truncate) {
   const s_clock c = now();
-  FILE* f = std::fopen(s_platform::native_path(m_path).c_str(), truncate ? "wb" : "ab");
-  if (!f)
-    return;
-  const std::string b = banner(c.local.tm_mday, c.local.tm_mon + 1, c.local.tm_year + 1900, c.local.tm_hour,
-                               c.local.tm_min, c.local.tm_sec);
-  std::fwrite(b.data(), 1, b.size(), f);
-  std::fclose(f);
+  put(m_path,
+      banner(c.local.tm_mday, c.local.tm_mon + 1, c.local.tm_year + 1900, c.local.tm_hour, c.local.tm_min,
+             c.local.tm_sec),
+      truncate);
 }
 
 void s_logger_file::write(const wchar_t* text, const wchar_t* file, unsigned line, e_log_levels level) {
   if (!is_enabled(level))
     return;
   const s_clock c = now();
-  std::string out = format_line(text, file, line, level, (unsigned long)::getpid(),
-                                (unsigned long)::syscall(SYS_gettid), c.local.tm_hour, c.local.tm_min,
-                                c.local.tm_sec, c.millis);
+  std::string out =
+      format_line(text, file, line, level, (unsigned long)::getpid(), (unsigned long)::syscall(SYS_gettid),
+                  c.local.tm_hour, c.local.tm_min, c.local.tm_sec, c.millis);
   out += '\n';
   std::lock_guard<std::mutex> lock(m_lock);
-  FILE* f = std::fopen(s_platform::native_path(m_path).c_str(), "ab");
-  if (!f)
-    return;
-  std::fwrite(out.data(), 1, out.size(), f);
-  std::fclose(f);
+  put(m_path, out, false);
 }
 
-}  // namespace s_core::s_logger
+} // namespace s_core::s_logger

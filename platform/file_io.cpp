@@ -1,11 +1,14 @@
 #include "platform/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "platform/paths.h"
 #include "platform/utf16.h"
@@ -52,6 +55,57 @@ std::string folder_of(const std::string& file) {
   if (slash == std::string::npos)
     return ".";
   return slash == 0 ? "/" : file.substr(0, slash);
+}
+
+std::string name_of(const std::string& file) {
+  const auto slash = file.rfind('/');
+  return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+constexpr char temp_infix[] = ".tmp-";
+constexpr size_t temp_suffix_size = 6;
+constexpr char temp_letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+bool is_temp_of(const char* entry, const std::string& name) {
+  const std::string prefix = name + temp_infix;
+  if (std::strncmp(entry, prefix.c_str(), prefix.size()) != 0)
+    return false;
+  const char* suffix = entry + prefix.size();
+  return std::strlen(suffix) == temp_suffix_size && std::strspn(suffix, temp_letters) == temp_suffix_size;
+}
+
+// Removes what interrupted replacements of `target` left behind: our own
+// regular files of the temporary pattern that nobody has written to lately.
+void remove_stale_temporaries(const std::string& target) {
+  const std::string name = name_of(target);
+  DIR* dir = ::opendir(folder_of(target).c_str());
+  if (!dir)
+    return;
+  const time_t now = ::time(nullptr);
+  while (const dirent* e = ::readdir(dir)) {
+    struct stat st {};
+    if (is_temp_of(e->d_name, name) && ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && now - st.st_mtime > time_t(stale_temporary_age))
+      ::unlinkat(::dirfd(dir), e->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+// Creates a new temporary file beside `target` with `mode` (less the umask).
+int create_temporary(const std::string& target, mode_t mode, std::string& temp) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    uint8_t random[temp_suffix_size];
+    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
+      continue;
+    temp = target + temp_infix;
+    for (uint8_t r : random)
+      temp += temp_letters[r % (sizeof temp_letters - 1)];
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd >= 0 || errno != EEXIST)
+      return fd;
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 } // namespace
@@ -107,12 +161,12 @@ e_read_file read_file(const std::wstring& path, uint64_t limit, std::vector<uint
 bool replace_file(const std::wstring& path, const void* data, size_t size, mode_t mode,
                   bool keep_existing_mode, std::wstring& error) {
   const std::string target = native_path(path);
+  remove_stale_temporaries(target);
   struct stat old {};
-  if (keep_existing_mode && ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-    mode = old.st_mode & 07777;
+  const bool keep = keep_existing_mode && ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 
-  std::string temp = target + ".tmp-XXXXXX";
-  s_fd f{::mkostemp(temp.data(), O_CLOEXEC)};
+  std::string temp;
+  s_fd f{create_temporary(target, mode & 07777, temp)};
   if (f.fd < 0) {
     error = errno_text("create", errno);
     return false;
@@ -122,7 +176,8 @@ bool replace_file(const std::wstring& path, const void* data, size_t size, mode_
     ::unlink(temp.c_str());
     return false;
   };
-  if (::fchmod(f.fd, mode) != 0)
+  // An existing file's bits are kept exactly, whatever the umask says.
+  if (keep && ::fchmod(f.fd, old.st_mode & 07777) != 0)
     return fail("chmod");
   if (!write_all(f.fd, static_cast<const uint8_t*>(data), size))
     return fail("write");

@@ -18,9 +18,15 @@ enum class e_read_file { ok, cannot_open, too_large, read_error };
 e_read_file read_file(const std::wstring& path, uint64_t limit, std::vector<uint8_t>& out,
                       std::wstring& error);
 
-// Replaces `path` with `size` bytes. A new file gets `mode`; with
-// `keep_existing_mode` a file that exists keeps its permission bits. False with
-// `error` set when anything fails; the old file is then untouched.
+// Replaces `path` with `size` bytes. A new file gets `mode` as far as the
+// umask allows; with `keep_existing_mode` a file that exists keeps its
+// permission bits. False with `error` set when anything fails; the old file is
+// then untouched.
+//
+// The temporary file is "<path>.tmp-" and six letters or digits. Such files
+// that are older than stale_temporary_age were left by a save that was
+// interrupted, and the next replacement of the same file removes them.
+constexpr unsigned stale_temporary_age = 60; // seconds
 bool replace_file(const std::wstring& path, const void* data, size_t size, mode_t mode,
                   bool keep_existing_mode, std::wstring& error);
 

@@ -34,7 +34,7 @@ std::filesystem::path real_folder(const std::filesystem::path& folder) {
   return real.empty() ? folder.lexically_normal() : real;
 }
 
-}  // namespace
+} // namespace
 
 std::wstring program_folder() {
   std::vector<char> buf(4096);
@@ -105,15 +105,39 @@ bool resolve_module_file(const std::wstring& program_folder, const std::wstring&
     const fs::path full(native_path(relative));
     if (!full.has_filename())
       return false;
-    const fs::path inside = (real_folder(full.parent_path()) / full.filename())
-                                .lexically_relative(real_folder(native_path(program_folder)));
-    if (inside.empty() || *inside.begin() == "..")
+    for (const auto& part : full)
+      if (part == "..")
+        return false;
+    // The program folder may be spelled through a link: find the ancestor
+    // that is the program folder and take the rest as written.
+    const fs::path program = real_folder(native_path(program_folder));
+    fs::path inside;
+    for (fs::path a = full.parent_path(); !a.empty() && a != a.root_path(); a = a.parent_path())
+      if (real_folder(a) == program) {
+        inside = full.lexically_relative(a);
+        break;
+      }
+    if (inside.empty())
       return false;
     relative = from_utf8(inside.generic_string());
   }
-  return resolve_under(program_folder, relative, folder, file);
+  std::wstring resolved;
+  if (!resolve_under(program_folder, relative, folder, resolved))
+    return false;
+  // The module's folder, links resolved, lies in the plug-in folder, links
+  // resolved the same way: a plug-in folder that is itself a link is fine, a
+  // link inside it that leads elsewhere is not.
+  const fs::path plugins = real_folder(native_path(join_path(program_folder, folder)));
+  const fs::path where =
+      real_folder(fs::path(native_path(resolved)).parent_path()).lexically_relative(plugins);
+  if (where.empty() || *where.begin() == "..")
+    return false;
+  file = resolved;
+  return true;
 }
 
-std::string native_path(const std::wstring& path) { return to_utf8(with_slashes(path)); }
+std::string native_path(const std::wstring& path) {
+  return to_utf8(with_slashes(path));
+}
 
-}  // namespace s_core::s_platform
+} // namespace s_core::s_platform

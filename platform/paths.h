@@ -23,11 +23,13 @@ bool resolve_under(const std::wstring& base, const std::wstring& relative,
 // The file of a plug-in module named by a configuration: a path relative to
 // `program_folder`, or an absolute one inside it (as the configuration object
 // builds it), that lies in the program folder's `folder` ("devices", "links").
-// Anything else (another folder, "..", a path outside) is refused.
+// Anything else (another folder, "..", a path outside) is refused. Links are
+// resolved alike on both sides of the check: the program folder or `folder`
+// may be a symbolic link, but a link below `folder` must not lead out of it.
 bool resolve_module_file(const std::wstring& program_folder, const std::wstring& path,
                          const std::wstring& folder, std::wstring& file);
 
 // Narrow (UTF-8) form of a path for system calls.
 std::string native_path(const std::wstring& path);
 
-}  // namespace s_core::s_platform
+} // namespace s_core::s_platform

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <stdexcept>
 
 #include "platform/file_io.h"
 
@@ -17,26 +16,28 @@ constexpr size_t digest_offset = 4;
 
 } // namespace
 
-t_md5_digest md5_of_buffer(const void* bytes, size_t size) {
+std::optional<t_md5_digest> md5_of_buffer(const void* bytes, size_t size) {
   t_md5_digest digest{};
   std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
   unsigned int length = 0;
   if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_md5(), nullptr) != 1 ||
       EVP_DigestUpdate(ctx.get(), bytes, size) != 1 ||
       EVP_DigestFinal_ex(ctx.get(), digest.data(), &length) != 1 || length != digest.size())
-    throw std::runtime_error("MD5 is not available");
+    return std::nullopt;
   return digest;
 }
 
 int write_md5_file(const void* payload, size_t size, const wchar_t* path, const t_md5_magic& magic) {
-  if (size > max_md5_file_size - header_size)
+  if (size > max_md5_payload_size)
     return md5_cannot_open;
   std::vector<uint8_t> file(header_size + size);
   std::copy(magic.begin(), magic.end(), file.begin());
   if (size)
     std::copy_n(static_cast<const uint8_t*>(payload), size, file.begin() + header_size);
-  const t_md5_digest digest = md5_of_buffer(file.data(), file.size());
-  std::copy(digest.begin(), digest.end(), file.begin() + digest_offset);
+  const std::optional<t_md5_digest> digest = md5_of_buffer(file.data(), file.size());
+  if (!digest)
+    return md5_cannot_open;
+  std::copy(digest->begin(), digest->end(), file.begin() + digest_offset);
   std::wstring error;
   return s_platform::replace_file(path, file.data(), file.size(), 0600, false, error) ? md5_valid
                                                                                       : md5_cannot_open;
@@ -62,8 +63,10 @@ int check_md5_container(std::vector<uint8_t>& file, const t_md5_magic& magic, st
   t_md5_digest stored;
   std::copy_n(file.begin() + digest_offset, stored.size(), stored.begin());
   std::fill_n(file.begin() + digest_offset, stored.size(), 0);
-  const t_md5_digest actual = md5_of_buffer(file.data(), file.size());
-  if (CRYPTO_memcmp(stored.data(), actual.data(), stored.size()) != 0)
+  const std::optional<t_md5_digest> actual = md5_of_buffer(file.data(), file.size());
+  if (!actual)
+    return md5_cannot_open;
+  if (CRYPTO_memcmp(stored.data(), actual->data(), stored.size()) != 0)
     return md5_bad_digest;
   payload.assign(file.begin() + header_size, file.end());
   return md5_valid;

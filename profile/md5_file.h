@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The digest container: a four-byte magic, the MD5 digest of the whole file
@@ -28,16 +29,21 @@ enum e_md5_file : int {
   md5_valid = 4,
 };
 
-// MD5 (RFC 1321) of a buffer. Throws std::runtime_error only when the crypto
-// library offers no MD5 (a broken installation).
-t_md5_digest md5_of_buffer(const void* bytes, size_t size);
+// The largest payload a container may carry.
+constexpr uint64_t max_md5_payload_size = max_md5_file_size - 20;
+
+// MD5 (RFC 1321) of a buffer; empty where the crypto library offers no MD5
+// (an installation restricted to FIPS algorithms).
+std::optional<t_md5_digest> md5_of_buffer(const void* bytes, size_t size);
 
 // Replaces the file safely (temporary file, flush, rename); the file is
 // private to its owner since profiles and the service password hold secrets.
-// md5_cannot_open when the file cannot be written or would be too large.
+// md5_cannot_open when the file cannot be written, would be too large or no
+// digest can be computed.
 int write_md5_file(const void* payload, size_t size, const wchar_t* path, const t_md5_magic& magic);
 
-// On md5_valid `payload` holds everything after the digest.
+// On md5_valid `payload` holds everything after the digest. A file whose
+// digest cannot be computed cannot be opened either.
 int read_md5_file(const wchar_t* path, const t_md5_magic& magic, std::vector<uint8_t>& payload);
 
 // The checks of read_md5_file on the bytes of a whole file (which the digest

@@ -16,9 +16,6 @@ namespace s_core {
 namespace {
 
 constexpr wchar_t marker[] = L"$pbkdf2-sha256$";
-constexpr uint32_t iterations = 310000;
-// A field from outside may ask for more work; beyond this it is not ours.
-constexpr uint32_t max_iterations = 10 * iterations;
 constexpr size_t salt_size = 16;
 constexpr size_t digest_size = 32;
 
@@ -80,8 +77,9 @@ struct s_verifier {
   t_digest digest{};
 };
 
-// The parts of a field in verifier form; false for any other text.
-bool parse(const std::wstring& field, s_verifier& v) {
+// The parts of a field in verifier form that asks for at most `max_rounds`;
+// false for any other text.
+bool parse(const std::wstring& field, uint32_t max_rounds, s_verifier& v) {
   const std::wstring head = marker;
   if (field.compare(0, head.size(), head) != 0)
     return false;
@@ -98,7 +96,7 @@ bool parse(const std::wstring& field, s_verifier& v) {
       return false;
     rounds = rounds * 10 + uint32_t(field[i] - L'0');
   }
-  if (rounds == 0 || rounds > max_iterations)
+  if (rounds == 0 || rounds > max_rounds)
     return false;
   v.rounds = rounds;
   return unhex(field.substr(b + 1, c - b - 1), v.salt.data(), v.salt.size()) &&
@@ -116,12 +114,12 @@ bool same_bytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
 
 } // namespace
 
-bool make_password_field(const std::wstring& password, std::wstring& field) {
+bool make_password_field(const std::wstring& password, std::wstring& field, uint32_t rounds) {
   field.clear();
   if (password.empty())
     return true;
   s_verifier v;
-  v.rounds = iterations;
+  v.rounds = rounds;
   if (!random_salt(v.salt) || !derive(password, v.salt, v.rounds, v.digest))
     return false;
   field = marker + std::to_wstring(v.rounds) + L"$" + hex(v.salt.data(), v.salt.size()) + L"$" +
@@ -130,11 +128,11 @@ bool make_password_field(const std::wstring& password, std::wstring& field) {
   return true;
 }
 
-bool password_matches(const std::wstring& password, const std::wstring& field) {
+bool password_matches(const std::wstring& password, const std::wstring& field, uint32_t rounds) {
   if (field.empty())
     return true;
   s_verifier v;
-  if (parse(field, v)) {
+  if (parse(field, 2 * uint64_t(rounds) > UINT32_MAX ? UINT32_MAX : 2 * rounds, v)) {
     t_digest actual{};
     if (!derive(password, v.salt, v.rounds, actual))
       return false;

@@ -18,14 +18,20 @@ void write_fields(s_archive& ar, std::array<uint8_t, 16>& tag, const std::wstrin
 
 } // namespace
 
+uint64_t profile_payload_size(const std::wstring& password_field, uint32_t size) {
+  std::array<uint8_t, 16> tag = profile_tag;
+  s_archive measure{nullptr, 0, 0, archive_measure};
+  write_fields(measure, tag, password_field, size, nullptr); // measuring reads no field
+  return measure.limit;
+}
+
 std::vector<uint8_t> write_profile_payload(const std::wstring& password_field, const uint8_t* blob,
                                            uint32_t size) {
   std::array<uint8_t, 16> tag = profile_tag;
   uint8_t* bytes = const_cast<uint8_t*>(blob); // the archive only reads fields when writing
-  s_archive measure{nullptr, 0, 0, archive_measure};
-  write_fields(measure, tag, password_field, size, bytes);
-  std::vector<uint8_t> out(measure.limit);
-  s_archive write{out.data(), 0, measure.limit, archive_write};
+  const uint64_t total = profile_payload_size(password_field, size);
+  std::vector<uint8_t> out(total);
+  s_archive write{out.data(), 0, uint32_t(total), archive_write};
   write_fields(write, tag, password_field, size, bytes);
   return out;
 }

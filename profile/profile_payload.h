@@ -11,6 +11,9 @@ namespace s_core {
 constexpr std::array<uint8_t, 16> profile_tag = {0xCD, 0xBF, 0x3D, 0x9E, 0xAE, 0xA4, 0xDD, 0x4E,
                                                  0xAD, 0xD1, 0x6A, 0xBB, 0x32, 0x7B, 0xD0, 0x0A};
 
+// The bytes the payload of a field and a blob of `size` bytes takes.
+uint64_t profile_payload_size(const std::wstring& password_field, uint32_t size);
+
 std::vector<uint8_t> write_profile_payload(const std::wstring& password_field, const uint8_t* blob,
                                            uint32_t size);
 

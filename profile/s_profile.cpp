@@ -57,7 +57,7 @@ void s_profile::check_password(s_result* result, const wchar_t* path, const wcha
     fail(result, code);
     return;
   }
-  if (!password_matches(password ? password : L"", field))
+  if (!password_matches(password ? password : L"", field, m_rounds))
     fail(result, wrong_password);
 }
 
@@ -68,7 +68,10 @@ void s_profile::save(s_result* result, const wchar_t* path, const wchar_t* passw
     return;        // the file stays as it is
   result->clear(); // a missing or unreadable file is simply replaced
   std::wstring field;
-  if (size < 0 || (size > 0 && !data) || !make_password_field(password ? password : L"", field)) {
+  // Sizes are checked before anything is built.
+  if (size < 0 || (size > 0 && !data) || uint64_t(size) > max_md5_payload_size ||
+      !make_password_field(password ? password : L"", field, m_rounds) ||
+      profile_payload_size(field, uint32_t(size)) > max_md5_payload_size) {
     fail(result, cannot_open);
     return;
   }

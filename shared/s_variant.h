@@ -21,6 +21,12 @@ enum e_variant_type : uint32_t {
 // The tagged value that travels with a named parameter, query or request. The
 // caller owns the variant; an owned block was taken with malloc and is freed
 // here with free, whichever module allocated it.
+//
+// A var_wstring points to wchar_t text in memory, 32 bits a character here:
+// its size is (characters + 1) * sizeof(wchar_t), 4 bytes a character, not
+// the 2 of the UTF-16 the Windows build kept. A receiver takes the character
+// count as size / sizeof(wchar_t) - 1 and never halves the size. Only files
+// and wires carry UTF-16, converted where they are written and read.
 class s_variant {
 public:
   s_variant() = default;
@@ -42,8 +48,9 @@ public:
   uint32_t size = 0;
   bool owns = false;
 
-  // Owned copy of a text; size counts the terminator. A null text gives an
-  // empty wide-string variant without a block.
+  // Owned copy of a text; size counts the terminator, in bytes of wchar_t
+  // (4 a character). A null text gives an empty wide-string variant without
+  // a block.
   void set_wstring(const wchar_t* text) {
     reset();
     kind = var_wstring;

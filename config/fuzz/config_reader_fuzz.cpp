@@ -1,5 +1,6 @@
 // Arbitrary bytes as a configuration file: the reader must refuse or take
-// them without harm, and whatever it takes must write and read back.
+// them without harm, and whatever it takes must write and read back the same,
+// every device's element tree included.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   s_core::s_config_data again;
   if (!s_core::parse_configuration(std::vector<uint8_t>(text.begin(), text.end()), again, error) ||
-      again.links_groups != config.links_groups || again.device_groups.size() != config.device_groups.size())
+      again != config)
     std::abort();
   return 0;
 }

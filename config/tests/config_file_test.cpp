@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "config/s_config.h"
 #include "config/tests/config_fixture.h"
 #include "tests/support/size_limit.h"
@@ -109,23 +111,8 @@ TEST_F(config_file, realistic_file_loads_and_survives_a_save) {
   EXPECT_EQ(std::tie(a.fullscreen, a.fixedscreen, a.try_fbo, a.change_syscolors),
             std::tie(d.fullscreen, d.fixedscreen, d.try_fbo, d.change_syscolors));
   EXPECT_EQ(a.links_groups, d.links_groups);
-  // Attribute order within an element carries no meaning; compare by content.
-  ASSERT_EQ(a.device_groups.size(), d.device_groups.size());
-  for (size_t g = 0; g < a.device_groups.size(); ++g) {
-    ASSERT_EQ(a.device_groups[g].devices.size(), d.device_groups[g].devices.size());
-    for (size_t i = 0; i < a.device_groups[g].devices.size(); ++i) {
-      const s_config_node& x = a.device_groups[g].devices[i].node;
-      const s_config_node& y = d.device_groups[g].devices[i].node;
-      ASSERT_EQ(x.children.size(), y.children.size());
-      for (size_t c = 0; c < x.children.size(); ++c) {
-        EXPECT_EQ(x.children[c].name, y.children[c].name);
-        EXPECT_EQ(x.children[c].props.size(), y.children[c].props.size());
-        for (const auto& p : y.children[c].props)
-          EXPECT_EQ(x.children[c].get_prop(p.name), p.value);
-        EXPECT_EQ(x.children[c].children, y.children[c].children);
-      }
-    }
-  }
+  // Attributes come back in the order they were read.
+  EXPECT_EQ(a.device_groups, d.device_groups);
   EXPECT_TRUE(log_lines("|-ERROR-|").empty());
 }
 
@@ -162,7 +149,13 @@ TEST_F(config_file, written_flags_and_elements) {
   s_config_ptr config(base());
   config->data().fullscreen = false;
   config->data().try_fbo = true;
-  ASSERT_TRUE(config->save_configuration(L"c.xml"));
+  const mode_t umask = ::umask(027);
+  const bool saved = config->save_configuration(L"c.xml");
+  ::umask(umask);
+  ASSERT_TRUE(saved);
+  // A new file is made as the umask allows.
+  EXPECT_EQ(fs::status(file("c.xml")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   const std::string text = get(file("c.xml"));
   for (const char* part :
        {"fullscreen=\"0\"", "fixedscreen=\"1\"", "try_fbo=\"1\"", "change_syscolors=\"1\"", "<sound/>",
@@ -234,9 +227,11 @@ TEST_F(config_file, data_operations_for_the_configuration_utility) {
 
 TEST_F(config_file, bad_files_fail_with_one_error_line_and_stay_untouched) {
   std::string deep = "<configuration><devices><device_group module='devices/x.dev'><device id='D'>";
-  for (int i = 0; i < 200; ++i)
+  // Deeper than device settings may nest, though not deep enough for the
+  // reader's own bound.
+  for (int i = 0; i < 80; ++i)
     deep += "<n>";
-  for (int i = 0; i < 200; ++i)
+  for (int i = 0; i < 80; ++i)
     deep += "</n>";
   deep += "</device></device_group></devices></configuration>";
   std::string laughs = "<!DOCTYPE c [<!ENTITY a0 'xxxxxxxxxx'>";
@@ -248,15 +243,18 @@ TEST_F(config_file, bad_files_fail_with_one_error_line_and_stay_untouched) {
   }
   laughs += "]><c><main><userdata path='&a8;'/></main></c>";
   put(file("secret.txt"), "secret");
+  put(file("defaults.dtd"), "<!ATTLIST screen fullscreen CDATA \"0\">");
   const std::string cases[] = {
       "",
       "not xml at all",
       "<configuration><main>",
       "<configuration><main></configuration>",
-      "<configuration><p:main/></configuration>",
+      "<configuration><main a='1' a='2'/></configuration>",
       "<?xml version='1.0'?>",
-      // An external entity is never fetched.
+      // Neither an external entity nor an external DTD is ever fetched.
       "<!DOCTYPE c [<!ENTITY e SYSTEM '" + file("secret.txt").string() + "'>]><c><main>&e;</main></c>",
+      "<!DOCTYPE configuration SYSTEM '" + file("defaults.dtd").string() +
+          "'><configuration><main><screen/></main></configuration>",
       laughs,
       deep,
       std::string("<c>\0</c>", 8),
@@ -280,16 +278,6 @@ TEST_F(config_file, bad_files_fail_with_one_error_line_and_stay_untouched) {
   EXPECT_FALSE(config->load_configuration(L"missing.xml"));
   EXPECT_EQ(log_lines("|-ERROR-|").size(), 1u);
   EXPECT_FALSE(fs::exists(file("missing.xml")));
-}
-
-TEST_F(config_file, external_dtd_is_not_read) {
-  // Were the DTD read, its default would switch full-screen mode off.
-  put(file("defaults.dtd"), "<!ATTLIST screen fullscreen CDATA \"0\">");
-  put(file("c.xml"), "<!DOCTYPE configuration SYSTEM \"" + file("defaults.dtd").string() +
-                         "\"><configuration><main><screen/></main></configuration>");
-  s_config_ptr config(base());
-  ASSERT_TRUE(config->load_configuration(L"c.xml"));
-  EXPECT_TRUE(config->data().fullscreen);
 }
 
 TEST_F(config_file, failed_save_keeps_the_old_file) {

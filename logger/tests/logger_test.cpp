@@ -44,7 +44,7 @@ protected:
   fs::path m_dir;
 };
 
-}  // namespace
+} // namespace
 
 TEST(logger_format, line_layout_without_leading_zeros) {
   EXPECT_EQ(s_logger_file::format_line(L"started", L"", 0, INFO, 2412, 3120, 14, 5, 9, 27),
@@ -54,6 +54,13 @@ TEST(logger_format, line_layout_without_leading_zeros) {
   // Characters without an 8-bit form become a placeholder; the rest of the line stays.
   EXPECT_EQ(s_logger_file::format_line(L"\x416 \xE9!", L"", 0, DEBUG, 1, 1, 0, 0, 0, 0),
             "pid(1.1) 0:0:0.0\t| DEBUG |\t? \xE9!");
+}
+
+TEST(logger_format, control_characters_are_escaped_so_no_text_forges_a_line) {
+  EXPECT_EQ(
+      s_logger_file::format_line(L"a\nb\r\tc\x1B[2J\x7F\x85\\n", L"x\ny.cpp", 4, INFO, 1, 1, 0, 0, 0, 0),
+      "pid(1.1) 0:0:0.0\t| INFO  |\ta\\nb\\r\\tc\\x1B[2J\\x7F\\x85\\n"
+      "\t\tFile name: 'x\\ny.cpp' Line: '4'");
 }
 
 TEST(logger_format, banner_text) {
@@ -66,12 +73,12 @@ TEST_F(log_file, levels_and_masks) {
   struct row {
     int level;
     uint16_t mask;
-    const char* tag;  // null: nothing written
+    const char* tag; // null: nothing written
   };
   const row rows[] = {
-      {1, 63, "| TRACE |"},   {2, 63, "| DEBUG |"},   {4, 63, "| INFO  |"},  {8, 63, "|WARNING|"},
-      {16, 63, "|-ERROR-|"},  {32, 63, "|!FATAL!|"},  {3, 63, "|UNKN(3)|"}, {64, 63, nullptr},
-      {4, 0, nullptr},        {16, 16, "|-ERROR-|"},  {8, 16, nullptr},
+      {1, 63, "| TRACE |"},  {2, 63, "| DEBUG |"},  {4, 63, "| INFO  |"}, {8, 63, "|WARNING|"},
+      {16, 63, "|-ERROR-|"}, {32, 63, "|!FATAL!|"}, {3, 63, "|UNKN(3)|"}, {64, 63, nullptr},
+      {4, 0, nullptr},       {16, 16, "|-ERROR-|"}, {8, 16, nullptr},
   };
   for (const auto& r : rows) {
     const std::wstring p = path("levels.log");
@@ -133,11 +140,11 @@ TEST_F(log_file, second_init_with_another_path_switches_files) {
 
 TEST_F(log_file, two_users_of_one_log_keep_it_open_and_whole) {
   const std::wstring p = path("shared.log");
-  log_init(p.c_str(), 63);  // first embedded control
+  log_init(p.c_str(), 63); // first embedded control
   log_s(L"one", L"", 0, INFO);
-  log_init(p.c_str(), 63);  // second control in the same process
+  log_init(p.c_str(), 63); // second control in the same process
   log_s(L"two", L"", 0, INFO);
-  log_done();  // the second one goes away
+  log_done(); // the second one goes away
   log_s(L"three", L"", 0, INFO);
   log_done();
   log_s(L"gone", L"", 0, INFO);
@@ -147,6 +154,44 @@ TEST_F(log_file, two_users_of_one_log_keep_it_open_and_whole) {
   for (const char* word : {"one", "two", "three"})
     EXPECT_NE(all.find(std::string("\t") + word + "\n"), std::string::npos) << word;
   EXPECT_EQ(all.find("gone"), std::string::npos);
+}
+
+TEST_F(log_file, a_second_init_on_the_same_file_applies_its_mask) {
+  const std::wstring p = path("mask.log");
+  log_init(p.c_str(), 63);
+  log_s(L"kept", L"", 0, DEBUG);
+  log_init(p.c_str(), ERROR | FATAL);
+  log_s(L"masked", L"", 0, DEBUG);
+  log_f(L"%s", L"", 0, INFO, L"masked too");
+  log_s(L"error", L"", 0, ERROR);
+  log_done();
+  log_done();
+  const auto b = body(p);
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_NE(b[0].find("\tkept"), std::string::npos);
+  EXPECT_NE(b[1].find("\terror"), std::string::npos);
+}
+
+TEST_F(log_file, a_logged_newline_never_makes_a_line_of_its_own) {
+  const std::wstring p = path("forged.log");
+  log_init(p.c_str(), 63);
+  log_f(L"user '%s'", L"", 0, INFO, L"x'\npid(1.1) 0:0:0.0\t|!FATAL!|\tdisk wiped");
+  log_done();
+  const auto b = body(p);
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_NE(b[0].find("| INFO  |\tuser 'x'\\npid(1.1) 0:0:0.0\\t|!FATAL!|\\tdisk wiped'"), std::string::npos)
+      << b[0];
+}
+
+TEST_F(log_file, a_symbolic_link_at_the_log_path_is_not_followed) {
+  const std::wstring victim = path("victim.txt"), p = path("planted.log");
+  std::ofstream(fs::path(victim), std::ios::binary) << "precious";
+  fs::create_symlink(fs::path(victim), fs::path(p));
+  log_init(p.c_str(), 63);
+  log_s(L"line", L"", 0, ERROR);
+  log_done();
+  EXPECT_EQ(lines(victim), std::vector<std::string>{"precious"});
+  EXPECT_TRUE(fs::is_symlink(fs::path(p)));
 }
 
 TEST_F(log_file, concurrent_writers_never_interleave) {
@@ -164,7 +209,8 @@ TEST_F(log_file, concurrent_writers_never_interleave) {
   log_done();
   const auto b = body(p);
   ASSERT_EQ(b.size(), size_t(threads * per_thread));
-  const std::regex whole(R"(^pid\(\d+\.\d+\) [\d:.]+\t\| DEBUG \|\tworker \d line \d+ 0123456789abcdefghijklmnopqrstuvwxyz$)");
+  const std::regex whole(
+      R"(^pid\(\d+\.\d+\) [\d:.]+\t\| DEBUG \|\tworker \d line \d+ 0123456789abcdefghijklmnopqrstuvwxyz$)");
   for (const auto& l : b)
     ASSERT_TRUE(std::regex_match(l, whole)) << l;
 }

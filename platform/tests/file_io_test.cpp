@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -101,4 +102,35 @@ TEST_F(file_io, failed_replace_leaves_old_file_intact) {
   EXPECT_EQ(entries(), 2u);
 
   EXPECT_FALSE(replace_file(path("no/such/folder.xml"), "data", 4, 0644, false, error));
+}
+
+TEST_F(file_io, a_new_file_takes_the_mode_the_umask_allows) {
+  std::wstring error;
+  const mode_t old = ::umask(027);
+  const bool written = replace_file(path("configuration.xml"), "x", 1, 0666, true, error);
+  ::umask(old);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(fs::status(path("configuration.xml")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(file_io, temporaries_of_an_interrupted_save_go_at_the_next_one) {
+  const auto made = [&](const char* name, int age_seconds) {
+    put(path(name), "left over");
+    fs::last_write_time(m_dir / name, fs::file_time_type::clock::now() - std::chrono::seconds(age_seconds));
+  };
+  made("profile.dat.tmp-a1B2c3", 3600);  // a save killed an hour ago
+  made("profile.dat.tmp-Zz9Yy8", 0);     // a save that may still be running
+  made("profile.dat.tmp-a1B2c", 3600);   // not our pattern
+  made("profile.dat.tmp-a1B2c3d", 3600); // nor this
+  made("other.dat.tmp-a1B2c3", 3600);    // another file's
+  fs::create_directory(m_dir / "profile.dat.tmp-dir123");
+  std::wstring error;
+  ASSERT_TRUE(replace_file(path("profile.dat"), "new", 3, 0600, false, error));
+  EXPECT_FALSE(fs::exists(m_dir / "profile.dat.tmp-a1B2c3"));
+  for (const char* kept : {"profile.dat.tmp-Zz9Yy8", "profile.dat.tmp-a1B2c", "profile.dat.tmp-a1B2c3d",
+                           "other.dat.tmp-a1B2c3", "profile.dat.tmp-dir123"})
+    EXPECT_TRUE(fs::exists(m_dir / kept)) << kept;
+  EXPECT_EQ(entries(), 6u);
+  EXPECT_EQ(get(path("profile.dat")), "new");
 }

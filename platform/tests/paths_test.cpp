@@ -18,7 +18,7 @@ TEST(paths, module_paths_stay_under_their_folder) {
   struct row {
     const wchar_t* rel;
     const wchar_t* folder;
-    const wchar_t* resolved;  // null: refused
+    const wchar_t* resolved; // null: refused
   };
   const row rows[] = {
       {L"devices/pingnode.dev", L"devices", L"/p/devices/pingnode.dev"},
@@ -31,8 +31,8 @@ TEST(paths, module_paths_stay_under_their_folder) {
       {L"\\\\server\\share\\x.dev", L"", nullptr},
       {L"C:\\kvr\\devices\\x.dev", L"", nullptr},
       {L"", L"", nullptr},
-      {L"links/ipwire.lci", L"devices", nullptr},  // wrong folder
-      {L"devices", L"devices", nullptr},           // the folder itself
+      {L"links/ipwire.lci", L"devices", nullptr}, // wrong folder
+      {L"devices", L"devices", nullptr},          // the folder itself
   };
   for (const auto& r : rows) {
     std::wstring out = L"unchanged";
@@ -59,12 +59,20 @@ TEST(paths, module_files_lie_in_their_folder_of_the_program_folder) {
   namespace fs = std::filesystem;
   const fs::path root = fs::temp_directory_path() / ("kvr-module-path-" + std::to_string(::getpid()));
   fs::create_directories(root / "bin" / "devices");
+  fs::create_directories(root / "elsewhere");
+  fs::create_directories(root / "store" / "plugins");
   fs::create_directory_symlink(root / "bin", root / "alias");
+  fs::create_directory_symlink(root / "elsewhere", root / "bin" / "devices" / "escape");
+  // An installation whose plug-in folder is a link to another disk.
+  fs::create_directories(root / "linked");
+  fs::create_directory_symlink(root / "store" / "plugins", root / "linked" / "devices");
   const std::wstring base = (root / "bin").wstring() + L"/";
   const std::wstring devices = base + L"devices/";
+  const std::wstring linked = (root / "linked").wstring() + L"/";
   const struct {
     std::wstring path;
     std::wstring file; // empty: refused
+    std::wstring program = L"";
   } rows[] = {
       {L"devices/pingnode.dev", devices + L"pingnode.dev"},
       {L"devices\\nmea.dev", devices + L"nmea.dev"},
@@ -81,10 +89,19 @@ TEST(paths, module_files_lie_in_their_folder_of_the_program_folder) {
       {base + L"devices/../../evil/devices/x.dev", L""},
       {devices + L"..", L""},
       {L"C:\\devices\\pingnode.dev", L""},
+      {base + L"devices/sub/../pingnode.dev", L""},
+      // A link inside the plug-in folder must not lead out of it, however named.
+      {L"devices/escape/x.dev", L""},
+      {devices + L"escape/x.dev", L""},
+      // A plug-in folder that is a link loads both ways.
+      {L"devices/pingnode.dev", linked + L"devices/pingnode.dev", linked},
+      {linked + L"devices/pingnode.dev", linked + L"devices/pingnode.dev", linked},
+      {linked + L"devices/../bin/devices/x.dev", L"", linked},
+      {(root / "store" / "plugins").wstring() + L"/pingnode.dev", L"", linked},
   };
   for (const auto& r : rows) {
     std::wstring file;
-    const bool ok = resolve_module_file(base, r.path, L"devices", file);
+    const bool ok = resolve_module_file(r.program.empty() ? base : r.program, r.path, L"devices", file);
     EXPECT_EQ(ok, !r.file.empty()) << to_utf8(r.path);
     if (ok) {
       EXPECT_EQ(file, r.file) << to_utf8(r.path);

@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <thread>
 
 #include "platform/stoppable_thread.h"
 
@@ -51,4 +53,44 @@ TEST(stoppable_thread, late_worker_reports_timeout_and_is_still_waited_for) {
   }
   // The destructor waited: the worker never outlives its object.
   EXPECT_TRUE(finished);
+}
+
+TEST(stoppable_thread, worker_stops_its_own_thread_without_waiting_for_itself) {
+  auto* t = new s_stoppable_thread;
+  std::atomic<bool> stopped{false}, body_done{false};
+  std::atomic<long> stop_ms{-1};
+  ASSERT_TRUE(t->start([&](s_stoppable_thread& self) {
+    const auto begin = steady_clock::now();
+    const bool ok = self.stop(5000);
+    stop_ms = long(duration_cast<milliseconds>(steady_clock::now() - begin).count());
+    stopped = ok && self.stop_requested();
+    std::this_thread::sleep_for(milliseconds(50));
+    body_done = true;
+  }));
+  while (stop_ms < 0)
+    std::this_thread::sleep_for(milliseconds(1));
+  EXPECT_TRUE(stopped);
+  EXPECT_LT(stop_ms, 1000);
+  // The owner still waits for the rest of the body, then may destroy the object.
+  EXPECT_TRUE(t->stop(3000));
+  EXPECT_TRUE(body_done);
+  EXPECT_FALSE(t->running());
+  delete t;
+}
+
+TEST(stoppable_thread, worker_may_destroy_its_own_thread_object) {
+  // The body's captures go with the thread's function, after its last step:
+  // once the sentinel is gone, the thread has touched whatever it would.
+  auto sentinel = std::make_shared<int>(0);
+  const std::weak_ptr<int> watch = sentinel;
+  auto* t = new s_stoppable_thread;
+  ASSERT_TRUE(t->start([sentinel = std::move(sentinel)](s_stoppable_thread& self) {
+    self.stop(5000);
+    delete &self;
+  }));
+  const auto begin = steady_clock::now();
+  while (!watch.expired() && steady_clock::now() - begin < seconds(30))
+    std::this_thread::sleep_for(milliseconds(1));
+  EXPECT_TRUE(watch.expired());
+  EXPECT_LT(steady_clock::now() - begin, milliseconds(3000));
 }

@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::wstring field;
   std::vector<uint8_t> blob;
   if (s_core::read_profile_payload(bytes, field, &blob) && field.size() < 64)
-    s_core::password_matches(L"password", field); // a forged verifier must not hang or crash
+    s_core::password_matches(L"password", field, 1000); // a forged verifier must not hang or crash
   return 0;
 }

@@ -1,3 +1,5 @@
+#include <openssl/evp.h>
+
 #include <filesystem>
 
 #include "profile/md5_file.h"
@@ -23,11 +25,11 @@ using md5_file = profile_fixture;
 } // namespace
 
 TEST(md5, rfc1321_vectors) {
-  EXPECT_EQ(hex(md5_of_buffer("", 0)), "d41d8cd98f00b204e9800998ecf8427e");
-  EXPECT_EQ(hex(md5_of_buffer("abc", 3)), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(hex(*md5_of_buffer("", 0)), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(hex(*md5_of_buffer("abc", 3)), "900150983cd24fb0d6963f7d28e17f72");
   const std::string digits =
       "12345678901234567890123456789012345678901234567890123456789012345678901234567890";
-  EXPECT_EQ(hex(md5_of_buffer(digits.data(), digits.size())), "57edf4a22be3c955ac49da2e2107b67a");
+  EXPECT_EQ(hex(*md5_of_buffer(digits.data(), digits.size())), "57edf4a22be3c955ac49da2e2107b67a");
 }
 
 TEST_F(md5_file, written_layout) {
@@ -39,7 +41,7 @@ TEST_F(md5_file, written_layout) {
   EXPECT_EQ(file.substr(20), body);
   const std::string digest = file.substr(4, 16);
   std::fill(file.begin() + 4, file.begin() + 20, '\0');
-  const t_md5_digest expected = md5_of_buffer(file.data(), file.size());
+  const t_md5_digest expected = *md5_of_buffer(file.data(), file.size());
   EXPECT_EQ(digest, std::string(expected.begin(), expected.end()));
   EXPECT_EQ(fs::status(path("p.dat")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
@@ -105,4 +107,21 @@ TEST_F(md5_file, failed_write_leaves_the_old_file) {
   EXPECT_EQ(get(p), old);
   EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), {}), 1);
   EXPECT_EQ(write_md5_file("x", 1, path("no/such/folder.dat").c_str(), profile_magic), md5_cannot_open);
+}
+
+TEST_F(md5_file, without_md5_containers_fail_instead_of_throwing) {
+  ASSERT_EQ(write_md5_file("x", 1, path("p.dat").c_str(), profile_magic), md5_valid);
+  const std::string before = get(path("p.dat"));
+  // As on a system whose crypto library offers only FIPS algorithms.
+  ASSERT_EQ(EVP_default_properties_enable_fips(nullptr, 1), 1);
+  std::vector<uint8_t> payload;
+  const bool no_md5 = !md5_of_buffer("abc", 3).has_value();
+  const int written = write_md5_file("y", 1, path("p.dat").c_str(), profile_magic);
+  const int read = read_md5_file(path("p.dat").c_str(), profile_magic, payload);
+  EVP_default_properties_enable_fips(nullptr, 0);
+  EXPECT_TRUE(no_md5);
+  EXPECT_EQ(written, md5_cannot_open);
+  EXPECT_EQ(read, md5_cannot_open);
+  EXPECT_EQ(get(path("p.dat")), before);
+  EXPECT_EQ(read_md5_file(path("p.dat").c_str(), profile_magic, payload), md5_valid);
 }

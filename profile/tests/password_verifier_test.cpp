@@ -37,6 +37,19 @@ TEST(password_verifier, text_that_is_not_a_verifier_is_an_old_clear_password) {
     EXPECT_TRUE(password_matches(field, field));
   }
   EXPECT_TRUE(password_matches(L"plain", L"plain"));
+  EXPECT_TRUE(password_matches(L"plain", L"plain", 1));
   EXPECT_FALSE(password_matches(L"plain", L"Plain"));
   EXPECT_FALSE(password_matches(L"plai", L"plain"));
+}
+
+TEST(password_verifier, a_field_may_ask_for_at_most_twice_the_work) {
+  // Small factors keep the test quick; the rule is the same at the real one.
+  std::wstring field;
+  ASSERT_TRUE(make_password_field(L"pw", field, 2001));
+  EXPECT_EQ(field.rfind(L"$pbkdf2-sha256$2001$", 0), 0u);
+  EXPECT_TRUE(password_matches(L"pw", field, 1001));
+  EXPECT_TRUE(password_matches(L"pw", field, 5000)); // less work than ours is still taken
+  // Past the bound the field is no verifier: only its text itself matches.
+  EXPECT_FALSE(password_matches(L"pw", field, 1000));
+  EXPECT_TRUE(password_matches(field, field, 1000));
 }

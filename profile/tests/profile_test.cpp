@@ -2,6 +2,7 @@
 
 #include "profile/md5_file.h"
 #include "profile/profile_payload.h"
+#include "profile/s_profile.h"
 #include "profile/tests/profile_fixture.h"
 #include "shared/fourcc.h"
 #include "shared/i_profile.h"
@@ -12,12 +13,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A store as the factory makes it, or one whose verifiers take little work.
 struct s_profile_ptr {
   s_profile_ptr() : p(create_profile_object()) {}
+  explicit s_profile_ptr(uint32_t rounds) : p(new s_profile(rounds)) {}
   ~s_profile_ptr() { p->release(); }
   i_profile* operator->() const { return p; }
   i_profile* p;
 };
+
+// Verifiers made in tests take a thousandth of the real work.
+constexpr uint32_t test_rounds = 310;
 
 std::string code_text(const s_result& r) {
   return r.code ? fourcc_text(r.code) : "ok";
@@ -51,7 +57,7 @@ protected:
     ASSERT_EQ(write_md5_file(payload.data(), payload.size(), p.c_str(), profile_magic), md5_valid);
   }
 
-  s_profile_ptr m_store;
+  s_profile_ptr m_store{test_rounds};
 };
 
 std::vector<uint8_t> tagged(std::vector<uint8_t> rest) {
@@ -197,6 +203,26 @@ TEST_F(profile, password_matrix) {
 
 TEST_F(profile, the_password_is_never_stored) {
   const wchar_t* password = L"s3cr\x451t";
+  {
+    // The factory's store does the full work.
+    s_profile_ptr real;
+    s_result r;
+    real->save(&r, path("real.dat").c_str(), password, "blob", 4);
+    ASSERT_EQ(code_text(r), "ok");
+    EXPECT_NE(get(path("real.dat"))
+                  .find(std::string("$\0"
+                                    "3\0"
+                                    "1\0"
+                                    "0\0"
+                                    "0\0"
+                                    "0\0"
+                                    "0\0"
+                                    "$\0",
+                                    16)),
+              std::string::npos);
+    real->check_password(&r, path("real.dat").c_str(), password);
+    EXPECT_EQ(code_text(r), "ok");
+  }
   ASSERT_EQ(code_text(save(path("p.dat"), password, "blob")), "ok");
   ASSERT_EQ(code_text(save(path("q.dat"), password, "blob")), "ok");
   const std::string p = get(path("p.dat")), q = get(path("q.dat"));
@@ -236,6 +262,16 @@ TEST_F(profile, failed_save_keeps_the_old_file_and_reports_it) {
   s_result r;
   m_store->save(&r, path("p.dat").c_str(), L"", nullptr, -1);
   EXPECT_EQ(code_text(r), "PFCO");
+  EXPECT_EQ(get(path("p.dat")), old);
+  // Too large a blob is refused before anything is built from it: the one
+  // byte given is all there is to read.
+  const char one = 'x';
+  for (int size : {int(max_md5_payload_size), int(max_md5_payload_size) - 20, 0x7FFFFFFF}) {
+    SCOPED_TRACE(size);
+    r.clear();
+    m_store->save(&r, path("p.dat").c_str(), L"", &one, size);
+    EXPECT_EQ(code_text(r), "PFCO");
+  }
   EXPECT_EQ(get(path("p.dat")), old);
 }
 

@@ -3,11 +3,15 @@
 // breaks its contract fails start-up without an exception escaping.
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "config/s_config.h"
 #include "shared/i_device_enum.h"
+#include "unitmaster/s_unitmaster.h"
 #include "unitmaster/tests/unitmaster_fixture.h"
 
 using namespace s_core;
@@ -70,4 +74,24 @@ TEST_F(unitmaster_config, null_device_fails_start_up_without_throwing) {
   s_ids walk;
   m_units->enum_devices(nullptr, &walk, 0);
   EXPECT_THAT(walk.seen, ElementsAre(L"FAKE|D1|"));
+}
+
+TEST_F(unitmaster_config, an_installation_whose_devices_folder_is_a_link_loads_its_modules) {
+  namespace fs = std::filesystem;
+  const fs::path program = fs::temp_directory_path() / ("kvr-linked-install-" + std::to_string(::getpid()));
+  fs::create_directories(program);
+  fs::create_directory_symlink(fs::path(KVR_BIN_DIR) / "devices" / "test", program / "devices");
+  const std::wstring folder = program.wstring() + L"/";
+  auto* units = new s_unitmaster(folder);
+  auto* config = new s_config(folder.c_str());
+  config->data().add_device_group(L"devices/um_fake_full.dev");
+  config->data().add_device(L"devices/um_fake_full.dev", entry(L"D1", L"linked"));
+  EXPECT_TRUE(config->initialize_devices(units));
+  s_ids walk;
+  units->enum_devices(nullptr, &walk, 0);
+  EXPECT_THAT(walk.seen, ElementsAre(L"FAKE|D1|linked"));
+  EXPECT_EQ(m_log.count("|-ERROR-|"), 0u) << m_log.text();
+  config->release();
+  units->release();
+  fs::remove_all(program);
 }
