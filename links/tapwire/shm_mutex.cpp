@@ -1,6 +1,7 @@
 #include "links/tapwire/shm_mutex.h"
 
 #include <pthread.h>
+#include <time.h>
 
 #include <atomic>
 #include <cerrno>
@@ -65,16 +66,29 @@ bool s_shm_mutex::open(const std::string& name) {
   return true;
 }
 
-bool s_shm_mutex::lock() {
+int s_shm_mutex::lock(unsigned limit_ms) {
   if (!m_block.data())
-    return false;
+    return EINVAL;
   pthread_mutex_t* m = &object_of(m_block)->mutex;
-  const int r = pthread_mutex_lock(m);
-  if (r == EOWNERDEAD && pthread_mutex_consistent(m) != 0) {
-    pthread_mutex_unlock(m);
-    return false;
+  timespec until{};
+  clock_gettime(CLOCK_MONOTONIC, &until);
+  until.tv_sec += time_t(limit_ms / 1000);
+  until.tv_nsec += long(limit_ms % 1000) * 1000000L;
+  if (until.tv_nsec >= 1000000000L) {
+    until.tv_sec += 1;
+    until.tv_nsec -= 1000000000L;
   }
-  return r == 0 || r == EOWNERDEAD;
+  int r;
+  do {
+    r = pthread_mutex_clocklock(m, CLOCK_MONOTONIC, &until);
+  } while (r == EINTR);
+  if (r == EOWNERDEAD) {
+    if (pthread_mutex_consistent(m) == 0)
+      return 0;
+    pthread_mutex_unlock(m);
+    return ENOTRECOVERABLE;
+  }
+  return r;
 }
 
 void s_shm_mutex::unlock() {
