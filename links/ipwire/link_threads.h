@@ -5,10 +5,6 @@
 
 namespace s_core::s_io {
 
-// Bits of the open flags.
-constexpr unsigned link_flag_receive = 1;
-constexpr unsigned link_flag_transmit = 2;
-
 // How long stopping a link's thread may take before it is reported late. The
 // thread is still waited for past the bound: it uses the link's device and
 // buffers and fires its event, and a stopped link promises neither.
