@@ -145,9 +145,10 @@ void s_comwire::lose(int error) {
     std::lock_guard<std::mutex> lock(m_port_lock);
     m_port.close();
   }
-  set_lost(true);
+  // Said before it shows: whoever sees the link closed finds the line written.
   log_f(L"Serial port '%s' lost, err:'%d'; it is opened again when it is back", L"", 0, WARNING,
         get_entry()->port.c_str(), error);
+  set_lost(true);
 }
 
 void s_comwire::receive_loop(s_stoppable_thread& thread) {
@@ -161,8 +162,8 @@ void s_comwire::receive_loop(s_stoppable_thread& thread) {
     if (thread.wait_stop(reopen_ms))
       return;
     if (open_port(get_flags(), false)) {
-      set_lost(false);
       log_f(L"Serial port '%s' is back", L"", 0, INFO, get_entry()->port.c_str());
+      set_lost(false);
     }
   }
 }

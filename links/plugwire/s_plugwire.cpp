@@ -92,8 +92,8 @@ void s_plugwire::receive_loop(s_stoppable_thread& thread) {
         m_port->purge(usb_purge_rx | usb_purge_tx);
         lost = false;
         errors = 0;
-        set_lost(false);
         log_f(L"USB converter '%s' is back", L"", 0, INFO, port);
+        set_lost(false);
       }
       continue;
     }
@@ -104,8 +104,9 @@ void s_plugwire::receive_loop(s_stoppable_thread& thread) {
       // Closing also gives the converter back to the system's driver.
       m_port->close();
       lost = true;
-      set_lost(true);
+      // Said before it shows: whoever sees the link closed finds the line written.
       log_f(L"USB converter '%s' lost; it is opened again when it is back", L"", 0, WARNING, port);
+      set_lost(true);
     } else if (n < 0) {
       m_port->purge(usb_purge_rx);
       thread.wait_stop(read_error_pause_ms);

@@ -1,7 +1,6 @@
 #include "links/tapwire/shm_mutex.h"
 
 #include <pthread.h>
-#include <time.h>
 
 #include <atomic>
 #include <cerrno>
@@ -70,18 +69,15 @@ int s_shm_mutex::lock(unsigned limit_ms) {
   if (!m_block.data())
     return EINVAL;
   pthread_mutex_t* m = &object_of(m_block)->mutex;
-  timespec until{};
-  clock_gettime(CLOCK_MONOTONIC, &until);
-  until.tv_sec += time_t(limit_ms / 1000);
-  until.tv_nsec += long(limit_ms % 1000) * 1000000L;
-  if (until.tv_nsec >= 1000000000L) {
-    until.tv_sec += 1;
-    until.tv_nsec -= 1000000000L;
-  }
+  // Tried at a short pace rather than waited for with a deadline: the wait
+  // stays on the monotonic clock, and the holders of a ring keep it for
+  // microseconds, so a retry costs at most a millisecond.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
   int r;
-  do {
-    r = pthread_mutex_clocklock(m, CLOCK_MONOTONIC, &until);
-  } while (r == EINTR);
+  while ((r = pthread_mutex_trylock(m)) == EBUSY && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (r == EBUSY)
+    return ETIMEDOUT;
   if (r == EOWNERDEAD) {
     if (pthread_mutex_consistent(m) == 0)
       return 0;

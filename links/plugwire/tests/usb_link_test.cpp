@@ -208,9 +208,10 @@ TEST_F(usb_link, reads_failing_for_a_second_count_as_a_lost_converter) {
     fake->changed.notify_all();
   }
   // A stale converter is closed and opened afresh rather than read forever.
-  ASSERT_TRUE(fake->wait(
-      [&] { return size_t(std::count(fake->calls.begin(), fake->calls.end(), "close")) > closes; }, 5000));
-  ASSERT_TRUE(s_test::poll_until([&] { return link->is_open(); }, 5000));
+  ASSERT_TRUE(s_test::poll_until([&] { return log.count("USB converter 'NMEA USB' is back") == 1; }, 5000))
+      << log.text();
+  EXPECT_GT(fake->count("close"), closes);
   EXPECT_EQ(log.count("USB converter 'NMEA USB' lost"), 1u) << log.text();
-  EXPECT_EQ(log.count("USB converter 'NMEA USB' is back"), 1u) << log.text();
+  EXPECT_TRUE(s_test::poll_until([&] { return link->is_open(); }));
+  link->close(); // before the log goes
 }
