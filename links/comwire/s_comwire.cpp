@@ -197,11 +197,6 @@ bool s_comwire::receive(const s_stoppable_thread& thread) {
 bool s_comwire::drain(const s_stoppable_thread& thread) {
   while (!thread.stop_requested()) {
     const size_t queued = m_port.queued();
-    if (!(get_flags() & link_flag_receive)) {
-      m_discarded.fetch_add(queued, std::memory_order_acq_rel);
-      m_port.purge_input();
-      return true;
-    }
     if (queued == 0)
       return true;
     const ssize_t n = m_port.read(m_rx.data(), std::min(queued, m_rx.size()));
@@ -216,7 +211,12 @@ bool s_comwire::drain(const s_stoppable_thread& thread) {
       m_port.purge_input();
       return true;
     }
-    fire(m_rx.data(), unsigned(n), 0);
+    // Unasked for, what arrives is thrown away; it is read rather than
+    // flushed so that what went is known.
+    if (get_flags() & link_flag_receive)
+      fire(m_rx.data(), unsigned(n), 0);
+    else
+      m_discarded.fetch_add(uint64_t(n), std::memory_order_acq_rel);
   }
   return true;
 }
