@@ -56,21 +56,19 @@ bool s_comwire::open(unsigned flags) {
     return false;
   s_link::open(flags);
   m_discarded.store(0, std::memory_order_release);
-  bool started = start_worker(
-      m_rx_thread, [this](s_stoppable_thread& t) { receive_loop(t); }, L"Cannot create 'rx' thread");
-  if (started && (flags & link_flag_transmit)) {
+  if (flags & link_flag_transmit) {
     m_tx.clear();
     m_tx_event.reset();
-    started = start_worker(
-        m_tx_thread, [this](s_stoppable_thread& t) { transmit_loop(t); }, L"Cannot create 'tx' thread");
   }
-  if (!started) {
+  if (!start_port_workers(
+          flags, m_rx_thread, [this](s_stoppable_thread& t) { receive_loop(t); }, m_tx_thread,
+          [this](s_stoppable_thread& t) { transmit_loop(t); }, link_stop_bound_ms)) {
     // A link that could neither receive nor watch its port is not opened.
-    stop_threads();
     m_port.close();
     s_link::close();
+    return false;
   }
-  return started;
+  return true;
 }
 
 bool s_comwire::open_port(unsigned flags, bool report) {
@@ -122,14 +120,10 @@ void s_comwire::log_line_outcome(const s_line_outcome& outcome) {
 void s_comwire::close() {
   if (!is_opened())
     return;
-  stop_threads();
-  m_port.close();
-  s_link::close();
-}
-
-void s_comwire::stop_threads() {
   stop_worker(m_rx_thread, link_stop_bound_ms);
   stop_worker(m_tx_thread, link_stop_bound_ms);
+  m_port.close();
+  s_link::close();
 }
 
 int s_comwire::write(const unsigned char* data, unsigned size) {

@@ -59,7 +59,6 @@ private:
   bool receive(const s_platform::s_stoppable_thread& thread);
   bool drain(const s_platform::s_stoppable_thread& thread);
   void transmit_loop(s_platform::s_stoppable_thread& thread);
-  void stop_threads();
 
   i_serial_system& m_system;
   s_line_settings m_line;

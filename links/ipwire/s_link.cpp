@@ -37,4 +37,17 @@ void s_link::apply_params() {
   });
 }
 
+bool s_link::start_port_workers(unsigned flags, s_platform::s_stoppable_thread& rx,
+                                std::function<void(s_platform::s_stoppable_thread&)> rx_body,
+                                s_platform::s_stoppable_thread& tx,
+                                std::function<void(s_platform::s_stoppable_thread&)> tx_body,
+                                unsigned stop_bound_ms) {
+  if (!start_worker(rx, std::move(rx_body), L"Cannot create 'rx' thread"))
+    return false;
+  if (!(flags & link_flag_transmit) || start_worker(tx, std::move(tx_body), L"Cannot create 'tx' thread"))
+    return true;
+  stop_worker(rx, stop_bound_ms);
+  return false;
+}
+
 } // namespace s_core::s_io

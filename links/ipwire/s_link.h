@@ -49,6 +49,16 @@ protected:
     return s_io::start_worker(thread, std::move(body), failure, m_entry.port.c_str());
   }
 
+  // For kinds with one receive and one transmit thread (serial, USB): starts
+  // the receive thread and, when `flags` ask for transmitting, the transmit
+  // thread, each refusal logged as "Cannot create 'rx' thread" or "'tx'". On
+  // false neither runs: a thread that did start is stopped again.
+  bool start_port_workers(unsigned flags, s_platform::s_stoppable_thread& rx,
+                          std::function<void(s_platform::s_stoppable_thread&)> rx_body,
+                          s_platform::s_stoppable_thread& tx,
+                          std::function<void(s_platform::s_stoppable_thread&)> tx_body,
+                          unsigned stop_bound_ms);
+
   // Fires the receive event on the calling (receive) thread.
   void fire(unsigned char* data, unsigned size, unsigned source) { m_recieve.invoke(data, size, source); }
 

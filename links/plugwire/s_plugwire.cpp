@@ -30,16 +30,13 @@ bool s_plugwire::open(unsigned flags) {
   if (!open_converter())
     return false;
   s_link::open(flags);
-  bool started = start_worker(
-      m_rx_thread, [this](s_stoppable_thread& t) { receive_loop(t); }, L"Cannot create 'rx' thread");
-  if (started && (flags & link_flag_transmit)) {
+  if (flags & link_flag_transmit) {
     m_tx.clear();
     m_tx_event.reset();
-    started = start_worker(
-        m_tx_thread, [this](s_stoppable_thread& t) { transmit_loop(t); }, L"Cannot create 'tx' thread");
   }
-  if (!started) {
-    stop_threads();
+  if (!start_port_workers(
+          flags, m_rx_thread, [this](s_stoppable_thread& t) { receive_loop(t); }, m_tx_thread,
+          [this](s_stoppable_thread& t) { transmit_loop(t); }, link_stop_bound_converter_ms)) {
     m_port->close();
     s_link::close();
     return false;
@@ -60,17 +57,13 @@ bool s_plugwire::open_converter() {
 void s_plugwire::close() {
   if (!is_opened())
     return;
-  stop_threads();
-  m_port->close();
-  s_link::close();
-}
-
-void s_plugwire::stop_threads() {
   // Each thread leaves a converter call within the converter's time-out.
   m_port->purge(usb_purge_rx);
   stop_worker(m_rx_thread, link_stop_bound_converter_ms);
   m_port->purge(usb_purge_tx);
   stop_worker(m_tx_thread, link_stop_bound_converter_ms);
+  m_port->close();
+  s_link::close();
 }
 
 int s_plugwire::write(const unsigned char* data, unsigned size) {

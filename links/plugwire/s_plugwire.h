@@ -46,7 +46,6 @@ public:
 
 private:
   bool open_converter();
-  void stop_threads();
   void receive_loop(s_platform::s_stoppable_thread& thread);
   void transmit_loop(s_platform::s_stoppable_thread& thread);
 
