@@ -25,7 +25,13 @@ function(kvr_plugin name)
     LIBRARY_OUTPUT_DIRECTORY ${KVR_BIN_DIR}/${A_KIND}
     CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
     BUILD_RPATH "$ORIGIN/..;$ORIGIN")
+  # Static libraries built in (the platform helpers, the link base) keep their
+  # symbols inside the module: a host loads several modules, and none may
+  # resolve another's copy or lend its own to the host.
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
   set_property(GLOBAL APPEND PROPERTY KVR_PLUGINS ${name})
+  add_test(NAME ${name}.exports COMMAND ${CMAKE_SOURCE_DIR}/tools/check-plugin-exports $<TARGET_FILE:${name}>)
+  set_tests_properties(${name}.exports PROPERTIES LABELS unit)
 endfunction()
 
 # kvr_test(deliverable SOURCES ... [LINKS ...] [LABELS unit|net|gl|gui|slow ...]):

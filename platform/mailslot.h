@@ -7,7 +7,10 @@
 // Named local message slots: AF_UNIX datagram sockets in a per-user folder
 // ($XDG_RUNTIME_DIR/kvr700/, mode 0700; else /tmp/kvr700-<uid>/). A slot exists
 // while its owner holds it: a connect succeeds. The file of a dead owner is
-// stale (connect refused) and is removed on sight.
+// stale (connect refused); it is removed only by a create of the same name,
+// under a lock on the folder (".lock"), so two processes that both find it
+// stale never both bind it. An owner removes its file before it closes the
+// socket, so a file it removes is always its own.
 namespace s_core::s_platform {
 
 constexpr size_t mailslot_max_message = 64 * 1024;
@@ -15,8 +18,12 @@ constexpr size_t mailslot_max_message = 64 * 1024;
 // Names are limited to [A-Za-z0-9_.-]{1,64} so a name can never leave the folder.
 bool mailslot_name_valid(const std::wstring& name);
 
-// The folder, created 0700 on first use; empty when it cannot be made safe.
+// The folder, created 0700 on first use; empty when it cannot be made safe
+// (another user's, open to others, or not a folder).
 std::string mailslot_folder();
+
+// Why no folder can be used, for the user; empty when one can.
+std::wstring mailslot_folder_problem();
 
 bool mailslot_exists(const std::wstring& name);
 
@@ -29,7 +36,8 @@ public:
   s_mailslot& operator=(const s_mailslot&) = delete;
 
   // false with error() set to the system error number (EADDRINUSE when the
-  // name is held by a live owner, EINVAL for a bad name).
+  // name is held by a live owner, EINVAL for a bad name, EACCES when no safe
+  // folder is there: mailslot_folder_problem() says why).
   bool create(const std::wstring& name);
   void close();
   bool is_open() const { return m_fd >= 0; }
@@ -64,8 +72,11 @@ public:
   bool open(const std::wstring& name);
   void close();
   bool is_open() const { return m_fd >= 0; }
-  // One message, at most mailslot_max_message bytes.
-  bool send(const void* data, size_t size);
+  // One message, at most mailslot_max_message bytes. An owner that does not
+  // read holds the writer at most send_wait_ms; a readable `stop_fd` ends
+  // the wait at once.
+  static constexpr int send_wait_ms = 2000;
+  bool send(const void* data, size_t size, int stop_fd = -1);
 
 private:
   int m_fd = -1;

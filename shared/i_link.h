@@ -7,6 +7,10 @@ namespace s_core::s_io {
 
 class s_recieve_delegate;
 
+// Bits of the open flags; the devices pass both.
+constexpr unsigned link_flag_receive = 1;
+constexpr unsigned link_flag_transmit = 2;
+
 // A byte-stream transport. Devices write to it and subscribe to its receive
 // event without knowing what carries the bytes.
 class i_link : public i_ref {

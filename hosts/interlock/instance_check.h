@@ -2,18 +2,26 @@
 #include <memory>
 #include <string>
 
+#include "hosts/interlock/instance_lock.h"
 #include "platform/mailslot.h"
 #include "shared/s_result.h"
 
 // The display program and the configuration utility never run together, nor
-// two copies of either: each holds a named slot for its whole life and checks
-// both names before it starts.
+// two copies of either, for one installation: each holds a lock file of its
+// own in the program folder (machine-wide, whoever runs it) for its whole
+// life and checks both before it starts. Each also holds a named slot for
+// messages, which the check makes only while it holds the program's lock.
 namespace s_core::s_interlock {
 
-extern const wchar_t* const main_slot_name;          // held by the display program
-extern const wchar_t* const configurator_slot_name;  // held by the configuration utility
+extern const wchar_t* const main_slot_name;         // held by the display program
+extern const wchar_t* const configurator_slot_name; // held by the configuration utility
 
-// Holds the slot; the slot goes with the process (a crash included).
+// The check itself runs under a third lock file, so two programs starting
+// at once never see each other half-way.
+extern const wchar_t* const start_lock_name;
+
+// Holds the slot; the slot goes with the process (a crash included). On
+// failure `result` gets 'CCRA' and the system error number.
 std::unique_ptr<s_platform::s_mailslot> create_instance_mailslot(const wchar_t* name, s_result* result);
 bool instance_mailslot_exists(const wchar_t* name);
 
@@ -21,12 +29,14 @@ enum class e_program { display, configurator };
 
 struct s_start_check {
   bool may_start = false;
-  std::wstring message;  // the box text when it may not start
+  std::wstring message; // the box text when it may not start
+  std::unique_ptr<s_instance_lock> lock;
   std::unique_ptr<s_platform::s_mailslot> slot;
 };
 
-// The three start-up steps: own slot taken, the other program's slot taken,
-// then take the own slot.
-s_start_check check_start(e_program program);
+// The three start-up steps for the installation in `program_folder`: the
+// own program running, the other program running, then take the own lock
+// and slot, which the result holds for the process's life.
+s_start_check check_start(e_program program, const std::wstring& program_folder);
 
-}  // namespace s_core::s_interlock
+} // namespace s_core::s_interlock

@@ -50,31 +50,54 @@ bool parity_flags(uint8_t parity, tcflag_t& flags) {
 
 } // namespace
 
-e_line_result apply_line_settings(const s_line_settings& settings, termios& tio) {
-  speed_t speed;
-  tcflag_t size, parity;
-  if (!speed_code(settings.speed, speed) || !size_code(settings.databits, size) ||
-      !parity_flags(settings.parity, parity) || settings.stopbits > stop_bits_two)
-    return e_line_result::refused;
+s_line_outcome apply_line_settings(const s_line_settings& settings, termios& tio) {
+  s_line_outcome out;
+  const tcflag_t kept_size = tio.c_cflag & CSIZE;
+  const tcflag_t kept_parity = tio.c_cflag & (PARENB | PARODD | CMSPAR);
+  const tcflag_t kept_check = tio.c_iflag & INPCK;
 
-  termios t = tio;
-  // Raw bytes. A fresh tty starts with line editing, echo and XON/XOFF on;
-  // cfmakeraw turns those off and leaves RTS/CTS flow control as it is.
-  cfmakeraw(&t);
-  t.c_cflag |= CREAD | CLOCAL;
-  t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
-  t.c_cflag |= size | parity;
-  if (settings.stopbits != stop_bits_one)
-    t.c_cflag |= CSTOPB;
-  if (settings.parity != parity_none)
-    t.c_iflag |= INPCK;
-  else
-    t.c_iflag &= ~INPCK;
-  cfsetispeed(&t, speed);
-  cfsetospeed(&t, speed);
-  tio = t;
-  return settings.stopbits == stop_bits_one_half ? e_line_result::applied_two_stop_bits
-                                                 : e_line_result::applied;
+  // Raw bytes in any case: a fresh tty starts with line editing, echo and
+  // XON/XOFF on, which would change and echo what the instrument sends.
+  // cfmakeraw leaves RTS/CTS flow control as it is.
+  cfmakeraw(&tio);
+  tio.c_cflag |= CREAD | CLOCAL;
+
+  tcflag_t size;
+  out.databits = size_code(settings.databits, size);
+  tio.c_cflag = (tio.c_cflag & ~CSIZE) | (out.databits ? size : kept_size);
+
+  tcflag_t parity;
+  out.parity = parity_flags(settings.parity, parity);
+  tio.c_cflag &= ~(PARENB | PARODD | CMSPAR);
+  tio.c_iflag &= ~INPCK;
+  if (out.parity) {
+    tio.c_cflag |= parity;
+    if (settings.parity != parity_none)
+      tio.c_iflag |= INPCK;
+  } else {
+    tio.c_cflag |= kept_parity;
+    tio.c_iflag |= kept_check;
+  }
+
+  out.stopbits = settings.stopbits <= stop_bits_two;
+  if (out.stopbits) {
+    tio.c_cflag &= ~CSTOPB;
+    if (settings.stopbits != stop_bits_one)
+      tio.c_cflag |= CSTOPB;
+    out.two_for_one_half = settings.stopbits == stop_bits_one_half;
+  }
+
+  // Speed 0 would hang the line up. A rate without a code goes to the
+  // driver by number afterwards.
+  speed_t code;
+  out.speed = settings.speed != 0;
+  if (out.speed && speed_code(settings.speed, code)) {
+    cfsetispeed(&tio, code);
+    cfsetospeed(&tio, code);
+  } else if (out.speed) {
+    out.custom_speed = settings.speed;
+  }
+  return out;
 }
 
 } // namespace s_core::s_io

@@ -23,16 +23,25 @@ struct s_line_settings {
   uint8_t parity = parity_none;
 };
 
-enum class e_line_result {
-  applied,
-  applied_two_stop_bits, // one and a half stop bits have no termios form: two are set
-  refused,               // a value the line cannot take: the port keeps its settings
+// What became of each setting. A refused one has no form on a line (speed 0,
+// 9 data bits, parity code 7): the port keeps its own value for it.
+struct s_line_outcome {
+  bool speed = true;
+  bool databits = true;
+  bool stopbits = true;
+  bool parity = true;
+  bool two_for_one_half = false; // one and a half stop bits have no termios form: two are set
+  // A rate without a speed code of its own (14400, 56000, ...): the port is
+  // to be given it by number (set_custom_speed) once the rest is written.
+  uint32_t custom_speed = 0;
+
+  bool all_applied() const { return speed && databits && stopbits && parity; }
 };
 
-// Writes the settings into `tio` for a raw byte stream (no echo, no line
-// editing, no character translation, no XON/XOFF); RTS/CTS flow control is
-// left as the port has it. Parity checking is on exactly when a parity is chosen. On `refused`
-// `tio` is unchanged.
-e_line_result apply_line_settings(const s_line_settings& settings, termios& tio);
+// Writes the settings into `tio` for a raw byte stream whatever else is
+// refused: no echo, no line editing, no character translation, no XON/XOFF,
+// receiver on, modem control lines ignored. RTS/CTS flow control is left as
+// the port has it. Parity checking is on exactly when a parity is chosen.
+s_line_outcome apply_line_settings(const s_line_settings& settings, termios& tio);
 
 } // namespace s_core::s_io

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,10 +16,14 @@ bool s_serial_port::open(const std::string& path, bool for_writing) {
   const int fd = ::open(path.c_str(), (for_writing ? O_RDWR : O_RDONLY) | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
     return false;
-  // Exclusive: later opens of the node fail while we hold it. Only a
-  // terminal takes this, so other files are refused here too.
-  if (::ioctl(fd, TIOCEXCL) != 0) {
+  // Exclusive: later opens of the node fail while we hold it. Root and
+  // privileged services pass the terminal's flag, but not the lock, which is
+  // taken first: the flag belongs to the device, and a holder's must not be
+  // touched. Only a terminal takes the flag, so other files are refused too.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd, TIOCEXCL) != 0) {
+    const int err = errno;
     ::close(fd);
+    errno = err;
     return false;
   }
   m_fd = fd;
@@ -34,14 +39,22 @@ void s_serial_port::close() {
   m_fd = -1;
 }
 
-e_line_result s_serial_port::configure(const s_line_settings& settings, i_serial_system& system) {
+bool s_serial_port::configure(const s_line_settings& settings, i_serial_system& system,
+                              s_line_outcome& outcome) {
   termios tio{};
   if (::tcgetattr(m_fd, &tio) != 0)
-    return e_line_result::refused;
-  const e_line_result result = apply_line_settings(settings, tio);
-  if (result == e_line_result::refused || !system.write_settings(m_fd, tio))
-    return e_line_result::refused;
-  return result;
+    return false;
+  outcome = apply_line_settings(settings, tio);
+  if (!system.write_settings(m_fd, tio))
+    return false;
+  if (outcome.custom_speed != 0 && !system.set_custom_speed(m_fd, outcome.custom_speed))
+    outcome.speed = false;
+  return true;
+}
+
+bool s_serial_port::hung_up() const {
+  pollfd p{m_fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 void s_serial_port::purge_input() {

@@ -10,7 +10,9 @@
 namespace s_core::s_io {
 
 // One open serial device, held exclusively: no other open of the node
-// succeeds while it is held. Non-blocking; the link's threads poll it.
+// succeeds while it is held, a privileged one included (the terminal's own
+// exclusive mode, which root passes, and a lock on the device that nobody
+// passes). Non-blocking; the link's threads poll it.
 class s_serial_port {
 public:
   s_serial_port() = default;
@@ -24,10 +26,14 @@ public:
   void close();
   int fd() const { return m_fd; }
 
-  // Reads the port's settings, applies `settings` and writes them back
-  // through `system`. `refused` when the settings cannot be read or written
-  // or the values have no form here; the port then keeps what it had.
-  e_line_result configure(const s_line_settings& settings, i_serial_system& system);
+  // Reads the port's settings, applies `settings` (raw mode whatever else is
+  // refused) and writes them back through `system`; `outcome` tells which
+  // values the port took. false (errno set) when the settings could not be
+  // read or written at all.
+  bool configure(const s_line_settings& settings, i_serial_system& system, s_line_outcome& outcome);
+
+  // The far end hung up or the device went away.
+  bool hung_up() const;
 
   // Throws away what was received and not yet read.
   void purge_input();

@@ -2,6 +2,7 @@
 
 #include <sys/ioctl.h>
 
+#include "links/comwire/custom_speed.h"
 #include "links/comwire/port_names.h"
 
 namespace s_core::s_io {
@@ -21,6 +22,8 @@ public:
   bool write_settings(int fd, const termios& settings) override {
     return ::tcsetattr(fd, TCSANOW, &settings) == 0;
   }
+
+  bool set_custom_speed(int fd, uint32_t baud) override { return s_io::set_custom_speed(fd, baud); }
 };
 
 } // namespace

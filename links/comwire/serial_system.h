@@ -1,6 +1,7 @@
 #pragma once
 #include <termios.h>
 
+#include <cstdint>
 #include <string>
 
 namespace s_core::s_io {
@@ -25,6 +26,10 @@ public:
   // Hands new line settings to an open port. A pseudo-terminal drops the
   // parity bits it has no use for, so tests watch what was asked here.
   virtual bool write_settings(int fd, const termios& settings) = 0;
+
+  // Gives an open port a rate that has no speed code, by number; false when
+  // the driver refuses it.
+  virtual bool set_custom_speed(int fd, uint32_t baud) = 0;
 };
 
 // The machine's ports under the fixed port-number mapping.

@@ -10,33 +10,49 @@
 #include "shared/s_variant.h"
 
 namespace s_core::s_io {
-namespace {
 
-// Finds the object of `port` and counts one more user, or makes a new one.
-template <class T> T* acquire(std::vector<T*>& list, uint16_t port) {
-  const auto it = std::find_if(list.begin(), list.end(), [port](T* t) { return t->port() == port; });
-  if (it != list.end()) {
-    (*it)->add_ref();
-    return *it;
+// Finds the live object of `port` and counts one more user, or makes a new
+// one once a dying one of the port has gone.
+template <class T> T* s_lan_enumerator::acquire(s_user_list<T>& list, uint16_t port) {
+  std::unique_lock<std::mutex> lock(m_lock);
+  const auto of_port = [port](const auto& item) { return item.port == port; };
+  m_gone.wait(lock, [&] {
+    return std::none_of(list.items.begin(), list.items.end(),
+                        [&](const auto& item) { return item.dying && of_port(item); });
+  });
+  const auto it = std::find_if(list.items.begin(), list.items.end(), of_port); // none is dying now
+  if (it != list.items.end()) {
+    it->object->add_ref();
+    return it->object;
   }
   T* made = new (std::nothrow) T(port);
   if (made)
-    list.push_back(made);
+    list.items.push_back({made, port, false});
   return made;
 }
 
-// Counts one user less; true when that was the last one, which the caller
-// then releases outside the lock.
-template <class T> bool drop(std::vector<T*>& list, T* item) {
-  if (item->ref_count() != 1) {
-    item->release();
-    return false;
+// Counts one user less. The last user destroys the object outside the lock,
+// leaving it listed as dying until then.
+template <class T> void s_lan_enumerator::drop(s_user_list<T>& list, T* object) {
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (object->ref_count() != 1) {
+      object->release();
+      return;
+    }
+    for (auto& item : list.items)
+      if (item.object == object)
+        item.dying = true;
   }
-  list.erase(std::remove(list.begin(), list.end(), item), list.end());
-  return true;
+  object->release();
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    list.items.erase(std::remove_if(list.items.begin(), list.items.end(),
+                                    [object](const auto& item) { return item.object == object; }),
+                     list.items.end());
+  }
+  m_gone.notify_all();
 }
-
-} // namespace
 
 s_lan_enumerator::s_lan_enumerator() : m_interfaces(host_broadcast_texts()) {}
 
@@ -56,37 +72,19 @@ bool s_lan_enumerator::get_param(const wchar_t* name, s_variant* value) {
 }
 
 s_udp_listen* s_lan_enumerator::get_listener(uint16_t port, uint8_t protocol) {
-  if (protocol != lan_protocol_udp)
-    return nullptr;
-  std::lock_guard<std::mutex> lock(m_lock);
-  return acquire(m_listeners, port);
+  return protocol == lan_protocol_udp ? acquire(m_listeners, port) : nullptr;
 }
 
 void s_lan_enumerator::release_listener(s_udp_listen* listener) {
-  bool last;
-  {
-    std::lock_guard<std::mutex> lock(m_lock);
-    last = drop(m_listeners, listener);
-  }
-  if (last)
-    listener->release();
+  drop(m_listeners, listener);
 }
 
 s_udp_send* s_lan_enumerator::get_sender(uint16_t port, uint8_t protocol) {
-  if (protocol != lan_protocol_udp)
-    return nullptr;
-  std::lock_guard<std::mutex> lock(m_lock);
-  return acquire(m_senders, port);
+  return protocol == lan_protocol_udp ? acquire(m_senders, port) : nullptr;
 }
 
 void s_lan_enumerator::release_sender(s_udp_send* sender) {
-  bool last;
-  {
-    std::lock_guard<std::mutex> lock(m_lock);
-    last = drop(m_senders, sender);
-  }
-  if (last)
-    sender->release();
+  drop(m_senders, sender);
 }
 
 } // namespace s_core::s_io

@@ -1,4 +1,5 @@
 #pragma once
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -12,8 +13,11 @@ namespace s_core::s_io {
 // senders they share, one per port. It lists the host's broadcast addresses
 // for the configuration utility ("interface").
 //
-// Lock order: the list lock is taken alone; a receiver or sender that loses
-// its last user is destroyed (its thread joined) after the lock is released.
+// Lock order: the list lock is taken alone. A receiver or sender that loses
+// its last user is destroyed (its thread joined, its socket closed) after the
+// lock is released, and stays listed as dying until it is gone: an open of
+// the same port meanwhile waits for it, so a new socket is never bound while
+// the old one still holds the port.
 class s_lan_enumerator final : public i_link_enumerator, public i_lan_controller {
 public:
   s_lan_enumerator();
@@ -30,9 +34,22 @@ public:
   void release_sender(s_udp_send* sender) override;
 
 private:
+  template <class T> struct s_user_list {
+    struct s_item {
+      T* object; // not looked into once dying: it is being destroyed
+      uint16_t port;
+      bool dying;
+    };
+    std::vector<s_item> items;
+  };
+
+  template <class T> T* acquire(s_user_list<T>& list, uint16_t port);
+  template <class T> void drop(s_user_list<T>& list, T* object);
+
   std::mutex m_lock;
-  std::vector<s_udp_listen*> m_listeners;
-  std::vector<s_udp_send*> m_senders;
+  std::condition_variable m_gone; // a dying receiver or sender has been destroyed
+  s_user_list<s_udp_listen> m_listeners;
+  s_user_list<s_udp_send> m_senders;
   const std::vector<std::wstring> m_interfaces;
 };
 

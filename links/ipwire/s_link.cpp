@@ -1,9 +1,6 @@
 #include "links/ipwire/s_link.h"
 
-#include <system_error>
-
 #include "links/ipwire/param_text.h"
-#include "shared/s_logger.h"
 
 namespace s_core::s_io {
 
@@ -24,12 +21,14 @@ void s_link::configure(const s_link_entry* entry) {
 
 bool s_link::open(unsigned flags) {
   set_flags(flags);
+  m_lost.store(false, std::memory_order_release);
   m_open.store(true, std::memory_order_release);
   return true;
 }
 
 void s_link::close() {
   m_open.store(false, std::memory_order_release);
+  m_lost.store(false, std::memory_order_release);
 }
 
 void s_link::apply_params() {
@@ -38,13 +37,16 @@ void s_link::apply_params() {
   });
 }
 
-bool s_link::start_worker(s_platform::s_stoppable_thread& thread,
-                          std::function<void(s_platform::s_stoppable_thread&)> body, const wchar_t* failure) {
-  try {
-    return thread.start(std::move(body));
-  } catch (const std::system_error& e) {
-    s_logger::log_f(failure, L"", 0, s_logger::ERROR, m_entry.port.c_str(), e.code().value());
-  }
+bool s_link::start_port_workers(unsigned flags, s_platform::s_stoppable_thread& rx,
+                                std::function<void(s_platform::s_stoppable_thread&)> rx_body,
+                                s_platform::s_stoppable_thread& tx,
+                                std::function<void(s_platform::s_stoppable_thread&)> tx_body,
+                                unsigned stop_bound_ms) {
+  if (!start_worker(rx, std::move(rx_body), L"Cannot create 'rx' thread"))
+    return false;
+  if (!(flags & link_flag_transmit) || start_worker(tx, std::move(tx_body), L"Cannot create 'tx' thread"))
+    return true;
+  stop_worker(rx, stop_bound_ms);
   return false;
 }
 

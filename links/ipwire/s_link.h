@@ -2,6 +2,7 @@
 #include <atomic>
 #include <functional>
 
+#include "links/ipwire/link_threads.h"
 #include "platform/stoppable_thread.h"
 #include "shared/i_link.h"
 #include "shared/s_recieve_delegate.h"
@@ -12,6 +13,11 @@ namespace s_core::s_io {
 // its flags and its open state. A kind overrides open and close (returning
 // false at once from open when already open, applying the parameter text
 // before its transport starts) and its destructor closes the link.
+//
+// A kind that notices its device going away (a pulled cable, an unplugged
+// converter) marks the link lost: is_open() then reports closed until the
+// kind has the device back, while the link stays opened for its user, who
+// still ends it with close.
 class s_link : public i_link {
 public:
   // `owner`: the enumerator that made the link. The link holds a reference to
@@ -24,20 +30,34 @@ public:
   bool open(unsigned flags) override;
   void close() override;
   s_recieve_delegate* get_delegate() override { return &m_recieve; }
-  bool is_open() override { return m_open.load(std::memory_order_acquire); }
+  bool is_open() override { return is_opened() && !m_lost.load(std::memory_order_acquire); }
   unsigned get_flags() override { return m_flags.load(std::memory_order_acquire); }
   const s_link_entry* get_entry() override { return &m_entry; }
   void set_flags(unsigned flags) override { m_flags.store(flags, std::memory_order_release); }
 
 protected:
+  // Opened by its user and not closed since, also while the device is lost.
+  bool is_opened() const { return m_open.load(std::memory_order_acquire); }
+  void set_lost(bool lost) { m_lost.store(lost, std::memory_order_release); }
+
   // Hands every key:value; pair of the entry's parameter text to set_param.
   void apply_params();
 
-  // Starts one of the link's worker threads; false when it is already
-  // running or cannot start. A thread that cannot start is logged with
-  // `failure`, a format taking the port text and the system's error number.
+  // start_worker for this link's threads: a failure names the entry's port.
   bool start_worker(s_platform::s_stoppable_thread& thread,
-                    std::function<void(s_platform::s_stoppable_thread&)> body, const wchar_t* failure);
+                    std::function<void(s_platform::s_stoppable_thread&)> body, const wchar_t* failure) {
+    return s_io::start_worker(thread, std::move(body), failure, m_entry.port.c_str());
+  }
+
+  // For kinds with one receive and one transmit thread (serial, USB): starts
+  // the receive thread and, when `flags` ask for transmitting, the transmit
+  // thread, each refusal logged as "Cannot create 'rx' thread" or "'tx'". On
+  // false neither runs: a thread that did start is stopped again.
+  bool start_port_workers(unsigned flags, s_platform::s_stoppable_thread& rx,
+                          std::function<void(s_platform::s_stoppable_thread&)> rx_body,
+                          s_platform::s_stoppable_thread& tx,
+                          std::function<void(s_platform::s_stoppable_thread&)> tx_body,
+                          unsigned stop_bound_ms);
 
   // Fires the receive event on the calling (receive) thread.
   void fire(unsigned char* data, unsigned size, unsigned source) { m_recieve.invoke(data, size, source); }
@@ -47,6 +67,7 @@ private:
   s_link_entry m_entry;
   std::atomic<unsigned> m_flags{0};
   std::atomic<bool> m_open{false};
+  std::atomic<bool> m_lost{false};
   i_ref* const m_owner;
 };
 

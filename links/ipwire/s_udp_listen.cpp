@@ -8,15 +8,17 @@
 #include <cerrno>
 
 #include "links/ipwire/lan_address.h"
+#include "links/ipwire/link_threads.h"
 #include "shared/s_logger.h"
 
 namespace s_core::s_io {
 using namespace s_logger;
 
 s_udp_listen::~s_udp_listen() {
-  // The thread goes first: closing the socket under a running receive loop
-  // would let the descriptor number be reused under it.
-  m_thread.stop(stop_timeout_ms);
+  // The thread goes first, however long a handler keeps it: closing the
+  // socket under a running receive loop would let the descriptor number be
+  // reused under it.
+  stop_worker(m_thread, stop_timeout_ms);
   close_socket();
 }
 
@@ -46,23 +48,24 @@ void s_udp_listen::start() {
   if (m_started)
     return;
   m_started = true;
-  if (!open_socket())
-    return;
-  if (!m_thread.start([this](s_platform::s_stoppable_thread& self) { receive_loop(self); })) {
-    log_s(L"Cannot create 'rx' thread", L"", 0, ERROR);
+  open_socket(true);
+  if (!start_worker(
+          m_thread, [this](s_platform::s_stoppable_thread& self) { receive_loop(self); },
+          L"Cannot create 'rx' thread", L""))
     close_socket();
-  }
 }
 
-bool s_udp_listen::open_socket() {
+bool s_udp_listen::open_socket(bool report) {
   m_socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (m_socket < 0) {
-    log_f(L"UDP Cannot create socket. WSAError: '0x%x'", L"", 0, ERROR, errno);
+    if (report)
+      log_f(L"UDP Cannot create socket. WSAError: '0x%x'", L"", 0, ERROR, errno);
     return false;
   }
   int asked = receive_buffer;
   if (::setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked) != 0) {
-    log_f(L"UDP Cannot set setsockopt(SO_RCVBUF). WSAError: '0x%x'", L"", 0, ERROR, errno);
+    if (report)
+      log_f(L"UDP Cannot set setsockopt(SO_RCVBUF). WSAError: '0x%x'", L"", 0, ERROR, errno);
     close_socket();
     return false;
   }
@@ -70,7 +73,7 @@ bool s_udp_listen::open_socket() {
   // grants for its own bookkeeping: say what the bursts really get.
   int reported = 0;
   socklen_t length = sizeof reported;
-  if (::getsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &reported, &length) == 0) {
+  if (report && ::getsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &reported, &length) == 0) {
     const int granted = reported / 2;
     log_f(L"UDP receive buffer of port %d: asked %d bytes, granted %d", L"", 0,
           granted < asked ? WARNING : DEBUG, int(m_port), asked, granted);
@@ -80,11 +83,14 @@ bool s_udp_listen::open_socket() {
   local.sin_addr.s_addr = htonl(INADDR_ANY);
   local.sin_port = htons(m_port);
   if (::bind(m_socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-    log_f(L"UDP Cannot bind to port:'%d', ip - INADDR_ANY", L"", 0, ERROR, int(m_port));
+    if (report)
+      log_f(L"UDP Cannot bind to port:'%d', ip - INADDR_ANY", L"", 0, ERROR, int(m_port));
     close_socket();
     return false;
   }
-  log_f(L"Binded to port:'%d', ip - INADDR_ANY sucessfull, sock:0x%x", L"", 0, DEBUG, int(m_port), m_socket);
+  if (report)
+    log_f(L"Binded to port:'%d', ip - INADDR_ANY sucessfull, sock:0x%x", L"", 0, DEBUG, int(m_port),
+          m_socket);
   return true;
 }
 
@@ -98,7 +104,19 @@ void s_udp_listen::close_socket() {
   m_socket = -1;
 }
 
+bool s_udp_listen::bind_again(s_platform::s_stoppable_thread& self) {
+  while (!self.wait_stop(rebind_ms)) {
+    if (open_socket(false)) {
+      log_f(L"UDP port %d bound at last, sock:0x%x", L"", 0, INFO, int(m_port), m_socket);
+      return true;
+    }
+  }
+  return false;
+}
+
 void s_udp_listen::receive_loop(s_platform::s_stoppable_thread& self) {
+  if (m_socket < 0 && !bind_again(self))
+    return;
   // One buffer for the thread's life: nothing is allocated per datagram.
   uint8_t buffer[datagram_limit];
   while (!self.stop_requested()) {

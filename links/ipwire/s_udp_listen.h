@@ -25,6 +25,7 @@ public:
   static constexpr unsigned datagram_limit = 1600; // longer datagrams are cut
   static constexpr int receive_buffer = 500000;
   static constexpr unsigned stop_timeout_ms = 3000;
+  static constexpr unsigned rebind_ms = 1000; // pace of the binds after a failed one
 
   explicit s_udp_listen(uint16_t port) : m_port(port) {}
   ~s_udp_listen() override;
@@ -41,12 +42,14 @@ public:
 
   // The first call binds the socket (on the calling thread, so a failure is
   // logged before the opening link returns) and starts the receive thread.
-  // Later calls do nothing, also after a failed first one: the receiver stays
-  // deaf until every link using it has closed.
+  // Later calls do nothing. After a failed bind (the port held by another
+  // program) the thread binds again once a second, quietly, and says when it
+  // got the port.
   void start();
 
 private:
-  bool open_socket();
+  bool open_socket(bool report);
+  bool bind_again(s_platform::s_stoppable_thread& self);
   void close_socket();
   void receive_loop(s_platform::s_stoppable_thread& self);
   void deliver(const sockaddr_in& from, uint8_t* data, unsigned size);
@@ -56,7 +59,7 @@ private:
   std::map<uint32_t, i_datagram_sink*> m_table;
   std::mutex m_start_lock;
   bool m_started = false;
-  int m_socket = -1;
+  int m_socket = -1; // the receive thread's while it runs; closed only once it has ended
   s_platform::s_stoppable_thread m_thread;
 };
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "links/ipwire/link_threads.h"
 #include "shared/s_logger.h"
 
 namespace s_core::s_io {
@@ -19,7 +20,7 @@ s_udp_send::s_udp_send(uint16_t port) : m_port(port) {
 }
 
 s_udp_send::~s_udp_send() {
-  m_thread.stop(stop_timeout_ms);
+  stop_worker(m_thread, stop_timeout_ms);
   if (m_data_event >= 0)
     ::close(m_data_event);
 }
@@ -28,11 +29,14 @@ bool s_udp_send::start() {
   std::lock_guard<std::mutex> lock(m_start_lock);
   if (m_thread.running())
     return true;
-  if (m_data_event < 0 ||
-      !m_thread.start([this](s_platform::s_stoppable_thread& self) { send_loop(self); })) {
+  if (m_data_event < 0) {
     log_s(L"Cannot create 'tx' thread", L"", 0, ERROR);
     return false;
   }
+  if (!start_worker(
+          m_thread, [this](s_platform::s_stoppable_thread& self) { send_loop(self); },
+          L"Cannot create 'tx' thread", L""))
+    return false;
   wake(); // records left from an earlier run go out at once
   return true;
 }

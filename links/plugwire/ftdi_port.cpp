@@ -1,4 +1,5 @@
 #include <ftdi.h>
+#include <libusb.h>
 
 #include <mutex>
 
@@ -19,6 +20,9 @@ public:
     ftdi_context* context = ftdi_new();
     if (!context)
       return false;
+    // The system's serial driver (ftdi_sio) gets the converter back when it
+    // is closed; without this its /dev/ttyUSB node stays gone until a replug.
+    context->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
     ftdi_device_list* devices = nullptr;
     bool opened = false;
     // Vendor and product 0: every converter with FTDI's own identifiers.
@@ -82,7 +86,13 @@ public:
 
   int read(unsigned char* data, unsigned size) override {
     std::lock_guard<std::mutex> lock(m_rx_lock);
-    return m_context ? ftdi_read_data(m_context, data, int(size)) : -1;
+    if (!m_context)
+      return usb_read_gone;
+    const int n = ftdi_read_data(m_context, data, int(size));
+    if (n >= 0)
+      return n;
+    // libftdi hands libusb's code on; -666 is its own "device unavailable".
+    return n == LIBUSB_ERROR_NO_DEVICE || n == -666 ? usb_read_gone : usb_read_error;
   }
 
   int write(const unsigned char* data, unsigned size) override {

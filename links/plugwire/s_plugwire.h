@@ -16,6 +16,13 @@ namespace s_core::s_io {
 // at a time; a transmit thread, when the link was opened for transmitting,
 // sends the latest write only.
 //
+// A converter that goes away (unplugged, or failing every read for a second)
+// is logged once, closed, and the link reports closed; the receive thread
+// looks for it once a second and, when it is back, opens it as before, logs
+// that once and the link reports open again. Until then open returns false
+// (the link is still opened: it comes back by itself) and close ends the
+// search.
+//
 // The transmit block's lock is taken alone and never held while the
 // converter is written, so writers never wait for the converter.
 class s_plugwire final : public s_link {
@@ -23,6 +30,9 @@ public:
   static constexpr unsigned timeout_ms = 3000;
   static constexpr unsigned in_transfer_size = 16384;
   static constexpr size_t receive_capacity = 2048;
+  static constexpr unsigned reopen_ms = 1000;          // pace of the searches for a lost converter
+  static constexpr unsigned read_error_pause_ms = 100; // after a failed read
+  static constexpr int errors_until_lost = 10;         // failed reads in a row that mean it is gone
 
   // The link owns `port`, closed.
   s_plugwire(i_ref* owner, std::unique_ptr<i_usb_port> port);
@@ -35,6 +45,7 @@ public:
   bool set_param(const wchar_t* key, const wchar_t* value) override { return false; }
 
 private:
+  bool open_converter();
   void receive_loop(s_platform::s_stoppable_thread& thread);
   void transmit_loop(s_platform::s_stoppable_thread& thread);
 

@@ -1,7 +1,6 @@
 #include "links/postwire/s_postwire.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include "shared/s_logger.h"
 
@@ -9,17 +8,6 @@ namespace s_core::s_io {
 using namespace s_logger;
 using s_platform::s_mailslot;
 using s_platform::s_stoppable_thread;
-
-namespace {
-
-// Waits for a thread to end. Past the usual bound it is still waited for:
-// close promises that the receive event does not fire once it returns.
-void stop_thread(s_stoppable_thread& thread) {
-  while (!thread.stop(200)) {
-  }
-}
-
-} // namespace
 
 s_postwire::s_postwire(i_ref* owner) : s_link(owner) {
   m_rx.reserve(piece_size);
@@ -56,13 +44,16 @@ bool s_postwire::open(unsigned flags) {
   apply_params();
   if (!m_slot.create(get_entry()->port)) {
     log_f(L"Cannot create mailslot '%s', err:'%d'", L"", 0, ERROR, get_entry()->port.c_str(), m_slot.error());
+    const std::wstring problem = s_platform::mailslot_folder_problem();
+    if (!problem.empty())
+      log_s(problem.c_str(), L"", 0, ERROR);
     return false;
   }
   // A thread that cannot start is logged; the link opens for what works.
   start_worker(
       m_receive, [this](s_stoppable_thread& self) { receive_loop(self); },
       L"Cannot create mailslot read thread '%s', err:'%d'");
-  if (flags & 2u) { // transmit
+  if (flags & link_flag_transmit) {
     // Pieces kept from before go out now.
     {
       std::lock_guard<std::mutex> lock(m_tx_lock);
@@ -77,9 +68,9 @@ bool s_postwire::open(unsigned flags) {
 }
 
 void s_postwire::close() {
-  stop_thread(m_transmit);
+  stop_worker(m_transmit, link_stop_bound_ms);
   m_target.close();
-  stop_thread(m_receive);
+  stop_worker(m_receive, link_stop_bound_ms);
   if (!is_open())
     return;
   m_slot.close();
@@ -87,15 +78,30 @@ void s_postwire::close() {
 }
 
 int s_postwire::write(const unsigned char* data, unsigned size) {
-  if (!data)
+  if (!data || size == 0)
     return 0;
   std::lock_guard<std::mutex> lock(m_tx_lock);
+  if (uint64_t(m_queued) + size > queue_capacity) {
+    // Said once per run of drops: a target that never reads must not flood the log.
+    if (!m_overflow)
+      log_f(L"Mailslot '%s': transmit queue full, writes are dropped", L"", 0, WARNING,
+            get_entry()->port.c_str());
+    m_overflow = true;
+    return 0;
+  }
+  m_overflow = false;
   for (unsigned at = 0; at < size; at += unsigned(piece_size)) {
     const unsigned n = std::min<unsigned>(unsigned(piece_size), size - at);
     m_queue.emplace_back(data + at, data + at + n);
   }
+  m_queued += size;
   m_data.set();
   return 0;
+}
+
+size_t s_postwire::queued() {
+  std::lock_guard<std::mutex> lock(m_tx_lock);
+  return m_queued;
 }
 
 void s_postwire::receive_loop(s_stoppable_thread& self) {
@@ -128,17 +134,20 @@ void s_postwire::transmit_loop(s_stoppable_thread& self) {
       std::lock_guard<std::mutex> lock(m_tx_lock);
       // An absent target (its program not running, or none named) takes
       // everything queued so far with it.
-      if (!m_target.is_open() && (m_target_name.empty() || !m_target.open(m_target_name)))
+      if (!m_target.is_open() && (m_target_name.empty() || !m_target.open(m_target_name))) {
         m_queue.clear();
+        m_queued = 0;
+      }
       if (!m_queue.empty()) {
         piece = std::move(m_queue.front());
         m_queue.pop_front();
+        m_queued -= piece.size();
         have = true;
       }
     }
     // A piece that cannot be sent is lost; the next ones are still tried.
     if (have)
-      m_target.send(piece.data(), piece.size());
+      m_target.send(piece.data(), piece.size(), self.stop_fd());
     std::lock_guard<std::mutex> lock(m_tx_lock);
     if (m_queue.empty()) {
       m_target.close();

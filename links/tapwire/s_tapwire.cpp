@@ -1,7 +1,6 @@
 #include "links/tapwire/s_tapwire.h"
 
 #include <new>
-#include <system_error>
 
 #include "links/ipwire/param_text.h"
 #include "links/tapwire/vport_names.h"
@@ -11,19 +10,7 @@ namespace s_core::s_io {
 using namespace s_logger;
 using s_platform::s_stoppable_thread;
 
-namespace {
-
-// Waits for a thread to end. Past the usual bound it is still waited for:
-// it uses the virtual port and fires the event, and close promises neither
-// happens once it returns.
-void stop_thread(s_stoppable_thread& thread) {
-  while (!thread.stop(200)) {
-  }
-}
-
-} // namespace
-
-s_tapwire::s_tapwire(i_ref* owner) : s_link(owner) {}
+s_tapwire::s_tapwire(i_ref* owner, std::string prefix) : s_link(owner), m_prefix(std::move(prefix)) {}
 
 s_tapwire::~s_tapwire() {
   close();
@@ -45,7 +32,7 @@ bool s_tapwire::open(unsigned flags) {
   if (channel != 0) {
     m_vport.reset(new (std::nothrow) s_vport());
     err = ENOMEM;
-    if (m_vport && !m_vport->attach(channel, 0)) {
+    if (m_vport && !m_vport->attach(channel, 0, m_prefix)) {
       err = m_vport->error();
       m_vport.reset();
     }
@@ -55,11 +42,11 @@ bool s_tapwire::open(unsigned flags) {
     return false;
   }
   // A thread that cannot start is logged; the link opens for what works.
-  if (flags & 1u) // receive
+  if (flags & link_flag_receive)
     start_worker(
         m_receive, [this](s_stoppable_thread& self) { receive_loop(self); },
         L"Cannot create virtual port read thread '%s', err:'%d'");
-  if (flags & 2u) // transmit
+  if (flags & link_flag_transmit)
     start_worker(
         m_transmit, [this](s_stoppable_thread& self) { transmit_loop(self); },
         L"Cannot create virtual port write thread '%s', err:'%d'");
@@ -67,8 +54,8 @@ bool s_tapwire::open(unsigned flags) {
 }
 
 void s_tapwire::close() {
-  stop_thread(m_transmit);
-  stop_thread(m_receive);
+  stop_worker(m_transmit, stop_bound_ms);
+  stop_worker(m_receive, stop_bound_ms);
   if (!is_open())
     return;
   m_vport.reset();

@@ -2,9 +2,11 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "links/ipwire/s_link.h"
 #include "links/tapwire/s_vport.h"
+#include "links/tapwire/shared_ring.h"
 #include "links/tapwire/vport_tx_buffer.h"
 #include "platform/data_event.h"
 #include "platform/stoppable_thread.h"
@@ -17,14 +19,19 @@ namespace s_core::s_io {
 //
 // Threads: the receive thread polls the read ring twice a second and fires
 // the receive event; the transmit thread puts what devices wrote into the
-// write ring. The virtual port changes only while neither runs.
+// write ring. The virtual port changes only while neither runs. A ring whose
+// mutex the other program keeps costs each of them at most the ring's lock
+// limit per operation, so open and close stay bounded.
 // Lock order: m_tx_lock alone; no ring mutex is taken while it is held.
 class s_tapwire final : public s_link {
 public:
   static constexpr unsigned poll_ms = 500;
   static constexpr size_t piece_size = 254;
+  // A thread may be waiting for a ring's mutex when it is stopped.
+  static constexpr unsigned stop_bound_ms = s_shared_ring::lock_limit_ms + link_stop_bound_ms;
 
-  explicit s_tapwire(i_ref* owner);
+  // `prefix` goes before the names of the channel's shared objects (tests).
+  explicit s_tapwire(i_ref* owner, std::string prefix = {});
   ~s_tapwire() override;
 
   s_guid* get_type_guid(s_guid* guid) override;
@@ -44,6 +51,7 @@ private:
   uint8_t m_rx[256] = {};
   std::unique_ptr<s_vport> m_vport;
   s_platform::s_stoppable_thread m_receive;
+  const std::string m_prefix;
 };
 
 } // namespace s_core::s_io

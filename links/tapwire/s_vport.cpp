@@ -6,16 +6,16 @@
 
 namespace s_core::s_io {
 
-bool s_vport::attach(int channel, int side) {
+bool s_vport::attach(int channel, int side, const std::string& prefix) {
   detach();
   if (channel < 1 || channel > 9) {
     m_error = EINVAL;
     return false;
   }
   const bool mine = side == 0;
-  if (!m_read.attach(vport_map_name(mine, channel)))
+  if (!m_read.attach(prefix + vport_map_name(mine, channel)))
     m_error = m_read.error();
-  else if (!m_write.attach(vport_map_name(!mine, channel)))
+  else if (!m_write.attach(prefix + vport_map_name(!mine, channel)))
     m_error = m_write.error();
   else
     return true;

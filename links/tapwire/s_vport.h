@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "links/tapwire/shared_ring.h"
 
@@ -11,8 +12,9 @@ namespace s_core::s_io {
 class s_vport {
 public:
   // Attaches both rings of the channel (1 to 9), emptying them. false with
-  // error() set when either ring fails.
-  bool attach(int channel, int side);
+  // error() set when either ring fails. `prefix` goes before every object
+  // name: tests keep clear of the channels other programs use.
+  bool attach(int channel, int side, const std::string& prefix = {});
   void detach();
   int error() const { return m_error; }
 

@@ -7,7 +7,7 @@
 namespace s_core::s_io {
 
 i_link* s_vport_enumerator::create_link() {
-  return new (std::nothrow) s_tapwire(this);
+  return new (std::nothrow) s_tapwire(this, m_prefix);
 }
 
 } // namespace s_core::s_io

@@ -65,16 +65,26 @@ bool s_shm_mutex::open(const std::string& name) {
   return true;
 }
 
-bool s_shm_mutex::lock() {
+int s_shm_mutex::lock(unsigned limit_ms) {
   if (!m_block.data())
-    return false;
+    return EINVAL;
   pthread_mutex_t* m = &object_of(m_block)->mutex;
-  const int r = pthread_mutex_lock(m);
-  if (r == EOWNERDEAD && pthread_mutex_consistent(m) != 0) {
+  // Tried at a short pace rather than waited for with a deadline: the wait
+  // stays on the monotonic clock, and the holders of a ring keep it for
+  // microseconds, so a retry costs at most a millisecond.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+  int r;
+  while ((r = pthread_mutex_trylock(m)) == EBUSY && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (r == EBUSY)
+    return ETIMEDOUT;
+  if (r == EOWNERDEAD) {
+    if (pthread_mutex_consistent(m) == 0)
+      return 0;
     pthread_mutex_unlock(m);
-    return false;
+    return ENOTRECOVERABLE;
   }
-  return r == 0 || r == EOWNERDEAD;
+  return r;
 }
 
 void s_shm_mutex::unlock() {

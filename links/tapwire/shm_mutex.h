@@ -17,10 +17,12 @@ public:
   void close() { m_block.close(); }
   int error() const { return m_error; }
 
-  // Waits without limit. After a holder died the mutex is made consistent and
-  // taken; the data it guards may be half-written, so callers check it.
-  // false only when the mutex cannot be taken at all.
-  bool lock();
+  // Waits at most `limit_ms`: another program may hold the mutex for good.
+  // After a holder died the mutex is made consistent and taken; the data it
+  // guards may be half-written, so callers check it. 0 when taken, else the
+  // system error number (ETIMEDOUT; EINVAL or ENOTRECOVERABLE for a mutex
+  // that is garbage or was left broken).
+  int lock(unsigned limit_ms);
   void unlock();
 
 private:
@@ -30,18 +32,19 @@ private:
 
 class s_shm_lock {
 public:
-  explicit s_shm_lock(s_shm_mutex& mutex) : m_mutex(mutex), m_locked(mutex.lock()) {}
+  s_shm_lock(s_shm_mutex& mutex, unsigned limit_ms) : m_mutex(mutex), m_error(mutex.lock(limit_ms)) {}
   ~s_shm_lock() {
-    if (m_locked)
+    if (m_error == 0)
       m_mutex.unlock();
   }
   s_shm_lock(const s_shm_lock&) = delete;
   s_shm_lock& operator=(const s_shm_lock&) = delete;
-  bool locked() const { return m_locked; }
+  bool locked() const { return m_error == 0; }
+  int error() const { return m_error; }
 
 private:
   s_shm_mutex& m_mutex;
-  bool m_locked;
+  const int m_error;
 };
 
 } // namespace s_core::s_io

@@ -12,6 +12,10 @@ TEST(data_event, stays_set_until_reset_and_a_stop_ends_the_wait) {
   s_data_event event;
   std::atomic<int> wakes{0};
   std::atomic<bool> ended{false};
+  // Set twice before the worker runs: a second set after its reset would
+  // rightly wake it again.
+  event.set();
+  event.set();
   s_stoppable_thread worker;
   ASSERT_TRUE(worker.start([&](s_stoppable_thread& self) {
     while (event.wait(self)) {
@@ -20,8 +24,6 @@ TEST(data_event, stays_set_until_reset_and_a_stop_ends_the_wait) {
     }
     ended = true;
   }));
-  event.set();
-  event.set();
   const auto until = std::chrono::steady_clock::now() + 2s;
   while (wakes < 3 && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(1ms);

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "platform/mailslot.h"
+#include "platform/utf16.h"
 
 using namespace s_core::s_platform;
 namespace fs = std::filesystem;
@@ -68,6 +70,68 @@ TEST_F(mailslot, a_crashed_owner_leaves_no_mark) {
   EXPECT_FALSE(mailslot_exists(L"kvr700_configurator"));
   s_mailslot slot;
   EXPECT_TRUE(slot.create(L"kvr700_configurator"));
+}
+
+namespace {
+
+// Leaves the file of `name` behind as a crashed owner does.
+bool leave_stale(const wchar_t* name) {
+  const pid_t crashed = ::fork();
+  if (crashed == 0) {
+    s_mailslot slot;
+    ::_exit(slot.create(name) ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(crashed, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(mailslot_folder() + to_utf8(name));
+}
+
+// Starts `starters` processes at once that each try to take `name` and hold
+// what they got until the end; how many got it.
+int race_for(const wchar_t* name, int starters) {
+  int go[2], hold[2], results[2];
+  if (::pipe(go) != 0 || ::pipe(hold) != 0 || ::pipe(results) != 0)
+    return -1;
+  std::vector<pid_t> children;
+  for (int i = 0; i < starters; ++i) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(go[1]);
+      ::close(hold[1]);
+      char c;
+      (void)!::read(go[0], &c, 1);
+      s_mailslot slot;
+      const char got = slot.create(name) ? 'y' : 'n';
+      (void)!::write(results[1], &got, 1);
+      (void)!::read(hold[0], &c, 1); // until the parent closes its end
+      ::_exit(0);
+    }
+    children.push_back(child);
+  }
+  ::close(go[0]);
+  ::close(hold[0]);
+  const std::string start(size_t(starters), 'g');
+  int taken = ::write(go[1], start.data(), start.size()) == ssize_t(start.size()) ? 0 : -1;
+  for (int i = 0; i < starters && taken >= 0; ++i) {
+    char got = 0;
+    taken = ::read(results[0], &got, 1) == 1 ? taken + (got == 'y') : -1;
+  }
+  ::close(go[1]);
+  ::close(hold[1]);
+  for (pid_t child : children)
+    ::waitpid(child, nullptr, 0);
+  ::close(results[0]);
+  ::close(results[1]);
+  return taken;
+}
+
+} // namespace
+
+TEST_F(mailslot, of_processes_that_all_find_a_stale_file_only_one_takes_the_name) {
+  for (int round = 0; round < 40; ++round) {
+    ASSERT_TRUE(leave_stale(L"kvr700_main"));
+    EXPECT_EQ(race_for(L"kvr700_main", 24), 1) << round;
+  }
 }
 
 TEST_F(mailslot, messages_arrive_whole_and_in_order) {

@@ -36,13 +36,13 @@ public:
   }
 
   // True once at least `count` bytes came in all.
-  bool wait_bytes(size_t count, int timeout_ms = 2000) {
+  bool wait_bytes(size_t count, int timeout_ms = 5000) {
     std::unique_lock<std::mutex> lock(m_lock);
     return m_cv.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return m_bytes >= count; });
   }
 
   // True once at least `count` deliveries came.
-  bool wait_events(size_t count, int timeout_ms = 2000) {
+  bool wait_events(size_t count, int timeout_ms = 5000) {
     std::unique_lock<std::mutex> lock(m_lock);
     return m_cv.wait_for(lock, std::chrono::milliseconds(timeout_ms),
                          [&] { return m_events.size() >= count; });

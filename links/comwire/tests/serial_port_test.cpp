@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "links/comwire/custom_speed.h"
 #include "links/comwire/serial_port.h"
 #include "tests/support/pty_pair.h"
 
@@ -25,6 +26,12 @@ TEST(serial_port, holds_the_device_exclusively_while_open) {
   ASSERT_TRUE(pty.ok());
   s_serial_port port;
   ASSERT_TRUE(port.open(pty.path(), true));
+  EXPECT_EQ(exclusive_state(port.fd()), 1);
+  // A second open fails, also for root, which the terminal's flag lets pass;
+  // and failing, it leaves the holder's flag alone.
+  s_serial_port second;
+  EXPECT_FALSE(second.open(pty.path(), true));
+  EXPECT_EQ(second.fd(), -1);
   EXPECT_EQ(exclusive_state(port.fd()), 1);
   port.close();
   EXPECT_EQ(port.fd(), -1);
@@ -53,7 +60,10 @@ TEST(serial_port, configure_writes_the_line_settings_to_the_device) {
   s.speed = 19200;
   s.parity = parity_space;
   s.stopbits = stop_bits_one_half;
-  EXPECT_EQ(port.configure(s, system_serial_ports()), e_line_result::applied_two_stop_bits);
+  s_line_outcome out;
+  ASSERT_TRUE(port.configure(s, system_serial_ports(), out));
+  EXPECT_TRUE(out.all_applied());
+  EXPECT_TRUE(out.two_for_one_half);
   termios t{};
   ASSERT_EQ(::tcgetattr(port.fd(), &t), 0);
   EXPECT_EQ(cfgetospeed(&t), speed_t(B19200));
@@ -61,8 +71,15 @@ TEST(serial_port, configure_writes_the_line_settings_to_the_device) {
   EXPECT_EQ(t.c_cflag & (PARODD | CMSPAR | CSTOPB), tcflag_t(CMSPAR | CSTOPB));
   EXPECT_EQ(t.c_lflag & ICANON, 0u);
 
-  s.speed = 12345;
-  EXPECT_EQ(port.configure(s, system_serial_ports()), e_line_result::refused);
-  ASSERT_EQ(::tcgetattr(port.fd(), &t), 0);
-  EXPECT_EQ(cfgetospeed(&t), speed_t(B19200));
+  // A rate without a code is set by number; a refused value keeps the
+  // port's own while the rest is written.
+  s.speed = 14400;
+  s.databits = 9;
+  s.parity = parity_none;
+  ASSERT_TRUE(port.configure(s, system_serial_ports(), out));
+  EXPECT_TRUE(out.speed);
+  EXPECT_FALSE(out.databits);
+  uint32_t baud = 0;
+  ASSERT_TRUE(read_speed(port.fd(), baud));
+  EXPECT_EQ(baud, 14400u);
 }

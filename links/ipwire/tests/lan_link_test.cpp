@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <barrier>
 #include <thread>
 
 #include "links/ipwire/lan_address.h"
@@ -202,4 +203,43 @@ TEST_F(lan_link, no_event_fires_after_close_returns) {
     // Unsubscribe before the guard goes, as devices do.
     EXPECT_TRUE(link->get_delegate()->remove(&guard, &s_guard::on_recieve));
   }
+}
+
+TEST_F(lan_link, links_opened_while_the_last_one_closes_on_the_port_all_receive) {
+  // Two threads take turns on one listen port: one closes the port's last
+  // link while the other opens the next, again and again. The opening link
+  // must never bind beside the socket still closing, and must receive.
+  s_test::s_log_capture log;
+  s_test::s_flood from_a("127.0.0.2", listen_port, payload(64, 1));
+  s_test::s_flood from_b("127.0.0.3", listen_port, payload(64, 2));
+  constexpr int rounds = 25;
+  std::barrier turn(2);
+  std::atomic<int> opened{0}, deaf{0};
+  const auto side = [&](const char* sender, bool first) {
+    for (int round = 0; round < rounds; ++round) {
+      i_link* link = m_enumerator->create_link();
+      const s_link_entry entry{L"trx", filter_of(sender), listen_param};
+      link->configure(&entry);
+      s_sink_log got;
+      got.subscribe(link);
+      // The first side opens while the second closes, then the other way round.
+      if (!first)
+        turn.arrive_and_wait();
+      opened += link->open(3);
+      if (!got.wait_events(1, 5000))
+        ++deaf;
+      turn.arrive_and_wait();
+      link->close();
+      if (first)
+        turn.arrive_and_wait();
+      got.unsubscribe(link);
+      link->release();
+    }
+  };
+  std::thread a(side, "127.0.0.2", true);
+  side("127.0.0.3", false);
+  a.join();
+  EXPECT_EQ(opened, 2 * rounds);
+  EXPECT_EQ(deaf, 0);
+  EXPECT_EQ(log.count("UDP Cannot bind"), 0u) << log.text();
 }

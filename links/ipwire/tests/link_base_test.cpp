@@ -7,6 +7,7 @@
 #include "links/ipwire/s_lan_enumerator.h"
 #include "links/ipwire/tests/udp_peer.h"
 #include "shared/s_variant.h"
+#include "tests/support/log_capture.h"
 
 using namespace s_core;
 using namespace s_core::s_io;
@@ -27,6 +28,15 @@ struct s_counter {
 };
 
 using counter_methode = tpl_s_methode_delegate_object3<s_counter, unsigned char*, unsigned, unsigned>;
+
+// A subscriber that counts its calls and its own end.
+struct s_counted_subscriber : tpl_i_delegate3<unsigned char*, unsigned, unsigned> {
+  s_counted_subscriber(std::atomic<int>& calls, std::atomic<int>& freed) : m_calls(calls), m_freed(freed) {}
+  ~s_counted_subscriber() override { ++m_freed; }
+  void invoke(unsigned char*, unsigned, unsigned) override { ++m_calls; }
+  std::atomic<int>& m_calls;
+  std::atomic<int>& m_freed;
+};
 
 } // namespace
 
@@ -57,14 +67,35 @@ TEST(link_base, the_event_is_the_same_for_life_and_frees_its_subscribers_uncalle
   i_link* link = e->create_link();
   e->release();
   s_recieve_delegate* event = link->get_delegate();
-  s_counter counter;
-  event->add(new counter_methode(&counter, &s_counter::on_recieve));
-  event->add(new counter_methode(&counter, &s_counter::on_recieve));
+  std::atomic<int> calls{0}, freed{0};
+  event->add(new s_counted_subscriber(calls, freed));
+  event->add(new s_counted_subscriber(calls, freed));
   EXPECT_TRUE(link->open(3));
   link->close();
   EXPECT_EQ(link->get_delegate(), event);
-  link->release(); // LeakSanitizer checks both subscriber objects went
-  EXPECT_EQ(counter.calls, 0);
+  EXPECT_EQ(freed, 0);
+  link->release();
+  EXPECT_EQ(freed, 2);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(link_base, stopping_a_late_worker_waits_for_its_end_and_says_so_once) {
+  s_test::s_log_capture log;
+  s_platform::s_stoppable_thread thread;
+  std::atomic<bool> ended{false};
+  ASSERT_TRUE(start_worker(
+      thread,
+      [&](s_platform::s_stoppable_thread& self) {
+        self.wait_stop(10000);
+        // A handler that keeps the thread past the bound.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ended = true;
+      },
+      L"Cannot create 'rx' thread", L""));
+  stop_worker(thread, 20);
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(thread.running());
+  EXPECT_EQ(log.count("Link thread still busy 20 ms after it was stopped"), 1u) << log.text();
 }
 
 TEST(link_base, a_removed_subscriber_is_never_called_after_remove_returns) {

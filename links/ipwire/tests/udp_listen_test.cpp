@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "links/ipwire/lan_address.h"
 #include "links/ipwire/s_udp_listen.h"
 #include "links/ipwire/tests/udp_peer.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/thread_count.h"
 
 using namespace s_core;
 using namespace s_core::s_io;
@@ -107,7 +109,7 @@ TEST(receiving, bind_failure_and_buffer_size_are_logged) {
   {
     s_udp_listen rx(port);
     rx.start();
-    rx.start(); // a failed start is not retried
+    rx.start(); // started once; its thread binds again, quietly
   }
   EXPECT_EQ(log.count("UDP Cannot bind to port:'40501', ip - INADDR_ANY"), 1u) << log.text();
   // The size the kernel grants is reported, whatever the cap.
@@ -119,9 +121,10 @@ TEST(receiving, bind_failure_and_buffer_size_are_logged) {
   EXPECT_EQ(log.count("Binded to port:'40502', ip - INADDR_ANY sucessfull"), 1u) << log.text();
 }
 
-TEST(receiving, destroying_a_busy_receiver_stops_its_thread_first) {
+TEST(receiving, destroying_a_busy_receiver_ends_its_thread_and_frees_the_port) {
   // Under a flood the receive thread is always inside poll or recvfrom; the
-  // destructor must still end it cleanly (ThreadSanitizer watches the socket).
+  // destructor must still end it before the socket goes.
+  const size_t before = s_test::settled_thread_count();
   for (int round = 0; round < 20; ++round) {
     s_test::s_flood flood("127.0.0.6", port, payload(1500, 1));
     {
@@ -129,8 +132,34 @@ TEST(receiving, destroying_a_busy_receiver_stops_its_thread_first) {
       s_sink_log all;
       ASSERT_TRUE(rx.add_receiver(0, &all));
       rx.start();
-      all.wait_events(1);
+      ASSERT_TRUE(all.wait_events(1)) << round;
       rx.remove_receiver(0, &all);
     }
+    // The socket is closed: the port is free at once.
+    s_udp_peer next("0.0.0.0", port);
+    EXPECT_TRUE(next.bound()) << round;
   }
+  EXPECT_TRUE(s_test::wait_thread_count(before));
+}
+
+TEST(receiving, a_port_held_elsewhere_is_bound_once_it_is_free) {
+  s_test::s_log_capture log;
+  auto squatter = std::make_unique<s_udp_peer>("0.0.0.0", port);
+  ASSERT_TRUE(squatter->bound());
+  s_udp_listen rx(port);
+  s_sink_log all;
+  ASSERT_TRUE(rx.add_receiver(0, &all));
+  rx.start();
+  EXPECT_EQ(log.count("UDP Cannot bind to port:'40501'"), 1u) << log.text();
+  squatter.reset();
+  // The receiver binds within its pace; datagrams sent meanwhile are lost.
+  s_udp_peer peer("127.0.0.5");
+  for (int tries = 0; tries < 50 && all.event_count() == 0; ++tries) {
+    ASSERT_TRUE(peer.send_to("127.0.0.1", port, payload(8, 0)));
+    all.wait_events(1, 100);
+  }
+  EXPECT_GT(all.event_count(), 0u);
+  EXPECT_EQ(log.count("UDP port 40501 bound at last"), 1u) << log.text();
+  EXPECT_EQ(log.count("UDP Cannot bind"), 1u) << log.text();
+  rx.remove_receiver(0, &all);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "links/ipwire/s_udp_send.h"
@@ -70,23 +71,32 @@ TEST(sending, records_of_several_writers_keep_their_order_and_destinations) {
 TEST(sending, a_full_queue_drops_new_records_and_still_sends_the_earlier_ones) {
   s_test::s_log_capture log;
   s_udp_peer transceiver("127.0.0.7", port);
+  // Takes the filler, never read: what overflows its buffer is dropped
+  // quietly, so no burst depends on a reader keeping up.
+  s_udp_peer sink("127.0.0.9", port);
+  ASSERT_TRUE(transceiver.bound() && sink.bound());
   s_udp_send tx(port);
-  // Not started yet, so nothing drains: 100 records of 2488 bytes fill the block.
-  const size_t size = s_send_queue::capacity / 100 - s_send_queue::header_size;
-  for (int i = 0; i < 100; ++i) {
-    const auto data = payload(size, uint8_t(i));
-    ASSERT_TRUE(tx.queue(address_of("127.0.0.7"), false, data.data(), data.size())) << i;
+  // Not started yet, so nothing drains: the first and the last record that
+  // fit go to the transceiver, the filler between them elsewhere.
+  const auto first = payload(10, 1), last = payload(10, 2), refused = payload(1, 3);
+  ASSERT_TRUE(tx.queue(address_of("127.0.0.7"), false, first.data(), first.size()));
+  size_t room = s_send_queue::capacity - 2 * (s_send_queue::header_size + first.size());
+  while (room > 0) {
+    const size_t size = std::min<size_t>(room, 2500) - s_send_queue::header_size;
+    const auto filler = payload(size, 0);
+    ASSERT_TRUE(tx.queue(address_of("127.0.0.9"), false, filler.data(), filler.size())) << room;
+    room -= s_send_queue::header_size + size;
   }
-  const auto late = payload(1, 0);
-  EXPECT_FALSE(tx.queue(address_of("127.0.0.7"), false, late.data(), late.size()));
-  EXPECT_FALSE(tx.queue(address_of("127.0.0.7"), false, late.data(), late.size()));
+  ASSERT_TRUE(tx.queue(address_of("127.0.0.7"), false, last.data(), last.size()));
+  EXPECT_FALSE(tx.queue(address_of("127.0.0.7"), false, refused.data(), refused.size()));
+  EXPECT_FALSE(tx.queue(address_of("127.0.0.7"), false, refused.data(), refused.size()));
   EXPECT_EQ(log.count("UDP send queue of port 40500 is full, records are dropped"), 1u) << log.text();
-  std::vector<uint8_t> joined;
-  std::vector<size_t> sizes;
-  std::thread reader([&] { sizes = sizes_received(transceiver, &joined); });
+
   EXPECT_TRUE(tx.start());
-  reader.join();
-  EXPECT_EQ(sizes.size(), 200u); // each record: 1500 + 988
-  EXPECT_EQ(joined.size(), 100 * size);
-  EXPECT_EQ(std::vector<uint8_t>(joined.end() - size, joined.end()), payload(size, 99));
+  std::vector<uint8_t> d;
+  ASSERT_TRUE(transceiver.receive(d));
+  EXPECT_EQ(d, first);
+  ASSERT_TRUE(transceiver.receive(d));
+  EXPECT_EQ(d, last);
+  EXPECT_FALSE(transceiver.receive(d, 300));
 }

@@ -18,6 +18,7 @@ struct s_fake_usb_state {
   std::mutex lock;
   std::condition_variable changed;
   bool open_succeeds = true;
+  bool unplugged = false; // reads say it is gone; opens fail
   bool is_open = false;
   std::vector<std::string> calls; // "open:<desc>", "reset", "timeouts:r,w", "transfer:n", "purge:m", "close"
   std::deque<unsigned char> incoming;     // bytes the far side sent
@@ -33,6 +34,11 @@ struct s_fake_usb_state {
   void push(const std::vector<uint8_t>& bytes) {
     std::lock_guard<std::mutex> l(lock);
     incoming.insert(incoming.end(), bytes.begin(), bytes.end());
+    changed.notify_all();
+  }
+  void set_unplugged(bool gone) {
+    std::lock_guard<std::mutex> l(lock);
+    unplugged = gone;
     changed.notify_all();
   }
   void set_hold(bool hold) {
@@ -53,7 +59,7 @@ public:
   bool open(const std::string& description) override {
     record("open:" + description);
     std::lock_guard<std::mutex> l(m_state->lock);
-    m_state->is_open = m_state->open_succeeds;
+    m_state->is_open = m_state->open_succeeds && !m_state->unplugged;
     return m_state->is_open;
   }
   void close() override {
@@ -78,12 +84,15 @@ public:
   // Waits a little for bytes, like a converter's latency timer.
   int read(unsigned char* data, unsigned size) override {
     std::unique_lock<std::mutex> l(m_state->lock);
-    m_state->changed.wait_for(l, std::chrono::milliseconds(10),
-                              [&] { return !m_state->incoming.empty() || m_state->read_errors > 0; });
+    m_state->changed.wait_for(l, std::chrono::milliseconds(10), [&] {
+      return !m_state->incoming.empty() || m_state->read_errors > 0 || m_state->unplugged;
+    });
+    if (!m_state->is_open || m_state->unplugged)
+      return s_io::usb_read_gone;
     if (m_state->read_errors > 0) {
       --m_state->read_errors;
       m_state->changed.notify_all();
-      return -1;
+      return s_io::usb_read_error;
     }
     const size_t n = std::min<size_t>(size, m_state->incoming.size());
     std::copy_n(m_state->incoming.begin(), n, data);
@@ -97,6 +106,8 @@ public:
     ++m_state->writes_started;
     m_state->changed.notify_all();
     m_state->changed.wait(l, [&] { return !m_state->hold_writes; });
+    if (!m_state->is_open)
+      return -1;
     m_state->sent.emplace_back(data, data + size);
     m_state->changed.notify_all();
     return int(size);

@@ -2,6 +2,8 @@
 
 #include "links/plugwire/s_plugwire.h"
 #include "links/plugwire/tests/fake_usb_port.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/recieve_recorder.h"
 #include "tests/support/thread_count.h"
 
@@ -162,4 +164,54 @@ TEST_F(usb_link, close_purges_stops_both_threads_and_closes_the_converter) {
   const auto out = pattern(3, 8);
   link->write(out.data(), 3);
   ASSERT_TRUE(fake->wait([&] { return fake->sent.size() == 1; }));
+}
+
+TEST_F(usb_link, an_unplugged_converter_reports_closed_and_is_opened_again_when_plugged_back) {
+  s_test::s_log_capture log;
+  const size_t before = s_test::settled_thread_count();
+  ASSERT_TRUE(link->open(3));
+  fake->set_unplugged(true);
+  ASSERT_TRUE(s_test::poll_until([&] { return !link->is_open(); }));
+  // Closed, so the system's driver has the converter back meanwhile.
+  {
+    std::lock_guard<std::mutex> l(fake->lock);
+    EXPECT_FALSE(fake->is_open);
+  }
+  EXPECT_EQ(log.count("USB converter 'NMEA USB' lost"), 1u) << log.text();
+  EXPECT_FALSE(link->open(3)); // still opened: it comes back by itself
+
+  const size_t opens = fake->count("open:NMEA USB");
+  fake->set_unplugged(false);
+  ASSERT_TRUE(s_test::poll_until([&] { return link->is_open(); }, 5000));
+  EXPECT_EQ(fake->count("open:NMEA USB"), opens + 1);
+  EXPECT_EQ(log.count("USB converter 'NMEA USB' is back"), 1u) << log.text();
+  EXPECT_EQ(log.count("USB converter 'NMEA USB' lost"), 1u) << log.text();
+  const auto in = pattern(9, 3);
+  fake->push(in);
+  ASSERT_TRUE(recorder.wait_bytes(in.size()));
+  EXPECT_EQ(recorder.bytes(), in);
+  const auto out = pattern(4, 4);
+  link->write(out.data(), 4);
+  ASSERT_TRUE(fake->wait([&] { return !fake->sent.empty() && fake->sent.back() == out; }));
+
+  link->close();
+  EXPECT_TRUE(s_test::wait_thread_count(before));
+}
+
+TEST_F(usb_link, reads_failing_for_a_second_count_as_a_lost_converter) {
+  s_test::s_log_capture log;
+  ASSERT_TRUE(link->open(3));
+  const size_t closes = fake->count("close");
+  {
+    std::lock_guard<std::mutex> l(fake->lock);
+    fake->read_errors = s_plugwire::errors_until_lost;
+    fake->changed.notify_all();
+  }
+  // A stale converter is closed and opened afresh rather than read forever.
+  ASSERT_TRUE(s_test::poll_until([&] { return log.count("USB converter 'NMEA USB' is back") == 1; }, 5000))
+      << log.text();
+  EXPECT_GT(fake->count("close"), closes);
+  EXPECT_EQ(log.count("USB converter 'NMEA USB' lost"), 1u) << log.text();
+  EXPECT_TRUE(s_test::poll_until([&] { return link->is_open(); }));
+  link->close(); // before the log goes
 }

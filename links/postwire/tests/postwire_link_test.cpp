@@ -11,8 +11,10 @@
 #include <thread>
 
 #include "links/postwire/s_mailslots_enumerator.h"
+#include "links/postwire/s_postwire.h"
 #include "platform/mailslot.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/recieve_recorder.h"
 #include "wirehub/wirehub.h"
 
@@ -113,7 +115,8 @@ TEST_F(postwire_link, an_absent_target_discards_what_was_queued) {
   i_link* link = make(L"own", L"tx:later;");
   ASSERT_TRUE(link->open(3));
   write(link, "lost while nobody listens");
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  auto* postwire = static_cast<s_postwire*>(link);
+  ASSERT_TRUE(s_test::poll_until([&] { return postwire->queued() == 0; }));
   s_mailslot target;
   ASSERT_TRUE(target.create(L"later"));
   write(link, "arrives");
@@ -171,8 +174,8 @@ TEST_F(postwire_link, incoming_messages_arrive_whole_and_in_order) {
   ::close(fd);
   ASSERT_TRUE(other.send("after", 5));
 
+  // "after" went last: once it is in, nothing else is on its way.
   ASSERT_TRUE(got.wait_events(3));
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
   const auto items = got.events();
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(std::string(items[0].data.begin(), items[0].data.end()), big);
@@ -186,6 +189,56 @@ TEST_F(postwire_link, incoming_messages_arrive_whole_and_in_order) {
   link->close();
   EXPECT_FALSE(s_platform::mailslot_exists(L"nmea_in"));
   EXPECT_TRUE(got.unsubscribe(link));
+}
+
+TEST_F(postwire_link, the_transmit_queue_is_bounded_and_says_so_once) {
+  s_test::s_log_capture log;
+  auto* link = static_cast<s_postwire*>(make(L"own", L"tx:peer;"));
+  // Never opened: nothing drains, as with a target that never reads.
+  const std::string block = counted(1000, 'q');
+  for (int i = 0; i < 600; ++i)
+    write(link, block);
+  EXPECT_EQ(link->queued(), s_postwire::queue_capacity / 1000 * 1000);
+  EXPECT_EQ(log.count("Mailslot 'own': transmit queue full, writes are dropped"), 1u)
+      << testing::PrintToString(log.messages());
+
+  // What was kept goes out once the link sends, oldest first; a write that
+  // fits again is taken.
+  s_mailslot target;
+  ASSERT_TRUE(target.create(L"peer"));
+  ASSERT_TRUE(link->open(3));
+  std::vector<uint8_t> m;
+  size_t pieces = 0;
+  std::string last;
+  bool written = false;
+  ASSERT_TRUE(s_test::poll_until(
+      [&] {
+        while (target.read(m) == s_mailslot::e_read::message) {
+          ++pieces;
+          last.assign(m.begin(), m.end());
+        }
+        if (!written && link->queued() == 0) {
+          write(link, "fits");
+          written = true;
+        }
+        return last == "fits";
+      },
+      10000));
+  EXPECT_EQ(pieces, s_postwire::queue_capacity / 1000 * 3 + 1); // 424 + 424 + 152 each
+}
+
+TEST_F(postwire_link, close_does_not_wait_for_a_target_that_does_not_read) {
+  s_mailslot target; // never read: its queue fills and sends wait
+  ASSERT_TRUE(target.create(L"stuck"));
+  auto* link = static_cast<s_postwire*>(make(L"own", L"tx:stuck;"));
+  ASSERT_TRUE(link->open(3));
+  const std::string block = counted(424 * 100, 's');
+  write(link, block);
+  ASSERT_TRUE(s_test::poll_until([&] { return link->queued() < block.size() - 424; }));
+  const auto start = std::chrono::steady_clock::now();
+  link->close();
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(s_platform::s_mailslot_writer::send_wait_ms / 2));
 }
 
 TEST_F(postwire_link, a_name_in_use_or_unsafe_does_not_open) {

@@ -105,7 +105,7 @@ TEST_F(shared_ring, a_holder_that_dies_does_not_lock_the_ring_for_good) {
   const pid_t child = ::fork();
   if (child == 0) {
     s_shm_mutex m;
-    ::_exit(m.open("mutex" + m_name) && m.lock() ? 0 : 1); // dies holding it
+    ::_exit(m.open("mutex" + m_name) && m.lock(1000) == 0 ? 0 : 1); // dies holding it
   }
   ASSERT_EQ(exit_code(child), 0);
   ASSERT_TRUE(r.put_message("after", 5));

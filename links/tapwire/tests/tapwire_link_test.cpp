@@ -1,22 +1,26 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <semaphore.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <thread>
 
+#include "links/tapwire/s_tapwire.h"
 #include "links/tapwire/s_vport.h"
 #include "links/tapwire/s_vport_enumerator.h"
+#include "links/tapwire/shm_mutex.h"
 #include "links/tapwire/vport_names.h"
 #include "shared/s_variant.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/poll_until.h"
 #include "tests/support/recieve_recorder.h"
+#include "tests/support/thread_count.h"
 #include "wirehub/wirehub.h"
 
 using namespace s_core;
@@ -25,27 +29,25 @@ using s_test::s_recieve_recorder;
 
 namespace {
 
-// A channel's names are fixed by its number, so test runs that share this
-// machine take turns, and leave no objects behind.
+// The channels' objects under names of this test run's own, so the
+// machine's real channels are never touched; none is left behind.
 class tapwire_link : public testing::Test {
 protected:
-  void SetUp() override {
-    m_turn = ::open("/tmp/kvr-tapwire-tests.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-    ASSERT_GE(m_turn, 0);
-    ASSERT_EQ(::flock(m_turn, LOCK_EX), 0);
-  }
   void TearDown() override {
     for (i_link* link : m_links)
       link->release();
     m_enumerator->release();
     for (int channel : {1, 9})
       for (bool from_other : {true, false}) {
-        const std::string map = vport_map_name(from_other, channel);
+        const std::string map = name(from_other, channel);
         ::shm_unlink(("/" + map).c_str());
         ::shm_unlink(("/mutex" + map).c_str());
         ::sem_unlink(("/" + map + "_Event").c_str());
       }
-    ::close(m_turn);
+  }
+
+  std::string name(bool from_other, int channel) const {
+    return m_prefix + vport_map_name(from_other, channel);
   }
 
   i_link* make(const wchar_t* port) {
@@ -79,8 +81,8 @@ protected:
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  int m_turn = -1;
-  i_link_enumerator* m_enumerator = new s_vport_enumerator();
+  const std::string m_prefix = "kvrtest" + std::to_string(::getpid()) + "_";
+  i_link_enumerator* m_enumerator = new s_vport_enumerator(m_prefix);
   std::vector<i_link*> m_links;
 };
 
@@ -106,10 +108,10 @@ TEST_F(tapwire_link, only_ports_41_to_49_open) {
   ASSERT_TRUE(link->open(3));
   EXPECT_FALSE(link->open(3));
   struct stat st {};
-  EXPECT_EQ(::stat("/dev/shm/FileMap_FromNS_01", &st), 0);
-  EXPECT_EQ(::stat("/dev/shm/FileMap_ToNS_01", &st), 0);
-  EXPECT_EQ(::stat("/dev/shm/mutexFileMap_ToNS_01", &st), 0);
-  EXPECT_EQ(::stat("/dev/shm/sem.FileMap_ToNS_01_Event", &st), 0);
+  EXPECT_EQ(::stat(("/dev/shm/" + m_prefix + "FileMap_FromNS_01").c_str(), &st), 0);
+  EXPECT_EQ(::stat(("/dev/shm/" + m_prefix + "FileMap_ToNS_01").c_str(), &st), 0);
+  EXPECT_EQ(::stat(("/dev/shm/mutex" + m_prefix + "FileMap_ToNS_01").c_str(), &st), 0);
+  EXPECT_EQ(::stat(("/dev/shm/sem." + m_prefix + "FileMap_ToNS_01_Event").c_str(), &st), 0);
   link->close();
   EXPECT_FALSE(link->is_open());
   EXPECT_TRUE(link->open(3));
@@ -120,9 +122,9 @@ TEST_F(tapwire_link, exchanges_messages_with_the_other_program) {
   s_recieve_recorder got;
   got.subscribe(link);
   int go = -1;
-  const pid_t peer = fork_peer(go, [](int) {
+  const pid_t peer = fork_peer(go, [this](int) {
     s_vport other;
-    if (!other.attach(9, 1))
+    if (!other.attach(9, 1, m_prefix))
       return false;
     // Three messages between two polls, then one longer than a piece.
     for (const char* m : {"$SDDPT,1", "$SDDPT,2", "$SDDPT,3"})
@@ -166,19 +168,66 @@ TEST_F(tapwire_link, close_stops_delivery_and_a_receive_only_link_sends_nothing)
   i_link* link = make(L"49");
   s_recieve_recorder got;
   got.subscribe(link);
+  const size_t before = s_test::settled_thread_count();
   ASSERT_TRUE(link->open(1));
+  EXPECT_EQ(s_test::thread_count(), before + 1);
   s_vport other;
-  ASSERT_TRUE(other.attach(9, 1));
+  ASSERT_TRUE(other.attach(9, 1, m_prefix));
   link->write(reinterpret_cast<const unsigned char*>("held"), 4);
   ASSERT_TRUE(other.put_message("first", 5));
   ASSERT_TRUE(got.wait_events(1, 2000));
   link->close();
+  // No thread is left to deliver what comes now.
+  EXPECT_TRUE(s_test::wait_thread_count(before));
   ASSERT_TRUE(other.put_message("after close", 11));
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
   EXPECT_EQ(got.event_count(), 1u);
   uint8_t buf[16];
   EXPECT_EQ(other.get_message(buf, sizeof buf), 0u);
   EXPECT_TRUE(got.unsubscribe(link));
+}
+
+TEST_F(tapwire_link, a_peer_that_keeps_the_ring_mutexes_costs_open_and_close_a_bounded_wait) {
+  s_test::s_log_capture log;
+  i_link* link = make(L"49");
+  ASSERT_TRUE(link->open(3));
+  // The other program takes both mutexes and keeps them until it is killed.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t peer = ::fork();
+  if (peer == 0) {
+    s_shm_mutex from, to;
+    const bool held = from.open("mutex" + name(true, 9)) && from.lock(1000) == 0 &&
+                      to.open("mutex" + name(false, 9)) && to.lock(1000) == 0;
+    (void)!::write(ready[1], held ? "y" : "n", 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char held = 0;
+  ASSERT_EQ(::read(ready[0], &held, 1), 1);
+  ASSERT_EQ(held, 'y');
+  link->write(reinterpret_cast<const unsigned char*>("$SDDPT"), 6);
+  // Both threads meet the held mutex, and each ring says so once.
+  ASSERT_TRUE(
+      s_test::poll_until([&] { return log.count("its mutex cannot be taken, err:'110'") == 2; }, 5000))
+      << log.text();
+  const auto bound = std::chrono::milliseconds(2 * s_tapwire::stop_bound_ms);
+  auto start = std::chrono::steady_clock::now();
+  link->close();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, bound);
+  EXPECT_EQ(log.count("its mutex cannot be taken"), 2u) << log.text();
+
+  // Opening meanwhile fails within the bound, the ring untouched.
+  start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(link->open(3));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, bound);
+  EXPECT_EQ(log.count("Cannot create virtual port '49', err:'110'"), 1u) << log.text();
+
+  // Killed, the peer leaves robust mutexes that the next open takes over.
+  ::kill(peer, SIGKILL);
+  ::waitpid(peer, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_TRUE(link->open(3)) << log.text();
 }
 
 TEST_F(tapwire_link, the_module_makes_virtual_port_links) {
