@@ -47,18 +47,25 @@ TEST(graphics_color_table, level_tables_of_the_echo_range) {
     double step;
     int levels;
     int index, level; // one entry
+    const char* why;
   } rows[] = {
-      {1, 60, 1023, 59}, {1, 60, 100, 39},  {1, 60, 50, 33}, {1, 60, 0, 0},
-      {1, 60, 1, 1},     {1, 60, 15, 21},   {1, 60, 16, 24}, // the ramp's top and the first step above it
-      {3, 20, 100, 13},  {3, 20, 1023, 19}, {6, 10, 1, 1}, // the ramp holds two entries; entry 1 is lifted to
-                                                           // 1
+      {1, 60, 1023, 59, "full scale"},
+      {1, 60, 100, 39, "40 dB down"},
+      {1, 60, 50, 33, "34 dB down"},
+      {1, 60, 0, 0, "the ramp's foot"},
+      {1, 60, 1, 1, "the ramp"},
+      {1, 60, 15, 21, "the ramp's top"},
+      {1, 60, 16, 24, "the first step above the ramp"},
+      {3, 20, 100, 13, "40 dB down"},
+      {3, 20, 1023, 19, "full scale"},
+      {6, 10, 1, 1, "a ramp of two entries: entry 1 lifted to 1"},
   };
   for (const auto& r : rows) {
     const auto table = echo_table(r.step);
     ASSERT_EQ(table->size(), 1024) << r.step;
     EXPECT_EQ(table->levels(), r.levels) << r.step;
-    EXPECT_EQ(table->index_at(r.index), r.level) << "step " << r.step << " entry " << r.index;
-    EXPECT_EQ(table->table()[r.index], r.level) << "step " << r.step << " entry " << r.index;
+    EXPECT_EQ(table->index_at(r.index), r.level) << "step " << r.step << ": " << r.why;
+    EXPECT_EQ(table->table()[r.index], r.level) << "step " << r.step << ": " << r.why;
   }
 }
 
