@@ -28,16 +28,20 @@ i_bitmap* s_font::hold(i_bitmap*& held, i_bitmap* bitmap) {
 }
 
 const s_font_glyph* s_font::glyph(int code) {
-  if (code != comma)
-    if (const auto it = m_glyphs.find(code); it != m_glyphs.end())
-      return &it->second;
-  const auto it = m_glyphs.find(full_stop);
-  return it == m_glyphs.end() ? nullptr : &it->second;
+  if (code == comma)
+    return m_direct[full_stop];
+  if (code >= 0 && code < direct_codes)
+    return m_direct[size_t(code)] ? m_direct[size_t(code)] : m_direct[full_stop];
+  const auto it = m_glyphs.find(code);
+  return it == m_glyphs.end() ? m_direct[full_stop] : &it->second;
 }
 
 void s_font::add_glyph(const s_font_glyph* glyph) {
-  if (glyph)
-    m_glyphs[glyph->code] = *glyph;
+  if (!glyph)
+    return;
+  const s_font_glyph& stored = m_glyphs[glyph->code] = *glyph;
+  if (glyph->code >= 0 && glyph->code < direct_codes)
+    m_direct[size_t(glyph->code)] = &stored;
 }
 
 } // namespace s_core::s_graph

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <map>
 #include <string>
 
@@ -28,15 +29,20 @@ public:
   void set_leading(float leading) override { m_leading = leading; }
 
 private:
+  // Codes below this (Latin and Cyrillic, the display's languages) are
+  // looked up directly, the rest in the map.
+  static constexpr int direct_codes = 0x500;
+
   static i_bitmap* hold(i_bitmap*& held, i_bitmap* bitmap);
 
   std::string m_name;
   float m_ascent = 0;
   float m_descent = 0;
   float m_leading = 0;
-  i_bitmap* m_text = nullptr;           // one reference
-  i_bitmap* m_outline = nullptr;        // one reference, or null
-  std::map<int, s_font_glyph> m_glyphs; // nodes stay put: callers keep glyph pointers
+  i_bitmap* m_text = nullptr;                               // one reference
+  i_bitmap* m_outline = nullptr;                            // one reference, or null
+  std::map<int, s_font_glyph> m_glyphs;                     // nodes stay put: callers keep glyph pointers
+  std::array<const s_font_glyph*, direct_codes> m_direct{}; // into m_glyphs
 };
 
 } // namespace s_core::s_graph
