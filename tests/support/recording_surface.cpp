@@ -63,94 +63,75 @@ s_surface_arg& s_recording_surface::s_recorder::next() {
   return arg;
 }
 
-s_recording_surface::s_recorder& s_recording_surface::s_recorder::number(double value) {
+template <class T>
+s_recording_surface::s_recorder&
+s_recording_surface::s_recorder::copy(e_arg_kind kind, T s_surface_arg::*field, const T* value) {
   s_surface_arg& arg = next();
-  arg.kind = e_arg_kind::number;
-  arg.number = value;
+  if (value) {
+    arg.kind = kind;
+    arg.*field = *value;
+  }
   return *this;
+}
+
+template <class T>
+s_recording_surface::s_recorder& s_recording_surface::s_recorder::run(e_arg_kind kind, std::vector<T>& pool,
+                                                                      const T* value, size_t count) {
+  s_surface_arg& arg = next();
+  if (value) {
+    arg.kind = kind;
+    arg.first = uint32_t(pool.size());
+    arg.count = uint32_t(count);
+    pool.insert(pool.end(), value, value + count);
+  }
+  return *this;
+}
+
+s_recording_surface::s_recorder& s_recording_surface::s_recorder::number(double value) {
+  return copy(e_arg_kind::number, &s_surface_arg::number, &value);
 }
 
 s_recording_surface::s_recorder& s_recording_surface::s_recorder::flag(bool value) {
-  s_surface_arg& arg = next();
-  arg.kind = e_arg_kind::flag;
-  arg.number = value;
-  return *this;
+  const double number = value;
+  return copy(e_arg_kind::flag, &s_surface_arg::number, &number);
 }
 
 s_recording_surface::s_recorder& s_recording_surface::s_recorder::rect(const s_rect* value) {
-  s_surface_arg& arg = next();
-  if (value)
-    arg.kind = e_arg_kind::rect, arg.rect = *value;
-  return *this;
+  return copy(e_arg_kind::rect, &s_surface_arg::rect, value);
 }
 
 s_recording_surface::s_recorder& s_recording_surface::s_recorder::point(const s_point* value) {
-  s_surface_arg& arg = next();
-  if (value)
-    arg.kind = e_arg_kind::point, arg.point = {float(value->x), float(value->y)};
-  return *this;
+  const s_pointf converted = value ? s_pointf{float(value->x), float(value->y)} : s_pointf{};
+  return copy(e_arg_kind::point, &s_surface_arg::point, value ? &converted : nullptr);
 }
 
 s_recording_surface::s_recorder& s_recording_surface::s_recorder::point(const s_pointf* value) {
-  s_surface_arg& arg = next();
-  if (value)
-    arg.kind = e_arg_kind::point, arg.point = *value;
-  return *this;
+  return copy(e_arg_kind::point, &s_surface_arg::point, value);
 }
 
 s_recording_surface::s_recorder& s_recording_surface::s_recorder::color(const tpl_s_color<uint8_t>* value) {
-  s_surface_arg& arg = next();
-  if (value)
-    arg.kind = e_arg_kind::color, arg.color = *value;
-  return *this;
+  return copy(e_arg_kind::color, &s_surface_arg::color, value);
 }
 
 s_recording_surface::s_recorder& s_recording_surface::s_recorder::cell(const s_sprite_cell* value) {
-  s_surface_arg& arg = next();
-  if (value)
-    arg.kind = e_arg_kind::cell, arg.cell = *value;
-  return *this;
+  return copy(e_arg_kind::cell, &s_surface_arg::cell, value);
 }
 
 s_recording_surface::s_recorder& s_recording_surface::s_recorder::object(const void* value) {
-  s_surface_arg& arg = next();
-  if (value)
-    arg.kind = e_arg_kind::object, arg.object = value;
-  return *this;
+  return copy(e_arg_kind::object, &s_surface_arg::object, value ? &value : nullptr);
 }
 
 s_recording_surface::s_recorder& s_recording_surface::s_recorder::quads(const s_glyph_quad* value,
                                                                         int count) {
-  s_surface_arg& arg = next();
-  if (!value)
-    return *this;
-  arg.kind = e_arg_kind::quads;
-  arg.first = uint32_t(m_surface.m_quads.size());
-  arg.count = uint32_t(count > 0 ? count : 0);
-  m_surface.m_quads.insert(m_surface.m_quads.end(), value, value + arg.count);
-  return *this;
+  return run(e_arg_kind::quads, m_surface.m_quads, value, size_t(count > 0 ? count : 0));
 }
 
 s_recording_surface::s_recorder& s_recording_surface::s_recorder::points(const s_pointf* value, int count) {
-  s_surface_arg& arg = next();
-  if (!value)
-    return *this;
-  arg.kind = e_arg_kind::points;
-  arg.first = uint32_t(m_surface.m_points.size());
-  arg.count = uint32_t(count > 0 ? count : 0);
-  m_surface.m_points.insert(m_surface.m_points.end(), value, value + arg.count);
-  return *this;
+  return run(e_arg_kind::points, m_surface.m_points, value, size_t(count > 0 ? count : 0));
 }
 
 s_recording_surface::s_recorder& s_recording_surface::s_recorder::text(const wchar_t* value) {
-  s_surface_arg& arg = next();
-  if (!value)
-    return *this;
-  arg.kind = e_arg_kind::text;
-  arg.first = uint32_t(m_surface.m_text.size());
-  arg.count = uint32_t(std::wcslen(value));
-  m_surface.m_text.insert(m_surface.m_text.end(), value, value + arg.count);
-  return *this;
+  return run(e_arg_kind::text, m_surface.m_text, value, value ? std::wcslen(value) : 0);
 }
 
 void s_recording_surface::forget() {

@@ -182,6 +182,10 @@ private:
 
   private:
     s_surface_arg& next();
+    // The next argument: a copy of *value into `field`, or null.
+    template <class T> s_recorder& copy(e_arg_kind kind, T s_surface_arg::*field, const T* value);
+    // The next argument: `count` values copied to the end of `pool`, or null.
+    template <class T> s_recorder& run(e_arg_kind kind, std::vector<T>& pool, const T* value, size_t count);
     s_recording_surface& m_surface;
     s_surface_call& m_call;
   };
