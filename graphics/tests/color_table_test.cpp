@@ -1,0 +1,289 @@
+// Echo colour tables: amplitude levels on a decibel scale, gradient lookup
+// in its three modes, and the built-in schemes. No GL.
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "graphics/colors/level_table.h"
+#include "shared/i_dyn_color_tbl.h"
+#include "tests/support/log_capture.h"
+
+using namespace s_core;
+using namespace s_core::s_colors;
+using s_test::s_log_capture;
+
+namespace {
+
+using rgba = tpl_s_color<uint8_t>;
+
+struct s_release {
+  void operator()(i_ref* p) const { p->release(); }
+};
+using table_ptr = std::unique_ptr<i_dyn_color_tbl, s_release>;
+
+// A table as the echo display sets it up: 1024 amplitudes, `step` dB a level.
+table_ptr echo_table(double step, int mode = 1) {
+  table_ptr table(create_dyn_color_tbl());
+  table->set_gradient_mode(mode);
+  table->set_range(60.206);
+  table->rebuild(step);
+  return table;
+}
+
+rgba color_at(i_dyn_color_tbl* table, int level) {
+  rgba out{1, 2, 3, 4}; // untouched shows as this
+  table->color_at(&out, level);
+  return out;
+}
+
+constexpr rgba untouched{1, 2, 3, 4};
+
+} // namespace
+
+TEST(graphics_color_table, level_tables_of_the_echo_range) {
+  const struct {
+    double step;
+    int levels;
+    int index, level; // one entry
+    const char* why;
+  } rows[] = {
+      {1, 60, 1023, 59, "full scale"},
+      {1, 60, 100, 39, "40 dB down"},
+      {1, 60, 50, 33, "34 dB down"},
+      {1, 60, 0, 0, "the ramp's foot"},
+      {1, 60, 1, 1, "the ramp"},
+      {1, 60, 15, 21, "the ramp's top"},
+      {1, 60, 16, 24, "the first step above the ramp"},
+      {3, 20, 100, 13, "40 dB down"},
+      {3, 20, 1023, 19, "full scale"},
+      {6, 10, 1, 1, "a ramp of two entries: entry 1 lifted to 1"},
+  };
+  for (const auto& r : rows) {
+    const auto table = echo_table(r.step);
+    ASSERT_EQ(table->size(), 1024) << r.step;
+    EXPECT_EQ(table->levels(), r.levels) << r.step;
+    EXPECT_EQ(table->index_at(r.index), r.level) << "step " << r.step << ": " << r.why;
+    EXPECT_EQ(table->table()[r.index], r.level) << "step " << r.step << ": " << r.why;
+  }
+}
+
+TEST(graphics_color_table, levels_never_fall_as_the_amplitude_grows_and_stay_in_range) {
+  // The operator chooses 1, 3 or 6 dB. (With 5 dB the ramp is three entries
+  // long and lifting entry 1 to level 1 leaves entry 2 at 0 below it.)
+  for (const double step : {0.1, 0.25, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 6.0}) {
+    const auto table = echo_table(step);
+    const int* entries = table->table();
+    int runs = 1;
+    for (int i = 1; i < table->size(); ++i) {
+      ASSERT_GE(entries[i], entries[i - 1]) << "step " << step << " entry " << i;
+      runs += entries[i] != entries[i - 1];
+    }
+    EXPECT_EQ(entries[0], 0) << step;
+    EXPECT_LT(entries[table->size() - 1], table->levels()) << step;
+    EXPECT_EQ(table->distinct_levels(), runs + 1) << step;
+  }
+}
+
+TEST(graphics_color_table, the_one_db_table_stays_while_the_level_step_changes) {
+  const auto table = echo_table(1);
+  table->rebuild(3);
+  EXPECT_EQ(table->index_at(100), 13);
+  EXPECT_EQ(table->index2_at(100), 39);
+  EXPECT_EQ(table->index2_at(1023), 59);
+  EXPECT_EQ(table->index2_at(1024), 0); // at the size and beyond
+  EXPECT_EQ(table->index2_at(~0u), 0);
+  EXPECT_EQ(table->index_at(5000), 19); // beyond the table: the top level
+  EXPECT_DOUBLE_EQ(table->range(), 60.206);
+
+  // A step given before the range is kept for it.
+  table_ptr early(create_dyn_color_tbl());
+  EXPECT_EQ(early->size(), 0);
+  EXPECT_EQ(early->index_at(10), 0);
+  EXPECT_EQ(early->index2_at(10), 0);
+  early->rebuild(3);
+  EXPECT_EQ(early->levels(), 0);
+  early->set_range(60.206);
+  EXPECT_EQ(early->levels(), 20);
+}
+
+TEST(graphics_color_table, steps_and_ranges_that_cannot_build_a_table_keep_the_old_one) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const auto table = echo_table(2);
+  const std::vector<int> before(table->table(), table->table() + table->size());
+  const int levels = table->levels(), distinct = table->distinct_levels();
+
+  for (const double step : {0.0, -1.0, nan, inf, 1e-9, 1e-3}) {
+    s_log_capture log;
+    table->rebuild(step);
+    EXPECT_EQ(log.count_lines("|WARNING|\tColour levels not rebuilt: step '"), 1u) << step << log.text();
+  }
+  for (const double range : {0.0, 5.0, -20.0, 96.4, 300.0, nan, inf}) {
+    s_log_capture log;
+    table->set_range(range);
+    EXPECT_EQ(log.count_lines("|WARNING|\tColour table range not set: '"), 1u) << range << log.text();
+  }
+  EXPECT_EQ(std::vector<int>(table->table(), table->table() + table->size()), before);
+  EXPECT_EQ(table->levels(), levels);
+  EXPECT_EQ(table->distinct_levels(), distinct);
+  EXPECT_DOUBLE_EQ(table->range(), 60.206);
+  table->set_range(60.206); // the refused step was not kept
+  EXPECT_EQ(table->levels(), levels);
+
+  // The bounds themselves build: the smallest and the largest table, the
+  // finest step.
+  EXPECT_EQ(level_table_size(20 * std::log10(2.0) + 1e-9), 2u);
+  EXPECT_EQ(level_table_size(20 * std::log10(65536.0) + 1e-9), 65536u);
+  s_log_capture log;
+  table->set_range(20 * std::log10(65536.0) + 1e-9);
+  table->rebuild(0.0015);
+  EXPECT_EQ(log.messages().size(), 0u) << log.text();
+  EXPECT_EQ(table->size(), 65536);
+  EXPECT_EQ(table->levels(), 64000);
+  table->set_range(20 * std::log10(2.0) + 1e-9);
+  EXPECT_EQ(table->size(), 2);
+  EXPECT_EQ(table->index_at(1), 1);
+}
+
+TEST(graphics_color_table, colours_of_levels_in_each_gradient_mode) {
+  // "white_theme" over 60 levels: level n is at position n / 59.
+  const struct {
+    int mode;
+    int level;
+    rgba want;
+    const char* why;
+  } rows[] = {
+      {1, 0, {255, 255, 255, 255}, "first stop"},
+      {1, 1, {149, 202, 254, 255}, "just past the light blue stop, towards stop 4"},
+      {1, 23, {1, 129, 4, 255}, "blends across the blue and green stops"},
+      {1, 30, {0, 204, 0, 255}, "blends on pos_b"},
+      {1, 58, {159, 0, 0, 255}, "between the two reds"},
+      {1, 59, {150, 0, 0, 255}, "last stop"},
+      {2, 23, {28, 103, 196, 255}, "a hard step between groups: stop 4 unchanged"},
+      {2, 30, {0, 189, 0, 255}, "blends on pos_a within a group"},
+      {2, 35, {0, 230, 0, 255}, "last stop of group 2 up to group 3"},
+      {2, 59, {150, 0, 0, 255}, "last stop"},
+      {0, 0, {255, 255, 255, 255}, "first stop"},
+      {0, 1, {28, 103, 196, 255}, "the next stop, no blend"},
+      {0, 30, {0, 230, 0, 255}, "the next stop, no blend"},
+      {3, 30, untouched, "no such mode"},
+      {1, 60, untouched, "beyond every stop"},
+  };
+  for (const auto& r : rows) {
+    const auto table = echo_table(1, r.mode);
+    ASSERT_TRUE(table->select_scheme("white_theme"));
+    ASSERT_EQ(table->levels(), 60);
+    EXPECT_EQ(color_at(table.get(), r.level), r.want)
+        << "mode " << r.mode << " level " << r.level << ": " << r.why;
+  }
+}
+
+TEST(graphics_color_table, the_offset_moves_every_stop) {
+  const auto table = echo_table(1, 0);
+  table->select_scheme("white_theme");
+  table->set_offset(-0.5f);
+  EXPECT_EQ(color_at(table.get(), 0), (rgba{0, 230, 0, 255})); // stop 6 at 0.55 now at 0.05
+  EXPECT_EQ(color_at(table.get(), 59), untouched);             // every stop now below 0.5
+  table->set_offset(0);
+  EXPECT_EQ(color_at(table.get(), 59), (rgba{150, 0, 0, 255}));
+}
+
+TEST(graphics_color_table, a_scheme_of_ones_own) {
+  const auto table = echo_table(1);
+  table->add_scheme("grey");
+  ASSERT_TRUE(table->select_scheme("grey"));
+  EXPECT_EQ(color_at(table.get(), 10), untouched); // no stops yet
+  table->add_stop(0, 0, 0, 255, 0, 0, 1);
+  table->add_stop(255, 255, 255, 55, 1, 1, 1);
+  EXPECT_EQ(color_at(table.get(), 29), (rgba{125, 125, 125, 157})); // 29/59 of the way, truncated
+  table->clear_stops();
+  EXPECT_EQ(color_at(table.get(), 29), untouched);
+
+  table->set_named_color(L"bkg", 1, 2, 3, 4);
+  table->set_named_color(L"bkg", 5, 6, 7, 8); // replaces
+  rgba out = untouched;
+  table->named_color(L"bkg", &out);
+  EXPECT_EQ(out, (rgba{5, 6, 7, 8}));
+  out = untouched;
+  table->named_color(L"text", &out); // only in the built-in schemes
+  EXPECT_EQ(out, untouched);
+}
+
+TEST(graphics_color_table, scheme_names_that_exist_or_not) {
+  const auto table = echo_table(1);
+  const auto named = [&](const wchar_t* name) {
+    rgba out = untouched;
+    table->named_color(name, &out);
+    return out;
+  };
+  // After creation the last built-in scheme is current.
+  EXPECT_EQ(named(L"line"), (rgba{76, 76, 76, 255}));
+
+  EXPECT_FALSE(table->select_scheme("no_theme"));
+  EXPECT_FALSE(table->select_scheme(nullptr));
+  EXPECT_EQ(named(L"line"), (rgba{76, 76, 76, 255})); // still black_night_theme
+  EXPECT_EQ(named(L"no_colour"), untouched);
+  EXPECT_EQ(named(nullptr), untouched);
+
+  table->add_scheme("white_theme"); // exists: kept as it is
+  ASSERT_TRUE(table->select_scheme("white_theme"));
+  EXPECT_EQ(named(L"bkg"), (rgba{255, 255, 255, 255}));
+  EXPECT_EQ(color_at(table.get(), 59), (rgba{150, 0, 0, 255}));
+}
+
+TEST(graphics_color_table, the_built_in_schemes_and_their_named_colours) {
+  const char* const schemes[] = {"white_theme", "blue_theme", "blue_dusk_theme", "black_theme",
+                                 "black_night_theme"};
+  const struct {
+    const wchar_t* name;
+    rgba color[5];
+  } rows[] = {
+      {L"bkg", {{255, 255, 255, 255}, {16, 16, 79, 255}, {8, 8, 39, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}}},
+      {L"line",
+       {{0, 0, 0, 255}, {255, 255, 255, 255}, {127, 127, 127, 255}, {255, 255, 255, 255}, {76, 76, 76, 255}}},
+      {L"graph_1",
+       {{0, 0, 0, 255}, {255, 255, 255, 255}, {127, 127, 127, 255}, {255, 255, 255, 255}, {76, 76, 76, 255}}},
+      {L"conture_graph_1",
+       {{255, 255, 255, 255}, {50, 50, 50, 255}, {25, 25, 25, 255}, {50, 50, 50, 255}, {15, 15, 15, 255}}},
+      {L"graph_2",
+       {{255, 0, 255, 255}, {255, 0, 255, 255}, {127, 0, 127, 255}, {255, 0, 255, 255}, {76, 0, 76, 255}}},
+      {L"graph_3", {{128, 0, 0, 255}, {128, 0, 0, 255}, {64, 0, 0, 255}, {128, 0, 0, 255}, {38, 0, 0, 255}}},
+      {L"conture_text",
+       {{0, 0, 0, 255}, {255, 255, 255, 255}, {127, 127, 127, 255}, {255, 255, 255, 255}, {76, 76, 76, 255}}},
+      {L"text", {{255, 255, 255, 255}, {16, 16, 79, 255}, {8, 8, 39, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}}},
+      {L"text_alarm", {{0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}}},
+      {L"conture_text_alarm",
+       {{255, 255, 255, 255},
+        {255, 255, 255, 255},
+        {127, 127, 127, 255},
+        {255, 255, 255, 255},
+        {76, 76, 76, 255}}},
+      {L"alarm_background",
+       {{255, 0, 0, 200}, {255, 0, 0, 200}, {127, 0, 0, 200}, {255, 0, 0, 200}, {76, 0, 0, 200}}},
+  };
+  // The echo ramp's ends and the first green of each scheme (mode 0 at the
+  // stops' own positions).
+  const struct {
+    rgba first, green, last;
+  } ramps[] = {
+      {{255, 255, 255, 255}, {0, 130, 0, 255}, {150, 0, 0, 255}},
+      {{16, 16, 79, 255}, {0, 130, 0, 255}, {150, 0, 0, 255}},
+      {{8, 8, 39, 255}, {0, 65, 0, 255}, {75, 0, 0, 255}},
+      {{0, 0, 0, 255}, {0, 230, 0, 255}, {150, 0, 0, 255}},
+      {{0, 0, 0, 255}, {0, 69, 0, 255}, {45, 0, 0, 255}},
+  };
+  const auto table = echo_table(1, 0);
+  for (int s = 0; s < 5; ++s) {
+    ASSERT_TRUE(table->select_scheme(schemes[s]));
+    for (const auto& row : rows) {
+      rgba out = untouched;
+      table->named_color(row.name, &out);
+      EXPECT_EQ(out, row.color[s]) << schemes[s];
+    }
+    EXPECT_EQ(color_at(table.get(), 0), ramps[s].first) << schemes[s];
+    EXPECT_EQ(color_at(table.get(), 23), ramps[s].green) << schemes[s]; // 0.3898: stop 5 at 0.39
+    EXPECT_EQ(color_at(table.get(), 59), ramps[s].last) << schemes[s];
+  }
+}
