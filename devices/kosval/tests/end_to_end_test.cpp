@@ -24,6 +24,7 @@
 #include "storage/s_storage_packets.h"
 #include "tests/support/config_nodes.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/packet_watch.h"
 #include "tests/support/recieve_recorder.h"
 #include "unitmaster/unitmaster.h"
 #include "wirehub/wirehub.h"
@@ -35,28 +36,6 @@ namespace pt = s_core::s_proto::packet_type;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Counts the packets the store hands it; subscribed after the device, so
-// once it has seen a packet, so has the device.
-class s_packet_watch final : public s_proto::i_listener_event_packet {
-public:
-  void on_packet(s_proto::i_packet*) override {
-    {
-      std::lock_guard<std::mutex> hold(m_lock);
-      ++m_seen;
-    }
-    m_changed.notify_all();
-  }
-  bool wait_for(size_t count) {
-    std::unique_lock<std::mutex> hold(m_lock);
-    return m_changed.wait_for(hold, std::chrono::seconds(5), [&] { return m_seen >= count; });
-  }
-
-private:
-  std::mutex m_lock;
-  std::condition_variable m_changed;
-  size_t m_seen = 0;
-};
 
 // The application: answers the bridge's palette request with the day
 // palette and keeps the palettes the bridge sets.
@@ -107,7 +86,7 @@ TEST(kosval_end_to_end, a_bridge_on_a_mailslot_gets_the_blocks_and_sets_the_pale
   ::setenv("XDG_RUNTIME_DIR", slots.c_str(), 1);
 
   s_application application;
-  s_packet_watch watch;
+  s_test::s_packet_watch watch;
   s_test::s_recieve_recorder bridge_in;
   s_io::i_wirehub* hub = s_io::create_wirehub();
   s_devices::i_unitmaster* units = s_devices::create_unitmaster();
