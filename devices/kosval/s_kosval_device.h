@@ -25,7 +25,7 @@ namespace s_core::s_devices {
 // link switch), the active link's receive thread, the one-second tick, and
 // whoever answers a palette event. One lock, m_lock, guards the exchange,
 // the active link and its peer: frames are built under it and written after
-// it is left, with a reference to the link taken under it. Nothing calls the
+// it is left, to the link that was active under it. Nothing calls the
 // store, a link or the event receiver while holding it, so the order is: the
 // store's dispatch or a link's receive event, then m_lock; and the log
 // limiters' locks never under m_lock.
