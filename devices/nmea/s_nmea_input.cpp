@@ -77,6 +77,8 @@ void s_nmea_input::set_storage(s_proto::i_storage_packets* store, const std::wst
     return;
   store->add_ref();
   m_device_id = device_id;
+  for (s_devices::s_input_log_limiter* l : limiters())
+    l->set_subject(device_id);
   m_sensors.set_storage(store, device_id);
   m_store.store(store);
   store->add_listener(type_state, this, all_bits);
@@ -87,10 +89,10 @@ void s_nmea_input::set_storage(s_proto::i_storage_packets* store, const std::wst
 }
 
 void s_nmea_input::tick(uint32_t elapsed_ms) {
-  const uint64_t now = m_clock_ms += elapsed_ms;
+  m_clock.advance(elapsed_ms);
   m_sensors.tick(elapsed_ms);
-  for (s_input_warning* w : {&m_no_line_end, &m_too_long, &m_bad_checksum, &m_no_sentence, &m_unfit_output})
-    w->flush(now, m_device_id);
+  for (s_devices::s_input_log_limiter* l : limiters())
+    l->flush();
   if (!m_outputs_enabled)
     return;
   m_since_output_ms += elapsed_ms;
@@ -115,13 +117,12 @@ void s_nmea_input::on_receive(unsigned char* data, unsigned size, unsigned) {
 }
 
 void s_nmea_input::report_losses(const s_buffer_losses& losses) {
-  const uint64_t now = m_clock_ms.load();
-  if (losses.overflows && m_no_line_end.occurred(now, m_device_id))
-    log_f(L"NMEA device '%s': no line end in %u bytes, %u bytes discarded", L"", 0, WARNING,
-          m_device_id.c_str(), s_buffer_nmea::capacity, losses.overflow_bytes);
-  if (losses.too_long && m_too_long.occurred(now, m_device_id))
-    log_f(L"NMEA device '%s': sentence of %u bytes dropped, longer than %u", L"", 0, WARNING,
-          m_device_id.c_str(), losses.longest, work_capacity);
+  if (losses.overflows)
+    m_no_line_end.log_f(WARNING, L"NMEA device '%s': no line end in %u bytes, %u bytes discarded",
+                        m_device_id.c_str(), s_buffer_nmea::capacity, losses.overflow_bytes);
+  if (losses.too_long)
+    m_too_long.log_f(WARNING, L"NMEA device '%s': sentence of %u bytes dropped, longer than %u",
+                     m_device_id.c_str(), losses.longest, work_capacity);
 }
 
 void s_nmea_input::on_sentence(const uint8_t* bytes, int length) {
@@ -130,15 +131,15 @@ void s_nmea_input::on_sentence(const uint8_t* bytes, int length) {
   if (m_sentence.parse_header(text, static_cast<unsigned>(length)))
     m_sentence.parse_fields(text, static_cast<unsigned>(length), valid);
   if (!valid) {
-    const uint64_t now = m_clock_ms.load();
-    const bool checksum = m_sentence.fault() == s_nmea_sentence::fault_checksum;
-    if (checksum && m_bad_checksum.occurred(now, m_device_id))
-      log_f(L"NMEA device '%s': '%S' sentence with checksum %02X dropped, its bytes give %02X", L"", 0,
-            WARNING, m_device_id.c_str(), std::string(m_sentence.address()).c_str(),
-            unsigned(m_sentence.received_checksum()), unsigned(m_sentence.computed_checksum()));
-    else if (!checksum && m_no_sentence.occurred(now, m_device_id))
-      log_f(L"NMEA device '%s': %d bytes that form no sentence dropped (wrong baud rate?)", L"", 0, WARNING,
-            m_device_id.c_str(), length);
+    if (m_sentence.fault() == s_nmea_sentence::fault_checksum)
+      m_bad_checksum.log_f(
+          WARNING, L"NMEA device '%s': '%S' sentence with checksum %02X dropped, its bytes give %02X",
+          m_device_id.c_str(), std::string(m_sentence.address()).c_str(),
+          unsigned(m_sentence.received_checksum()), unsigned(m_sentence.computed_checksum()));
+    else
+      m_no_sentence.log_f(WARNING,
+                          L"NMEA device '%s': %d bytes that form no sentence dropped (wrong baud rate?)",
+                          m_device_id.c_str(), length);
     return;
   }
   m_sensors.offer(m_sentence);
@@ -163,10 +164,11 @@ void s_nmea_input::on_output_sentence(const s_data::s_nmea_message_struct& m) {
   if (m_state_gate.load())
     return;
   const uint32_t size = m.sentence.data ? m.sentence.count : 0;
-  if (m_outputs.on_sentence(m.talker, m.formatter, m.sentence.data, size) == s_nmea_outputs::malformed &&
-      m_unfit_output.occurred(m_clock_ms.load(), m_device_id))
-    log_f(L"NMEA device '%s': a sentence packet of %u bytes is no well-formed sentence, not written out", L"",
-          0, WARNING, m_device_id.c_str(), size);
+  if (m_outputs.on_sentence(m.talker, m.formatter, m.sentence.data, size) == s_nmea_outputs::malformed)
+    m_unfit_output.log_f(
+        WARNING,
+        L"NMEA device '%s': a sentence packet of %u bytes is no well-formed sentence, not written out",
+        m_device_id.c_str(), size);
 }
 
 void s_nmea_input::on_server_state(const void* payload) {

@@ -1,14 +1,16 @@
 #pragma once
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
 
 #include "devices/nmea/nmea_settings.h"
 #include "devices/nmea/s_buffer_nmea.h"
-#include "devices/nmea/s_input_warning.h"
 #include "devices/nmea/s_nmea_outputs.h"
 #include "devices/nmea/s_nmea_sensors.h"
 #include "devices/nmea/s_nmea_sentence.h"
+#include "devices/pingnode/input_log_limiter.h"
+#include "devices/pingnode/ms_clock.h"
 #include "shared/config_records.h"
 #include "shared/i_link.h"
 #include "shared/i_storage_packets.h"
@@ -30,7 +32,7 @@ namespace s_core::s_nmea {
 //
 // Threads: the link's receive thread (on_receive), the packet dispatcher
 // (on_packet) and the housekeeping thread (tick). Locks of its own: the
-// converters', the output list's and the warnings' (see there). None is held
+// converters', the output list's and the log limiters' (see there). None is held
 // while the store is called; the output list's is held while the link is
 // written, as documented there.
 class s_nmea_input : public s_proto::i_listener_event_packet {
@@ -76,6 +78,9 @@ private:
   void on_output_sentence(const s_data::s_nmea_message_struct& m);
   void report_losses(const s_buffer_losses& losses);
   void unbind();
+  std::array<s_devices::s_input_log_limiter*, 5> limiters() {
+    return {&m_no_line_end, &m_too_long, &m_bad_checksum, &m_no_sentence, &m_unfit_output};
+  }
 
   s_nmea_settings m_settings;
   s_nmea_sensors m_sensors;
@@ -92,16 +97,17 @@ private:
   // Set when the input opens again: what was held before belongs to another stream.
   std::atomic<bool> m_restart_input{false};
 
-  // Milliseconds of ticks; written on the housekeeping thread.
-  std::atomic<uint64_t> m_clock_ms{0};
+  // Stepped by the ticks on the housekeeping thread, read by the limiters.
+  s_devices::s_stepped_ms_clock m_clock;
   // Housekeeping thread only.
   uint32_t m_since_output_ms = 0;
 
-  s_input_warning m_no_line_end{L"NMEA device '%s': %u more times no line end, bytes discarded"};
-  s_input_warning m_too_long{L"NMEA device '%s': %u more over-long sentences dropped"};
-  s_input_warning m_bad_checksum{L"NMEA device '%s': %u more sentences with a wrong checksum dropped"};
-  s_input_warning m_no_sentence{L"NMEA device '%s': %u more lines that form no sentence dropped"};
-  s_input_warning m_unfit_output{L"NMEA device '%s': %u more sentence packets unfit to write out dropped"};
+  using s_limiter = s_devices::s_input_log_limiter;
+  s_limiter m_no_line_end{L"NMEA device '%s': %u more times no line end, bytes discarded", m_clock};
+  s_limiter m_too_long{L"NMEA device '%s': %u more over-long sentences dropped", m_clock};
+  s_limiter m_bad_checksum{L"NMEA device '%s': %u more sentences with a wrong checksum dropped", m_clock};
+  s_limiter m_no_sentence{L"NMEA device '%s': %u more lines that form no sentence dropped", m_clock};
+  s_limiter m_unfit_output{L"NMEA device '%s': %u more sentence packets unfit to write out dropped", m_clock};
 
   // Receive thread only: nothing here allocates per sentence.
   s_buffer_nmea m_buffer;

@@ -1,6 +1,6 @@
 #include "devices/pingnode/input_log_limiter.h"
 
-#include <cstdarg>
+#include <utility>
 
 #include "platform/wformat.h"
 
@@ -11,6 +11,16 @@ constexpr size_t line_limit = 1023; // the log's own bound on a line
 
 } // namespace
 
+void s_input_log_limiter::set_subject(std::wstring subject) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  m_subject = std::move(subject);
+}
+
+unsigned s_input_log_limiter::left_out() const {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return m_left_out;
+}
+
 s_input_log_limiter::e_turn s_input_log_limiter::turn() const {
   if (!m_written || m_clock.now_ms() - m_written_at >= interval_ms)
     return e_turn::write;
@@ -20,7 +30,11 @@ s_input_log_limiter::e_turn s_input_log_limiter::turn() const {
 void s_input_log_limiter::take(e_turn turn, s_logger::e_log_levels level, const std::wstring& text) {
   m_level = level;
   if (turn == e_turn::write) {
-    write(text, m_left_out + 1);
+    if (m_left_out == 0)
+      s_logger::log_s(text.c_str(), L"", 0, m_level);
+    else
+      write_count(text, m_left_out + 1);
+    written();
     return;
   }
   m_left_out_text = text;
@@ -28,6 +42,7 @@ void s_input_log_limiter::take(e_turn turn, s_logger::e_log_levels level, const 
 }
 
 void s_input_log_limiter::log_f(s_logger::e_log_levels level, const wchar_t* format, ...) {
+  std::lock_guard<std::mutex> hold(m_lock);
   const e_turn t = turn();
   if (t == e_turn::count) {
     ++m_left_out;
@@ -41,6 +56,7 @@ void s_input_log_limiter::log_f(s_logger::e_log_levels level, const wchar_t* for
 }
 
 void s_input_log_limiter::log_s(s_logger::e_log_levels level, const wchar_t* text) {
+  std::lock_guard<std::mutex> hold(m_lock);
   const e_turn t = turn();
   if (t == e_turn::count)
     ++m_left_out;
@@ -49,15 +65,23 @@ void s_input_log_limiter::log_s(s_logger::e_log_levels level, const wchar_t* tex
 }
 
 void s_input_log_limiter::flush() {
-  if (m_left_out != 0 && m_clock.now_ms() - m_written_at >= interval_ms)
-    write(m_left_out_text, m_left_out);
+  std::lock_guard<std::mutex> hold(m_lock);
+  if (m_left_out != 0 && m_clock.now_ms() - m_written_at >= interval_ms) {
+    write_count(m_left_out_text, m_left_out);
+    written();
+  }
 }
 
-void s_input_log_limiter::write(const std::wstring& text, unsigned times) {
-  if (times > 1)
+void s_input_log_limiter::write_count(const std::wstring& text, unsigned times) {
+  if (m_count_format)
+    s_logger::log_f(m_count_format, L"", 0, m_level, m_subject.c_str(), times);
+  else if (times > 1)
     s_logger::log_f(L"%s (%u times since the last line)", L"", 0, m_level, text.c_str(), times);
   else
     s_logger::log_s(text.c_str(), L"", 0, m_level);
+}
+
+void s_input_log_limiter::written() {
   m_written = true;
   m_written_at = m_clock.now_ms();
   m_left_out = 0;

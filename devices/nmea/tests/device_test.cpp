@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "devices/nmea/nmea_groups.h"
-#include "devices/nmea/tests/fake_link.h"
 #include "devices/nmea/tests/fake_store.h"
 #include "devices/nmea/tests/nmea_module.h"
 #include "shared/i_device_enum.h"
@@ -15,6 +14,7 @@
 #include "shared/s_data_sounder.h"
 #include "shared/s_variant.h"
 #include "tests/support/config_nodes.h"
+#include "tests/support/fake_link.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/one_link_hub.h"
 
@@ -43,7 +43,7 @@ void open_input(fake_store& store) {
   s_data::s_server_state_struct state;
   state.mode = 2;
   state.last_byte = 0;
-  fake_packet<s_data::s_server_state_struct> packet(fourcc("SSS1"), state);
+  s_test::s_fake_packet<s_data::s_server_state_struct> packet(fourcc("SSS1"), state);
   store.deliver(&packet);
 }
 
@@ -95,7 +95,7 @@ TEST(device, takes_no_parameters_and_answers_no_queries) {
 // The configured link is looked up, read once the application's state opens
 // it, and handed back closed when the device goes.
 TEST(device, reads_its_configured_link_and_lets_go_of_it) {
-  fake_link link;
+  s_test::s_fake_link link;
   fake_store store;
   s_test::s_one_link_hub hub(L"GPS", &link);
   auto module = std::make_unique<s_nmea_module>();
@@ -124,7 +124,7 @@ TEST(device, reads_its_configured_link_and_lets_go_of_it) {
 }
 
 TEST(device, an_unknown_link_leaves_the_device_deaf_but_working) {
-  fake_link link;
+  s_test::s_fake_link link;
   fake_store store;
   s_test::s_one_link_hub hub(L"GPS", &link);
   s_nmea_module module;

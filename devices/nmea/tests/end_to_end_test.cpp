@@ -4,10 +4,7 @@
 // store between them, the serial link on a pseudo-terminal.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "devices/nmea/tests/nmea_module.h"
@@ -19,34 +16,13 @@
 #include "shared/s_data_sounder.h"
 #include "storage/s_storage_packets.h"
 #include "tests/support/config_nodes.h"
+#include "tests/support/packet_watch.h"
 
 using namespace s_core;
 using s_core::s_test::element;
 using s_core::s_test::sensor;
 
 namespace {
-
-// Counts the packets the store hands it; subscribed after the devices, so
-// once it has one, so has the NMEA device.
-class s_packet_watch final : public s_proto::i_listener_event_packet {
-public:
-  void on_packet(s_proto::i_packet*) override {
-    {
-      std::lock_guard<std::mutex> hold(m_lock);
-      ++m_seen;
-    }
-    m_changed.notify_all();
-  }
-  bool wait_for(size_t count) {
-    std::unique_lock<std::mutex> hold(m_lock);
-    return m_changed.wait_for(hold, std::chrono::seconds(5), [&] { return m_seen >= count; });
-  }
-
-private:
-  std::mutex m_lock;
-  std::condition_variable m_changed;
-  size_t m_seen = 0;
-};
 
 struct s_releaser {
   void operator()(i_ref* p) const { p->release(); }
@@ -60,7 +36,7 @@ std::string text_of(const std::vector<unsigned char>& bytes) {
 } // namespace
 
 TEST(end_to_end, depth_reaches_the_serial_port_as_dbt_at_the_output_period) {
-  s_packet_watch watch; // outlives the store
+  s_test::s_packet_watch watch; // outlives the store
   s_serial_on_pty serial;
   ASSERT_TRUE(serial.pty.ok());
   ref_ptr<s_proto::i_storage_packets> store{s_proto::create_storage_packets()};

@@ -8,9 +8,10 @@
 #include "shared/i_packet.h"
 #include "shared/i_storage_packets.h"
 #include "shared/s_data_navigation.h"
+#include "tests/support/listening_store.h"
 
 // A packet store that keeps a copy of everything put into it.
-class fake_store : public s_core::s_proto::i_storage_packets {
+class fake_store : public s_core::s_test::s_listening_store {
 public:
   struct s_put {
     uint32_t type;
@@ -28,40 +29,6 @@ public:
       return std::string(sentence.sentence.data, sentence.sentence.data + sentence.sentence.count);
     }
   };
-
-  struct s_listener {
-    uint32_t type;
-    s_core::s_proto::i_listener_event_packet* listener;
-    uint32_t mask;
-  };
-
-  void add_listener(uint32_t type, s_core::s_proto::i_listener_event_packet* l, uint32_t mask) override {
-    std::lock_guard<std::mutex> hold(m_lock);
-    listeners.push_back({type, l, mask});
-  }
-  void remove_listener(uint32_t type, s_core::s_proto::i_listener_event_packet* l) override {
-    std::lock_guard<std::mutex> hold(m_lock);
-    for (auto it = listeners.begin(); it != listeners.end(); ++it)
-      if (it->type == type && it->listener == l) {
-        listeners.erase(it);
-        return;
-      }
-  }
-  void put_packet(s_core::s_proto::i_packet*) override { ADD_FAILURE() << "put_packet"; }
-
-  // Hands a packet to every listener it matches, as the dispatcher would.
-  void deliver(s_core::s_proto::i_packet* packet) {
-    std::vector<s_listener> copy;
-    {
-      std::lock_guard<std::mutex> hold(m_lock);
-      copy = listeners;
-    }
-    for (const s_listener& l : copy)
-      if ((l.mask & l.type) == (l.mask & packet->get_type()))
-        l.listener->on_packet(packet);
-  }
-
-  std::vector<s_listener> listeners;
 
   void put_data(uint32_t type, const void* data, uint32_t size, int32_t tag) override {
     using namespace s_core;

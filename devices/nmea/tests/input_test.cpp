@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "devices/nmea/s_nmea_input.h"
-#include "devices/nmea/tests/fake_link.h"
 #include "devices/nmea/tests/fake_store.h"
 #include "devices/nmea/tests/nmea_test_data.h"
 #include "shared/s_data_sounder.h"
 #include "tests/support/config_nodes.h"
+#include "tests/support/fake_link.h"
 #include "tests/support/heap_count.h"
 #include "tests/support/log_capture.h"
 
@@ -53,7 +53,7 @@ protected:
     s.mode = mode;
     s.remote = remote;
     s.last_byte = last_byte;
-    fake_packet<s_data::s_server_state_struct> p(fourcc("SSS1"), s);
+    s_test::s_fake_packet<s_data::s_server_state_struct> p(fourcc("SSS1"), s);
     m_store.deliver(&p);
   }
   void running() { state(0, 2, 0, 0); }
@@ -64,7 +64,7 @@ protected:
     m.formatter = formatter;
     m.sentence.resize(static_cast<uint32_t>(text.size()), static_cast<uint32_t>(text.size()));
     std::copy(text.begin(), text.end(), m.sentence.data);
-    fake_packet<s_data::s_nmea_message_struct> p(fourcc("NMA1"), m);
+    s_test::s_fake_packet<s_data::s_nmea_message_struct> p(fourcc("NMA1"), m);
     m_store.deliver(&p);
   }
 
@@ -78,7 +78,7 @@ protected:
   }
 
   fake_store m_store;
-  fake_link m_link;
+  s_test::s_fake_link m_link;
   std::unique_ptr<s_nmea_input> m_input;
 };
 
@@ -165,7 +165,7 @@ TEST_F(input, own_received_sentences_of_an_output_formatter_go_back_out) {
   m_link.deliver(mtw);
   auto puts = m_store.take();
   ASSERT_EQ(puts.size(), 1u);
-  fake_packet<s_data::s_nmea_message_struct> own(fourcc("NMA1"), puts[0].sentence);
+  s_test::s_fake_packet<s_data::s_nmea_message_struct> own(fourcc("NMA1"), puts[0].sentence);
   m_store.deliver(&own);
   m_input->tick(500);
   EXPECT_EQ(m_link.take_writes(), strings{mtw});
@@ -329,13 +329,13 @@ TEST_F(input, receiving_allocates_nothing_per_sentence) {
   } null_store;
   s_nmea_input in;
   in.configure(element(L"device", {}, {element(L"nmea_in", {}, {sensor(L"Time", {L"ZDA"})})}));
-  fake_link link;
+  s_test::s_fake_link link;
   link.add_ref();
   in.bind(&link);
   in.set_storage(&null_store, L"NMEA1");
   s_data::s_server_state_struct running_state;
   running_state.last_byte = 0;
-  fake_packet<s_data::s_server_state_struct> sss1(fourcc("SSS1"), running_state);
+  s_test::s_fake_packet<s_data::s_server_state_struct> sss1(fourcc("SSS1"), running_state);
   null_store.deliver(&sss1);
   std::string block;
   for (int i = 0; i < 20; ++i)

@@ -22,7 +22,6 @@
 #include <thread>
 #include <vector>
 
-#include "devices/nmea/tests/fake_link.h"
 #include "devices/nmea/tests/fake_store.h"
 #include "devices/nmea/tests/nmea_module.h"
 #include "devices/nmea/tests/nmea_test_data.h"
@@ -30,6 +29,7 @@
 #include "platform/utf16.h"
 #include "shared/s_data_sounder.h"
 #include "tests/support/config_nodes.h"
+#include "tests/support/fake_link.h"
 
 using namespace s_core;
 using namespace std::chrono_literals;
@@ -175,7 +175,7 @@ protected:
     s_data::s_server_state_struct state;
     state.mode = 2;
     state.last_byte = 0;
-    fake_packet<s_data::s_server_state_struct> packet(fourcc("SSS1"), state);
+    s_test::s_fake_packet<s_data::s_server_state_struct> packet(fourcc("SSS1"), state);
     m_store.deliver(&packet);
     return m_device;
   }

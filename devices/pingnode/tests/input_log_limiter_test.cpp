@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "devices/pingnode/input_log_limiter.h"
 #include "tests/support/log_capture.h"
@@ -52,4 +54,59 @@ TEST(input_log_limiter, the_first_line_then_a_count_at_most_once_a_minute) {
   EXPECT_NE(last().find("|-ERROR-|\talone"), std::string::npos) << last();
   EXPECT_EQ(last().find("times"), std::string::npos) << last();
   EXPECT_EQ(limiter.left_out(), 0u);
+}
+
+// An owner's count line names its subject and how many occurrences it stands
+// for; an occurrence after the minute joins the count instead of a line of
+// its own.
+TEST(input_log_limiter, an_owner_count_line_names_the_subject) {
+  s_log_capture log;
+  s_stepped_ms_clock clock;
+  s_input_log_limiter limiter(L"Device '%s': %u more frames dropped", clock);
+  limiter.set_subject(L"KSV1");
+
+  for (int i = 0; i < 3; ++i)
+    limiter.log_f(s_logger::ERROR, L"frame %d dropped", i);
+  clock.advance(60000);
+  limiter.flush();
+  clock.advance(1000);
+  limiter.log_s(s_logger::ERROR, L"frame 3 dropped");
+  clock.advance(59000);
+  limiter.log_s(s_logger::ERROR, L"frame 4 dropped");
+  EXPECT_EQ(log.messages(),
+            (std::vector<std::string>{"frame 0 dropped", "Device 'KSV1': 2 more frames dropped",
+                                      "Device 'KSV1': 2 more frames dropped"}))
+      << log.text();
+}
+
+// Input threads and the tick use one limiter at once; every occurrence is
+// either written or counted exactly once.
+TEST(input_log_limiter, threads_share_one_limiter) {
+  s_log_capture log;
+  s_stepped_ms_clock clock;
+  s_input_log_limiter limiter(L"'%s': %u more", clock);
+  limiter.set_subject(L"x");
+  constexpr int per_thread = 2000;
+  std::vector<std::thread> inputs;
+  for (int t = 0; t < 3; ++t)
+    inputs.emplace_back([&] {
+      for (int i = 0; i < per_thread; ++i)
+        limiter.log_s(s_logger::WARNING, L"one");
+    });
+  std::thread tick([&] {
+    for (int i = 0; i < 200; ++i) {
+      clock.advance(1000);
+      limiter.flush();
+    }
+  });
+  for (auto& t : inputs)
+    t.join();
+  tick.join();
+  clock.advance(60000);
+  limiter.flush();
+
+  unsigned total = 0;
+  for (const std::string& m : log.messages())
+    total += m == "one" ? 1u : unsigned(std::stoul(m.substr(m.find(':') + 2)));
+  EXPECT_EQ(total, 3u * per_thread) << log.text();
 }
