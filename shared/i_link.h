@@ -10,6 +10,7 @@ class s_recieve_delegate;
 // Bits of the open flags; the devices pass both.
 constexpr unsigned link_flag_receive = 1;
 constexpr unsigned link_flag_transmit = 2;
+constexpr unsigned link_flags_both = link_flag_receive | link_flag_transmit;
 
 // A byte-stream transport. Devices write to it and subscribe to its receive
 // event without knowing what carries the bytes.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "shared/delegates.h"
+#include "shared/i_link.h"
 #include "shared/i_packet.h"
 #include "shared/i_wirehub.h"
 #include "shared/packet_types.h"
@@ -16,8 +17,6 @@ using s_logger::ERROR;
 using s_logger::WARNING;
 
 namespace {
-
-constexpr unsigned receive_and_transmit = 3; // link open flags
 
 // The data packets the blocks and marks are made of.
 constexpr uint32_t data_types[] = {
@@ -190,7 +189,7 @@ void s_kosval_device::switch_link(s_io::i_link* from, s_io::i_link* to) {
   to->get_delegate()->add(new receive_handler(this, &s_kosval_device::on_receive));
   // Only a link that was not open yet has a bridge that has not heard from
   // us: it is asked for its palette.
-  if (to->open(receive_and_transmit)) {
+  if (to->open(s_io::link_flags_both)) {
     const s_frame request = palette_request_frame();
     write(to, &request, 1);
   }

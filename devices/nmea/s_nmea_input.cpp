@@ -2,6 +2,7 @@
 
 #include "shared/delegates.h"
 #include "shared/fourcc.h"
+#include "shared/i_link.h"
 #include "shared/i_packet.h"
 #include "shared/s_data_sounder.h"
 #include "shared/s_logger.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr uint32_t all_bits = 0xFFFFFFFFu;
 constexpr uint32_t type_state = fourcc("SSS1");
 constexpr uint32_t type_sentence = fourcc("NMA1");
-constexpr unsigned receive_and_transmit = 3; // link open flags
 
 // Each byte becomes one character; short texts, so nothing is allocated.
 void widen(std::string_view text, std::wstring& out) {
@@ -190,7 +190,7 @@ void s_nmea_input::on_server_state(const void* payload) {
       m_link->close();
     } else if (!m_link->is_open()) {
       m_restart_input = true;
-      if (!m_link->open(receive_and_transmit))
+      if (!m_link->open(s_io::link_flags_both))
         log_f(L"NMEA device '%s': link '%s' cannot be opened", L"", 0, WARNING, m_device_id.c_str(),
               m_settings.link_id.c_str());
     }

@@ -7,7 +7,6 @@ namespace s_core::s_devices {
 namespace {
 
 // Receive and transmit.
-constexpr unsigned link_open_flags = 3;
 
 // Bound through the interface, so the concrete tuner's handler runs.
 using receive_subscriber = tpl_s_methode_delegate_object3<i_device_tuner, unsigned char*, unsigned, unsigned>;
@@ -21,7 +20,7 @@ bool s_device_tuner::attach(s_io::i_link* link, const wchar_t* request_name, s_v
   m_link = link;
   if (!m_link)
     return false;
-  if (!m_link->is_open() && !m_link->open(link_open_flags))
+  if (!m_link->is_open() && !m_link->open(s_io::link_flags_both))
     return false;
   m_link->get_delegate()->add(new receive_subscriber(this, &i_device_tuner::on_receive));
   return request(request_name, request_value);

@@ -15,7 +15,6 @@
 namespace s_core::s_devices::s_ktrb_network {
 namespace {
 
-constexpr unsigned link_open_flags = 3; // receive and transmit
 // Time for the stop frame to leave before the link goes.
 constexpr auto stop_frame_grace = std::chrono::milliseconds(100);
 
@@ -97,7 +96,7 @@ bool s_sounder_device::set_can_connect(bool connect) {
   // Outside the device lock: closing waits for the receive thread.
   if (m_link->is_open())
     m_link->close();
-  if (connect && m_link->open(link_open_flags)) {
+  if (connect && m_link->open(s_io::link_flags_both)) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_control.send_connect();
   }
