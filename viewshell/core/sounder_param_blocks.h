@@ -1,0 +1,21 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+// The byte blocks that carry a setting to the sounder device: little-endian
+// integers, unused bytes zero. The channel index is 0 for the LF channel and
+// 1 for the HF channel.
+namespace s_core {
+
+// 0-3 channel, 4 value, 5-7 zero.
+std::array<uint8_t, 8> channel_byte_block(uint32_t channel, uint8_t value);
+// 0-3 channel, 4-7 value.
+std::array<uint8_t, 8> channel_word_block(uint32_t channel, uint32_t value);
+// 0-3 channel, 4 up flag (0 for a sounder channel), 5 zero, 6-7 range.
+std::array<uint8_t, 8> range_block(uint32_t channel, bool up, uint16_t range);
+// 0-3 channel, 4 up flag (1 upper, 0 lower transducer), 5-7 zero, 8-11 state.
+std::array<uint8_t, 12> trawl_word_block(uint32_t channel, bool up, uint32_t state);
+// 0-3 value.
+std::array<uint8_t, 4> word_block(uint32_t value);
+
+} // namespace s_core
