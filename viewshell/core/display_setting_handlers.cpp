@@ -5,6 +5,18 @@
 #include "viewshell/core/s_echosounder_mgr.h"
 
 namespace s_core {
+namespace {
+
+// Stores a value in the channel's own record and, for channel 0, in the
+// trawl record's field of the same meaning.
+template <class R, class T, class V>
+void store_with_trawl(R& r, T s_channel_profile::*own, T s_trawl_profile::*trawl, V value) {
+  r.own.*own = T(value);
+  if (!r.hf)
+    r.sounder.trawl.*trawl = T(value);
+}
+
+} // namespace
 
 void s_echosounder_mgr::on_set_shift_range_snd(channel ch, unsigned short shift, unsigned char range) {
   store_channel(ch, [&](s_channel_records& r) {
@@ -72,79 +84,61 @@ void s_echosounder_mgr::on_set_alarm_filename(channel ch, s_data::e_alarm_files_
 
 void s_echosounder_mgr::on_enable_search_ground(channel ch, bool on) {
   store_channel(ch, [&](s_channel_records& r) {
-    r.own.search_on = on;
-    if (!r.hf)
-      r.sounder.trawl.search_on = on;
+    store_with_trawl(r, &s_channel_profile::search_on, &s_trawl_profile::search_on, on);
   });
 }
 
 void s_echosounder_mgr::on_set_type_search_ground(channel ch, s_sounder::e_type_search type,
                                                   signed char level) {
   store_channel(ch, [&](s_channel_records& r) {
-    r.own.search_type = type;
-    r.own.search_level = level;
-    if (!r.hf) {
-      r.sounder.trawl.search_type = type;
-      r.sounder.trawl.search_level = level;
-    }
+    store_with_trawl(r, &s_channel_profile::search_type, &s_trawl_profile::search_type, type);
+    store_with_trawl(r, &s_channel_profile::search_level, &s_trawl_profile::search_level, level);
   });
 }
 
 void s_echosounder_mgr::on_set_depth_out_channel(channel ch, unsigned char out) {
   store_channel(ch, [&](s_channel_records& r) {
-    r.own.depth_out_channel = out;
-    if (!r.hf)
-      r.sounder.trawl.depth_out_channel = out;
+    store_with_trawl(r, &s_channel_profile::depth_out_channel, &s_trawl_profile::depth_out_channel, out);
   });
 }
 
 void s_echosounder_mgr::on_set_filter_db(channel ch, short level, bool ext) {
   store_channel(ch, [&](s_channel_records& r) {
-    (ext ? r.own.filter_db_ext : r.own.filter_db) = level;
-    if (!r.hf)
-      (ext ? r.sounder.trawl.filter_db_ext : r.sounder.trawl.filter_db) = level;
+    if (ext)
+      store_with_trawl(r, &s_channel_profile::filter_db_ext, &s_trawl_profile::filter_db_ext, level);
+    else
+      store_with_trawl(r, &s_channel_profile::filter_db, &s_trawl_profile::filter_db, level);
   });
 }
 
 void s_echosounder_mgr::on_set_scale_db(channel ch, unsigned char step) {
   store_channel(ch, [&](s_channel_records& r) {
-    r.own.scale_db = step;
-    if (!r.hf)
-      r.sounder.trawl.scale_db = step;
+    store_with_trawl(r, &s_channel_profile::scale_db, &s_trawl_profile::scale_db, step);
   });
 }
 
 void s_echosounder_mgr::on_set_ping_filter(channel ch, s_sounder::e_snd_filter filter) {
   store_channel(ch, [&](s_channel_records& r) {
-    r.own.ping_filter = filter;
-    if (!r.hf)
-      r.sounder.trawl.ping_filter = filter;
+    store_with_trawl(r, &s_channel_profile::ping_filter, &s_trawl_profile::ping_filter, filter);
   });
 }
 
 void s_echosounder_mgr::on_activate_ext_view(channel ch, unsigned char mode) {
   store_channel(ch, [&](s_channel_records& r) {
-    r.own.ext_view = mode;
-    if (!r.hf)
-      r.sounder.trawl.ext_view = mode;
+    store_with_trawl(r, &s_channel_profile::ext_view, &s_trawl_profile::ext_view, mode);
   });
 }
 
 void s_echosounder_mgr::on_set_view_mode_main(channel ch, s_sounder::e_mode_view_main mode) {
   store_channel(ch, [&](s_channel_records& r) {
-    r.own.view_mode_main = mode;
-    if (!r.hf) {
-      r.sounder.trawl.view_mode_main = mode;
-      r.sounder.trawl.view_mode_main_copy = mode;
-    }
+    store_with_trawl(r, &s_channel_profile::view_mode_main, &s_trawl_profile::view_mode_main, mode);
+    store_with_trawl(r, &s_channel_profile::view_mode_main, &s_trawl_profile::view_mode_main_copy, mode);
   });
 }
 
 void s_echosounder_mgr::on_set_view_mode_ext(channel ch, s_sounder::e_mode_view_ext mode) {
   store_channel(ch, [&](s_channel_records& r) {
-    r.own.view_mode_ext = mode;
-    if (!r.hf)
-      r.sounder.trawl.view_mode_ext = mode;
+    store_with_trawl(r, &s_channel_profile::view_mode_ext, &s_trawl_profile::view_mode_ext, mode);
   });
 }
 

@@ -156,12 +156,9 @@ void s_echosounder_mgr::on_packet(s_proto::i_packet* packet) {
     return;
   // The transceiver may have restarted: it gets the channels and the ping
   // state again, then the ping period for them.
-  for (const uint32_t ch : {1u, 0u}) {
-    auto block = channel_byte_block(ch, (enabled & (ch == 1 ? hf_bit : lf_bit)) ? 1 : 0);
-    s_variant value;
-    value.set_blob_ref(block.data(), uint32_t(block.size()));
-    device->set_param(L"enable_frequency", &value);
-  }
+  for (const uint32_t ch : {1u, 0u})
+    set_block_param(device, L"enable_frequency",
+                    channel_byte_block(ch, (enabled & (ch == 1 ? hf_bit : lf_bit)) ? 1 : 0));
   s_variant value;
   value.set_uchar(ping ? 1 : 0);
   device->set_param(L"enable_ping", &value);
@@ -301,8 +298,8 @@ s_devices::i_device* s_echosounder_mgr::store_channel(channel ch,
   return nullptr;
 }
 
-void s_echosounder_mgr::send_setting(i_device* device, const wchar_t* name, s_variant& value) {
-  if (!device || !device->set_param(name, &value))
+void s_echosounder_mgr::send_cmd_after(i_device* device, bool took) {
+  if (!took)
     return;
   {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -197,9 +197,9 @@ private:
   // The installed devices, read under the lock (none in player mode when
   // `live_only`).
   std::vector<s_devices::i_device*> installed_devices(bool live_only) const;
-  // A transceiver setting: the parameter, then "cmd" when the device took it
-  // and no profile is being applied.
-  void send_setting(s_devices::i_device* device, const wchar_t* name, s_variant& value);
+  // After a transceiver setting: "cmd" when the device took it and no
+  // profile is being applied.
+  void send_cmd_after(s_devices::i_device* device, bool took);
   // The same setting to every installed sounder: all parameters first, then
   // "cmd" to those that took it.
   void send_setting_to_all(const wchar_t* name, s_variant& value);

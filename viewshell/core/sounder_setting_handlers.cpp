@@ -21,10 +21,6 @@ void hook(tpl_s_delegate<A...>& hub, s_echosounder_mgr* target, void (s_echosoun
     hub.remove(target, handler);
 }
 
-template <size_t N> void set_block(s_variant& value, std::array<uint8_t, N>& block) {
-  value.set_blob_ref(block.data(), uint32_t(N));
-}
-
 uint32_t channel_index(const s_gui::i_id_trn_channel* ch) {
   return uint32_t(ch->get_channel());
 }
@@ -147,10 +143,7 @@ void s_echosounder_mgr::on_frequency_enable(channel ch, bool on) {
   });
   if (!device)
     return;
-  auto block = channel_byte_block(channel_index(ch), on ? 1 : 0);
-  s_variant value;
-  set_block(value, block);
-  device->set_param(L"enable_frequency", &value);
+  set_block_param(device, L"enable_frequency", channel_byte_block(channel_index(ch), on ? 1 : 0));
   update_pingrate();
 }
 
@@ -158,10 +151,7 @@ void s_echosounder_mgr::on_set_trawl_mode(channel ch, s_sounder::e_trawl_mode mo
   i_device* device = store_channel(ch, [&](s_channel_records& r) { r.sounder.trawl.trawl_mode = mode; });
   if (!device)
     return;
-  auto block = word_block(uint32_t(mode));
-  s_variant value;
-  set_block(value, block);
-  device->set_param(L"set_trawl_mode", &value);
+  set_block_param(device, L"set_trawl_mode", word_block(uint32_t(mode)));
   update_pingrate();
 }
 
@@ -173,10 +163,7 @@ void s_echosounder_mgr::on_set_ranges_trawl(channel ch, bool up, unsigned short 
   i_device* device = store_channel(ch, [](s_channel_records&) {});
   if (!device)
     return;
-  auto block = range_block(channel_index(ch), up, range);
-  s_variant value;
-  set_block(value, block);
-  if (device->set_param(L"set_ranges", &value))
+  if (set_block_param(device, L"set_ranges", range_block(channel_index(ch), up, range)))
     update_pingrate();
   request_redraw();
 }
@@ -187,30 +174,24 @@ void s_echosounder_mgr::on_set_tvg(channel ch, s_sounder::e_tvg_sd_state state) 
   i_device* device = store_channel(ch, [&](s_channel_records& r) { r.own.tvg = state; });
   if (!device)
     return;
-  auto block = channel_word_block(channel_index(ch), uint32_t(state));
-  s_variant value;
-  set_block(value, block);
-  send_setting(device, L"set_tvg", value);
+  send_cmd_after(device,
+                 set_block_param(device, L"set_tvg", channel_word_block(channel_index(ch), uint32_t(state))));
 }
 
 void s_echosounder_mgr::on_set_power(channel ch, s_sounder::e_power_state state) {
   i_device* device = store_channel(ch, [&](s_channel_records& r) { r.own.power = state; });
   if (!device)
     return;
-  auto block = channel_word_block(channel_index(ch), uint32_t(state));
-  s_variant value;
-  set_block(value, block);
-  send_setting(device, L"set_power", value);
+  send_cmd_after(
+      device, set_block_param(device, L"set_power", channel_word_block(channel_index(ch), uint32_t(state))));
 }
 
 void s_echosounder_mgr::on_set_fm(channel ch, s_sounder::e_fm_state state) {
   i_device* device = store_channel(ch, [&](s_channel_records& r) { r.own.fm = state; });
   if (!device)
     return;
-  auto block = channel_word_block(channel_index(ch), uint32_t(state));
-  s_variant value;
-  set_block(value, block);
-  send_setting(device, L"set_fm", value);
+  send_cmd_after(device,
+                 set_block_param(device, L"set_fm", channel_word_block(channel_index(ch), uint32_t(state))));
 }
 
 void s_echosounder_mgr::on_set_12db(channel ch, s_sounder::e_12db_state state) {
@@ -221,10 +202,8 @@ void s_echosounder_mgr::on_set_12db(channel ch, s_sounder::e_12db_state state) {
   });
   if (!device)
     return;
-  auto block = channel_byte_block(channel_index(ch), uint8_t(state));
-  s_variant value;
-  set_block(value, block);
-  send_setting(device, L"set_add_12db", value);
+  send_cmd_after(device, set_block_param(device, L"set_add_12db",
+                                         channel_byte_block(channel_index(ch), uint8_t(state))));
 }
 
 void s_echosounder_mgr::on_set_gain(channel ch, unsigned char gain, bool automatic) {
@@ -239,10 +218,7 @@ void s_echosounder_mgr::on_set_gain(channel ch, unsigned char gain, bool automat
   if (!device)
     return;
   // The transceiver knows no automatic gain: the display steps it.
-  auto block = channel_byte_block(channel_index(ch), gain);
-  s_variant value;
-  set_block(value, block);
-  send_setting(device, L"set_gain", value);
+  send_cmd_after(device, set_block_param(device, L"set_gain", channel_byte_block(channel_index(ch), gain)));
 }
 
 void s_echosounder_mgr::on_set_gain_trawl(channel ch, bool up, s_sounder::e_gain_trawl_state state) {
@@ -250,10 +226,8 @@ void s_echosounder_mgr::on_set_gain_trawl(channel ch, bool up, s_sounder::e_gain
       ch, [&](s_channel_records& r) { (up ? r.sounder.trawl.gain_up : r.sounder.trawl.gain_down) = state; });
   if (!device)
     return;
-  auto block = trawl_word_block(channel_index(ch), up, uint32_t(state));
-  s_variant value;
-  set_block(value, block);
-  send_setting(device, L"set_gain_trawl", value);
+  send_cmd_after(device, set_block_param(device, L"set_gain_trawl",
+                                         trawl_word_block(channel_index(ch), up, uint32_t(state))));
 }
 
 void s_echosounder_mgr::on_set_tvg_trawl(channel ch, bool up, s_sounder::e_tvg_tr_state state) {
@@ -261,10 +235,8 @@ void s_echosounder_mgr::on_set_tvg_trawl(channel ch, bool up, s_sounder::e_tvg_t
       ch, [&](s_channel_records& r) { (up ? r.sounder.trawl.tvg_up : r.sounder.trawl.tvg_down) = state; });
   if (!device)
     return;
-  auto block = trawl_word_block(channel_index(ch), up, uint32_t(state));
-  s_variant value;
-  set_block(value, block);
-  send_setting(device, L"set_tvg_trawl", value);
+  send_cmd_after(device, set_block_param(device, L"set_tvg_trawl",
+                                         trawl_word_block(channel_index(ch), up, uint32_t(state))));
 }
 
 } // namespace s_core

@@ -80,7 +80,7 @@ public:
     const std::string n = s_platform::to_utf8(name ? name : L"");
     m_journal.add(m_id + " " + n + describe_value(value));
     std::lock_guard<std::mutex> lock(m_lock);
-    return refused.count(n) == 0;
+    return m_refused.count(n) == 0;
   }
   bool get_param(const wchar_t* name, s_variant* value) override {
     const std::wstring n = name ? name : L"";
@@ -104,7 +104,7 @@ public:
 
   void refuse(const std::string& name) {
     std::lock_guard<std::mutex> lock(m_lock);
-    refused.insert(name);
+    m_refused.insert(name);
   }
 
   s_data::s_cfg_sounder_struct config;
@@ -116,7 +116,7 @@ private:
   s_device_journal& m_journal;
   const std::string m_id;
   std::mutex m_lock;
-  std::set<std::string> refused;
+  std::set<std::string> m_refused;
 };
 
 // A device controller that walks a fixed list of devices.
