@@ -106,7 +106,8 @@ public:
   void restart_liveness();
 
   // The sounders of the current mode (replayed ones in player mode) in list
-  // order, as copies taken under the lock. An index past the count throws
+  // order, as copies taken under the lock; a copy's device is lent (the
+  // manager keeps the reference until done). An index past the count throws
   // "illegal index installed sounder".
   size_t get_installed_count() const;
   s_sounder_entry get_installed_sounder(size_t index) const;
