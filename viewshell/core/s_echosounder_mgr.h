@@ -1,0 +1,237 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "shared/i_device_enum.h"
+#include "shared/i_storage_packets.h"
+#include "shared/s_data_sounder.h"
+#include "shared/s_variant.h"
+#include "shared/sounder_delegates.h"
+#include "viewshell/core/s_echosounder_mgr_exeption.h"
+#include "viewshell/core/s_profile_settings.h"
+
+namespace s_core::s_devices {
+class i_device;
+class i_unitmaster;
+} // namespace s_core::s_devices
+
+namespace s_core {
+
+// One installed or replayed sounder.
+struct s_sounder_entry {
+  // Its last configuration report; the defaults (LF 50000 Hz, HF 200000 Hz,
+  // no channels) until the device or the transceiver tells otherwise.
+  s_data::s_cfg_sounder_struct config;
+  // One reference held by the manager; null for a replayed sounder.
+  s_devices::i_device* device = nullptr;
+  uint8_t online = 0;
+  uint16_t update_counter = 0;
+  // Channel bit sets: bit 0 channel 0 (LF), bit 4 channel 1 (HF).
+  uint8_t fresh_bits = 0;
+  uint8_t enabled_bits = 0; // the channels the operator has switched on
+};
+
+// The application's single owner of the transceivers: up to four sounder
+// devices ("KTRBn") and the record player ("PLAYER"). It keeps one entry per
+// sounder with its last "CFS1" report, turns the operator's settings (the
+// sounder bundle's events) into sounder parameters and stores them in the
+// application's settings record, and applies a profile's sounder part.
+//
+// The application owns it by value and drives it: construction, init while
+// the screen is built, connect_delegates and the "CFS1" subscription when it
+// binds, set_work_mode when the player goes on or off; at shutdown
+// unsubscribe "CFS1" first, then disconnect_delegates and done.
+//
+// Threads: the UI thread (operator events, profile apply, work mode,
+// connection and shutdown), the packet store's dispatcher ("CFS1" reports,
+// and the range ping period it fires) and the housekeeping thread. One lock,
+// m_lock, guards the entries, the flags, the work mode and what the manager
+// writes into the settings record. Nothing is called under it: devices get
+// their parameters, delegates are fired and the redraw is requested after it
+// is released, so it is never taken while another lock is held by the
+// manager (lock order: m_lock is a leaf). The installed list and the player
+// device change only in init and
+// done, on the UI thread with no other thread in the manager, so a device
+// pointer read under the lock may be used after it is released.
+class s_echosounder_mgr : public s_proto::i_listener_event_packet, public s_devices::i_device_enum {
+public:
+  static constexpr size_t max_sounders = 4;
+  static constexpr uint32_t work_mode_live = 0;
+  static constexpr uint32_t work_mode_player = 1;
+  static constexpr uint8_t lf_bit = 0x01;
+  static constexpr uint8_t hf_bit = 0x10;
+
+  // Asks the root control to be drawn again.
+  using redraw_request = std::function<void()>;
+
+  // `settings` is the application's record; it outlives the manager.
+  s_echosounder_mgr(const wchar_t* module_folder, s_profile_settings* settings);
+  virtual ~s_echosounder_mgr();
+  s_echosounder_mgr(const s_echosounder_mgr&) = delete;
+  s_echosounder_mgr& operator=(const s_echosounder_mgr&) = delete;
+
+  // Keeps the redraw request, forms the alarm folder and takes the sounders,
+  // then the player, from the device controller.
+  void init(s_devices::i_unitmaster* unitmaster, redraw_request redraw_root);
+
+  // Where the alarm sounds are: "Alarm" beside the program folder (the
+  // module folder less its last 4 characters, "bin/"). Empty before init.
+  std::wstring get_alarm_folder() const;
+
+  // The device controller's walk: installs the first four "KTRBn" devices
+  // (with their "config" answer) and keeps the last "PLAYER" device.
+  void on_device(const wchar_t* type_id, const wchar_t* device_id, s_devices::i_device* device,
+                 int mode) override;
+
+  // Subscribes (and removes) the operator-setting handlers on the bundle.
+  // Connect the manager before panels and dialogs, so that on a shared event
+  // its handler runs first.
+  void connect_delegates(s_gui::s_gui_sounder_delegates* bundle);
+  void disconnect_delegates(s_gui::s_gui_sounder_delegates* bundle);
+
+  // "CFS1" reports; other packets are ignored.
+  void on_packet(s_proto::i_packet* packet) override;
+
+  // Live (0) or player (1): forgets the replayed sounders; live restarts the
+  // liveness cycle, player stops it.
+  void set_work_mode(uint32_t mode);
+  uint32_t get_work_mode() const;
+
+  // The liveness cycle starts afresh: the application calls it before it
+  // subscribes the manager to "CFS1".
+  void restart_liveness();
+
+  // The sounders of the current mode (replayed ones in player mode) in list
+  // order, as copies taken under the lock; a copy's device is lent (the
+  // manager keeps the reference until done). An index past the count throws
+  // "illegal index installed sounder".
+  size_t get_installed_count() const;
+  s_sounder_entry get_installed_sounder(size_t index) const;
+
+  // The player device with a reference added for the caller, or null.
+  s_devices::i_device* get_player_device() const;
+
+  // Releases every device and forgets every sounder.
+  void done();
+
+  // Whether this station may hold the transceivers' connections: sent as
+  // "set_can_connect" to every installed sounder, in every mode. The
+  // application calls it only when the value changes.
+  void set_local_control(bool on);
+  bool get_local_control() const;
+
+  bool is_ping_enabled() const;
+  bool is_sound_alarm_enabled() const;
+
+  // A copy of `record` taken under the lock: the manager writes into the
+  // application's record from other threads, so that record is read only
+  // through here.
+  s_profile_settings copy_settings(const s_profile_settings& record) const;
+
+  // The sounder part of a profile: every installed sounder's channels get
+  // their records through the bundle's events, then the ping periods, the
+  // sound velocity and the external synchronisation; the settings frames are
+  // held back meanwhile and asked for once per sounder at the end.
+  void apply_profile(const s_profile_settings& record);
+
+private:
+  using channel = const s_gui::i_id_trn_channel*;
+
+  // Operator settings (the bundle's events), in subscription order.
+  void on_ping_enable(bool on);
+  void on_external_sync_enable(unsigned char value);
+  void on_frequency_enable(channel ch, bool on);
+  void on_set_trawl_mode(channel ch, s_sounder::e_trawl_mode mode);
+  void on_set_ranges_sounder(channel ch, unsigned short range);
+  void on_set_ranges_trawl(channel ch, bool up, unsigned short range);
+  void on_set_dlt_pingrate(int delta);
+  void on_set_range_pingrate(int period);
+  void on_set_tvg(channel ch, s_sounder::e_tvg_sd_state state);
+  void on_set_power(channel ch, s_sounder::e_power_state state);
+  void on_set_fm(channel ch, s_sounder::e_fm_state state);
+  void on_set_12db(channel ch, s_sounder::e_12db_state state);
+  void on_set_gain(channel ch, unsigned char gain, bool automatic);
+  void on_set_gain_trawl(channel ch, bool up, s_sounder::e_gain_trawl_state state);
+  void on_set_tvg_trawl(channel ch, bool up, s_sounder::e_tvg_tr_state state);
+  void on_set_velocity(double velocity);
+  void on_set_shift_range_snd(channel ch, unsigned short shift, unsigned char range);
+  void on_set_shift_range_snd_ext(channel ch, unsigned short shift, unsigned char range);
+  void on_set_shift_range_trawl(channel ch, bool up, unsigned short shift, unsigned char range);
+  void on_set_shift_range_trawl_ext(channel ch, bool up, unsigned short shift, unsigned char range);
+  void on_enable_depth_alarm_snd(channel ch, int depth);
+  void on_enable_danger_depth_alarm_snd(channel ch, int depth);
+  void on_enable_depth_alarm_ts(channel ch, int up, int down);
+  void on_set_alarm_filename(channel ch, s_data::e_alarm_files_idx index, const wchar_t* file);
+  void on_sound_alarm_enable(bool on);
+  void on_enable_search_ground(channel ch, bool on);
+  void on_set_type_search_ground(channel ch, s_sounder::e_type_search type, signed char level);
+  void on_set_depth_out_channel(channel ch, unsigned char out);
+  void on_set_filter_db(channel ch, short level, bool ext);
+  void on_set_scale_db(channel ch, unsigned char step);
+  void on_set_ping_filter(channel ch, s_sounder::e_snd_filter filter);
+  void on_activate_ext_view(channel ch, unsigned char mode);
+  void on_set_view_mode_main(channel ch, s_sounder::e_mode_view_main mode);
+  void on_set_view_mode_ext(channel ch, s_sounder::e_mode_view_ext mode);
+  void on_show_catch_sensor(channel ch, s_catch_sensor_struct& sensors);
+
+  // Adds (on) or removes every handler.
+  void hook_delegates(s_gui::s_gui_sounder_delegates& bundle, bool on);
+
+  // What a channel handler stores: the records of the channel's sounder in
+  // the settings record, the channel's own record and whether it is the HF
+  // channel. Runs under the lock.
+  struct s_channel_records {
+    s_sounder_profile& sounder;
+    s_channel_profile& own; // hf for channel 1, lf otherwise
+    bool hf;
+    s_sounder_entry& entry;
+  };
+  // Runs `store` on the channel's records under the lock and returns its
+  // sounder's device; null, storing nothing, in player mode or when no
+  // installed sounder has the channel's device id.
+  s_devices::i_device* store_channel(channel ch, const std::function<void(s_channel_records&)>& store);
+
+  // The installed devices, read under the lock (none in player mode when
+  // `live_only`).
+  std::vector<s_devices::i_device*> installed_devices(bool live_only) const;
+  // After a transceiver setting: "cmd" when the device took it and no
+  // profile is being applied.
+  void send_cmd_after(s_devices::i_device* device, bool took);
+  // The same setting to every installed sounder: all parameters first, then
+  // "cmd" to those that took it.
+  void send_setting_to_all(const wchar_t* name, s_variant& value);
+  // Asks the devices for their shortest ping periods, stores the largest as
+  // the range ping period and fires it.
+  void update_pingrate();
+  void send_forced_pingrate();
+  void request_redraw();
+  void restart_liveness_locked();
+
+  bool is_player_locked() const { return m_work_mode == work_mode_player; }
+  s_sounder_entry* find_locked(std::vector<s_sounder_entry>& list, const wchar_t* device_id);
+
+  s_profile_settings* const m_settings;
+  s_gui::s_gui_sounder_delegates* m_bundle = nullptr;
+  redraw_request m_redraw_root;
+  const std::wstring m_module_folder;
+  std::wstring m_alarm_folder;
+  std::vector<s_sounder_entry> m_installed;
+  std::vector<s_sounder_entry> m_replayed;
+  mutable std::mutex m_lock;
+  s_devices::i_device* m_player = nullptr;
+  uint32_t m_work_mode = work_mode_live;
+  // Liveness: stopped until the application binds, and in player mode.
+  bool m_stopped = true;
+  bool m_counter_reset_pending = true;
+  bool m_ping_enabled = false;
+  bool m_local_control = false;
+  bool m_applying_profile = false; // holds back the per-setting "cmd"
+  bool m_sound_alarm_enabled = false;
+  bool m_replay_overflow_logged = false;
+};
+
+} // namespace s_core

@@ -1,0 +1,123 @@
+// The sounder part of a profile, fired through the sounder bundle exactly as
+// if the operator made each change, so the manager, the panels and the pages
+// all take it in.
+#include "shared/i_device.h"
+#include "viewshell/core/s_echosounder_mgr.h"
+
+namespace s_core {
+namespace {
+
+using s_gui::s_gui_sounder_delegates;
+using s_gui::s_id_trn_channel;
+
+void apply_channel(s_gui_sounder_delegates& b, const s_id_trn_channel& ch, const s_channel_profile& c) {
+  b.s_set_view_mode_main_dlgt.invoke(&ch, c.view_mode_main);
+  b.s_set_view_mode_ext_dlgt.invoke(&ch, c.view_mode_ext);
+  b.s_activate_ext_view_dlgt.invoke(&ch, uint8_t(c.ext_view));
+  b.s_set_shift_range_snd_dlgt.invoke(&ch, c.shift, c.shift_byte);
+  b.s_set_shift_range_snd_ext_dlgt.invoke(&ch, c.shift_ext, c.shift_byte_ext);
+  b.s_set_12db_dlgt.invoke(&ch, c.add_12db);
+  b.s_set_gain_dlgt.invoke(&ch, c.gain, c.gain_auto);
+  b.s_set_tvg_dlgt.invoke(&ch, c.tvg);
+  b.s_set_fm_dlgt.invoke(&ch, c.fm);
+  b.s_set_power_dlgt.invoke(&ch, c.power);
+  b.s_set_scale_db_dlgt.invoke(&ch, c.scale_db);
+  b.s_set_filter_db_dlgt.invoke(&ch, c.filter_db, false);
+  b.s_set_filter_db_dlgt.invoke(&ch, c.filter_db_ext, true);
+  b.s_set_ping_filter_dlgt.invoke(&ch, c.ping_filter);
+  for (int32_t i = 0; i < first_trawl_alarm_file; ++i)
+    b.s_set_alarm_filename_dlgt.invoke(&ch, s_data::e_alarm_files_idx(i), c.alarm_files[i].c_str());
+  b.s_enable_depth_alarm_snd_dlgt.invoke(&ch, c.depth_alarm);
+  b.s_enable_danger_depth_alarm_snd_dlgt.invoke(&ch, c.danger_depth_alarm);
+  b.s_set_type_search_ground_dlgt.invoke(&ch, c.search_type, c.search_level);
+  b.s_enable_search_ground_dlgt.invoke(&ch, c.search_on);
+  b.s_set_depth_out_channel_dlgt.invoke(&ch, c.depth_out_channel);
+}
+
+// The trawl mode and the second main-view copy stay as the sounder has them.
+void apply_trawl(s_gui_sounder_delegates& b, const s_id_trn_channel& ch, const s_trawl_profile& t) {
+  b.s_activate_ext_view_dlgt.invoke(&ch, uint8_t(t.ext_view));
+  b.s_set_view_mode_main_dlgt.invoke(&ch, t.view_mode_main);
+  b.s_set_view_mode_ext_dlgt.invoke(&ch, t.view_mode_ext);
+  b.s_set_shift_range_trawl_dlgt.invoke(&ch, true, t.shift_up, t.shift_byte_up);
+  b.s_set_shift_range_trawl_dlgt.invoke(&ch, false, t.shift_down, t.shift_byte_down);
+  b.s_set_shift_range_trawl_ext_dlgt.invoke(&ch, false, t.shift_ext, t.shift_byte_ext);
+  b.s_set_gain_dlgt.invoke(&ch, t.gain, t.gain_auto);
+  b.s_set_12db_dlgt.invoke(&ch, t.add_12db);
+  b.s_set_tvg_trawl_dlgt.invoke(&ch, true, t.tvg_up);
+  b.s_set_tvg_trawl_dlgt.invoke(&ch, false, t.tvg_down);
+  b.s_set_gain_trawl_dlgt.invoke(&ch, true, t.gain_up);
+  b.s_set_gain_trawl_dlgt.invoke(&ch, false, t.gain_down);
+  b.s_set_scale_db_dlgt.invoke(&ch, t.scale_db);
+  b.s_set_filter_db_dlgt.invoke(&ch, t.filter_db, false);
+  b.s_set_filter_db_dlgt.invoke(&ch, t.filter_db_ext, true);
+  b.s_set_ping_filter_dlgt.invoke(&ch, t.ping_filter);
+  for (int32_t i = 0; i < s_data::alarm_files_count - first_trawl_alarm_file; ++i)
+    b.s_set_alarm_filename_dlgt.invoke(&ch, s_data::e_alarm_files_idx(first_trawl_alarm_file + i),
+                                       t.alarm_files[i].c_str());
+  b.s_enable_depth_alarm_ts_dlgt.invoke(&ch, t.depth_alarm_up, t.depth_alarm_down);
+  b.s_set_type_search_ground_dlgt.invoke(&ch, t.search_type, t.search_level);
+  b.s_enable_search_ground_dlgt.invoke(&ch, t.search_on);
+  b.s_set_depth_out_channel_dlgt.invoke(&ch, t.depth_out_channel);
+  s_catch_sensor_struct sensors = t.catch_sensors;
+  b.s_show_catch_sensor_dlgt.invoke(&ch, sensors);
+}
+
+// What the apply needs of an installed sounder's configuration.
+struct s_sounder_channels {
+  std::wstring id;
+  bool hf = false;
+  bool lf = false;
+  bool trawl = false;
+};
+
+} // namespace
+
+void s_echosounder_mgr::apply_profile(const s_profile_settings& source) {
+  // A copy: the handlers fired below write into the application's record,
+  // which may be the one being applied.
+  const s_profile_settings record = copy_settings(source);
+  std::vector<s_sounder_channels> sounders;
+  s_gui_sounder_delegates* bundle;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_applying_profile = true;
+    bundle = m_bundle;
+    for (const auto& entry : m_installed)
+      sounders.push_back({entry.config.source_id, entry.config.hf_channel_kind != 0,
+                          entry.config.lf_channel_kind != 0, entry.config.trawl_type != 0});
+  }
+  // Cleared however the firing ends.
+  struct s_applying {
+    s_echosounder_mgr& mgr;
+    ~s_applying() {
+      std::lock_guard<std::mutex> lock(mgr.m_lock);
+      mgr.m_applying_profile = false;
+    }
+  };
+
+  {
+    s_applying applying{*this};
+    if (bundle) {
+      for (size_t i = 0; i < sounders.size() && i < size_t(profile_sounders); ++i) {
+        const s_sounder_channels& s = sounders[i];
+        const s_sounder_profile& p = record.sounders[i];
+        if (s.hf)
+          apply_channel(*bundle, s_id_trn_channel(s.id.c_str(), 1), p.hf);
+        if (s.lf && s.trawl)
+          apply_trawl(*bundle, s_id_trn_channel(s.id.c_str(), 0), p.trawl);
+        else if (s.lf)
+          apply_channel(*bundle, s_id_trn_channel(s.id.c_str(), 0), p.lf);
+      }
+      bundle->s_set_dlt_pingrate_dlgt.invoke(record.dlt_pingrate);
+      bundle->s_set_range_pingrate_dlgt.invoke(record.range_pingrate);
+      bundle->s_set_velocity_dlgt.invoke(double(record.velocity));
+      bundle->s_external_sync_enable_dlgt.invoke(record.external_sync);
+    }
+  }
+  // One settings frame per sounder for everything the apply changed.
+  for (s_devices::i_device* device : installed_devices(true))
+    device->set_param(L"cmd", nullptr);
+}
+
+} // namespace s_core

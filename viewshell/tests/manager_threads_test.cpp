@@ -1,0 +1,67 @@
+// The manager entered from its three threads at once: configuration reports
+// on the dispatcher, operator settings, work-mode switches and profile
+// applies on the UI thread, readers of the sounder list elsewhere. Run under
+// ThreadSanitizer in CI; here it must end with consistent lists.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "viewshell/tests/manager_fixture.h"
+
+using namespace s_core;
+using namespace s_core::s_test;
+
+TEST(echosounder_mgr_threads, reports_settings_and_mode_switches_side_by_side) {
+  s_manager_rig rig;
+  std::atomic<bool> stop{false};
+  constexpr int rounds = 400;
+
+  std::thread dispatcher([&] {
+    s_data::s_cfg_sounder_struct replayed;
+    for (int i = 0; !stop.load(); ++i) {
+      rig.report(i % 2 ? rig.m_snd1->config : rig.m_snd2->config);
+      replayed.source_id = L"REC" + std::to_wstring(i % 7);
+      rig.report(replayed);
+    }
+  });
+  std::thread reader([&] {
+    while (!stop.load()) {
+      const size_t count = rig.m_mgr.get_installed_count();
+      try {
+        if (count)
+          (void)rig.m_mgr.get_installed_sounder(count - 1);
+      } catch (const s_echosounder_mgr_exeption&) {
+        // The list shrank between the two calls: a mode switch.
+      }
+      (void)rig.m_mgr.copy_settings(rig.m_settings);
+      EXPECT_LE(count, s_echosounder_mgr::max_sounders);
+    }
+  });
+
+  const auto hf = ch(L"KTRB1", 1);
+  const auto lf = ch(L"KTRB2", 0);
+  for (int i = 0; i < rounds; ++i) {
+    rig.m_snd.s_frequency_enable_dlgt.invoke(&hf, i % 3 != 0);
+    rig.m_snd.s_set_gain_dlgt.invoke(&lf, uint8_t(i % 16), false);
+    rig.m_snd.s_set_ranges_trawl_dlgt.invoke(&lf, true, uint16_t(10 + i));
+    rig.m_snd.s_ping_enable_dlgt.invoke(i % 2 == 0);
+    if (i % 50 == 25)
+      rig.m_mgr.set_work_mode(s_echosounder_mgr::work_mode_player);
+    if (i % 50 == 40)
+      rig.m_mgr.set_work_mode(s_echosounder_mgr::work_mode_live);
+    if (i % 100 == 0)
+      rig.m_mgr.apply_profile(rig.m_settings);
+    rig.m_journal.take();
+    rig.m_recorder->take();
+  }
+  stop = true;
+  dispatcher.join();
+  reader.join();
+
+  rig.m_mgr.set_work_mode(s_echosounder_mgr::work_mode_live);
+  ASSERT_EQ(rig.m_mgr.get_installed_count(), 2u);
+  EXPECT_EQ(rig.m_mgr.get_installed_sounder(0).online, 1);
+  EXPECT_EQ(rig.m_mgr.get_installed_sounder(1).online, 1);
+  EXPECT_EQ(rig.m_settings.sounders[1].lf.gain, (rounds - 1) % 16);
+}

@@ -1,0 +1,409 @@
+// Applying a profile: the events fired, in order, for the sounders and for
+// the rest of the display; the settings frames held back until the end; the
+// current profile file loaded and saved through the profile store.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "shared/fourcc.h"
+#include "tests/support/log_capture.h"
+#include "viewshell/core/current_profile.h"
+#include "viewshell/core/profile_apply.h"
+#include "viewshell/core/profile_blob.h"
+#include "viewshell/tests/manager_fixture.h"
+
+using namespace s_core;
+using namespace s_core::s_test;
+using namespace s_core::s_sounder;
+using strings = std::vector<std::string>;
+
+namespace {
+
+// Records whose values say where they come from: k = 10 x sounder index +
+// 1 for HF, 2 for LF, 3 for trawl.
+s_channel_profile channel_record(int k) {
+  s_channel_profile c;
+  c.view_mode_main = e_mode_view_main(k % 4);
+  c.view_mode_ext = e_mode_view_ext(k % 2);
+  c.ext_view = k % 3;
+  c.shift = uint16_t(100 + k);
+  c.shift_byte = uint8_t(k);
+  c.shift_ext = uint16_t(200 + k);
+  c.shift_byte_ext = uint8_t(k + 1);
+  c.add_12db = e_12db_state::on;
+  c.gain = uint8_t(k % 16);
+  c.gain_auto = true;
+  c.tvg = e_tvg_sd_state::normal;
+  c.fm = e_fm_state::on;
+  c.power = e_power_state::maximum;
+  c.scale_db = 3;
+  c.filter_db = short(k);
+  c.filter_db_ext = short(-k);
+  c.ping_filter = e_snd_filter::minimum;
+  c.alarm_files[0] = L"more" + std::to_wstring(k) + L".wav";
+  c.depth_alarm = 300 + k;
+  c.danger_depth_alarm = 400 + k;
+  c.search_type = e_type_search::by_level;
+  c.search_level = int8_t(-k);
+  c.search_on = false;
+  c.depth_out_channel = 1;
+  return c;
+}
+
+s_trawl_profile trawl_record(int k) {
+  s_trawl_profile t;
+  t.ext_view = 5;
+  t.view_mode_main = e_mode_view_main::white_line;
+  t.view_mode_ext = e_mode_view_ext::bottom;
+  t.shift_up = uint16_t(100 + k);
+  t.shift_byte_up = 1;
+  t.shift_down = uint16_t(200 + k);
+  t.shift_byte_down = 2;
+  t.shift_ext = uint16_t(300 + k);
+  t.shift_byte_ext = 3;
+  t.gain = 7;
+  t.add_12db = e_12db_state::on;
+  t.tvg_up = e_tvg_tr_state::maximum;
+  t.tvg_down = e_tvg_tr_state::normal;
+  t.gain_up = e_gain_trawl_state::normal;
+  t.gain_down = e_gain_trawl_state::maximum;
+  t.scale_db = 6;
+  t.filter_db = 8;
+  t.filter_db_ext = 9;
+  t.ping_filter = e_snd_filter::maximum;
+  t.alarm_files[2] = L"fish.wav";
+  t.depth_alarm_up = 15;
+  t.depth_alarm_down = 25;
+  t.search_level = -5;
+  t.catch_sensors.sensor[0] = t.catch_sensors.sensor[3] = true;
+  t.trawl_mode = e_trawl_mode::upper; // never applied
+  return t;
+}
+
+s_profile_settings distinct_record() {
+  s_profile_settings r;
+  for (int i = 0; i < profile_sounders; ++i) {
+    r.sounders[i].hf = channel_record(10 * i + 1);
+    r.sounders[i].lf = channel_record(10 * i + 2);
+    r.sounders[i].trawl = trawl_record(10 * i + 3);
+  }
+  r.dlt_pingrate = 250;
+  r.range_pingrate = 333;
+  r.velocity = 1470;
+  r.external_sync = 1;
+  r.view.scroll_speed = 4;
+  r.view.grid_lines = 7;
+  r.view.ascope_on = false;
+  r.view.sound_alarms_on = true;
+  r.view.extension_panel = false;
+  r.view.ctrl_panel_side = 0;
+  r.view.theme_variant = 2;
+  r.view.palette = "black_theme";
+  r.view.active_tab = 2;
+  r.view.nav_blocks = {true, false, true, false};
+  r.view.trawl_blocks.depth = true;
+  r.view.trn_blocks.power = true;
+  r.view.window_rect = {10, 20, 800, 600};
+  r.record_play = {120, 40, s_gui::e_type_record::one_file, 0};
+  return r;
+}
+
+std::string n(int v) {
+  return std::to_string(v);
+}
+
+// The order in which a channel record is fired, written out field by field.
+strings channel_events(const std::string& c, const s_channel_profile& r) {
+  const std::string a = "(" + c + ", ";
+  return {
+      "set_view_mode_main" + a + n(int(r.view_mode_main)) + ")",
+      "set_view_mode_ext" + a + n(int(r.view_mode_ext)) + ")",
+      "activate_ext_view" + a + n(r.ext_view) + ")",
+      "set_shift_range_snd" + a + n(r.shift) + ", " + n(r.shift_byte) + ")",
+      "set_shift_range_snd_ext" + a + n(r.shift_ext) + ", " + n(r.shift_byte_ext) + ")",
+      "set_12db" + a + "1)",
+      "set_gain" + a + n(r.gain) + ", 1)",
+      "set_tvg" + a + "2)",
+      "set_fm" + a + "1)",
+      "set_power" + a + "2)",
+      "set_scale_db" + a + "3)",
+      "set_filter_db" + a + n(r.filter_db) + ", 0)",
+      "set_filter_db" + a + n(r.filter_db_ext) + ", 1)",
+      "set_ping_filter" + a + "1)",
+      "set_alarm_filename" + a + "0, " + s_platform::to_utf8(r.alarm_files[0]) + ")",
+      "set_alarm_filename" + a + "1, alarm2.wav)",
+      "set_alarm_filename" + a + "2, danger.wav)",
+      "enable_depth_alarm_snd" + a + n(r.depth_alarm) + ")",
+      "enable_danger_depth_alarm_snd" + a + n(r.danger_depth_alarm) + ")",
+      "set_type_search_ground" + a + "1, " + n(r.search_level) + ")",
+      "enable_search_ground" + a + "0)",
+      "set_depth_out_channel" + a + "1)",
+  };
+}
+
+strings trawl_events(const std::string& c, const s_trawl_profile& t) {
+  const std::string a = "(" + c + ", ";
+  return {
+      "activate_ext_view" + a + "5)",
+      "set_view_mode_main" + a + "1)",
+      "set_view_mode_ext" + a + "1)",
+      "set_shift_range_trawl" + a + "1, " + n(t.shift_up) + ", 1)",
+      "set_shift_range_trawl" + a + "0, " + n(t.shift_down) + ", 2)",
+      "set_shift_range_trawl_ext" + a + "0, " + n(t.shift_ext) + ", 3)",
+      "set_gain" + a + "7, 0)",
+      "set_12db" + a + "1)",
+      "set_tvg_trawl" + a + "1, 2)",
+      "set_tvg_trawl" + a + "0, 1)",
+      "set_gain_trawl" + a + "1, 1)",
+      "set_gain_trawl" + a + "0, 2)",
+      "set_scale_db" + a + "6)",
+      "set_filter_db" + a + "8, 0)",
+      "set_filter_db" + a + "9, 1)",
+      "set_ping_filter" + a + "3)",
+      "set_alarm_filename" + a + "3, alarm1.wav)",
+      "set_alarm_filename" + a + "4, alarm2.wav)",
+      "set_alarm_filename" + a + "5, fish.wav)",
+      "set_alarm_filename" + a + "6, catch2.wav)",
+      "set_alarm_filename" + a + "7, cable.wav)",
+      "enable_depth_alarm_ts" + a + "15, 25)",
+      "set_type_search_ground" + a + "0, -5)",
+      "enable_search_ground" + a + "1)",
+      "set_depth_out_channel" + a + "0)",
+      "show_catch_sensor" + a + "1001)",
+  };
+}
+
+strings joined(std::initializer_list<strings> parts) {
+  strings out;
+  for (const auto& p : parts)
+    out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+class s_fake_window final : public i_window {
+public:
+  explicit s_fake_window(s_hub_recorder& events) : m_events(events) {}
+  int set_screen_mode(bool, bool) override { return 0; }
+  void set_rect(const s_window_rect* r) override {
+    m_events.note("set_rect(" + n(r->x) + ", " + n(r->y) + ", " + n(r->width) + ", " + n(r->height) + ")");
+  }
+  void get_window_rect(s_window_rect*) override {}
+  void get_saved_rect(s_window_rect*) override {}
+  void begin_drag(bool) override {}
+  void close() override {}
+
+private:
+  s_hub_recorder& m_events;
+};
+
+// A profile store that hands out a set blob or fails with a set code, and
+// keeps what it is asked to save.
+class s_fake_store final : public i_profile {
+public:
+  void reserved(uint32_t, uint32_t) override {}
+  void load(s_result* result, const wchar_t* path, void** data, int* size) override {
+    loaded_path = path;
+    if (code) {
+      result->code = code;
+      return;
+    }
+    *data = blob.empty() ? nullptr : blob.data();
+    *size = int(blob.size());
+  }
+  void save(s_result* result, const wchar_t* path, const wchar_t* password, const void* data,
+            int size) override {
+    saved_path = path;
+    saved_password = password;
+    saved.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    if (code)
+      result->code = code;
+  }
+  void check_password(s_result*, const wchar_t*, const wchar_t*) override {}
+  void check_password2(s_result*, const wchar_t*, const wchar_t*) override {}
+  void check_password_ex(s_result*, const wchar_t*, const wchar_t*, const wchar_t*) override {}
+
+  uint32_t code = 0;
+  std::vector<uint8_t> blob;
+  std::vector<uint8_t> saved;
+  std::wstring loaded_path, saved_path, saved_password;
+};
+
+using profile_apply = s_manager_fixture;
+
+} // namespace
+
+TEST_F(profile_apply, sounder_part_fires_each_installed_channel_then_the_globals) {
+  const s_profile_settings record = distinct_record();
+  m_mgr.apply_profile(record);
+
+  // KTRB1 has no trawl: its LF channel takes the LF record. KTRB2's LF
+  // channel takes the trawl record. Records 3 and 4 have no sounder.
+  EXPECT_EQ(m_recorder->take(), joined({channel_events("KTRB1/1", record.sounders[0].hf),
+                                        channel_events("KTRB1/0", record.sounders[0].lf),
+                                        channel_events("KTRB2/1", record.sounders[1].hf),
+                                        trawl_events("KTRB2/0", record.sounders[1].trawl),
+                                        {"set_dlt_pingrate(250)", "set_range_pingrate(333)",
+                                         "set_velocity(1470)", "external_sync_enable(1)"}}));
+}
+
+TEST_F(profile_apply, settings_reach_the_sounders_and_one_cmd_each_follows) {
+  m_mgr.apply_profile(distinct_record());
+
+  const strings sent = m_journal.take();
+  const auto first_cmd = std::find_if(
+      sent.begin(), sent.end(), [](const std::string& s) { return s.find(" cmd") != std::string::npos; });
+  ASSERT_EQ(sent.end() - first_cmd, 2) << "cmd only at the end";
+  EXPECT_EQ(strings(first_cmd, sent.end()), (strings{"KTRB1 cmd", "KTRB2 cmd"}));
+  EXPECT_EQ(strings(sent.begin(), first_cmd),
+            (strings{
+                "KTRB1 set_add_12db [01 00 00 00 01 00 00 00]",
+                "KTRB1 set_gain [01 00 00 00 01 00 00 00]",
+                "KTRB1 set_tvg [01 00 00 00 02 00 00 00]",
+                "KTRB1 set_fm [01 00 00 00 01 00 00 00]",
+                "KTRB1 set_power [01 00 00 00 02 00 00 00]",
+                "KTRB1 set_add_12db [00 00 00 00 01 00 00 00]",
+                "KTRB1 set_gain [00 00 00 00 02 00 00 00]",
+                "KTRB1 set_tvg [00 00 00 00 02 00 00 00]",
+                "KTRB1 set_fm [00 00 00 00 01 00 00 00]",
+                "KTRB1 set_power [00 00 00 00 02 00 00 00]",
+                "KTRB2 set_add_12db [01 00 00 00 01 00 00 00]",
+                "KTRB2 set_gain [01 00 00 00 0b 00 00 00]",
+                "KTRB2 set_tvg [01 00 00 00 02 00 00 00]",
+                "KTRB2 set_fm [01 00 00 00 01 00 00 00]",
+                "KTRB2 set_power [01 00 00 00 02 00 00 00]",
+                "KTRB2 set_gain [00 00 00 00 07 00 00 00]",
+                "KTRB2 set_add_12db [00 00 00 00 01 00 00 00]",
+                "KTRB2 set_tvg_trawl [00 00 00 00 01 00 00 00 02 00 00 00]",
+                "KTRB2 set_tvg_trawl [00 00 00 00 00 00 00 00 01 00 00 00]",
+                "KTRB2 set_gain_trawl [00 00 00 00 01 00 00 00 01 00 00 00]",
+                "KTRB2 set_gain_trawl [00 00 00 00 00 00 00 00 02 00 00 00]",
+                "KTRB1 forced_pingrate [5e 01 00 00]", // the delta comes first: 100 + 250
+                "KTRB2 forced_pingrate [5e 01 00 00]",
+                "KTRB1 forced_pingrate [47 02 00 00]", // 333 + 250
+                "KTRB2 forced_pingrate [47 02 00 00]",
+                "KTRB1 set_velocity f64 1470",
+                "KTRB2 set_velocity f64 1470",
+                "KTRB1 set_ext_synchro u8 1",
+                "KTRB2 set_ext_synchro u8 1",
+            }));
+
+  // Afterwards a setting has its own settings frame again.
+  const auto hf = ch(L"KTRB1", 1);
+  m_snd.s_set_power_dlgt.invoke(&hf, e_power_state::normal);
+  EXPECT_EQ(m_journal.take(), (strings{"KTRB1 set_power [01 00 00 00 01 00 00 00]", "KTRB1 cmd"}));
+}
+
+TEST_F(profile_apply, sounder_part_in_player_mode_stores_and_sends_nothing) {
+  m_mgr.set_work_mode(s_echosounder_mgr::work_mode_player);
+  const std::vector<uint8_t> before = write_profile_blob(m_settings);
+  m_mgr.apply_profile(distinct_record());
+  EXPECT_TRUE(m_journal.take().empty());
+  EXPECT_EQ(write_profile_blob(m_settings), before);
+}
+
+TEST_F(profile_apply, whole_profile_in_order_with_and_without_the_panel_position) {
+  s_fake_window window(*m_recorder);
+  const s_profile_targets to{&m_mgr, &window, &m_snd, &m_ctrl};
+  const strings display = {
+      "set_rect(10, 20, 800, 600)", "set_scrollspeed(4)",
+      "set_cnt_gridlines(7)",       "ascope_enable(0)",
+      "sound_alarm_enable(1)",      "em_enable(0)",
+      "ctrlpanel_pos(0, 0)",        "chg_theme(2, 1)",
+      "set_palette(black_theme)",   "vactive_tab_num(2, 1)",
+      "view_nav_blocks(1010)",      "view_snd_blocks(0)",
+      "view_tw_blocks(010)",        "view_trn_blocks(000010)",
+      "set_player_speed(120)",      "recorder_set_type_record(1, 40)",
+  };
+  for (const bool with_panel_position : {true, false}) {
+    apply_profile_settings(distinct_record(), with_panel_position, to);
+    strings events = m_recorder->take();
+    const auto rect = std::find(events.begin(), events.end(), display[0]);
+    ASSERT_NE(rect, events.end());
+    EXPECT_EQ(*(rect - 1), "external_sync_enable(1)") << "the sounders come first";
+    strings expected = display;
+    if (!with_panel_position)
+      expected.erase(expected.begin() + 6);
+    EXPECT_EQ(strings(rect, events.end()), expected) << with_panel_position;
+  }
+}
+
+TEST_F(profile_apply, own_record_is_applied_as_it_was_when_the_apply_began) {
+  // The application's theme handler rewrites the palette of its own record
+  // (the palette of the new light variant) before the palette is applied.
+  struct s_theme_handler {
+    s_profile_settings& settings;
+    void on_theme(unsigned char, bool) { settings.view.palette = "blue_dusk_theme"; }
+  } app{m_settings};
+  m_ctrl.s_chg_theme_dlgt.add(new tpl_s_methode_delegate_object2(&app, &s_theme_handler::on_theme));
+  m_settings.view.palette = "blue_theme";
+
+  apply_profile_settings(m_settings, false, {&m_mgr, nullptr, &m_snd, &m_ctrl});
+  EXPECT_EQ(m_recorder->take_matching("set_palette"), (strings{"set_palette(blue_theme)"}));
+  m_ctrl.s_chg_theme_dlgt.clear();
+}
+
+TEST_F(profile_apply, current_profile_loaded_from_the_store) {
+  s_fake_store store;
+  const s_profile_targets to{&m_mgr, nullptr, &m_snd, &m_ctrl};
+  s_profile_settings current;
+  current.view.palette = "current_theme";
+
+  // A readable blob is applied.
+  store.blob = write_profile_blob(distinct_record());
+  load_current_profile(&store, L"/p/profile.dat", current, to);
+  EXPECT_EQ(store.loaded_path, L"/p/profile.dat");
+  EXPECT_EQ(m_recorder->take_matching("set_palette"), (strings{"set_palette(black_theme)"}));
+
+  // The store cannot load it: the current record is applied.
+  {
+    s_log_capture log;
+    store.code = fourcc("PFCO");
+    load_current_profile(&store, L"/p/profile.dat", current, to);
+    EXPECT_EQ(
+        log.count_lines("|-ERROR-|\tCannot load current profile: error '" + n(int(fourcc("PFCO"))) + "'"), 1u)
+        << log.text();
+    EXPECT_EQ(m_recorder->take_matching("set_palette"), (strings{"set_palette(current_theme)"}));
+  }
+
+  // Another version: logged, nothing applied.
+  m_journal.take();
+  {
+    s_log_capture log;
+    store.code = 0;
+    store.blob[0] = 3;
+    load_current_profile(&store, L"/p/profile.dat", current, to);
+    EXPECT_EQ(log.count_lines("|-ERROR-|\tCannot load current profile: error serialization"), 1u)
+        << log.text();
+    EXPECT_TRUE(m_recorder->take().empty());
+    EXPECT_TRUE(m_journal.take().empty());
+  }
+
+  load_current_profile(nullptr, L"/p/profile.dat", current, to);
+  EXPECT_TRUE(m_recorder->take().empty());
+}
+
+TEST(current_profile, saved_blob_and_store_errors) {
+  s_fake_store store;
+  const s_profile_settings record = distinct_record();
+  save_current_profile(&store, L"/p/Profiles/night.dat", L"secret", record);
+  EXPECT_EQ(store.saved, write_profile_blob(record));
+  EXPECT_EQ(store.saved_path, L"/p/Profiles/night.dat");
+  EXPECT_EQ(store.saved_password, L"secret");
+
+  s_log_capture log;
+  store.code = fourcc("PPNC");
+  save_current_profile(&store, L"/p/Profiles/night.dat", L"wrong", record);
+  EXPECT_EQ(log.count_lines("|-ERROR-|\tCannot save current profile: error 'P','P','N','C'"), 1u)
+      << log.text();
+  EXPECT_EQ(log.count("secret") + log.count("wrong"), 0u) << "no password in the log";
+
+  EXPECT_EQ(format_result_code(fourcc("HPFF")), L"'H','P','F','F'");
+}
+
+TEST(current_profile, hiding_the_data_blocks) {
+  s_gui::s_gui_sounder_delegates snd;
+  s_gui::s_gui_ctrl_delegates ctrl;
+  s_hub_recorder events(snd, ctrl);
+  hide_data_blocks(ctrl);
+  EXPECT_EQ(events.take(), (strings{"view_nav_blocks(0000)", "view_snd_blocks(0)"}));
+}

@@ -1,0 +1,88 @@
+// The manager against the real sounder device: every parameter it sends and
+// every query it asks is one the device knows, with the value kind and size
+// the device expects. A mismatch would be silent in the product.
+#include <gtest/gtest.h>
+
+#include "devices/pingnode/s_sounder_device.h"
+#include "tests/support/log_capture.h"
+#include "viewshell/core/s_echosounder_mgr.h"
+#include "viewshell/tests/fake_sounder.h"
+
+using namespace s_core;
+using namespace s_core::s_test;
+using namespace s_core::s_sounder;
+
+namespace {
+
+s_device_entry sounder_entry(const wchar_t* id, const wchar_t* trawl_type) {
+  return {id,
+          {L"device",
+           {{L"id", id}},
+           {{L"config", {{L"sn", L"4711"}, {L"type", L"196"}}, {}},
+            {L"lf_freq", {{L"freq", L"38000"}, {L"trawl_type", trawl_type}}, {}}}}};
+}
+
+s_devices::i_device* real_sounder(const wchar_t* id, const wchar_t* trawl_type) {
+  auto* device = new s_devices::s_ktrb_network::s_sounder_device();
+  const s_device_entry entry = sounder_entry(id, trawl_type);
+  device->configure(&entry);
+  return device;
+}
+
+} // namespace
+
+TEST(sounder_device_contract, every_parameter_and_query_is_taken) {
+  s_log_capture log;
+  s_devices::i_device* plain = real_sounder(L"KTRB1", L"0");
+  s_devices::i_device* trawl = real_sounder(L"KTRB2", L"3");
+  s_fake_unitmaster units;
+  units.devices = {{L"KTRBn", L"KTRB1", plain}, {L"KTRBn", L"KTRB2", trawl}};
+  s_gui::s_gui_sounder_delegates b;
+  s_profile_settings settings;
+  s_echosounder_mgr mgr(L"/opt/kvr700/Bin/", &settings);
+  mgr.init(&units, nullptr);
+  mgr.connect_delegates(&b);
+
+  // The device's own record came through "config".
+  const s_sounder_entry entry = mgr.get_installed_sounder(1);
+  EXPECT_EQ(entry.config.source_id, L"KTRB2");
+  EXPECT_EQ(entry.config.serial_number, 4711u);
+  EXPECT_EQ(entry.config.lf_frequency, 38000u);
+  EXPECT_NE(entry.config.trawl_type, 0u);
+
+  for (const wchar_t* id : {L"KTRB1", L"KTRB2"}) {
+    for (int channel : {0, 1}) {
+      const s_gui::s_id_trn_channel c(id, channel);
+      b.s_frequency_enable_dlgt.invoke(&c, true);
+      b.s_set_trawl_mode_dlgt.invoke(&c, e_trawl_mode::upper_lower);
+      b.s_set_ranges_sounder_dlgt.invoke(&c, 250);
+      b.s_set_ranges_trawl_dlgt.invoke(&c, true, 100);
+      b.s_set_ranges_trawl_dlgt.invoke(&c, false, 100);
+      b.s_set_tvg_dlgt.invoke(&c, e_tvg_sd_state::maximum);
+      b.s_set_power_dlgt.invoke(&c, e_power_state::normal);
+      b.s_set_fm_dlgt.invoke(&c, e_fm_state::on);
+      b.s_set_12db_dlgt.invoke(&c, e_12db_state::on);
+      b.s_set_gain_dlgt.invoke(&c, 12, true);
+      b.s_set_gain_trawl_dlgt.invoke(&c, true, e_gain_trawl_state::maximum);
+      b.s_set_tvg_trawl_dlgt.invoke(&c, false, e_tvg_tr_state::normal);
+    }
+  }
+  b.s_ping_enable_dlgt.invoke(true);
+  b.s_external_sync_enable_dlgt.invoke(1);
+  b.s_set_dlt_pingrate_dlgt.invoke(300);
+  b.s_set_range_pingrate_dlgt.invoke(200);
+  b.s_set_velocity_dlgt.invoke(1499.9);
+  mgr.apply_profile(settings);
+  mgr.set_local_control(true);
+  mgr.set_local_control(false);
+  b.s_ping_enable_dlgt.invoke(false);
+
+  // The device answers false also for a value it already had, so only its
+  // refusals tell: each one is logged.
+  EXPECT_EQ(log.count("Cannot find param") + log.count("Not right type"), 0u) << log.text();
+
+  mgr.disconnect_delegates(&b);
+  mgr.done();
+  plain->release();
+  trawl->release();
+}
