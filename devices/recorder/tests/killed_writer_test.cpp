@@ -11,7 +11,7 @@
 
 #include "devices/recorder/s_record_file.h"
 #include "devices/recorder/tests/record_scan.h"
-#include "devices/recorder/tests/recorder_fixture.h"
+#include "tests/support/record_fixture.h"
 
 using namespace s_core;
 using namespace recorder_test;

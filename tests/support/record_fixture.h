@@ -1,6 +1,7 @@
 #pragma once
-// Packets, a clock, a scratch folder and whole-file reads for the recorder's
-// tests.
+// Packets, a clock, a scratch folder, whole-file reads and sample-group
+// configurations for the suites that write and read record files (the
+// recorder's and the record player's). Users link recorder_core.
 #include <unistd.h>
 
 #include <algorithm>
