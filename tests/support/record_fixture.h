@@ -214,4 +214,8 @@ inline s_recorder::s_group_config echo_group() {
   return s_recorder::read_recorder_config(s_config_node{L"device", {}, {echo_group_element()}}).at(0);
 }
 
+inline s_recorder::s_group_config nav_group() {
+  return s_recorder::read_recorder_config(s_config_node{L"device", {}, {nav_group_element()}}).at(0);
+}
+
 } // namespace recorder_test

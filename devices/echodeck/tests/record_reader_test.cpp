@@ -94,8 +94,7 @@ void write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& 
 // index tables, no initial packets) and the file they went into.
 s_session record_nav_session(const s_temp_dir& dir) {
   s_test_clock clock;
-  s_file_v_1::s_record_file writer(
-      read_recorder_config(s_config_node{L"device", {}, {nav_group_element()}}).at(0), clock.function());
+  s_file_v_1::s_record_file writer(nav_group(), clock.function());
   writer.set_enabled(true);
   writer.start_record(dir.prefix());
   s_session s;
