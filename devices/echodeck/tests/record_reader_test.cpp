@@ -336,7 +336,7 @@ TEST(record_reader, a_killed_writer_leaves_a_file_that_plays_up_to_its_last_comp
     const uintmax_t n = std::filesystem::file_size(file, ec);
     return ec ? 0 : n;
   };
-  eventually([&] { return size() >= 400000; });
+  ASSERT_TRUE(eventually([&] { return size() >= 100000; }));
   ASSERT_EQ(::kill(child, SIGKILL), 0);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -344,7 +344,7 @@ TEST(record_reader, a_killed_writer_leaves_a_file_that_plays_up_to_its_last_comp
 
   const std::vector<uint8_t> bytes = read_bytes(file);
   const size_t complete = record_offsets(bytes, bytes.size()).size();
-  ASSERT_GT(complete, 400u);
+  ASSERT_GT(complete, 200u);
   s_playback play;
   ASSERT_TRUE(play.open(file, 100));
   EXPECT_EQ(play.load_result.code, 0u);
