@@ -19,10 +19,12 @@ uint64_t max_index_size(uint64_t size) {
   return 6 * 257 + 12 * (size / (record_head_size + 1));
 }
 
-// Scanning reads small records 64 KiB at a time; behind a large record only
-// the next head is read.
-constexpr uint32_t scan_window = 65536;
-constexpr uint32_t large_record = scan_window / 8;
+// Scanning reads the heads through a window whose size follows the records:
+// twice the bytes the last window held heads in, so a run of small records
+// is read 64 KiB at a time and a large record costs a read of a few hundred
+// bytes, never its payload.
+constexpr uint32_t min_window = 256;
+constexpr uint32_t max_window = 65536;
 
 } // namespace
 
@@ -71,35 +73,31 @@ void s_kvr700_file::rebuild_index() {
   m_index.add_table(m_sample, true);
   const uint64_t bound = first_block();
   uint64_t offset = file_header_size;
+  m_records_end = offset;
+  if (!m_raw.resize(max_window, 0))
+    return;
   uint64_t window_at = 0;
   uint32_t window_size = 0;
-  uint64_t last_size = 0;
-  const bool buffered = m_raw.resize(scan_window, 0);
-  uint8_t single[record_head_size];
+  uint64_t heads_end = 0; // behind the last head read from the window
+  uint64_t want = min_window;
   while (offset + record_head_size <= bound && offset <= UINT32_MAX) {
-    const uint8_t* bytes = single;
-    if (buffered && offset >= window_at && offset + record_head_size <= window_at + window_size) {
-      bytes = m_raw.data + (offset - window_at);
-    } else if (buffered && last_size < large_record) {
+    if (offset < window_at || offset + record_head_size > window_at + window_size) {
+      if (window_size)
+        want = std::clamp<uint64_t>(2 * (heads_end - window_at), min_window, max_window);
       m_file->seek(offset);
       window_at = offset;
-      window_size =
-          uint32_t(m_file->read(m_raw.data, size_t(std::min<uint64_t>(scan_window, bound - offset))));
+      window_size = uint32_t(m_file->read(m_raw.data, size_t(std::min(want, bound - offset))));
       if (window_size < record_head_size)
         break;
-      bytes = m_raw.data;
-    } else {
-      m_file->seek(offset);
-      if (m_file->read(single, sizeof single) != sizeof single)
-        break;
     }
-    const s_record_head head = decode_record_head(bytes);
-    last_size = record_head_size + uint64_t(head.stored_size());
-    if (!record_head_valid(head) || offset + last_size > bound)
+    const s_record_head head = decode_record_head(m_raw.data + (offset - window_at));
+    heads_end = offset + record_head_size;
+    const uint64_t size = record_head_size + uint64_t(head.stored_size());
+    if (!record_head_valid(head) || offset + size > bound)
       break;
     if (uint8_t(head.sample) == m_sample)
       m_index.add_entry(m_sample, head.timestamp, uint32_t(offset));
-    offset += last_size;
+    offset += size;
   }
   m_records_end = offset;
 }
