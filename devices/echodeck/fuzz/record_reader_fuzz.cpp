@@ -11,24 +11,16 @@
 
 #include "devices/echodeck/reader/s_kvr700_file.h"
 #include "devices/recorder/format/s_io_file.h"
+#include "tests/support/null_store.h"
 
 using namespace s_core;
 
 namespace {
 
-// Takes every packet and keeps none.
-class s_null_store final : public s_proto::i_storage_packets {
-public:
-  void add_listener(uint32_t, s_proto::i_listener_event_packet*, uint32_t) override {}
-  void remove_listener(uint32_t, s_proto::i_listener_event_packet*) override {}
-  void put_data(uint32_t, const void*, uint32_t, int32_t) override {}
-  void put_packet(s_proto::i_packet*) override {}
-};
-
 // Entries a file of this size can hold are far fewer; a bound keeps a run short.
 constexpr int max_steps = 20000;
 
-void play(s_kvr700_file& reader, s_null_store& store) {
+void play(s_kvr700_file& reader, s_test::s_null_store& store) {
   s_result r;
   for (int i = 0; i < max_steps && reader.step(r, &store) == s_kvr700_file::step_played; ++i) {
   }
@@ -43,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (fd < 0 || ::ftruncate(fd, 0) != 0 || ::pwrite(fd, data + 1, size - 1, 0) != ssize_t(size - 1))
     return 0;
   const std::wstring path = L"/proc/self/fd/" + std::to_wstring(fd);
-  s_null_store store;
+  s_test::s_null_store store;
   s_recorder::s_io_file file;
   s_kvr700_file reader;
   s_result r;

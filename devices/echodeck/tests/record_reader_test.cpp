@@ -1,16 +1,13 @@
 // The record file reader against files the real writer made: finished,
 // unfinished, killed mid-file, damaged on purpose, and the golden session.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <fstream>
 
 #include "devices/echodeck/reader/s_kvr700_file.h"
 #include "devices/echodeck/tests/capture_store.h"
+#include "tests/support/killed_child.h"
 #include "tests/support/size_limit.h"
 
 using namespace s_core;
@@ -307,40 +304,18 @@ TEST(record_reader, damaged_records_give_their_code_and_the_next_record_still_pl
   }
 }
 
-namespace {
-
-constexpr uint64_t killed_records_max = 400000;
-
-// Records the echo session until killed; bounded, and ended with its parent.
-[[noreturn]] void record_until_killed(const std::wstring& prefix) {
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  s_test_clock clock;
-  s_file_v_1::s_record_file w(echo_group(), clock.function());
-  w.start_record(prefix);
-  for (uint64_t k = 0; k < killed_records_max; ++k)
-    w.on_packet(session_record(k).get());
-  ::_exit(0);
-}
-
-} // namespace
-
 TEST(record_reader, a_killed_writer_leaves_a_file_that_plays_up_to_its_last_complete_record) {
   s_temp_dir dir;
   const std::filesystem::path file = dir.path() / "0403-0506-07.kvr";
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0)
-    record_until_killed(dir.prefix());
-  const auto size = [&] {
-    std::error_code ec;
-    const uintmax_t n = std::filesystem::file_size(file, ec);
-    return ec ? 0 : n;
+  const auto record_session = [&] {
+    s_test_clock clock;
+    s_file_v_1::s_record_file w(echo_group(), clock.function());
+    w.start_record(dir.prefix());
+    for (uint64_t k = 0; k < 400000; ++k)
+      w.on_packet(session_record(k).get());
   };
-  ASSERT_TRUE(eventually([&] { return size() >= 100000; }));
-  ASSERT_EQ(::kill(child, SIGKILL), 0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended before it was killed";
+  ASSERT_TRUE(s_test::kill_when_file_grows(file, 100000, record_session))
+      << "the writer ended before it was killed";
 
   const std::vector<uint8_t> bytes = read_bytes(file);
   const size_t complete = record_offsets(bytes, bytes.size()).size();
