@@ -204,7 +204,20 @@ TEST_F(player_test, checks_files_and_answers_their_texts) {
   EXPECT_FALSE(index.owns);
   index.set_uchar(2);
   EXPECT_EQ(text(L"get_extension", &index), L"(false)");
-  // The sample id outside 0 to 127 plays sample 0: nothing is tracked there.
+}
+
+TEST(player_config, reads_one_descriptor_per_samples_element) {
+  std::vector<s_config_node> children;
+  for (const wchar_t* sampled : {L"100", L"127", L"128", L"-1", L"abc", L"", L" 7"})
+    children.push_back(samples(L"G", L"e", sampled));
+  children.push_back({L"sample", {{L"name", L"not a group"}}, {}});
+  const std::vector<s_play_sample> got = read_player_config(s_config_node{L"device", {}, children});
+  std::vector<int> ids;
+  for (const s_play_sample& s : got)
+    ids.push_back(s.sampled);
+  EXPECT_EQ(ids, (std::vector<int>{100, 127, 0, 0, 0, 0, 7})); // tracked ids are 1 to 127
+  EXPECT_EQ(got[0].name, L"G");
+  EXPECT_EQ(got[0].ext, L"e");
 }
 
 TEST(record_texts, read_as_the_chooser_shows_them) {
