@@ -74,7 +74,7 @@ std::vector<s_record_file::s_subscription> s_record_file::subscriptions() const 
 void s_record_file::on_packet(s_proto::i_packet* packet) {
   if (!packet)
     return;
-  bool limit_event = false;
+  bool stop_event = false;
   {
     std::lock_guard lock(m_lock);
     const uint32_t type = packet->get_type();
@@ -97,19 +97,22 @@ void s_record_file::on_packet(s_proto::i_packet* packet) {
     const uint64_t offset = m_written;
     if (!m_file.write(m_record, m_record_size)) {
       write_failed();
-      return;
+      stop_event = true;
+    } else {
+      m_written += m_record_size;
+      if (sample > 0) {
+        m_index.add_entry(uint8_t(sample), packet->get_timestamp(), uint32_t(offset));
+        // Marks carry the sounder's ping number; keys count from the first
+        // marked line of the file.
+        if (m_mark_base == 0 && packet->get_tag() != 0 && rule->mark_sample)
+          m_mark_base = uint32_t(packet->get_tag());
+      }
+      stop_event = at_limit_locked();
     }
-    m_written += m_record_size;
-    if (sample > 0) {
-      m_index.add_entry(uint8_t(sample), packet->get_timestamp(), uint32_t(offset));
-      // Marks carry the sounder's ping number; keys count from the first
-      // marked line of the file.
-      if (m_mark_base == 0 && packet->get_tag() != 0 && rule->mark_sample)
-        m_mark_base = uint32_t(packet->get_tag());
-    }
-    limit_event = at_limit_locked();
   }
-  if (limit_event && m_owner)
+  // The application switches recording off on this event, so the operator
+  // sees that recording stopped, whether at the limit or on a full disk.
+  if (stop_event && m_owner)
     m_owner->notify(L"stop_recorder_limit", nullptr);
 }
 
@@ -152,14 +155,21 @@ const s_sample_packet* s_record_file::record_rule(uint32_t type) const {
 
 // The record of a packet in a work buffer: its head (sample byte 0) and its
 // archive form, compressed when asked and when that makes it smaller. False
-// for a packet without an archive form: a record without payload is one no
-// reader accepts.
+// for a packet without an archive form, or one larger than readers take: a
+// record that cannot be played back is not written.
 bool s_record_file::encode_record(s_proto::i_packet* packet, bool pack) {
   const uint32_t type = packet->get_type();
   s_proto::s_archive measure{nullptr, 0, 0, s_proto::archive_measure};
-  if (!packet->serialize(&measure, type) || measure.limit == 0 ||
-      measure.limit > UINT32_MAX - record_head_size)
+  if (!packet->serialize(&measure, type) || measure.limit == 0)
     return false;
+  if (measure.limit > max_record_payload) {
+    if (!m_oversize_logged)
+      s_logger::log_f(L"Recorder group '%s' does not record a '%S' packet of %u bytes (at most %u)", L"", 0,
+                      s_logger::WARNING, m_config.name.c_str(), fourcc_text(type).c_str(),
+                      unsigned(measure.limit), unsigned(max_record_payload));
+    m_oversize_logged = true;
+    return false;
+  }
   const uint32_t raw = measure.limit;
   if (!m_raw.resize(record_head_size + raw, 0))
     return false;
@@ -185,7 +195,8 @@ bool s_record_file::encode_record(s_proto::i_packet* packet, bool pack) {
 
 // After a record: at the configured limit the file is finished, and
 // recording goes on in a new one with auto-restart, or stops and asks for
-// the limit event. At the size cap it always goes on.
+// the limit event. At the size cap it always goes on. A new file that cannot
+// be made (a full disk) asks for the event too.
 bool s_record_file::at_limit_locked() {
   const bool at_limit = m_limit != 0 && m_written >= m_limit;
   const bool at_cap = m_written + m_index.archive_size() >= m_size_cap;
@@ -197,9 +208,10 @@ bool s_record_file::at_limit_locked() {
   finish_locked(true);
   if (at_limit && !m_auto_restart)
     return true;
-  if (m_enabled)
-    start_locked(m_prefix);
-  return false;
+  if (!m_enabled)
+    return false;
+  start_locked(m_prefix);
+  return !m_file.is_open();
 }
 
 void s_record_file::write_failed() {

@@ -26,7 +26,8 @@ namespace s_core::s_file_v_1 {
 // off again, so a file always ends at its last complete record; a full disk
 // finishes the file with its closing blocks when they still fit and leaves
 // it unfinished (readable by scanning) when they do not, with an ERROR line
-// either way. The closing blocks reach the disk before the header names
+// either way, and raises "stop_recorder_limit" so that the application
+// switches recording off. The closing blocks reach the disk before the header names
 // them. A file never grows past the size cap (below 4 GiB, since its offsets
 // are 32-bit): at the cap recording goes on in a new file.
 //
@@ -123,6 +124,7 @@ private:
   uint32_t m_record_size = 0;
   std::vector<s_proto::i_packet*> m_initial; // clones, one reference each
   bool m_initial_overflow_logged = false;
+  bool m_oversize_logged = false;
 
   std::wstring m_prefix;
   uint32_t m_mark_base = 0; // ping number of the first marked line; 0 = unset

@@ -22,8 +22,8 @@
 #include "devices/pingnode/s_snd_device_tuner.h"
 #include "devices/pingnode/s_sounder_control.h"
 #include "devices/pingnode/tests/capture_link.h"
-#include "devices/pingnode/tests/fake_store.h"
 #include "shared/s_variant.h"
+#include "tests/support/null_store.h"
 #include "tests/support/reply_frame.h"
 
 using namespace s_core;

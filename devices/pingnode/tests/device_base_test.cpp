@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "devices/pingnode/s_device.h"
-#include "devices/pingnode/tests/fake_store.h"
 #include "shared/s_variant.h"
+#include "tests/support/null_store.h"
 
 using namespace s_core;
 using namespace s_core::s_devices;

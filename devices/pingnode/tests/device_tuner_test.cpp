@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "devices/pingnode/s_device_tuner.h"
-#include "devices/pingnode/tests/fake_store.h"
 #include "shared/i_link.h"
 #include "shared/s_recieve_delegate.h"
 #include "shared/s_variant.h"
+#include "tests/support/null_store.h"
 
 using namespace s_core;
 using namespace s_core::s_devices;

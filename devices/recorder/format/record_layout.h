@@ -21,8 +21,11 @@ constexpr uint32_t end_block_size = 29;
 constexpr uint32_t index_block_head_size = 8;
 constexpr uint8_t format_version = 100;
 constexpr uint8_t record_marker = 1;
-// Readers refuse bigger payloads before allocating for them.
-constexpr uint32_t max_record_payload = 100000;
+// The largest payload a record holds: the writer records nothing bigger and
+// readers refuse bigger heads before allocating for them. Twice the largest
+// echo line a sounder sends (500,000 bytes of samples, a restore table of at
+// most 3,061 bytes, texts and settings), so every line is recorded and played.
+constexpr uint32_t max_record_payload = 1048576;
 // The header counts initial-packet records in one byte; readers take six.
 constexpr uint32_t max_initial_records = 6;
 

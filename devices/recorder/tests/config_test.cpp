@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "devices/recorder/recorder_config.h"
-#include "devices/recorder/tests/recorder_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/record_fixture.h"
 
 using namespace s_core;
 using namespace s_core::s_recorder;

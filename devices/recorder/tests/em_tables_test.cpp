@@ -2,7 +2,7 @@
 
 #include "devices/recorder/format/record_layout.h"
 #include "devices/recorder/format/s_em_tables.h"
-#include "devices/recorder/tests/recorder_fixture.h"
+#include "tests/support/record_fixture.h"
 #include "tests/support/size_limit.h"
 
 using namespace s_core;

@@ -6,8 +6,8 @@
 
 #include "devices/recorder/s_record_file.h"
 #include "devices/recorder/tests/record_scan.h"
-#include "devices/recorder/tests/recorder_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/record_fixture.h"
 #include "tests/support/size_limit.h"
 
 using namespace s_core;

@@ -1,17 +1,11 @@
 // A writer killed in the middle of a file (a child process, SIGKILL) leaves
 // a file whose records up to the last complete one all read back.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <thread>
 
 #include "devices/recorder/s_record_file.h"
 #include "devices/recorder/tests/record_scan.h"
-#include "devices/recorder/tests/recorder_fixture.h"
+#include "tests/support/killed_child.h"
+#include "tests/support/record_fixture.h"
 
 using namespace s_core;
 using namespace recorder_test;
@@ -24,9 +18,8 @@ uint32_t samples_of(uint64_t n) {
   return 1000 + uint32_t(n % 700);
 }
 
-// Records echo lines until killed; bounded, and ended with its parent.
-[[noreturn]] void record_until_killed(const std::wstring& prefix) {
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+// Records echo lines until killed; bounded.
+void record_echo_lines(const std::wstring& prefix) {
   s_test_clock clock;
   s_file_v_1::s_record_file w(echo_group(), clock.function());
   w.start_record(prefix);
@@ -34,7 +27,6 @@ uint32_t samples_of(uint64_t n) {
     t_packet p = echo(uint8_t(1 + n % 2), n, int32_t(n + 1), 7, samples_of(n));
     w.on_packet(p.get());
   }
-  ::_exit(0);
 }
 
 } // namespace
@@ -42,24 +34,9 @@ uint32_t samples_of(uint64_t n) {
 TEST(killed_writer, records_up_to_the_last_complete_one_stay_readable) {
   s_temp_dir dir;
   const std::filesystem::path file = dir.path() / "0403-0506-07.kvr";
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0)
-    record_until_killed(dir.prefix());
-
   // Let it write a while, then kill it wherever it is.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  const auto size = [&] {
-    std::error_code ec;
-    const uintmax_t n = std::filesystem::file_size(file, ec);
-    return ec ? 0 : n;
-  };
-  while (size() < 300000 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  ASSERT_EQ(::kill(child, SIGKILL), 0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended before it was killed";
+  ASSERT_TRUE(s_test::kill_when_file_grows(file, 300000, [&] { record_echo_lines(dir.prefix()); }))
+      << "the writer ended before it was killed";
 
   const s_scanned_file f = scan_record_file(file.wstring());
   ASSERT_EQ(f.problem, "");

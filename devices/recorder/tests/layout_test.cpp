@@ -99,8 +99,12 @@ TEST(record_layout, record_heads_a_reader_accepts) {
     bool valid;
   };
   const s_case cases[] = {
-      {1, 0, 100000, 0, true}, {1, 0, 100001, 0, false}, {2, 0, 10, 0, false},
-      {1, 1, 10, 10, true},    {1, 1, 10, 11, false},    {1, 0, 10, 11, true}, // size ignored when raw
+      {1, 0, max_record_payload, 0, true},
+      {1, 0, max_record_payload + 1, 0, false},
+      {2, 0, 10, 0, false},
+      {1, 1, 10, 10, true},
+      {1, 1, 10, 11, false},
+      {1, 0, 10, 11, true}, // size ignored when raw
       {0, 0, 0, 0, false},
   };
   for (const s_case& c : cases) {

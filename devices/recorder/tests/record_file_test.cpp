@@ -3,8 +3,9 @@
 #include "devices/pingnode/s_device.h"
 #include "devices/recorder/s_record_file.h"
 #include "devices/recorder/tests/record_scan.h"
-#include "devices/recorder/tests/recorder_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/record_fixture.h"
+#include "tests/support/size_limit.h"
 
 using namespace s_core;
 using namespace s_core::s_file_v_1;
@@ -339,4 +340,67 @@ TEST_F(writer_test, packets_without_an_archive_form_are_not_written) {
   ASSERT_EQ(f.problem, "");
   ASSERT_EQ(f.records.size(), 1u);
   EXPECT_EQ(f.records[0].head.type, fourcc("SSS1"));
+}
+
+// The largest echo line a sounder sends is recorded whole; a payload past
+// what readers take is not written at all.
+TEST_F(writer_test, records_stay_within_what_readers_take) {
+  s_test::s_log_capture log;
+  auto w = make(plain_echo_group());
+  w->start_record(dir.prefix());
+  s_data::s_sounder_struct largest = echo_line(7, 250000, 1);
+  std::vector<s_sounder::s_restore_echodata_row> rows(255, {0, 1000, 1, 0});
+  largest.restore.assign(255, rows.data());
+  feed(*w, make_packet(sc1(1), largest, 1));
+  const uint32_t too_many = (s_recorder::max_record_payload - 20) / 2;
+  feed(*w, make_packet(sc1(1), echo_line(7, too_many, 2), 2));
+  feed(*w, echo(1, 3));
+  w->close_file();
+  const s_scanned_file f = scan("0403-0506-07.kvr");
+  ASSERT_EQ(f.problem, "");
+  ASSERT_EQ(f.records.size(), 2u);
+  EXPECT_GT(f.records[0].head.raw_size, 503000u);
+  EXPECT_EQ(f.records[1].head.timestamp, 3u);
+  EXPECT_EQ(log.count_lines("|WARNING|\tRecorder group 'ECHO_T' does not record a 'SC1?' packet of 1048593 "
+                            "bytes (at most 1048576)"),
+            1u)
+      << log.text();
+}
+
+// A full disk ends the file and tells the application, which switches
+// recording off; so does a next file that cannot be made after the limit.
+TEST_F(writer_test, a_full_disk_or_a_lost_folder_raises_the_stop_event) {
+  s_test::s_log_capture log;
+  auto w = make(plain_echo_group());
+  {
+    s_test::s_size_limit full(200000);
+    w->start_record(dir.prefix());
+    // 20,057 bytes a record: the tenth does not fit.
+    for (int i = 0; i < 12; ++i)
+      feed(*w, echo(1, uint64_t(i), 0, 7, 10000));
+  }
+  EXPECT_EQ(owner.events, (std::vector<std::wstring>{L"stop_recorder_limit"}));
+  EXPECT_FALSE(w->recording());
+  EXPECT_EQ(scan("0403-0506-07.kvr").records.size(), 9u);
+
+  // Auto-restart at the limit, but the folder is gone by then.
+  owner.events.clear();
+  s_temp_dir other;
+  const std::filesystem::path moved = other.path() / "moved";
+  w->enable_limit(1);
+  w->set_auto_restart(true);
+  clock.advance(1);
+  const std::filesystem::path folder = dir.path() / "sub";
+  std::filesystem::create_directories(folder);
+  w->start_record(folder.wstring() + L"/");
+  feed(*w, echo(1, 0, 0, 7, 10000));
+  std::filesystem::rename(folder, moved);
+  for (int i = 1; i < 60; ++i)
+    feed(*w, echo(1, uint64_t(i), 0, 7, 10000));
+  EXPECT_EQ(owner.events, (std::vector<std::wstring>{L"stop_recorder_limit"}));
+  w->close_file();
+  const s_scanned_file f = scan_record_file((moved / "0403-0506-08.kvr").wstring());
+  EXPECT_EQ(f.problem, "");
+  EXPECT_TRUE(f.finished);
+  EXPECT_EQ(f.records.size(), 53u);
 }

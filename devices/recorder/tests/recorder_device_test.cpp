@@ -5,12 +5,12 @@
 
 #include "devices/recorder/s_recorder_device.h"
 #include "devices/recorder/tests/record_scan.h"
-#include "devices/recorder/tests/recorder_fixture.h"
 #include "platform/dynlib.h"
 #include "shared/device_module.h"
 #include "shared/s_variant.h"
 #include "storage/s_storage_packets.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/record_fixture.h"
 
 using namespace s_core;
 using namespace s_core::s_devices;

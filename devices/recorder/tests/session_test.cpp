@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/recorder/s_record_file.h"
-#include "devices/recorder/tests/recorder_fixture.h"
+#include "tests/support/record_fixture.h"
 
 using namespace s_core;
 using namespace recorder_test;

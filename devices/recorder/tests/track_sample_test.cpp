@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/recorder/s_track_sample.h"
-#include "devices/recorder/tests/recorder_fixture.h"
+#include "tests/support/record_fixture.h"
 
 using namespace s_core;
 using namespace s_core::s_recorder;

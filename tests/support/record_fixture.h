@@ -1,6 +1,7 @@
 #pragma once
-// Packets, a clock, a scratch folder and whole-file reads for the recorder's
-// tests.
+// Packets, a clock, a scratch folder, whole-file reads and sample-group
+// configurations for the suites that write and read record files (the
+// recorder's and the record player's). Users link recorder_core.
 #include <unistd.h>
 
 #include <algorithm>
@@ -211,6 +212,10 @@ inline s_config_node nav_group_element() {
 
 inline s_recorder::s_group_config echo_group() {
   return s_recorder::read_recorder_config(s_config_node{L"device", {}, {echo_group_element()}}).at(0);
+}
+
+inline s_recorder::s_group_config nav_group() {
+  return s_recorder::read_recorder_config(s_config_node{L"device", {}, {nav_group_element()}}).at(0);
 }
 
 } // namespace recorder_test

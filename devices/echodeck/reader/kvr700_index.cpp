@@ -1,0 +1,128 @@
+// The index of the selected sample, as stored or rebuilt by scanning, and
+// the initial packets behind the records.
+#include <algorithm>
+
+#include "devices/echodeck/reader/kvr700_result.h"
+#include "devices/echodeck/reader/s_kvr700_file.h"
+#include "devices/recorder/format/record_packing.h"
+
+namespace s_core {
+
+using namespace s_recorder;
+
+namespace {
+
+// The most index bytes a file of `size` bytes can need: a head for every
+// sample id and the closing head, and twelve bytes for each record (every
+// record takes a head and at least one payload byte).
+uint64_t max_index_size(uint64_t size) {
+  return 6 * 257 + 12 * (size / (record_head_size + 1));
+}
+
+// Scanning reads the heads through a window whose size follows the records:
+// twice the bytes the last window held heads in, so a run of small records
+// is read 64 KiB at a time and a large record costs a read of a few hundred
+// bytes, never its payload.
+constexpr uint32_t min_window = 256;
+constexpr uint32_t max_window = 65536;
+
+} // namespace
+
+void s_kvr700_file::load_index() {
+  if (load_stored_index()) {
+    m_records_end = first_block();
+    return;
+  }
+  rebuild_index();
+}
+
+// The index block as the writer stored it, when all of it reads back: the
+// packed tables within the closing blocks, unpacking to exactly the raw
+// size, which is bounded by the file's size before anything is allocated.
+// Anything less and the index is rebuilt.
+bool s_kvr700_file::load_stored_index() {
+  const uint64_t bound = m_header.end_offset ? m_header.end_offset : m_file_size;
+  const uint64_t at = m_header.index_offset;
+  if (at == 0 || at + index_block_head_size > bound)
+    return false;
+  m_file->seek(at);
+  uint8_t head[index_block_head_size];
+  if (m_file->read(head, sizeof head) != sizeof head)
+    return false;
+  const uint32_t packed = get_u32(head);
+  const uint32_t raw = get_u32(head + 4);
+  if (packed == 0 || packed > raw || at + index_block_head_size + packed > bound ||
+      raw > max_index_size(m_file_size))
+    return false;
+  if (!m_packed.resize(packed, 0) || !m_raw.resize(raw, 0) || m_file->read(m_packed.data, packed) != packed ||
+      !unpack_bytes(m_packed.data, packed, m_raw.data, raw))
+    return false;
+  s_proto::s_archive ar{m_raw.data, 0, raw, s_proto::archive_read};
+  if (m_index.archive(ar))
+    return true;
+  m_index.drop_tables();
+  return false;
+}
+
+// Every record from offset 40 up to the first block behind the records (or
+// the end of the file when none is named, as in a file whose writer never
+// finished it), as far as the records are whole: the scan ends quietly at
+// the first head that is not a record's or at a record cut short.
+void s_kvr700_file::rebuild_index() {
+  m_index.drop_tables();
+  m_index.add_table(m_sample, true);
+  const uint64_t bound = first_block();
+  uint64_t offset = file_header_size;
+  m_records_end = offset;
+  if (!m_raw.resize(max_window, 0))
+    return;
+  uint64_t window_at = 0;
+  uint32_t window_size = 0;
+  uint64_t heads_end = 0; // behind the last head read from the window
+  uint64_t want = min_window;
+  while (offset + record_head_size <= bound && offset <= UINT32_MAX) {
+    if (offset < window_at || offset + record_head_size > window_at + window_size) {
+      if (window_size)
+        want = std::clamp<uint64_t>(2 * (heads_end - window_at), min_window, max_window);
+      m_file->seek(offset);
+      window_at = offset;
+      window_size = uint32_t(m_file->read(m_raw.data, size_t(std::min(want, bound - offset))));
+      if (window_size < record_head_size)
+        break;
+    }
+    const s_record_head head = decode_record_head(m_raw.data + (offset - window_at));
+    heads_end = offset + record_head_size;
+    const uint64_t size = record_head_size + uint64_t(head.stored_size());
+    if (!record_head_valid(head) || offset + size > bound)
+      break;
+    if (uint8_t(head.sample) == m_sample)
+      m_index.add_entry(m_sample, head.timestamp, uint32_t(offset));
+    offset += size;
+  }
+  m_records_end = offset;
+}
+
+// The kept packets of the recording's start, as many as the header counts.
+// A damaged one is reported and passed over; one whose head is not a
+// record's ends them.
+void s_kvr700_file::load_initial_packets(s_result& result, s_proto::i_storage_packets* store) {
+  if (m_header.initial_offset == 0 || m_header.initial_offset >= m_file_size)
+    return;
+  m_file->seek(m_header.initial_offset);
+  for (unsigned i = 0; i < m_header.initial_count; ++i) {
+    s_proto::i_packet* packet = nullptr;
+    s_result read;
+    const e_record got = read_record(read, m_file_size, false, packet);
+    if (packet) {
+      if (store)
+        store->put_packet(packet);
+      packet->release();
+      continue;
+    }
+    note_code(result, read.code ? read.code : code_bad_initial);
+    if (got == e_record::broken)
+      return;
+  }
+}
+
+} // namespace s_core

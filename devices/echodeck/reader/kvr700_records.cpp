@@ -1,0 +1,57 @@
+// Reading one record back as a packet.
+#include "devices/echodeck/reader/kvr700_result.h"
+#include "devices/echodeck/reader/s_kvr700_file.h"
+#include "devices/recorder/format/record_packing.h"
+
+namespace s_core {
+
+using namespace s_recorder;
+
+// The head is checked in full before anything is sized from it: marker,
+// payload cap, packed size within the raw size, and the whole record within
+// `limit` (the end of the records, or of the file). A record that passes
+// and whose payload then does not read back is skipped: the position is
+// behind it, at the next record.
+s_kvr700_file::e_record s_kvr700_file::read_record(s_result& result, uint64_t limit, bool entry_check,
+                                                   s_proto::i_packet*& packet) {
+  packet = nullptr;
+  const uint64_t at = m_file->position();
+  if (at >= limit)
+    return note_code(result, code_end_of_file), e_record::broken;
+  uint8_t bytes[record_head_size];
+  if (at + record_head_size > limit || m_file->read(bytes, sizeof bytes) != sizeof bytes)
+    return note_code(result, code_short_read), e_record::broken;
+  const s_record_head head = decode_record_head(bytes);
+  // The next entry begins here whatever the rest of its head holds: that is
+  // for the step that plays it to find.
+  if (head.marker == record_marker && entry_check && head.sample == int8_t(m_sample))
+    return e_record::next_entry;
+  const uint64_t end = at + record_head_size + head.stored_size();
+  if (!record_head_valid(head) || end > limit)
+    return note_code(result, code_bad_record), e_record::broken;
+  const bool read = read_payload(head);
+  m_file->seek(end);
+  if (!read)
+    return note_code(result, code_bad_record), e_record::skipped;
+  // A type this program does not know (a newer writer's) is passed over.
+  packet = s_proto::create_packet(head.type, head.timestamp, nullptr, 0);
+  if (!packet)
+    return e_record::skipped;
+  s_proto::s_archive ar{m_raw.data, 0, head.raw_size, s_proto::archive_read};
+  packet->serialize(&ar, head.type);
+  return e_record::packet;
+}
+
+// The payload's archive form into the raw work buffer, unpacked when packed
+// (to exactly the raw size). The sizes were checked by the caller.
+bool s_kvr700_file::read_payload(const s_record_head& head) {
+  const uint32_t stored = head.stored_size();
+  if (stored == 0 || !m_raw.resize(head.raw_size, 0))
+    return false;
+  if (!head.packed)
+    return m_file->read(m_raw.data, stored) == stored;
+  return m_packed.resize(stored, 0) && m_file->read(m_packed.data, stored) == stored &&
+         unpack_bytes(m_packed.data, stored, m_raw.data, head.raw_size);
+}
+
+} // namespace s_core

@@ -1,0 +1,216 @@
+#include "devices/echodeck/reader/s_kvr700_file.h"
+
+#include <algorithm>
+
+#include "devices/echodeck/reader/kvr700_result.h"
+#include "shared/packet_types.h"
+
+namespace s_core {
+
+using namespace s_recorder;
+
+namespace {
+
+// Offsets of the end block below this are not taken as one: they would lie
+// inside the header or the first record.
+constexpr uint32_t min_end_offset = 100;
+
+} // namespace
+
+bool s_kvr700_file::open_header(s_result& result, s_io_file& file) {
+  m_file = &file;
+  m_file_size = file.size();
+  m_end = s_end_block{};
+  m_end.flag = 0;
+  file.seek(0);
+  if (m_file_size == 0)
+    return note_code(result, code_end_of_file), false;
+  uint8_t bytes[file_header_size];
+  if (file.read(bytes, sizeof bytes) != sizeof bytes)
+    return note_code(result, code_short_read), false;
+  m_header = decode_file_header(bytes);
+  const s_file_header& h = m_header;
+  if (h.version != format_version || h.end_offset > m_file_size || h.initial_offset >= m_file_size ||
+      h.index_offset >= m_file_size || h.initial_count > max_initial_records)
+    return note_code(result, code_bad_header), false;
+  if (m_header.end_offset < min_end_offset)
+    m_header.end_offset = 0;
+  m_records_end = first_block();
+  if (m_header.end_offset == 0)
+    return true;
+  file.seek(m_header.end_offset);
+  uint8_t end[end_block_size] = {};
+  if (file.at_end())
+    return note_code(result, code_end_of_file), false;
+  if (file.read(end, 1) != 1)
+    return note_code(result, code_short_read), false;
+  if (end[0] == 1) {
+    if (file.at_end())
+      return note_code(result, code_end_of_file), false;
+    if (file.read(end + 1, end_block_size - 1) != end_block_size - 1)
+      return note_code(result, code_short_read), false;
+  }
+  m_end = decode_end_block(end);
+  return true;
+}
+
+void s_kvr700_file::select(uint8_t sample_id) {
+  m_index.drop_tables();
+  m_marks.clear();
+  m_sample = sample_id;
+  m_position = 0;
+}
+
+bool s_kvr700_file::load(s_result& result, s_proto::i_storage_packets* store) {
+  if (!file_open())
+    return note_code(result, code_end_of_file), false;
+  load_index();
+  if (m_end.mark_offset != 0) {
+    s_result marks;
+    m_marks.load(marks, *m_file, m_end.mark_offset);
+    note_code(result, marks.code);
+  }
+  load_initial_packets(result, store);
+  rewind();
+  return true;
+}
+
+// The first block the header names behind the records, or the end of the
+// file when it names none.
+uint64_t s_kvr700_file::first_block() const {
+  uint64_t first = m_file_size;
+  for (const uint32_t offset : {m_header.initial_offset, m_header.index_offset, m_header.end_offset})
+    if (offset != 0)
+      first = std::min<uint64_t>(first, offset);
+  return first;
+}
+
+uint32_t s_kvr700_file::entry_count() const {
+  const s_index_table* table = m_index.table(m_sample);
+  return table ? uint32_t(table->entries.size()) : 0;
+}
+
+// One entry: its opening record and every record after it, of whatever
+// sample, up to the next record that opens an entry of the selected sample.
+// Damaged records on the way are skipped (their code stays in the result);
+// where no record can be found the entry ends there.
+s_kvr700_file::e_step s_kvr700_file::step(s_result& result, s_proto::i_storage_packets* store) {
+  if (!m_index.has_tables() || !file_open())
+    return step_stopped;
+  const s_index_table* table = m_index.table(m_sample);
+  if (!table || m_position >= table->entries.size()) {
+    rewind();
+    return step_end;
+  }
+  m_file->seek(table->entries[m_position].offset);
+  bool end = false;
+  for (bool first = true;; first = false) {
+    if (!first && m_file->position() >= m_records_end) {
+      end = true;
+      break;
+    }
+    s_proto::i_packet* packet = nullptr;
+    const e_record got = read_record(result, m_records_end, !first, packet);
+    if (packet) {
+      packet->set_tag(int32_t(m_position));
+      if (store)
+        store->put_packet(packet);
+      packet->release();
+    }
+    if (got == e_record::next_entry || got == e_record::broken)
+      break;
+  }
+  // The marks of the entry before: the store delivers a pass in ascending
+  // type order, so marks put with their own lines would arrive first.
+  if (store)
+    m_marks.replay(int32_t(m_position) - 1, this, store);
+  if (end) {
+    rewind();
+    return step_end;
+  }
+  ++m_position;
+  return step_played;
+}
+
+void s_kvr700_file::rewind() {
+  if (m_file)
+    m_file->seek(file_header_size);
+  m_position = 0;
+}
+
+void s_kvr700_file::to_end() {
+  const uint32_t count = entry_count();
+  m_position = count ? count - 1 : 0;
+}
+
+void s_kvr700_file::forward(uint32_t n) {
+  const uint32_t count = entry_count();
+  if (count)
+    m_position = uint32_t(std::min<uint64_t>(uint64_t(m_position) + n, count - 1));
+}
+
+void s_kvr700_file::back(uint32_t n) {
+  if (n == 0)
+    return;
+  if (int64_t(m_position) - int64_t(n) < 1)
+    rewind();
+  else
+    m_position -= n;
+}
+
+// The marks go behind the end block (one is appended at the old end of a
+// file that has none), then the end block, then the header that names it;
+// each reaches the disk before the next names it. An appended tail that
+// cannot be written whole is cut off again, so the file stays as it was.
+bool s_kvr700_file::write_back(s_result& result) {
+  if (!file_open())
+    return note_code(result, code_short_write), false;
+  const uint64_t old_size = m_file_size;
+  const bool had_end = m_header.end_offset != 0;
+  const uint64_t at = had_end ? m_header.end_offset : old_size;
+  if (!had_end && m_marks.empty())
+    return true;
+  const auto failed = [&] {
+    if (!had_end)
+      m_file->truncate(old_size);
+    note_code(result, code_short_write);
+    return false;
+  };
+  if (at + end_block_size > UINT32_MAX)
+    return failed();
+  s_end_block end = m_end;
+  end.flag = 1;
+  end.mark_offset = 0;
+  if (!m_marks.empty()) {
+    end.mark_offset = uint32_t(at + end_block_size);
+    s_result saved;
+    if (!m_marks.save(saved, *m_file, end.mark_offset))
+      return failed();
+  }
+  const t_end_block_bytes end_bytes = encode_end_block(end);
+  m_file->seek(at);
+  if (!m_file->write(end_bytes.data(), end_bytes.size()) || !m_file->sync())
+    return failed();
+  s_file_header header = m_header;
+  header.end_offset = uint32_t(at);
+  header.reserved = 0;
+  const t_file_header_bytes header_bytes = encode_file_header(header);
+  m_file->seek(0);
+  if (!m_file->write(header_bytes.data(), header_bytes.size()) || !m_file->sync())
+    return note_code(result, code_short_write), false;
+  m_header = header;
+  m_end = end;
+  m_file_size = m_file->size();
+  return true;
+}
+
+void s_kvr700_file::insert_mark(const t_mark& mark) {
+  m_marks.insert(mark, int32_t(mark.point.ping_number));
+}
+
+void s_kvr700_file::on_mark(const t_mark* mark, void* context) {
+  if (auto* store = static_cast<s_proto::i_storage_packets*>(context))
+    store->put_data(s_proto::packet_type::rsp1, *mark, int32_t(mark->point.ping_number));
+}
+
+} // namespace s_core

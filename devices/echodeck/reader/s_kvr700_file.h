@@ -1,0 +1,124 @@
+#pragma once
+#include <cstdint>
+
+#include "devices/recorder/format/record_layout.h"
+#include "devices/recorder/format/s_em_tables.h"
+#include "devices/recorder/format/s_index_tables_sample.h"
+#include "devices/recorder/format/s_io_file.h"
+#include "shared/fourcc.h"
+#include "shared/i_storage_packets.h"
+#include "shared/s_result.h"
+#include "shared/tpl_buff_dynamic_resize.h"
+
+namespace s_core {
+
+// Reads a record file back for the record player: checks the header, loads
+// or rebuilds the index of the selected sample, loads the marks, publishes
+// the initial packets, and then puts the records into the packet store one
+// index entry at a time. Rewrites the file's closing part when marks were
+// added during playback. It works on a file the player opens and closes.
+//
+// What it trusts of a file: nothing before checking it. Every record head is
+// checked against the payload cap, the packed size against the raw size, and
+// the record's end against the end of the records, before a buffer is sized
+// from it. A record whose head is sound but whose payload does not read back
+// is skipped with its code; the records after it still play. A file that
+// was never finished (its writer was killed) has its index rebuilt by
+// scanning up to its last complete record. Damaged marks or initial packets
+// are reported and the records still play.
+//
+// Not thread-safe except for the marks: the player's lock guards everything
+// else. Marks arrive on the packet store's dispatcher thread and go straight
+// into the mark table, which has its own lock (taken after the player's).
+class s_kvr700_file final : public s_recorder::i_em_tables_listener {
+public:
+  static constexpr uint32_t code_bad_header = fourcc("NKVR");
+  static constexpr uint32_t code_bad_record = fourcc("RKVR");
+  static constexpr uint32_t code_bad_initial = fourcc("CKVR");
+
+  // What a step did.
+  enum e_step : int {
+    step_stopped = 0, // nothing to play: no index, or no file
+    step_end = 1,     // the end of the records (or of the index): rewound
+    step_played = 2,  // one entry delivered; the next step plays the next
+  };
+
+  // Reads and checks the header and the end block of `file`, which is the
+  // reader's file from now on. An end-block offset below 100 counts as none.
+  bool open_header(s_result& result, s_recorder::s_io_file& file);
+  // Chooses the sample to play; drops the index tables and the marks.
+  void select(uint8_t sample_id);
+  // Index (stored, or rebuilt by scanning), marks and initial packets (into
+  // the store), then rewinds. False only without an open file. The result
+  // gets the code of the first damage met; the file plays all the same.
+  bool load(s_result& result, s_proto::i_storage_packets* store);
+  // Puts the records of the current entry into the store, tagged with the
+  // entry's number, up to the record that opens the next entry; then the
+  // marks of the entry before (they follow the lines they belong to).
+  e_step step(s_result& result, s_proto::i_storage_packets* store);
+
+  // Navigation over the entries of the selected sample.
+  void rewind();
+  void to_end();
+  void forward(uint32_t n);
+  void back(uint32_t n);
+
+  // Writes the marks into the file behind its end block (appending an end
+  // block when it has none) and points the header at it. The file must be
+  // open for writing and its header just read by open_header.
+  bool write_back(s_result& result);
+
+  // A mark set during playback, under its own ping number (the entry's tag).
+  void insert_mark(const s_recorder::t_mark& mark);
+  bool marks_changed() const { return m_marks.changed(); }
+
+  // Replays a mark into the store given as context.
+  void on_mark(const s_recorder::t_mark* mark, void* context) override;
+
+  const s_recorder::s_file_header& header() const { return m_header; }
+  uint64_t file_size() const { return m_file_size; }
+  uint32_t position() const { return m_position; }
+  uint8_t selected() const { return m_sample; }
+  const s_recorder::s_index_tables_sample& index() const { return m_index; }
+  const s_recorder::s_em_tables& marks() const { return m_marks; }
+  // Where the records end: the first block behind them, or the end of the
+  // last complete record of an unfinished file.
+  uint64_t records_end() const { return m_records_end; }
+
+private:
+  enum class e_record {
+    packet,     // a packet to publish
+    skipped,    // read, but nothing to publish (damaged payload, unknown type)
+    broken,     // no record here: the next one cannot be found
+    next_entry, // opens the next entry; left for the next step
+  };
+
+  bool file_open() const { return m_file && m_file->is_open(); }
+  uint64_t first_block() const;
+  uint32_t entry_count() const;
+
+  // Index, loaded or rebuilt (kvr700_index.cpp).
+  void load_index();
+  bool load_stored_index();
+  void rebuild_index();
+  void load_initial_packets(s_result& result, s_proto::i_storage_packets* store);
+
+  // One record at the file's position, ending at `limit` at the latest
+  // (kvr700_records.cpp). A packet comes back with one reference.
+  e_record read_record(s_result& result, uint64_t limit, bool entry_check, s_proto::i_packet*& packet);
+  bool read_payload(const s_recorder::s_record_head& head);
+
+  s_recorder::s_file_header m_header;
+  s_recorder::s_end_block m_end;
+  s_recorder::s_index_tables_sample m_index;
+  s_recorder::s_em_tables m_marks;
+  tpl_buff_dynamic_resize<uint8_t> m_packed; // work buffers, grown to the largest record
+  tpl_buff_dynamic_resize<uint8_t> m_raw;
+  s_recorder::s_io_file* m_file = nullptr; // not owned
+  uint64_t m_file_size = 0;
+  uint64_t m_records_end = 0;
+  uint32_t m_position = 0; // number of the next entry
+  uint8_t m_sample = 0;
+};
+
+} // namespace s_core

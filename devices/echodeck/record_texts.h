@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "devices/recorder/format/record_layout.h"
+
+// The texts the file chooser shows of a record file, from its header.
+namespace s_core::s_devices {
+
+// "DD-MM-YYYY" of the start.
+std::wstring record_date_text(const s_recorder::s_file_header& h);
+// "hh:mm:ss" of the start and of the stop.
+std::wstring record_start_text(const s_recorder::s_file_header& h);
+std::wstring record_stop_text(const s_recorder::s_file_header& h);
+// "hh:mm:ss" from start to stop, across midnight when the stop is earlier.
+std::wstring record_duration_text(const s_recorder::s_file_header& h);
+// "KVR(x)" with the first character of the group name.
+std::wstring record_version_text(const s_recorder::s_file_header& h);
+// The four letters of a result code as the log shows them: 'F','S','C','R'.
+std::wstring result_code_text(uint32_t code);
+
+} // namespace s_core::s_devices

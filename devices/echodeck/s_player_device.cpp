@@ -1,0 +1,216 @@
+#include "devices/echodeck/s_player_device.h"
+
+#include "devices/echodeck/record_texts.h"
+#include "shared/fourcc.h"
+#include "shared/packet_types.h"
+#include "shared/s_logger.h"
+#include "shared/s_variant.h"
+
+namespace s_core::s_devices {
+
+namespace {
+
+const uint32_t mark_type = s_proto::packet_type::rsp1.code;
+const wchar_t* const error_line = L"Error: (%s) file: '%s' device '%s'";
+
+bool no_value(const s_variant* value) {
+  return !value || value->kind == var_empty;
+}
+
+} // namespace
+
+s_player_device::s_player_device() {
+  start_play_thread();
+}
+
+s_player_device::~s_player_device() {
+  if (m_subscribed)
+    m_subscribed->remove_listener(mark_type, this);
+  stop_play_thread();
+  std::lock_guard lock(player_lock());
+  close_stream();
+}
+
+void s_player_device::set_storage(s_proto::i_storage_packets* storage) {
+  if (m_subscribed)
+    m_subscribed->remove_listener(mark_type, this);
+  m_subscribed = nullptr;
+  s_device::set_storage(storage);
+  if (!storage)
+    return;
+  storage->add_listener(mark_type, this, 0xFFFFFFFFu);
+  m_subscribed = storage;
+}
+
+void s_player_device::apply_config() {
+  std::lock_guard lock(player_lock());
+  m_samples = read_player_config(entry().node);
+}
+
+void s_player_device::on_packet(s_proto::i_packet* packet) {
+  if (!packet || packet->get_type() != mark_type)
+    return;
+  const auto* mark = static_cast<const s_recorder::t_mark*>(packet->get_data());
+  if (mark->store)
+    m_reader.insert_mark(*mark);
+}
+
+uint32_t s_player_device::position() const {
+  std::lock_guard lock(player_lock());
+  return m_reader.position();
+}
+
+// --- the play thread ---
+
+// Codes met in a step come from damaged records only; the step has already
+// gone past them. A damaged file would otherwise write a line per step.
+bool s_player_device::play_step() {
+  s_result result;
+  const s_kvr700_file::e_step step = m_reader.step(result, storage());
+  if (!result.ok())
+    m_damage_log.log_f(s_logger::ERROR, error_line, result_code_text(result.code).c_str(),
+                       m_stream_name.c_str(), device_id().c_str());
+  return step == s_kvr700_file::step_played;
+}
+
+// --- commands ---
+
+bool s_player_device::set_param(const wchar_t* name, s_variant* value) {
+  const std::wstring n = name ? name : L"";
+  bool answer = false;
+  if (play_command(n, value, answer) || navigate(n, value, answer))
+    return answer;
+  const bool text = value && value->kind == var_wstring;
+  if (n == L"set_file_name" && (text || no_value(value))) {
+    std::lock_guard lock(player_lock());
+    close_stream();
+    if (text)
+      m_file_name = value->value.ws ? value->value.ws : L"";
+    set_ready(false);
+    stop_playing();
+    return true;
+  }
+  if (n == L"initial_packets" && no_value(value)) {
+    std::lock_guard lock(player_lock());
+    if (!ready() && m_file.is_open())
+      load_file();
+    return true;
+  }
+  return refuse_unknown_param(name);
+}
+
+bool s_player_device::navigate(const std::wstring& name, s_variant* value, bool& answer) {
+  const bool count = value && value->kind == var_uint;
+  if (name != L"to_begin" && name != L"to_end" &&
+      !((name == L"to_page_end" || name == L"to_page_begin") && count))
+    return false;
+  std::lock_guard lock(player_lock());
+  answer = ready();
+  if (!answer)
+    return true;
+  if (name == L"to_begin")
+    m_reader.rewind();
+  else if (name == L"to_end")
+    m_reader.to_end();
+  else if (name == L"to_page_end")
+    m_reader.forward(value->value.u);
+  else
+    m_reader.back(value->value.u);
+  return true;
+}
+
+// The chosen file's index, marks and initial packets. Damage met on the way
+// is logged; the file plays all the same.
+void s_player_device::load_file() {
+  s_result result;
+  set_ready(m_reader.load(result, storage()));
+  if (!result.ok())
+    s_logger::log_f(error_line, L"", 0, s_logger::ERROR, result_code_text(result.code).c_str(),
+                    m_stream_name.c_str(), device_id().c_str());
+}
+
+// Closes the open stream. Marks set since the file was loaded go back into
+// it; marks of a file that was never loaded are not written, so a file's
+// stored marks are never replaced by a table that did not come from it.
+void s_player_device::close_stream() {
+  if (!m_file.is_open())
+    return;
+  m_file.close();
+  if (ready() && m_reader.marks_changed())
+    write_back();
+  set_ready(false);
+  stop_playing();
+}
+
+void s_player_device::write_back() {
+  s_result result;
+  if (!m_file.open_read_write(m_stream_name))
+    return;
+  if (m_reader.open_header(result, m_file))
+    m_reader.write_back(result);
+  m_file.close();
+  if (!result.ok())
+    s_logger::log_f(error_line, L"", 0, s_logger::ERROR, result_code_text(result.code).c_str(),
+                    m_stream_name.c_str(), device_id().c_str());
+}
+
+// --- queries ---
+
+bool s_player_device::check_file(bool select) {
+  close_stream();
+  if (!m_file.open_read(m_file_name))
+    return false;
+  m_stream_name = m_file_name;
+  s_result result;
+  const bool valid = m_reader.open_header(result, m_file);
+  if (valid && select) {
+    const s_recorder::t_group_name name = m_reader.header().name;
+    for (const s_play_sample& s : m_samples)
+      if (s_recorder::encode_group_name(s.name) == name) {
+        m_reader.select(s.sampled);
+        return true;
+      }
+  }
+  m_file.close();
+  return valid && !select;
+}
+
+bool s_player_device::get_param(const wchar_t* name, s_variant* value) {
+  const std::wstring n = name ? name : L"";
+  if (n == L"is_right_file" || n == L"is_right_file_select") {
+    std::lock_guard lock(player_lock());
+    return check_file(n == L"is_right_file_select");
+  }
+  if (n == L"get_extension" && value && value->kind == var_uchar) {
+    std::lock_guard lock(player_lock());
+    const size_t i = value->value.uc;
+    return i < m_samples.size() && answer_text(value, m_samples[i].ext);
+  }
+  if (header_query(n, value))
+    return value != nullptr;
+  return refuse_unknown_param(name);
+}
+
+// The texts of the header read last.
+bool s_player_device::header_query(const std::wstring& name, s_variant* value) {
+  std::lock_guard lock(player_lock());
+  const s_recorder::s_file_header& h = m_reader.header();
+  if (name == L"get_date_create")
+    answer_text(value, record_date_text(h));
+  else if (name == L"get_time_begin")
+    answer_text(value, record_start_text(h));
+  else if (name == L"get_time_end")
+    answer_text(value, record_stop_text(h));
+  else if (name == L"get_duration")
+    answer_text(value, record_duration_text(h));
+  else if (name == L"get_version")
+    answer_text(value, record_version_text(h));
+  else if (name == L"get_size") {
+    if (value)
+      value->set_wstring(megabytes_text(m_reader.file_size()).c_str());
+  } else
+    return false;
+  return true;
+}
+
+} // namespace s_core::s_devices

@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "devices/echodeck/playback/s_player_base.h"
+#include "devices/echodeck/player_config.h"
+#include "devices/echodeck/reader/s_kvr700_file.h"
+#include "devices/pingnode/input_log_limiter.h"
+#include "devices/recorder/format/s_io_file.h"
+#include "shared/i_storage_packets.h"
+
+namespace s_core::s_devices {
+
+// Plays record files back into the packet store, as if the data were live:
+// the application chooses a file ("set_file_name"), checks it
+// ("is_right_file_select" picks the configured sample to play from the
+// group name in its header), publishes its initial packets
+// ("initial_packets"), and plays ("play_file"): one index entry of the
+// sample per play period, "player_paused" at the end. Marks the operator
+// sets meanwhile ("RSP1" packets) are collected and written back into the
+// file when it is closed: by the next "set_file_name" or check, or when the
+// device goes.
+//
+// Threads: see s_player_base. Marks arrive on the store's dispatcher thread
+// and go into the reader's mark table without the player lock; the lock
+// order is the player lock, then the store's, then the mark table's.
+class s_player_device final : public s_player_base, public s_proto::i_listener_event_packet {
+public:
+  s_player_device();
+  // Unsubscribes, stops the play thread and writes the marks back.
+  ~s_player_device() override;
+
+  void bind_links(s_io::i_wirehub*) override {}
+  // Keeps the store and subscribes to the operator's marks.
+  void set_storage(s_proto::i_storage_packets* storage) override;
+  bool set_param(const wchar_t* name, s_variant* value) override;
+  bool get_param(const wchar_t* name, s_variant* value) override;
+  void apply_config() override;
+
+  // A mark with its set flag goes into the mark table under its ping number.
+  void on_packet(s_proto::i_packet* packet) override;
+
+  // The entry that plays next, for tests.
+  uint32_t position() const;
+
+private:
+  bool play_step() override;
+
+  // Under the player lock.
+  bool check_file(bool select);
+  void load_file();
+  void close_stream();
+  void write_back();
+  bool navigate(const std::wstring& name, s_variant* value, bool& answer);
+  bool header_query(const std::wstring& name, s_variant* value);
+
+  s_kvr700_file m_reader;
+  std::vector<s_play_sample> m_samples;
+  s_recorder::s_io_file m_file;
+  std::wstring m_file_name;   // the chosen file
+  std::wstring m_stream_name; // the file the open stream belongs to
+  s_proto::i_storage_packets* m_subscribed = nullptr;
+  s_input_log_limiter m_damage_log; // damaged records met while playing
+};
+
+} // namespace s_core::s_devices

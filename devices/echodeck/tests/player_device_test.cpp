@@ -1,0 +1,432 @@
+// The record player device: its commands by state, the file checks and
+// texts, playing on its own thread, marks written back, and commands from
+// inside its own event.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "devices/echodeck/record_texts.h"
+#include "devices/echodeck/s_player_device.h"
+#include "devices/echodeck/tests/capture_store.h"
+#include "platform/dynlib.h"
+#include "platform/wformat.h"
+#include "shared/device_module.h"
+#include "shared/s_variant.h"
+#include "storage/s_storage_packets.h"
+#include "tests/support/log_capture.h"
+
+using namespace s_core;
+using namespace s_core::s_devices;
+using namespace echodeck_test;
+using namespace recorder_test;
+
+namespace {
+
+// Receives the player's events on whatever thread raises them; a test may
+// answer one from the handler.
+class s_events final : public i_callback_device_obj {
+public:
+  void on_device_event(const wchar_t* device_id, const wchar_t* event, s_variant* value) override {
+    EXPECT_EQ(value, nullptr);
+    if (on_event)
+      on_event();
+    std::lock_guard lock(m_lock);
+    m_seen.push_back(std::wstring(device_id) + L" " + event);
+  }
+  size_t count() const {
+    std::lock_guard lock(m_lock);
+    return m_seen.size();
+  }
+  std::vector<std::wstring> seen() const {
+    std::lock_guard lock(m_lock);
+    return m_seen;
+  }
+  std::function<void()> on_event;
+
+private:
+  mutable std::mutex m_lock;
+  std::vector<std::wstring> m_seen;
+};
+
+s_config_node samples(const wchar_t* name, const wchar_t* ext, const wchar_t* sampled) {
+  return {L"samples", {{L"name", name}, {L"ext", ext}, {L"sampled", sampled}}, {}};
+}
+
+struct player_test : testing::Test {
+  s_temp_dir dir;
+  std::unique_ptr<s_capture_store, releaser> store{new s_capture_store};
+  s_events events;
+  std::unique_ptr<s_player_device, releaser> player;
+
+  void make(std::vector<s_config_node> descriptors = {samples(L"ECHO_T", L"kvr", L"100"),
+                                                      samples(L"NAV_T", L"kvn", L"20")}) {
+    player.reset(new s_player_device);
+    s_device_entry entry{L"PLY1", s_config_node{L"device", {{L"id", L"PLY1"}}, std::move(descriptors)}};
+    player->configure(&entry);
+    player->set_storage(store.get());
+    player->set_callback(&events);
+  }
+  bool set(const wchar_t* name) { return player->set_param(name, nullptr); }
+  bool set_file(const std::filesystem::path& path) {
+    s_variant v;
+    v.set_wstring(path.wstring().c_str());
+    return player->set_param(L"set_file_name", &v);
+  }
+  template <class T> bool set_value(const wchar_t* name, void (s_variant::*setter)(T), T value) {
+    s_variant v;
+    (v.*setter)(value);
+    return player->set_param(name, &v);
+  }
+  bool play(uint8_t on) { return set_value(L"play_file", &s_variant::set_uchar, (unsigned char)on); }
+  bool query(const wchar_t* name) {
+    s_variant v;
+    return player->get_param(name, &v);
+  }
+  // A text answer, or "(false)".
+  std::wstring text(const wchar_t* name, s_variant* in = nullptr) {
+    s_variant own;
+    s_variant& v = in ? *in : own;
+    if (!player->get_param(name, &v))
+      return L"(false)";
+    return v.kind == var_wstring && v.value.ws ? v.value.ws : L"(not a text)";
+  }
+  // The application's order: choose, check and select, publish.
+  void choose(const std::filesystem::path& path) {
+    ASSERT_TRUE(set_file(path));
+    ASSERT_TRUE(query(L"is_right_file_select"));
+    ASSERT_TRUE(set(L"initial_packets"));
+  }
+  bool wait_paused(size_t events_before) {
+    return eventually([&] { return events.count() > events_before; });
+  }
+};
+
+} // namespace
+
+TEST_F(player_test, commands_answer_by_state) {
+  s_test::s_log_capture log;
+  const s_session s = record_echo_session(dir, 4);
+  make();
+  // Nothing chosen: navigation and play refused, publishing does nothing.
+  EXPECT_FALSE(play(1));
+  EXPECT_FALSE(set(L"to_begin"));
+  EXPECT_FALSE(set(L"to_end"));
+  EXPECT_FALSE(set_value(L"to_page_end", &s_variant::set_uint, 5u));
+  EXPECT_FALSE(set_value(L"to_page_begin", &s_variant::set_uint, 5u));
+  EXPECT_TRUE(set(L"initial_packets"));
+  EXPECT_TRUE(store->packets().empty());
+  // Speeds: at least one step every 20 ms.
+  EXPECT_FALSE(set_value(L"play_speed", &s_variant::set_int, 19));
+  EXPECT_TRUE(set_value(L"play_speed", &s_variant::set_int, 20));
+  EXPECT_TRUE(set_value(L"play_speed", &s_variant::set_int, 500));
+  // Chosen and checked, not yet published: still refused.
+  ASSERT_TRUE(set_file(s.file));
+  ASSERT_TRUE(query(L"is_right_file_select"));
+  EXPECT_FALSE(play(1));
+  EXPECT_FALSE(set(L"to_begin"));
+  // Published once: the initial packet, and everything allowed.
+  EXPECT_TRUE(set(L"initial_packets"));
+  EXPECT_TRUE(set(L"initial_packets"));
+  ASSERT_EQ(store->packets().size(), 1u);
+  EXPECT_TRUE(store->packets()[0].same_record(s.initial[0]));
+  EXPECT_TRUE(set(L"to_end"));
+  EXPECT_EQ(player->position(), 3u);
+  EXPECT_TRUE(set_value(L"to_page_begin", &s_variant::set_uint, 1u));
+  EXPECT_EQ(player->position(), 2u);
+  EXPECT_TRUE(set_value(L"to_page_end", &s_variant::set_uint, 0u));
+  EXPECT_EQ(player->position(), 2u);
+  EXPECT_TRUE(set(L"to_begin"));
+  EXPECT_EQ(player->position(), 0u);
+  EXPECT_TRUE(play(0));
+  // A new name ends it all.
+  EXPECT_TRUE(set(L"set_file_name"));
+  EXPECT_FALSE(play(1));
+
+  // Names it does not know, and known names with values of another kind.
+  const size_t warnings = log.count_lines("|WARNING|\tCannot find param: '");
+  EXPECT_FALSE(set(L"stop_play_file"));
+  EXPECT_FALSE(set_value(L"play_file", &s_variant::set_int, 1));
+  EXPECT_FALSE(set_value(L"play_speed", &s_variant::set_uint, 100u));
+  EXPECT_FALSE(set(L"to_page_end"));
+  EXPECT_FALSE(set_value(L"set_file_name", &s_variant::set_int, 1));
+  EXPECT_FALSE(query(L"get_extension"));
+  EXPECT_FALSE(query(L"get_something"));
+  EXPECT_EQ(log.count_lines("|WARNING|\tCannot find param: '"), warnings + 7) << log.text();
+  EXPECT_EQ(log.count_lines("|WARNING|\tCannot find param: 'stop_play_file'"), 1u);
+}
+
+TEST_F(player_test, checks_files_and_answers_their_texts) {
+  s_temp_dir nav_dir;
+  const s_session echo = record_echo_session(dir, 2);
+  s_test_clock clock;
+  s_file_v_1::s_record_file nav(nav_group(), clock.function());
+  nav.set_enabled(true);
+  nav.start_record(nav_dir.prefix());
+  const std::filesystem::path nav_file(nav.file_name());
+  nav.close_file();
+  std::vector<uint8_t> bad = read_bytes(echo.file);
+  bad[24] = 101;
+  const std::filesystem::path bad_file = dir.path() / "bad.kvr";
+  std::ofstream(bad_file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bad.data()), long(bad.size()));
+
+  make({samples(L"ECHO_T", L"kvr", L"100"), samples(L"OTHER", L"oth", L"300")});
+  struct s_case {
+    const char* what;
+    std::filesystem::path file;
+    bool right, select;
+  };
+  for (const s_case& c :
+       {s_case{"echo group", echo.file, true, true}, s_case{"no descriptor", nav_file, true, false},
+        s_case{"bad header", bad_file, false, false},
+        s_case{"missing", dir.path() / "none.kvr", false, false}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(set_file(c.file));
+    EXPECT_EQ(query(L"is_right_file"), c.right);
+    EXPECT_EQ(query(L"is_right_file_select"), c.select);
+  }
+
+  set_file(echo.file);
+  ASSERT_TRUE(query(L"is_right_file"));
+  EXPECT_EQ(text(L"get_date_create"), L"04-03-2026");
+  EXPECT_EQ(text(L"get_time_begin"), L"05:06:07");
+  EXPECT_EQ(text(L"get_time_end"), L"05:06:07");
+  EXPECT_EQ(text(L"get_duration"), L"00:00:00");
+  EXPECT_EQ(text(L"get_version"), L"KVR(E)");
+  s_variant size;
+  EXPECT_EQ(text(L"get_size", &size),
+            s_platform::format_wide(20, L"%.03f", double(read_bytes(echo.file).size()) / 1048576));
+  EXPECT_TRUE(size.owns);
+  s_variant index;
+  index.set_uchar(1);
+  EXPECT_EQ(text(L"get_extension", &index), L"oth");
+  EXPECT_FALSE(index.owns);
+  index.set_uchar(2);
+  EXPECT_EQ(text(L"get_extension", &index), L"(false)");
+}
+
+TEST(player_config, reads_one_descriptor_per_samples_element) {
+  std::vector<s_config_node> children;
+  for (const wchar_t* sampled : {L"100", L"127", L"128", L"-1", L"abc", L"", L" 7"})
+    children.push_back(samples(L"G", L"e", sampled));
+  children.push_back({L"sample", {{L"name", L"not a group"}}, {}});
+  const std::vector<s_play_sample> got = read_player_config(s_config_node{L"device", {}, children});
+  std::vector<int> ids;
+  for (const s_play_sample& s : got)
+    ids.push_back(s.sampled);
+  EXPECT_EQ(ids, (std::vector<int>{100, 127, 0, 0, 0, 0, 7})); // tracked ids are 1 to 127
+  EXPECT_EQ(got[0].name, L"G");
+  EXPECT_EQ(got[0].ext, L"e");
+}
+
+TEST(record_texts, read_as_the_chooser_shows_them) {
+  struct s_case {
+    uint8_t start[3], stop[3];
+    const wchar_t* duration;
+  };
+  for (const s_case& c :
+       {s_case{{23, 59, 50}, {0, 0, 10}, L"00:00:20"}, s_case{{5, 6, 7}, {5, 6, 7}, L"00:00:00"},
+        s_case{{1, 0, 0}, {13, 30, 5}, L"12:30:05"}, s_case{{0, 0, 1}, {0, 0, 0}, L"23:59:59"}}) {
+    s_recorder::s_file_header h;
+    std::tie(h.start_hour, h.start_minute, h.start_second) = std::tie(c.start[0], c.start[1], c.start[2]);
+    std::tie(h.stop_hour, h.stop_minute, h.stop_second) = std::tie(c.stop[0], c.stop[1], c.stop[2]);
+    EXPECT_EQ(record_duration_text(h), c.duration);
+  }
+  s_recorder::s_file_header h;
+  h.name = s_recorder::encode_group_name(L"NAV_T");
+  h.day = 9;
+  h.month = 12;
+  h.year = 2031;
+  EXPECT_EQ(record_date_text(h), L"09-12-2031");
+  EXPECT_EQ(record_version_text(h), L"KVR(N)");
+  EXPECT_EQ(result_code_text(fourcc("FSCR")), L"'F','S','C','R'");
+}
+
+TEST_F(player_test, plays_on_its_own_thread_and_pauses_at_the_end_at_position_0) {
+  const s_session s = record_echo_session(dir, 6);
+  make();
+  choose(s.file);
+  store->clear();
+  ASSERT_TRUE(play(1));
+  ASSERT_TRUE(wait_paused(0));
+  EXPECT_EQ(events.seen(), std::vector<std::wstring>{L"PLY1 player_paused"});
+  const std::vector<s_seen> got = store->packets();
+  ASSERT_EQ(got.size(), s.records.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_TRUE(got[i].same_record(s.records[i])) << i;
+    EXPECT_EQ(got[i].tag, int32_t(i / 4));
+  }
+  EXPECT_EQ(player->position(), 0u);
+  // Still ready: playing again starts from the first entry.
+  store->clear();
+  ASSERT_TRUE(play(1));
+  ASSERT_TRUE(wait_paused(1));
+  EXPECT_EQ(store->packets().size(), s.records.size());
+}
+
+TEST_F(player_test, marks_set_while_playing_are_written_back_and_there_on_reload) {
+  const s_session s = record_echo_session(dir, 6);
+  const auto marks_in = [](const std::filesystem::path& file) {
+    s_recorder::s_io_file f;
+    s_kvr700_file reader;
+    s_result r;
+    EXPECT_TRUE(f.open_read(file.wstring()) && reader.open_header(r, f));
+    reader.select(100);
+    reader.load(r, nullptr);
+    return reader.marks().marks();
+  };
+  ASSERT_EQ(marks_in(s.file).size(), 2u); // pings 1 and 4, as recorded
+  const std::vector<uint8_t> recorded = read_bytes(s.file);
+
+  // Marks on a file that was chosen but never loaded are not its own: the
+  // file is left as it is.
+  make();
+  ASSERT_TRUE(set_file(s.file));
+  ASSERT_TRUE(query(L"is_right_file_select"));
+  store->deliver(mark(3));
+  ASSERT_TRUE(set(L"set_file_name"));
+  EXPECT_EQ(read_bytes(s.file), recorded);
+
+  // Loaded: a new mark, one that is not to be kept, and one replacing a
+  // recorded mark of the same point; closed by a new name.
+  choose(s.file);
+  store->deliver(mark(2));
+  store->deliver(mark(3, 0));
+  t_packet again = mark(4);
+  static_cast<s_recorder::t_mark*>(again->get_data())->text = L"moved";
+  store->deliver(again);
+  ASSERT_TRUE(set(L"set_file_name"));
+  auto marks = marks_in(s.file);
+  ASSERT_EQ(marks.size(), 3u);
+  EXPECT_EQ(marks[1].first, 2);
+  EXPECT_EQ(marks[2].second.text, L"moved");
+
+  // Closed by the device going away.
+  choose(s.file);
+  store->deliver(mark(5));
+  player.reset();
+  EXPECT_TRUE(store->listeners.empty());
+  marks = marks_in(s.file);
+  ASSERT_EQ(marks.size(), 4u);
+  EXPECT_EQ(marks[3].first, 5);
+}
+
+TEST_F(player_test, a_command_from_inside_the_paused_event_does_not_deadlock) {
+  const s_session s = record_echo_session(dir, 3);
+  make();
+  choose(s.file);
+  std::atomic<int> answered{0};
+  std::atomic<bool> replayed{false};
+  events.on_event = [&] {
+    // On the play thread, with the player lock held.
+    EXPECT_TRUE(set(L"to_begin"));
+    EXPECT_NE(text(L"get_size"), L"(false)");
+    store->deliver(mark(1));
+    if (!replayed.exchange(true)) {
+      EXPECT_TRUE(play(1)); // once more from the start
+    } else {
+      EXPECT_TRUE(set(L"set_file_name")); // closes the file, writing the mark back
+      EXPECT_FALSE(play(1));
+    }
+    ++answered;
+  };
+  ASSERT_TRUE(play(1));
+  ASSERT_TRUE(eventually([&] { return answered.load() == 2; }));
+  EXPECT_EQ(store->packets().size(), 1 + 2 * s.records.size());
+  EXPECT_FALSE(play(1));
+}
+
+// The application's thread commands, the dispatcher delivers marks and the
+// play thread steps, all at once, through the real packet store.
+TEST_F(player_test, commands_marks_and_steps_run_side_by_side) {
+  const s_session s = record_echo_session(dir, 40);
+  std::unique_ptr<s_proto::s_storage_packets, releaser> real(new s_proto::s_storage_packets);
+  player.reset(new s_player_device);
+  s_device_entry entry{L"PLY1", s_config_node{L"device", {}, {samples(L"ECHO_T", L"kvr", L"100")}}};
+  player->configure(&entry);
+  player->set_storage(real.get());
+  player->set_callback(&events);
+  ASSERT_TRUE(set_file(s.file));
+  ASSERT_TRUE(query(L"is_right_file_select"));
+  ASSERT_TRUE(set(L"initial_packets"));
+
+  std::atomic<int> rounds{0};
+  events.on_event = [&] {
+    if (++rounds < 3)
+      play(1);
+  };
+  std::atomic<bool> done{false};
+  std::thread marks([&] {
+    for (uint32_t n = 0; !done; ++n) {
+      s_recorder::t_mark m;
+      m.point.ping_number = n % 40;
+      m.store = 1;
+      real->put_data(s_proto::packet_type::rsp1, m, 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  ASSERT_TRUE(play(1));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (uint32_t n = 0; rounds < 3 && std::chrono::steady_clock::now() < deadline; ++n) {
+    set_value(n % 2 ? L"to_page_end" : L"to_page_begin", &s_variant::set_uint, n % 4);
+    set_value(L"play_speed", &s_variant::set_int, 20);
+    text(L"get_time_begin");
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(rounds, 3);
+  done = true;
+  marks.join();
+  ASSERT_TRUE(set(L"set_file_name"));
+  player.reset();
+}
+
+TEST_F(player_test, damage_is_logged_and_playing_goes_on) {
+  s_test::s_log_capture log;
+  const s_session s = record_echo_session(dir, 8);
+  std::vector<uint8_t> bytes = read_bytes(s.file);
+  // Two damaged position records (their type unknown is not damage), and a
+  // damaged mark table.
+  std::vector<uint64_t> positions;
+  for (uint64_t at = 40; positions.size() < 4;) {
+    const s_recorder::s_record_head h = s_recorder::decode_record_head(&bytes[at]);
+    if (h.type == fourcc("POS1"))
+      positions.push_back(at);
+    at += 24 + h.stored_size();
+  }
+  for (size_t i : {1, 3})
+    bytes[positions[i] + 11] = 0xFF; // raw size past the cap: the entry ends there
+  const uint32_t end = s_recorder::get_u32(&bytes[16]);
+  const uint32_t marks_at = s_recorder::get_u32(&bytes[end + 1]);
+  s_recorder::put_u32(&bytes[marks_at + 12], 2); // third word of the first mark record
+  std::ofstream(s.file, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+
+  make();
+  choose(s.file);
+  const std::string name = s.file.string();
+  EXPECT_EQ(log.count_lines("|-ERROR-|\tError: ('N','P','E','M') file: '" + name + "' device 'PLY1'"), 1u)
+      << log.text();
+  ASSERT_TRUE(play(1)); // the file plays all the same
+  ASSERT_TRUE(wait_paused(0));
+  EXPECT_EQ(store->packets().size(), 1 + s.records.size() - 2 * 3);
+  EXPECT_EQ(log.count_lines("|-ERROR-|\tError: ('R','K','V','R') file: '" + name + "' device 'PLY1'"), 1u)
+      << log.text();
+}
+
+TEST(echodeck_module, exports_the_player_and_no_tuner) {
+  s_platform::s_dynlib lib;
+  ASSERT_TRUE(lib.open(L"" KVR_BIN_DIR "/devices/echodeck.dev")) << testing::PrintToString(lib.error());
+  auto guid = lib.function<get_device_guid_fn>("get_device_guid");
+  auto create = lib.function<create_device_object_fn>("create_device_object");
+  auto tuner = lib.function<create_tuner_device_object_fn>("create_tuner_device_object");
+  ASSERT_TRUE(guid && create && tuner);
+  EXPECT_STREQ(guid(), L"PLAYER");
+  EXPECT_EQ(tuner(), nullptr);
+  i_device* d = create();
+  ASSERT_NE(d, nullptr);
+  s_variant v;
+  v.set_int(19);
+  EXPECT_FALSE(d->set_param(L"play_speed", &v));
+  EXPECT_EQ(d->release(), 0);
+}

@@ -1,0 +1,559 @@
+// The record file reader against files the real writer made: finished,
+// unfinished, killed mid-file, damaged on purpose, and the golden session.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <fstream>
+
+#include "devices/echodeck/reader/s_kvr700_file.h"
+#include "devices/echodeck/tests/capture_store.h"
+#include "tests/support/killed_child.h"
+#include "tests/support/size_limit.h"
+
+using namespace s_core;
+using namespace s_core::s_recorder;
+using namespace echodeck_test;
+using namespace recorder_test;
+
+namespace {
+
+const uint32_t sc11 = sc1(1), sc12 = sc1(2), pos1 = fourcc("POS1"), tme1 = fourcc("TME1");
+
+// A reader on a file, loaded for one sample, publishing into its own store.
+struct s_playback {
+  s_io_file file;
+  s_kvr700_file reader;
+  s_capture_store store;
+  s_result header_result;
+  s_result load_result;
+
+  bool open(const std::filesystem::path& path, uint8_t sample) {
+    if (!file.open_read(path.wstring()) || !reader.open_header(header_result, file))
+      return false;
+    reader.select(sample);
+    return reader.load(load_result, &store);
+  }
+
+  struct s_step {
+    s_kvr700_file::e_step result;
+    uint32_t code;
+    std::vector<s_seen> packets;
+  };
+  // Steps until one does not play on; each step with what it delivered.
+  std::vector<s_step> play_all(size_t limit = 1000000) {
+    std::vector<s_step> steps;
+    store.clear();
+    while (steps.size() < limit) {
+      const size_t before = store.packets().size();
+      s_result r;
+      const s_kvr700_file::e_step got = reader.step(r, &store);
+      const std::vector<s_seen> all = store.packets();
+      steps.push_back({got, r.code, {all.begin() + long(before), all.end()}});
+      if (got != s_kvr700_file::step_played)
+        break;
+    }
+    return steps;
+  }
+};
+
+std::vector<s_seen> delivered(const std::vector<s_playback::s_step>& steps) {
+  std::vector<s_seen> out;
+  for (const auto& s : steps)
+    out.insert(out.end(), s.packets.begin(), s.packets.end());
+  return out;
+}
+
+void expect_same_records(const std::vector<s_seen>& got, const std::vector<s_seen>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i)
+    ASSERT_TRUE(got[i].same_record(want[i])) << "record " << i << " type " << fourcc_text(got[i].type);
+}
+
+// Offsets of the records from 40 on, as far as heads read.
+std::vector<uint64_t> record_offsets(const std::vector<uint8_t>& bytes, uint64_t end) {
+  std::vector<uint64_t> out;
+  for (uint64_t at = file_header_size; at + record_head_size <= end;) {
+    const s_record_head h = decode_record_head(bytes.data() + at);
+    if (h.marker != record_marker || at + record_head_size + h.stored_size() > end)
+      break;
+    out.push_back(at);
+    at += record_head_size + h.stored_size();
+  }
+  return out;
+}
+
+void write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The records of a navigation group (times open entries of sample 20; no
+// index tables, no initial packets) and the file they went into.
+s_session record_nav_session(const s_temp_dir& dir) {
+  s_test_clock clock;
+  s_file_v_1::s_record_file writer(nav_group(), clock.function());
+  writer.set_enabled(true);
+  writer.start_record(dir.prefix());
+  s_session s;
+  s.file = std::filesystem::path(writer.file_name());
+  for (uint64_t n = 0; n < 12; ++n) {
+    const t_packet t = time_of_day(10 * n);
+    const t_packet p = position(10 * n + 1, 60.0 + double(n));
+    for (const t_packet* q : {&t, &p}) {
+      s.records.push_back(seen_of(q->get()));
+      writer.on_packet(q->get());
+    }
+  }
+  writer.close_file();
+  return s;
+}
+
+} // namespace
+
+TEST(record_reader, plays_back_what_the_writer_recorded_entry_by_entry) {
+  s_temp_dir dir, nav_dir;
+  const s_session echo = record_echo_session(dir, 20);
+  const s_session nav = record_nav_session(nav_dir);
+  struct s_case {
+    const char* what;
+    const s_session& session;
+    uint8_t sample;
+    size_t first_record; // where the first entry of the sample begins
+    size_t per_step;
+    uint32_t opening_type;
+    size_t initial;
+  };
+  const s_case cases[] = {
+      {"echo lines, stored index", echo, 100, 0, 4, sc11, 1},
+      {"positions, stored index with times", echo, 10, 1, 4, pos1, 1},
+      {"navigation group, index rebuilt", nav, 20, 0, 2, tme1, 0},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s_playback play;
+    ASSERT_TRUE(play.open(c.session.file, c.sample));
+    EXPECT_EQ(play.load_result.code, 0u);
+    const std::vector<s_seen> initial = play.store.packets();
+    ASSERT_EQ(initial.size(), c.initial);
+    if (c.initial) {
+      EXPECT_TRUE(initial[0].same_record(c.session.initial[0]));
+    }
+
+    const auto steps = play.play_all();
+    const std::vector<s_seen> want(c.session.records.begin() + long(c.first_record), c.session.records.end());
+    expect_same_records(delivered(steps), want);
+    ASSERT_EQ(steps.size(), (want.size() + c.per_step - 1) / c.per_step);
+    for (size_t i = 0; i < steps.size(); ++i) {
+      ASSERT_FALSE(steps[i].packets.empty());
+      EXPECT_EQ(steps[i].packets.front().type, c.opening_type) << "step " << i;
+      for (const s_seen& p : steps[i].packets)
+        EXPECT_EQ(p.tag, int32_t(i));
+      EXPECT_EQ(steps[i].result, i + 1 < steps.size() ? s_kvr700_file::step_played : s_kvr700_file::step_end);
+      EXPECT_EQ(steps[i].code, 0u);
+    }
+    // The end rewinds: playing again starts from the first entry.
+    EXPECT_EQ(play.reader.position(), 0u);
+    const auto again = play.play_all(1);
+    EXPECT_TRUE(again[0].packets[0].same_record(want[0]));
+  }
+}
+
+TEST(record_reader, a_rebuilt_index_equals_the_stored_one) {
+  s_temp_dir dir;
+  const s_session s = record_echo_session(dir, 30);
+  const std::vector<uint8_t> bytes = read_bytes(s.file);
+
+  s_playback stored100, stored10;
+  ASSERT_TRUE(stored100.open(s.file, 100));
+  ASSERT_TRUE(stored10.open(s.file, 10));
+  const s_file_header header = stored100.reader.header();
+  ASSERT_NE(header.index_offset, 0u);
+  const std::vector<s_index_entry> want100 = stored100.reader.index().table(100)->entries;
+  const std::vector<s_index_entry> want10 = stored10.reader.index().table(10)->entries;
+  ASSERT_EQ(want100.size(), 30u);
+  ASSERT_EQ(want10.size(), 30u);
+
+  // The same file with offsets zeroed and cut behind its records, as a
+  // writer killed before the close leaves it; the index block with length
+  // 0, as a failed compression leaves it; and with its packed bytes damaged.
+  std::vector<uint8_t> unfinished(bytes.begin(), bytes.begin() + header.initial_offset);
+  s_file_header open_header = header;
+  open_header.end_offset = open_header.initial_offset = open_header.index_offset = 0;
+  open_header.initial_count = 0;
+  const t_file_header_bytes h = encode_file_header(open_header);
+  std::copy(h.begin(), h.end(), unfinished.begin());
+  std::vector<uint8_t> unpacked = bytes;
+  put_u32(&unpacked[header.index_offset], 0);
+  std::vector<uint8_t> damaged = bytes;
+  damaged[header.index_offset + index_block_head_size + 4] ^= 0x55;
+
+  for (const auto& [what, content] :
+       {std::pair{"unfinished", &unfinished}, std::pair{"index length 0", &unpacked},
+        std::pair{"index damaged", &damaged}}) {
+    SCOPED_TRACE(what);
+    const std::filesystem::path copy = dir.path() / "copy.kvr";
+    write_bytes(copy, *content);
+    s_playback p100, p10;
+    ASSERT_TRUE(p100.open(copy, 100));
+    ASSERT_TRUE(p10.open(copy, 10));
+    const s_index_table* t100 = p100.reader.index().table(100);
+    ASSERT_NE(t100, nullptr);
+    ASSERT_EQ(t100->entries.size(), want100.size());
+    for (size_t i = 0; i < want100.size(); ++i)
+      EXPECT_EQ(t100->entries[i].offset, want100[i].offset); // the stored table of 100 keeps no times
+    EXPECT_EQ(p10.reader.index().table(10)->entries, want10);
+    EXPECT_EQ(p100.reader.records_end(), header.initial_offset);
+    EXPECT_EQ(p100.store.packets().size(), content == &unfinished ? 0u : 1u); // the initial packet
+    expect_same_records(delivered(p100.play_all()), s.records);
+  }
+}
+
+TEST(record_reader, headers_a_player_refuses) {
+  s_temp_dir dir;
+  const s_session s = record_echo_session(dir, 3);
+  const std::vector<uint8_t> good = read_bytes(s.file);
+  const uint32_t size = uint32_t(good.size());
+  struct s_case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> change;
+    uint32_t code;
+  };
+  const s_case cases[] = {
+      {"version 101", [](auto& b) { b[24] = 101; }, s_kvr700_file::code_bad_header},
+      {"seven initial records", [](auto& b) { b[31] = 7; }, s_kvr700_file::code_bad_header},
+      {"end block past the file", [&](auto& b) { put_u32(&b[16], size + 1); },
+       s_kvr700_file::code_bad_header},
+      {"index at the end of the file", [&](auto& b) { put_u32(&b[36], size); },
+       s_kvr700_file::code_bad_header},
+      {"initial records at the end", [&](auto& b) { put_u32(&b[32], size); }, s_kvr700_file::code_bad_header},
+      {"empty file", [](auto& b) { b.clear(); }, code_end_of_file},
+      {"header cut short", [](auto& b) { b.resize(39); }, code_short_read},
+      {"end block at the end of the file", [&](auto& b) { put_u32(&b[16], size); }, code_end_of_file},
+      {"end block cut short", [&](auto& b) { b.resize(get_u32(&b[16]) + 10); }, code_short_read},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = good;
+    c.change(bytes);
+    const std::filesystem::path path = dir.path() / "bad.kvr";
+    write_bytes(path, bytes);
+    s_io_file file;
+    ASSERT_TRUE(file.open_read(path.wstring()));
+    s_kvr700_file reader;
+    s_result r;
+    EXPECT_FALSE(reader.open_header(r, file));
+    EXPECT_EQ(fourcc_text(r.code), fourcc_text(c.code));
+  }
+
+  // An end-block offset of 60 points into the records: no end block.
+  std::vector<uint8_t> bytes = good;
+  put_u32(&bytes[16], 60);
+  write_bytes(dir.path() / "end60.kvr", bytes);
+  s_playback play;
+  ASSERT_TRUE(play.open(dir.path() / "end60.kvr", 100));
+  EXPECT_EQ(play.reader.header().end_offset, 0u);
+  EXPECT_TRUE(play.reader.marks().empty());
+  EXPECT_EQ(play.reader.index().table(100)->entries.size(), 3u);
+}
+
+TEST(record_reader, damaged_records_give_their_code_and_the_next_record_still_plays) {
+  s_temp_dir dir;
+  const s_session s = record_echo_session(dir, 10);
+  const std::vector<uint8_t> good = read_bytes(s.file);
+  s_playback clean;
+  ASSERT_TRUE(clean.open(s.file, 100));
+  const std::vector<uint64_t> at = record_offsets(good, clean.reader.records_end());
+  ASSERT_EQ(at.size(), s.records.size());
+  struct s_case {
+    const char* what;
+    size_t record;
+    std::function<void(uint8_t* head)> change;
+    bool rest_of_entry; // whether the records behind it in its entry still play
+  };
+  const s_case cases[] = {
+      {"packed payload damaged", 4 * 3 + 2,
+       [](uint8_t* h) { h[record_head_size + get_u32(h + 12) / 2] ^= 0xA5; }, true},
+      {"unpacks to another size", 4 * 4 + 2, [](uint8_t* h) { put_u32(h + 8, get_u32(h + 8) - 2); }, true},
+      {"unknown packet type", 4 * 2 + 1, [](uint8_t* h) { put_u32(h + 4, fourcc("ZZZ1")); }, true},
+      {"not a record head", 4 * 5 + 1, [](uint8_t* h) { h[0] = 7; }, false},
+      {"payload over the cap", 4 * 6 + 1, [](uint8_t* h) { put_u32(h + 8, max_record_payload + 1); }, false},
+      {"packed larger than raw", 4 * 7, [](uint8_t* h) { put_u32(h + 12, get_u32(h + 8) + 1); }, false},
+      {"record runs past the records", 4 * 8 + 3, [](uint8_t* h) { put_u32(h + 8, 100000); }, false},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = good;
+    c.change(&bytes[at[c.record]]);
+    const std::filesystem::path path = dir.path() / "damaged.kvr";
+    write_bytes(path, bytes);
+    s_playback play;
+    ASSERT_TRUE(play.open(path, 100));
+    const auto steps = play.play_all();
+    ASSERT_EQ(steps.size(), 10u);
+    std::vector<s_seen> want;
+    const size_t entry = c.record / 4;
+    for (size_t i = 0; i < s.records.size(); ++i)
+      if (i != c.record && (c.rest_of_entry || i / 4 != entry || i < c.record))
+        want.push_back(s.records[i]);
+    expect_same_records(delivered(steps), want);
+    const bool known_type = std::string(c.what) != "unknown packet type";
+    for (size_t i = 0; i < steps.size(); ++i)
+      EXPECT_EQ(fourcc_text(steps[i].code),
+                fourcc_text(i == entry && known_type ? s_kvr700_file::code_bad_record : 0))
+          << "step " << i;
+  }
+}
+
+TEST(record_reader, a_killed_writer_leaves_a_file_that_plays_up_to_its_last_complete_record) {
+  s_temp_dir dir;
+  const std::filesystem::path file = dir.path() / "0403-0506-07.kvr";
+  const auto record_session = [&] {
+    s_test_clock clock;
+    s_file_v_1::s_record_file w(echo_group(), clock.function());
+    w.start_record(dir.prefix());
+    for (uint64_t k = 0; k < 400000; ++k)
+      w.on_packet(session_record(k).get());
+  };
+  ASSERT_TRUE(s_test::kill_when_file_grows(file, 100000, record_session))
+      << "the writer ended before it was killed";
+
+  const std::vector<uint8_t> bytes = read_bytes(file);
+  const size_t complete = record_offsets(bytes, bytes.size()).size();
+  ASSERT_GT(complete, 200u);
+  s_playback play;
+  ASSERT_TRUE(play.open(file, 100));
+  EXPECT_EQ(play.load_result.code, 0u);
+  const auto steps = play.play_all();
+  EXPECT_EQ(steps.back().result, s_kvr700_file::step_end);
+  EXPECT_EQ(steps.back().code, 0u);
+  const std::vector<s_seen> got = delivered(steps);
+  ASSERT_EQ(got.size(), complete);
+  for (uint64_t k = 0; k < got.size(); ++k)
+    ASSERT_TRUE(got[k].same_record(seen_of(session_record(k).get()))) << k;
+}
+
+TEST(record_reader, marks_follow_the_lines_they_belong_to_one_step_later) {
+  s_temp_dir dir;
+  const s_session s = record_echo_session(dir, 8);
+  s_playback play;
+  ASSERT_TRUE(play.open(s.file, 100));
+  const auto marks = play.reader.marks().marks();
+  ASSERT_EQ(marks.size(), 3u); // pings 1, 4 and 7
+  EXPECT_EQ(marks[0].first, 1);
+  EXPECT_EQ(marks[2].first, 7);
+
+  play.play_all();
+  // Types as put: every step's four records, then the marks of the entry
+  // before (the last entry's marks have no step after it).
+  std::vector<uint32_t> want;
+  for (uint32_t step = 0; step < 8; ++step) {
+    want.insert(want.end(), {sc11, pos1, sc12, tme1});
+    if (step == 2 || step == 5)
+      want.push_back(fourcc("RSP1"));
+  }
+  EXPECT_EQ(play.store.order(), want);
+  const auto put = play.store.marks();
+  ASSERT_EQ(put.size(), 2u);
+  EXPECT_EQ(put[0].tag, 1);
+  EXPECT_EQ(put[0].mark.point.ping_number, 1u);
+  EXPECT_EQ(put[0].mark.channel_id, L"KTRB1");
+  EXPECT_EQ(put[1].tag, 4);
+}
+
+TEST(record_reader, marks_written_back_are_there_on_reload) {
+  s_temp_dir dir;
+  const s_session finished = record_echo_session(dir, 6);
+  s_temp_dir open_dir;
+  const s_session unfinished = record_echo_session(open_dir, 6, false);
+  for (const s_session* s : {&unfinished, &finished}) {
+    SCOPED_TRACE(s == &finished ? "finished" : "unfinished");
+    const std::vector<uint8_t> before = read_bytes(s->file);
+    s_playback play;
+    ASSERT_TRUE(play.open(s->file, 100));
+    const size_t stored = play.reader.marks().marks().size();
+    const s_file_header header = play.reader.header();
+    for (uint32_t ping : {2u, 5u}) {
+      s_recorder::t_mark m;
+      m.point.ping_number = ping;
+      m.channel_id = L"KTRB9";
+      m.text = L"new";
+      play.reader.insert_mark(m);
+    }
+    ASSERT_TRUE(play.reader.marks_changed());
+    play.file.close();
+    ASSERT_TRUE(play.file.open_read_write(s->file.wstring()));
+    s_result r;
+    ASSERT_TRUE(play.reader.open_header(r, play.file));
+    ASSERT_TRUE(play.reader.write_back(r));
+    EXPECT_EQ(r.code, 0u);
+    play.file.close();
+
+    const std::vector<uint8_t> after = read_bytes(s->file);
+    const uint64_t end = header.end_offset ? header.end_offset : before.size();
+    // Records and the blocks before the end block are untouched.
+    EXPECT_TRUE(std::equal(before.begin() + 40, before.begin() + long(end), after.begin() + 40));
+    EXPECT_EQ(get_u32(&after[16]), end);
+    EXPECT_EQ(after[end], 1);
+    EXPECT_EQ(get_u32(&after[end + 1]), end + end_block_size);
+
+    s_playback again;
+    ASSERT_TRUE(again.open(s->file, 100));
+    EXPECT_EQ(again.load_result.code, 0u);
+    const auto marks = again.reader.marks().marks();
+    ASSERT_EQ(marks.size(), stored + 2);
+    EXPECT_FALSE(again.reader.marks_changed());
+    size_t fresh = 0;
+    for (const auto& [key, m] : marks)
+      fresh += m.text == L"new" && int32_t(m.point.ping_number) == key;
+    EXPECT_EQ(fresh, 2u);
+    expect_same_records(delivered(again.play_all()), s->records);
+  }
+}
+
+TEST(record_reader, a_write_back_that_does_not_fit_leaves_the_file_as_it_was) {
+  s_temp_dir dir;
+  const s_session s = record_echo_session(dir, 6, false);
+  const std::vector<uint8_t> before = read_bytes(s.file);
+  s_playback play;
+  ASSERT_TRUE(play.open(s.file, 100));
+  s_recorder::t_mark m;
+  m.point.ping_number = 3;
+  play.reader.insert_mark(m);
+  play.file.close();
+  ASSERT_TRUE(play.file.open_read_write(s.file.wstring()));
+  s_result r;
+  ASSERT_TRUE(play.reader.open_header(r, play.file));
+  {
+    s_test::s_size_limit full(before.size() + 40);
+    EXPECT_FALSE(play.reader.write_back(r));
+  }
+  EXPECT_EQ(fourcc_text(r.code), "FSCW");
+  play.file.close();
+  EXPECT_EQ(read_bytes(s.file), before);
+}
+
+TEST(record_reader, navigation_stays_within_the_entries) {
+  s_temp_dir dir;
+  const s_session s = record_echo_session(dir, 50);
+  s_playback play;
+  ASSERT_TRUE(play.open(s.file, 100));
+  struct s_case {
+    const char* what;
+    uint32_t from;
+    std::function<void(s_kvr700_file&)> move;
+    uint32_t to;
+  };
+  const s_case cases[] = {
+      {"back 5 from 3", 3, [](auto& r) { r.back(5); }, 0},
+      {"back 3 from 3", 3, [](auto& r) { r.back(3); }, 0},
+      {"back 2 from 3", 3, [](auto& r) { r.back(2); }, 1},
+      {"back 0", 3, [](auto& r) { r.back(0); }, 3},
+      {"forward 100 from 3", 3, [](auto& r) { r.forward(100); }, 49},
+      {"forward 4 from 3", 3, [](auto& r) { r.forward(4); }, 7},
+      {"forward past 4 billion", 3, [](auto& r) { r.forward(UINT32_MAX); }, 49},
+      {"to the end", 3, [](auto& r) { r.to_end(); }, 49},
+      {"to the start", 30, [](auto& r) { r.rewind(); }, 0},
+  };
+  for (const s_case& c : cases) {
+    play.reader.rewind();
+    play.reader.forward(c.from);
+    ASSERT_EQ(play.reader.position(), c.from);
+    c.move(play.reader);
+    EXPECT_EQ(play.reader.position(), c.to) << c.what;
+  }
+  // The last entry plays and then the end rewinds.
+  play.reader.to_end();
+  const auto steps = play.play_all();
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].result, s_kvr700_file::step_end);
+  expect_same_records(steps[0].packets, {s.records.end() - 4, s.records.end()});
+  EXPECT_EQ(play.reader.position(), 0u);
+}
+
+TEST(record_reader, a_sample_without_entries_plays_nothing) {
+  s_temp_dir dir;
+  const s_session s = record_echo_session(dir, 5);
+  // A stored index without a table for the sample: the first step is the end.
+  s_playback none;
+  ASSERT_TRUE(none.open(s.file, 55));
+  s_result r;
+  EXPECT_EQ(none.reader.step(r, &none.store), s_kvr700_file::step_end);
+  EXPECT_TRUE(none.store.packets().size() == 1u); // the initial packet only
+
+  // A stored index without any table: nothing to play at all.
+  std::vector<uint8_t> bytes = read_bytes(s.file);
+  const uint32_t index_at = get_u32(&bytes[36]);
+  const uint8_t closing[64] = {}; // the closing head, and room for zlib to shrink it
+  uLongf packed = compressBound(sizeof closing);
+  std::vector<uint8_t> squeezed(packed);
+  ASSERT_EQ(compress(squeezed.data(), &packed, closing, sizeof closing), Z_OK);
+  put_u32(&bytes[index_at], uint32_t(packed));
+  put_u32(&bytes[index_at + 4], sizeof closing);
+  std::copy(squeezed.begin(), squeezed.begin() + long(packed), bytes.begin() + index_at + 8);
+  write_bytes(dir.path() / "empty-index.kvr", bytes);
+  s_playback empty;
+  ASSERT_TRUE(empty.open(dir.path() / "empty-index.kvr", 100));
+  EXPECT_FALSE(empty.reader.index().has_tables());
+  EXPECT_EQ(empty.reader.step(r, &empty.store), s_kvr700_file::step_stopped);
+
+  // Without a file nothing plays either.
+  s_kvr700_file idle;
+  EXPECT_EQ(idle.step(r, &empty.store), s_kvr700_file::step_stopped);
+  EXPECT_FALSE(idle.load(r, &empty.store));
+}
+
+TEST(record_reader, the_largest_echo_line_a_sounder_sends_plays_back) {
+  s_temp_dir dir;
+  s_test_clock clock;
+  s_file_v_1::s_record_file writer(echo_group(), clock.function());
+  writer.start_record(dir.prefix());
+  s_data::s_sounder_struct line = echo_line(7, 250000, 3);
+  std::vector<s_sounder::s_restore_echodata_row> rows(255, {0, 1000, 1, 0});
+  line.restore.assign(255, rows.data());
+  const t_packet big = make_packet(sc1(1), line, 5, 1);
+  const t_packet next = echo(1, 6, 2);
+  writer.on_packet(big.get());
+  writer.on_packet(next.get());
+  const std::filesystem::path file(writer.file_name());
+  writer.close_file();
+
+  s_playback play;
+  ASSERT_TRUE(play.open(file, 100));
+  const std::vector<s_seen> got = delivered(play.play_all());
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_GT(got[0].payload.size(), 503000u);
+  EXPECT_TRUE(got[0].same_record(seen_of(big.get())));
+  EXPECT_TRUE(got[1].same_record(seen_of(next.get())));
+}
+
+// The session whose bytes a script laid out from the format's tables alone.
+TEST(record_reader, reads_the_golden_session) {
+  const std::filesystem::path golden = KVR_SOURCE_DIR "/devices/recorder/tests/data/session.kvr";
+  s_playback play;
+  ASSERT_TRUE(play.open(golden, 100));
+  EXPECT_EQ(play.load_result.code, 0u);
+  EXPECT_EQ(play.reader.header().name, encode_group_name(L"ECHO_T"));
+  const std::vector<s_seen> initial = play.store.packets();
+  ASSERT_EQ(initial.size(), 1u);
+  EXPECT_EQ(initial[0].type, fourcc("CFS1"));
+  EXPECT_EQ(initial[0].timestamp, 1013u);
+
+  const auto steps = play.play_all();
+  ASSERT_EQ(steps.size(), 3u);
+  using t_types = std::vector<uint32_t>;
+  const auto types = [](const std::vector<s_seen>& packets) {
+    t_types out;
+    for (const s_seen& p : packets)
+      out.push_back(p.type);
+    return out;
+  };
+  EXPECT_EQ(types(steps[0].packets), (t_types{sc11, pos1, sc12, tc1(1), tme1}));
+  EXPECT_EQ(types(steps[1].packets), (t_types{sc11, sc12, pos1, tme1}));
+  EXPECT_EQ(types(steps[2].packets), (t_types{sc11, sc12, pos1, tme1}));
+  EXPECT_EQ(steps[2].result, s_kvr700_file::step_end);
+  // The one mark, key 1, follows the lines of the entry after it.
+  const auto marks = play.store.marks();
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(marks[0].tag, 1);
+  EXPECT_DOUBLE_EQ(marks[0].mark.point.bottom_depth, 42.5);
+}
