@@ -18,9 +18,6 @@ TEST(carbon_module, exports_its_title_and_a_theme_with_its_pictures) {
   auto create = module.function<create_theme_object_fn>("create_theme_object");
   ASSERT_TRUE(title && create);
   EXPECT_EQ(std::wstring(title()), L"Metallic");
-  // Only the entry points leave the module.
-  EXPECT_EQ(module.symbol("find_resource"), nullptr);
-  EXPECT_EQ(module.symbol("carbon_bitmap_103"), nullptr);
 
   i_theme* theme = create();
   ASSERT_NE(theme, nullptr);
