@@ -215,10 +215,15 @@ def button_strip(v):
     return strip
 
 
+def frame_fill(v):
+    """Inside a group box's frame, and a selected tab, which joins it."""
+    return mix(mix(FACE[v], SHADOW[v], 0.18), SEA[v], 0.06)
+
+
 def group_box(v):
     """A 14 x 14 sunken frame, corners rounded by 4, flat from 2 pixels in."""
-    face, light, shadow, dark, sea = FACE[v], LIGHT[v], SHADOW[v], DARK[v], SEA[v]
-    fill = mix(mix(face, shadow, 0.18), sea, 0.06)
+    light, shadow, dark = LIGHT[v], SHADOW[v], DARK[v]
+    fill = frame_fill(v)
     border = mix(shadow, dark, 0.5)
     pic = Picture(14, 14)
     for y in range(14):
@@ -248,8 +253,8 @@ def tooltip(v):
 
 def tab(v):
     """Two 75 x 23 tabs, unselected then selected; open at the top."""
-    face, light, shadow, dark, sea = FACE[v], LIGHT[v], SHADOW[v], DARK[v], SEA[v]
-    body = mix(mix(face, shadow, 0.18), sea, 0.06)  # the group box's fill
+    face, shadow, dark = FACE[v], SHADOW[v], DARK[v]
+    body = frame_fill(v)
     border = mix(shadow, dark, 0.5)
     pic = Picture(150, 23)
     for half in range(2):
@@ -553,7 +558,7 @@ def code_list(text):
     return codes
 
 
-class FontSpec:
+class FontEntry:
     def __init__(self, name, atlas, glyphs, ascent, descent, leading, codes, nominal, path, outline):
         self.name, self.atlas, self.glyphs = name, atlas, glyphs
         self.ascent, self.descent, self.leading = ascent, descent, leading
@@ -566,18 +571,18 @@ class FontSpec:
 
 
 FONTS = (
-    FontSpec("sys_font", (336, 360), 315, 16, 4, 0,
-             "33-127, 176, 191-197, 204-207, 209-214, 217-221, 223-246, 248-271, 273-275, 277-293, "
-             "295-304, 310-311, 325-326, 336-357, 360-369, 372-383, 399, 472, 474, 508-511, 1040-1103",
-             17, SANS, 0),
-    FontSpec("sns_font_14", (215, 225), 159, 13, 2, 1, "33-126, 176, 1040-1103", 14, SANS_BOLD, 0),
-    FontSpec("sns_font_18", (239, 252), 150, 22, 3, 1, "33-34, 36-63, 65-90, 94-122, 176, 1040-1103",
-             18, SANS, 1),
-    FontSpec("sns_font_36", (265, 282), 68, 34, 4, 1,
-             "44-46, 48-57, 66, 68-69, 72, 76-78, 80, 83-85, 87, 90, 98, 100, 104, 107-112, 116-117, "
-             "119, 122, 176, 1042-1044, 1047, 1051-1053, 1055, 1058-1059, 1061, 1069, 1074, 1076-1077, "
-             "1079-1080, 1082-1085, 1087-1088, 1090-1091, 1093-1094, 1101", 36, SANS, 2),
-    FontSpec("sns_font_72", (511, 100), 12, 70, 0, 3, "45, 46, 48-57", 72, SANS, 2),
+    FontEntry("sys_font", (336, 360), 315, 16, 4, 0,
+              "33-127, 176, 191-197, 204-207, 209-214, 217-221, 223-246, 248-271, 273-275, 277-293, "
+              "295-304, 310-311, 325-326, 336-357, 360-369, 372-383, 399, 472, 474, 508-511, 1040-1103",
+              17, SANS, 0),
+    FontEntry("sns_font_14", (215, 225), 159, 13, 2, 1, "33-126, 176, 1040-1103", 14, SANS_BOLD, 0),
+    FontEntry("sns_font_18", (239, 252), 150, 22, 3, 1, "33-34, 36-63, 65-90, 94-122, 176, 1040-1103",
+              18, SANS, 1),
+    FontEntry("sns_font_36", (265, 282), 68, 34, 4, 1,
+              "44-46, 48-57, 66, 68-69, 72, 76-78, 80, 83-85, 87, 90, 98, 100, 104, 107-112, 116-117, "
+              "119, 122, 176, 1042-1044, 1047, 1051-1053, 1055, 1058-1059, 1061, 1069, 1074, 1076-1077, "
+              "1079-1080, 1082-1085, 1087-1088, 1090-1091, 1093-1094, 1101", 36, SANS, 2),
+    FontEntry("sns_font_72", (511, 100), 12, 70, 0, 3, "45, 46, 48-57", 72, SANS, 2),
 )
 
 
@@ -586,19 +591,19 @@ FONTS = (
 NO_GLYPH = {127}
 
 
-def missing_glyphs(spec, font):
+def missing_glyphs(entry, font):
     box = bytes(font.getmask("\U0010FFFD"))
-    return {code for code in spec.codes if bytes(font.getmask(chr(code))) == box}
+    return {code for code in entry.codes if bytes(font.getmask(chr(code))) == box}
 
 
-def layout_glyphs(spec, size):
+def layout_glyphs(entry, size):
     """The cells of every glyph at a pixel size, or None when they do not fit
     the atlas. Cells are placed in code order, row by row."""
-    font = ImageFont.truetype(spec.path, size)
-    m = spec.margin
+    font = ImageFont.truetype(entry.path, size)
+    m = entry.margin
     metrics = []
     above = below = 0
-    for code in spec.codes:
+    for code in entry.codes:
         left, top, right, bottom = font.getbbox(chr(code), anchor="ls")
         above, below = max(above, -top), max(below, bottom)
         # A glyph reaching left of its margin is drawn further right in its cell.
@@ -606,7 +611,7 @@ def layout_glyphs(spec, size):
         width = max(1, math.ceil(shift + right + m))
         metrics.append((code, shift, width, round(font.getlength(chr(code)))))
     height = above + below + 2 * m
-    atlas_w, atlas_h = spec.atlas
+    atlas_w, atlas_h = entry.atlas
     cells, x, y = [], 0, 0
     for code, shift, width, advance in metrics:
         if x + width > atlas_w:
@@ -630,34 +635,34 @@ def dilate(mask, radius):
     return grown
 
 
-def font_atlas(spec):
+def font_atlas(entry):
     """The glyph mask, the outline mask (or None), the description and the
     pixel size of one font: the nominal size, or the largest below it whose
     glyphs fit the atlas."""
-    for size in range(spec.nominal, 5, -1):
-        laid = layout_glyphs(spec, size)
+    for size in range(entry.nominal, 5, -1):
+        laid = layout_glyphs(entry, size)
         if laid:
             break
     else:
-        raise SystemExit(f"{spec.name}: the glyphs fit the atlas at no size")
+        raise SystemExit(f"{entry.name}: the glyphs fit the atlas at no size")
     font, baseline, cells = laid
-    if missing_glyphs(spec, font) - NO_GLYPH:
-        raise SystemExit(f"{spec.name}: no glyph for {sorted(missing_glyphs(spec, font) - NO_GLYPH)}")
-    mask = Image.new("L", spec.atlas, 0)
-    outline = Image.new("L", spec.atlas, 0) if spec.outline else None
+    if missing_glyphs(entry, font) - NO_GLYPH:
+        raise SystemExit(f"{entry.name}: no glyph for {sorted(missing_glyphs(entry, font) - NO_GLYPH)}")
+    mask = Image.new("L", entry.atlas, 0)
+    outline = Image.new("L", entry.atlas, 0) if entry.outline else None
     lines = ['<?xml version="1.0" encoding="utf-8"?>',
-             f'<font img="{spec.name}" cnt="{spec.glyphs}" ascent="{spec.ascent}" '
-             f'descent="{spec.descent}" leading="{spec.leading}">']
+             f'<font img="{entry.name}" cnt="{entry.glyphs}" ascent="{entry.ascent}" '
+             f'descent="{entry.descent}" leading="{entry.leading}">']
     for code, x, y, width, height, shift, advance in cells:
         glyph = Image.new("L", (width, height), 0)
         ImageDraw.Draw(glyph).text((shift, baseline), chr(code), font=font, fill=255, anchor="ls")
         inked = glyph.getbbox()
-        m = spec.margin
+        m = entry.margin
         if inked and (inked[0] < m or inked[1] < m or inked[2] > width - m or inked[3] > height - m):
-            raise SystemExit(f"{spec.name}: glyph {code} reaches its cell's margin")
+            raise SystemExit(f"{entry.name}: glyph {code} reaches its cell's margin")
         mask.paste(glyph, (x, y))
         if outline:
-            outline.paste(dilate(glyph, spec.outline), (x, y))
+            outline.paste(dilate(glyph, entry.outline), (x, y))
         # The layout puts a quad at pen + before and moves the pen by
         # 2 x before + advance + after: a glyph drawn `shift` further right in
         # its cell starts that much before the pen and moves it on by its
@@ -666,7 +671,7 @@ def font_atlas(spec):
                      f'w="{advance + 2 * shift}" _o="{-shift}" o_="0"/>')
     lines.append("</font>")
     xml = ("\n".join(lines) + "\n").encode("ascii")
-    return mask, outline, xml, size, cells
+    return mask, outline, xml, size
 
 
 # ---------------------------------------------------------------- the whole set
@@ -702,18 +707,18 @@ def artwork():
                     bmp("alpha_" + kind, mask)
 
     sizes = {}
-    for spec in FONTS:
-        mask, outline, xml, size, cells = font_atlas(spec)
-        sizes[spec.name] = (size, cells)
-        eight_bits = spec.name == "sns_font_72"
-        white = Image.new("L" if eight_bits else "RGB", spec.atlas, 255 if eight_bits else (255, 255, 255))
-        bmp(spec.name, white)
-        bmp("alpha_" + spec.name, mask if eight_bits else gray_rgb(mask))
+    for entry in FONTS:
+        mask, outline, xml, size = font_atlas(entry)
+        sizes[entry.name] = size
+        eight_bits = entry.name == "sns_font_72"
+        white = Image.new("L" if eight_bits else "RGB", entry.atlas, 255 if eight_bits else (255, 255, 255))
+        bmp(entry.name, white)
+        bmp("alpha_" + entry.name, mask if eight_bits else gray_rgb(mask))
         if outline:
-            bmp(f"alpha_{spec.name}_conture", outline if eight_bits else gray_rgb(outline))
-        check_description(spec, xml)
-        files[spec.name + ".xml"] = xml
-        shown[spec.name + ".xml"] = xml
+            bmp(f"alpha_{entry.name}_conture", outline if eight_bits else gray_rgb(outline))
+        check_description(entry, xml)
+        files[entry.name + ".xml"] = xml
+        shown[entry.name + ".xml"] = xml
     with open(FONT_LICENCE, "rb") as f:
         files["DejaVu-LICENSE"] = f.read()
     return files, shown, sizes
@@ -772,29 +777,29 @@ def glyph_records(xml):
     return {int(m[0]): tuple(int(v) for v in m[1:]) for m in CHAR.findall(xml)}
 
 
-def check_description(spec, xml):
+def check_description(entry, xml):
     """What the display needs of a description: the glyph count, every listed
     code once, every rectangle inside the atlas and none over another."""
     records = glyph_records(xml)
     head = re.search(rb'<font img="(\w+)" cnt="(\d+)" ascent="(\d+)" descent="(\d+)" leading="(\d+)">', xml)
-    assert head and head[1].decode() == spec.name, spec.name
-    assert tuple(int(v) for v in head.groups()[1:]) == (spec.glyphs, spec.ascent, spec.descent, spec.leading)
-    assert xml.count(b"<char ") == spec.glyphs and sorted(records) == spec.codes, spec.name
+    assert head and head[1].decode() == entry.name, entry.name
+    assert tuple(int(v) for v in head.groups()[1:]) == (entry.glyphs, entry.ascent, entry.descent, entry.leading)
+    assert xml.count(b"<char ") == entry.glyphs and sorted(records) == entry.codes, entry.name
     boxes = sorted(r[:4] for r in records.values())
     for l, t, r, b in boxes:
-        assert 0 <= l < r <= spec.atlas[0] and 0 <= t < b <= spec.atlas[1], (spec.name, l, t, r, b)
+        assert 0 <= l < r <= entry.atlas[0] and 0 <= t < b <= entry.atlas[1], (entry.name, l, t, r, b)
     for i, (l, t, r, b) in enumerate(boxes):
         for l2, t2, r2, b2 in boxes[i + 1:]:
             if l2 >= r:
                 break
-            assert b <= t2 or b2 <= t, (spec.name, (l, t, r, b), (l2, t2, r2, b2))
+            assert b <= t2 or b2 <= t, (entry.name, (l, t, r, b), (l2, t2, r2, b2))
 
 
-def text_from_atlas(shown, spec, text, colour, outline_colour=None):
+def text_from_atlas(shown, entry, text, colour, outline_colour=None):
     """A line set with the font's atlas and description as the display sets
     it: each quad at pen + before, the pen moved on by 2 x before + advance
     + after, a space half the widest advance."""
-    records = glyph_records(shown[spec.name + ".xml"])
+    records = glyph_records(shown[entry.name + ".xml"])
     widest = max(r[4] for r in records.values())
     height = next(iter(records.values()))[3] - next(iter(records.values()))[1]
     pen, quads = 0, []
@@ -806,9 +811,9 @@ def text_from_atlas(shown, spec, text, colour, outline_colour=None):
         quads.append((int(pen + before), (left, top, right, bottom)))
         pen += 2 * before + advance + after
     out = Image.new("RGBA", (int(pen) + 8, height), (0, 0, 0, 0))
-    outline = shown.get(f"alpha_{spec.name}_conture")
+    outline = shown.get(f"alpha_{entry.name}_conture")
     layers = [(outline, outline_colour)] if outline and outline_colour else []
-    for source, fill in layers + [(shown["alpha_" + spec.name], colour)]:
+    for source, fill in layers + [(shown["alpha_" + entry.name], colour)]:
         source = source.convert("RGB").getchannel("R")
         for at, box in quads:
             piece = Image.new("RGBA", (box[2] - box[0], height), fill)
@@ -878,18 +883,18 @@ def contact_sheet(shown, sizes):
               font=label_font, fill=INK)
     y += 26
     x = 20
-    for spec in FONTS[:4]:
-        w, h = spec.atlas
+    for entry in FONTS[:4]:
+        w, h = entry.atlas
         sheet.paste(NIGHT_SEA + (255,), (x, y, x + w, y + h))
-        white = Image.new("RGBA", spec.atlas, (255, 255, 255, 0))
-        white.putalpha(shown["alpha_" + spec.name].convert("L"))
-        if spec.outline:
-            black = Image.new("RGBA", spec.atlas, (0, 0, 0, 0))
-            black.putalpha(shown[f"alpha_{spec.name}_conture"].convert("L"))
+        white = Image.new("RGBA", entry.atlas, (255, 255, 255, 0))
+        white.putalpha(shown["alpha_" + entry.name].convert("L"))
+        if entry.outline:
+            black = Image.new("RGBA", entry.atlas, (0, 0, 0, 0))
+            black.putalpha(shown[f"alpha_{entry.name}_conture"].convert("L"))
             sheet.alpha_composite(black, (x, y))
         sheet.alpha_composite(white, (x, y))
-        draw.text((x, y + h + 4), f"{spec.name}: DejaVu Sans{' Bold' if spec.path == SANS_BOLD else ''} "
-                  f"{sizes[spec.name][0]} px", font=small_font, fill=INK)
+        draw.text((x, y + h + 4), f"{entry.name}: DejaVu Sans{' Bold' if entry.path == SANS_BOLD else ''} "
+                  f"{sizes[entry.name]} px", font=small_font, fill=INK)
         x += w + 20
     y += 390
     big = FONTS[4]
@@ -900,19 +905,19 @@ def contact_sheet(shown, sizes):
     white_big = Image.new("RGBA", big.atlas, (255, 255, 255, 0))
     white_big.putalpha(shown["alpha_sns_font_72"].convert("L"))
     sheet.alpha_composite(white_big, (20, y))
-    draw.text((20, y + 114), f"sns_font_72: DejaVu Sans {sizes['sns_font_72'][0]} px", font=small_font, fill=INK)
+    draw.text((20, y + 114), f"sns_font_72: DejaVu Sans {sizes['sns_font_72']} px", font=small_font, fill=INK)
     samples = ((FONTS[4], "-123.4", (123, 227, 0)),
                (FONTS[3], "12.5 m", (255, 255, 255)),
                (FONTS[2], "Глубина 125 m Depth", (255, 255, 255)),
                (FONTS[1], "Усиление 40 dB", (214, 194, 144)),
                (FONTS[0], "Настройки, Ǽ ǿ Ő ű ° — Metallic", (235, 217, 165)))
     sx, sy = 560, y + 8
-    for spec, text, colour in samples:
-        text = "".join(ch for ch in text if ch == " " or ord(ch) in spec.codes)
-        line = text_from_atlas(shown, spec, text, colour + (255,), (0, 0, 0, 255))
+    for entry, text, colour in samples:
+        text = "".join(ch for ch in text if ch == " " or ord(ch) in entry.codes)
+        line = text_from_atlas(shown, entry, text, colour + (255,), (0, 0, 0, 255))
         sheet.alpha_composite(line, (sx, sy))
         sy += line.height - 2
-        if spec is FONTS[4]:
+        if entry is FONTS[4]:
             sx, sy = 820, y + 8
     return sheet.convert("RGB")
 
