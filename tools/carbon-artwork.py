@@ -178,6 +178,18 @@ def bitmap_bytes(image):
 # ---------------------------------------------------------------- skins
 
 
+def rounded(pic, left, width, height, radius, colour_at, top=0):
+    """Fills width x height pixels of the picture from column `left` with a
+    rectangle whose corners are rounded by the radius (its top edge at `top`,
+    above the picture for shapes open at the top): colour_at(x, y, d) gives
+    each pixel's colour from its signed distance d to the edge, and the mask
+    covers the inside, smoothed over one pixel."""
+    for y in range(height):
+        for x in range(width):
+            d = box_distance(x + 0.5, y + 0.5, 0, top, width, height, radius)
+            pic.put(left + x, y, colour_at(x, y, d), clamp01(0.5 - d))
+
+
 def button_strip(v):
     """Six 75 x 23 button states side by side, corners rounded by 5."""
     face, light, shadow, dark, sea = FACE[v], LIGHT[v], SHADOW[v], DARK[v], SEA[v]
@@ -194,24 +206,23 @@ def button_strip(v):
         border = shadow if disabled else dark
         border_width = 2 if state == 5 else 1
         glow = {1: mix(sea, light, 0.2), 4: mix(sea, (255, 255, 255), 0.3)}.get(state)
-        for y in range(h):
-            base = mix(top, bottom, (y + 0.5) / h)
-            for x in range(w):
-                d = box_distance(x + 0.5, y + 0.5, 0, 0, w, h, 5)
-                depth = -d
-                c = base
-                band = depth - border_width
-                if 0 < band <= 1:
-                    if pressed:
-                        c = mix(c, dark, 0.35) if y < h / 2 else c
-                    else:
-                        c = mix(c, sheen, 0.6) if y < h / 2 else mix(c, shadow, 0.4)
-                if glow and 0 < band <= 2:
-                    c = mix(c, glow, 0.8 if band <= 1 else 0.35)
-                if disabled:
-                    c = mix(c, face, 0.6)
-                c = mix(c, border, clamp01(border_width + 0.5 - depth))
-                strip.put(state * w + x, y, c, clamp01(0.5 - d))
+
+        def colour(x, y, d):
+            depth = -d
+            c = mix(top, bottom, (y + 0.5) / h)
+            band = depth - border_width
+            if 0 < band <= 1:
+                if pressed:
+                    c = mix(c, dark, 0.35) if y < h / 2 else c
+                else:
+                    c = mix(c, sheen, 0.6) if y < h / 2 else mix(c, shadow, 0.4)
+            if glow and 0 < band <= 2:
+                c = mix(c, glow, 0.8 if band <= 1 else 0.35)
+            if disabled:
+                c = mix(c, face, 0.6)
+            return mix(c, border, clamp01(border_width + 0.5 - depth))
+
+        rounded(strip, state * w, w, h, 5, colour)
     return strip
 
 
@@ -225,16 +236,16 @@ def group_box(v):
     light, shadow, dark = LIGHT[v], SHADOW[v], DARK[v]
     fill = frame_fill(v)
     border = mix(shadow, dark, 0.5)
+
+    def colour(x, y, d):
+        depth = -d
+        c = fill
+        if 1 < depth <= 2:
+            c = mix(fill, dark, 0.25) if y < 7 else mix(fill, light, 0.5)
+        return mix(c, border, clamp01(1.5 - depth))
+
     pic = Picture(14, 14)
-    for y in range(14):
-        for x in range(14):
-            d = box_distance(x + 0.5, y + 0.5, 0, 0, 14, 14, 4)
-            depth = -d
-            c = fill
-            if 1 < depth <= 2:
-                c = mix(fill, dark, 0.25) if y < 7 else mix(fill, light, 0.5)
-            c = mix(c, border, clamp01(1.5 - depth))
-            pic.put(x, y, c, clamp01(0.5 - d))
+    rounded(pic, 0, 14, 14, 4, colour)
     return pic
 
 
@@ -244,10 +255,7 @@ def tooltip(v):
     fill = mix(INFOBK[v], SEA[v], 0.08) if v < 3 else mix(FACE[v], SEA[v], 0.3)
     border = mix(SEA[v], DARK[v], 0.35)
     pic = Picture(14, 14)
-    for y in range(14):
-        for x in range(14):
-            d = box_distance(x + 0.5, y + 0.5, 0, 0, 14, 14, 5)
-            pic.put(x, y, mix(fill, border, clamp01(1.5 + d)), clamp01(0.5 - d))
+    rounded(pic, 0, 14, 14, 5, lambda x, y, d: mix(fill, border, clamp01(1.5 + d)))
     return pic
 
 
@@ -261,14 +269,14 @@ def tab(v):
         selected = half == 1
         top = body if selected else mix(face, dark, 0.35)
         bottom = mix(body, shadow, 0.25) if selected else mix(face, shadow, 0.3)
-        for y in range(23):
+
+        def colour(x, y, d):
             base = mix(top, bottom, (y + 0.5) / 23)
             if not selected and y == 0:
                 base = mix(base, dark, 0.5)  # the frame's shadow falls on it
-            for x in range(75):
-                d = box_distance(x + 0.5, y + 0.5, 0, -30, 75, 23, 6)
-                c = mix(base, border, clamp01(1.5 + d))
-                pic.put(half * 75 + x, y, c, clamp01(0.5 - d))
+            return mix(base, border, clamp01(1.5 + d))
+
+        rounded(pic, half * 75, 75, 23, 6, colour, top=-30)
     return pic
 
 
