@@ -29,6 +29,13 @@ function(kvr_plugin name)
   # symbols inside the module: a host loads several modules, and none may
   # resolve another's copy or lend its own to the host.
   target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
+  # Template code the module instantiates from the standard library carries
+  # default visibility; the version script of its kind leaves only the entry
+  # points global, whatever the optimisation level emits.
+  string(REGEX REPLACE "/.*" "" kind ${A_KIND})
+  set(exports ${CMAKE_SOURCE_DIR}/cmake/exports/${kind}.map)
+  target_link_options(${name} PRIVATE -Wl,--version-script=${exports})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${exports})
   set_property(GLOBAL APPEND PROPERTY KVR_PLUGINS ${name})
   add_test(NAME ${name}.exports COMMAND ${CMAKE_SOURCE_DIR}/tools/check-plugin-exports $<TARGET_FILE:${name}>)
   set_tests_properties(${name}.exports PROPERTIES LABELS unit)
