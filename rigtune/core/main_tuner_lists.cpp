@@ -85,7 +85,8 @@ bool s_main_tuner::remove_port_locked(const std::wstring& link_id) {
   if (it == m_ports.end())
     return false;
   safe_release((*it)->link);
-  m_links->remove_link(link_id.c_str());
+  if (m_links)
+    m_links->remove_link(link_id.c_str());
   m_ports.erase(it);
   return true;
 }

@@ -142,8 +142,7 @@ void s_main_tuner::on_config_reply(const s_data::s_cfg_sounder_struct& reply) {
       record->config.shc = reply.shc;
       record->config.sensor_type = reply.sensor_type;
     }
-    if (record->installed != state_installed)
-      record->installed = state_installed;
+    record->installed = state_installed;
   }
   notify_transceiver_observers();
 }

@@ -3,7 +3,10 @@
 
 // The pages' views of the configurator core's lists. Enumerations call the
 // record operation once per record, under the core's lock; the record stays
-// valid until the page rebuilds its view after the next on_changed. on_changed
+// valid until the page rebuilds its view after the next on_changed. Replies
+// change transceiver records on another thread: a page copies what it shows
+// during the enumeration and edits through the core (set_transceiver_state,
+// set_thermistor). on_changed
 // comes on the thread that made the change (the user-interface thread, or the
 // packet store's dispatcher for search and service replies), without the
 // core's lock: it should only post a refresh to the page's own thread, and

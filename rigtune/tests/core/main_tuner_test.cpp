@@ -2,11 +2,14 @@
 // the observers that pages add and remove.
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <thread>
 
 #include "rigtune/tests/core/rigtune_fixture.h"
 #include "shared/i_link.h"
 #include "shared/i_wirehub.h"
+#include "shared/s_nmea_group.h"
+#include "shared/s_variant.h"
 
 using namespace s_core;
 using namespace s_core::s_rigtune;
@@ -179,4 +182,17 @@ TEST_F(main_tuner, removing_an_observer_waits_for_its_call_in_progress) {
   m_core->remove_nmea_observer(&slow);
   EXPECT_TRUE(slow.left);
   notifier.join();
+}
+
+// The NMEA settings list the groups the NMEA module offers.
+TEST_F(main_tuner, nmea_groups_come_from_the_nmea_module) {
+  ASSERT_TRUE(start()) << m_log.text();
+  s_variant value;
+  ASSERT_TRUE(m_core->get_config()->get_nmea_groups(&value));
+  const void* block = value.blob(sizeof(void*));
+  ASSERT_NE(block, nullptr);
+  s_nmea::nmea_group_table groups;
+  std::memcpy(&groups, block, sizeof groups);
+  ASSERT_NE(groups[0], nullptr);
+  EXPECT_STRNE(groups[0]->name, L"");
 }
