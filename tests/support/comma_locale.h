@@ -6,14 +6,14 @@
 namespace s_core::s_test {
 
 // Switches the C library's number formatting to a locale whose decimal
-// separator is a comma (German, generated into the build tree by
-// tests/support/CMakeLists.txt), and back to "C" when it goes. Only for tests
-// that run no other thread formatting numbers meanwhile.
+// separator is a comma (German, generated into the build tree's tests/locale/
+// by tests/support/CMakeLists.txt), and back to "C" when it goes. Only for
+// tests that run no other thread formatting numbers meanwhile.
 class s_comma_locale {
 public:
   s_comma_locale() {
-#ifdef KVR_TEST_LOCALE_DIR
-    ::setenv("LOCPATH", KVR_TEST_LOCALE_DIR, 1);
+#ifdef KVR_BIN_DIR
+    ::setenv("LOCPATH", KVR_BIN_DIR "/../tests/locale", 1);
     m_active = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
 #endif
   }
