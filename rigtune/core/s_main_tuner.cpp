@@ -33,7 +33,10 @@ bool file_exists(const std::wstring& path) {
 
 } // namespace
 
-s_main_tuner::s_main_tuner() = default;
+const s_main_tuner::s_controller_factories s_main_tuner::real_controllers = {s_io::create_wirehub,
+                                                                             s_devices::create_unitmaster};
+
+s_main_tuner::s_main_tuner(const s_controller_factories& factories) : m_factories(factories) {}
 
 s_main_tuner::~s_main_tuner() {
   // Unsubscribing waits for a reply being merged; none comes after.
@@ -115,12 +118,12 @@ bool s_main_tuner::init_modules() {
   };
   if (!m_config)
     return false;
-  if (!(m_links = s_io::create_wirehub()))
+  if (!(m_links = m_factories.links()))
     return fail(L"Cannot create IO mgr.\nFor additional info see log file.");
   if (!m_config->initialize_io(m_links))
     return fail(L"Cannot initialing IO mgr.\nFor additional info see log file.");
   log_s(L"initialize_io... OK", L"", 0, TRACE);
-  if (!(m_units = s_devices::create_unitmaster()))
+  if (!(m_units = m_factories.units()))
     return fail(L"Cannot create Dev mgr.\nFor additional info see log file.");
   if (!m_config->initialize_devices(m_units))
     return fail(L"Cannot initialing Dev mgr.\nFor additional info see log file.");

@@ -40,7 +40,15 @@ namespace s_core::s_rigtune {
 // user-interface thread.
 class s_main_tuner final : public i_ref, public i_config_tuner, public s_proto::i_listener_event_packet {
 public:
-  s_main_tuner();
+  // How init_modules makes the link and device controllers; tests put their
+  // own in front of the real ones.
+  struct s_controller_factories {
+    s_io::i_wirehub* (*links)();
+    s_devices::i_unitmaster* (*units)();
+  };
+  static const s_controller_factories real_controllers;
+
+  explicit s_main_tuner(const s_controller_factories& factories = real_controllers);
   ~s_main_tuner() override;
 
   // Where the core's messages to the user go; may stay null (then only logged).
@@ -176,6 +184,7 @@ private:
   void notify_port_observers();
 
   std::recursive_mutex m_lock;
+  const s_controller_factories m_factories;
   i_user_messages* m_messages = nullptr;
   s_config_tuner* m_config = nullptr;            // one reference
   s_devices::i_unitmaster* m_units = nullptr;    // one reference

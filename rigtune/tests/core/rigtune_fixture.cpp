@@ -36,7 +36,7 @@ std::string tree_text(const s_config_data& data) {
 
 s_config_data read_configuration(const s_program_folder& folder, const std::string& name) {
   s_config config(folder.base().c_str());
-  EXPECT_TRUE(config.load_configuration(s_platform::from_utf8(name).c_str())) << name;
+  EXPECT_TRUE(config.load_configuration(folder.file_name(name).c_str())) << name;
   return config.data();
 }
 

@@ -10,25 +10,25 @@
 #include "config/s_config.h"
 #include "platform/utf16.h"
 #include "rigtune/core/s_main_tuner.h"
+#include "rigtune/tests/core/standin_units.h"
 #include "tests/support/log_capture.h"
+#include "wirehub/wirehub.h"
 
 namespace s_core::s_test {
 
-// A program folder of its own for one test: a temporary folder holding the
-// test's configuration.xml, whose devices/ and links/ lead to the modules of
-// the build (devices/rigtune/ holds the eight device modules the utility
-// loads, rigtune/core/CMakeLists.txt).
+// The build's program folder, where the utility finds its modules, and a
+// folder of its own for one test below it, which holds the test's
+// configuration.xml (the utility names its files relative to the program
+// folder).
 class s_program_folder {
 public:
   s_program_folder() {
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    m_dir = std::filesystem::temp_directory_path() / ("kvr-rigtune-" + std::to_string(::getpid()) + "-" +
-                                                      test->test_suite_name() + "-" + test->name());
+    m_name =
+        "rigtune-tests/" + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" + test->name();
+    m_dir = std::filesystem::path(KVR_BIN_DIR) / m_name;
     std::filesystem::remove_all(m_dir);
     std::filesystem::create_directories(m_dir);
-    std::filesystem::create_directory_symlink(std::string(KVR_BIN_DIR) + "/devices/rigtune",
-                                              m_dir / "devices");
-    std::filesystem::create_directory_symlink(std::string(KVR_BIN_DIR) + "/links", m_dir / "links");
   }
   ~s_program_folder() {
     std::error_code ignored;
@@ -37,7 +37,10 @@ public:
   s_program_folder(const s_program_folder&) = delete;
   s_program_folder& operator=(const s_program_folder&) = delete;
 
-  std::wstring base() const { return s_platform::from_utf8(m_dir.string()) + L"/"; }
+  // The program folder, with its separator.
+  std::wstring base() const { return s_platform::from_utf8(KVR_BIN_DIR) + L"/"; }
+  // A file of the test's folder as the utility names it.
+  std::wstring file_name(const std::string& name) const { return s_platform::from_utf8(m_name + "/" + name); }
   std::filesystem::path path(const std::string& name) const { return m_dir / name; }
 
   void write(const std::string& name, const std::string& bytes) const {
@@ -49,6 +52,7 @@ public:
   }
 
 private:
+  std::string m_name;
   std::filesystem::path m_dir;
 };
 
@@ -77,9 +81,10 @@ protected:
   void TearDown() override { s_core::safe_release(m_core); }
 
   bool start() {
-    m_core = new s_rigtune::s_main_tuner;
+    m_core = new s_rigtune::s_main_tuner({s_io::create_wirehub, s_standin_units::create});
     m_core->set_user_messages(&m_messages);
-    return m_core->init(m_folder.base().c_str(), L"configuration.xml", true) && m_core->init_modules();
+    return m_core->init(m_folder.base().c_str(), m_folder.file_name("configuration.xml").c_str(), true) &&
+           m_core->init_modules();
   }
 
   // Starts from this configuration text.

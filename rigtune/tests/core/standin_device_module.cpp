@@ -9,7 +9,7 @@ KVR_DEVICE_EXPORT s_core::s_devices::i_device* create_device_object() {
 }
 
 KVR_DEVICE_EXPORT const wchar_t* get_device_guid() {
-  return L"ABSENT";
+  return L"STANDIN";
 }
 
 KVR_DEVICE_EXPORT s_core::s_devices::i_device_tuner* create_tuner_device_object() {
