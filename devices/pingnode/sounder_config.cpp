@@ -1,8 +1,7 @@
 #include "devices/pingnode/sounder_config.h"
 
-#include <cwchar>
-
 #include "devices/pingnode/transceiver_type.h"
+#include "platform/decimal_text.h"
 
 namespace s_core::s_devices::s_ktrb_network {
 namespace {
@@ -10,13 +9,12 @@ namespace {
 // The usual decimal conversion: leading digits with an optional sign, 0 for
 // an empty or non-numeric text, wrapped into 32 bits as an unsigned value.
 uint32_t number(const s_config_node& node, const wchar_t* name) {
-  const std::wstring text = node.get_prop(name);
-  return uint32_t(std::wcstoll(text.c_str(), nullptr, 10));
+  return uint32_t(s_platform::decimal_to_int(node.get_prop(name)));
 }
 
+// With a decimal point whatever the locale says.
 double real(const s_config_node& node, const wchar_t* name) {
-  const std::wstring text = node.get_prop(name);
-  return std::wcstod(text.c_str(), nullptr);
+  return s_platform::decimal_to_double(node.get_prop(name));
 }
 
 } // namespace

@@ -1,0 +1,228 @@
+// Search and service commands, and how their replies are merged into the
+// transceiver list (on the packet store's dispatcher thread).
+#include <algorithm>
+
+#include "devices/pingnode/transceiver_type.h"
+#include "rigtune/core/module_tables.h"
+#include "rigtune/core/s_main_tuner.h"
+#include "shared/i_link.h"
+#include "shared/i_packet.h"
+#include "shared/i_wirehub.h"
+#include "shared/packet_types.h"
+#include "shared/s_logger.h"
+
+namespace s_core::s_rigtune {
+using namespace s_logger;
+using s_devices::s_ktrb_network::decode_trawl_type;
+using s_devices::s_ktrb_network::decode_type_code;
+
+namespace {
+
+template <class T> const T& payload(s_proto::i_packet* packet) {
+  return *static_cast<const T*>(packet->get_data());
+}
+
+constexpr size_t selector_at = 13;
+
+} // namespace
+
+void s_main_tuner::on_packet(s_proto::i_packet* packet) {
+  const uint32_t type = packet->get_type();
+  if (type == s_proto::packet_type::ssn1.code)
+    on_search_reply(payload<s_data::s_search_sounder_struct>(packet));
+  else if (type == s_proto::packet_type::scn1.code)
+    on_change_reply(payload<s_data::s_chgset_sounder_struct>(packet));
+  else if (type == s_proto::packet_type::cfs1.code)
+    on_config_reply(payload<s_data::s_cfg_sounder_struct>(packet));
+  else if (type == s_proto::packet_type::sis1.code)
+    on_identity_reply(payload<s_data::s_id_sn_sounder_struct>(packet));
+}
+
+void s_main_tuner::on_search_reply(const s_data::s_search_sounder_struct& reply) {
+  s_transceiver_entry entry;
+  entry.type_name = type_sounder;
+  entry.module_path = device_module_path(type_sounder);
+  entry.online = 1;
+  entry.version = reply.version;
+  entry.checksum = reply.crc;
+  std::copy(std::begin(reply.ip), std::end(reply.ip), entry.ip.begin());
+  std::copy(std::begin(reply.mac), std::end(reply.mac), entry.mac.begin());
+  s_data::s_cfg_sounder_struct config;
+  config.serial_number = reply.serial_number;
+  config.lf_frequency = reply.lf_frequency;
+  config.hf_frequency = reply.hf_frequency;
+  decode_type_code(config, reply.type_code);
+  on_transceiver_found(entry, config, link_module_path(L"LAN"), {L"", reply.link_port, reply.link_params});
+}
+
+void s_main_tuner::on_transceiver_found(const s_transceiver_entry& entry,
+                                        const s_data::s_cfg_sounder_struct& config,
+                                        const std::wstring& link_module_path,
+                                        const s_link_entry& link_entry) {
+  {
+    t_lock lock(m_lock);
+    s_transceiver_record* record = find_transceiver_by_sn(config.serial_number);
+    if (!record) {
+      s_data::s_cfg_sounder_struct found = config;
+      if (!generate_device_id(found.source_id)) {
+        log_s(L"Cannot generate new Device ID", L"", 0, ERROR);
+        return;
+      }
+      s_link_entry link = link_entry;
+      s_transceiver_entry reached = entry;
+      if (create_port_locked(link, link_module_path))
+        reached.link_id = link.id;
+      add_transceiver_locked(reached, found, state_free);
+    } else {
+      // A known transceiver keeps its port when it still exists; the link
+      // takes what the reply says about reaching it.
+      s_io::i_link* link = m_links ? m_links->get_link(record->entry.link_id.c_str()) : nullptr;
+      std::wstring link_id = record->entry.link_id;
+      if (link) {
+        s_link_entry moved = link_entry;
+        moved.id = link_id;
+        link->configure(&moved);
+        link->release();
+      } else {
+        s_link_entry fresh = link_entry;
+        link_id.clear();
+        if (create_port_locked(fresh, link_module_path)) {
+          link_id = fresh.id;
+          set_port_user_locked(link_id, record->config.source_id);
+        }
+      }
+      record->entry.type_name = entry.type_name;
+      record->entry.ip = entry.ip;
+      record->entry.mac = entry.mac;
+      record->entry.checksum = entry.checksum;
+      record->entry.version = entry.version;
+      record->entry.online = entry.online;
+      record->entry.link_id = link_id;
+      s_data::s_cfg_sounder_struct& kept = record->config;
+      kept.serial_number = config.serial_number;
+      kept.lf_frequency = config.lf_frequency;
+      kept.hf_frequency = config.hf_frequency;
+      kept.type_code = config.type_code;
+      kept.lf_channel_kind = config.lf_channel_kind;
+      kept.hf_channel_kind = config.hf_channel_kind;
+      decode_trawl_type(kept, kept.trawl_type);
+    }
+  }
+  notify_port_observers();
+  notify_transceiver_observers();
+}
+
+void s_main_tuner::on_change_reply(const s_data::s_chgset_sounder_struct& reply) {
+  {
+    t_lock lock(m_lock);
+    s_transceiver_record* record = find_transceiver_by_sn(reply.serial_number);
+    if (!record)
+      return;
+    std::copy(std::begin(reply.ip), std::end(reply.ip), record->entry.ip.begin());
+    record->config.lf_frequency = reply.lf_frequency;
+    record->config.hf_frequency = reply.hf_frequency;
+  }
+  notify_port_observers();
+  notify_transceiver_observers();
+}
+
+void s_main_tuner::on_config_reply(const s_data::s_cfg_sounder_struct& reply) {
+  {
+    t_lock lock(m_lock);
+    s_transceiver_record* record = find_transceiver_by_sn(reply.serial_number);
+    if (!record)
+      return;
+    decode_type_code(record->config, reply.type_code);
+    decode_trawl_type(record->config, reply.trawl_type);
+    // The coefficients a user chose stay unless the transceiver reports a
+    // thermistor of its own.
+    if (reply.sha != 0 || reply.shb != 0 || reply.shc != 0 || reply.sensor_type != 0) {
+      record->config.sha = reply.sha;
+      record->config.shb = reply.shb;
+      record->config.shc = reply.shc;
+      record->config.sensor_type = reply.sensor_type;
+    }
+    record->installed = state_installed;
+  }
+  notify_transceiver_observers();
+}
+
+void s_main_tuner::on_identity_reply(const s_data::s_id_sn_sounder_struct& reply) {
+  {
+    t_lock lock(m_lock);
+    s_transceiver_record* record = find_transceiver_by_sn(reply.serial_number);
+    if (!record)
+      return;
+    record->identification = reply.transceiver_id;
+    record->config.serial_number = reply.serial_number;
+    std::copy(std::begin(reply.mac), std::end(reply.mac), record->entry.mac.begin());
+  }
+  notify_transceiver_observers();
+}
+
+bool s_main_tuner::search_transceivers(const std::wstring& broadcast_address) {
+  return m_config && m_config->search_transceivers(m_store, broadcast_address, m_links);
+}
+
+void s_main_tuner::release_tuners() {
+  if (m_config)
+    m_config->release_tuners(m_links);
+}
+
+namespace {
+
+t_service_block ip_block(uint8_t ip1, uint8_t ip2, uint8_t ip3, uint8_t ip4) {
+  return {ip1, ip2, ip3, ip4};
+}
+
+t_service_block frequency_block(uint32_t frequency, uint8_t channel) {
+  t_service_block block{};
+  for (size_t i = 0; i < 4; ++i)
+    block[i] = uint8_t(frequency >> (8 * i));
+  block[selector_at] = channel;
+  return block;
+}
+
+t_service_block calibration_block(int16_t value, uint8_t flag) {
+  t_service_block block{};
+  block[0] = uint8_t(uint16_t(value));
+  block[1] = uint8_t(uint16_t(value) >> 8);
+  block[selector_at] = flag;
+  return block;
+}
+
+} // namespace
+
+template <class F> bool s_main_tuner::command(const s_transceiver_record& record, F send) {
+  if (!m_config || !m_links)
+    return false;
+  std::wstring link_id;
+  {
+    t_lock lock(m_lock);
+    link_id = record.entry.link_id;
+  }
+  s_io::i_link* link = m_links->get_link(link_id.c_str());
+  return link && send(link);
+}
+
+bool s_main_tuner::change_ip(const s_transceiver_record& record, uint8_t ip1, uint8_t ip2, uint8_t ip3,
+                             uint8_t ip4) {
+  return command(record, [&](s_io::i_link* link) {
+    return m_config->change_transceiver_ip(ip_block(ip1, ip2, ip3, ip4), link, m_store);
+  });
+}
+
+bool s_main_tuner::change_user_frequency(const s_transceiver_record& record, uint32_t frequency,
+                                         uint8_t channel) {
+  return command(record, [&](s_io::i_link* link) {
+    return m_config->change_user_frequency(frequency_block(frequency, channel), link, m_store);
+  });
+}
+
+bool s_main_tuner::calibrate_thermistor(const s_transceiver_record& record, int16_t value, uint8_t flag) {
+  return command(record, [&](s_io::i_link* link) {
+    return m_config->calibrate_thermistor(calibration_block(value, flag), link, m_store);
+  });
+}
+
+} // namespace s_core::s_rigtune

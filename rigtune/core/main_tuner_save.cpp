@@ -1,0 +1,175 @@
+// Writing the configuration file from the core's lists and records.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <set>
+
+#include "platform/file_io.h"
+#include "platform/paths.h"
+#include "platform/wformat.h"
+#include "rigtune/core/default_records.h"
+#include "rigtune/core/module_tables.h"
+#include "rigtune/core/s_main_tuner.h"
+#include "shared/i_link.h"
+#include "shared/s_logger.h"
+
+namespace s_core::s_rigtune {
+using namespace s_logger;
+namespace {
+
+// A configuration larger than this is no configuration; it is not copied.
+constexpr uint64_t max_backup_size = 64u << 20;
+
+// Groups of modules the utility does not edit, with their places in the file.
+template <class G> struct s_kept {
+  size_t index;
+  G group;
+};
+
+template <class G, class F> std::vector<s_kept<G>> kept_groups(const std::vector<G>& groups, F known) {
+  std::vector<s_kept<G>> kept;
+  for (size_t i = 0; i < groups.size(); ++i)
+    if (!known(groups[i].module))
+      kept.push_back({i, groups[i]});
+  return kept;
+}
+
+// Back to the places they had, as far as the rebuilt list reaches.
+template <class G> void restore(std::vector<G>& groups, const std::vector<s_kept<G>>& kept) {
+  for (const s_kept<G>& k : kept)
+    groups.insert(groups.begin() + std::min(k.index, groups.size()), k.group);
+}
+
+// Every "link" element's id in a device element: the links it uses.
+void collect_link_ids(const s_config_node& node, std::set<std::wstring>& ids) {
+  for (const s_config_node& child : node.children) {
+    if (child.name == L"link" && !child.get_prop(L"id").empty())
+      ids.insert(child.get_prop(L"id"));
+    collect_link_ids(child, ids);
+  }
+}
+
+} // namespace
+
+bool s_main_tuner::keep_unreadable_file(std::wstring& failure) {
+  const std::wstring path = m_config->module_file(m_file_name);
+  const std::wstring backup = path + L".bak";
+  struct stat st {};
+  // Gone meanwhile: there is nothing left to keep.
+  if (::stat(s_platform::native_path(path).c_str(), &st) != 0 && errno == ENOENT)
+    return true;
+  std::vector<uint8_t> bytes;
+  std::wstring error;
+  const bool copied =
+      s_platform::read_file(path, max_backup_size, bytes, error) == s_platform::e_read_file::ok &&
+      s_platform::replace_file(backup, bytes.data(), bytes.size(), st.st_mode & 07777, false, error);
+  if (!copied) {
+    log_f(L"Cannot copy the unreadable configuration to '%s': '%s'", L"", 0, ERROR, backup.c_str(),
+          error.c_str());
+    failure =
+        s_platform::format_wide(2048,
+                                L"The configuration file '%s' that could not be read cannot be copied to "
+                                L"'%s'.\nThe configuration is not saved. For additional info see log file.",
+                                path.c_str(), backup.c_str());
+    return false;
+  }
+  log_f(L"Unreadable configuration copied to '%s'", L"", 0, INFO, backup.c_str());
+  return true;
+}
+
+bool s_main_tuner::save_configuration() {
+  if (!m_config)
+    return false;
+  std::wstring failure;
+  {
+    t_lock lock(m_lock);
+    const bool kept = !m_file_unreadable || keep_unreadable_file(failure);
+    if (kept && !write_file_locked())
+      failure = s_platform::format_wide(2048,
+                                        L"Cannot save the configuration to '%s'.\nThe file was left as it "
+                                        L"was. For additional info see log file.",
+                                        m_config->module_file(m_file_name).c_str());
+    if (failure.empty())
+      m_file_unreadable = false;
+  }
+  // Shown without the lock: replies go on being merged meanwhile.
+  if (failure.empty())
+    return true;
+  show_error(failure);
+  return false;
+}
+
+bool s_main_tuner::write_file_locked() {
+  s_config_data& data = m_config->data();
+  const auto add_device = [&data](const std::wstring& module, const s_device_entry& entry) {
+    s_device_group* group = data.find_device_group(module);
+    (group ? *group : data.add_device_group(module)).devices.push_back(entry);
+  };
+  const auto kept_devices = kept_groups(data.device_groups, is_known_device_module);
+  const auto kept_links = kept_groups(data.links_groups, is_known_link_module);
+
+  // A port goes into the file when a saved device uses it: by its user, or
+  // because the device's element names it.
+  std::set<std::wstring> users, used_links;
+  for (const auto& group : kept_devices)
+    for (const s_device_entry& device : group.group.devices)
+      collect_link_ids(device.node, used_links);
+
+  data.clear_device_groups();
+  s_device_entry entry;
+  for (const auto& record : m_transceivers) {
+    if (record->installed != state_installed)
+      continue;
+    s_config_tuner::write_sounder_device(entry, record->config, record->entry);
+    add_device(record->entry.module_path, entry);
+    users.insert(record->config.source_id);
+    used_links.insert(record->entry.link_id);
+  }
+  for (const auto& record : m_nmea_devices) {
+    s_config_tuner::write_nmea_device(*record, entry);
+    add_device(record->module_path, entry);
+    users.insert(record->device_id);
+    used_links.insert(record->link_id);
+  }
+  for (const s_device_record* record : {&m_player, &m_recorder, &m_time}) {
+    write_device_record(*record, entry);
+    add_device(record->module_path, entry);
+  }
+  if (m_ridivi.enabled) {
+    write_ridivi_record(m_ridivi, entry);
+    add_device(m_ridivi.module_path, entry);
+  }
+  if (m_kosval.enabled) {
+    write_kosval_record(m_kosval, entry);
+    add_device(m_kosval.module_path, entry);
+    users.insert(m_kosval.device_id);
+    used_links.insert(m_kosval.external_link_id);
+    used_links.insert(m_kosval.builtin_link_id);
+  }
+  write_device_record(m_converter, entry);
+  add_device(m_converter.module_path, entry);
+  restore(data.device_groups, kept_devices);
+
+  // A link goes into the file once: ports of kinds the utility does not edit
+  // stay in their own groups, and a port listed twice is written once.
+  std::set<std::wstring> written_links;
+  for (const auto& group : kept_links)
+    for (const s_link_entry& link : group.group.links)
+      written_links.insert(link.id);
+  data.clear_links_groups();
+  for (auto& port : m_ports) {
+    const s_link_entry* link = port->link ? port->link->get_entry() : nullptr;
+    port->used = link && ((!port->user.empty() && users.count(port->user)) || used_links.count(link->id));
+    const std::wstring module = link_module_path(port->type_name);
+    if (!port->used || module.empty() || !written_links.insert(link->id).second)
+      continue;
+    s_links_group* group = data.find_links_group(module);
+    (group ? *group : data.add_links_group(module)).links.push_back(*link);
+  }
+  restore(data.links_groups, kept_links);
+
+  return m_config->save_configuration(m_file_name.c_str());
+}
+
+} // namespace s_core::s_rigtune

@@ -1,0 +1,217 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "rigtune/core/i_config_tuner.h"
+#include "rigtune/core/observer_list.h"
+#include "rigtune/core/s_config_tuner.h"
+#include "rigtune/core/tuner_listeners.h"
+#include "rigtune/core/tuner_records.h"
+#include "shared/i_ref.h"
+#include "shared/i_storage_packets.h"
+
+namespace s_core::s_devices {
+class i_unitmaster;
+}
+namespace s_core::s_io {
+class i_link_enumerator_listener;
+class i_wirehub;
+} // namespace s_core::s_io
+
+namespace s_core::s_rigtune {
+
+// The configuration utility's own small core: the editable configuration,
+// the link and device controllers (no device is ever created), a packet
+// store through which the sounder tuner's replies arrive, every list the
+// pages edit (ports, transceivers, NMEA devices) and the six single device
+// records; it hands out ids, tells the pages when lists change, and writes
+// the configuration back.
+//
+// Threads: the user-interface thread does everything; the packet store's
+// dispatcher thread merges search and service replies (on_packet), adding
+// transceivers and ports. m_lock (recursive) guards the transceiver, port
+// and NMEA lists and every record's fields that replies change; observers
+// are called without it (observer_list.h gives the order of the two kinds
+// of lock). The single records and the configuration data belong to the
+// user-interface thread.
+class s_main_tuner final : public i_ref, public i_config_tuner, public s_proto::i_listener_event_packet {
+public:
+  // How init_modules makes the link and device controllers; tests put their
+  // own in front of the real ones.
+  struct s_controller_factories {
+    s_io::i_wirehub* (*links)();
+    s_devices::i_unitmaster* (*units)();
+  };
+  static const s_controller_factories real_controllers;
+
+  explicit s_main_tuner(const s_controller_factories& factories = real_controllers);
+  ~s_main_tuner() override;
+
+  // Where the core's messages to the user go; may stay null (then only logged).
+  void set_user_messages(i_user_messages* messages) { m_messages = messages; }
+
+  // Loads the configuration from base folder + file name (a file that cannot
+  // be read starts an empty model: the user is told, and the file is kept
+  // until the first save, which copies it to "<file>.bak" first), makes the
+  // packet store and fills the single records with their defaults. False
+  // only when the store cannot be made. The flag is not used.
+  bool init(const wchar_t* base_folder, const wchar_t* file_name, bool allow_syscolors);
+  // Makes the link and device controllers and reads the configured links and
+  // devices into the lists; loads every module the utility knows. A failure
+  // is shown to the user and answers false.
+  bool init_modules();
+
+  // Not counted: valid while the core lives.
+  s_config_tuner* get_config() { return m_config; }
+  s_io::i_wirehub* links() { return m_links; }
+  // Each with a reference added, which the caller releases.
+  s_devices::i_unitmaster* get_unitmaster();
+  s_proto::i_storage_packets* get_storage();
+
+  // i_config_tuner: what the model reads and what searches find.
+  void add_port(const std::wstring& type_name, s_io::i_link* link) override;
+  void add_transceiver(const s_transceiver_entry& entry, const s_data::s_cfg_sounder_struct& config,
+                       int32_t state) override;
+  void on_transceiver_found(const s_transceiver_entry& entry, const s_data::s_cfg_sounder_struct& config,
+                            const std::wstring& link_module_path, const s_link_entry& link_entry) override;
+  void add_nmea_device(const s_nmea_device_record& record) override;
+  void set_recorder(const s_device_record& record) override;
+  void set_player(const s_device_record& record) override;
+  void set_time_device(const s_device_record& record) override;
+  void set_ridivi(const s_ridivi_record& record) override;
+  void set_kosval(const s_kosval_record& record) override;
+  void set_converter(const s_device_record& record) override;
+
+  // Ports. create_port writes a new "LINK%d" id into the entry and makes the
+  // link with the module; false when no id is free or the link is refused.
+  bool create_port(s_link_entry& entry, const std::wstring& link_module_path);
+  void remove_port(const std::wstring& link_id);
+  void free_port(const std::wstring& link_id);
+  void set_port_user(const std::wstring& link_id, const std::wstring& user);
+  void enum_ports(i_links_enumerator_listener* listener);
+  void enumerate_serial_ports(s_io::i_link_enumerator_listener* listener);
+  // The Ports page's change callback (one at most; null removes it).
+  void set_port_observer(i_links_event_listener* observer) { m_port_observers.replace(observer); }
+
+  // Transceivers.
+  s_transceiver_record* find_transceiver_by_sn(uint32_t serial_number);
+  void remove_transceiver(const std::wstring& device_id);
+  void clear_transceivers();
+  void enum_transceivers(i_trns_enumerator_listener* listener);
+  // Before a search: drops every transceiver that is not installed and marks
+  // the installed ones offline.
+  void drop_uninstalled_transceivers();
+  void add_transceiver_observer(i_trns_enumerator_listener* observer) { m_trn_observers.add(observer); }
+  void remove_transceiver_observer(i_trns_enumerator_listener* observer) { m_trn_observers.remove(observer); }
+  void notify_transceiver_observers();
+  // The page's edits of a record, made under the lock that replies take.
+  void set_transceiver_state(const std::wstring& device_id, int32_t state);
+  void set_thermistor(const std::wstring& device_id, uint32_t sensor_type, double sha, double shb,
+                      double shc);
+
+  // Search and service commands (the exchange ends with release_tuners).
+  bool search_transceivers(const std::wstring& broadcast_address);
+  void release_tuners();
+  bool change_ip(const s_transceiver_record& record, uint8_t ip1, uint8_t ip2, uint8_t ip3, uint8_t ip4);
+  // Channel 0 LF, 1 HF.
+  bool change_user_frequency(const s_transceiver_record& record, uint32_t frequency, uint8_t channel);
+  bool calibrate_thermistor(const s_transceiver_record& record, int16_t value, uint8_t flag);
+
+  // NMEA devices. create_nmea_device adds one with a new "DEV%d" id; false
+  // (logged) when none is free.
+  bool create_nmea_device();
+  void remove_nmea_device(const std::wstring& device_id);
+  void enum_nmea_devices(i_nmeas_enumerator_listener* listener);
+  void clear_nmea_devices();
+  void add_nmea_observer(i_nmeas_enumerator_listener* observer) { m_nmea_observers.add(observer); }
+  void remove_nmea_observer(i_nmeas_enumerator_listener* observer) { m_nmea_observers.remove(observer); }
+  void notify_nmea_observers();
+
+  // Ids: "LINK%d" and "DEV%d", 1 to 999; false when none is free.
+  bool generate_link_id(std::wstring& id);
+  bool generate_device_id(std::wstring& id);
+  bool is_device_id_used(const std::wstring& id);
+
+  // Writes the configuration file from the lists and records, keeping the
+  // device and link groups of modules the utility does not edit. A failure
+  // is shown to the user and answers false; the file on disk then stays as
+  // it was.
+  bool save_configuration();
+
+  // The single records, edited in place by the pages.
+  s_device_record& player() { return m_player; }
+  s_device_record& recorder() { return m_recorder; }
+  s_device_record& time_device() { return m_time; }
+  s_device_record& converter() { return m_converter; }
+  s_ridivi_record& ridivi() { return m_ridivi; }
+  s_kosval_record& kosval() { return m_kosval; }
+
+  // Search and service replies, on the packet store's dispatcher thread.
+  void on_packet(s_proto::i_packet* packet) override;
+
+private:
+  using t_lock = std::lock_guard<std::recursive_mutex>;
+
+  void fill_single_records();
+  void remember_kept_ids();
+  void show_error(const std::wstring& text);
+  void show_warning(const std::wstring& text);
+
+  // With m_lock held.
+  void add_transceiver_locked(const s_transceiver_entry& entry, const s_data::s_cfg_sounder_struct& config,
+                              int32_t state);
+  bool set_port_user_locked(const std::wstring& link_id, const std::wstring& user);
+  bool remove_port_locked(const std::wstring& link_id);
+  bool create_port_locked(s_link_entry& entry, const std::wstring& link_module_path);
+  s_port_record* find_port_locked(const std::wstring& link_id);
+
+  void on_change_reply(const s_data::s_chgset_sounder_struct& reply);
+  void on_config_reply(const s_data::s_cfg_sounder_struct& reply);
+  void on_identity_reply(const s_data::s_id_sn_sounder_struct& reply);
+  void on_search_reply(const s_data::s_search_sounder_struct& reply);
+
+  // Runs a service command on the record's link; false when it has none.
+  template <class F> bool command(const s_transceiver_record& record, F send);
+  // Copies the file that could not be read to "<file>.bak"; false with the
+  // user's message set when that fails.
+  bool keep_unreadable_file(std::wstring& failure);
+  // Rebuilds the configuration's groups and writes the file.
+  bool write_file_locked();
+  void notify_port_observers();
+
+  std::recursive_mutex m_lock;
+  const s_controller_factories m_factories;
+  i_user_messages* m_messages = nullptr;
+  s_config_tuner* m_config = nullptr;            // one reference
+  s_devices::i_unitmaster* m_units = nullptr;    // one reference
+  s_io::i_wirehub* m_links = nullptr;            // one reference
+  s_proto::i_storage_packets* m_store = nullptr; // one reference
+  std::wstring m_file_name;
+  bool m_file_unreadable = false; // the file exists but could not be read; not saved over yet
+
+  std::vector<std::unique_ptr<s_port_record>> m_ports;
+  std::vector<std::unique_ptr<s_transceiver_record>> m_transceivers;
+  std::vector<std::unique_ptr<s_nmea_device_record>> m_nmea_devices;
+  // Ids that groups of modules the utility does not edit hold; new ids avoid them.
+  std::set<std::wstring> m_kept_link_ids;
+  std::set<std::wstring> m_kept_device_ids;
+
+  s_device_record m_player, m_recorder, m_time, m_converter;
+  s_ridivi_record m_ridivi;
+  s_kosval_record m_kosval;
+
+  s_observer_list<i_links_event_listener> m_port_observers;
+  s_observer_list<i_trns_enumerator_listener> m_trn_observers;
+  s_observer_list<i_nmeas_enumerator_listener> m_nmea_observers;
+};
+
+// The process's one core, made on the first call (null when memory runs out).
+s_main_tuner* get_main_tuner();
+// Releases it at exit.
+void delete_main_tuner();
+
+} // namespace s_core::s_rigtune

@@ -1,0 +1,198 @@
+// The configurator core's lists: ids, ports, transceivers, NMEA devices and
+// the observers that pages add and remove.
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <thread>
+
+#include "rigtune/tests/core/rigtune_fixture.h"
+#include "shared/i_link.h"
+#include "shared/i_wirehub.h"
+#include "shared/s_nmea_group.h"
+#include "shared/s_variant.h"
+
+using namespace s_core;
+using namespace s_core::s_rigtune;
+using namespace s_core::s_test;
+using testing::ElementsAre;
+
+namespace {
+
+// A configuration with one transceiver on LINK1 and one NMEA device on LINK3.
+const char* const two_devices = R"(<configuration>
+  <links><links_group module="links/ipwire.lci">
+    <link id="LINK1" port="0" param=""/><link id="LINK2" port="0" param=""/><link id="LINK3" port="0" param=""/>
+  </links_group></links>
+  <devices>
+    <device_group module="devices/pingnode.dev"><device id="DEV1"><link id="LINK1"/><config sn="7" type="196"/></device></device_group>
+    <device_group module="devices/nmea.dev"><device id="DEV3"><link id="LINK3"/></device></device_group>
+    <device_group module="devices/archdeck.dev"><device id="DEV2"/></device_group>
+  </devices></configuration>)";
+
+struct s_ports final : i_links_enumerator_listener {
+  void on_port_record(s_port_record& port) override {
+    seen.push_back(s_platform::to_utf8(port.link->get_entry()->id + L":" + port.user));
+  }
+  std::vector<std::string> seen;
+};
+
+struct s_counting_observer : i_trns_enumerator_listener, i_nmeas_enumerator_listener, i_links_event_listener {
+  void on_transceiver(s_transceiver_record&) override {}
+  void on_nmea_device(s_nmea_device_record&) override {}
+  void on_changed() override { ++changes; }
+  int changes = 0;
+};
+
+} // namespace
+
+class main_tuner : public rigtune_fixture {
+protected:
+  std::vector<std::string> ports() {
+    s_ports p;
+    m_core->enum_ports(&p);
+    return p.seen;
+  }
+};
+
+// New ids avoid every id in use, also those of groups the utility keeps
+// without editing them (DEV2 of the tape player).
+TEST_F(main_tuner, new_ids_are_the_first_free_ones) {
+  ASSERT_TRUE(start(two_devices)) << m_log.text();
+  std::wstring id;
+  ASSERT_TRUE(m_core->generate_device_id(id));
+  EXPECT_EQ(id, L"DEV4");
+  ASSERT_TRUE(m_core->generate_link_id(id));
+  EXPECT_EQ(id, L"LINK4");
+  for (const wchar_t* fixed : {L"PLY1", L"REC1", L"NET1", L"KSV1", L"CNV1"})
+    EXPECT_TRUE(m_core->is_device_id_used(fixed));
+}
+
+TEST_F(main_tuner, nmea_device_ids_run_out_after_999) {
+  ASSERT_TRUE(start()) << m_log.text();
+  s_counting_observer observer;
+  m_core->add_nmea_observer(&observer);
+  for (int i = 0; i < 999; ++i)
+    ASSERT_TRUE(m_core->create_nmea_device());
+  EXPECT_FALSE(m_core->create_nmea_device());
+  EXPECT_EQ(m_log.count_lines("|-ERROR-|\tCannot generate new Device ID"), 1u);
+  EXPECT_EQ(observer.changes, 999);
+  std::wstring id;
+  EXPECT_FALSE(m_core->generate_device_id(id));
+  m_core->remove_nmea_observer(&observer);
+}
+
+// Removing an NMEA device only releases its port; removing a transceiver
+// removes its port and the link.
+TEST_F(main_tuner, removing_devices_frees_or_removes_their_ports) {
+  ASSERT_TRUE(start(two_devices)) << m_log.text();
+  EXPECT_THAT(ports(), ElementsAre("LINK1:DEV1", "LINK2:", "LINK3:DEV3"));
+  s_counting_observer port_observer;
+  m_core->set_port_observer(&port_observer);
+
+  m_core->remove_nmea_device(L"DEV3");
+  EXPECT_THAT(ports(), ElementsAre("LINK1:DEV1", "LINK2:", "LINK3:FREE"));
+  m_core->remove_transceiver(L"DEV1");
+  EXPECT_THAT(ports(), ElementsAre("LINK2:", "LINK3:FREE"));
+  EXPECT_FALSE(m_core->links()->has_link(L"LINK1"));
+  EXPECT_EQ(port_observer.changes, 1);
+  m_core->remove_transceiver(L"DEV1"); // gone: nothing
+  m_core->set_port_observer(nullptr);
+}
+
+TEST_F(main_tuner, created_ports_get_new_ids_and_the_kinds_module) {
+  ASSERT_TRUE(start(two_devices)) << m_log.text();
+  s_link_entry mailslot{L"", L"kvr_in", L"tx:kvr_out;"};
+  ASSERT_TRUE(m_core->create_port(mailslot, L"links/postwire.lci"));
+  EXPECT_EQ(mailslot.id, L"LINK4");
+  m_core->set_port_user(L"LINK4", L"KSV1");
+  EXPECT_THAT(ports(), ElementsAre("LINK1:DEV1", "LINK2:", "LINK3:DEV3", "LINK4:KSV1"));
+  s_io::i_link* link = m_core->links()->get_link(L"LINK4");
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->get_entry()->param, L"tx:kvr_out;");
+  link->release();
+  s_link_entry nowhere{L"", L"1", L""};
+  EXPECT_FALSE(m_core->create_port(nowhere, L"links/absent.lci"));
+}
+
+// A search starts by dropping what was only found; installed transceivers
+// stay, offline until they answer again.
+TEST_F(main_tuner, drop_uninstalled_keeps_installed_transceivers_offline) {
+  ASSERT_TRUE(start(two_devices)) << m_log.text();
+  s_transceiver_entry found;
+  found.online = 1;
+  found.link_id = L"LINK2";
+  s_data::s_cfg_sounder_struct config;
+  config.source_id = L"DEV5";
+  config.serial_number = 99;
+  m_core->add_transceiver(found, config, state_free);
+  m_core->find_transceiver_by_sn(7)->entry.online = 1;
+
+  s_counting_observer observer;
+  m_core->add_transceiver_observer(&observer);
+  m_core->drop_uninstalled_transceivers();
+  EXPECT_EQ(observer.changes, 1);
+  EXPECT_EQ(m_core->find_transceiver_by_sn(99), nullptr);
+  ASSERT_NE(m_core->find_transceiver_by_sn(7), nullptr);
+  EXPECT_EQ(m_core->find_transceiver_by_sn(7)->entry.online, 0);
+  EXPECT_THAT(ports(), ElementsAre("LINK1:DEV1", "LINK3:DEV3"));
+  m_core->remove_transceiver_observer(&observer);
+}
+
+// A page that goes removes itself; an observer may remove itself while it
+// is being told.
+TEST_F(main_tuner, removed_observers_are_not_called) {
+  ASSERT_TRUE(start()) << m_log.text();
+  struct s_leaving : s_counting_observer {
+    s_main_tuner* core = nullptr;
+    void on_changed() override {
+      ++changes;
+      core->remove_transceiver_observer(this);
+    }
+  } leaving;
+  leaving.core = m_core;
+  s_counting_observer staying, gone;
+  m_core->add_transceiver_observer(&leaving);
+  m_core->add_transceiver_observer(&gone);
+  m_core->add_transceiver_observer(&staying);
+  m_core->remove_transceiver_observer(&gone);
+  m_core->notify_transceiver_observers();
+  m_core->notify_transceiver_observers();
+  EXPECT_EQ(leaving.changes, 1);
+  EXPECT_EQ(gone.changes, 0);
+  EXPECT_EQ(staying.changes, 2);
+  m_core->remove_transceiver_observer(&staying);
+}
+
+// Removing an observer waits for a call to it on another thread, so the page
+// can go right after.
+TEST_F(main_tuner, removing_an_observer_waits_for_its_call_in_progress) {
+  ASSERT_TRUE(start()) << m_log.text();
+  struct s_slow : s_counting_observer {
+    std::atomic<bool> entered{false}, left{false};
+    void on_changed() override {
+      entered = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      left = true;
+    }
+  } slow;
+  m_core->add_nmea_observer(&slow);
+  std::thread notifier([&] { m_core->notify_nmea_observers(); });
+  while (!slow.entered)
+    std::this_thread::yield();
+  m_core->remove_nmea_observer(&slow);
+  EXPECT_TRUE(slow.left);
+  notifier.join();
+}
+
+// The NMEA settings list the groups the NMEA module offers.
+TEST_F(main_tuner, nmea_groups_come_from_the_nmea_module) {
+  ASSERT_TRUE(start()) << m_log.text();
+  s_variant value;
+  ASSERT_TRUE(m_core->get_config()->get_nmea_groups(&value));
+  const void* block = value.blob(sizeof(void*));
+  ASSERT_NE(block, nullptr);
+  s_nmea::nmea_group_table groups;
+  std::memcpy(&groups, block, sizeof groups);
+  ASSERT_NE(groups[0], nullptr);
+  EXPECT_STRNE(groups[0]->name, L"");
+}

@@ -1,0 +1,43 @@
+#include "rigtune/tests/core/rigtune_fixture.h"
+
+namespace s_core::s_test {
+namespace {
+
+void node_text(const s_config_node& node, int depth, std::string& out) {
+  out += std::string(2 * depth, ' ') + s_platform::to_utf8(node.name);
+  for (const s_config_prop& p : node.props)
+    out += " " + s_platform::to_utf8(p.name) + "=\"" + s_platform::to_utf8(p.value) + "\"";
+  out += "\n";
+  for (const s_config_node& child : node.children)
+    node_text(child, depth + 1, out);
+}
+
+} // namespace
+
+std::string tree_text(const s_config_data& data) {
+  std::string out = "language " + s_platform::to_utf8(data.language_module) + "\n";
+  out += "userdata " + s_platform::to_utf8(data.userdata_path) + "\n";
+  out += "theme " + s_platform::to_utf8(data.theme_module) + "\n";
+  out += "screen " + std::to_string(data.fullscreen) + std::to_string(data.fixedscreen) +
+         std::to_string(data.try_fbo) + std::to_string(data.change_syscolors) + "\n";
+  for (const s_links_group& group : data.links_groups) {
+    out += "links_group " + s_platform::to_utf8(group.module) + "\n";
+    for (const s_link_entry& link : group.links)
+      out += "  link id=\"" + s_platform::to_utf8(link.id) + "\" port=\"" + s_platform::to_utf8(link.port) +
+             "\" param=\"" + s_platform::to_utf8(link.param) + "\"\n";
+  }
+  for (const s_device_group& group : data.device_groups) {
+    out += "device_group " + s_platform::to_utf8(group.module) + "\n";
+    for (const s_device_entry& device : group.devices)
+      node_text(device.node, 1, out);
+  }
+  return out;
+}
+
+s_config_data read_configuration(const s_program_folder& folder, const std::string& name) {
+  s_config config(folder.base().c_str());
+  EXPECT_TRUE(config.load_configuration(folder.file_name(name).c_str())) << name;
+  return config.data();
+}
+
+} // namespace s_core::s_test

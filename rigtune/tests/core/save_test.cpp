@@ -1,0 +1,137 @@
+// Writing configuration.xml back: what the user did not change stays as it
+// was, groups the utility does not edit are kept, a file that could not be
+// read is kept aside, and a failed save is reported.
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "rigtune/tests/core/rigtune_fixture.h"
+#include "shared/i_wirehub.h"
+
+using namespace s_core;
+using namespace s_core::s_rigtune;
+using namespace s_core::s_test;
+using testing::HasSubstr;
+
+namespace {
+
+std::string fixture_text() {
+  std::ifstream in(std::string(KVR_SOURCE_DIR) + "/rigtune/tests/core/data/every_kind.xml", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos)
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+struct s_set_period final : i_nmeas_enumerator_listener {
+  void on_nmea_device(s_nmea_device_record& record) override {
+    if (record.device_id == L"DEV4")
+      record.out_period_ms = 250;
+  }
+  void on_changed() override {}
+};
+
+mode_t mode_of(const std::filesystem::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+class save : public rigtune_fixture {};
+
+// Every kind of device and link, including a tape player on a USB converter
+// that the utility does not edit: after a load, three changes and a save,
+// the element tree differs only by those changes.
+TEST_F(save, round_trip_changes_only_what_the_user_changed) {
+  const std::string original = fixture_text();
+  ASSERT_TRUE(start(original)) << m_log.text();
+  m_core->set_thermistor(L"DEV2", 4, 0.001125257, 0.00023472, 8.6e-8);
+  m_core->ridivi().group_port = 43300;
+  s_set_period period;
+  m_core->enum_nmea_devices(&period);
+  ASSERT_TRUE(m_core->save_configuration()) << m_log.text();
+
+  std::string expected =
+      replaced(original, R"(sensor_type="0" sha="0.000000000" shb="0.000000000" shc="0.000000000")",
+               R"(sensor_type="4" sha="0.001125257" shb="0.000234720" shc="0.000000086")");
+  expected = replaced(expected, R"(group_port="43215")", R"(group_port="43300")");
+  expected = replaced(expected, R"(<out_period ms="500"/>)", R"(<out_period ms="250"/>)");
+  m_folder.write("expected.xml", expected);
+  EXPECT_EQ(saved_tree(), tree_text(read_configuration(m_folder, "expected.xml")));
+  EXPECT_TRUE(m_messages.errors.empty());
+  EXPECT_TRUE(m_messages.warnings.empty());
+}
+
+// A port no saved device uses leaves the file but stays in the list.
+TEST_F(save, ports_no_device_uses_are_not_written) {
+  ASSERT_TRUE(start(R"(<configuration><links><links_group module="links/ipwire.lci">
+      <link id="LINK1" port="0" param="a"/><link id="LINK2" port="0" param="b"/></links_group></links>
+    <devices><device_group module="devices/pingnode.dev">
+      <device id="DEV1"><link id="LINK2"/><config sn="5" type="196"/></device>
+    </device_group></devices></configuration>)"))
+      << m_log.text();
+  ASSERT_TRUE(m_core->save_configuration());
+  const s_config_data saved = read_configuration(m_folder);
+  ASSERT_EQ(saved.links_groups.size(), 1u);
+  ASSERT_EQ(saved.links_groups[0].links.size(), 1u);
+  EXPECT_EQ(saved.links_groups[0].links[0].id, L"LINK2");
+  EXPECT_TRUE(m_core->links()->has_link(L"LINK1"));
+}
+
+// A file that cannot be read starts an empty model, is not lost to the
+// first save, and the user hears of it.
+TEST_F(save, an_unreadable_file_is_copied_aside_before_it_is_saved_over) {
+  const std::string damaged =
+      "<configuration><devices><device_group module=\"devices/pingnode.dev\"><device id=\"DEV1\">";
+  m_folder.write("configuration.xml", damaged);
+  std::filesystem::permissions(m_folder.path("configuration.xml"), std::filesystem::perms(0640));
+  ASSERT_TRUE(start()) << m_log.text();
+  ASSERT_EQ(m_messages.warnings.size(), 1u);
+  EXPECT_THAT(s_platform::to_utf8(m_messages.warnings[0]), HasSubstr("configuration.xml.bak"));
+  EXPECT_EQ(m_core->find_transceiver_by_sn(0), nullptr);
+  EXPECT_EQ(m_folder.read("configuration.xml"), damaged); // nothing written on its own
+
+  ASSERT_TRUE(m_core->save_configuration()) << m_log.text();
+  EXPECT_EQ(m_folder.read("configuration.xml.bak"), damaged);
+  EXPECT_EQ(mode_of(m_folder.path("configuration.xml.bak")), 0640u);
+  EXPECT_NE(saved_tree().find("devices/recorder.dev"), std::string::npos);
+  // Only the first save over it copies it.
+  std::filesystem::remove(m_folder.path("configuration.xml.bak"));
+  ASSERT_TRUE(m_core->save_configuration());
+  EXPECT_FALSE(std::filesystem::exists(m_folder.path("configuration.xml.bak")));
+  EXPECT_TRUE(m_messages.errors.empty());
+}
+
+// When the unreadable file cannot be copied, it is not saved over.
+TEST_F(save, no_save_over_a_file_that_cannot_be_kept) {
+  std::filesystem::create_directory(m_folder.path("configuration.xml"));
+  ASSERT_TRUE(start()) << m_log.text();
+  EXPECT_EQ(m_messages.warnings.size(), 1u);
+  EXPECT_FALSE(m_core->save_configuration());
+  ASSERT_EQ(m_messages.errors.size(), 1u);
+  EXPECT_THAT(s_platform::to_utf8(m_messages.errors[0]), HasSubstr("The configuration is not saved"));
+  EXPECT_TRUE(std::filesystem::is_directory(m_folder.path("configuration.xml")));
+  EXPECT_FALSE(std::filesystem::exists(m_folder.path("configuration.xml.bak")));
+}
+
+TEST_F(save, a_failed_write_is_reported_and_the_file_stays) {
+  ASSERT_TRUE(start("<configuration/>")) << m_log.text();
+  // The file can no longer be replaced.
+  std::filesystem::remove(m_folder.path("configuration.xml"));
+  std::filesystem::create_directories(m_folder.path("configuration.xml/kept"));
+  EXPECT_FALSE(m_core->save_configuration());
+  ASSERT_EQ(m_messages.errors.size(), 1u);
+  EXPECT_THAT(s_platform::to_utf8(m_messages.errors[0]), HasSubstr("Cannot save the configuration to"));
+  EXPECT_TRUE(std::filesystem::exists(m_folder.path("configuration.xml/kept")));
+
+  std::filesystem::remove_all(m_folder.path("configuration.xml"));
+  EXPECT_TRUE(m_core->save_configuration());
+  EXPECT_EQ(m_messages.errors.size(), 1u);
+}
