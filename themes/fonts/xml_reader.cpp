@@ -86,7 +86,8 @@ private:
   void read_children(std::vector<std::unique_ptr<s_xml_element>>& children, int depth) {
     while (!stopped() && next_markup()) {
       std::unique_ptr<s_xml_element> element;
-      if (read_item(element, depth) == e_item::closing)
+      // A closing tag outside every element closes nothing.
+      if (read_item(element, depth) == e_item::closing && depth > 1)
         return;
       if (element) {
         if (!children.empty())

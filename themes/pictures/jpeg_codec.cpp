@@ -39,6 +39,15 @@ void log_message(j_common_ptr cinfo) {
   end_coding(cinfo);
 }
 
+// libjpeg's standard manager, its messages logged and its fatal errors
+// returning to the setjmp of `error`.
+jpeg_error_mgr* error_manager(s_jpeg_error& error) {
+  jpeg_std_error(&error.mgr);
+  error.mgr.error_exit = fatal_error;
+  error.mgr.output_message = log_message;
+  return &error.mgr;
+}
+
 struct s_scan_guard {
   jpeg_progress_mgr mgr;
   int max_scans = 0;
@@ -101,9 +110,7 @@ bool decode_jpeg(const uint8_t* data, size_t size, s_jpeg_image& image, const s_
   jpeg_decompress_struct cinfo{};
   s_jpeg_error error{};
   s_scan_guard guard{};
-  cinfo.err = jpeg_std_error(&error.mgr);
-  error.mgr.error_exit = fatal_error;
-  error.mgr.output_message = log_message;
+  cinfo.err = error_manager(error);
   if (setjmp(error.jump)) {
     jpeg_destroy_decompress(&cinfo);
     image = {};
@@ -157,9 +164,7 @@ bool encode_jpeg(const uint8_t* rgb, int width, int height, std::vector<uint8_t>
   jpeg_compress_struct cinfo{};
   s_jpeg_error error{};
   s_vector_destination dest{};
-  cinfo.err = jpeg_std_error(&error.mgr);
-  error.mgr.error_exit = fatal_error;
-  error.mgr.output_message = log_message;
+  cinfo.err = error_manager(error);
   if (setjmp(error.jump)) {
     jpeg_destroy_compress(&cinfo);
     out.clear();

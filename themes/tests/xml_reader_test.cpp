@@ -29,13 +29,14 @@ std::vector<std::string> child_names(const s_xml_element* element) {
 
 TEST(themes_xml, reads_elements_attributes_and_text_and_skips_the_rest) {
   s_xml_document document;
-  ASSERT_TRUE(parse(document, "leading junk <?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                              "<!-- a comment with <tags> --><root a=\"1\" b='two' a=\"3\" spaced = \"4\">\n"
-                              "  t e\txt\r\n"
-                              "  <one x=\"1/2\">in one<inner/></one>dropped text\n"
-                              "  <?pi inside?><!-- c --><two\ty='>'/>\n"
-                              "  <three></other>\n"
-                              "</root><second/>"));
+  ASSERT_TRUE(parse(document,
+                    "leading junk <?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                    "<!-- a comment with <tags> --></stray><root a=\"1\" b='two' a=\"3\" spaced = \"4\">\n"
+                    "  t e\txt\r\n"
+                    "  <one x=\"1/2\">in one<inner/></one>dropped text\n"
+                    "  <?pi inside?><!-- c --><two\ty='>'/>\n"
+                    "  <three></other>\n"
+                    "</root><second/>"));
   const s_xml_element* root = document.first_element();
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->name(), "root");
