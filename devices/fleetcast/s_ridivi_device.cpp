@@ -30,12 +30,12 @@ bool is_own_clock(s_proto::i_packet& packet) {
 } // namespace
 
 s_ridivi_device::s_input_logs::s_input_logs(const i_ms_clock& clock)
-    : frames(clock), strangers(clock), sessions(clock), refusals(clock), connects(clock),
-      connect_failures(clock), requests(clock) {}
+    : frames(clock), strangers(clock), sessions_opened(clock), sessions_closed(clock), refusals(clock),
+      connects(clock), disconnects(clock), connect_failures(clock), requests(clock) {}
 
 void s_ridivi_device::s_input_logs::flush() {
-  for (s_input_log_limiter* log :
-       {&frames, &strangers, &sessions, &refusals, &connects, &connect_failures, &requests})
+  for (s_input_log_limiter* log : {&frames, &strangers, &sessions_opened, &sessions_closed, &refusals,
+                                   &connects, &disconnects, &connect_failures, &requests})
     log->flush();
 }
 

@@ -94,7 +94,8 @@ private:
   struct s_input_logs {
     explicit s_input_logs(const i_ms_clock& clock);
     void flush();
-    s_input_log_limiter frames, strangers, sessions, refusals, connects, connect_failures, requests;
+    s_input_log_limiter frames, strangers, sessions_opened, sessions_closed, refusals, connects, disconnects,
+        connect_failures, requests;
   };
 
   void raise(const t_events& events);

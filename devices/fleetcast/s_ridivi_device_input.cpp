@@ -114,7 +114,7 @@ void s_ridivi_device::on_session_started(const std::shared_ptr<s_session>& sessi
   }
   m_sessions.push_back(
       {session, std::make_unique<s_ridivi_reader_packet>(e_ridivi_stream::bytes, m_logs.frames)});
-  m_logs.sessions.log_s(s_logger::DEBUG, L"New session");
+  m_logs.sessions_opened.log_s(s_logger::DEBUG, L"New session");
 }
 
 void s_ridivi_device::on_session_closed(s_session& session) {
@@ -124,7 +124,7 @@ void s_ridivi_device::on_session_closed(s_session& session) {
     return;
   entry->session->close();
   m_sessions.erase(m_sessions.begin() + (entry - m_sessions.data()));
-  m_logs.sessions.log_s(s_logger::DEBUG, L"Session close");
+  m_logs.sessions_closed.log_s(s_logger::DEBUG, L"Session close");
 }
 
 // Clients send only state requests; anything else on a session is dropped.
@@ -192,7 +192,7 @@ void s_ridivi_device::on_disconnected(s_client& client) {
     std::lock_guard<std::mutex> hold(m_lock);
     if (&client != m_client.get())
       return;
-    m_logs.connects.log_s(s_logger::DEBUG, L"Client disconnected");
+    m_logs.disconnects.log_s(s_logger::DEBUG, L"Client disconnected");
     stop_client_locked(events);
   }
   raise(events);

@@ -104,7 +104,8 @@ protected:
   // handed to the device as its reader would, so that the check surely comes
   // after it.
   void announce_and_check(const char* from = "127.0.0.5") {
-    static_cast<s_ridivi_device*>(station.device.get())->on_datagram(announce_bytes.data(), announce_bytes.size(), from);
+    static_cast<s_ridivi_device*>(station.device.get())
+        ->on_datagram(announce_bytes.data(), announce_bytes.size(), from);
     station.device->tick(6000);
   }
 
@@ -199,7 +200,8 @@ TEST_F(server, one_address_holds_at_most_four_sessions) {
   EXPECT_TRUE(closed_by_peer(fifth));
   for (const s_fd& fd : kept)
     EXPECT_FALSE(closed_by_peer(fd, 0));
-  EXPECT_EQ(log.count("Client 127.0.0.9 dropped, 4 sessions from that address are connected"), 1u) << log.text();
+  EXPECT_EQ(log.count("Client 127.0.0.9 dropped, 4 sessions from that address are connected"), 1u)
+      << log.text();
 }
 
 TEST_F(server, another_servers_announce_ends_the_role) {
@@ -263,7 +265,8 @@ TEST_F(client, takes_the_servers_state_first_then_what_the_filter_allows) {
   EXPECT_EQ(station.packets.count(pos1), 2u);
   EXPECT_EQ(station.packets.count(nma1), 0u);
   EXPECT_EQ(station.packets.count(dph1), 0u);
-  EXPECT_EQ(log.count("Network sharing: frame from 127.0.0.6 ignored, the server is 127.0.0.5"), 1u) << log.text();
+  EXPECT_EQ(log.count("Network sharing: frame from 127.0.0.6 ignored, the server is 127.0.0.5"), 1u)
+      << log.text();
   // No further request once the state is known.
   announce_and_check();
   EXPECT_TRUE(read_some(link, 1, 200).empty());
@@ -289,7 +292,8 @@ TEST_F(client, a_server_that_does_not_accept_is_tried_again_after_the_next_annou
   announce_and_check();
   ASSERT_TRUE(station.events.wait_for(L"ridivi_client_stopped"));
   EXPECT_EQ(station.events.count(L"ridivi_client_connected"), 0u);
-  EXPECT_EQ(log.count("Network sharing: cannot connect to the server 127.0.0.5 port 45213"), 1u) << log.text();
+  EXPECT_EQ(log.count("Network sharing: cannot connect to the server 127.0.0.5 port 45213"), 1u)
+      << log.text();
   announce_and_check();
   EXPECT_TRUE(station.events.wait_for(L"ridivi_client_started", 2));
 }

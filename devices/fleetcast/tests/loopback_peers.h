@@ -95,7 +95,8 @@ public:
     datagram.resize(65536);
     sockaddr_in a{};
     socklen_t n = sizeof a;
-    const ssize_t got = ::recvfrom(m_fd.get(), datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&a), &n);
+    const ssize_t got =
+        ::recvfrom(m_fd.get(), datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&a), &n);
     if (got < 0)
       return false;
     datagram.resize(size_t(got));
@@ -128,8 +129,8 @@ public:
   }
   void send(const bytes& datagram) {
     const sockaddr_in to = address_of(group, group_port);
-    EXPECT_EQ(::sendto(m_fd.get(), datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-                       sizeof to),
+    EXPECT_EQ(::sendto(m_fd.get(), datagram.data(), datagram.size(), 0,
+                       reinterpret_cast<const sockaddr*>(&to), sizeof to),
               ssize_t(datagram.size()));
   }
   // A frame as the sender cuts it.
@@ -187,7 +188,8 @@ inline bytes read_some(const s_fd& fd, size_t count, int ms = 3000) {
   bytes out;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (out.size() < count) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     pollfd p{fd.get(), POLLIN, 0};
     if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) != 1)
       break;

@@ -36,17 +36,18 @@ private:
 
 // A device element as the configuration utility writes it, on the test ports.
 inline s_core::s_config_node sharing_element(bool server, bool forced, std::vector<std::wstring> ids,
-                                              std::vector<std::wstring> only_server_ids = {}) {
+                                             std::vector<std::wstring> only_server_ids = {}) {
   using s_core::s_test::element;
-  s_core::s_config_node packs = element(
-      L"packs", {{L"group_ip", L"239.255.43.215"}, {L"group_port", std::to_wstring(group_port)}});
+  s_core::s_config_node packs =
+      element(L"packs", {{L"group_ip", L"239.255.43.215"}, {L"group_port", std::to_wstring(group_port)}});
   for (const std::wstring& id : ids)
     packs.children.push_back(element(L"packet", {{L"id", id}}));
   for (const std::wstring& id : only_server_ids)
     packs.children.push_back(element(L"packet", {{L"id", id}, {L"only_server", L"1"}}));
-  return element(L"device", {{L"id", L"NET1"}, {L"enabled", L"1"}},
-                 {element(L"role", {{L"server", server ? L"1" : L"0"}, {L"forced_start_server", forced ? L"1" : L"0"}}),
-                  element(L"remote", {{L"port", std::to_wstring(server_port)}}), packs});
+  return element(
+      L"device", {{L"id", L"NET1"}, {L"enabled", L"1"}},
+      {element(L"role", {{L"server", server ? L"1" : L"0"}, {L"forced_start_server", forced ? L"1" : L"0"}}),
+       element(L"remote", {{L"port", std::to_wstring(server_port)}}), packs});
 }
 
 // The events a device raises, in order.
@@ -79,7 +80,8 @@ public:
   }
   size_t count(uint32_t type) {
     std::lock_guard<std::mutex> hold(m_lock);
-    return size_t(std::count_if(m_packets.begin(), m_packets.end(), [&](auto* p) { return p->get_type() == type; }));
+    return size_t(
+        std::count_if(m_packets.begin(), m_packets.end(), [&](auto* p) { return p->get_type() == type; }));
   }
   bool wait_for(uint32_t type, size_t n = 1) {
     return eventually([&] { return count(type) >= n; });

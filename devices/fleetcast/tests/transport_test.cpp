@@ -125,8 +125,10 @@ TEST_F(transport, a_client_and_its_session_carry_bytes_both_ways) {
   const bytes up = numbered(5000), down = numbered(3000);
   ASSERT_TRUE(client->send(up.data(), up.size(), false));
   ASSERT_TRUE(session->send(down.data(), down.size(), false));
-  ASSERT_TRUE(eventually([&] { return recorder.with([&] { return recorder.session_bytes.size() >= up.size(); }); }));
-  ASSERT_TRUE(eventually([&] { return recorder.with([&] { return recorder.client_bytes.size() >= down.size(); }); }));
+  ASSERT_TRUE(
+      eventually([&] { return recorder.with([&] { return recorder.session_bytes.size() >= up.size(); }); }));
+  ASSERT_TRUE(
+      eventually([&] { return recorder.with([&] { return recorder.client_bytes.size() >= down.size(); }); }));
   EXPECT_EQ(recorder.with([&] { return recorder.session_bytes; }), up);
   EXPECT_EQ(recorder.with([&] { return recorder.client_bytes; }), down);
   acceptor->close();
