@@ -59,6 +59,7 @@ bool next_frame(s_group_listener& group, uint32_t& type, bytes& payload, int ms 
 
 class device : public s_network_test {
 protected:
+  s_test::s_log_capture log; // outlives the stations, whose threads log
   s_test_clock clock;
 };
 
@@ -176,7 +177,6 @@ TEST_F(server, after_stop_announces_and_sharing_end_while_sessions_stay) {
 }
 
 TEST_F(server, requests_reach_the_store_at_most_once_a_second_and_nothing_else_does) {
-  s_test::s_log_capture log;
   const s_fd session = open_session();
   const bytes request = golden_frames()[0].frame;
   send_all(session, joined({request, frame_of(position(2.0)), request}));
@@ -192,7 +192,6 @@ TEST_F(server, requests_reach_the_store_at_most_once_a_second_and_nothing_else_d
 }
 
 TEST_F(server, one_address_holds_at_most_four_sessions) {
-  s_test::s_log_capture log;
   std::vector<s_fd> kept;
   for (size_t i = 0; i < s_ridivi_device::sessions_per_address; ++i)
     kept.push_back(connect_from("127.0.0.9", "127.0.0.1", server_port));
@@ -236,7 +235,6 @@ TEST_F(device, without_forced_start_the_role_is_offered_and_taken_only_when_aske
 }
 
 TEST_F(client, takes_the_servers_state_first_then_what_the_filter_allows) {
-  s_test::s_log_capture log;
   const s_fd link = connect_client();
   // Nothing before the server's state is known.
   server_announcer.send(frame_of(position(1.0)));
@@ -287,7 +285,6 @@ TEST_F(client, while_replaying_the_group_is_not_taken_but_announces_are) {
 }
 
 TEST_F(client, a_server_that_does_not_accept_is_tried_again_after_the_next_announce) {
-  s_test::s_log_capture log;
   server_listener.reset();
   announce_and_check();
   ASSERT_TRUE(station.events.wait_for(L"ridivi_client_stopped"));

@@ -22,9 +22,16 @@ const uint32_t pos1 = fourcc("POS1"), ssr1 = fourcc("SSR1"), sss1 = fourcc("SSS1
 class s_module_station {
 public:
   s_module_station(bool server, const wchar_t* id)
-      : m_station(
-            m_modules.create(element_with_id(sharing_element(server, server, {L"TME", L"POS", L"SC"}), id),
-                             L"devices/fleetcast.dev")) {}
+      : m_modules(std::make_unique<s_test::s_device_modules>()),
+        m_station(
+            m_modules->create(element_with_id(sharing_element(server, server, {L"TME", L"POS", L"SC"}), id),
+                              L"devices/fleetcast.dev")) {}
+  // The controller's release ends the device and its threads while the
+  // station's recorders are still there to hear its last events.
+  ~s_module_station() {
+    m_station.device.reset();
+    m_modules.reset();
+  }
 
   s_station& operator*() { return m_station; }
   s_station* operator->() { return &m_station; }
@@ -35,7 +42,7 @@ private:
     return node;
   }
 
-  s_test::s_device_modules m_modules; // outlives the station's reference
+  std::unique_ptr<s_test::s_device_modules> m_modules;
   s_station m_station;
 };
 
@@ -55,6 +62,7 @@ private:
 
 class sharing : public s_network_test {
 protected:
+  s_test::s_log_capture log; // outlives the stations, whose threads log
   // The server starts after six silent seconds.
   std::unique_ptr<s_module_station> start_server() {
     auto station = std::make_unique<s_module_station>(true, L"NET1");
@@ -148,7 +156,6 @@ TEST_F(sharing, the_client_follows_a_server_that_restarts) {
 }
 
 TEST_F(sharing, twelve_sessions_are_served_the_thirteenth_is_refused_and_a_vanished_one_frees_its_slot) {
-  s_test::s_log_capture log;
   std::vector<s_fd> sessions;
   for (int i = 0; i < 12; ++i)
     sessions.push_back(connect_from(("127.0.0." + std::to_string(11 + i)).c_str(), "127.0.0.1", server_port));

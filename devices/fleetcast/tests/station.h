@@ -116,8 +116,11 @@ public:
     device->set_storage(store.get());
     device->set_callback(&events);
   }
+  // A device that a controller still holds must be gone before this:
+  // its threads may be raising an event right now.
   ~s_station() {
-    device->set_callback(nullptr);
+    if (device)
+      device->set_callback(nullptr);
     if (m_logging)
       store->remove_listener(0, &packets);
   }
