@@ -252,6 +252,7 @@ void s_ridivi_device::stop_client_locked(t_events& events) {
     return;
   m_server_state_known = false;
   m_server_address.clear();
+  m_group_frames.reset(); // a frame cut short by the old server is not the new one's
   m_client->close();
   m_client.reset();
   events.push_back(L"ridivi_client_stopped");
