@@ -1,22 +1,13 @@
 #include "devices/fleetcast/s_multicast_reader.h"
 
-#include <algorithm>
-
 #include <boost/asio/ip/multicast.hpp>
 #include <boost/asio/post.hpp>
 
 #include "shared/s_logger.h"
 
 namespace s_core {
-namespace {
 
 using boost::asio::ip::udp;
-using namespace std::chrono_literals;
-
-constexpr auto first_pause = 100ms;
-constexpr auto longest_pause = 5000ms;
-
-} // namespace
 
 s_multicast_reader::s_multicast_reader(boost::asio::io_context& io, i_reader_listener& listener)
     : m_socket(io), m_listener(listener), m_retry(io) {}
@@ -73,12 +64,11 @@ void s_multicast_reader::received(const boost::system::error_code& error, size_t
   if (error) {
     m_errors.log_f(s_logger::WARNING, L"Network sharing: receiving from the group failed: %S",
                    error.message().c_str());
-    m_pause = std::clamp<std::chrono::milliseconds>(m_pause * 2, first_pause, longest_pause);
-    m_retry.expires_after(m_pause);
+    m_retry.expires_after(m_pause.next());
     m_retry.async_wait([self = shared_from_this()](const boost::system::error_code&) { self->receive(); });
     return;
   }
-  m_pause = 0ms;
+  m_pause.reset();
   boost::system::error_code ignored;
   m_from_text = m_from.address().to_string(ignored);
   m_listener.on_datagram(m_buffer.data(), size, m_from_text);

@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 #include <boost/asio/ip/udp.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include "devices/fleetcast/retry_pause.h"
 #include "devices/fleetcast/transport_listeners.h"
 #include "devices/pingnode/input_log_limiter.h"
 
@@ -50,7 +50,7 @@ private:
   i_reader_listener& m_listener;
   std::atomic<bool> m_closing{false};
   boost::asio::steady_timer m_retry;
-  std::chrono::milliseconds m_pause{0};
+  s_retry_pause m_pause;
   s_devices::s_input_log_limiter m_errors; // I/O thread only
 };
 

@@ -28,15 +28,9 @@ std::shared_ptr<s_multicast_sender> s_multicast_sender::create(const std::string
 }
 
 bool s_multicast_sender::send(const void* data, size_t size, bool expendable) {
-  if (m_closed)
-    return false;
-  switch (m_queue.push(data, size, expendable)) {
-  case s_send_queue::e_pushed::refused: return false;
-  case s_send_queue::e_pushed::writer_busy: return true;
-  case s_send_queue::e_pushed::start_writer: break;
-  }
-  boost::asio::post(m_socket.get_executor(), [self = shared_from_this()] { self->pump(); });
-  return true;
+  return !m_closed && m_queue.push_and_start(data, size, expendable, [this] {
+    boost::asio::post(m_socket.get_executor(), [self = shared_from_this()] { self->pump(); });
+  });
 }
 
 void s_multicast_sender::close() {

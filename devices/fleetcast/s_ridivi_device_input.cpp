@@ -1,6 +1,7 @@
 // What other stations send: the group's announces and frames, sessions of
 // client stations, and the connection to the server.
 #include <algorithm>
+#include <new>
 
 #include "devices/fleetcast/ridivi_frame.h"
 #include "devices/fleetcast/s_client.h"
@@ -62,25 +63,27 @@ void s_ridivi_device::take_frame_locked(uint32_t type, std::span<const uint8_t> 
   s_proto::i_storage_packets* store = storage();
   if (!store)
     return;
-  if (type == sss1.code) {
-    s_proto::i_packet* packet = make_packet_from_frame(type, payload);
-    if (!packet)
-      return;
-    s_data::s_server_state_struct state =
-        *static_cast<const s_data::s_server_state_struct*>(packet->get_data());
-    packet->release();
-    state.remote = 1; // never shared again
-    state.last_byte = 0;
-    store->put_data(sss1, state, 0);
-    m_server_state_known = true;
+  if (type != sss1.code &&
+      (!m_server_state_known || !ridivi_filter_accepts(m_config.filter, type, m_acceptor != nullptr)))
     return;
+  s_proto::i_packet* packet = nullptr;
+  try {
+    packet = make_packet_from_frame(type, payload);
+    if (packet && type == sss1.code) {
+      s_data::s_server_state_struct state =
+          *static_cast<const s_data::s_server_state_struct*>(packet->get_data());
+      state.remote = 1; // never shared again
+      state.last_byte = 0;
+      store->put_data(sss1, state, 0);
+      m_server_state_known = true;
+    } else if (packet) {
+      store->put_packet(packet);
+    }
+  } catch (const std::bad_alloc&) {
+    m_logs.frames.log_s(s_logger::ERROR, L"No memory for a shared packet, dropped");
   }
-  if (!m_server_state_known || !ridivi_filter_accepts(m_config.filter, type, m_acceptor != nullptr))
-    return;
-  if (s_proto::i_packet* packet = make_packet_from_frame(type, payload)) {
-    store->put_packet(packet);
+  if (packet)
     packet->release();
-  }
 }
 
 s_ridivi_device::s_session_entry* s_ridivi_device::find_session_locked(const s_session& session) {
@@ -112,8 +115,13 @@ void s_ridivi_device::on_session_started(const std::shared_ptr<s_session>& sessi
                           unsigned(same));
     return;
   }
-  m_sessions.push_back(
-      {session, std::make_unique<s_ridivi_reader_packet>(e_ridivi_stream::bytes, m_logs.frames)});
+  try {
+    m_sessions.push_back(
+        {session, std::make_unique<s_ridivi_reader_packet>(e_ridivi_stream::bytes, m_logs.frames)});
+  } catch (const std::bad_alloc&) {
+    session->close();
+    return;
+  }
   m_logs.sessions_opened.log_s(s_logger::DEBUG, L"New session");
 }
 

@@ -17,7 +17,11 @@ s_send_queue::e_pushed s_send_queue::push(const void* data, size_t size, bool ex
   std::memcpy(copy.get(), data, size);
   std::lock_guard<std::mutex> hold(m_lock);
   make_room(size);
-  m_items.push_back({std::move(copy), size, 0, expendable});
+  try {
+    m_items.push_back({std::move(copy), size, 0, expendable});
+  } catch (const std::bad_alloc&) {
+    return e_pushed::refused;
+  }
   m_bytes += size;
   if (m_writing)
     return e_pushed::writer_busy;

@@ -43,6 +43,14 @@ public:
   s_send_queue& operator=(const s_send_queue&) = delete;
 
   e_pushed push(const void* data, size_t size, bool expendable);
+  // The same, then `start_writer` when the queue was idle (it hands the
+  // writer to the writing thread). False when the copy cannot be made.
+  template <class F> bool push_and_start(const void* data, size_t size, bool expendable, F start_writer) {
+    const e_pushed pushed = push(data, size, expendable);
+    if (pushed == e_pushed::start_writer)
+      start_writer();
+    return pushed != e_pushed::refused;
+  }
 
   // The next piece to write, valid until piece_done; empty when nothing is
   // left, which makes the queue idle (the next push starts the writer again).

@@ -1,22 +1,13 @@
 #include "devices/fleetcast/s_session_acceptor.h"
 
-#include <algorithm>
-
 #include <boost/asio/post.hpp>
 
 #include "devices/fleetcast/s_session.h"
 #include "shared/s_logger.h"
 
 namespace s_core {
-namespace {
 
 using boost::asio::ip::tcp;
-using namespace std::chrono_literals;
-
-constexpr auto first_pause = 100ms;
-constexpr auto longest_pause = 5000ms;
-
-} // namespace
 
 s_session_acceptor::s_session_acceptor(boost::asio::io_context& io, i_session_listener& listener,
                                        s_keepalive keepalive)
@@ -63,14 +54,13 @@ void s_session_acceptor::accept() {
         if (self->m_closed)
           return;
         if (!error) {
-          self->m_pause = 0ms;
+          self->m_pause.reset();
           session->start(self->m_keepalive);
           return self->accept();
         }
         self->m_errors.log_f(s_logger::WARNING, L"Network sharing: accepting a client failed: %S",
                              error.message().c_str());
-        self->m_pause = std::clamp<std::chrono::milliseconds>(self->m_pause * 2, first_pause, longest_pause);
-        self->m_retry.expires_after(self->m_pause);
+        self->m_retry.expires_after(self->m_pause.next());
         self->m_retry.async_wait([self](const boost::system::error_code&) { self->accept(); });
       });
 }

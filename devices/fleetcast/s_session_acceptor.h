@@ -1,6 +1,5 @@
 #pragma once
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -8,6 +7,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include "devices/fleetcast/retry_pause.h"
 #include "devices/fleetcast/tcp_keepalive.h"
 #include "devices/fleetcast/transport_listeners.h"
 #include "devices/pingnode/input_log_limiter.h"
@@ -40,7 +40,7 @@ private:
   const s_keepalive m_keepalive;
   std::atomic<bool> m_closed{false};
   boost::asio::steady_timer m_retry;
-  std::chrono::milliseconds m_pause{0};
+  s_retry_pause m_pause;
   s_devices::s_input_log_limiter m_errors; // I/O thread only
 };
 

@@ -8,15 +8,9 @@ namespace s_core {
 s_tcp_stream::s_tcp_stream(boost::asio::io_context& io) : m_socket(io) {}
 
 bool s_tcp_stream::send(const void* data, size_t size, bool expendable) {
-  if (!is_open())
-    return false;
-  switch (m_queue.push(data, size, expendable)) {
-  case s_send_queue::e_pushed::refused: return false;
-  case s_send_queue::e_pushed::writer_busy: return true;
-  case s_send_queue::e_pushed::start_writer: break;
-  }
-  boost::asio::post(m_socket.get_executor(), [self = shared_from_this()] { self->pump(); });
-  return true;
+  return is_open() && m_queue.push_and_start(data, size, expendable, [this] {
+    boost::asio::post(m_socket.get_executor(), [self = shared_from_this()] { self->pump(); });
+  });
 }
 
 void s_tcp_stream::close() {
