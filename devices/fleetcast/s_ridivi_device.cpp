@@ -1,0 +1,345 @@
+#include "devices/fleetcast/s_ridivi_device.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "devices/fleetcast/ridivi_frame.h"
+#include "devices/fleetcast/s_client.h"
+#include "devices/fleetcast/s_io_thread.h"
+#include "devices/fleetcast/s_multicast_reader.h"
+#include "devices/fleetcast/s_multicast_sender.h"
+#include "devices/fleetcast/s_session.h"
+#include "devices/fleetcast/s_session_acceptor.h"
+#include "shared/packet_types.h"
+
+namespace s_core::s_devices {
+namespace {
+
+using namespace s_proto::packet_type;
+
+// Every station has its own clock: time and date from a PC clock stay home.
+bool is_own_clock(s_proto::i_packet& packet) {
+  const uint32_t type = packet.get_type();
+  if (type == tme1.code)
+    return static_cast<const s_data::s_time_struct*>(packet.get_data())->talker == L"SD";
+  if (type == dat1.code)
+    return static_cast<const s_data::s_date_struct*>(packet.get_data())->talker == L"SD";
+  return false;
+}
+
+} // namespace
+
+s_ridivi_device::s_input_logs::s_input_logs(const i_ms_clock& clock)
+    : frames(clock), strangers(clock), sessions_opened(clock), sessions_closed(clock), refusals(clock),
+      connects(clock), disconnects(clock), connect_failures(clock), requests(clock) {}
+
+void s_ridivi_device::s_input_logs::flush() {
+  for (s_input_log_limiter* log : {&frames, &strangers, &sessions_opened, &sessions_closed, &refusals,
+                                   &connects, &disconnects, &connect_failures, &requests})
+    log->flush();
+}
+
+s_ridivi_device::s_ridivi_device(const i_ms_clock& clock, s_keepalive keepalive)
+    : m_clock(clock), m_keepalive(keepalive), m_io(std::make_unique<s_io_thread>()), m_logs(clock),
+      m_group_frames(e_ridivi_stream::datagrams, m_logs.frames),
+      m_client_frames(e_ridivi_stream::bytes, m_logs.frames) {}
+
+s_ridivi_device::~s_ridivi_device() {
+  {
+    std::lock_guard<std::mutex> role(m_role_lock);
+    if (m_sss1_subscribed && storage())
+      storage()->remove_listener(sss1.code, this);
+    m_sss1_subscribed = false;
+    unsubscribe_filter();
+  }
+  // From here no transport calls the device: what is still queued for the
+  // I/O thread is destroyed with its context.
+  m_io->stop();
+  t_events events;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    close_sender_locked();
+    if (m_reader)
+      m_reader->close();
+    m_reader.reset();
+    close_server_locked(events);
+    stop_client_locked(events);
+  }
+  raise(events);
+}
+
+void s_ridivi_device::raise(const t_events& events) {
+  for (const wchar_t* event : events)
+    notify(event, nullptr);
+}
+
+void s_ridivi_device::apply_config() {
+  s_ridivi_config config = read_ridivi_config(entry().node);
+  std::lock_guard<std::mutex> hold(m_lock);
+  m_config = std::move(config);
+}
+
+bool s_ridivi_device::set_param(const wchar_t* name, s_variant*) {
+  const std::wstring_view n = name ? name : L"";
+  if (n == L"begin_work")
+    return begin_work();
+  if (n == L"start_server_manually")
+    return start_server_manually();
+  if (n == L"stop") {
+    stop_sending();
+    return true;
+  }
+  if (n == L"only_client_role") {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_config.role_server = false;
+    m_config.forced_start = false;
+    return true;
+  }
+  return refuse_unknown_param(name);
+}
+
+bool s_ridivi_device::get_param(const wchar_t* name, s_variant*) {
+  return refuse_unknown_param(name);
+}
+
+// Listening to the group; a reader that cannot be made now is tried again at
+// every silence check.
+bool s_ridivi_device::begin_work() {
+  std::lock_guard<std::mutex> role(m_role_lock);
+  bool listening = false;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_begun = true;
+    listening = m_reader || open_reader_locked();
+  }
+  if (!m_sss1_subscribed && storage()) {
+    storage()->add_listener(sss1.code, this, 0xFFFFFFFFu);
+    m_sss1_subscribed = true;
+  }
+  return listening;
+}
+
+bool s_ridivi_device::start_server_manually() {
+  t_events events;
+  bool started = false;
+  {
+    std::lock_guard<std::mutex> role(m_role_lock);
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      if (m_acceptor)
+        return true;
+      if (!m_config.role_server)
+        return false;
+    }
+    started = start_server(events);
+  }
+  raise(events);
+  return started;
+}
+
+// "stop": the group hears nothing more from this station; reader, client and
+// sessions stay.
+void s_ridivi_device::stop_sending() {
+  std::lock_guard<std::mutex> role(m_role_lock);
+  if (m_sss1_subscribed && storage())
+    storage()->remove_listener(sss1.code, this);
+  m_sss1_subscribed = false;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    close_sender_locked();
+  }
+  unsubscribe_filter();
+}
+
+bool s_ridivi_device::open_reader_locked() {
+  const char* listen = m_config.group_address.find(':') == std::string::npos ? "0.0.0.0" : "::";
+  m_reader =
+      s_multicast_reader::create(listen, *this, m_io->context(), m_config.group_address, m_config.group_port);
+  return m_reader != nullptr;
+}
+
+void s_ridivi_device::subscribe_filter() {
+  s_proto::i_storage_packets* store = storage();
+  if (!store || !m_subscribed.empty())
+    return;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (const s_ridivi_filter_entry& entry : m_config.filter)
+      m_subscribed.push_back(entry.id);
+  }
+  for (const s_packet_filter_entry& id : m_subscribed)
+    store->add_listener(id.value, this, id.mask);
+}
+
+void s_ridivi_device::unsubscribe_filter() {
+  if (s_proto::i_storage_packets* store = storage())
+    for (const s_packet_filter_entry& id : m_subscribed)
+      store->remove_listener(id.value, this);
+  m_subscribed.clear();
+}
+
+bool s_ridivi_device::start_server(t_events& events) {
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_acceptor)
+      return true;
+  }
+  subscribe_filter();
+  bool started = false;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (!m_sender)
+      m_sender = s_multicast_sender::create(m_config.group_address, m_io->context(), m_config.group_port);
+    if (m_sender) {
+      m_acceptor = s_session_acceptor::create(m_config.server_port, m_io->context(), *this, m_keepalive);
+      if (!m_acceptor)
+        close_sender_locked();
+    }
+    started = m_acceptor != nullptr;
+    if (started) {
+      m_send_gate = 1;
+      m_announce_ms = 0;
+      events.push_back(L"ridivi_server_started");
+    }
+  }
+  if (!started)
+    unsubscribe_filter();
+  return started;
+}
+
+void s_ridivi_device::stop_server(t_events& events) {
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    close_server_locked(events);
+    close_sender_locked();
+  }
+  unsubscribe_filter();
+}
+
+void s_ridivi_device::close_server_locked(t_events& events) {
+  if (!m_acceptor)
+    return;
+  for (s_session_entry& entry : m_sessions)
+    entry.session->close();
+  m_sessions.clear();
+  m_send_gate = 0;
+  m_server_address.clear();
+  m_acceptor->close();
+  m_acceptor.reset();
+  events.push_back(L"ridivi_server_stopped");
+}
+
+bool s_ridivi_device::close_sender_locked() {
+  if (!m_sender)
+    return false;
+  m_sender->close();
+  m_sender.reset();
+  return true;
+}
+
+void s_ridivi_device::start_client_locked(t_events& events) {
+  if (m_server_address.empty())
+    return;
+  m_client_frames.reset();
+  m_client = s_client::create(*this, m_io->context(), m_server_address, std::to_string(m_config.server_port),
+                              m_keepalive);
+  if (m_client)
+    events.push_back(L"ridivi_client_started");
+}
+
+void s_ridivi_device::stop_client_locked(t_events& events) {
+  if (!m_client)
+    return;
+  m_server_state_known = false;
+  m_server_address.clear();
+  m_group_frames.reset(); // a frame cut short by the old server is not the new one's
+  m_client->close();
+  m_client.reset();
+  events.push_back(L"ridivi_client_stopped");
+}
+
+// The server is being heard: connect to it, then ask for its state until it
+// comes. Nothing is asked before the connection is made.
+void s_ridivi_device::client_upkeep_locked(t_events& events) {
+  if (!m_client)
+    return start_client_locked(events);
+  if (!m_client->is_open() || m_server_state_known)
+    return;
+  s_proto::i_packet* request = s_proto::create_packet(ssr1.code, s_proto::generate_timestamp(), nullptr, 0);
+  if (!request)
+    return;
+  const std::span<const uint8_t> frame = m_writer.write(*request);
+  if (!frame.empty())
+    m_client->send(frame.data(), frame.size(), false);
+  request->release();
+}
+
+void s_ridivi_device::tick(unsigned elapsed_ms) {
+  t_events events;
+  {
+    std::lock_guard<std::mutex> role(m_role_lock);
+    bool take_server_role = false;
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      m_logs.flush();
+      if (m_sender)
+        m_sender->flush_log();
+      if (m_acceptor) {
+        m_announce_ms += elapsed_ms;
+        if (m_announce_ms >= announce_period_ms) {
+          if (m_sender)
+            m_sender->send(ridivi_announce.data(), ridivi_announce.size(), false);
+          m_announce_ms = 0;
+        }
+      } else if (m_begun) {
+        m_silence_ms += elapsed_ms;
+        if (m_silence_ms >= silence_limit_ms) {
+          m_silence_ms = 0;
+          if (!m_reader)
+            open_reader_locked();
+          if (m_announce_seen) {
+            m_announce_seen = false;
+            client_upkeep_locked(events);
+          } else {
+            stop_client_locked(events);
+            if (m_config.role_server && m_config.forced_start)
+              take_server_role = true;
+            else if (m_config.role_server)
+              events.push_back(L"ridivi_can_start_server");
+          }
+        }
+      }
+    }
+    if (take_server_role)
+      start_server(events);
+  }
+  raise(events);
+}
+
+void s_ridivi_device::multicast_locked(s_proto::i_packet& packet) {
+  const std::span<const uint8_t> frame = m_writer.write(packet);
+  if (!frame.empty())
+    m_sender->send(frame.data(), frame.size(), is_echo_line_type(packet.get_type()));
+}
+
+void s_ridivi_device::on_packet(s_proto::i_packet* packet) {
+  if (!packet)
+    return;
+  std::lock_guard<std::mutex> hold(m_lock);
+  if (packet->get_type() == sss1.code) {
+    const auto& state = *static_cast<const s_data::s_server_state_struct*>(packet->get_data());
+    if (state.remote)
+      return;
+    m_state_word = state.state;
+    m_send_gate = state.gate;
+    if (m_sender && !m_sessions.empty())
+      multicast_locked(*packet);
+    return;
+  }
+  // A station that is also a client shares only while it works itself.
+  if (!m_sender || m_sessions.empty() || (m_client && m_send_gate == 0) || is_own_clock(*packet))
+    return;
+  multicast_locked(*packet);
+}
+
+} // namespace s_core::s_devices

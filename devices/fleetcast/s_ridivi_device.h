@@ -1,0 +1,156 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "devices/fleetcast/ridivi_config.h"
+#include "devices/fleetcast/s_ridivi_reader_packet.h"
+#include "devices/fleetcast/s_ridivi_writer.h"
+#include "devices/fleetcast/tcp_keepalive.h"
+#include "devices/fleetcast/transport_listeners.h"
+#include "devices/pingnode/input_log_limiter.h"
+#include "devices/pingnode/ms_clock.h"
+#include "devices/pingnode/s_device.h"
+#include "shared/i_storage_packets.h"
+
+namespace s_core {
+class s_io_thread;
+class s_multicast_reader;
+class s_multicast_sender;
+class s_session_acceptor;
+} // namespace s_core
+
+namespace s_core::s_devices {
+
+// Network sharing between stations on one LAN (type "RIDIVI"). A server
+// announces itself on the group every 3 s, accepts client stations' TCP
+// sessions and, while at least one is connected, multicasts the packets of
+// the configured types as frames. A client learns the server from its
+// announce, connects, asks for the server's state ("SSR1") and puts what the
+// group carries into its own store. A station configured as server listens
+// first and takes the role when no server has been heard for 6 s.
+//
+// Threads: the host's (set_param), the store's dispatcher (on_packet), the
+// housekeeping thread (tick) and the device's own I/O thread (the transport
+// listeners).
+//
+// Lock order: m_role_lock, then m_lock, then a transport's queue lock, then
+// the packet store's lock. m_role_lock serialises role changes together with
+// the store subscriptions they make; those are made with m_lock released,
+// since the store's remove_listener waits for on_packet, which takes m_lock.
+// m_lock guards everything else. Events are raised with no lock held.
+class s_ridivi_device final : public s_device,
+                              public s_proto::i_listener_event_packet,
+                              public i_reader_listener,
+                              public i_session_listener,
+                              public i_client_listener {
+public:
+  // The limits a server keeps: sessions in all, and from one address.
+  static constexpr size_t session_limit = 12;
+  static constexpr size_t sessions_per_address = 4;
+  static constexpr unsigned announce_period_ms = 3000;
+  // Without an announce for this long a client lets its server go.
+  static constexpr unsigned silence_limit_ms = 6000;
+  // The application answers every state request on the group: requests
+  // closer together than this are not passed on.
+  static constexpr uint64_t request_interval_ms = 1000;
+
+  // Starts the I/O thread. Tests pass a clock and quicker keepalive probes.
+  explicit s_ridivi_device(const i_ms_clock& clock = monotonic_ms_clock(), s_keepalive keepalive = {});
+  // Unsubscribes, stops the I/O thread, then every transport (raising the
+  // server's and the client's stop events).
+  ~s_ridivi_device() override;
+
+  void bind_links(s_io::i_wirehub*) override {}
+  // "begin_work", "start_server_manually", "stop", "only_client_role".
+  bool set_param(const wchar_t* name, s_variant* value) override;
+  bool get_param(const wchar_t* name, s_variant* value) override;
+  void tick(unsigned elapsed_ms) override;
+  void apply_config() override;
+
+  void on_packet(s_proto::i_packet* packet) override;
+
+  void on_datagram(const uint8_t* data, size_t size, const std::string& sender) override;
+  void on_session_started(const std::shared_ptr<s_session>& session) override;
+  void on_session_closed(s_session& session) override;
+  void on_session_data(s_session& session, const uint8_t* data, size_t size) override;
+  void on_connected(s_client& client) override;
+  void on_connect_failed(s_client& client, const std::string& reason) override;
+  void on_disconnected(s_client& client) override;
+  void on_data(s_client& client, const uint8_t* data, size_t size) override;
+
+private:
+  // Events waiting for the locks to be released.
+  using t_events = std::vector<const wchar_t*>;
+
+  struct s_session_entry {
+    std::shared_ptr<s_session> session;
+    std::unique_ptr<s_ridivi_reader_packet> frames;
+  };
+
+  // Lines caused by outside input: each written once, then counted.
+  struct s_input_logs {
+    explicit s_input_logs(const i_ms_clock& clock);
+    void flush();
+    s_input_log_limiter frames, strangers, sessions_opened, sessions_closed, refusals, connects, disconnects,
+        connect_failures, requests;
+  };
+
+  void raise(const t_events& events);
+  bool begin_work();
+  bool start_server_manually();
+  void stop_sending();
+  // With m_role_lock held and m_lock not.
+  bool start_server(t_events& events);
+  void stop_server(t_events& events);
+  void subscribe_filter();
+  void unsubscribe_filter();
+  // With m_lock held.
+  void close_server_locked(t_events& events);
+  bool close_sender_locked();
+  void start_client_locked(t_events& events);
+  void stop_client_locked(t_events& events);
+  void client_upkeep_locked(t_events& events);
+  bool open_reader_locked();
+  void take_frame_locked(uint32_t type, std::span<const uint8_t> payload);
+  void take_request_locked(std::span<const uint8_t> payload);
+  void multicast_locked(s_proto::i_packet& packet);
+  s_session_entry* find_session_locked(const s_session& session);
+  // Another server announced: both roles end, the next check follows it.
+  void yield_to_other_server();
+
+  const i_ms_clock& m_clock;
+  const s_keepalive m_keepalive;
+  // First: the transports' sockets use its context, so it goes last.
+  std::unique_ptr<s_io_thread> m_io;
+
+  std::mutex m_role_lock;
+  bool m_sss1_subscribed = false;                  // m_role_lock
+  std::vector<s_packet_filter_entry> m_subscribed; // the filter as the store has it; m_role_lock
+
+  std::mutex m_lock;
+  s_ridivi_config m_config;
+  std::vector<s_session_entry> m_sessions;
+  std::shared_ptr<s_multicast_reader> m_reader;
+  std::shared_ptr<s_multicast_sender> m_sender;
+  std::shared_ptr<s_session_acceptor> m_acceptor;
+  std::shared_ptr<s_client> m_client;
+  s_input_logs m_logs;
+  s_ridivi_reader_packet m_group_frames;
+  s_ridivi_reader_packet m_client_frames;
+  std::string m_server_address; // whose announce was heard; empty when none
+  s_ridivi_writer m_writer;
+  uint32_t m_state_word = 0;
+  uint8_t m_send_gate = 0;
+  unsigned m_announce_ms = 0;
+  unsigned m_silence_ms = 0;
+  uint64_t m_last_request_ms = 0;
+  bool m_request_taken = false; // a request has been put, at m_last_request_ms
+  bool m_begun = false;         // "begin_work" was given
+  bool m_announce_seen = false;
+  bool m_server_state_known = false;
+};
+
+} // namespace s_core::s_devices

@@ -1,0 +1,218 @@
+// What other stations send: the group's announces and frames, sessions of
+// client stations, and the connection to the server.
+#include <algorithm>
+#include <new>
+
+#include "devices/fleetcast/ridivi_frame.h"
+#include "devices/fleetcast/s_client.h"
+#include "devices/fleetcast/s_ridivi_device.h"
+#include "devices/fleetcast/s_session.h"
+#include "shared/packet_types.h"
+
+namespace s_core::s_devices {
+namespace {
+
+using namespace s_proto::packet_type;
+
+} // namespace
+
+void s_ridivi_device::on_datagram(const uint8_t* data, size_t size, const std::string& sender) {
+  if (is_ridivi_announce(data, size)) {
+    bool other_server = false;
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      m_announce_seen = true;
+      other_server = !m_server_address.empty() && m_server_address != sender;
+      if (!other_server)
+        m_server_address = sender;
+    }
+    if (other_server)
+      yield_to_other_server();
+    return;
+  }
+  std::lock_guard<std::mutex> hold(m_lock);
+  if (m_sender || !m_client || m_state_word == 1)
+    return;
+  // Only the server this station follows speaks on the group.
+  if (sender != m_server_address) {
+    m_logs.strangers.log_f(s_logger::WARNING, L"Network sharing: frame from %S ignored, the server is %S",
+                           sender.c_str(), m_server_address.c_str());
+    return;
+  }
+  std::span<const uint8_t> rest(data, size);
+  while (m_group_frames.feed(rest))
+    take_frame_locked(m_group_frames.type(), m_group_frames.payload());
+}
+
+void s_ridivi_device::yield_to_other_server() {
+  t_events events;
+  {
+    std::lock_guard<std::mutex> role(m_role_lock);
+    stop_server(events);
+    std::lock_guard<std::mutex> hold(m_lock);
+    stop_client_locked(events);
+    // Whichever server is heard next is followed.
+    m_server_address.clear();
+  }
+  raise(events);
+}
+
+// A frame from the server, on the group or on the connection: its state
+// first, then the shared types the filter takes.
+void s_ridivi_device::take_frame_locked(uint32_t type, std::span<const uint8_t> payload) {
+  s_proto::i_storage_packets* store = storage();
+  if (!store)
+    return;
+  if (type != sss1.code &&
+      (!m_server_state_known || !ridivi_filter_accepts(m_config.filter, type, m_acceptor != nullptr)))
+    return;
+  s_proto::i_packet* packet = nullptr;
+  try {
+    packet = make_packet_from_frame(type, payload);
+    if (packet && type == sss1.code) {
+      s_data::s_server_state_struct state =
+          *static_cast<const s_data::s_server_state_struct*>(packet->get_data());
+      state.remote = 1; // never shared again
+      state.last_byte = 0;
+      store->put_data(sss1, state, 0);
+      m_server_state_known = true;
+    } else if (packet) {
+      store->put_packet(packet);
+    }
+  } catch (const std::bad_alloc&) {
+    m_logs.frames.log_s(s_logger::ERROR, L"No memory for a shared packet, dropped");
+  }
+  if (packet)
+    packet->release();
+}
+
+s_ridivi_device::s_session_entry* s_ridivi_device::find_session_locked(const s_session& session) {
+  const auto found = std::find_if(m_sessions.begin(), m_sessions.end(),
+                                  [&](const s_session_entry& e) { return e.session.get() == &session; });
+  return found == m_sessions.end() ? nullptr : &*found;
+}
+
+void s_ridivi_device::on_session_started(const std::shared_ptr<s_session>& session) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  if (!m_acceptor) {
+    session->close();
+    return;
+  }
+  if (m_sessions.size() >= session_limit) {
+    session->close();
+    m_logs.refusals.log_s(s_logger::WARNING,
+                          L"Client dropped, because too many alowed clients yet connected");
+    return;
+  }
+  const std::string& address = session->remote_address();
+  const auto same = size_t(std::count_if(m_sessions.begin(), m_sessions.end(), [&](const s_session_entry& e) {
+    return e.session->remote_address() == address;
+  }));
+  if (same >= sessions_per_address) {
+    session->close();
+    m_logs.refusals.log_f(s_logger::WARNING,
+                          L"Client %S dropped, %u sessions from that address are connected", address.c_str(),
+                          unsigned(same));
+    return;
+  }
+  try {
+    m_sessions.push_back(
+        {session, std::make_unique<s_ridivi_reader_packet>(e_ridivi_stream::bytes, m_logs.frames)});
+  } catch (const std::bad_alloc&) {
+    session->close();
+    return;
+  }
+  m_logs.sessions_opened.log_s(s_logger::DEBUG, L"New session");
+}
+
+void s_ridivi_device::on_session_closed(s_session& session) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  s_session_entry* entry = find_session_locked(session);
+  if (!entry)
+    return;
+  entry->session->close();
+  m_sessions.erase(m_sessions.begin() + (entry - m_sessions.data()));
+  m_logs.sessions_closed.log_s(s_logger::DEBUG, L"Session close");
+}
+
+// Clients send only state requests; anything else on a session is dropped.
+void s_ridivi_device::on_session_data(s_session& session, const uint8_t* data, size_t size) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  s_session_entry* entry = find_session_locked(session);
+  if (!entry)
+    return;
+  std::span<const uint8_t> rest(data, size);
+  while (entry->frames->feed(rest))
+    if (entry->frames->type() == ssr1.code)
+      take_request_locked(entry->frames->payload());
+}
+
+// Every request makes the application multicast its state: one a second is
+// enough for any number of clients.
+void s_ridivi_device::take_request_locked(std::span<const uint8_t> payload) {
+  s_proto::i_storage_packets* store = storage();
+  const uint64_t now = m_clock.now_ms();
+  if (!store)
+    return;
+  if (m_request_taken && now - m_last_request_ms < request_interval_ms) {
+    m_logs.requests.log_s(s_logger::DEBUG, L"Network sharing: state request within a second of the last one, "
+                                           L"not passed on");
+    return;
+  }
+  s_proto::i_packet* packet = make_packet_from_frame(ssr1.code, payload);
+  if (!packet)
+    return;
+  store->put_data(ssr1, *static_cast<const s_data::s_server_state_request_struct*>(packet->get_data()), 0);
+  packet->release();
+  m_request_taken = true;
+  m_last_request_ms = now;
+}
+
+void s_ridivi_device::on_connected(s_client& client) {
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (&client != m_client.get())
+      return;
+    m_logs.connects.log_s(s_logger::DEBUG, L"Client connected");
+  }
+  raise({L"ridivi_client_connected"});
+}
+
+// A server that announces but does not accept: the client goes, and the next
+// check after an announce tries again.
+void s_ridivi_device::on_connect_failed(s_client& client, const std::string& reason) {
+  t_events events;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (&client != m_client.get())
+      return;
+    m_logs.connect_failures.log_f(s_logger::WARNING,
+                                  L"Network sharing: cannot connect to the server %S port %u: %S",
+                                  m_server_address.c_str(), unsigned(m_config.server_port), reason.c_str());
+    stop_client_locked(events);
+  }
+  raise(events);
+}
+
+void s_ridivi_device::on_disconnected(s_client& client) {
+  t_events events;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (&client != m_client.get())
+      return;
+    m_logs.disconnects.log_s(s_logger::DEBUG, L"Client disconnected");
+    stop_client_locked(events);
+  }
+  raise(events);
+}
+
+void s_ridivi_device::on_data(s_client& client, const uint8_t* data, size_t size) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  if (&client != m_client.get())
+    return;
+  std::span<const uint8_t> rest(data, size);
+  while (m_client_frames.feed(rest))
+    take_frame_locked(m_client_frames.type(), m_client_frames.payload());
+}
+
+} // namespace s_core::s_devices

@@ -1,0 +1,84 @@
+// The frame as other stations write and read it: header bytes, the writer's
+// refusals, packets made from payloads, the announce.
+#include <gtest/gtest.h>
+
+#include "devices/fleetcast/ridivi_frame.h"
+#include "devices/fleetcast/s_ridivi_writer.h"
+#include "devices/fleetcast/tests/golden_frames.h"
+#include "tests/support/log_capture.h"
+
+using namespace s_core;
+using namespace s_core::s_devices;
+using namespace fleetcast_test;
+
+TEST(frame, writer_makes_the_golden_bytes_and_reading_them_gives_the_packet_back) {
+  s_ridivi_writer writer;
+  for (const s_golden_frame& g : golden_frames()) {
+    SCOPED_TRACE(g.name);
+    const packet_ptr packet = g.packet();
+    const std::span<const uint8_t> frame = writer.write(*packet);
+    EXPECT_EQ(bytes(frame.begin(), frame.end()), g.frame);
+
+    const s_ridivi_header h = decode_ridivi_header(g.frame.data());
+    EXPECT_EQ(h.type, g.type);
+    EXPECT_EQ(h.size, g.frame.size() - ridivi_header_size);
+    const packet_ptr back(make_packet_from_frame(g.type, std::span(g.frame).subspan(ridivi_header_size)));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(protocol_test::write_packet(back.get()), protocol_test::write_packet(packet.get()));
+  }
+}
+
+TEST(frame, payload_cut_short_still_makes_a_packet_with_defaults_for_the_rest) {
+  const bytes& sss = golden_frames()[1].frame;
+  const packet_ptr back(make_packet_from_frame(fourcc("SSS1"), std::span(sss).subspan(16, 5)));
+  ASSERT_NE(back, nullptr);
+  const auto& state = *static_cast<s_data::s_server_state_struct*>(back->get_data());
+  EXPECT_EQ(state.state, 1u);
+  EXPECT_EQ(state.mode, 0u);
+  EXPECT_EQ(state.last_byte, 1);
+}
+
+TEST(frame, types_without_a_packet_or_an_archive_form_make_nothing) {
+  const bytes payload = hex("00000000 00000000 00000000 00000000 00000000");
+  EXPECT_EQ(make_packet_from_frame(fourcc("ZZZ9"), payload), nullptr);
+  EXPECT_EQ(make_packet_from_frame(fourcc("SCN1"), payload), nullptr);
+  EXPECT_EQ(make_packet_from_frame(fourcc("SIS1"), payload), nullptr);
+}
+
+TEST(frame, writer_skips_what_cannot_travel_and_logs_it_once_per_type) {
+  s_test::s_log_capture log;
+  s_ridivi_writer writer;
+  // "SC" in a filter also takes the settings-change report, which has no
+  // archive form; a payload over 100000 bytes would be dropped by every reader.
+  const packet_ptr change = protocol_test::make(fourcc("SCN1"));
+  const packet_ptr huge = nmea_sentence(ridivi_max_payload);
+  const packet_ptr fits = nmea_sentence(ridivi_max_payload - 100);
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(writer.write(*change).empty());
+    EXPECT_TRUE(writer.write(*huge).empty());
+    const std::span<const uint8_t> frame = writer.write(*fits);
+    ASSERT_FALSE(frame.empty());
+    EXPECT_LE(frame.size(), ridivi_header_size + ridivi_max_payload);
+  }
+  EXPECT_EQ(log.count("Packet 'SCN1' has no archive form, it is not shared"), 1u) << log.text();
+  EXPECT_EQ(log.count("Packet 'NMA1' of 100026 bytes does not fit a 'ridivi' frame"), 1u) << log.text();
+}
+
+TEST(frame, the_announce_is_recognised_only_whole) {
+  const bytes announce = hex("FFFF 4B56522D373030");
+  EXPECT_TRUE(is_ridivi_announce(announce.data(), announce.size()));
+  bytes longer = announce;
+  longer.push_back(0);
+  EXPECT_FALSE(is_ridivi_announce(longer.data(), longer.size()));
+  EXPECT_FALSE(is_ridivi_announce(announce.data(), announce.size() - 1));
+  bytes other = announce;
+  other[8] = '1';
+  EXPECT_FALSE(is_ridivi_announce(other.data(), other.size()));
+}
+
+TEST(frame, echo_lines_are_the_sounder_and_trawl_channels) {
+  EXPECT_TRUE(is_echo_line_type(fourcc('S', 'C', '1', 0)));
+  EXPECT_TRUE(is_echo_line_type(fourcc('T', 'C', '1', 3)));
+  EXPECT_FALSE(is_echo_line_type(fourcc("SCN1")));
+  EXPECT_FALSE(is_echo_line_type(fourcc("POS1")));
+}

@@ -1,0 +1,192 @@
+// Reassembly: frames whole, cut anywhere or in sender-sized pieces; frames
+// that fail a test and the good ones after them; payloads that claim more
+// than they hold.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "devices/fleetcast/ridivi_frame.h"
+#include "devices/fleetcast/s_ridivi_reader_packet.h"
+#include "devices/fleetcast/s_ridivi_writer.h"
+#include "devices/fleetcast/tests/golden_frames.h"
+#include "tests/support/heap_count.h"
+#include "tests/support/log_capture.h"
+
+using namespace s_core;
+using namespace s_core::s_devices;
+using namespace fleetcast_test;
+
+namespace {
+
+struct s_frame_seen {
+  uint32_t type;
+  bytes payload;
+  bool operator==(const s_frame_seen&) const = default;
+};
+
+// Feeds each block as one read (or datagram) and collects every frame.
+class s_reassembly {
+public:
+  explicit s_reassembly(e_ridivi_stream stream) : m_reader(stream, m_log) {}
+
+  std::vector<s_frame_seen> feed(const std::vector<bytes>& blocks) {
+    std::vector<s_frame_seen> seen;
+    for (const bytes& block : blocks) {
+      std::span<const uint8_t> rest(block);
+      while (m_reader.feed(rest))
+        seen.push_back({m_reader.type(), bytes(m_reader.payload().begin(), m_reader.payload().end())});
+    }
+    return seen;
+  }
+
+private:
+  s_input_log_limiter m_log;
+  s_ridivi_reader_packet m_reader;
+};
+
+std::vector<bytes> pieces(const bytes& data, size_t size) {
+  std::vector<bytes> out;
+  for (size_t at = 0; at < data.size(); at += size)
+    out.emplace_back(data.begin() + at, data.begin() + std::min(data.size(), at + size));
+  return out;
+}
+
+s_frame_seen seen_of(const bytes& frame) {
+  return {decode_ridivi_header(frame.data()).type, bytes(frame.begin() + 16, frame.end())};
+}
+
+bytes frame_of(const packet_ptr& packet) {
+  s_ridivi_writer writer;
+  const std::span<const uint8_t> f = writer.write(*packet);
+  return bytes(f.begin(), f.end());
+}
+
+const e_ridivi_stream both_streams[] = {e_ridivi_stream::datagrams, e_ridivi_stream::bytes};
+
+} // namespace
+
+TEST(reader, golden_frames_whole_and_cut_at_every_offset) {
+  for (const s_golden_frame& g : golden_frames()) {
+    SCOPED_TRACE(g.name);
+    for (e_ridivi_stream stream : both_streams) {
+      s_reassembly r(stream);
+      EXPECT_EQ(r.feed({g.frame}), std::vector{seen_of(g.frame)});
+    }
+    // A connection cuts frames anywhere, headers included.
+    for (size_t cut = 1; cut < g.frame.size(); ++cut) {
+      SCOPED_TRACE(cut);
+      s_reassembly r(e_ridivi_stream::bytes);
+      const bytes head(g.frame.begin(), g.frame.begin() + cut), tail(g.frame.begin() + cut, g.frame.end());
+      EXPECT_EQ(r.feed({head, tail}), std::vector{seen_of(g.frame)});
+    }
+    // ... or into single bytes.
+    s_reassembly r(e_ridivi_stream::bytes);
+    EXPECT_EQ(r.feed(pieces(g.frame, 1)), std::vector{seen_of(g.frame)});
+  }
+}
+
+TEST(reader, frames_in_sender_pieces_and_back_to_back) {
+  const bytes big = frame_of(nmea_sentence(3000 - 26));
+  ASSERT_EQ(big.size(), 3016u);
+  const std::vector<bytes> sent = pieces(big, 1470);
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[2].size(), 76u);
+  for (e_ridivi_stream stream : both_streams) {
+    s_reassembly r(stream);
+    EXPECT_EQ(r.feed(sent), std::vector{seen_of(big)});
+  }
+  // On a connection several frames may share a read, and a frame's end and
+  // the next one's start may share a piece.
+  const bytes stream =
+      joined({golden_frames()[0].frame, big, golden_frames()[2].frame, golden_frames()[1].frame});
+  const std::vector<s_frame_seen> all = {seen_of(golden_frames()[0].frame), seen_of(big),
+                                         seen_of(golden_frames()[2].frame),
+                                         seen_of(golden_frames()[1].frame)};
+  for (size_t size : {stream.size(), size_t(1470), size_t(7), size_t(16)}) {
+    SCOPED_TRACE(size);
+    s_reassembly r(e_ridivi_stream::bytes);
+    EXPECT_EQ(r.feed(pieces(stream, size)), all);
+  }
+  // A datagram serves one frame: what follows its end is not read.
+  s_reassembly group(e_ridivi_stream::datagrams);
+  EXPECT_EQ(group.feed({joined({golden_frames()[0].frame, golden_frames()[1].frame})}),
+            std::vector{seen_of(golden_frames()[0].frame)});
+}
+
+TEST(reader, a_datagram_of_a_header_alone_starts_no_frame) {
+  const bytes& g = golden_frames()[2].frame;
+  s_test::s_log_capture log;
+  s_reassembly r(e_ridivi_stream::datagrams);
+  // The payload is then taken for a header, and dropped.
+  EXPECT_TRUE(r.feed({bytes(g.begin(), g.begin() + 16), bytes(g.begin() + 16, g.end())}).empty());
+  EXPECT_EQ(log.count("Illegal protocol version 'ridivi', dropped. rcd:'4' must '1'"), 1u) << log.text();
+  // Short datagrams are dropped; the next frame is read.
+  EXPECT_EQ(r.feed({bytes(g.begin(), g.begin() + 15), g}), std::vector{seen_of(g)});
+}
+
+TEST(reader, a_frame_that_fails_a_test_is_dropped_and_the_next_one_arrives) {
+  const bytes good = golden_frames()[1].frame;
+  bytes crc = golden_frames()[2].frame;
+  crc[1] ^= 0x40;
+  const bytes filler(3000, 0xA5);
+  struct s_case {
+    const char* name;
+    bytes frame;
+    const char* message;
+  } const cases[] = {
+      {"version 2", frame_around(fourcc("POS1"), filler, 2),
+       "|WARNING|\tIllegal protocol version 'ridivi', dropped. rcd:'2' must '1'"},
+      {"size 0", frame_around(fourcc("POS1"), {}), "|WARNING|\tNull size packet'ridivi', dropped."},
+      {"size 100001", frame_around(fourcc("NMA1"), bytes(ridivi_max_payload + 1, 0xA5)),
+       "|WARNING|\tSize packet more 100000 bytes 'ridivi', dropped."},
+      {"checksum", crc, "| INFO  |\tError crc packet 'ridivi', dropped"},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (e_ridivi_stream stream : both_streams) {
+      SCOPED_TRACE(int(stream));
+      s_test::s_log_capture log;
+      s_reassembly r(stream);
+      // As the sender would send them: each frame in 1470-byte pieces.
+      std::vector<bytes> blocks = pieces(c.frame, 1470);
+      blocks.push_back(good);
+      EXPECT_EQ(r.feed(blocks), std::vector{seen_of(good)});
+      EXPECT_EQ(log.count_lines(c.message), 1u) << log.text();
+    }
+    // A connection that delivers the bad frame and the good one in one read.
+    s_reassembly r(e_ridivi_stream::bytes);
+    EXPECT_EQ(r.feed({joined({c.frame, good})}), std::vector{seen_of(good)});
+  }
+}
+
+TEST(reader, the_largest_payload_is_read) {
+  const bytes top = frame_around(fourcc("NMA1"), bytes(ridivi_max_payload, 0x5A));
+  for (e_ridivi_stream stream : both_streams) {
+    s_reassembly r(stream);
+    const std::vector<s_frame_seen> seen = r.feed(pieces(top, 1470));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].payload.size(), ridivi_max_payload);
+  }
+}
+
+TEST(reader, payloads_that_claim_more_than_they_hold_allocate_only_what_is_there) {
+  if (!s_test::heap_counted())
+    GTEST_SKIP() << "the sanitizers' allocator is not counted";
+  // Counts of texts, samples and sentence bytes far past the payload's end.
+  const bytes hostile[] = {
+      frame_around(fourcc("NMA1"),
+                   hex("04000000 47005000 0000 06000000 47004700 4100 0000 F0FFFFFF 41424344")),
+      frame_around(fourcc("TME1"), hex("FFFFFFFF 4700")),
+      frame_around(fourcc('S', 'C', '1', 1), hex("00000000 0000 FFFFFF7F 01000200")),
+      frame_around(fourcc("MES1"), hex("E507 01 02 03 04 05 24000000 FEFFFFFF 00")),
+  };
+  s_reassembly r(e_ridivi_stream::bytes);
+  s_test::heap_reset_largest_request();
+  for (const bytes& frame : hostile) {
+    const std::vector<s_frame_seen> seen = r.feed(pieces(frame, 1470));
+    ASSERT_EQ(seen.size(), 1u);
+    const packet_ptr packet(make_packet_from_frame(seen[0].type, seen[0].payload));
+    ASSERT_NE(packet, nullptr);
+  }
+  EXPECT_LT(s_test::heap_largest_request(), 20000u);
+}
