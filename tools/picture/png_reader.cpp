@@ -8,6 +8,7 @@
 namespace s_core::s_picture {
 
 bool read_png(const std::wstring& path, s_png_image& out, std::wstring& error) {
+  out = {};
   std::vector<uint8_t> bytes;
   if (s_platform::read_file(path, uint64_t(64) << 20, bytes, error) != s_platform::e_read_file::ok)
     return false;
