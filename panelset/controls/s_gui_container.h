@@ -20,6 +20,13 @@
 
 namespace s_core::s_gui {
 
+// The container operations fill I's slots where I declares them and are new
+// virtual operations otherwise, so they cannot carry `override`.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winconsistent-missing-override"
+#endif
+
 // A control with children (Ownership above): paints and ticks them in list
 // order and routes the mouse to them, topmost children last in the list (so
 // painted last and hit first), a captured child that keeps every mouse move
@@ -278,5 +285,9 @@ private:
     }
   }
 };
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 } // namespace s_core::s_gui

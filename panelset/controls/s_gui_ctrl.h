@@ -11,6 +11,8 @@ namespace s_core::s_gui {
 // overrides.
 template <class I> class s_gui_ctrl : public I {
 public:
+  using I::set_pos; // an interface may add a set_pos of its own (the tooltip's)
+
   s_gui_ctrl() = default;
   s_gui_ctrl(const s_gui_ctrl&) = delete;
   s_gui_ctrl& operator=(const s_gui_ctrl&) = delete;
