@@ -40,12 +40,14 @@ private:
 };
 
 // Releases a held reference and clears the pointer (first, so that it is
-// cleared even when the release throws).
+// cleared even when the release throws). The call names i_ref's release, as
+// an interface may declare a release of its own (a control's clears its
+// pressed and focused state).
 template <class T> void safe_release(T*& p) {
   if (T* held = p) {
     p = nullptr;
-    held->release();
+    held->i_ref::release();
   }
 }
 
-}  // namespace s_core
+} // namespace s_core

@@ -11,6 +11,7 @@
 #include "shared/i_unitmaster.h"
 #include "shared/i_window.h"
 #include "shared/i_wirehub.h"
+#include "tests/support/fake_theme_mgr.h"
 
 using namespace s_core;
 using testing::_;
@@ -85,8 +86,7 @@ struct fake_languages : s_resources::i_lang_controller {
   s_resources::i_language* get_language() override { return nullptr; }
 };
 
-struct fake_themes : s_resources::i_theme_mgr {
-  void done() override {}
+struct fake_themes : s_test::s_fake_theme_mgr {
   MOCK_METHOD(bool, load_theme, (const wchar_t*), (override));
 };
 

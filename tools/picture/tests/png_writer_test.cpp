@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "tools/picture/png_reader.h"
 #include "tools/picture/png_writer.h"
 
 using namespace s_core;
@@ -90,6 +91,27 @@ TEST(picture_png, a_written_file_holds_the_encoded_bytes) {
   error.clear();
   EXPECT_FALSE(s_picture::write_png((folder.path / "q.png").wstring(), 0, 0, rgba.data(), error));
   EXPECT_FALSE(error.empty());
+}
+
+TEST(picture_png, the_reader_gives_back_the_pixels_and_refuses_what_is_no_png) {
+  temp_folder folder;
+  const auto rgba = test_pixels(5, 3);
+  std::wstring error;
+  ASSERT_TRUE(s_picture::write_png((folder.path / "p.png").wstring(), 5, 3, rgba.data(), error));
+  s_picture::s_png_image image;
+  ASSERT_TRUE(s_picture::read_png((folder.path / "p.png").wstring(), image, error));
+  EXPECT_EQ(image.width, 5);
+  EXPECT_EQ(image.height, 3);
+  EXPECT_EQ(image.rgba, rgba);
+
+  std::ofstream((folder.path / "t.png").string()) << "not a picture";
+  for (const char* name : {"missing.png", "t.png"}) {
+    error.clear();
+    image.width = 1;
+    EXPECT_FALSE(s_picture::read_png((folder.path / name).wstring(), image, error)) << name;
+    EXPECT_FALSE(error.empty()) << name;
+    EXPECT_EQ(image.width, 0) << name;
+  }
 }
 
 TEST(picture_png, the_readme_picture_comes_out_the_same_each_time) {

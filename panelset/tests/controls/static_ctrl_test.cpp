@@ -1,0 +1,130 @@
+// Labels: where the text lands for each alignment and margins, the colour of
+// the enabled, disabled and outlined looks, and when the text is laid out.
+#include <gmock/gmock.h>
+
+#include "panelset/controls/s_gui_static_ctrl.h"
+#include "tests/support/fake_bitmap.h"
+#include "tests/support/fixed_font.h"
+#include "tests/support/recording_surface.h"
+
+using namespace s_core;
+using namespace s_core::s_gui;
+using namespace s_core::s_test;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+using label = s_gui_static_ctrl<i_gui_static_ctrl>;
+
+class panelset_static : public ::testing::Test {
+protected:
+  panelset_static() {
+    surface.name(atlas, "atlas");
+    surface.name(outline, "outline");
+    text.set_font(font);
+    text.set_text(L"AB");
+    text.set_size(100, 30);
+  }
+  ~panelset_static() override {
+    font->release();
+    atlas->release();
+    outline->release();
+  }
+
+  s_rect text_rect() {
+    s_rect r;
+    text.get_text_rect(&r);
+    return r;
+  }
+
+  s_fake_bitmap* atlas = new s_fake_bitmap(256, 32);
+  s_fake_bitmap* outline = new s_fake_bitmap(256, 32);
+  // Letters 10 wide and 20 high.
+  s_graph::i_font* font = create_fixed_font(L"ABCDEFGHIJKLMNOPQRSTUVWXYZ.", 10, 20, atlas, outline);
+  label text;
+  s_recording_surface surface;
+};
+
+TEST_F(panelset_static, the_text_is_aligned_inside_the_margins) {
+  struct s_case {
+    int align_h, align_v;
+    int left, top, right, bottom;
+    int x, y; // where the 20 x 20 text lands
+  };
+  for (const s_case c : {s_case{0, 0, 2, 2, 2, 2, 40, 5},
+                         {-1, -1, 2, 2, 2, 2, 2, 2},
+                         {1, 1, 2, 2, 2, 2, 78, 8},
+                         {1, -1, 10, 4, 6, 2, 74, 4},
+                         {-1, 1, 10, 4, 6, 2, 10, 8}}) {
+    text.set_align_h(c.align_h);
+    text.set_align_v(c.align_v);
+    text.set_margins(c.left, c.top, c.right, c.bottom);
+    text.paint(&surface);
+    const s_rect r = text_rect();
+    EXPECT_EQ(r.x, c.x) << c.align_h << " " << c.align_v;
+    EXPECT_EQ(r.y, c.y) << c.align_h << " " << c.align_v;
+    EXPECT_EQ(r.width, 20);
+    EXPECT_EQ(r.height, 20);
+  }
+}
+
+TEST_F(panelset_static, enabled_disabled_and_outlined_looks_take_their_colour_index) {
+  const tpl_s_color<uint8_t> white{255, 255, 255, 255}, grey{128, 128, 128, 255}, red{255, 0, 0, 255};
+  text.paint(&surface);
+  text.disable();
+  text.paint(&surface);
+  EXPECT_THAT(surface.lines({e_surface_op::draw_quads}),
+              ElementsAre("draw_quads(atlas, 2 quads, rgba 0 0 0 255)",
+                          "draw_quads(atlas, 2 quads, rgba 0 0 0 100)"));
+
+  text.set_text_color(&white, 0);
+  text.set_text_color(&grey, 1);
+  text.set_outline_color(&red, 1);
+  text.set_flag(0);
+  surface.forget();
+  text.paint(&surface);
+  text.enable();
+  text.paint(&surface);
+  EXPECT_THAT(surface.lines({e_surface_op::draw_quads}),
+              ElementsAre("draw_quads(outline, 2 quads, rgba 255 0 0 255)",
+                          "draw_quads(atlas, 2 quads, rgba 128 128 128 255)",
+                          "draw_quads(outline, 2 quads, rgba 255 255 255 255)",
+                          "draw_quads(atlas, 2 quads, rgba 255 255 255 255)"));
+}
+
+TEST_F(panelset_static, the_text_is_laid_out_at_the_first_draw_with_a_size) {
+  // Asked before any draw: nothing laid out yet.
+  EXPECT_EQ(text_rect().width, 0);
+  text.paint(&surface);
+  EXPECT_EQ(text_rect().width, 20);
+  EXPECT_FALSE(text.is_layout_stale());
+
+  // A new text is not measured until it is drawn.
+  text.set_text(L"ABCD");
+  EXPECT_TRUE(text.is_layout_stale());
+  EXPECT_EQ(text_rect().width, 20);
+  text.layout_text();
+  EXPECT_EQ(text_rect().width, 40);
+
+  // Without a size nothing is laid out or painted.
+  text.set_size(0, 0);
+  text.set_text(L"A");
+  surface.forget();
+  text.paint(&surface);
+  text.layout_text();
+  EXPECT_TRUE(text.is_layout_stale());
+  EXPECT_THAT(surface.lines(), IsEmpty());
+  EXPECT_EQ(text_rect().width, 40);
+}
+
+TEST_F(panelset_static, a_label_without_font_shows_nothing) {
+  label bare;
+  bare.set_text(L"AB");
+  bare.set_font(nullptr);
+  bare.set_size(100, 30);
+  bare.paint(&surface);
+  EXPECT_EQ(surface.count(e_surface_op::draw_quads), 0u);
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+#include "tools/picture/control_picture.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace s_core::s_picture {
+
+s_graph::s_rgba_image paint_controls(s_graph::s_headless_canvas& canvas,
+                                     std::initializer_list<s_gui::i_gui_ctrl*> controls) {
+  s_graph::i_double_buffer* surface = canvas.surface();
+  if (!surface)
+    return {};
+  surface->clear();
+  for (s_gui::i_gui_ctrl* control : controls)
+    if (control)
+      control->paint(surface);
+  return canvas.frame();
+}
+
+s_picture_difference compare_pictures(const s_graph::s_rgba_image& drawn, const s_png_image& reference,
+                                      int tolerance) {
+  if (drawn.width != reference.width || drawn.height != reference.height)
+    return {long(std::max(drawn.width * drawn.height, reference.width * reference.height)), 255};
+  s_picture_difference difference;
+  for (size_t at = 0; at + 4 <= drawn.pixels.size() && at + 4 <= reference.rgba.size(); at += 4) {
+    int worst = 0;
+    for (size_t c = 0; c < 4; ++c)
+      worst = std::max(worst, std::abs(int(drawn.pixels[at + c]) - int(reference.rgba[at + c])));
+    difference.largest = std::max(difference.largest, worst);
+    if (worst > tolerance)
+      ++difference.pixels;
+  }
+  return difference;
+}
+
+} // namespace s_core::s_picture
