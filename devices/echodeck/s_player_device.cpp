@@ -13,10 +13,6 @@ namespace {
 const uint32_t mark_type = s_proto::packet_type::rsp1.code;
 const wchar_t* const error_line = L"Error: (%s) file: '%s' device '%s'";
 
-bool no_value(const s_variant* value) {
-  return !value || value->kind == var_empty;
-}
-
 } // namespace
 
 s_player_device::s_player_device() {

@@ -75,6 +75,10 @@ bool s_player_base::play_command(const std::wstring& name, s_variant* value, boo
   return false;
 }
 
+bool s_player_base::no_value(const s_variant* value) {
+  return !value || value->kind == var_empty;
+}
+
 bool s_player_base::answer_text(s_variant* value, const std::wstring& text) {
   if (!value)
     return false;

@@ -58,6 +58,10 @@ protected:
   // `name` is one of them, with the command's answer in `answer`.
   bool play_command(const std::wstring& name, s_variant* value, bool& answer);
 
+  // Whether a command got no value: the commands that take none accept a
+  // null or an empty variant.
+  static bool no_value(const s_variant* value);
+
   // A text answer lent to the caller: copied into the player's buffer of 64
   // characters, valid until the next text answer. True unless there is no
   // variant to answer in.
