@@ -92,19 +92,12 @@ bool s_player_device::set_param(const wchar_t* name, s_variant* value) {
   bool answer = false;
   if (play_command(n, value, answer))
     return answer;
-  const bool text = value && value->kind == var_wstring;
-  if (n == L"set_file_name" && (text || no_value(value))) {
-    // The stream stays open; a check closes it. Nothing is written to a tape.
-    std::lock_guard lock(player_lock());
-    if (text)
-      m_file_name = value->value.ws ? value->value.ws : L"";
-    set_ready(false);
-    stop_playing();
+  // The stream stays open (a check closes it); nothing is written to a tape.
+  if (file_name_command(n, value, nullptr))
     return true;
-  }
   if (n == L"initial_packets" && no_value(value)) {
     std::lock_guard lock(player_lock());
-    if (!ready() && m_current && m_file.is_open() && m_stream_name == m_file_name) {
+    if (!ready() && m_current && m_file.is_open() && m_stream_name == file_name()) {
       publish_configuration();
       set_ready(true);
     }
@@ -135,7 +128,7 @@ void s_player_device::close_stream() {
 
 bool s_player_device::check_file(bool select) {
   close_stream();
-  if (!m_file.open_read(m_file_name))
+  if (!m_file.open_read(file_name()))
     return false;
   s_result result;
   if (!m_reader.open(m_file, result)) {
@@ -144,23 +137,24 @@ bool s_player_device::check_file(bool select) {
   }
   m_current = &m_reader;
   if (select)
-    m_stream_name = m_file_name;
+    m_stream_name = file_name();
   else
     m_file.close();
   return true;
 }
 
+bool s_player_device::extension(uint8_t index, std::wstring& out) const {
+  if (index != 0)
+    return false;
+  out = tape_extension;
+  return true;
+}
+
 bool s_player_device::get_param(const wchar_t* name, s_variant* value) {
   const std::wstring n = name ? name : L"";
-  if (n == L"is_right_file" || n == L"is_right_file_select") {
-    std::lock_guard lock(player_lock());
-    return check_file(n == L"is_right_file_select");
-  }
-  if (n == L"get_extension" && value && value->kind == var_uchar) {
-    std::lock_guard lock(player_lock());
-    return value->value.uc == 0 && answer_text(value, tape_extension);
-  }
   bool answer = false;
+  if (file_query(n, value, answer))
+    return answer;
   if (header_query(n, value, answer))
     return answer;
   return refuse_unknown_param(name);

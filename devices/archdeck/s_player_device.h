@@ -40,9 +40,11 @@ public:
 
 private:
   bool play_step() override;
+  // Any tape file: there is one kind.
+  bool check_file(bool select) override;
+  bool extension(uint8_t index, std::wstring& out) const override;
 
   // Under the player lock.
-  bool check_file(bool select);
   void close_stream();
   void publish_configuration();
   void publish_frame();
@@ -52,7 +54,6 @@ private:
   std::array<s_data::s_cfg_sounder_struct, 4> m_configs;
   uint32_t m_config_count = 0;
   s_recorder::s_io_file m_file;
-  std::wstring m_file_name;   // the chosen file
   std::wstring m_stream_name; // the file the open stream belongs to
   s_ktrb_file m_reader;
   s_base_file* m_current = nullptr; // the reader once a file passed a check

@@ -3,9 +3,7 @@
 // first, skipping what cannot be read, and the module's entry points.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
+#include <atomic>
 
 #include "devices/archdeck/s_player_device.h"
 #include "devices/archdeck/tests/tape_fixture.h"
@@ -14,6 +12,8 @@
 #include "shared/device_module.h"
 #include "shared/s_variant.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/player_calls.h"
+#include "tests/support/poll_until.h"
 
 using namespace s_core;
 using namespace s_core::s_devices;
@@ -22,40 +22,9 @@ using s_devices::s_tape_deck::s_player_device;
 
 namespace {
 
-// Receives the player's events on whatever thread raises them; a test may
-// answer one from the handler.
-class s_events final : public i_callback_device_obj {
-public:
-  void on_device_event(const wchar_t* device_id, const wchar_t* event, s_variant* value) override {
-    EXPECT_EQ(value, nullptr);
-    if (on_event)
-      on_event();
-    std::lock_guard lock(m_lock);
-    m_seen.push_back(std::wstring(device_id) + L" " + event);
-  }
-  size_t count() const {
-    std::lock_guard lock(m_lock);
-    return m_seen.size();
-  }
-  std::vector<std::wstring> seen() const {
-    std::lock_guard lock(m_lock);
-    return m_seen;
-  }
-  std::function<void()> on_event;
-
-private:
-  mutable std::mutex m_lock;
-  std::vector<std::wstring> m_seen;
-};
-
+// Generous: the suite also runs under the sanitizers on a loaded machine.
 template <class F> bool eventually(F condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  return s_test::poll_until(condition, 20000);
 }
 
 s_config_node prop_trn(const wchar_t* type, const wchar_t* trawl) {
@@ -77,14 +46,15 @@ s_tape three_frames() {
 
 const std::string frame_types = "POS1 DAT1 TME1 HDG1 SPD1 TPW1 SC10";
 
-struct tape_player_test : testing::Test {
+struct tape_player_test : testing::Test, s_test::s_player_calls {
   s_temp_dir dir;
   std::unique_ptr<s_capture_store, releaser> store{new s_capture_store};
-  s_events events;
+  s_test::s_device_events events;
   std::unique_ptr<s_player_device, releaser> player;
 
   void make(std::vector<s_config_node> children = {}) {
     player.reset(new s_player_device);
+    device = player.get();
     s_device_entry entry{L"PLY1", s_config_node{L"device", {{L"id", L"PLY1"}}, std::move(children)}};
     player->configure(&entry);
     player->set_storage(store.get());
@@ -95,40 +65,10 @@ struct tape_player_test : testing::Test {
     s_test::write_tape_file(path, tape);
     return path;
   }
-  bool set(const wchar_t* name) { return player->set_param(name, nullptr); }
-  bool set_file(const std::filesystem::path& path) {
-    s_variant v;
-    v.set_wstring(path.wstring().c_str());
-    return player->set_param(L"set_file_name", &v);
-  }
-  template <class T> bool set_value(const wchar_t* name, void (s_variant::*setter)(T), T value) {
-    s_variant v;
-    (v.*setter)(value);
-    return player->set_param(name, &v);
-  }
-  bool play(uint8_t on) { return set_value(L"play_file", &s_variant::set_uchar, (unsigned char)on); }
-  bool query(const wchar_t* name) {
-    s_variant v;
-    return player->get_param(name, &v);
-  }
-  // A text answer, or "(false)".
-  std::wstring text(const wchar_t* name, s_variant* in = nullptr) {
-    s_variant own;
-    s_variant& v = in ? *in : own;
-    if (!player->get_param(name, &v))
-      return L"(false)";
-    return v.kind == var_wstring && v.value.ws ? v.value.ws : L"(not a text)";
-  }
   std::wstring extension(unsigned char index) {
     s_variant v;
     v.set_uchar(index);
     return text(L"get_extension", &v);
-  }
-  // The application's order: choose, check and keep, publish.
-  void choose(const std::filesystem::path& path) {
-    ASSERT_TRUE(set_file(path));
-    ASSERT_TRUE(query(L"is_right_file_select"));
-    ASSERT_TRUE(set(L"initial_packets"));
   }
   // Plays until the player pauses itself.
   void play_through() {
