@@ -13,10 +13,6 @@ namespace {
 const uint32_t mark_type = s_proto::packet_type::rsp1.code;
 const wchar_t* const error_line = L"Error: (%s) file: '%s' device '%s'";
 
-bool no_value(const s_variant* value) {
-  return !value || value->kind == var_empty;
-}
-
 } // namespace
 
 s_player_device::s_player_device() {
@@ -80,16 +76,8 @@ bool s_player_device::set_param(const wchar_t* name, s_variant* value) {
   bool answer = false;
   if (play_command(n, value, answer) || navigate(n, value, answer))
     return answer;
-  const bool text = value && value->kind == var_wstring;
-  if (n == L"set_file_name" && (text || no_value(value))) {
-    std::lock_guard lock(player_lock());
-    close_stream();
-    if (text)
-      m_file_name = value->value.ws ? value->value.ws : L"";
-    set_ready(false);
-    stop_playing();
+  if (file_name_command(n, value, [this] { close_stream(); }))
     return true;
-  }
   if (n == L"initial_packets" && no_value(value)) {
     std::lock_guard lock(player_lock());
     if (!ready() && m_file.is_open())
@@ -158,9 +146,9 @@ void s_player_device::write_back() {
 
 bool s_player_device::check_file(bool select) {
   close_stream();
-  if (!m_file.open_read(m_file_name))
+  if (!m_file.open_read(file_name()))
     return false;
-  m_stream_name = m_file_name;
+  m_stream_name = file_name();
   s_result result;
   const bool valid = m_reader.open_header(result, m_file);
   if (valid && select) {
@@ -175,17 +163,18 @@ bool s_player_device::check_file(bool select) {
   return valid && !select;
 }
 
+bool s_player_device::extension(uint8_t index, std::wstring& out) const {
+  if (index >= m_samples.size())
+    return false;
+  out = m_samples[index].ext;
+  return true;
+}
+
 bool s_player_device::get_param(const wchar_t* name, s_variant* value) {
   const std::wstring n = name ? name : L"";
-  if (n == L"is_right_file" || n == L"is_right_file_select") {
-    std::lock_guard lock(player_lock());
-    return check_file(n == L"is_right_file_select");
-  }
-  if (n == L"get_extension" && value && value->kind == var_uchar) {
-    std::lock_guard lock(player_lock());
-    const size_t i = value->value.uc;
-    return i < m_samples.size() && answer_text(value, m_samples[i].ext);
-  }
+  bool answer = false;
+  if (file_query(n, value, answer))
+    return answer;
   if (header_query(n, value))
     return value != nullptr;
   return refuse_unknown_param(name);

@@ -46,9 +46,11 @@ public:
 
 private:
   bool play_step() override;
+  // Picks the configured sample to play from the group name in the header.
+  bool check_file(bool select) override;
+  bool extension(uint8_t index, std::wstring& out) const override;
 
   // Under the player lock.
-  bool check_file(bool select);
   void load_file();
   void close_stream();
   void write_back();
@@ -58,7 +60,6 @@ private:
   s_kvr700_file m_reader;
   std::vector<s_play_sample> m_samples;
   s_recorder::s_io_file m_file;
-  std::wstring m_file_name;   // the chosen file
   std::wstring m_stream_name; // the file the open stream belongs to
   s_proto::i_storage_packets* m_subscribed = nullptr;
   s_input_log_limiter m_damage_log; // damaged records met while playing

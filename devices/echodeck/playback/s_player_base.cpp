@@ -75,6 +75,38 @@ bool s_player_base::play_command(const std::wstring& name, s_variant* value, boo
   return false;
 }
 
+bool s_player_base::file_name_command(const std::wstring& name, s_variant* value,
+                                      const std::function<void()>& leaving) {
+  const bool text = value && value->kind == var_wstring;
+  if (name != L"set_file_name" || !(text || no_value(value)))
+    return false;
+  std::lock_guard lock(m_lock);
+  if (leaving)
+    leaving();
+  if (text)
+    m_file_name = value->value.ws ? value->value.ws : L"";
+  m_ready = false;
+  set_playing(false);
+  return true;
+}
+
+bool s_player_base::file_query(const std::wstring& name, s_variant* value, bool& answer) {
+  const bool check = name == L"is_right_file" || name == L"is_right_file_select";
+  if (!check && !(name == L"get_extension" && value && value->kind == var_uchar))
+    return false;
+  std::lock_guard lock(m_lock);
+  std::wstring ext;
+  if (check)
+    answer = check_file(name == L"is_right_file_select");
+  else
+    answer = extension(value->value.uc, ext) && answer_text(value, ext);
+  return true;
+}
+
+bool s_player_base::no_value(const s_variant* value) {
+  return !value || value->kind == var_empty;
+}
+
 bool s_player_base::answer_text(s_variant* value, const std::wstring& text) {
   if (!value)
     return false;

@@ -15,6 +15,7 @@
 #include "shared/s_variant.h"
 #include "storage/s_storage_packets.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/player_calls.h"
 
 using namespace s_core;
 using namespace s_core::s_devices;
@@ -23,79 +24,24 @@ using namespace recorder_test;
 
 namespace {
 
-// Receives the player's events on whatever thread raises them; a test may
-// answer one from the handler.
-class s_events final : public i_callback_device_obj {
-public:
-  void on_device_event(const wchar_t* device_id, const wchar_t* event, s_variant* value) override {
-    EXPECT_EQ(value, nullptr);
-    if (on_event)
-      on_event();
-    std::lock_guard lock(m_lock);
-    m_seen.push_back(std::wstring(device_id) + L" " + event);
-  }
-  size_t count() const {
-    std::lock_guard lock(m_lock);
-    return m_seen.size();
-  }
-  std::vector<std::wstring> seen() const {
-    std::lock_guard lock(m_lock);
-    return m_seen;
-  }
-  std::function<void()> on_event;
-
-private:
-  mutable std::mutex m_lock;
-  std::vector<std::wstring> m_seen;
-};
-
 s_config_node samples(const wchar_t* name, const wchar_t* ext, const wchar_t* sampled) {
   return {L"samples", {{L"name", name}, {L"ext", ext}, {L"sampled", sampled}}, {}};
 }
 
-struct player_test : testing::Test {
+struct player_test : testing::Test, s_test::s_player_calls {
   s_temp_dir dir;
   std::unique_ptr<s_capture_store, releaser> store{new s_capture_store};
-  s_events events;
+  s_test::s_device_events events;
   std::unique_ptr<s_player_device, releaser> player;
 
   void make(std::vector<s_config_node> descriptors = {samples(L"ECHO_T", L"kvr", L"100"),
                                                       samples(L"NAV_T", L"kvn", L"20")}) {
     player.reset(new s_player_device);
+    device = player.get();
     s_device_entry entry{L"PLY1", s_config_node{L"device", {{L"id", L"PLY1"}}, std::move(descriptors)}};
     player->configure(&entry);
     player->set_storage(store.get());
     player->set_callback(&events);
-  }
-  bool set(const wchar_t* name) { return player->set_param(name, nullptr); }
-  bool set_file(const std::filesystem::path& path) {
-    s_variant v;
-    v.set_wstring(path.wstring().c_str());
-    return player->set_param(L"set_file_name", &v);
-  }
-  template <class T> bool set_value(const wchar_t* name, void (s_variant::*setter)(T), T value) {
-    s_variant v;
-    (v.*setter)(value);
-    return player->set_param(name, &v);
-  }
-  bool play(uint8_t on) { return set_value(L"play_file", &s_variant::set_uchar, (unsigned char)on); }
-  bool query(const wchar_t* name) {
-    s_variant v;
-    return player->get_param(name, &v);
-  }
-  // A text answer, or "(false)".
-  std::wstring text(const wchar_t* name, s_variant* in = nullptr) {
-    s_variant own;
-    s_variant& v = in ? *in : own;
-    if (!player->get_param(name, &v))
-      return L"(false)";
-    return v.kind == var_wstring && v.value.ws ? v.value.ws : L"(not a text)";
-  }
-  // The application's order: choose, check and select, publish.
-  void choose(const std::filesystem::path& path) {
-    ASSERT_TRUE(set_file(path));
-    ASSERT_TRUE(query(L"is_right_file_select"));
-    ASSERT_TRUE(set(L"initial_packets"));
   }
   bool wait_paused(size_t events_before) {
     return eventually([&] { return events.count() > events_before; });
@@ -343,6 +289,7 @@ TEST_F(player_test, commands_marks_and_steps_run_side_by_side) {
   const s_session s = record_echo_session(dir, 40);
   std::unique_ptr<s_proto::s_storage_packets, releaser> real(new s_proto::s_storage_packets);
   player.reset(new s_player_device);
+  device = player.get();
   s_device_entry entry{L"PLY1", s_config_node{L"device", {}, {samples(L"ECHO_T", L"kvr", L"100")}}};
   player->configure(&entry);
   player->set_storage(real.get());

@@ -1,0 +1,166 @@
+#include "devices/archdeck/reader/s_ktrb_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "devices/recorder/format/record_layout.h"
+#include "platform/wformat.h"
+
+namespace s_core {
+
+using namespace s_ktrb_tape;
+using s_recorder::get_u32;
+
+namespace {
+
+constexpr size_t text_limit = 63;
+constexpr int minutes_a_day = 1440;
+
+void fail(s_result& result, uint32_t code) {
+  result.code = code;
+  result.detail = 0;
+}
+
+// Reads exactly n bytes at the file's position, or says why not.
+bool read_exact(s_recorder::s_io_file& file, void* out, size_t n, s_result& result) {
+  if (file.at_end()) {
+    fail(result, s_ktrb_file::code_end_of_file);
+    return false;
+  }
+  if (file.read(out, n) != n) {
+    fail(result, s_ktrb_file::code_short_read);
+    return false;
+  }
+  return true;
+}
+
+std::wstring clock_text(const uint8_t* hms) {
+  return s_platform::format_wide(text_limit, L"%02d:%02d:%02d", int(hms[0]), int(hms[1]), int(hms[2]));
+}
+
+} // namespace
+
+s_ktrb_file::s_ktrb_file() {
+  m_data.reserve(echo_bytes_used);
+}
+
+void s_ktrb_file::set_forcing(uint8_t forced_type, uint8_t forced_trawl) {
+  m_forced_type = forced_type;
+  m_forced_trawl = forced_trawl;
+}
+
+bool s_ktrb_file::open(s_recorder::s_io_file& file, s_result& result) {
+  file.seek(0);
+  std::array<uint8_t, header_size> header{};
+  if (!read_exact(file, header.data(), header.size(), result))
+    return false;
+  if (std::memcmp(header.data(), magic, magic_size) != 0 || header[marker_at] != marker) {
+    fail(result, code_not_tape);
+    return false;
+  }
+  m_header = header;
+  take_file(file);
+  return true;
+}
+
+// Frame starts follow from each frame's stated data size and flags. The sum
+// is taken in 64 bits, so it always moves forward; a frame that runs past
+// the end of the file is the last one listed (reading it fails, and the
+// player skips it).
+void s_ktrb_file::scan(s_result& result) {
+  m_trawl_mode = 0;
+  begin_table(header_size);
+  s_recorder::s_io_file* f = file();
+  const uint64_t size = file_size();
+  if (!f || size <= header_size + frame_head_size)
+    return;
+  for (uint64_t start = header_size;;) {
+    std::array<uint8_t, frame_head_size> h{};
+    f->seek(start);
+    if (!read_exact(*f, h.data(), h.size(), result))
+      return;
+    const uint64_t navigation_bytes = (h[head::flags] & flag_navigation) ? navigation_size : 0;
+    const uint64_t next = start + frame_overhead + get_u32(&h[head::data_size]) + navigation_bytes;
+    if (next >= size || !add_frame(next) || next + frame_head_size >= size)
+      return;
+    start = next;
+  }
+}
+
+// Each channel a mode decodes needs its range index in the table (channel 0
+// unless the mode is 1, channel 1 unless it is 0, and in mode 2 the range
+// skipped before channel 1's data); the data must hold the mode's ranges.
+bool s_ktrb_file::ranges_fit() const {
+  const uint8_t r0 = m_head[head::channel[0].range];
+  const uint8_t r1 = m_head[head::channel[1].range];
+  if ((mode() != 1 && r0 >= range_count) || (mode() != 0 && r1 >= range_count) ||
+      (mode() == 2 && m_head[head::skip_range] >= range_count))
+    return false;
+  uint32_t metres = 0;
+  if (mode() == 2)
+    metres = uint32_t(ranges[r1]) + ranges[r0];
+  else if (mode() == 1)
+    metres = ranges[r1];
+  else
+    metres = ranges[r0];
+  return m_data_size >= metres * samples_per_metre;
+}
+
+// The frame must fit in the file before its data is read; of the data only
+// what the lines can use is kept.
+bool s_ktrb_file::read_frame() {
+  m_head.fill(0);
+  m_data.clear();
+  m_data_size = 0;
+  m_has_navigation = false;
+  uint64_t start = 0;
+  s_recorder::s_io_file* f = file();
+  if (!f || !current_offset(start))
+    return false;
+  f->seek(start);
+  if (f->read(m_head.data(), m_head.size()) != m_head.size())
+    return false;
+  m_data_size = get_u32(&m_head[head::data_size]);
+  m_has_navigation = (m_head[head::flags] & flag_navigation) != 0;
+  const uint64_t data_at = start + frame_head_size;
+  const uint64_t end = data_at + m_data_size + sensor_size + (m_has_navigation ? navigation_size : 0);
+  if (!ranges_fit() || end > file_size())
+    return false;
+  m_data.resize(std::min<uint32_t>(m_data_size, echo_bytes_used));
+  if (f->read(m_data.data(), m_data.size()) != m_data.size())
+    return false;
+  f->seek(data_at + m_data_size);
+  if (f->read(m_sensors.data(), m_sensors.size()) != m_sensors.size())
+    return false;
+  if (m_has_navigation && f->read(m_navigation.data(), m_navigation.size()) != m_navigation.size())
+    return false;
+  count_frame_read();
+  return true;
+}
+
+std::wstring s_ktrb_file::date_text() const {
+  return s_platform::format_wide(text_limit, L"%02d-%02d-%02d", int(m_header[date_at]),
+                                 int(m_header[date_at + 1]), int(m_header[date_at + 2]));
+}
+
+std::wstring s_ktrb_file::start_text() const {
+  return clock_text(&m_header[start_at]);
+}
+
+std::wstring s_ktrb_file::stop_text() const {
+  return clock_text(&m_header[stop_at]);
+}
+
+// Every file of the line has the same version mark.
+std::wstring s_ktrb_file::version_text() const {
+  return s_platform::format_wide(text_limit, L"KTRB v.%d.%02d", 4, 0);
+}
+
+std::wstring s_ktrb_file::duration_text() const {
+  const int start = m_header[start_at] * 60 + m_header[start_at + 1];
+  const int stop = m_header[stop_at] * 60 + m_header[stop_at + 1];
+  const int minutes = stop >= start ? stop - start : stop - start + minutes_a_day;
+  return s_platform::format_wide(text_limit, L"%02d:%02d", minutes / 60, minutes % 60);
+}
+
+} // namespace s_core

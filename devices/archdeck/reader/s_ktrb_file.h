@@ -1,0 +1,90 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "devices/archdeck/reader/ktrb_layout.h"
+#include "devices/archdeck/reader/s_base_file.h"
+#include "shared/fourcc.h"
+#include "shared/s_table_restore_echodata.h"
+#include "shared/tpl_buff_dynamic_resize.h"
+
+namespace s_core {
+
+// Reads tape files of the KTRB sounder line frame by frame and decodes each
+// frame into the payloads the live system uses: echo lines of one or two
+// channels (the first as a trawl line in trawl mode), ship data when the
+// frame carries a navigation block, water and trawl temperatures, trawl
+// depth and catch sensors; and, from the first frame, the transceiver
+// configuration. Every payload names "KTR1" as its source.
+//
+// What it trusts of a file: nothing before checking it. A frame's stated
+// data size must fit in what remains of the file before anything is read or
+// sized from it, every range index a frame uses must be in the range table,
+// and a channel's samples must lie within the frame's data. The scan works
+// in 64 bits, so a damaged size ends it instead of sending it back over the
+// file. Lines are capped at the samples their restore row covers.
+class s_ktrb_file final : public s_base_file {
+public:
+  static constexpr uint32_t code_not_tape = fourcc("NKTB");
+  static constexpr uint32_t code_end_of_file = fourcc("FSFO");
+  static constexpr uint32_t code_short_read = fourcc("FSCR");
+
+  s_ktrb_file();
+
+  bool open(s_recorder::s_io_file& file, s_result& result) override;
+  // "DD-MM-YY" of the three date bytes, "hh:mm:ss" of the start and stop.
+  std::wstring date_text() const override;
+  std::wstring start_text() const override;
+  std::wstring stop_text() const override;
+  // The line's fixed version text.
+  std::wstring version_text() const override;
+  // "hh:mm" from start to stop, across midnight when the stop is earlier.
+  std::wstring duration_text() const override;
+  // One configuration: the transceiver type and trawl mode from the first
+  // frame, as the configured forcing changes them.
+  uint32_t build_configuration(s_data::s_cfg_sounder_struct* configs, uint32_t capacity) override;
+  void decode(s_frame_payloads& out) override;
+  void scan(s_result& result) override;
+  bool read_frame() override;
+
+  // From the player's configuration: a transceiver type that replaces the
+  // one the tape gives (0 none), and a trawl setting (1, 2, 3 force trawl
+  // modes 1, 2, 4 on types that have a trawl channel; 255 no trawl; 0 none).
+  void set_forcing(uint8_t forced_type, uint8_t forced_trawl);
+  // 0 off, else 1, 2 or 4; set by build_configuration.
+  uint32_t trawl_mode() const { return m_trawl_mode; }
+
+private:
+  // Whether the frame's range indexes are in the table and its data is as
+  // long as its mode and ranges need.
+  bool ranges_fit() const;
+  uint8_t mode() const { return m_head[s_ktrb_tape::head::mode]; }
+  // Channel c's samples, restore row and range into a line; false when its
+  // samples are not in the frame.
+  bool decode_line(int c, tpl_buff_dynamic_resize<uint16_t>& samples,
+                   s_sounder::s_table_restore_echodata& restore, uint16_t& range) const;
+  void decode_navigation(s_frame_payloads& out) const;
+  void decode_sensors(s_frame_payloads& out) const;
+  void decode_sounder_line(int c, s_frame_payloads& out);
+  void decode_trawl_line(s_frame_payloads& out);
+
+  std::array<uint8_t, s_ktrb_tape::header_size> m_header{};
+  // The frame read last. Its data keeps at most what the lines can use.
+  std::array<uint8_t, s_ktrb_tape::frame_head_size> m_head{};
+  std::vector<uint8_t> m_data;
+  uint32_t m_data_size = 0; // as the frame header states it
+  std::array<uint8_t, s_ktrb_tape::sensor_size> m_sensors{};
+  std::array<uint8_t, s_ktrb_tape::navigation_size> m_navigation{};
+  bool m_has_navigation = false;
+
+  s_sounder::s_restore_echodata_row m_restore_row{0, s_ktrb_tape::line_sample_limit,
+                                                  s_ktrb_tape::line_sample_step, 0};
+
+  uint32_t m_trawl_mode = 0;
+  uint8_t m_forced_type = 0;
+  uint8_t m_forced_trawl = 0;
+};
+
+} // namespace s_core

@@ -1,0 +1,188 @@
+#include "devices/archdeck/s_player_device.h"
+
+#include "devices/archdeck/tape_config.h"
+#include "shared/i_storage_packets.h"
+#include "shared/packet_types.h"
+#include "shared/s_logger.h"
+#include "shared/s_variant.h"
+
+namespace s_core::s_devices::s_tape_deck {
+
+namespace pt = s_proto::packet_type;
+
+namespace {
+
+const wchar_t* const tape_extension = L"ech";
+
+} // namespace
+
+s_player_device::s_player_device() {
+  start_play_thread();
+}
+
+s_player_device::~s_player_device() {
+  stop_play_thread();
+  std::lock_guard lock(player_lock());
+  m_file.close();
+}
+
+void s_player_device::apply_config() {
+  const s_tape_forcing forcing = read_tape_config(entry().node);
+  std::lock_guard lock(player_lock());
+  m_reader.set_forcing(forcing.type, forcing.trawl);
+}
+
+uint32_t s_player_device::position() const {
+  std::lock_guard lock(player_lock());
+  return m_reader.position();
+}
+
+// --- the play thread ---
+
+// A frame that cannot be read is skipped; the tape plays on.
+bool s_player_device::play_step() {
+  if (!m_current)
+    return false;
+  if (m_current->read_frame()) {
+    m_current->decode(m_payloads);
+    publish_frame();
+  } else {
+    m_damage_log.log_f(s_logger::WARNING,
+                       L"Tape file '%s': frame %u cannot be read and is skipped (device '%s')",
+                       m_stream_name.c_str(), unsigned(m_current->position()), device_id().c_str());
+  }
+  m_payloads.clear();
+  return m_current->next_frame();
+}
+
+// Ship data first, then the sensors, then the echo lines.
+void s_player_device::publish_frame() {
+  s_proto::i_storage_packets* store = storage();
+  if (!store)
+    return;
+  const s_frame_payloads& p = m_payloads;
+  if (p.has_position)
+    store->put_data(pt::pos1, p.position, 0);
+  if (p.has_date)
+    store->put_data(pt::dat1, p.date, 0);
+  if (p.has_time)
+    store->put_data(pt::tme1, p.time, 0);
+  if (p.has_course)
+    store->put_data(pt::hdg1, p.course, 0);
+  if (p.has_speed)
+    store->put_data(pt::spd1, p.speed, 0);
+  for (const auto& c : p.catches)
+    store->put_data(pt::tfi1, c, 0);
+  for (const auto& d : p.trawl_depths)
+    store->put_data(pt::tds1, d, 0);
+  for (const auto& t : p.trawl_temperatures)
+    store->put_data(pt::tpw1, t, 0);
+  for (const auto& t : p.own_temperatures)
+    store->put_data(pt::tpw1, t, 0);
+  for (const auto& line : p.sounder_lines)
+    store->put_data(pt::sc1(uint8_t(line.channel)), line, 0);
+  for (const auto& line : p.trawl_lines)
+    store->put_data(pt::tc1(0), line, 0);
+}
+
+// --- commands ---
+
+bool s_player_device::set_param(const wchar_t* name, s_variant* value) {
+  const std::wstring n = name ? name : L"";
+  bool answer = false;
+  if (play_command(n, value, answer))
+    return answer;
+  // The stream stays open (a check closes it); nothing is written to a tape.
+  if (file_name_command(n, value, nullptr))
+    return true;
+  if (n == L"initial_packets" && no_value(value)) {
+    std::lock_guard lock(player_lock());
+    if (!ready() && m_current && m_file.is_open() && m_stream_name == file_name()) {
+      publish_configuration();
+      set_ready(true);
+    }
+    return true;
+  }
+  return refuse_unknown_param(name);
+}
+
+// The frames of the chosen tape, from the first, and the configuration its
+// first frame stands for. Frames found before a damaged one still play.
+void s_player_device::publish_configuration() {
+  s_result ignored;
+  m_current->scan(ignored);
+  m_config_count = m_current->build_configuration(m_configs.data(), uint32_t(m_configs.size()));
+  if (s_proto::i_storage_packets* store = storage())
+    for (uint32_t i = 0; i < m_config_count; ++i)
+      store->put_data(pt::cfs1, m_configs[i], 0);
+}
+
+// --- queries ---
+
+// A stream closed here ends what played from it.
+void s_player_device::close_stream() {
+  m_file.close();
+  set_ready(false);
+  stop_playing();
+}
+
+bool s_player_device::check_file(bool select) {
+  close_stream();
+  if (!m_file.open_read(file_name()))
+    return false;
+  s_result result;
+  if (!m_reader.open(m_file, result)) {
+    m_file.close();
+    return false;
+  }
+  m_current = &m_reader;
+  if (select)
+    m_stream_name = file_name();
+  else
+    m_file.close();
+  return true;
+}
+
+bool s_player_device::extension(uint8_t index, std::wstring& out) const {
+  if (index != 0)
+    return false;
+  out = tape_extension;
+  return true;
+}
+
+bool s_player_device::get_param(const wchar_t* name, s_variant* value) {
+  const std::wstring n = name ? name : L"";
+  bool answer = false;
+  if (file_query(n, value, answer))
+    return answer;
+  if (header_query(n, value, answer))
+    return answer;
+  return refuse_unknown_param(name);
+}
+
+// The texts of the tape checked last; false before any tape passed a check.
+bool s_player_device::header_query(const std::wstring& name, s_variant* value, bool& answer) {
+  std::wstring (s_base_file::*text)() const = nullptr;
+  if (name == L"get_date_create")
+    text = &s_base_file::date_text;
+  else if (name == L"get_time_begin")
+    text = &s_base_file::start_text;
+  else if (name == L"get_time_end")
+    text = &s_base_file::stop_text;
+  else if (name == L"get_duration")
+    text = &s_base_file::duration_text;
+  else if (name == L"get_version")
+    text = &s_base_file::version_text;
+  else if (name != L"get_size")
+    return false;
+  std::lock_guard lock(player_lock());
+  if (!m_current)
+    answer = false;
+  else if (text)
+    answer = answer_text(value, (m_current->*text)());
+  else
+    answer = answer_text(value, megabytes_text(m_current->file_size()));
+  return true;
+}
+
+} // namespace s_core::s_devices::s_tape_deck

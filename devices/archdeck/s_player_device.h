@@ -1,0 +1,63 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "devices/archdeck/reader/s_frame_payloads.h"
+#include "devices/archdeck/reader/s_ktrb_file.h"
+#include "devices/echodeck/playback/s_player_base.h"
+#include "devices/pingnode/input_log_limiter.h"
+#include "devices/recorder/format/s_io_file.h"
+
+namespace s_core::s_devices::s_tape_deck {
+
+// Plays the sounder's own tape files into the packet store, driven by the
+// same names as the record player so the application drives either alike:
+// the application chooses a file ("set_file_name"), checks it
+// ("is_right_file_select" keeps it open), publishes the transceiver
+// configuration the tape stands for ("initial_packets", one "CFS1") and
+// plays ("play_file"): one frame per play period, decoded into echo lines,
+// ship data and sensor values, from the first frame to the last, then
+// "player_paused" back at the first. A tape has no index and no marks: there
+// is no navigation.
+//
+// Threads and locks: see s_player_base. The play thread reads, decodes and
+// publishes a frame with the player lock held; the lock comes before the
+// packet store's and before the damage log's.
+class s_player_device final : public s_player_base {
+public:
+  s_player_device();
+  // Stops the play thread, then closes the file.
+  ~s_player_device() override;
+
+  void bind_links(s_io::i_wirehub*) override {}
+  bool set_param(const wchar_t* name, s_variant* value) override;
+  bool get_param(const wchar_t* name, s_variant* value) override;
+  void apply_config() override;
+
+  // The frame that plays next, for tests.
+  uint32_t position() const;
+
+private:
+  bool play_step() override;
+  // Any tape file: there is one kind.
+  bool check_file(bool select) override;
+  bool extension(uint8_t index, std::wstring& out) const override;
+
+  // Under the player lock.
+  void close_stream();
+  void publish_configuration();
+  void publish_frame();
+  bool header_query(const std::wstring& name, s_variant* value, bool& answer);
+
+  s_frame_payloads m_payloads;
+  std::array<s_data::s_cfg_sounder_struct, 4> m_configs;
+  uint32_t m_config_count = 0;
+  s_recorder::s_io_file m_file;
+  std::wstring m_stream_name; // the file the open stream belongs to
+  s_ktrb_file m_reader;
+  s_base_file* m_current = nullptr; // the reader once a file passed a check
+  s_input_log_limiter m_damage_log; // frames that cannot be read
+};
+
+} // namespace s_core::s_devices::s_tape_deck

@@ -1,0 +1,312 @@
+// The tape player device: its commands by state, the file checks and texts,
+// playing frame after frame on its own thread with the configuration
+// first, skipping what cannot be read, and the module's entry points.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "devices/archdeck/s_player_device.h"
+#include "devices/archdeck/tests/tape_fixture.h"
+#include "platform/dynlib.h"
+#include "platform/wformat.h"
+#include "shared/device_module.h"
+#include "shared/s_variant.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/player_calls.h"
+#include "tests/support/poll_until.h"
+
+using namespace s_core;
+using namespace s_core::s_devices;
+using namespace archdeck_test;
+using s_devices::s_tape_deck::s_player_device;
+
+namespace {
+
+// Generous: the suite also runs under the sanitizers on a loaded machine.
+template <class F> bool eventually(F condition) {
+  return s_test::poll_until(condition, 20000);
+}
+
+s_config_node prop_trn(const wchar_t* type, const wchar_t* trawl) {
+  return {L"prop_trn", {{L"forced_id_trn", type}, {L"forced_trawl", trawl}}, {}};
+}
+
+// Three frames told apart by their data and navigation: ship data, the own
+// temperature and one echo line each.
+s_tape three_frames() {
+  s_tape t;
+  for (uint8_t n = 0; n < 3; ++n) {
+    s_tape_frame f = channel_0_frame(n, uint8_t(10 * n + 1));
+    f.navigation = navigation_of(n);
+    f.sensors.water_temperature = int16_t(100 + n);
+    t.frames.push_back(f);
+  }
+  return t;
+}
+
+const std::string frame_types = "POS1 DAT1 TME1 HDG1 SPD1 TPW1 SC10";
+
+struct tape_player_test : testing::Test, s_test::s_player_calls {
+  s_temp_dir dir;
+  std::unique_ptr<s_capture_store, releaser> store{new s_capture_store};
+  s_test::s_device_events events;
+  std::unique_ptr<s_player_device, releaser> player;
+
+  void make(std::vector<s_config_node> children = {}) {
+    player.reset(new s_player_device);
+    device = player.get();
+    s_device_entry entry{L"PLY1", s_config_node{L"device", {{L"id", L"PLY1"}}, std::move(children)}};
+    player->configure(&entry);
+    player->set_storage(store.get());
+    player->set_callback(&events);
+  }
+  std::filesystem::path tape_file(const s_tape& tape, const char* name = "tape.ech") {
+    const std::filesystem::path path = dir.path() / name;
+    s_test::write_tape_file(path, tape);
+    return path;
+  }
+  std::wstring extension(unsigned char index) {
+    s_variant v;
+    v.set_uchar(index);
+    return text(L"get_extension", &v);
+  }
+  // Plays until the player pauses itself.
+  void play_through() {
+    const size_t before = events.count();
+    ASSERT_TRUE(play(1));
+    ASSERT_TRUE(eventually([&] { return events.count() > before; }));
+  }
+};
+
+} // namespace
+
+TEST_F(tape_player_test, commands_answer_by_state) {
+  s_test::s_log_capture log;
+  make();
+  // Nothing chosen: no play, nothing published, no header texts; the
+  // extension is there for the file chooser.
+  EXPECT_FALSE(play(1));
+  EXPECT_TRUE(set(L"initial_packets"));
+  EXPECT_TRUE(store->puts().empty());
+  for (const wchar_t* name :
+       {L"get_date_create", L"get_time_begin", L"get_time_end", L"get_duration", L"get_version", L"get_size"})
+    EXPECT_EQ(text(name), L"(false)") << name;
+  EXPECT_EQ(extension(0), L"ech");
+  EXPECT_EQ(extension(1), L"(false)");
+  EXPECT_FALSE(set_value(L"play_speed", &s_variant::set_int, 19));
+  EXPECT_TRUE(set_value(L"play_speed", &s_variant::set_int, 20));
+  EXPECT_TRUE(set_value(L"play_speed", &s_variant::set_int, 500));
+
+  // Checked and kept, not yet published: still no play.
+  const std::filesystem::path file = tape_file(three_frames());
+  ASSERT_TRUE(set_file(file));
+  ASSERT_TRUE(query(L"is_right_file_select"));
+  EXPECT_FALSE(play(1));
+  // Published once.
+  EXPECT_TRUE(set(L"initial_packets"));
+  EXPECT_TRUE(set(L"initial_packets"));
+  EXPECT_EQ(store->types(), "CFS1");
+  EXPECT_TRUE(play(0));
+  EXPECT_TRUE(set(L"set_file_name"));
+  EXPECT_FALSE(play(1));
+
+  // No navigation on a tape, names it does not know, and known names with
+  // values of another kind.
+  const std::string warning = "|WARNING|\tCannot find param: '";
+  const size_t before = log.count_lines(warning);
+  EXPECT_FALSE(set(L"to_begin"));
+  EXPECT_FALSE(set(L"to_end"));
+  EXPECT_FALSE(set_value(L"to_page_end", &s_variant::set_uint, 1u));
+  EXPECT_FALSE(set_value(L"to_page_begin", &s_variant::set_uint, 1u));
+  EXPECT_FALSE(set(L"stop_play_file"));
+  EXPECT_FALSE(set_value(L"play_file", &s_variant::set_int, 1));
+  EXPECT_FALSE(set_value(L"set_file_name", &s_variant::set_int, 1));
+  EXPECT_FALSE(set_value(L"initial_packets", &s_variant::set_int, 1));
+  EXPECT_FALSE(query(L"get_extension"));
+  EXPECT_FALSE(query(L"get_something"));
+  EXPECT_EQ(log.count_lines(warning), before + 10) << log.text();
+  EXPECT_EQ(log.count_lines(warning + "to_begin'"), 1u);
+}
+
+TEST_F(tape_player_test, checks_files_and_answers_their_texts) {
+  s_tape t = three_frames();
+  t.start[0] = 23;
+  t.start[1] = 50;
+  t.stop[0] = 0;
+  t.stop[1] = 20;
+  const std::filesystem::path tape = tape_file(t);
+  std::vector<uint8_t> bytes = s_test::write_tape(t);
+  bytes[10] = 0x41;
+  const std::filesystem::path not_tape = dir.path() / "other.ech";
+  std::ofstream(not_tape, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+
+  make();
+  struct s_case {
+    const char* what;
+    std::filesystem::path file;
+    bool right;
+  };
+  for (const s_case& c : {s_case{"a tape", tape, true}, s_case{"another mark", not_tape, false},
+                          s_case{"missing", dir.path() / "none.ech", false}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(set_file(c.file));
+    EXPECT_EQ(query(L"is_right_file"), c.right);
+    EXPECT_EQ(query(L"is_right_file_select"), c.right);
+  }
+
+  // The texts of the tape checked last.
+  EXPECT_EQ(text(L"get_date_create"), L"04-03-26");
+  EXPECT_EQ(text(L"get_time_begin"), L"23:50:07");
+  EXPECT_EQ(text(L"get_time_end"), L"00:20:08");
+  EXPECT_EQ(text(L"get_duration"), L"00:30");
+  EXPECT_EQ(text(L"get_version"), L"KTRB v.4.00");
+  s_variant size;
+  EXPECT_EQ(text(L"get_size", &size), s_platform::format_wide(20, L"%.03f", double(bytes.size()) / 1048576));
+  EXPECT_FALSE(size.owns);
+  EXPECT_EQ(size.size, 0u);
+}
+
+TEST_F(tape_player_test, plays_frame_after_frame_with_the_configuration_first_and_pauses_at_the_end) {
+  make();
+  choose(tape_file(three_frames()));
+  play_through();
+  EXPECT_EQ(events.seen(), std::vector<std::wstring>{L"PLY1 player_paused"});
+  EXPECT_EQ(player->position(), 0u);
+  EXPECT_EQ(store->types(), "CFS1 " + frame_types + " " + frame_types + " " + frame_types);
+
+  const std::vector<s_put> puts = store->puts();
+  const auto& config = puts[0].as<s_data::s_cfg_sounder_struct>();
+  EXPECT_EQ(config.source_id, L"KTR1");
+  EXPECT_EQ(config.serial_number, 0u);
+  EXPECT_EQ(config.type_code, 196);
+  for (uint8_t n = 0; n < 3; ++n) {
+    SCOPED_TRACE(int(n));
+    const size_t at = 1 + 7 * n;
+    EXPECT_EQ(puts[at + 2].as<s_data::s_time_struct>().minute, n);
+    EXPECT_DOUBLE_EQ(puts[at + 5].as<s_data::s_temperature_struct>().temperature, (100 + n) / 10.0);
+    const auto& line = puts[at + 6].as<s_data::s_sounder_struct>();
+    EXPECT_EQ(line.samples.count, s_test::tape_range(n) * 50u);
+    EXPECT_EQ(line.samples.data[0], (10 * n + 1) * 4);
+  }
+  for (const s_put& p : puts)
+    EXPECT_EQ(p.tag, 0);
+
+  // Still ready: playing again starts from the first frame.
+  store->clear();
+  play_through();
+  EXPECT_EQ(store->types(), frame_types + " " + frame_types + " " + frame_types);
+  EXPECT_EQ(store->puts()[6].as<s_data::s_sounder_struct>().samples.data[0], 4);
+}
+
+TEST_F(tape_player_test, a_trawl_tape_plays_its_first_channel_as_a_trawl_line_unless_trawl_is_forced_off) {
+  s_tape t;
+  for (uint8_t n = 0; n < 2; ++n) {
+    s_tape_frame f = dual_frame(0, 0, 0, n);
+    f.trawl_indicator = 1;
+    t.frames.push_back(f);
+  }
+  const std::filesystem::path file = tape_file(t);
+  struct s_case {
+    std::vector<s_config_node> config;
+    std::string frame;
+    uint32_t trawl_type;
+  } cases[] = {
+      {{}, "TFI1 TDS1 TPW1 TPW1 SC11 TC10", 1},
+      {{prop_trn(L"0", L"3")}, "TFI1 TDS1 TPW1 TPW1 SC11 TC10", 4},
+      {{prop_trn(L"0", L"3"), prop_trn(L"0", L"255")}, "TPW1 SC10 SC11", 1}, // the last element decides
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    store->clear();
+    make(c.config);
+    choose(file);
+    play_through();
+    EXPECT_EQ(store->types(), "CFS1 " + c.frame + " " + c.frame);
+    EXPECT_EQ(store->puts()[0].as<s_data::s_cfg_sounder_struct>().trawl_type, c.trawl_type);
+  }
+}
+
+TEST_F(tape_player_test, a_frame_that_cannot_be_read_is_skipped_and_logged) {
+  s_test::s_log_capture log;
+  s_tape t = three_frames();
+  t.frames[1].channel[0].range_index = 10;
+  make();
+  choose(tape_file(t));
+  store->clear();
+  play_through();
+  play_through();
+  EXPECT_EQ(store->types(), frame_types + " " + frame_types + " " + frame_types + " " + frame_types);
+  // Once, however often it comes round.
+  EXPECT_EQ(log.count_lines("|WARNING|\tTape file '" + (dir.path() / "tape.ech").string() +
+                            "': frame 1 cannot be read and is skipped (device 'PLY1')"),
+            1u)
+      << log.text();
+
+  // A tape of no frame at all pauses at once.
+  s_tape empty;
+  store->clear();
+  choose(tape_file(empty, "empty.ech"));
+  play_through();
+  EXPECT_EQ(store->types(), "CFS1");
+}
+
+// What played from a file ends with it, and "initial_packets" publishes only
+// the file the last check kept.
+TEST_F(tape_player_test, a_new_name_or_check_ends_the_tape_that_played) {
+  const std::filesystem::path first = tape_file(three_frames(), "first.ech");
+  s_tape other;
+  other.frames.push_back(channel_0_frame(0, 1));
+  other.frames[0].trawl_indicator = 1;
+  const std::filesystem::path second = tape_file(other, "second.ech");
+  make();
+  choose(first);
+  ASSERT_TRUE(set_file(second));
+  EXPECT_TRUE(set(L"initial_packets"));
+  EXPECT_FALSE(play(1));
+  EXPECT_EQ(store->types(), "CFS1");
+
+  choose(first);
+  ASSERT_TRUE(play(1));
+  EXPECT_TRUE(query(L"is_right_file"));
+  EXPECT_FALSE(play(1));
+
+  store->clear();
+  choose(second);
+  play_through();
+  EXPECT_EQ(store->types(), "CFS1 TFI1 TDS1 TPW1 TPW1 TC10");
+}
+
+TEST_F(tape_player_test, a_command_from_inside_the_paused_event_does_not_deadlock) {
+  make();
+  choose(tape_file(three_frames()));
+  std::atomic<int> paused{0};
+  events.on_event = [&] {
+    // On the play thread, with the player lock held.
+    EXPECT_NE(text(L"get_size"), L"(false)");
+    if (++paused == 1)
+      EXPECT_TRUE(play(1)); // once more from the first frame
+    else
+      EXPECT_TRUE(set(L"set_file_name"));
+  };
+  ASSERT_TRUE(play(1));
+  ASSERT_TRUE(eventually([&] { return paused.load() == 2; }));
+  EXPECT_EQ(store->puts().size(), 1 + 2 * 3 * 7u);
+  EXPECT_FALSE(play(1));
+}
+
+TEST(archdeck_module, exports_the_player_and_no_tuner) {
+  s_platform::s_dynlib lib;
+  ASSERT_TRUE(lib.open(L"" KVR_BIN_DIR "/devices/archdeck.dev")) << testing::PrintToString(lib.error());
+  auto guid = lib.function<get_device_guid_fn>("get_device_guid");
+  auto create = lib.function<create_device_object_fn>("create_device_object");
+  auto tuner = lib.function<create_tuner_device_object_fn>("create_tuner_device_object");
+  ASSERT_TRUE(guid && create && tuner);
+  EXPECT_STREQ(guid(), L"PLAYER");
+  EXPECT_EQ(tuner(), nullptr);
+  i_device* d = create();
+  ASSERT_NE(d, nullptr);
+  s_variant v;
+  EXPECT_FALSE(d->set_param(L"to_begin", &v));
+  EXPECT_EQ(d->release(), 0);
+}
