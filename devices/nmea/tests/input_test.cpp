@@ -327,10 +327,11 @@ TEST_F(input, receiving_allocates_nothing_per_sentence) {
   struct s_null_store : fake_store {
     void put_data(uint32_t, const void*, uint32_t, int32_t) override {}
   } null_store;
-  s_nmea_input in;
-  in.configure(element(L"device", {}, {element(L"nmea_in", {}, {sensor(L"Time", {L"ZDA"})})}));
+  // The link outlives the input, which closes it when it goes.
   s_test::s_fake_link link;
   link.add_ref();
+  s_nmea_input in;
+  in.configure(element(L"device", {}, {element(L"nmea_in", {}, {sensor(L"Time", {L"ZDA"})})}));
   in.bind(&link);
   in.set_storage(&null_store, L"NMEA1");
   s_data::s_server_state_struct running_state;
