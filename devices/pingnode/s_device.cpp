@@ -42,11 +42,12 @@ unsigned calls_on_this_thread(const s_device* device) {
 
 } // namespace
 
-// One event on its way to a receiver: counted from before the receiver is
-// read until the receiver has returned.
+// One event on its way to a receiver: counted from the moment the receiver
+// is read (made with the lock held) until the receiver has returned.
 class s_device::s_call {
 public:
-  s_call(s_device& device, uint64_t serial) : m_device(device), m_serial(serial) {
+  explicit s_call(s_device& device) : m_device(device), m_serial(device.m_receiver_serial) {
+    ++m_device.m_calls_current;
     t_innermost_notify = &m_frame;
   }
   ~s_call() {
@@ -87,8 +88,7 @@ void s_device::notify(const wchar_t* event, s_variant* value) {
   i_callback_device_obj* const callback = m_callback;
   if (!callback)
     return;
-  ++m_calls_current;
-  const s_call call(*this, m_receiver_serial);
+  const s_call call(*this);
   hold.unlock();
   callback->on_device_event(m_entry.id.c_str(), event, value);
 }
