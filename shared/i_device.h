@@ -43,6 +43,10 @@ public:
   virtual bool set_param(const wchar_t* name, s_variant* value) = 0;
   virtual bool get_param(const wchar_t* name, s_variant* value) = 0;
   // Replaces the event receiver; null clears it. No reference is taken.
+  // Once it returns the old receiver is never called again (an event being
+  // delivered to it on another thread is finished first), so the receiver
+  // may go right after clearing itself. A receiver may clear itself from
+  // inside its own event. Never call it holding a lock that a receiver takes.
   virtual void set_callback(i_callback_device_obj* callback) = 0;
   // Elapsed milliseconds since the last tick, from the housekeeping thread.
   virtual void tick(unsigned elapsed_ms) = 0;

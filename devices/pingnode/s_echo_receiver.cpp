@@ -6,11 +6,13 @@ namespace s_core::s_devices::s_ktrb_network {
 
 s_echo_receiver::s_echo_receiver(i_frame_random& random, uint32_t capacity, const i_ms_clock& clock)
     : m_incoming(e_cmd_direction::incoming, random, clock), m_frame(capacity, clock),
-      m_history(uint8_t(random.below(256))), m_echo(capacity / 2), m_no_settings_log(clock) {}
+      m_history(uint8_t(random.below(256))), m_echo(capacity / 2), m_trailer(clock),
+      m_no_settings_log(clock) {}
 
 void s_echo_receiver::flush_logs() {
   m_incoming.flush_logs();
   m_frame.flush_logs();
+  m_trailer.flush_logs();
   m_no_settings_log.flush();
 }
 

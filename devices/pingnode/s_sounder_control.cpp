@@ -12,10 +12,6 @@ namespace {
 constexpr int keep_alive_frames = 3;
 constexpr uint16_t min_period = 100;
 
-void log_warning(const wchar_t* text) {
-  s_logger::log_s(text, L"", 0, s_logger::WARNING);
-}
-
 } // namespace
 
 uint16_t sample_divisor(double velocity) {
@@ -152,6 +148,9 @@ void s_sounder_control::on_unknown_sequence() {
 void s_sounder_control::tick(unsigned elapsed_ms) {
   m_clock.advance(elapsed_ms);
   m_rx.flush_logs();
+  m_serial_refused_log.flush();
+  m_type_refused_log.flush();
+  m_trawl_refused_log.flush();
   if (!m_pinging || !m_port.is_open())
     return;
   const uint64_t silent = m_clock.now_ms() - m_heard_at;
@@ -209,17 +208,17 @@ void s_sounder_control::on_reply(const s_exchange_cmd& reply) {
   const uint8_t* b = reply.body();
   s_data::s_cfg_sounder_struct& record = m_config.record;
   if (get_le32(b) != record.serial_number) {
-    log_warning(L"Error: 162");
+    m_serial_refused_log.log_s(s_logger::WARNING, L"Error: 162");
     return;
   }
   if (b[4] != record.type_code) {
-    log_warning(L"Error: 163");
+    m_type_refused_log.log_s(s_logger::WARNING, L"Error: 163");
     return;
   }
   const uint16_t trawl_word = get_le16(b + 18);
   const uint32_t trawl_type = (trawl_word >= 1 && trawl_word <= 4) ? trawl_word : 0;
   if (trawl_type && !has_trawl(record)) {
-    log_warning(L"Error: 'No trawl type finded'");
+    m_trawl_refused_log.log_s(s_logger::WARNING, L"Error: 'No trawl type finded'");
     return;
   }
   record.version = get_le16(b + 6);

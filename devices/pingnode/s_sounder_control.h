@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "devices/pingnode/input_log_limiter.h"
 #include "devices/pingnode/ms_clock.h"
 #include "devices/pingnode/s_echo_receiver.h"
 #include "devices/pingnode/s_exchange_cmd.h"
@@ -145,6 +146,12 @@ private:
 
   s_data::s_cfg_sounder_struct m_report;
   bool m_report_ready = false;
+
+  // A connect reply refused: whoever answers on the link may do so to every
+  // connect frame, so each refusal is logged through a limiter of its own.
+  s_input_log_limiter m_serial_refused_log{m_clock};
+  s_input_log_limiter m_type_refused_log{m_clock};
+  s_input_log_limiter m_trawl_refused_log{m_clock};
 };
 
 // The ping period in ms of a body: the bounding range's two-way travel time

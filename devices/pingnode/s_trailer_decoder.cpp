@@ -1,6 +1,9 @@
 #include "devices/pingnode/s_trailer_decoder.h"
 
+#include <algorithm>
+#include <cassert>
 #include <ctime>
+#include <iterator>
 
 #include "shared/fourcc.h"
 #include "shared/s_logger.h"
@@ -29,9 +32,17 @@ void stamp_now(s_data::s_message_struct& m) {
   m.second = uint8_t(local.tm_sec);
 }
 
+constexpr uint32_t status_codes[] = {
+    status_code_thermistor,  status_code_catch,       status_code_depth,
+    status_code_temperature, status_code_fault_6,     status_code_fault_7,
+    status_code_trawl_link,  status_code_all_sensors, status_code_fault_8,
+};
+
 } // namespace
 
-s_trailer_decoder::s_trailer_decoder() {
+s_trailer_decoder::s_trailer_decoder(const i_ms_clock& clock) : m_thermistor_log(clock) {
+  for (size_t i = 0; i < 2 * std::size(status_codes); ++i)
+    m_status_logs.emplace_back(clock);
   m_own_temperature.formatter = L"MTW";
   m_own_temperature.talker = L"SD";
   m_own_temperature.source_kind = 1;
@@ -65,10 +76,13 @@ void s_trailer_decoder::own_thermistor(const s_echo_trailer& trailer, const std:
       m_own_temperature.temperature = celsius;
       sink.put(s_proto::packet_type::tpw1, m_own_temperature, tag);
     } else if (!m_temperature_refused) {
-      // Once per run of bad results, not once per ping.
+      // Once per run of bad results, not once per ping; runs that come and
+      // go with the reading are paced by the limiter.
       m_temperature_refused = true;
-      s_logger::log_f(L"No temperature from thermistor reading %u: check 'sha', 'shb', 'shc' of device '%s'",
-                      L"", 0, s_logger::WARNING, unsigned(trailer.thermistor), id.c_str());
+      m_thermistor_log.log_f(
+          s_logger::WARNING,
+          L"No temperature from thermistor reading %u: check 'sha', 'shb', 'shc' of device '%s'",
+          unsigned(trailer.thermistor), id.c_str());
     }
   }
   follow(trailer.status, status_thermistor_invalid, status_code_thermistor, hf_enabled ? 1 : 0, id, sink);
@@ -135,9 +149,9 @@ bool s_trailer_decoder::follow(uint16_t status, uint16_t bit, uint32_t code, uin
 void s_trailer_decoder::report(uint32_t code, bool cleared, uint32_t value, const std::wstring& id,
                                i_echo_sink& sink) {
   if (cleared)
-    s_logger::log_f(L"No error: '%d' device '%s'", L"", 0, s_logger::INFO, int(code), id.c_str());
+    status_log(code, true).log_f(s_logger::INFO, L"No error: '%d' device '%s'", int(code), id.c_str());
   else
-    s_logger::log_f(L"Error: '%d' device '%s'", L"", 0, s_logger::ERROR, int(code), id.c_str());
+    status_log(code, false).log_f(s_logger::ERROR, L"Error: '%d' device '%s'", int(code), id.c_str());
   if (m_messages_used == max_messages)
     return;
   s_data::s_message_struct& m = m_messages[m_messages_used++];
@@ -149,6 +163,19 @@ void s_trailer_decoder::report(uint32_t code, bool cleared, uint32_t value, cons
             (cleared ? s_data::s_message_struct::condition_cleared : 0);
   m.kind = 4;
   sink.put(s_proto::packet_type::mes1, m, 0);
+}
+
+s_input_log_limiter& s_trailer_decoder::status_log(uint32_t code, bool cleared) {
+  const size_t index =
+      size_t(std::find(std::begin(status_codes), std::end(status_codes), code) - status_codes);
+  assert(index < std::size(status_codes));
+  return m_status_logs[2 * index + (cleared ? 1 : 0)];
+}
+
+void s_trailer_decoder::flush_logs() {
+  m_thermistor_log.flush();
+  for (auto& log : m_status_logs)
+    log.flush();
 }
 
 } // namespace s_core::s_devices::s_ktrb_network

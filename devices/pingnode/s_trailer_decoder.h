@@ -1,10 +1,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "devices/pingnode/echo_frame.h"
 #include "devices/pingnode/i_echo_sink.h"
+#include "devices/pingnode/input_log_limiter.h"
+#include "devices/pingnode/ms_clock.h"
 #include "devices/pingnode/s_temperature_calcer.h"
 #include "shared/s_data_navigation.h"
 #include "shared/s_data_sounder.h"
@@ -27,9 +30,13 @@ enum e_sounder_status_code : uint32_t {
 // Turns an echo frame's trailer into the transceiver's temperature, the trawl
 // sensors' temperature, depth and catch states, and a status message for
 // every status bit that changed since the previous frame.
+//
+// Every change is published, but its log line is the transceiver's doing: a
+// flapping sensor bit would write one a frame. Each code's raised and cleared
+// lines, and the thermistor's, go through limiters paced by the clock.
 class s_trailer_decoder {
 public:
-  s_trailer_decoder();
+  explicit s_trailer_decoder(const i_ms_clock& clock = monotonic_ms_clock());
 
   void set_thermistor(double a, double b, double c) { m_calcer.set_coefficients(a, b, c); }
 
@@ -38,6 +45,8 @@ public:
               int32_t tag, i_echo_sink& sink);
 
   uint16_t previous_status() const { return m_previous; }
+  // Writes the counts of log lines left out, once their minute is over.
+  void flush_logs();
 
 private:
   void own_thermistor(const s_echo_trailer& trailer, const std::wstring& id, bool hf_enabled, int32_t tag,
@@ -48,6 +57,7 @@ private:
   bool follow(uint16_t status, uint16_t bit, uint32_t code, uint32_t value, const std::wstring& id,
               i_echo_sink& sink);
   void report(uint32_t code, bool cleared, uint32_t value, const std::wstring& id, i_echo_sink& sink);
+  s_input_log_limiter& status_log(uint32_t code, bool cleared);
 
   static constexpr size_t max_messages = 9;
 
@@ -60,6 +70,10 @@ private:
   s_data::s_catch_trawl_struct m_catch;
   s_data::s_message_struct m_messages[max_messages];
   size_t m_messages_used = 0;
+
+  s_input_log_limiter m_thermistor_log;
+  // Two for each status code, raised then cleared, in the order of the codes.
+  std::deque<s_input_log_limiter> m_status_logs;
 };
 
 } // namespace s_core::s_devices::s_ktrb_network

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -221,4 +223,54 @@ TEST_F(log_file, unwritable_path_loses_lines_silently) {
   log_s(L"lost", L"", 0, ERROR);
   log_done();
   EXPECT_FALSE(fs::exists(fs::path(p)));
+}
+
+// Devices and links keep logging on their own threads while the program (or
+// one embedded control) closes the log: no writer may touch a closed log, and
+// once log_done returns the file is final, every line begun before it whole.
+TEST_F(log_file, closing_while_other_threads_write) {
+  constexpr int writers = 4, cycles = 150;
+  std::atomic<bool> stop{false};
+  std::atomic<unsigned long> calls{0};
+  std::vector<std::thread> pool;
+  for (int t = 0; t < writers; ++t)
+    pool.emplace_back([&, t] {
+      for (int i = 0; !stop.load(); ++i) {
+        if (i % 2)
+          log_s(L"plain line 0123456789abcdefghijklmnopqrstuvwxyz", L"", 0, INFO);
+        else
+          log_f(L"worker %d line %d %s", L"", 0, DEBUG, t, i, L"0123456789abcdefghijklmnopqrstuvwxyz");
+        calls.fetch_add(1);
+      }
+    });
+
+  std::vector<std::wstring> files;
+  std::vector<uintmax_t> sizes;
+  for (int c = 0; c < cycles; ++c) {
+    files.push_back(path(("cycle-" + std::to_string(c) + ".log").c_str()));
+    log_init(files.back().c_str(), 63);
+    // Let the writers into this log before it closes under them.
+    const unsigned long seen = calls.load();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (calls.load() < seen + 2 * writers && std::chrono::steady_clock::now() < limit)
+      std::this_thread::yield();
+    log_done();
+    sizes.push_back(fs::file_size(fs::path(files.back())));
+  }
+  stop = true;
+  for (auto& th : pool)
+    th.join();
+
+  const std::regex whole(
+      R"(^pid\(\d+\.\d+\) [\d:.]+\t)"
+      R"((\| DEBUG \|\tworker \d line \d+|\| INFO  \|\tplain line) 0123456789abcdefghijklmnopqrstuvwxyz$)");
+  size_t written = 0;
+  for (size_t c = 0; c < files.size(); ++c) {
+    EXPECT_EQ(fs::file_size(fs::path(files[c])), sizes[c]) << "a line landed after the close, cycle " << c;
+    const auto b = body(files[c]);
+    written += b.size();
+    for (const auto& l : b)
+      ASSERT_TRUE(std::regex_match(l, whole)) << l;
+  }
+  EXPECT_GT(written, 0u);
 }

@@ -2,16 +2,20 @@
 // packet store reference and the event receiver.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devices/pingnode/s_device.h"
 #include "shared/s_variant.h"
 #include "tests/support/null_store.h"
+#include "tests/support/poll_until.h"
 
 using namespace s_core;
 using namespace s_core::s_devices;
+using s_core::s_test::poll_until;
 
 namespace {
 
@@ -53,6 +57,15 @@ s_device_entry sounder_entry() {
   s_config_node sensor{
       L"termosensor", {{L"sha", L"0.001"}, {L"sensor_type", L"2"}}, {{L"calibration", {}, {}}}};
   return {L"KTRB_1", {L"device", {{L"id", L"KTRB_1"}, {L"mode", L"3"}, {L"mode", L"7"}}, {sensor}}};
+}
+
+// Joins threads that should end by themselves; threads still running after
+// the bound are left behind (a deadlock), so the test fails instead of hanging.
+bool joined_within(std::vector<std::thread>& threads, const std::atomic<int>& ended, int timeout_ms = 10000) {
+  const bool all = poll_until([&] { return ended.load() == int(threads.size()); }, timeout_ms);
+  for (auto& t : threads)
+    all ? t.join() : t.detach();
+  return all;
 }
 
 } // namespace
@@ -121,4 +134,135 @@ TEST(device_base, holds_one_reference_on_its_store_until_it_goes) {
   bare->release();
   EXPECT_EQ(first.ref_count(), 1);
   EXPECT_EQ(second.ref_count(), 1);
+}
+
+// The application clears its receiver while a device thread is delivering an
+// event to it: set_callback returns only once that event is done, and the
+// receiver hears nothing afterwards.
+TEST(device_base, clearing_the_receiver_waits_for_an_event_in_flight) {
+  class s_slow_receiver final : public i_callback_device_obj {
+  public:
+    void on_device_event(const wchar_t*, const wchar_t*, s_variant*) override {
+      ++calls;
+      inside = true;
+      poll_until([&] { return released.load(); }, 10000);
+      inside = false;
+    }
+    std::atomic<int> calls{0};
+    std::atomic<bool> inside{false}, released{false};
+  } receiver;
+
+  auto* device = new s_probe_device;
+  device->set_callback(&receiver);
+  std::thread raiser([&] { device->notify(L"slow", nullptr); });
+  ASSERT_TRUE(poll_until([&] { return receiver.inside.load(); }));
+
+  std::atomic<bool> cleared{false}, inside_at_return{false};
+  std::thread clearer([&] {
+    device->set_callback(nullptr);
+    inside_at_return = receiver.inside.load();
+    cleared = true;
+  });
+  EXPECT_FALSE(poll_until([&] { return cleared.load(); }, 200)) << "returned while the event was delivered";
+  receiver.released = true;
+  clearer.join();
+  raiser.join();
+  EXPECT_FALSE(inside_at_return.load());
+  device->notify(L"after", nullptr);
+  EXPECT_EQ(receiver.calls.load(), 1);
+  device->release();
+}
+
+// A device thread raises events all the time while receivers come and go;
+// each receiver is gone right after it cleared itself. None may still be
+// running, or be called, by then.
+TEST(device_base, a_cleared_receiver_is_never_called_again) {
+  class s_receiver final : public i_callback_device_obj {
+  public:
+    explicit s_receiver(std::atomic<int>& late) : m_late(late) {}
+    void on_device_event(const wchar_t*, const wchar_t*, s_variant*) override {
+      for (int i = 0; i < 20; ++i) // stay a little, as a receiver doing work does
+        std::this_thread::yield();
+      if (cleared.load())
+        ++m_late;
+      ++calls;
+    }
+    std::atomic<bool> cleared{false};
+    std::atomic<int> calls{0};
+
+  private:
+    std::atomic<int>& m_late;
+  };
+
+  auto* device = new s_probe_device;
+  std::atomic<int> late{0};
+  std::atomic<bool> stop{false};
+  std::thread raiser([&] {
+    while (!stop.load())
+      device->notify(L"tick", nullptr);
+  });
+  for (int round = 0; round < 300; ++round) {
+    auto receiver = std::make_unique<s_receiver>(late);
+    device->set_callback(receiver.get());
+    ASSERT_TRUE(poll_until([&] { return receiver->calls.load() > 0; }));
+    device->set_callback(nullptr);
+    receiver->cleared = true;
+  }
+  stop = true;
+  raiser.join();
+  EXPECT_EQ(late.load(), 0);
+  device->release();
+}
+
+// Receivers that clear themselves from inside their own event: from an event
+// raised inside another one on the same thread, and from two device threads
+// at once. Neither may wait for itself or for the other.
+TEST(device_base, a_receiver_may_clear_itself_from_its_own_event) {
+  struct s_case {
+    const char* what;
+    int threads;
+    bool nested;
+  };
+  const s_case cases[] = {{"nested", 1, true}, {"two threads at once", 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* device = new s_probe_device;
+    class s_leaving_receiver final : public i_callback_device_obj {
+    public:
+      s_leaving_receiver(s_probe_device& device, const s_case& c) : m_device(device), m_case(c) {}
+      void on_device_event(const wchar_t*, const wchar_t* event, s_variant*) override {
+        ++calls;
+        if (m_case.nested && std::wstring(event) == L"outer") {
+          m_device.notify(L"inner", nullptr);
+          return;
+        }
+        ++inside;
+        poll_until([&] { return inside.load() == m_case.threads; }, 10000);
+        m_device.set_callback(nullptr);
+      }
+      std::atomic<int> calls{0}, inside{0};
+
+    private:
+      s_probe_device& m_device;
+      const s_case& m_case;
+    } receiver(*device, c);
+    device->set_callback(&receiver);
+
+    std::atomic<int> ended{0};
+    std::vector<std::thread> raisers;
+    for (int t = 0; t < c.threads; ++t)
+      raisers.emplace_back([&] {
+        device->notify(L"outer", nullptr);
+        ++ended;
+      });
+    if (!joined_within(raisers, ended)) {
+      ADD_FAILURE() << "a receiver clearing itself waits for ever";
+      continue; // the device stays with its stuck threads
+    }
+    const int calls = receiver.calls.load();
+    EXPECT_EQ(calls, 2);
+    device->notify(L"after", nullptr);
+    EXPECT_EQ(receiver.calls.load(), calls);
+    device->release();
+  }
 }

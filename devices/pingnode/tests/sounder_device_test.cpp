@@ -180,6 +180,22 @@ TEST_F(sounder_device, reports_that_do_not_match_the_configuration_are_refused) 
   EXPECT_EQ(static_cast<const s_data::s_cfg_sounder_struct*>(v.value.ptr)->version, 0);
 }
 
+// Whoever answers on the link may refuse every connect the same way: each
+// refusal is logged once, then counted at most once a minute.
+TEST_F(sounder_device, a_repeated_refusal_is_logged_once_then_counted) {
+  s_log_capture log;
+  for (int i = 0; i < 5; ++i) {
+    connect_and_answer({4712, 196, 1, 1, 0});
+    connect_and_answer({4711, 198, 1, 1, 0});
+  }
+  EXPECT_EQ(log.count_lines("|WARNING|\tError: 162"), 1u) << log.text();
+  EXPECT_EQ(log.count_lines("|WARNING|\tError: 163"), 1u) << log.text();
+  m_device->tick(60000);
+  EXPECT_EQ(log.count_lines("|WARNING|\tError: 162 (4 times since the last line)"), 1u) << log.text();
+  EXPECT_EQ(log.count_lines("|WARNING|\tError: 163 (4 times since the last line)"), 1u) << log.text();
+  EXPECT_TRUE(puts_of(fourcc("CFS1")).empty());
+}
+
 TEST_F(sounder_device, pinging_puts_echo_payloads_and_reconnecting_stops_it) {
   connect_and_answer();
   uchar(L"enable_ping", 1);

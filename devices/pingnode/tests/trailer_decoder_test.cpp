@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "devices/pingnode/ms_clock.h"
 #include "devices/pingnode/s_trailer_decoder.h"
 #include "devices/pingnode/tests/recording_sink.h"
 #include "tests/support/log_capture.h"
@@ -187,4 +188,49 @@ TEST(trailer_decoder, first_frame_reports_every_set_bit) {
   t.status = uint16_t(bit(3) | bit(8) | bit(1));
   decoder.decode(t, config(1, 1), false, 1, sink);
   EXPECT_EQ(reports(sink), (std::vector<int>{2, 17, 11}));
+}
+
+// A flapping sensor bit and a thermistor reading that is usable every other
+// frame: every change is published, but each kind of line is logged once,
+// then counted once a minute. Another code's first line is not held back.
+TEST(trailer_decoder, a_flapping_status_is_published_every_time_and_logged_once_a_minute) {
+  s_log_capture log;
+  s_devices::s_stepped_ms_clock clock;
+  s_trailer_decoder decoder(clock);
+  decoder.set_thermistor(0, 2.34125e-4, 8.76741e-8); // reading 1 divides by 0
+  size_t changes = 0, temperatures = 0;
+  for (int frame = 0; frame < 20; ++frame) {
+    s_recording_sink sink;
+    s_echo_trailer t;
+    t.status = frame % 2 ? bit(2) : 0;
+    t.thermistor = frame % 2 ? 1 : 10000;
+    t.trawl_temperature = 125;
+    decoder.decode(t, config(2, 1), false, frame, sink);
+    changes += sink.messages.size();
+    temperatures += sink.temperatures.size();
+    clock.advance(100);
+  }
+  EXPECT_EQ(changes, 19u);      // frames 1..19 each raise or clear code 12
+  EXPECT_EQ(temperatures, 20u); // own and trawl, both on the even frames
+  EXPECT_EQ(log.count_lines("|-ERROR-|\tError: '12' device 'KTRB1'"), 1u) << log.text();
+  EXPECT_EQ(log.count_lines("| INFO  |\tNo error: '12' device 'KTRB1'"), 1u) << log.text();
+  EXPECT_EQ(log.count("No temperature from thermistor reading 1:"), 1u) << log.text();
+
+  s_recording_sink sink;
+  s_echo_trailer lost;
+  lost.status = bit(0);
+  lost.thermistor = 10000;
+  decoder.decode(lost, config(2, 1), false, 20, sink);
+  EXPECT_EQ(reports(sink), std::vector<int>{15});
+  EXPECT_EQ(log.count("Error: '15' device 'KTRB1'"), 1u) << log.text();
+
+  clock.advance(60000);
+  decoder.flush_logs();
+  EXPECT_EQ(log.count("Error: '12' device 'KTRB1' (9 times since the last line)"), 1u) << log.text();
+  EXPECT_EQ(log.count("No error: '12' device 'KTRB1' (8 times since the last line)"), 1u) << log.text();
+  EXPECT_EQ(log.count("No temperature from thermistor reading 1: check 'sha', 'shb', 'shc' of device "
+                      "'KTRB1' (9 times since the last line)"),
+            1u)
+      << log.text();
+  EXPECT_EQ(log.lines().size(), 7u) << log.text();
 }
