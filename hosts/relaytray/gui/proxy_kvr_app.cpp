@@ -5,9 +5,18 @@
 
 using namespace s_core;
 
+namespace {
+
+CProxyKVRDlg::s_setup program_setup() {
+  CProxyKVRDlg::s_setup setup;
+  setup.base_folder = s_platform::program_folder();
+  return setup;
+}
+
+} // namespace
+
 CProxyKVRApp::CProxyKVRApp()
-    : CProxyKVRApp({.base_folder = s_platform::program_folder()},
-                   s_platform::join_path(s_platform::program_folder(), L"../Logs/relaytray.log")) {}
+    : CProxyKVRApp(program_setup(), s_platform::join_path(s_platform::program_folder(), L"../Logs/relaytray.log")) {}
 
 CProxyKVRApp::CProxyKVRApp(CProxyKVRDlg::s_setup setup, std::wstring log_path)
     : m_setup(std::move(setup)), m_log_path(std::move(log_path)) {}
