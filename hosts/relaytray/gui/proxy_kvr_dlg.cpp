@@ -100,15 +100,15 @@ void CProxyKVRDlg::on_port_type(wxCommandEvent& event) {
 
 void CProxyKVRDlg::show_view() {
   const s_relay_view& view = m_controls.view();
-  if (auto* radio = wxDynamicCast(FindWindow(port_buttons[view.port_type]), wxRadioButton))
+  if (auto* radio = dynamic_cast<wxRadioButton*>(FindWindow(port_buttons[view.port_type])))
     radio->SetValue(true);
-  if (auto* start = wxDynamicCast(FindWindow(id_start), wxToggleButton)) {
+  if (auto* start = dynamic_cast<wxToggleButton*>(FindWindow(id_start))) {
     start->SetValue(view.start_checked);
     start->Enable(view.start_enabled);
   }
   if (wxWindow* settings = FindWindow(id_port_settings))
     settings->Enable(view.port_settings_enabled);
-  if (auto* status = wxDynamicCast(FindWindow(id_status), wxStaticText)) {
+  if (auto* status = dynamic_cast<wxStaticText*>(FindWindow(id_status))) {
     status->SetLabel(wxString(view.status));
     status->Wrap(status_width);
   }
@@ -143,7 +143,7 @@ void CProxyKVRDlg::on_close(wxCloseEvent& event) {
 std::unique_ptr<wxDialog> CProxyKVRDlg::make_about_box() {
   auto about = std::make_unique<wxDialog>();
   wxXmlResource::Get()->LoadDialog(about.get(), this, wxString::Format("%d", id_about_dialog));
-  if (auto* icon = wxDynamicCast(about->FindWindow(id_about_icon), wxStaticBitmap))
+  if (auto* icon = dynamic_cast<wxStaticBitmap*>(about->FindWindow(id_about_icon)))
     icon->SetBitmap(program_bitmap(32));
   if (wxSizer* sizer = about->GetSizer())
     sizer->SetSizeHints(about.get());

@@ -74,7 +74,7 @@ protected:
   }
 
   CProxyKVRDlg* dlg() const { return m_app->dialog(); }
-  template <class T = wxWindow> T* control(int id) const { return wxDynamicCast(dlg()->FindWindow(id), T); }
+  template <class T = wxWindow> T* control(int id) const { return dynamic_cast<T*>(dlg()->FindWindow(id)); }
 
   // A click as the widget reports it.
   void click(int id, wxEventType type, bool checked = true) {
@@ -83,7 +83,7 @@ protected:
     wxCommandEvent event(type, id);
     event.SetEventObject(w);
     event.SetInt(checked);
-    if (auto* toggle = wxDynamicCast(w, wxToggleButton))
+    if (auto* toggle = dynamic_cast<wxToggleButton*>(w))
       toggle->SetValue(checked);
     w->GetEventHandler()->ProcessEvent(event);
   }
@@ -199,9 +199,9 @@ TEST_F(dialog, the_trays_menu_opens_the_about_box) {
   // Runs inside the About box's modal loop.
   dlg()->CallAfter([&] {
     for (wxWindow* w : wxTopLevelWindows)
-      if (auto* about = wxDynamicCast(w, wxDialog); about && about->IsModal()) {
+      if (auto* about = dynamic_cast<wxDialog*>(w); about && about->IsModal()) {
         title = about->GetTitle().ToStdWstring();
-        if (auto* label = wxDynamicCast(about->FindWindow(1012), wxStaticText))
+        if (auto* label = dynamic_cast<wxStaticText*>(about->FindWindow(1012)))
           text = label->GetLabel().ToStdWstring();
         about->EndModal(wxID_OK);
       }
