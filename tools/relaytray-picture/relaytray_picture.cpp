@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!s_test::inside_private_network()) {
-    std::fprintf(stderr, "relaytray-picture: run it inside tools/netns-run (the relay joins its sharing group)\n");
+    std::fprintf(stderr,
+                 "relaytray-picture: run it inside tools/netns-run (the relay joins its sharing group)\n");
     return 2;
   }
   setenv("GTK_THEME", "Adwaita", 1);

@@ -16,7 +16,8 @@ CProxyKVRDlg::s_setup program_setup() {
 } // namespace
 
 CProxyKVRApp::CProxyKVRApp()
-    : CProxyKVRApp(program_setup(), s_platform::join_path(s_platform::program_folder(), L"../Logs/relaytray.log")) {}
+    : CProxyKVRApp(program_setup(),
+                   s_platform::join_path(s_platform::program_folder(), L"../Logs/relaytray.log")) {}
 
 CProxyKVRApp::CProxyKVRApp(CProxyKVRDlg::s_setup setup, std::wstring log_path)
     : m_setup(std::move(setup)), m_log_path(std::move(log_path)) {}

@@ -199,9 +199,13 @@ TEST(end_to_end, the_relay_takes_the_servers_sentences_to_its_serial_port_and_st
   ASSERT_TRUE(relay.start_relay());
   // The station's state opens the NMEA port; a receiver on it is heard.
   ASSERT_TRUE(s_test::poll_until([&] { return gps->is_open(); }));
+  // The receiver sends its fix again and again, as receivers do; the
+  // device takes input once the state has opened its gate too.
   const std::string gga = sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
-  ASSERT_TRUE(pty.send(std::vector<unsigned char>(gga.begin(), gga.end())));
-  EXPECT_TRUE(s_test::poll_until([&] { return seen.count(s_proto::packet_type::pos1.code) >= 1; }));
+  EXPECT_TRUE(s_test::poll_until([&] {
+    pty.send(std::vector<unsigned char>(gga.begin(), gga.end()));
+    return s_test::poll_until([&] { return seen.count(s_proto::packet_type::pos1.code) >= 1; }, 100);
+  }));
 
   // The client follows the announces, connects, learns the server's state,
   // then takes what the server shares.
