@@ -20,7 +20,9 @@
 #include "tests/support/config_nodes.h"
 #include "tests/support/device_modules.h"
 #include "tests/support/fake_serial_system.h"
+#include "tests/support/forwarding_hub.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/nmea_sentence.h"
 #include "tests/support/poll_until.h"
 #include "tests/support/private_network.h"
 #include "tests/support/pty_pair.h"
@@ -33,45 +35,21 @@ using s_test::element;
 
 namespace {
 
-// "$", the body, "*", its checksum and CR LF.
-std::string sentence(const std::string& body) {
-  unsigned x = 0;
-  for (char c : body)
-    x ^= static_cast<unsigned char>(c);
-  char tail[8];
-  std::snprintf(tail, sizeof tail, "*%02X\r\n", x);
-  return "$" + body + tail;
-}
-
 // The serial link "GPS" of the relay's configuration, on a pseudo-terminal
 // (the serial module itself maps port numbers to /dev/ttyS*).
 s_io::i_link* g_gps = nullptr;
 
 // The real link controller, except that it hands out g_gps as "GPS".
-class s_pty_hub final : public s_io::i_wirehub {
+class s_pty_hub final : public s_test::s_forwarding_hub {
 public:
-  explicit s_pty_hub(s_io::i_wirehub* inner) : m_inner(inner) {}
-  ~s_pty_hub() override { m_inner->release(); }
-  bool load_module(const wchar_t* m) override { return m_inner->load_module(m); }
-  s_io::i_link_enumerator* get_enumerator(const wchar_t* m) override { return m_inner->get_enumerator(m); }
-  bool is_module_loaded(const wchar_t* m) override { return m_inner->is_module_loaded(m); }
+  explicit s_pty_hub(s_io::i_wirehub* links) : s_forwarding_hub(links) {}
+  ~s_pty_hub() override { inner()->release(); }
   s_io::i_link* get_link(const wchar_t* id) override {
     if (std::wstring(id) != L"GPS")
-      return m_inner->get_link(id);
+      return inner()->get_link(id);
     g_gps->add_ref();
     return g_gps;
   }
-  bool has_link(const wchar_t* id) override { return m_inner->has_link(id); }
-  bool add_link(s_io::i_link_enumerator* e, const s_link_entry* entry) override {
-    return m_inner->add_link(e, entry);
-  }
-  void remove_link(const wchar_t* id) override { m_inner->remove_link(id); }
-  bool get_param(const wchar_t* m, const wchar_t* n, s_variant* v) override {
-    return m_inner->get_param(m, n, v);
-  }
-
-private:
-  s_io::i_wirehub* m_inner;
 };
 
 const s_relay_core::s_factories pty_factories = {
@@ -162,7 +140,7 @@ public:
     }
     return false;
   }
-  static std::string depth_sentence() { return sentence("SDDBT,,f,007.50,M,,F"); }
+  static std::string depth_sentence() { return s_test::nmea_sentence("SDDBT,,f,007.50,M,,F"); }
 
   ref_ptr<s_proto::i_storage_packets> store;
   s_test::s_device_modules modules;
@@ -201,7 +179,8 @@ TEST(end_to_end, the_relay_takes_the_servers_sentences_to_its_serial_port_and_st
   ASSERT_TRUE(s_test::poll_until([&] { return gps->is_open(); }));
   // The receiver sends its fix again and again, as receivers do; the
   // device takes input once the state has opened its gate too.
-  const std::string gga = sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+  const std::string gga =
+      s_test::nmea_sentence("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
   EXPECT_TRUE(s_test::poll_until([&] {
     pty.send(std::vector<unsigned char>(gga.begin(), gga.end()));
     return s_test::poll_until([&] { return seen.count(s_proto::packet_type::pos1.code) >= 1; }, 100);
