@@ -37,7 +37,7 @@ CProxyKVRDlg::CProxyKVRDlg(const s_setup& setup)
 
   m_tray = std::make_unique<s_icon_tray>([this] { toggle_shown(); }, [this] { show_about(); });
   m_tray->add_icon(GetIcons().GetIcon(32));
-  m_tray->show(L"main", m_tray->shown().empty() ? s_icon_tray::add : s_icon_tray::modify);
+  m_tray->show(L"main", s_icon_tray::add);
 
   for (int id : port_buttons)
     Bind(wxEVT_RADIOBUTTON, &CProxyKVRDlg::on_port_type, this, id);

@@ -14,7 +14,7 @@ namespace s_core::s_relaytray {
 // handed to the owner's callbacks on the user-interface thread.
 class s_icon_tray {
 public:
-  enum e_message { add, modify, remove };
+  enum e_message { add, remove };
 
   struct s_record {
     std::wstring name;
@@ -32,8 +32,8 @@ public:
 
   // Appends the record {"main", "Proxy Module Client KVR-700", icon}.
   void add_icon(const wxIcon& icon);
-  // Adds, changes or removes the icon of the named record; false when no
-  // record has that name or the tray refuses.
+  // Shows (again, when another was shown) or removes the icon of the named
+  // record; false when no record has that name or the tray refuses.
   bool show(const std::wstring& name, e_message message);
 
   // The name of the icon shown; empty when none is.
