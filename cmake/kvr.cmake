@@ -43,7 +43,8 @@ endfunction()
 
 # kvr_test(deliverable SOURCES ... [LINKS ...] [LABELS unit|net|gl|gui|slow ...]):
 # the one test executable of a deliverable; CTest names begin with "<deliverable>.".
-# Tests labelled net run inside a private network namespace, gui ones under xvfb-run.
+# Tests labelled net run inside a private network namespace, gui ones under xvfb-run
+# (a suite labelled both runs under xvfb-run inside the namespace).
 function(kvr_test deliverable)
   cmake_parse_arguments(A "" "" "SOURCES;LINKS;LABELS" ${ARGN})
   if(NOT A_LABELS)
@@ -62,19 +63,26 @@ function(kvr_test deliverable)
   set(wrapper "")
   if("net" IN_LIST A_LABELS)
     set(wrapper ${CMAKE_SOURCE_DIR}/tools/netns-run)
-  elseif("gui" IN_LIST A_LABELS)
-    set(wrapper xvfb-run -a)
+  endif()
+  # Inside the namespace as well, when both: Xvfb's sockets are local ones.
+  if("gui" IN_LIST A_LABELS)
+    list(APPEND wrapper xvfb-run -a)
   endif()
   if(wrapper)
     set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR "${wrapper}")
   endif()
-  # A list inside PROPERTIES must keep its separators escaped.
-  string(REPLACE ";" "\\;" labels "${A_LABELS}")
   gtest_discover_tests(${exe}
     TEST_PREFIX "${deliverable}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
+  # Discovery at test time loses the separators of a list property, so the
+  # labels are set by a script that CTest runs after the discovered tests
+  # are defined.
+  set(labels_script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_labels.cmake)
+  file(WRITE ${labels_script}
+    "foreach(t IN LISTS ${exe}_TESTS)\n  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${A_LABELS}\")\nendforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
 endfunction()
 
 # kvr_fuzz(name SOURCES ... [LINKS ...]): a libFuzzer target, built only with KVR_FUZZ.

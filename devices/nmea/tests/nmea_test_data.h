@@ -1,9 +1,10 @@
 #pragma once
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/nmea_sentence.h"
 
 // A capture of tests/data, by default the sentences shipped as test data by a
 // third-party NMEA library (see data/go-nmea-sentences.LICENSE): a stream of
@@ -24,10 +25,5 @@ inline std::vector<std::string> nmea_test_lines(const std::string& capture) {
 
 // "$", the body, "*", its checksum and CR LF.
 inline std::string sentence(const std::string& body) {
-  unsigned x = 0;
-  for (char c : body)
-    x ^= static_cast<unsigned char>(c);
-  char tail[8];
-  std::snprintf(tail, sizeof tail, "*%02X\r\n", x);
-  return "$" + body + tail;
+  return s_core::s_test::nmea_sentence(body);
 }

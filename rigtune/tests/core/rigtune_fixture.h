@@ -12,49 +12,10 @@
 #include "rigtune/core/s_main_tuner.h"
 #include "rigtune/tests/core/standin_units.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/program_folder.h"
 #include "wirehub/wirehub.h"
 
 namespace s_core::s_test {
-
-// The build's program folder, where the utility finds its modules, and a
-// folder of its own for one test below it, which holds the test's
-// configuration.xml (the utility names its files relative to the program
-// folder).
-class s_program_folder {
-public:
-  s_program_folder() {
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    m_name =
-        "rigtune-tests/" + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" + test->name();
-    m_dir = std::filesystem::path(KVR_BIN_DIR) / m_name;
-    std::filesystem::remove_all(m_dir);
-    std::filesystem::create_directories(m_dir);
-  }
-  ~s_program_folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_dir, ignored);
-  }
-  s_program_folder(const s_program_folder&) = delete;
-  s_program_folder& operator=(const s_program_folder&) = delete;
-
-  // The program folder, with its separator.
-  std::wstring base() const { return s_platform::from_utf8(KVR_BIN_DIR) + L"/"; }
-  // A file of the test's folder as the utility names it.
-  std::wstring file_name(const std::string& name) const { return s_platform::from_utf8(m_name + "/" + name); }
-  std::filesystem::path path(const std::string& name) const { return m_dir / name; }
-
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
-  }
-  std::string read(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-private:
-  std::string m_name;
-  std::filesystem::path m_dir;
-};
 
 // The messages the core shows to the user.
 class s_recorded_messages final : public s_rigtune::i_user_messages {
@@ -96,7 +57,7 @@ protected:
   std::string saved_tree() const { return tree_text(read_configuration(m_folder)); }
 
   s_log_capture m_log;
-  s_program_folder m_folder;
+  s_program_folder m_folder{"rigtune-tests"};
   s_recorded_messages m_messages;
   s_rigtune::s_main_tuner* m_core = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "shared/s_recieve_delegate.h"
 #include "shared/s_variant.h"
 #include "tests/support/fake_transceiver.h"
+#include "tests/support/forwarding_hub.h"
 
 using namespace s_core;
 using namespace s_core::s_rigtune;
@@ -105,29 +106,13 @@ private:
 };
 
 // The core's link controller, except that its links cannot open.
-class s_refusing_hub final : public s_io::i_wirehub {
+class s_refusing_hub final : public s_forwarding_hub {
 public:
-  explicit s_refusing_hub(s_io::i_wirehub* inner) : m_inner(inner) {}
-  bool load_module(const wchar_t* path) override { return m_inner->load_module(path); }
-  s_io::i_link_enumerator* get_enumerator(const wchar_t* path) override {
-    return m_inner->get_enumerator(path);
-  }
-  bool is_module_loaded(const wchar_t* path) override { return m_inner->is_module_loaded(path); }
+  using s_forwarding_hub::s_forwarding_hub;
   s_io::i_link* get_link(const wchar_t* id) override {
-    s_io::i_link* link = m_inner->get_link(id);
+    s_io::i_link* link = inner()->get_link(id);
     return link ? new s_refusing_link(link) : nullptr;
   }
-  bool has_link(const wchar_t* id) override { return m_inner->has_link(id); }
-  bool add_link(s_io::i_link_enumerator* e, const s_link_entry* entry) override {
-    return m_inner->add_link(e, entry);
-  }
-  void remove_link(const wchar_t* id) override { m_inner->remove_link(id); }
-  bool get_param(const wchar_t* path, const wchar_t* name, s_variant* value) override {
-    return m_inner->get_param(path, name, value);
-  }
-
-private:
-  s_io::i_wirehub* m_inner;
 };
 
 } // namespace

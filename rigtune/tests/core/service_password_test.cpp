@@ -54,7 +54,7 @@ protected:
     return store;
   }
 
-  s_program_folder m_folder;
+  s_program_folder m_folder{"rigtune-tests"};
 };
 
 } // namespace

@@ -1,0 +1,59 @@
+#pragma once
+#include <string>
+
+#include "hosts/relaytray/core/i_relay_actions.h"
+
+namespace s_core::s_relaytray {
+
+// The port types of the dialog's radio buttons. The relay's NMEA port is the
+// one its configuration names; the choice only enables or disables Start.
+enum e_port_type : int {
+  port_disabled = 0,
+  port_serial = 1,
+  port_lan = 2,
+  port_mailslots = 3,
+  port_virtual = 4,
+};
+
+// What the dialog's controls show.
+struct s_relay_view {
+  int port_type = port_disabled;
+  bool start_checked = false;
+  bool start_enabled = true;
+  bool port_settings_enabled = true;
+  std::wstring status;
+};
+
+// The dialog's logic without widgets: the port-type choice, the Start box
+// and the status line, over the relay's start and stop. The dialog calls it
+// on its user-interface thread and shows view() afterwards.
+//
+// Start checked and disabled: started, the sharing client not yet running.
+// Start checked and enabled: the client runs; unchecking it stops.
+class s_relay_controls {
+public:
+  explicit s_relay_controls(i_relay_actions& relay) : m_relay(relay) {}
+
+  // After the start-up: port type "Disabled" (Start and "Port Settings"
+  // disabled) and the start-up's outcome as the status.
+  void init();
+  // A radio button: stops the relay first.
+  void choose_port_type(int type);
+  // The Start box changed to `checked`.
+  void toggle_start(bool checked);
+  // The sharing device reported its client; ignored unless the relay runs
+  // (the report may come after a stop).
+  void client_started();
+
+  const s_relay_view& view() const { return m_view; }
+
+private:
+  void start();
+  void stop();
+
+  i_relay_actions& m_relay;
+  s_relay_view m_view;
+  bool m_started = false;
+};
+
+} // namespace s_core::s_relaytray

@@ -1,0 +1,118 @@
+// The dialog's logic: what the radio buttons, the Start box and "Port
+// Settings" show after each action, over a relay that records its calls.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hosts/relaytray/core/s_relay_controls.h"
+
+using namespace s_core::s_relaytray;
+
+namespace {
+
+class s_fake_relay final : public i_relay_actions {
+public:
+  bool start_relay() override {
+    calls += "start ";
+    m_running = starts;
+    m_status = starts ? L"started" : L"cannot start";
+    return starts;
+  }
+  void stop_relay() override {
+    calls += "stop ";
+    if (m_running)
+      m_status = L"stopped";
+    m_running = false;
+  }
+  std::wstring status() const override { return m_status; }
+
+  bool starts = true;
+  std::string calls;
+
+private:
+  bool m_running = false;
+  std::wstring m_status = L"ready";
+};
+
+// Port type, Start checked and enabled, "Port Settings" enabled, status.
+struct s_shown {
+  int port;
+  bool checked, start, settings;
+  std::wstring status;
+};
+
+void expect_view(const s_relay_controls& controls, const s_shown& want) {
+  const s_relay_view& v = controls.view();
+  EXPECT_EQ(v.port_type, want.port);
+  EXPECT_EQ(v.start_checked, want.checked);
+  EXPECT_EQ(v.start_enabled, want.start);
+  EXPECT_EQ(v.port_settings_enabled, want.settings);
+  EXPECT_EQ(v.status, want.status);
+}
+
+struct controls_fixture : testing::Test {
+  s_fake_relay relay;
+  s_relay_controls controls{relay};
+};
+
+} // namespace
+
+TEST_F(controls_fixture, start_client_and_stop_through_the_start_box) {
+  controls.init();
+  expect_view(controls, {port_disabled, false, false, false, L"ready"});
+  controls.choose_port_type(port_serial);
+  expect_view(controls, {port_serial, false, true, true, L"ready"});
+  controls.toggle_start(true);
+  expect_view(controls, {port_serial, true, false, false, L"started"});
+  controls.client_started();
+  expect_view(controls,
+              {port_serial, true, true, false, L"Sharing client started: relaying to the NMEA port"});
+  controls.toggle_start(false);
+  expect_view(controls, {port_serial, false, true, true, L"stopped"});
+  // A report that comes after the stop changes nothing.
+  controls.client_started();
+  expect_view(controls, {port_serial, false, true, true, L"stopped"});
+  EXPECT_EQ(relay.calls, "stop start stop ");
+}
+
+TEST_F(controls_fixture, a_relay_that_cannot_start_leaves_start_enabled_and_unchecked_with_the_reason) {
+  controls.init();
+  controls.choose_port_type(port_lan);
+  relay.starts = false;
+  controls.toggle_start(true);
+  expect_view(controls, {port_lan, false, true, true, L"cannot start"});
+  controls.client_started();
+  expect_view(controls, {port_lan, false, true, true, L"cannot start"});
+}
+
+TEST_F(controls_fixture, choosing_a_port_type_while_started_stops_first) {
+  struct s_case {
+    int type;
+    s_shown after;
+  };
+  for (const s_case& c : {s_case{port_serial, {port_serial, false, true, true, L"stopped"}},
+                          s_case{port_mailslots, {port_mailslots, false, true, true, L"stopped"}},
+                          s_case{port_disabled, {port_disabled, false, false, false, L"stopped"}}}) {
+    SCOPED_TRACE(c.type);
+    controls.init();
+    controls.choose_port_type(port_serial);
+    controls.toggle_start(true);
+    controls.client_started();
+    relay.calls.clear();
+    controls.choose_port_type(c.type);
+    expect_view(controls, c.after);
+    EXPECT_EQ(relay.calls, "stop ");
+  }
+}
+
+TEST_F(controls_fixture, a_port_type_outside_the_buttons_is_ignored) {
+  controls.init();
+  controls.choose_port_type(port_serial);
+  controls.toggle_start(true);
+  relay.calls.clear();
+  controls.choose_port_type(5);
+  controls.choose_port_type(-1);
+  expect_view(controls, {port_serial, true, false, false, L"started"});
+  EXPECT_EQ(relay.calls, "");
+}
