@@ -220,8 +220,8 @@ void s_kosval_device::on_receive(unsigned char* data, unsigned size, unsigned so
     from_peer = m_peer.accepts(source);
   }
   if (!from_peer) {
-    m_foreign_log.log_f(WARNING, L"Kosval packet from %u.%u.%u.%u dropped: not the link's peer",
-                        source & 0xFFu, source >> 8 & 0xFFu, source >> 16 & 0xFFu, source >> 24);
+    m_foreign_log.log_f(WARNING, L"Kosval packet from %s dropped: not the link's peer",
+                        s_link_peer::sender_text(source).c_str());
     return;
   }
   const s_incoming in = read_frame(data, size);

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "devices/kosval/kosval_frames.h"
-#include "devices/kosval/link_peer.h"
 #include "devices/kosval/s_kosval_exchange.h"
 #include "devices/pingnode/input_log_limiter.h"
+#include "devices/pingnode/link_peer.h"
 #include "devices/pingnode/s_device.h"
 #include "shared/i_link.h"
 #include "shared/i_storage_packets.h"
@@ -63,14 +63,14 @@ private:
   // Under m_lock: one of the two links below, or null. It needs no reference
   // of its own: both are held until the device goes.
   s_io::i_link* m_active = nullptr;
-  s_kosval::s_link_peer m_peer; // the active link's, under m_lock
+  s_link_peer m_peer; // the active link's, under m_lock
 
   // Set while the core is built, before any thread delivers: each link with
   // a reference, and who may send on it.
   s_io::i_link* m_built_in = nullptr;
   s_io::i_link* m_external = nullptr;
-  s_kosval::s_link_peer m_built_in_peer;
-  s_kosval::s_link_peer m_external_peer;
+  s_link_peer m_built_in_peer;
+  s_link_peer m_external_peer;
   std::wstring m_built_in_id;
   std::wstring m_external_id;
   bool m_subscribed = false;

@@ -85,6 +85,8 @@ public:
   const std::wstring& link_id() const { return m_config.link_id; }
   // The record to publish as "CFS1" after a good connect reply; cleared by take.
   bool take_report(s_data::s_cfg_sounder_struct& out);
+  // The device's time, as its ticks step it; safe to read on any thread.
+  const i_ms_clock& clock() const { return m_clock; }
 
   // The silence after which echo frames count as lost, and the least time
   // between two resends that recover them, for the settings in force.

@@ -66,6 +66,13 @@ void s_sounder_device::bind_links(s_io::i_wirehub* wirehub) {
   if (!link)
     return;
   m_link = link;
+  if (const s_link_entry* entry = m_link->get_entry())
+    m_peer = s_link_peer(*entry);
+  // Then nothing from the LAN arrives: the installer must see why.
+  if (!m_peer.names_a_sender())
+    s_logger::log_f(L"Link '%s' of device '%s' names no sender to take (sender filter 0, \"dst\" not one "
+                    L"host's address): datagrams from the LAN are dropped",
+                    L"", 0, s_logger::WARNING, link_id.c_str(), device_id().c_str());
   m_link->get_delegate()->add(new receive_subscriber(this, &s_sounder_device::on_receive));
 }
 
@@ -133,11 +140,21 @@ bool s_sounder_device::get_param(const wchar_t* name, s_variant* value) {
 }
 
 void s_sounder_device::tick(unsigned elapsed_ms) {
-  std::lock_guard<std::mutex> lock(m_lock);
-  m_control.tick(elapsed_ms);
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_control.tick(elapsed_ms);
+  }
+  m_foreign_log.flush();
 }
 
-void s_sounder_device::on_receive(unsigned char* data, unsigned size, unsigned) {
+void s_sounder_device::on_receive(unsigned char* data, unsigned size, unsigned source) {
+  // Another sender's datagrams would spoil a frame being assembled or pass
+  // for the transceiver's replies.
+  if (!m_peer.accepts(source)) {
+    m_foreign_log.log_f(s_logger::WARNING, L"Datagram from %s dropped: not the transceiver of '%s'",
+                        s_link_peer::sender_text(source).c_str(), device_id().c_str());
+    return;
+  }
   bool report;
   {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "devices/pingnode/frame_random.h"
+#include "devices/pingnode/input_log_limiter.h"
+#include "devices/pingnode/link_peer.h"
 #include "devices/pingnode/s_device.h"
 #include "devices/pingnode/s_payload_outbox.h"
 #include "devices/pingnode/s_sounder_control.h"
@@ -15,7 +17,8 @@ class i_link;
 namespace s_core::s_devices::s_ktrb_network {
 
 // The device of one transceiver: its configuration, its LAN link and the
-// named parameters through which the application drives it.
+// named parameters through which the application drives it. It hears only
+// its transceiver: datagrams from another sender on the LAN are dropped.
 //
 // Locks, in the order they may be taken:
 //   link receive event -> device lock  (the receive handler runs inside the event)
@@ -52,6 +55,10 @@ private:
   std::mutex m_connect_lock;
   s_sounder_control m_control;
   s_io::i_link* m_link = nullptr; // one reference; set before any delivery, cleared at the end
+  // Who may send on the link: the transceiver alone. Set with m_link, before
+  // any delivery; the receive thread only reads it.
+  s_link_peer m_peer;
+  s_input_log_limiter m_foreign_log{m_control.clock()}; // datagrams from other senders
 
   // Receive thread only: payloads of one datagram, put after the lock is released.
   s_payload_outbox m_outbox;

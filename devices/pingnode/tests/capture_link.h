@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "devices/pingnode/command_frame.h"
@@ -18,6 +19,9 @@ namespace s_core::s_test {
 class s_capture_link final : public s_io::i_link {
 public:
   using s_frame = std::array<uint8_t, s_devices::s_ktrb_network::cmd_frame_size>;
+
+  // The entry tells the device who may send on the link.
+  explicit s_capture_link(s_link_entry entry = {}) : m_entry(std::move(entry)) {}
 
   s_guid* get_type_guid(s_guid* guid) override { return guid; }
   void configure(const s_link_entry*) override {}

@@ -68,6 +68,11 @@ s_device_entry sounder_entry(const wchar_t* trawl_type = L"0") {
             {L"lf_freq", {{L"freq", L"38000"}, {L"trawl_type", trawl_type}}, {}}}}};
 }
 
+const wchar_t* const transceiver_link_params = L"enable_listen:1;enable_send:1;dst:127.0.0.1;";
+// Source values as the LAN link gives them: the first octet in the lowest byte.
+constexpr unsigned transceiver_source = 0x0100007Fu; // 127.0.0.1
+constexpr unsigned stranger_source = 0x0200007Fu;    // 127.0.0.2
+
 class sounder_device : public testing::Test {
 protected:
   sounder_device() {
@@ -115,7 +120,8 @@ protected:
   }
 
   s_script_random m_random;
-  s_capture_link* m_link = new s_capture_link;
+  // The transceiver's address is where the frames go.
+  s_capture_link* m_link = new s_capture_link({L"lan0", L"0", transceiver_link_params});
   s_one_link_hub m_hub{L"lan0", m_link};
   s_put_recorder m_store;
   s_sounder_device* m_device = new s_sounder_device(&m_random, 4096);
@@ -215,6 +221,73 @@ TEST_F(sounder_device, pinging_puts_echo_payloads_and_reconnecting_stops_it) {
   EXPECT_TRUE(m_link->is_open());
   m_link->deliver(echo_frame(sequence));
   EXPECT_EQ(echo_lines(), lines);
+}
+
+// Another sender on the LAN: its reply does not pass for the transceiver's,
+// and its datagram in the middle of an echo frame does not spoil the frame.
+// One line says so; later drops are counted once a minute.
+TEST_F(sounder_device, datagrams_from_another_sender_are_dropped) {
+  s_log_capture log;
+  ASSERT_TRUE(connect(true));
+  const auto connect_frame = m_link->frames().back();
+  m_link->deliver(connect_reply(connect_frame, {}), stranger_source);
+  EXPECT_TRUE(puts_of(fourcc("CFS1")).empty());
+  m_link->deliver(connect_reply(connect_frame, {}), transceiver_source);
+  EXPECT_EQ(puts_of(fourcc("CFS1")).size(), 1u);
+
+  uchar(L"enable_ping", 1);
+  cmd();
+  const uint8_t sequence = m_link->frames().back()[cmd_body_offset + body::sequence];
+  const std::vector<uint8_t> frame = echo_frame(sequence);
+  const auto half = frame.begin() + std::ptrdiff_t(frame.size() / 2);
+  m_link->deliver({frame.begin(), half}, transceiver_source);
+  m_link->deliver(echo_frame(sequence), stranger_source);
+  m_link->deliver({half, frame.end()}, transceiver_source);
+  const size_t lines = echo_lines();
+  EXPECT_EQ(lines, 2u) << log.text(); // one a channel
+  m_link->deliver(frame, 0);          // a link that names no sender
+  EXPECT_EQ(echo_lines(), lines + 2);
+
+  const std::string dropped = "|WARNING|\tDatagram from 127.0.0.2 dropped: not the transceiver of 'KTRB1'";
+  EXPECT_EQ(log.count_lines(dropped), 1u) << log.text();
+  m_link->deliver(frame, stranger_source);
+  m_device->tick(60000);
+  EXPECT_EQ(log.count_lines(dropped + " (2 times since the last line)"), 1u) << log.text();
+  EXPECT_EQ(echo_lines(), lines + 2);
+}
+
+// A link that names nobody to take passes the device nothing from the LAN:
+// binding says so once.
+TEST(sounder_device_link, binding_warns_when_the_link_names_no_sender) {
+  struct row {
+    const char* what;
+    s_link_entry entry;
+    bool warns;
+  };
+  const row rows[] = {
+      {"the transceiver's address", {L"lan0", L"0", transceiver_link_params}, false},
+      {"a sender filter", {L"lan0", std::to_wstring(transceiver_source), L"dst:255.255.255.255;"}, false},
+      {"a broadcast destination", {L"lan0", L"0", L"enable_broadcast:1;dst:255.255.255.255;"}, true},
+      {"no destination", {L"lan0", L"0", L"enable_listen:1;"}, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    s_log_capture log;
+    s_script_random random;
+    auto* link = new s_capture_link(r.entry);
+    s_one_link_hub hub(L"lan0", link);
+    auto* device = new s_sounder_device(&random, 4096);
+    const s_device_entry entry = sounder_entry();
+    device->configure(&entry);
+    device->bind_links(&hub);
+    EXPECT_EQ(
+        log.count_lines("|WARNING|\tLink 'lan0' of device 'KTRB1' names no sender to take (sender filter 0, "
+                        "\"dst\" not one host's address): datagrams from the LAN are dropped"),
+        r.warns ? 1u : 0u)
+        << log.text();
+    device->release();
+    link->release();
+  }
 }
 
 TEST_F(sounder_device, set_can_connect_takes_only_a_bool) {

@@ -1,8 +1,8 @@
 // The sounder device through the controllers and the LAN link against a fake
 // transceiver that behaves like hardware: it restarts, loses its cable,
-// applies settings late, and a stray sender floods the port. The device's
-// time runs ten times as fast as the wall clock (s_fast_housekeeping), so a
-// minute of outage takes six seconds.
+// applies settings late, and a stray sender floods the port or sends echo
+// frames of its own. The device's time runs ten times as fast as the wall
+// clock (s_fast_housekeeping), so a minute of outage takes six seconds.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -131,25 +131,58 @@ TEST_F(sounder_link_recovery, a_lagging_transceiver_confirms_and_falls_back_to_k
   }
 }
 
-// 2,000 junk datagrams of every kind from a stray sender between the
-// transceiver's echo frames: a handful of log lines, and the echo lines go on.
-TEST_F(sounder_link_recovery, junk_from_a_stray_sender_writes_a_handful_of_lines) {
+// 2,000 junk datagrams of every kind between the transceiver's echo frames:
+// from a stray sender they are dropped whole, with one line; from the
+// transceiver's own address (a faulty unit) the receive path logs each kind
+// once. Either way, a handful of log lines, and the echo lines go on.
+TEST_F(sounder_link_recovery, junk_between_echo_frames_writes_a_handful_of_lines) {
   run_pinging(false);
   const auto junk = s_devices::s_ktrb_network::junk_datagrams(uint8_t(m_fake->heard().active_sequence + 100));
-
-  const size_t before = m_log.lines().size();
-  for (int batch = 0; batch < 20; ++batch) {
-    m_fake->send_from_second(true);
-    for (int i = 0; i < 100; ++i)
-      ASSERT_TRUE(m_fake->send_raw(junk[size_t(batch * 100 + i) % junk.size()]));
-    m_fake->send_from_second(false);
-    // The link delivers in order: a line from this frame means the batch
-    // before it went through the device.
-    const size_t now = lines();
-    ASSERT_TRUE(m_fake->send_echo());
-    ASSERT_TRUE(wait_lines(now + 2)) << batch << "\n" << m_log.text();
+  struct row {
+    const char* what;
+    bool from_second;
+    size_t least_lines;
+  };
+  const row rows[] = {{"a stray sender", true, 1}, {"the transceiver's address", false, junk.size()}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const size_t before = m_log.lines().size();
+    for (int batch = 0; batch < 20; ++batch) {
+      m_fake->send_from_second(r.from_second);
+      for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(m_fake->send_raw(junk[size_t(batch * 100 + i) % junk.size()]));
+      m_fake->send_from_second(false);
+      // The link delivers in order: a line from this frame means the batch
+      // before it went through the device.
+      const size_t now = lines();
+      ASSERT_TRUE(m_fake->send_echo());
+      ASSERT_TRUE(wait_lines(now + 2)) << batch << "\n" << m_log.text();
+    }
+    const size_t written = m_log.lines().size() - before;
+    EXPECT_GE(written, r.least_lines) << m_log.text(); // the first of each kind
+    EXPECT_LE(written, r.least_lines + 2) << m_log.text();
   }
-  const size_t written = m_log.lines().size() - before;
-  EXPECT_GE(written, junk.size()) << m_log.text(); // the first of each kind
-  EXPECT_LE(written, junk.size() + 2) << m_log.text();
+  EXPECT_EQ(m_log.count("Datagram from 127.0.0.2 dropped: not the transceiver of 'KTRB1'"), 1u)
+      << m_log.text();
+}
+
+// Echo frames from a second address on the LAN, between the transceiver's
+// own and under the same settings number: dropped with one line, and the
+// transceiver's frames give their lines as before, one a channel.
+TEST_F(sounder_link_recovery, echo_frames_from_another_address_are_dropped) {
+  run_pinging(false);
+  const size_t first = lines();
+  constexpr size_t frames = 20;
+  for (size_t i = 1; i <= frames; ++i) {
+    m_fake->send_from_second(true);
+    ASSERT_TRUE(m_fake->send_echo(100));
+    ASSERT_TRUE(m_fake->send_echo(100));
+    m_fake->send_from_second(false);
+    ASSERT_TRUE(m_fake->send_echo(100));
+    ASSERT_TRUE(wait_lines(first + 2 * i)) << i << "\n" << m_log.text();
+  }
+  // The link delivers in order: every frame sent has gone through the device.
+  EXPECT_EQ(lines(), first + 2 * frames) << m_log.text();
+  EXPECT_EQ(m_log.count("Datagram from 127.0.0.2 dropped: not the transceiver of 'KTRB1'"), 1u)
+      << m_log.text();
 }
