@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "panelset/controls/s_gui_button_ctrl.h"
+#include "panelset/tests/controls/click_log.h"
 #include "panelset/tests/controls/probe_ctrl.h"
 #include "platform/utf16.h"
 
@@ -17,15 +18,6 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 namespace {
-
-// Notes every click, with the checked state the listener finds.
-class s_click_log final : public i_btn_listener {
-public:
-  void on_button(i_gui_button_ctrl* button, unsigned id) override {
-    clicks.push_back(std::to_string(id) + (button->is_checked() ? " checked" : " unchecked"));
-  }
-  std::vector<std::string> clicks;
-};
 
 // A tooltip that notes what buttons ask of it.
 class s_tooltip_log final : public s_gui_ctrl<i_gui_tooltip_ctrl> {

@@ -9,21 +9,18 @@
 
 #include "panelset/controls/s_dock_layout.h"
 #include "panelset/controls/s_gui_ctrl.h"
+#include "panelset/tests/controls/probe_ctrl.h"
 #include "tests/support/heap_count.h"
 
 using namespace s_core;
 using namespace s_core::s_gui;
+using s_core::s_test::rect_text;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 
 namespace {
 
 using s_plain = s_gui_ctrl<i_gui_ctrl>;
-
-std::string text(const s_rect& r) {
-  return std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) + " " +
-         std::to_string(r.height);
-}
 
 // Controls that a test docks; they live as long as the test.
 class panelset_dock_layout : public ::testing::Test {
@@ -136,14 +133,14 @@ TEST_F(panelset_dock_layout, items_stack_down_a_row_and_rows_line_up_across_a_si
   dock.add(d, dock_fill, 5, 0, false, 0, 0, dock_share, dock_share); // no row 5: a new row 1
   ASSERT_EQ(dock.side(dock_fill)->rows.size(), 2u);
   dock.layout(300, 200);
-  EXPECT_EQ(text(*a->get_rect()), "0 0 118 28");
-  EXPECT_EQ(text(*b->get_rect()), "0 30 118 38");
-  EXPECT_EQ(text(*c->get_rect()), "0 70 118 130");
-  EXPECT_EQ(text(*d->get_rect()), "120 0 180 200");
+  EXPECT_EQ(rect_text(*a->get_rect()), "0 0 118 28");
+  EXPECT_EQ(rect_text(*b->get_rect()), "0 30 118 38");
+  EXPECT_EQ(rect_text(*c->get_rect()), "0 70 118 130");
+  EXPECT_EQ(rect_text(*d->get_rect()), "120 0 180 200");
   // c's splitter: a bar in the 6 pixels above it, given to b.
   ASSERT_EQ(dock.item_bars().size(), 1u);
   const s_dock_bar& bar = dock.item_bars()[0];
-  EXPECT_EQ(text(bar.rect), "0 64 118 6");
+  EXPECT_EQ(rect_text(bar.rect), "0 64 118 6");
   EXPECT_EQ(bar.row, 0);
   EXPECT_EQ(bar.item, 1);
   EXPECT_EQ(bar.size, 38);
@@ -158,25 +155,25 @@ TEST_F(panelset_dock_layout, the_five_sides_top_and_bottom_across_the_others_bet
   s_plain* right = row(dock_right, dock_share);
   s_plain* fill = row(dock_fill, dock_share);
   dock.layout(400, 300);
-  EXPECT_EQ(text(*top->get_rect()), "0 0 400 50");
-  EXPECT_EQ(text(*bottom->get_rect()), "0 260 400 40");
-  EXPECT_EQ(text(*left->get_rect()), "0 50 60 210");
-  EXPECT_EQ(text(*right->get_rect()), "330 50 70 210");
-  EXPECT_EQ(text(*fill->get_rect()), "60 50 270 210");
+  EXPECT_EQ(rect_text(*top->get_rect()), "0 0 400 50");
+  EXPECT_EQ(rect_text(*bottom->get_rect()), "0 260 400 40");
+  EXPECT_EQ(rect_text(*left->get_rect()), "0 50 60 210");
+  EXPECT_EQ(rect_text(*right->get_rect()), "330 50 70 210");
+  EXPECT_EQ(rect_text(*fill->get_rect()), "60 50 270 210");
 
   // -1 keeps each side's size; the bottom side its last size given.
   dock.set_dock_sizes(-1, -1, -1, -1);
   dock.layout(400, 300);
-  EXPECT_EQ(text(*fill->get_rect()), "60 50 270 210");
+  EXPECT_EQ(rect_text(*fill->get_rect()), "60 50 270 210");
 
   // A side whose controls are all hidden takes no space and keeps its place.
   top->set_visible(false);
   left->set_visible(false);
   dock.set_dock_sizes(50, 40, 60, 70);
   dock.layout(400, 300);
-  EXPECT_EQ(text(*top->get_rect()), "0 0 400 50") << "left where it was";
-  EXPECT_EQ(text(*right->get_rect()), "330 0 70 260");
-  EXPECT_EQ(text(*fill->get_rect()), "0 0 330 260");
+  EXPECT_EQ(rect_text(*top->get_rect()), "0 0 400 50") << "left where it was";
+  EXPECT_EQ(rect_text(*right->get_rect()), "330 0 70 260");
+  EXPECT_EQ(rect_text(*fill->get_rect()), "0 0 330 260");
 }
 
 TEST_F(panelset_dock_layout, a_top_size_past_the_height_is_halved_and_a_bottom_size_cut_to_what_is_left) {
@@ -185,9 +182,9 @@ TEST_F(panelset_dock_layout, a_top_size_past_the_height_is_halved_and_a_bottom_s
   s_plain* fill = row(dock_fill, dock_share);
   dock.set_dock_sizes(400, 150, 0, 0);
   dock.layout(100, 300);
-  EXPECT_EQ(text(*top->get_rect()), "0 0 100 200");
-  EXPECT_EQ(text(*bottom->get_rect()), "0 200 100 100");
-  EXPECT_EQ(text(*fill->get_rect()), "0 200 100 0");
+  EXPECT_EQ(rect_text(*top->get_rect()), "0 0 100 200");
+  EXPECT_EQ(rect_text(*bottom->get_rect()), "0 200 100 100");
+  EXPECT_EQ(rect_text(*fill->get_rect()), "0 200 100 0");
 }
 
 // A busy tree in windows far smaller than its dock sizes and minimums: every
@@ -273,7 +270,7 @@ TEST_F(panelset_dock_layout, resizing_a_row_trades_width_with_the_next_within_bo
   s_plain* next = row(dock_fill, dock_share, 40, true);
   dock.layout(300, 100);
   ASSERT_EQ(dock.row_bars().size(), 1u);
-  EXPECT_EQ(text(dock.row_bars()[0].rect), "144 0 6 100");
+  EXPECT_EQ(rect_text(dock.row_bars()[0].rect), "144 0 6 100");
   struct s_case {
     int size;
     int first;

@@ -32,11 +32,6 @@ private:
   s_journal& m_journal;
 };
 
-std::string text(const s_rect& r) {
-  return std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) + " " +
-         std::to_string(r.height);
-}
-
 // A 400 x 300 control with a font of 10 x 16 letters: a caption of n letters
 // is 10n wide, so its tab is 10n + 20.
 class panelset_tab_ctrl : public ::testing::Test {
@@ -77,9 +72,9 @@ protected:
 TEST_F(panelset_tab_ctrl, tabs_hang_below_the_body_each_as_wide_as_its_caption_and_5_pixels_into_the_last) {
   add_three();
   ASSERT_EQ(tabs.tabs().size(), 3u);
-  EXPECT_EQ(text(tabs.tabs()[0].rect), "5 278 80 22");
-  EXPECT_EQ(text(tabs.tabs()[1].rect), "80 278 60 22");
-  EXPECT_EQ(text(tabs.tabs()[2].rect), "135 278 40 22");
+  EXPECT_EQ(rect_text(tabs.tabs()[0].rect), "5 278 80 22");
+  EXPECT_EQ(rect_text(tabs.tabs()[1].rect), "80 278 60 22");
+  EXPECT_EQ(rect_text(tabs.tabs()[2].rect), "135 278 40 22");
   // Each caption starts 7 pixels into its tab, centred in the tab's first 20
   // pixels of height.
   for (const s_tab_entry& tab : tabs.tabs()) {
@@ -90,9 +85,9 @@ TEST_F(panelset_tab_ctrl, tabs_hang_below_the_body_each_as_wide_as_its_caption_a
   }
   // A new caption lays the row out again.
   tabs.set_tab_caption(L"one", L"AB");
-  EXPECT_EQ(text(tabs.tabs()[1].rect), "40 278 60 22");
+  EXPECT_EQ(rect_text(tabs.tabs()[1].rect), "40 278 60 22");
   tabs.set_tab_caption(L"nobody", L"ABCDEF");
-  EXPECT_EQ(text(tabs.tabs()[1].rect), "40 278 60 22");
+  EXPECT_EQ(rect_text(tabs.tabs()[1].rect), "40 278 60 22");
 }
 
 TEST_F(panelset_tab_ctrl, the_first_tab_shows_its_page_and_a_switch_is_heard_once) {
@@ -149,8 +144,8 @@ TEST_F(panelset_tab_ctrl, pages_fill_the_body_inside_the_frame_borders) {
   const s_rect whole{0, 0, 32, 32};
   tabs.set_frame_skin(skin, 4, 4, 4, 4, &whole);
   tabs.set_size(400, 300);
-  EXPECT_EQ(text(*one.get_rect()), "4 4 392 272");
-  EXPECT_EQ(text(*three.get_rect()), "4 4 392 272");
+  EXPECT_EQ(rect_text(*one.get_rect()), "4 4 392 272");
+  EXPECT_EQ(rect_text(*three.get_rect()), "4 4 392 272");
   // A control too small for its frame gives its pages no size at all.
   tabs.set_size(6, 20);
   EXPECT_EQ(one.get_width(), 0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "panelset/panels/s_gui_buttons_panel.h"
+#include "panelset/tests/controls/click_log.h"
 #include "tests/support/fake_bitmap.h"
 #include "tests/support/recording_surface.h"
 
@@ -16,12 +17,6 @@ using testing::ElementsAre;
 using testing::ElementsAreArray;
 
 namespace {
-
-class s_click_log final : public i_btn_listener {
-public:
-  void on_button(i_gui_button_ctrl*, unsigned id) override { clicks.push_back(id); }
-  std::vector<unsigned> clicks;
-};
 
 std::string at(s_gui_button_ctrl* b) {
   return std::to_string(b->get_rect()->x) + "," + std::to_string(b->get_rect()->y);
@@ -149,7 +144,7 @@ TEST_F(panelset_buttons_panel, listener_and_tooltip_reach_buttons_added_later_sk
   panel->set_size(200, 60);
   click(2);
   click(1);
-  EXPECT_THAT(listener.clicks, ElementsAre(2u, 1u));
+  EXPECT_THAT(listener.clicks, ElementsAre("2 unchecked", "1 unchecked"));
   EXPECT_EQ(skin->ref_count(), 1) << "no skin for buttons added after it";
 
   s_recording_surface surface;

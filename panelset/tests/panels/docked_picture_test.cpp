@@ -9,7 +9,6 @@
 #include "tests/support/docked_scene.h"
 #include "tests/support/theme_module.h"
 #include "tools/picture/control_picture.h"
-#include "tools/picture/png_writer.h"
 
 using namespace s_core;
 using namespace s_core::s_test;
@@ -27,20 +26,10 @@ TEST(panelset_docked_picture, a_docked_screen_with_tabs_strip_and_tool_bar_draws
   s_docked_scene scene(theme);
   const s_graph::s_rgba_image frame = s_picture::paint_controls(canvas, {scene.root(), scene.tooltip()});
 
-  s_picture::s_png_image reference;
-  ASSERT_TRUE(
-      s_picture::read_png(s_platform::from_utf8(KVR_SOURCE_DIR "/docs/docking.png"), reference, error))
-      << s_platform::to_utf8(error);
-  // Rounding in the rasteriser may move a few pixels; a panel in the wrong
-  // place, size or look changes far more.
-  const auto difference = s_picture::compare_pictures(frame, reference, 8);
-  const long allowed = long(frame.width) * frame.height / 500;
-  if (difference.pixels > allowed) {
-    const std::wstring drawn = s_platform::from_utf8(::testing::TempDir()) + L"docking.drawn.png";
-    s_picture::write_png(drawn, frame.width, frame.height, frame.pixels.data(), error);
-    ADD_FAILURE() << difference.pixels << " pixels differ (largest channel difference " << difference.largest
-                  << "); the drawn picture is " << s_platform::to_utf8(drawn);
-  }
+  EXPECT_EQ(
+      s_picture::mismatch_with_reference(frame, s_platform::from_utf8(KVR_SOURCE_DIR "/docs/docking.png"),
+                                         s_platform::from_utf8(::testing::TempDir()) + L"docking.drawn.png"),
+      "");
 }
 
 } // namespace

@@ -6,18 +6,15 @@
 #include <string>
 
 #include "panelset/panels/s_gui_nav_panel.h"
+#include "panelset/tests/controls/probe_ctrl.h"
 
 using namespace s_core;
 using namespace s_core::s_gui;
+using s_core::s_test::rect_text;
 
 namespace {
 
 using s_plain = s_gui_ctrl<i_gui_ctrl>;
-
-std::string text(const s_rect& r) {
-  return std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) + " " +
-         std::to_string(r.height);
-}
 
 class panelset_nav_panel : public ::testing::Test {
 protected:
@@ -50,19 +47,19 @@ TEST_F(panelset_nav_panel, a_vertical_strip_stacks_its_panels_above_an_extra_are
   EXPECT_EQ(place(vertical, &panels[2]), "3 0 0") << "the first row of its side";
   vertical->set_extra_height(270);
   vertical->set_size(230, 900);
-  EXPECT_EQ(text(*panels[0].get_rect()), "0 0 230 98");
-  EXPECT_EQ(text(*panels[1].get_rect()), "0 100 230 530");
-  EXPECT_EQ(text(*panels[2].get_rect()), "0 630 230 270");
+  EXPECT_EQ(rect_text(*panels[0].get_rect()), "0 0 230 98");
+  EXPECT_EQ(rect_text(*panels[1].get_rect()), "0 100 230 530");
+  EXPECT_EQ(rect_text(*panels[2].get_rect()), "0 630 230 270");
 
   vertical->set_extra_width(500);
-  EXPECT_EQ(text(*panels[2].get_rect()), "0 630 230 270") << "a vertical strip has no extra width";
+  EXPECT_EQ(rect_text(*panels[2].get_rect()), "0 630 230 270") << "a vertical strip has no extra width";
   vertical->set_extra_height(300);
-  EXPECT_EQ(text(*panels[1].get_rect()), "0 100 230 500") << "at once";
+  EXPECT_EQ(rect_text(*panels[1].get_rect()), "0 100 230 500") << "at once";
 
   // Hidden panels give their room to the others once the strip is laid out.
   panels[0].set_visible(false);
   vertical->update_layout();
-  EXPECT_EQ(text(*panels[1].get_rect()), "0 0 230 600");
+  EXPECT_EQ(rect_text(*panels[1].get_rect()), "0 0 230 600");
 }
 
 TEST_F(panelset_nav_panel, a_horizontal_strip_lines_its_panels_up_before_an_extra_area_of_its_own_width) {
@@ -75,9 +72,9 @@ TEST_F(panelset_nav_panel, a_horizontal_strip_lines_its_panels_up_before_an_extr
   EXPECT_EQ(place(horizontal, &panels[3]), "1 0 0");
   horizontal->set_extra_width(200);
   horizontal->set_size(800, 60);
-  EXPECT_EQ(text(*panels[0].get_rect()), "0 0 148 60");
-  EXPECT_EQ(text(*panels[2].get_rect()), "300 0 300 60") << "the last normal panel takes up the rest";
-  EXPECT_EQ(text(*panels[3].get_rect()), "600 0 200 60");
+  EXPECT_EQ(rect_text(*panels[0].get_rect()), "0 0 148 60");
+  EXPECT_EQ(rect_text(*panels[2].get_rect()), "300 0 300 60") << "the last normal panel takes up the rest";
+  EXPECT_EQ(rect_text(*panels[3].get_rect()), "600 0 200 60");
 }
 
 } // namespace

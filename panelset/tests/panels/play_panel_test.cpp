@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "panelset/panels/s_gui_play_panel.h"
+#include "panelset/tests/controls/click_log.h"
 #include "tests/support/fake_bitmap.h"
 
 using namespace s_core;
@@ -14,14 +15,6 @@ using namespace s_core::s_test;
 using testing::ElementsAre;
 
 namespace {
-
-class s_click_log final : public i_btn_listener {
-public:
-  void on_button(i_gui_button_ctrl* button, unsigned id) override {
-    clicks.push_back(std::to_string(id) + (button->is_checked() ? " checked" : ""));
-  }
-  std::vector<std::string> clicks;
-};
 
 // A play panel from the factory at (10, 20) in a root container, with the
 // buttons play (1), pause (2, a toggle) and to the end (3).
@@ -83,7 +76,7 @@ TEST_F(panelset_play_panel, clicks_on_its_buttons_reach_the_listener_with_their_
   click(x0 + 58, y);
   panel->enable_button(1, false);
   click(x0, y);
-  EXPECT_THAT(listener.clicks, ElementsAre("1", "2 checked", "3"));
+  EXPECT_THAT(listener.clicks, ElementsAre("1 unchecked", "2 checked", "3 unchecked"));
   EXPECT_TRUE(panel->is_button_checked(2));
   panel->set_button_checked(2, false);
   EXPECT_FALSE(panel->is_button_checked(2));
