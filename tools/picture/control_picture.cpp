@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/utf16.h"
+#include "tools/picture/png_writer.h"
+
 namespace s_core::s_picture {
 
 s_graph::s_rgba_image paint_controls(s_graph::s_headless_canvas& canvas,
@@ -31,6 +34,20 @@ s_picture_difference compare_pictures(const s_graph::s_rgba_image& drawn, const 
       ++difference.pixels;
   }
   return difference;
+}
+
+std::string mismatch_with_reference(const s_graph::s_rgba_image& frame, const std::wstring& reference,
+                                    const std::wstring& drawn_copy) {
+  s_png_image expected;
+  std::wstring error;
+  if (!read_png(reference, expected, error))
+    return s_platform::to_utf8(error);
+  const s_picture_difference difference = compare_pictures(frame, expected, 8);
+  if (difference.pixels <= long(frame.width) * frame.height / 500)
+    return {};
+  write_png(drawn_copy, frame.width, frame.height, frame.pixels.data(), error);
+  return std::to_string(difference.pixels) + " pixels differ (largest channel difference " +
+         std::to_string(difference.largest) + "); the drawn picture is " + s_platform::to_utf8(drawn_copy);
 }
 
 } // namespace s_core::s_picture

@@ -1,5 +1,6 @@
 #pragma once
 #include <initializer_list>
+#include <string>
 
 #include "graphics/headless/s_headless_canvas.h"
 #include "panelset/controls/i_gui_ctrl.h"
@@ -24,5 +25,13 @@ struct s_picture_difference {
 };
 s_picture_difference compare_pictures(const s_graph::s_rgba_image& drawn, const s_png_image& reference,
                                       int tolerance);
+
+// Empty when a frame matches the reference picture in the PNG file up to the
+// rasteriser's rounding (at most one pixel in 500 differs by more than 8 in
+// a channel); a panel in the wrong place, size or look changes far more.
+// Otherwise it says how far they differ (or why the reference cannot be
+// read) and the frame is written to `drawn_copy` for a look.
+std::string mismatch_with_reference(const s_graph::s_rgba_image& frame, const std::wstring& reference,
+                                    const std::wstring& drawn_copy);
 
 } // namespace s_core::s_picture

@@ -7,7 +7,6 @@
 #include "platform/utf16.h"
 #include "tests/support/control_scene.h"
 #include "tools/picture/control_picture.h"
-#include "tools/picture/png_writer.h"
 
 using namespace s_core;
 using namespace s_core::s_test;
@@ -23,20 +22,10 @@ TEST(panelset_control_picture,
   s_control_scene scene(theme);
   const s_graph::s_rgba_image frame = s_picture::paint_controls(canvas, {scene.root(), scene.tooltip()});
 
-  s_picture::s_png_image reference;
-  std::wstring error;
-  ASSERT_TRUE(s_picture::read_png(s_platform::from_utf8(KVR_CONTROL_PICTURE), reference, error))
-      << s_platform::to_utf8(error);
-  // Small differences in the rasteriser's rounding are allowed; a control
-  // drawn in the wrong place, size or colour changes far more pixels.
-  const auto difference = s_picture::compare_pictures(frame, reference, 8);
-  const long allowed = long(frame.width) * frame.height / 500;
-  if (difference.pixels > allowed) {
-    const std::wstring drawn = s_platform::from_utf8(::testing::TempDir()) + L"control_tree.drawn.png";
-    s_picture::write_png(drawn, frame.width, frame.height, frame.pixels.data(), error);
-    ADD_FAILURE() << difference.pixels << " pixels differ (largest channel difference " << difference.largest
-                  << "); the drawn picture is " << s_platform::to_utf8(drawn);
-  }
+  EXPECT_EQ(s_picture::mismatch_with_reference(frame, s_platform::from_utf8(KVR_CONTROL_PICTURE),
+                                               s_platform::from_utf8(::testing::TempDir()) +
+                                                   L"control_tree.drawn.png"),
+            "");
 }
 
 } // namespace

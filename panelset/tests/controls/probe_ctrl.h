@@ -17,6 +17,12 @@ inline std::string point_text(const s_graph::s_point* p) {
   return std::to_string(p->x) + "," + std::to_string(p->y);
 }
 
+// "x y width height".
+inline std::string rect_text(const s_graph::s_rect& r) {
+  return std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) + " " +
+         std::to_string(r.height);
+}
+
 // A control (or, over a container, a container) that writes every hook that
 // reaches it into the journal, and draws as draw_bitmap (its look) and
 // draw_tiled (what lies over its children) of a tag bitmap, which a
