@@ -23,7 +23,7 @@ public:
   void take_tiles(i_bitmap_union* from) override;
 
 private:
-  std::mutex m_lock; // guards m_pieces
+  std::mutex m_lock;                   // guards m_pieces
   std::deque<s_bitmap_piece> m_pieces; // a piece keeps its address while others are added
   int m_width;
   int m_height;

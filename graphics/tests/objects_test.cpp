@@ -65,7 +65,7 @@ TEST(graphics_objects, a_union_takes_all_tiles_of_another_in_one_step) {
   EXPECT_EQ(shown->piece(1)->bitmap, tiles[1]);
   EXPECT_EQ(shown->piece(1)->x, 32);
   EXPECT_EQ(tiles[0]->ref_count(), 2); // moved, not shared
-  shown->take_tiles(shown); // itself and nothing change nothing
+  shown->take_tiles(shown);            // itself and nothing change nothing
   shown->take_tiles(nullptr);
   EXPECT_EQ(shown->count(), 2u);
   aside->release();

@@ -38,9 +38,9 @@ bool s_windows_btn::paint(const s_rect& client, s_paint& out) const {
   if (!m_skin)
     return false;
   using namespace s_graph;
-  static constexpr e_slice order[9] = {slice_top_left, slice_top_right, slice_bottom_left,
-                                       slice_bottom_right, slice_top, slice_centre,
-                                       slice_bottom, slice_left, slice_right};
+  static constexpr e_slice order[9] = {slice_top_left,     slice_top_right, slice_bottom_left,
+                                       slice_bottom_right, slice_top,       slice_centre,
+                                       slice_bottom,       slice_left,      slice_right};
   out.state = state();
   const s_nine_slice& source = m_sources[size_t(out.state)];
   const s_nine_slice dest = nine_slice(client, border, border, border, border);

@@ -47,7 +47,8 @@ void s_picture_loader::stop() {
     safe_release(entry.picture);
 }
 
-void s_picture_loader::request(const wchar_t* path, i_callback_bitmap_loader* callback, int width, int height) {
+void s_picture_loader::request(const wchar_t* path, i_callback_bitmap_loader* callback, int width,
+                               int height) {
   if (!path || !callback)
     return;
   std::unique_lock<std::mutex> lock(m_lock);
@@ -56,8 +57,8 @@ void s_picture_loader::request(const wchar_t* path, i_callback_bitmap_loader* ca
   s_key key{path, callback};
   const auto it = m_entries.find(key);
   // A failed load is tried again: the file may be there now.
-  if (it != m_entries.end() && it->second.state == loaded && it->second.picture && it->second.width == width &&
-      it->second.height == height) {
+  if (it != m_entries.end() && it->second.state == loaded && it->second.picture &&
+      it->second.width == width && it->second.height == height) {
     deliver(lock, key.first, callback, it->second.picture, s_bitmap_error{});
     return;
   }
@@ -167,7 +168,8 @@ void s_picture_loader::deliver(std::unique_lock<std::mutex>& lock, const std::ws
       safe_release(picture);
       lock.lock();
       auto& list = loader.m_deliveries;
-      const auto mine = std::find_if(list.rbegin(), list.rend(), [&](const s_delivery& d) { return d.thread == self; });
+      const auto mine =
+          std::find_if(list.rbegin(), list.rend(), [&](const s_delivery& d) { return d.thread == self; });
       if (mine != list.rend())
         list.erase(std::next(mine).base());
       loader.m_delivered.notify_all();

@@ -37,8 +37,8 @@ public:
 
   // Loads the file at the requested size (0 x 0: its own) with a reference
   // for the caller, or gives null and fills the error record.
-  using load_fn = std::function<i_bitmap_resource*(const wchar_t* path, int width, int height,
-                                                   s_bitmap_error* error)>;
+  using load_fn =
+      std::function<i_bitmap_resource*(const wchar_t* path, int width, int height, s_bitmap_error* error)>;
 
   // JPEG files through load_picture; tests give other loads.
   explicit s_picture_loader(load_fn load = {});
@@ -83,12 +83,12 @@ private:
   // Serves the entry; called and returning with the lock held.
   void serve(std::unique_lock<std::mutex>& lock, std::map<s_key, s_entry>::iterator it);
   // Calls the callback with the lock released, the picture held meanwhile.
-  void deliver(std::unique_lock<std::mutex>& lock, const std::wstring& path, i_callback_bitmap_loader* callback,
-               i_bitmap_resource* picture, const s_bitmap_error& error);
+  void deliver(std::unique_lock<std::mutex>& lock, const std::wstring& path,
+               i_callback_bitmap_loader* callback, i_bitmap_resource* picture, const s_bitmap_error& error);
   bool delivering(const std::wstring& path) const;
 
   const load_fn m_load;
-  std::mutex m_lock; // guards everything below but the thread
+  std::mutex m_lock;                   // guards everything below but the thread
   std::condition_variable m_wake;      // work or stop for the thread
   std::condition_variable m_delivered; // a delivery ended
   std::map<s_key, s_entry> m_entries;

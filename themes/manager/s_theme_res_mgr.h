@@ -39,7 +39,8 @@ public:
   uint8_t variant_count() override;
   s_graph::i_bitmap* get_bitmap(const wchar_t* name) override;
   s_platform::h_bitmap get_hbitmap(const wchar_t* name, int* width, int* height) override;
-  void request_picture(const wchar_t* path, i_callback_bitmap_loader* callback, int width, int height) override {
+  void request_picture(const wchar_t* path, i_callback_bitmap_loader* callback, int width,
+                       int height) override {
     m_loader.request(path, callback, width, height);
   }
   void release_picture(const wchar_t* path) override { m_loader.release(path); }
@@ -87,7 +88,7 @@ private:
   std::map<std::wstring, s_graph::i_font*> m_fonts; // one reference each
   s_theme_delegate m_theme_delegate;
   s_platform::s_dynlib m_module;
-  i_theme* m_theme = nullptr; // one reference
+  i_theme* m_theme = nullptr;                    // one reference
   s_graph::i_double_buffer* m_surface = nullptr; // one reference, from start_loader
   uint8_t m_variant = 0;
   bool m_done = false;

@@ -33,7 +33,7 @@ public:
   void release_all();
 
 private:
-  std::mutex m_lock; // guards m_unions
+  std::mutex m_lock;                                         // guards m_unions
   std::map<std::wstring, s_graph::i_bitmap_union*> m_unions; // one reference each
 };
 

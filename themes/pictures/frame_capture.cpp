@@ -65,8 +65,8 @@ i_bitmap_resource* capture_frame(int width, int height) {
   }
   // GL counts rows from the bottom, the bitmap from the top.
   for (int y = 0; y < height; ++y)
-    std::memcpy(dib->bits.data() + dib->stride * size_t(y), rows.data() + dib->stride * size_t(height - 1 - y),
-                dib->stride);
+    std::memcpy(dib->bits.data() + dib->stride * size_t(y),
+                rows.data() + dib->stride * size_t(height - 1 - y), dib->stride);
   return s_bitmap_resource::create(dib, nullptr);
 }
 

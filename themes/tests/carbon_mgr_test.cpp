@@ -121,8 +121,9 @@ TEST_F(themes_carbon_manager, loads_switches_all_variants_and_draws_a_skinned_bu
     ASSERT_FALSE(blit.stretch);
     for (int y = 0; y < blit.dest.height; ++y)
       for (int x = 0; x < blit.dest.width; ++x) {
-        const uint8_t* t = &night[(size_t(blit.source.y + y) * size_t(skin->texture_width()) +
-                                   size_t(blit.source.x + x)) * 4];
+        const uint8_t* t =
+            &night[(size_t(blit.source.y + y) * size_t(skin->texture_width()) + size_t(blit.source.x + x)) *
+                   4];
         const uint8_t* p = frame.at(blit.dest.x + x, blit.dest.y + y);
         for (int c = 0; c < 3; ++c)
           ASSERT_NEAR(p[c], t[c] * t[3] / 255.0, 1.5) << "corner " << corner << " at " << x << "," << y;

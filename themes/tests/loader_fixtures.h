@@ -34,8 +34,8 @@ public:
     if (during)
       during(path, picture);
     std::lock_guard<std::mutex> lock(m_lock);
-    m_answers.push_back({path, picture != nullptr, width, height, error ? *error : s_resources::s_bitmap_error{},
-                         std::this_thread::get_id()});
+    m_answers.push_back({path, picture != nullptr, width, height,
+                         error ? *error : s_resources::s_bitmap_error{}, std::this_thread::get_id()});
     m_changed.notify_all();
   }
 

@@ -57,7 +57,8 @@ protected:
   std::wstring jpeg(const std::string& name, int width, int height) {
     const fs::path path = m_dir / name;
     const std::vector<uint8_t> bytes = make_jpeg(width, height);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path.wstring();
   }
 
@@ -284,7 +285,8 @@ TEST_F(themes_loader, stop_ends_the_thread_within_its_bound_and_serves_nothing_m
   ASSERT_TRUE(requester.wait_for(1));
   const auto begun = std::chrono::steady_clock::now();
   loader.stop();
-  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::milliseconds(s_picture_loader::stop_bound_ms));
+  EXPECT_LT(std::chrono::steady_clock::now() - begun,
+            std::chrono::milliseconds(s_picture_loader::stop_bound_ms));
   const size_t told = requester.answers().size();
   EXPECT_LT(told, 100u);
   EXPECT_EQ(s_counted_picture::alive, 0);

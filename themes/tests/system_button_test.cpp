@@ -61,8 +61,10 @@ TEST(themes_system_button_state, flags_choose_the_state_its_text_colour_and_offs
       {true, false, false, s_windows_btn::state_disabled_pressed, L"pushbutton_text_disabled_pressed", 1},
       {false, false, false, s_windows_btn::state_disabled, L"pushbutton_text_disabled", 0},
       {false, true, true, s_windows_btn::state_focused, L"pushbutton_text_focused", 0},
-      {false, false, true, s_windows_btn::state_focused, L"pushbutton_text_focused", 0}, // focus outranks disabled
-      {true, true, true, s_windows_btn::state_pressed, L"pushbutton_text_pressed", 1},   // pressed outranks focus
+      {false, false, true, s_windows_btn::state_focused, L"pushbutton_text_focused",
+       0}, // focus outranks disabled
+      {true, true, true, s_windows_btn::state_pressed, L"pushbutton_text_pressed",
+       1}, // pressed outranks focus
       {true, false, true, s_windows_btn::state_disabled_pressed, L"pushbutton_text_disabled_pressed", 1},
   };
   // The default state has a colour but no flags lead to it.
@@ -118,9 +120,9 @@ TEST(themes_system_button_state, a_state_image_is_cut_in_nine_and_drawn_corners_
     int piece;
     s_rect dest;
     bool stretch;
-  } order[9] = {{0, {0, 0, 9, 9}, false},     {2, {91, 0, 9, 9}, false},  {6, {0, 21, 9, 9}, false},
-                {8, {91, 21, 9, 9}, false},   {1, {9, 0, 82, 9}, true},   {4, {9, 9, 82, 12}, true},
-                {7, {9, 21, 82, 9}, true},    {3, {0, 9, 9, 12}, true},   {5, {91, 9, 9, 12}, true}};
+  } order[9] = {{0, {0, 0, 9, 9}, false},   {2, {91, 0, 9, 9}, false}, {6, {0, 21, 9, 9}, false},
+                {8, {91, 21, 9, 9}, false}, {1, {9, 0, 82, 9}, true},  {4, {9, 9, 82, 12}, true},
+                {7, {9, 21, 82, 9}, true},  {3, {0, 9, 9, 12}, true},  {5, {91, 9, 9, 12}, true}};
   for (int i = 0; i < 9; ++i) {
     const auto& blit = paint.blits[size_t(i)];
     EXPECT_TRUE(same(blit.source, want_source[order[i].piece])) << i << ": " << text(blit.source);

@@ -6,7 +6,12 @@
 
 #include <GL/gl.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "shared/i_bitmap.h"
@@ -16,6 +21,8 @@
 #include "themes/pictures/s_bitmap_resource.h"
 #include "themes/tests/fake_theme.h"
 #include "themes/tests/font_fixtures.h"
+#include "themes/tests/jpeg_fixtures.h"
+#include "themes/tests/loader_fixtures.h"
 
 using namespace s_core;
 using namespace s_core::s_resources;
@@ -49,8 +56,8 @@ class themes_manager : public gl_test {
 protected:
   explicit themes_manager(bool change_syscolors = true)
       : m_mgr(new s_theme_res_mgr(L"/nonexistent/", change_syscolors)) {
-    m_mgr->theme_delegate()->add(
-        new tpl_s_methode_delegate_object1<s_variant_watch, unsigned char>(&m_watch, &s_variant_watch::on_variant));
+    m_mgr->theme_delegate()->add(new tpl_s_methode_delegate_object1<s_variant_watch, unsigned char>(
+        &m_watch, &s_variant_watch::on_variant));
   }
   ~themes_manager() override {
     m_mgr->done();
@@ -242,7 +249,8 @@ TEST_F(themes_manager_plain, a_manager_that_leaves_system_colours_alone_never_to
     int* n;
     void on_changed() { ++*n; }
   } counter{&changes};
-  m_mgr->system_palette()->changed.add(new tpl_s_methode_delegate_object<s_count>(&counter, &s_count::on_changed));
+  m_mgr->system_palette()->changed.add(
+      new tpl_s_methode_delegate_object<s_count>(&counter, &s_count::on_changed));
   m_mgr->set_variant(0);
   m_mgr->done();
   EXPECT_EQ(changes, 0);
@@ -304,4 +312,51 @@ TEST_F(themes_manager, a_large_picture_becomes_cached_tiles_and_a_cleared_one_is
   EXPECT_EQ(m_mgr->get_union_bitmap(L"other.jpg", nullptr), nullptr);
   m_mgr->clear_union_bitmap(L"other.jpg"); // not cached: nothing
   picture->release();
+}
+
+TEST_F(themes_manager, a_callback_refills_a_shown_picture_on_the_loader_thread_while_it_is_drawn) {
+  // The screenshot panel's way: the shown union is cleared, the file asked
+  // for again, and its callback builds the tiles on the loader thread.
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("kvr-tiles-" + std::to_string(::getpid()) + ".jpg");
+  const std::vector<uint8_t> bytes = make_jpeg(1500, 300); // quadrants red, green / blue, white
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  const std::wstring path = file.wstring();
+
+  i_bitmap_resource* first = s_bitmap_resource::create(s_platform::create_dib_section(1500, 300), nullptr);
+  s_graph::i_bitmap_union* shown = m_mgr->get_union_bitmap(path.c_str(), first);
+  first->release();
+  ASSERT_EQ(shown->count(), 2u);
+  m_mgr->clear_union_bitmap(path.c_str());
+
+  s_requester requester;
+  std::atomic<s_graph::i_bitmap_union*> built{nullptr};
+  requester.during = [&](const wchar_t* loaded, i_bitmap_resource* picture) {
+    built = m_mgr->get_union_bitmap(loaded, picture);
+  };
+  m_mgr->start_loader(m_surface);
+  m_mgr->request_picture(path.c_str(), &requester, 0, 0);
+  const s_rect dst{0, 0, 250, 50};
+  const s_colors::tpl_s_color<uint8_t> white{255, 255, 255, 255};
+  const auto until = std::chrono::steady_clock::now() + loader_patience;
+  while (requester.answers().empty() && std::chrono::steady_clock::now() < until)
+    m_surface->draw_union(shown, &dst, &white);
+  ASSERT_EQ(requester.answers().size(), 1u);
+  EXPECT_EQ(built.load(), shown);
+  ASSERT_EQ(shown->count(), 2u);
+
+  m_gl.begin_frame();
+  m_surface->draw_union(shown, &dst, &white);
+  const s_graph::s_rgba_image frame = m_gl.frame();
+  const auto near = [&](int x, int y, s_rgb want) {
+    const uint8_t* p = frame.at(x, y);
+    return std::abs(p[0] - want.r) < 40 && std::abs(p[1] - want.g) < 40 && std::abs(p[2] - want.b) < 40;
+  };
+  EXPECT_TRUE(near(10, 5, {255, 0, 0}));
+  EXPECT_TRUE(near(240, 5, {0, 255, 0}));
+  EXPECT_TRUE(near(10, 45, {0, 0, 255}));
+  EXPECT_TRUE(near(240, 45, {255, 255, 255}));
+  m_mgr->release_picture(path.c_str());
+  std::filesystem::remove(file);
 }
