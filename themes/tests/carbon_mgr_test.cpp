@@ -4,7 +4,6 @@
 // descriptions; theme modules that cannot be loaded.
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include "themes/carbon/tests/expected_fonts.h"
 #include "themes/fonts/font_description.h"
 #include "themes/pictures/picture_file.h"
+#include "themes/tests/gl_texels.h"
 #include "themes/themes.h"
 
 using namespace s_core;
@@ -32,16 +32,6 @@ using s_graph::s_rect;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The bitmap's texels, R, G, B, A, rows of texture_width.
-std::vector<uint8_t> texels(i_bitmap* bitmap) {
-  std::vector<uint8_t> out(size_t(bitmap->texture_width()) * size_t(bitmap->texture_height()) * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glBindTexture(GL_TEXTURE_2D, bitmap->texture_id());
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
-  glBindTexture(GL_TEXTURE_2D, 0);
-  return out;
-}
 
 struct s_color_row {
   const wchar_t* name;

@@ -4,8 +4,6 @@
 // pictures, and what is left without a theme.
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-
 #include <unistd.h>
 
 #include <array>
@@ -21,6 +19,7 @@
 #include "themes/pictures/s_bitmap_resource.h"
 #include "themes/tests/fake_theme.h"
 #include "themes/tests/font_fixtures.h"
+#include "themes/tests/gl_texels.h"
 #include "themes/tests/jpeg_fixtures.h"
 #include "themes/tests/loader_fixtures.h"
 
@@ -38,12 +37,8 @@ constexpr s_rgb dusk_green{10, 200, 10};
 
 // Texel (0, 0) of a bitmap's texture as R, G, B.
 s_rgb first_texel(i_bitmap* bitmap) {
-  std::vector<uint8_t> texels(size_t(bitmap->texture_width()) * size_t(bitmap->texture_height()) * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glBindTexture(GL_TEXTURE_2D, bitmap->texture_id());
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-  glBindTexture(GL_TEXTURE_2D, 0);
-  return {texels[0], texels[1], texels[2]};
+  const std::vector<uint8_t> all = texels(bitmap);
+  return {all[0], all[1], all[2]};
 }
 
 // Records the variants the theme delegate is fired with.
