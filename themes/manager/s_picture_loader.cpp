@@ -99,6 +99,12 @@ size_t s_picture_loader::entry_count() {
 void s_picture_loader::run() {
   if (m_surface && !m_surface->make_thread_context_current())
     log_s(L"Picture loader has no GL context: tiled pictures cannot be made on its thread", L"", 0, WARNING);
+  serve_until_stopped();
+  if (m_surface)
+    m_surface->release_thread_context();
+}
+
+void s_picture_loader::serve_until_stopped() {
   std::unique_lock<std::mutex> lock(m_lock);
   for (;;) {
     m_wake.wait(lock, [&] { return m_work || m_stopping; });

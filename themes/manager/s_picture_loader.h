@@ -79,7 +79,9 @@ private:
     std::thread::id thread;
   };
 
+  // The thread: its GL context current while it serves.
   void run();
+  void serve_until_stopped();
   // Serves the entry; called and returning with the lock held.
   void serve(std::unique_lock<std::mutex>& lock, std::map<s_key, s_entry>::iterator it);
   // Calls the callback with the lock released, the picture held meanwhile.

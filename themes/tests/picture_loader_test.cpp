@@ -154,6 +154,7 @@ TEST_F(themes_loader, start_loader_twice_starts_one_thread_and_nothing_is_served
   EXPECT_EQ(surface.count(e_surface_op::make_thread_context_current), 1u);
   EXPECT_EQ(surface.ref_count(), 2); // the manager holds it until done
   manager.done();
+  EXPECT_EQ(surface.count(e_surface_op::release_thread_context), 1u); // before the thread ended
   EXPECT_EQ(surface.ref_count(), 1);
   EXPECT_TRUE(wait_thread_count(threads));
 }

@@ -57,14 +57,20 @@ protected:
   ~themes_manager() override {
     m_mgr->done();
     m_mgr->release();
+    if (!m_attached)
+      m_theme->release();
   }
 
   // The theme goes over to the manager; the test keeps looking at it until done.
-  void attach() { ASSERT_TRUE(m_mgr->attach_theme(m_theme)); }
+  void attach() {
+    m_attached = true;
+    ASSERT_TRUE(m_mgr->attach_theme(m_theme));
+  }
 
   s_theme_res_mgr* m_mgr;
   s_fake_theme* m_theme = new s_fake_theme(4);
   s_variant_watch m_watch;
+  bool m_attached = false;
 };
 
 } // namespace
@@ -255,8 +261,6 @@ TEST_F(themes_manager_plain, a_manager_that_leaves_system_colours_alone_never_to
 }
 
 TEST_F(themes_manager, without_a_theme_every_answer_is_empty_and_nothing_fails) {
-  m_theme->release(); // never attached
-  m_theme = nullptr;
   s_log_capture log;
   EXPECT_EQ(m_mgr->get_bitmap(L"bmp_btn_small"), nullptr);
   EXPECT_EQ(m_mgr->get_font(L"sys_font"), nullptr);
