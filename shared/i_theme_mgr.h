@@ -69,8 +69,8 @@ public:
   virtual void request_picture(const wchar_t* path, i_callback_bitmap_loader* callback, int width,
                                int height) = 0;
   // Lets every picture and request of the path go. Once it returns no
-  // callback for the path is running or will come (unless it is called from
-  // that callback itself).
+  // callback for the path is running or will come (a call from inside a
+  // callback does not wait for the others).
   virtual void release_picture(const wchar_t* path) = 0;
   // The picture as GL tiles, cached under the name.
   virtual s_graph::i_bitmap_union* get_union_bitmap(const wchar_t* name, i_bitmap_resource* picture) = 0;
