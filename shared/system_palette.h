@@ -14,7 +14,7 @@ namespace s_core::s_resources {
 // face, 18 button text, ...). An index without a colour leaves the window's
 // toolkit look. The theme manager sets all of them at once at every variant
 // change and clears them at its end; the dialogs read them and repaint when
-// `changed` fires. UI thread only.
+// `changed` fires, and leave it before the manager's end. UI thread only.
 class s_system_palette {
 public:
   static constexpr int count = 30;
