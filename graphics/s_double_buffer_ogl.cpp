@@ -129,6 +129,11 @@ bool s_double_buffer_ogl::make_thread_context_current() {
   return m_window && m_window->make_thread_context_current();
 }
 
+void s_double_buffer_ogl::release_thread_context() {
+  if (m_window)
+    m_window->release_thread_context();
+}
+
 bool s_double_buffer_ogl::resize(int width, int height) {
   m_width = width;
   m_height = height;

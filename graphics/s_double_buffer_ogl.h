@@ -22,6 +22,7 @@ public:
   bool init(i_gl_target* window) override;
   void done(i_gl_target* window) override;
   bool make_thread_context_current() override;
+  void release_thread_context() override;
   void reserved_a() override {}
   bool resize(int width, int height) override;
   void reserved_b() override {}

@@ -52,7 +52,10 @@ struct s_bitmap_piece {
 };
 
 // A large picture held as several bitmap tiles; it holds one reference to
-// each tile's bitmap.
+// each tile's bitmap. Tiles may be added on another thread (one with a GL
+// context sharing textures) while the union is drawn: add, count, piece and
+// take_tiles each take the union's own lock, and a piece keeps its place
+// while tiles are added. clear runs only on the thread that draws.
 class i_bitmap_union : public i_ref {
 public:
   virtual void clear() = 0;
@@ -62,6 +65,9 @@ public:
   virtual const s_bitmap_piece* piece(unsigned index) = 0;
   virtual int width() = 0;
   virtual int height() = 0;
+  // Moves every tile of `from` (a union nobody else uses) to the end of this
+  // one in one step, so a drawing sees none or all of them.
+  virtual void take_tiles(i_bitmap_union* from) = 0;
 };
 
 // A bitmap with no texture yet; null when memory runs out.

@@ -89,6 +89,10 @@ public:
   virtual void draw_bitmap(i_bitmap* bitmap, const s_rect* dst, const s_rect* src,
                            const tpl_s_color<uint8_t>* color) = 0;
   virtual void draw_union(i_bitmap_union* bitmap, const s_rect* dst, const tpl_s_color<uint8_t>* color) = 0;
+
+  // The thread context let go on the calling thread (the picture loader,
+  // before it ends).
+  virtual void release_thread_context() = 0;
 };
 
 // A surface with reference count 1 that has not touched GL yet; null when

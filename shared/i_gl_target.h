@@ -18,7 +18,9 @@ namespace s_core::s_graph {
 // attribute list; the drawable and format steps check that the canvas is
 // realised with that visual; the contexts are two wxGLContexts, the second
 // made sharing the first; make_thread_context_current sets the second on the
-// canvas from the calling thread; swap_buffers is the canvas's SwapBuffers.
+// canvas from the calling thread and release_thread_context unbinds it (the
+// window system's make-current with no context); swap_buffers is the canvas's
+// SwapBuffers.
 class i_gl_target {
 public:
   virtual ~i_gl_target() = default;
@@ -36,6 +38,9 @@ public:
 
   // The second context current on the calling thread (the picture loader).
   virtual bool make_thread_context_current() = 0;
+  // No context current on the calling thread any more, before it ends: a
+  // context left current on an ended thread can never be deleted.
+  virtual void release_thread_context() = 0;
   virtual bool swap_buffers() = 0;
   // No context current on the calling thread; deletes the main and then the
   // thread context and lets the drawable go. Safe after a partial set-up.

@@ -115,6 +115,13 @@ bool s_gl_target_egl::make_thread_context_current() {
          eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_thread_context);
 }
 
+void s_gl_target_egl::release_thread_context() {
+  if (m_display == EGL_NO_DISPLAY)
+    return;
+  eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglReleaseThread();
+}
+
 bool s_gl_target_egl::swap_buffers() {
   return m_surface != EGL_NO_SURFACE && eglSwapBuffers(m_display, m_surface);
 }

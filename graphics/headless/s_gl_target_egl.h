@@ -40,6 +40,7 @@ public:
   bool make_current(uint32_t* error) override;
   bool describe_format(uint32_t* error) override;
   bool make_thread_context_current() override;
+  void release_thread_context() override;
   bool swap_buffers() override;
   void close() override;
   void* get_proc_address(const char* name) override;

@@ -32,6 +32,7 @@ public:
   bool make_current(uint32_t* e) override { return step(current, e); }
   bool describe_format(uint32_t* e) override { return step(describe, e); }
   bool make_thread_context_current() override { return true; }
+  void release_thread_context() override {}
   bool swap_buffers() override { return true; }
   void close() override { ++closed; }
   void* get_proc_address(const char* name) override {

@@ -50,6 +50,32 @@ TEST(graphics_objects, a_union_takes_over_its_tiles_and_lets_them_go) {
   right->release();
 }
 
+TEST(graphics_objects, a_union_takes_all_tiles_of_another_in_one_step) {
+  i_bitmap_union* shown = create_union_bitmap(64, 32);
+  i_bitmap_union* aside = create_union_bitmap(64, 32);
+  i_bitmap* tiles[] = {create_bitmap(), create_bitmap()};
+  for (int i = 0; i < 2; ++i) {
+    tiles[i]->add_ref(); // the test's own look
+    const s_bitmap_piece piece{tiles[i], 32 * i, 0};
+    aside->add(&piece);
+  }
+  shown->take_tiles(aside);
+  EXPECT_EQ(aside->count(), 0u);
+  ASSERT_EQ(shown->count(), 2u);
+  EXPECT_EQ(shown->piece(1)->bitmap, tiles[1]);
+  EXPECT_EQ(shown->piece(1)->x, 32);
+  EXPECT_EQ(tiles[0]->ref_count(), 2); // moved, not shared
+  shown->take_tiles(shown);            // itself and nothing change nothing
+  shown->take_tiles(nullptr);
+  EXPECT_EQ(shown->count(), 2u);
+  aside->release();
+  shown->release();
+  for (i_bitmap* tile : tiles) {
+    EXPECT_EQ(tile->ref_count(), 1);
+    tile->release();
+  }
+}
+
 TEST(graphics_objects, a_pixel_buffer_locks_only_rectangles_that_fit_its_memory) {
   i_pixel_buffer* pixels = create_pixel_buffer();
   ASSERT_NE(pixels, nullptr);

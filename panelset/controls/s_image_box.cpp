@@ -1,5 +1,7 @@
 #include "panelset/controls/s_image_box.h"
 
+#include "shared/nine_slice.h"
+
 namespace s_core::s_gui {
 using s_graph::s_rect;
 
@@ -27,23 +29,11 @@ void s_image_box::set_dest(const s_rect* rect) {
 }
 
 void s_image_box::cut(const s_rect& r, s_rect* pieces) const {
-  const int l = m_left, t = m_top, rt = m_right, b = m_bottom;
-  const int middle_w = r.width - l - rt, middle_h = r.height - t - b;
-  if (m_rows != box_bottom_row) {
-    pieces[0] = {r.x, r.y, l, t};
-    pieces[1] = {r.x + l, r.y, middle_w, t};
-    pieces[2] = {r.x + r.width - rt, r.y, rt, t};
-  }
-  if (m_rows == box_all_rows) {
-    pieces[3] = {r.x, r.y + t, l, middle_h};
-    pieces[4] = {r.x + l, r.y + t, middle_w, middle_h};
-    pieces[5] = {r.x + r.width - rt, r.y + t, rt, middle_h};
-  }
-  if (m_rows != box_top_row) {
-    pieces[6] = {r.x, r.y + r.height - b, l, b};
-    pieces[7] = {r.x + l, r.y + r.height - b, middle_w, b};
-    pieces[8] = {r.x + r.width - rt, r.y + r.height - b, rt, b};
-  }
+  const s_graph::s_nine_slice all = s_graph::nine_slice(r, m_left, m_top, m_right, m_bottom);
+  const bool rows[3] = {m_rows != box_bottom_row, m_rows == box_all_rows, m_rows != box_top_row};
+  for (int piece = 0; piece < 9; ++piece)
+    if (rows[piece / 3])
+      pieces[piece] = all[size_t(piece)];
 }
 
 void s_image_box::draw(s_graph::i_double_buffer* surface) const {

@@ -11,8 +11,9 @@ namespace s_core::s_test {
 // and colours a test gives it, handed out by name and borrowed as the real
 // manager hands them out (no reference added). Unknown names give null, and
 // opaque white for a colour, as the theme does. Picture requests, releases
-// and cleared unions are recorded for the test to answer. load_theme
-// succeeds; the variant is stored; four variants.
+// and cleared unions are recorded for the test to answer, and so are
+// loader starts and screenshots. load_theme succeeds; the variant is stored
+// (set_variant fires the theme delegate); four variants.
 class s_fake_theme_mgr : public s_resources::i_theme_mgr {
 public:
   struct s_picture_request {
@@ -38,11 +39,16 @@ public:
   const std::vector<s_picture_request>& picture_requests() const { return m_requests; }
   const std::vector<std::wstring>& released_pictures() const { return m_released; }
   const std::vector<std::wstring>& cleared_unions() const { return m_cleared; }
+  const std::vector<s_graph::i_double_buffer*>& loader_starts() const { return m_loader_starts; }
+  const std::vector<std::wstring>& screenshots() const { return m_screenshots; }
 
   void done() override {}
   bool load_theme(const wchar_t*) override { return true; }
   void reset_variant() override { set_variant(0); }
-  void set_variant(uint8_t variant) override { m_variant = variant; }
+  void set_variant(uint8_t variant) override {
+    m_variant = variant;
+    m_theme_delegate.invoke(variant);
+  }
   uint8_t variant() override { return m_variant; }
   uint8_t variant_count() override { return 4; }
   s_graph::i_bitmap* get_bitmap(const wchar_t* name) override { return find(m_bitmaps, name); }
@@ -61,6 +67,12 @@ public:
     const auto it = m_colors.find(name ? name : L"");
     return it != m_colors.end() ? it->second : s_colors::tpl_s_color<uint8_t>{255, 255, 255, 255};
   }
+  s_resources::s_theme_delegate* theme_delegate() override { return &m_theme_delegate; }
+  void start_loader(s_graph::i_double_buffer* surface) override { m_loader_starts.push_back(surface); }
+  void save_screenshot(const wchar_t* jpeg_path, s_graph::i_gl_target*, int, int) override {
+    m_screenshots.emplace_back(jpeg_path ? jpeg_path : L"");
+  }
+  s_resources::s_system_palette* system_palette() override { return &m_palette; }
 
 private:
   template <class T> static void keep(std::map<std::wstring, T*>& held, const std::wstring& name, T* object) {
@@ -87,6 +99,10 @@ private:
   std::vector<s_picture_request> m_requests;
   std::vector<std::wstring> m_released;
   std::vector<std::wstring> m_cleared;
+  std::vector<s_graph::i_double_buffer*> m_loader_starts;
+  std::vector<std::wstring> m_screenshots;
+  s_resources::s_theme_delegate m_theme_delegate;
+  s_resources::s_system_palette m_palette;
   uint8_t m_variant = 0;
 };
 

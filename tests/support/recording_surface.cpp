@@ -43,8 +43,9 @@ const char* op_name(e_surface_op op) {
                                       "draw_cell",
                                       "draw_quads",
                                       "draw_bitmap",
-                                      "draw_union"};
-  static_assert(std::size(names) == size_t(e_surface_op::draw_union) + 1);
+                                      "draw_union",
+                                      "release_thread_context"};
+  static_assert(std::size(names) == size_t(e_surface_op::release_thread_context) + 1);
   return names[size_t(op)];
 }
 
@@ -448,6 +449,10 @@ void s_recording_surface::draw_bitmap(i_bitmap* bitmap, const s_rect* dst, const
 void s_recording_surface::draw_union(i_bitmap_union* bitmap, const s_rect* dst,
                                      const tpl_s_color<uint8_t>* color) {
   record(e_surface_op::draw_union).object(bitmap).rect(dst).color(color);
+}
+
+void s_recording_surface::release_thread_context() {
+  record(e_surface_op::release_thread_context);
 }
 
 } // namespace s_core::s_test

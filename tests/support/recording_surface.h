@@ -52,6 +52,7 @@ enum class e_surface_op : uint8_t {
   draw_quads,
   draw_bitmap,
   draw_union,
+  release_thread_context,
 };
 
 const char* op_name(e_surface_op op);
@@ -160,6 +161,7 @@ public:
                   const tpl_s_color<uint8_t>* color) override;
   void draw_bitmap(s_graph::i_bitmap* bitmap, const s_graph::s_rect* dst, const s_graph::s_rect* src,
                    const tpl_s_color<uint8_t>* color) override;
+  void release_thread_context() override;
   void draw_union(s_graph::i_bitmap_union* bitmap, const s_graph::s_rect* dst,
                   const tpl_s_color<uint8_t>* color) override;
 

@@ -10,6 +10,7 @@
 #include "tests/support/headless_surface.h"
 #include "themes/pictures/picture_upload.h"
 #include "themes/pictures/s_bitmap_resource.h"
+#include "themes/tests/gl_texels.h"
 
 using namespace s_core;
 using namespace s_core::s_resources;
@@ -30,16 +31,6 @@ s_platform::h_bitmap ramp(int width, int height, int base = 0) {
       p[2] = uint8_t(x + 16 * y + base);
     }
   return dib;
-}
-
-// The texture's RGBA texels, rows of texture_width.
-std::vector<uint8_t> texels(i_bitmap* bitmap) {
-  std::vector<uint8_t> out(size_t(bitmap->texture_width()) * size_t(bitmap->texture_height()) * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glBindTexture(GL_TEXTURE_2D, bitmap->texture_id());
-  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
-  glBindTexture(GL_TEXTURE_2D, 0);
-  return out;
 }
 
 // The picture's pixels as the texture should hold them: R, G, B and the
