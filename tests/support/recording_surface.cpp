@@ -44,9 +44,46 @@ const char* op_name(e_surface_op op) {
                                       "draw_quads",
                                       "draw_bitmap",
                                       "draw_union",
-                                      "release_thread_context"};
-  static_assert(std::size(names) == size_t(e_surface_op::release_thread_context) + 1);
+                                      "release_thread_context",
+                                      "program_enable",
+                                      "program_bind_texture",
+                                      "program_set_env",
+                                      "program_disable"};
+  static_assert(std::size(names) == size_t(e_surface_op::program_disable) + 1);
   return names[size_t(op)];
+}
+
+// The palette program: records its calls in the surface's record.
+class s_recording_surface::s_recording_program final : public i_gpu_programm {
+public:
+  explicit s_recording_program(s_recording_surface& surface) : m_surface(surface) {}
+  bool load(const wchar_t*) override { return true; }
+  bool enable() override {
+    m_surface.record(e_surface_op::program_enable);
+    return true;
+  }
+  void bind_texture(i_bitmap* bitmap, uint8_t unit) override {
+    m_surface.record(e_surface_op::program_bind_texture).object(bitmap).number(unit);
+  }
+  bool set_env(int index, float x, float y, float z, float w) override {
+    m_surface.record(e_surface_op::program_set_env).number(index).number(x).number(y).number(z).number(w);
+    return true;
+  }
+  void disable() override { m_surface.record(e_surface_op::program_disable); }
+
+private:
+  s_recording_surface& m_surface;
+};
+
+s_recording_surface::s_recording_surface(int width, int height)
+    : m_width(width), m_height(height), m_program(new s_recording_program(*this)) {}
+
+s_recording_surface::~s_recording_surface() {
+  m_program->i_ref::release();
+}
+
+int s_recording_surface::program_refs() const {
+  return m_program->ref_count() - 1;
 }
 
 // Recording -----------------------------------------------------------------
@@ -327,7 +364,10 @@ bool s_recording_surface::load_program(const wchar_t* name) {
 
 i_gpu_programm* s_recording_surface::get_program(const wchar_t* name) {
   record(e_surface_op::get_program).text(name);
-  return nullptr;
+  if (!m_programs_on || !name || std::wcscmp(name, L"palette") != 0)
+    return nullptr;
+  m_program->add_ref();
+  return m_program;
 }
 
 bool s_recording_surface::begin_fbo(i_frame_buffer_object* fbo, i_bitmap* target, bool set_view) {

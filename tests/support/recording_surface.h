@@ -53,6 +53,11 @@ enum class e_surface_op : uint8_t {
   draw_bitmap,
   draw_union,
   release_thread_context,
+  // The calls of the surface's program (set_programs).
+  program_enable,
+  program_bind_texture,
+  program_set_env,
+  program_disable,
 };
 
 const char* op_name(e_surface_op op);
@@ -90,10 +95,14 @@ struct s_surface_call {
 // order they first appear. Recording keeps its storage across forget(), so
 // a warm surface records without allocating.
 // Answers: init, clear, present, begin_fbo and the thread context succeed;
-// resize sets width and height; there are no programs.
+// resize sets width and height; there are no programs unless set_programs
+// gives it a "palette" program, whose calls are recorded with the surface's:
+//   program_set_env(0, 1.5, 1.5, 1.5, 1.5)
+//   program_bind_texture(palette, 1)
 class s_recording_surface final : public s_graph::i_double_buffer {
 public:
-  explicit s_recording_surface(int width = 0, int height = 0) : m_width(width), m_height(height) {}
+  explicit s_recording_surface(int width = 0, int height = 0);
+  ~s_recording_surface() override;
 
   // The record.
   const std::vector<s_surface_call>& calls() const { return m_calls; }
@@ -106,6 +115,11 @@ public:
   void name(const void* object, std::string name) { m_names[object] = std::move(name); }
   // Empties the record, keeping names and storage.
   void forget();
+  // Whether get_program(L"palette") hands out the recording program.
+  void set_programs(bool on) { m_programs_on = on; }
+  // References to the program that callers still hold (0 once each released
+  // what get_program gave).
+  int program_refs() const;
 
   // i_double_buffer
   bool init(s_graph::i_gl_target* window) override;
@@ -166,6 +180,8 @@ public:
                   const tpl_s_color<uint8_t>* color) override;
 
 private:
+  class s_recording_program;
+
   // A call being recorded: each argument appended in order.
   class s_recorder {
   public:
@@ -202,6 +218,8 @@ private:
   std::map<const void*, std::string> m_names;
   int m_width;
   int m_height;
+  bool m_programs_on = false;
+  s_recording_program* m_program; // reference count 1 of the surface's own
 };
 
 } // namespace s_core::s_test

@@ -1,0 +1,53 @@
+#pragma once
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "panelset/controls/s_gui_ctrl.h"
+#include "shared/i_font.h"
+#include "shared/i_text.h"
+
+namespace s_core::s_gui {
+
+// The large bottom depth over a channel view: the value ("%.2f ") centred
+// vertically and right-aligned 120 pixels (times the scale) short of the
+// right edge, the unit bottom-aligned and right-aligned 110 short of it,
+// both outlined. Nothing is drawn while the depth is 0 (no bottom).
+//
+// set_depth comes from the bottom search's thread: the depth and the request
+// to lay it out are atomic, and the UI thread lays the text out when it next
+// draws. Everything else is called on the UI thread.
+class s_gui_depth_digit_panel final : public s_gui_ctrl<i_gui_ctrl> {
+public:
+  s_gui_depth_digit_panel();
+  ~s_gui_depth_digit_panel() override;
+
+  void set_depth(double depth);
+  double depth() const { return m_depth.load(std::memory_order_relaxed); }
+  // The value's font and the unit's; null keeps the current one.
+  void set_depth_font(s_graph::i_font* font);
+  void set_big_font(s_graph::i_font* font);
+  void set_unit(const wchar_t* unit);
+  void set_scale(float scale);
+  void set_colors(const tpl_s_color<uint8_t>& text, const tpl_s_color<uint8_t>& outline);
+  // Lay the value out again at the next draw.
+  void set_relayout() { m_relayout.store(true, std::memory_order_release); }
+
+  void draw(s_graph::i_double_buffer* surface) override;
+  void on_size(int width, int height) override;
+
+private:
+  void layout_unit();
+
+  tpl_s_color<uint8_t> m_text_color{255, 255, 255, 255};
+  tpl_s_color<uint8_t> m_outline_color{255, 0, 0, 255};
+  std::unique_ptr<s_graph::i_text> m_value;
+  std::unique_ptr<s_graph::i_text> m_unit_text;
+  std::wstring m_unit;
+  std::wstring m_format = L"%.2f ";
+  std::atomic<double> m_depth{0};
+  float m_scale = 1.0f;
+  std::atomic<bool> m_relayout{true};
+};
+
+} // namespace s_core::s_gui

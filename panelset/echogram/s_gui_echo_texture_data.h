@@ -1,0 +1,73 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "panelset/controls/s_gui_ctrl.h"
+#include "panelset/echogram/i_gui_draw_texture_data.h"
+#include "panelset/echogram/s_echo_column_queue.h"
+
+namespace s_core::s_gui {
+
+// What both echogram texture holders share. The echogram lives in a ring
+// texture (echo_ring.h): each committed line reaches the UI thread through
+// an s_echo_column_queue, and a draw uploads the columns taken, one column
+// upload per line, into ring column (line number mod ring columns), then
+// draws the newest control-width columns as one or two quads. The pixels are
+// those of an image scrolled one column left per line with the newest
+// column rightmost; nothing ever moves the whole image.
+//
+// The kinds differ in their texture (RGBA or luminance), how many columns
+// a texture width gives, what a full queue does, and how the texture is
+// cleared (clear_texture).
+class s_gui_echo_texture_data : public s_gui_ctrl<i_gui_draw_texture_data> {
+public:
+  static constexpr int default_line_length = 1000;
+
+  ~s_gui_echo_texture_data() override;
+
+  int texture_width() override { return m_columns; }
+  void set_line_length(int length) override;
+  void put_line(const uint16_t* values, int count) override;
+  void put_line_part(int offset, const uint16_t* values, int count) override;
+  void fill_line_part(int offset, int8_t level, int count) override;
+  void clear_line() override;
+  void set_gain(float gain) override;
+  void set_palette(s_colors::i_dyn_color_tbl* table, s_graph::i_bitmap* palette) override;
+  void commit_line() override;
+  void clear() override;
+  void draw_part(s_graph::i_double_buffer* surface, const s_rect* dst, const s_rect* src) override;
+  void set_ping_filter(int filter) override;
+  void draw(s_graph::i_double_buffer* surface) override;
+
+protected:
+  // The queue starts with `slots` slots of default_line_length rows.
+  s_gui_echo_texture_data(e_full_queue full, int slots, bool luminance);
+
+  // (Re)creates the ring texture for `columns` x the line length, cleared,
+  // keeping a texture that is large enough.
+  bool make_ring(int columns);
+  // Whether a committed line is taken (the frame-buffer holder takes none
+  // while hidden).
+  virtual bool accepts_lines() { return true; }
+  // Makes every texel of the ring index 0; UI thread, in a draw.
+  virtual void clear_texture(s_graph::i_double_buffer* surface) = 0;
+
+  s_echo_column_queue m_queue;
+  s_graph::i_bitmap* m_ring = nullptr; // set by the kind's constructor
+  int m_columns = 0;                   // ring columns: texture_width()
+  int m_length = default_line_length;  // rows; UI thread's copy of the queue's
+
+private:
+  void draw_columns(s_graph::i_double_buffer* surface, int src_x, int src_width, const s_rect& dst, int src_y,
+                    int src_height);
+
+  const bool m_luminance;
+  std::atomic<float> m_gain{1.0f};
+  s_colors::i_dyn_color_tbl* m_table = nullptr;
+  s_graph::i_bitmap* m_palette = nullptr;
+  int64_t m_end = 0;            // lines placed in the ring so far
+  std::vector<uint8_t> m_taken; // the columns of one take
+};
+
+} // namespace s_core::s_gui

@@ -1,0 +1,11 @@
+#include "panelset/echogram/s_texture_factory.h"
+
+namespace s_core::s_gui {
+
+const s_texture_factory& graphics_textures() {
+  static const s_texture_factory factory{s_graph::create_bitmap, s_graph::create_frame_buffer,
+                                         s_graph::is_frame_buffer_supported};
+  return factory;
+}
+
+} // namespace s_core::s_gui
