@@ -33,6 +33,9 @@ public:
     m_bar_color = bar;
   }
 
+  // The closed bars kept.
+  size_t bar_count() const { return m_bars.size(); }
+
   void on_tick(unsigned elapsed_ms) override;
   void draw(s_graph::i_double_buffer* surface) override;
 

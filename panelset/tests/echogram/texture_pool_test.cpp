@@ -1,0 +1,89 @@
+// The pool of echogram texture holders: reuse of holders let go by their
+// views, the kind the driver allows, the texture width, clearing, and a
+// holder that cannot be built.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "panelset/echogram/s_gui_fbo_draw_texture_data.h"
+#include "panelset/echogram/s_gui_sw_draw_texture_data.h"
+#include "panelset/echogram/s_storage_draw_texture_data.h"
+#include "panelset/tests/echogram/fake_textures.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/recording_surface.h"
+
+using namespace s_core;
+using namespace s_core::s_gui;
+
+TEST(texture_pool, a_holder_let_go_by_its_view_is_handed_out_again_at_the_origin) {
+  s_test::s_fake_textures textures;
+  s_storage_draw_texture_data pool(textures.factory());
+  i_gui_draw_texture_data* first = pool.acquire();
+  i_gui_draw_texture_data* second = pool.acquire();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first->ref_count(), 2); // the pool's and the view's
+  EXPECT_EQ(first->get_width(), 1024);
+  EXPECT_EQ(first->get_height(), 1000);
+
+  first->set_pos(30, 40);
+  first->i_ref::release(); // its view goes
+  i_gui_draw_texture_data* again = pool.acquire();
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(again->get_rect()->x, 0);
+  EXPECT_EQ(again->get_rect()->y, 0);
+  EXPECT_EQ(pool.size(), 2u) << "no new holder";
+  again->i_ref::release();
+  second->i_ref::release();
+  EXPECT_EQ(first->ref_count(), 1) << "the pool keeps it until it goes";
+}
+
+TEST(texture_pool, every_holder_is_of_the_kind_the_driver_allows) {
+  for (const bool supported : {true, false}) {
+    s_test::s_fake_textures textures;
+    textures.frame_buffers_supported = supported;
+    s_storage_draw_texture_data pool(textures.factory());
+    i_gui_draw_texture_data* holders[] = {pool.acquire(), pool.acquire(), pool.acquire()};
+    for (i_gui_draw_texture_data*& holder : holders) {
+      EXPECT_EQ(dynamic_cast<s_gui_fbo_draw_texture_data*>(holder) != nullptr, supported);
+      EXPECT_EQ(dynamic_cast<s_gui_sw_draw_texture_data*>(holder) != nullptr, !supported);
+      safe_release(holder);
+    }
+  }
+}
+
+TEST(texture_pool, the_texture_width_reaches_every_holder_and_clearing_keeps_them) {
+  s_test::s_fake_textures textures;
+  s_storage_draw_texture_data pool(textures.factory());
+  i_gui_draw_texture_data* early = pool.acquire();
+  pool.set_texture_width(1500);
+  EXPECT_EQ(early->texture_width(), 2048);
+  // A holder made later gets the width too, so it is not narrower than
+  // those made before.
+  i_gui_draw_texture_data* late = pool.acquire();
+  EXPECT_EQ(late->texture_width(), 2048);
+  EXPECT_EQ(late->get_width(), 1500);
+
+  safe_release(early);
+  safe_release(late);
+  pool.clear_all();
+  EXPECT_EQ(pool.size(), 2u);
+  s_test::s_recording_surface surface;
+  i_gui_draw_texture_data* reused = pool.acquire();
+  reused->draw(&surface);
+  EXPECT_EQ(surface.count(s_test::e_surface_op::begin_fbo), 1u) << "cleared at its next draw";
+  safe_release(reused);
+}
+
+TEST(texture_pool, a_holder_that_cannot_be_built_gives_null_and_a_log_line) {
+  s_test::s_log_capture log;
+  s_test::s_fake_textures textures;
+  textures.frame_buffers_supported = false;
+  textures.fail_bitmaps = true;
+  s_storage_draw_texture_data pool(textures.factory());
+  EXPECT_EQ(pool.acquire(), nullptr);
+  EXPECT_EQ(pool.size(), 0u);
+  EXPECT_EQ(log.count_lines("|-ERROR-|\tEchogram texture not made: null class id 'p_bmp_render'"), 1u)
+      << log.text();
+}
