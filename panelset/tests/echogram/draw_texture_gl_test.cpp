@@ -63,6 +63,8 @@ void write_column(i_gui_draw_texture_data* holder, const std::vector<uint8_t>& c
 long differing_pixels(const s_rgba_image& a, const s_rgba_image& b) {
   if (a.pixels.size() != b.pixels.size())
     return long(std::max(a.pixels.size(), b.pixels.size()) / 4);
+  if (a.pixels == b.pixels)
+    return 0;
   long differing = 0;
   for (size_t at = 0; at < a.pixels.size(); at += 4)
     differing += !std::equal(&a.pixels[at], &a.pixels[at] + 4, &b.pixels[at]);
@@ -72,6 +74,12 @@ long differing_pixels(const s_rgba_image& a, const s_rgba_image& b) {
 class draw_texture_gl : public ::testing::Test {
 protected:
   void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+    // These draw on one thread; the threads here are the software
+    // renderer's own, which ThreadSanitizer cannot see into. The holders'
+    // threaded hand-over is tested without GL.
+    GTEST_SKIP() << "GL drawing is not checked under ThreadSanitizer";
+#endif
     ASSERT_NE(m_canvas.surface(), nullptr) << "no headless GL surface";
     ASSERT_TRUE(is_frame_buffer_supported()) << "the headless driver has frame buffers";
     i_gpu_programm* program = m_canvas.surface()->get_program(L"palette");
@@ -113,7 +121,8 @@ TEST_F(draw_texture_gl, the_ring_shows_what_an_image_scrolled_per_line_shows) {
     i_gui_draw_texture_data* holder = make(fbo);
     holder->set_palette(nullptr, m_palette);
     holder->set_gain(1.0f);
-    s_test::s_scrolled_echogram reference(1024, rows);
+    // Only the newest columns show: the reference keeps a few more than that.
+    s_test::s_scrolled_echogram reference(256, rows);
     const std::vector<int> runs =
         fbo ? std::vector<int>{1, 3, 12, 7, 12, 5, 11, 12} : std::vector<int>{1, 40, 300, 7, 1500, 12, 90};
     int line = 0, draws = 0, compared = 0, wrapped = 0;
@@ -126,10 +135,12 @@ TEST_F(draw_texture_gl, the_ring_shows_what_an_image_scrolled_per_line_shows) {
         holder->commit_line();
         reference.push(column.data());
       }
-      const s_rgba_image drawn = frame([&] { holder->draw(surface()); });
+      surface()->clear();
+      holder->draw(surface());
       const int columns = holder->texture_width();
       if (fbo && line % columns >= view && ++draws % 9 != 0)
         continue;
+      const s_rgba_image drawn = m_canvas.frame();
       ++compared;
       wrapped += line % columns < view;
       const s_rgba_image expected = frame([&] { reference.draw(surface(), m_palette, 1.0f, view, view); });

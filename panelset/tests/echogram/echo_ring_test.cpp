@@ -15,8 +15,8 @@ TEST(echo_ring, the_visible_columns_come_from_one_or_two_quads) {
     int count;
     s_ring_piece first, second;
   } cases[] = {
-      {"nothing written yet: the ring's right part", 1024, 0, 600, 0, 600, 0, 600, 1, {424, 600, 0, 600}},
-      {"the newest line rightmost", 1024, 700, 600, 0, 600, 0, 600, 1, {100, 600, 0, 600}},
+      {"nothing written yet: the ring's right part", 1024, 0, 600, 0, 600, 0, 600, 1, {424, 600, 0, 600}, {}},
+      {"the newest line rightmost", 1024, 700, 600, 0, 600, 0, 600, 1, {100, 600, 0, 600}, {}},
       {"wrapping: older at the ring's end, newer from 0",
        1024,
        1500,
@@ -59,8 +59,9 @@ TEST(echo_ring, the_visible_columns_come_from_one_or_two_quads) {
        0,
        1500,
        1,
-       {0, 1024, 476, 1024}},
-      {"a part, stretched twice", 1024, 0, 500, 100, 50, 20, 100, 1, {624, 50, 20, 100}},
+       {0, 1024, 476, 1024},
+       {}},
+      {"a part, stretched twice", 1024, 0, 500, 100, 50, 20, 100, 1, {624, 50, 20, 100}, {}},
       {"a part that wraps keeps the stretch in each piece",
        1024,
        376,
@@ -81,7 +82,8 @@ TEST(echo_ring, the_visible_columns_come_from_one_or_two_quads) {
        0,
        400,
        1,
-       {0, 124, 152, 248}},
+       {0, 124, 152, 248},
+       {}},
       {"a part reaching past the newest column is cut",
        1024,
        0,
@@ -91,9 +93,10 @@ TEST(echo_ring, the_visible_columns_come_from_one_or_two_quads) {
        0,
        400,
        1,
-       {924, 100, 0, 200}},
-      {"an empty source", 1024, 0, 500, 0, 0, 0, 100, 0, {}},
-      {"no ring", 0, 0, 500, 0, 500, 0, 500, 0, {}},
+       {924, 100, 0, 200},
+       {}},
+      {"an empty source", 1024, 0, 500, 0, 0, 0, 100, 0, {}, {}},
+      {"no ring", 0, 0, 500, 0, 500, 0, 500, 0, {}, {}},
   };
   for (const auto& c : cases) {
     s_ring_piece out[2];
