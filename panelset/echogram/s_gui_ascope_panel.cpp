@@ -16,22 +16,11 @@ s_gui_ascope_panel::s_gui_ascope_panel(const s_texture_factory& textures) {
 }
 
 s_gui_ascope_panel::~s_gui_ascope_panel() {
-  safe_release(m_palette);
-  safe_release(m_table);
   safe_release(m_bitmap);
 }
 
 void s_gui_ascope_panel::set_palette(s_colors::i_dyn_color_tbl* table, i_bitmap* palette) {
-  if (table)
-    table->add_ref();
-  if (palette)
-    palette->add_ref();
-  safe_release(m_table);
-  safe_release(m_palette);
-  m_table = table;
-  m_palette = palette;
-  s_echo_index_table index;
-  index.build(m_table, m_palette);
+  s_echo_index_table index = m_palette.set(table, palette);
   std::lock_guard lock(m_lock);
   std::swap(m_index, index);
 }
@@ -70,7 +59,7 @@ void s_gui_ascope_panel::draw(i_double_buffer* surface) {
     m_bitmap->upload(0, 0, columns, rows, m_upload, pf_luminance);
   const int width = get_width(), height = get_height();
   const tpl_s_color<uint8_t> white{255, 255, 255, 255};
-  draw_through_palette(surface, m_palette, m_bitmap, m_gain.load(std::memory_order_relaxed), [&] {
+  draw_through_palette(surface, m_palette.palette(), m_bitmap, m_gain.load(std::memory_order_relaxed), [&] {
     const s_rect src{0, 0, columns, rows};
     const s_rect right{columns, 0, columns, height};
     const s_rect left{columns, 0, -columns, height}; // mirrored

@@ -7,6 +7,7 @@
 #include "panelset/echogram/s_echo_index_table.h"
 #include "panelset/echogram/s_gui_exeption.h"
 #include "panelset/echogram/s_texture_factory.h"
+#include "panelset/echogram/s_view_palette.h"
 
 namespace s_core::s_gui {
 
@@ -47,8 +48,7 @@ public:
 private:
   tpl_s_color<uint8_t> m_line_color{0, 0, 0, 255};
   s_graph::i_bitmap* m_bitmap = nullptr;
-  s_colors::i_dyn_color_tbl* m_table = nullptr;
-  s_graph::i_bitmap* m_palette = nullptr;
+  s_view_palette m_palette;
   std::atomic<float> m_gain{1.0f};
   uint8_t m_upload[rows * columns] = {}; // the UI thread's copy
 

@@ -12,8 +12,6 @@ s_gui_echo_texture_data::s_gui_echo_texture_data(e_full_queue full, int slots, b
 }
 
 s_gui_echo_texture_data::~s_gui_echo_texture_data() {
-  safe_release(m_palette);
-  safe_release(m_table);
   safe_release(m_ring);
 }
 
@@ -50,17 +48,7 @@ void s_gui_echo_texture_data::set_gain(float gain) {
 }
 
 void s_gui_echo_texture_data::set_palette(s_colors::i_dyn_color_tbl* table, i_bitmap* palette) {
-  if (table)
-    table->add_ref();
-  if (palette)
-    palette->add_ref();
-  safe_release(m_table);
-  safe_release(m_palette);
-  m_table = table;
-  m_palette = palette;
-  s_echo_index_table index;
-  index.build(m_table, m_palette);
-  m_queue.set_index_table(index);
+  m_queue.set_index_table(m_palette.set(table, palette));
 }
 
 void s_gui_echo_texture_data::commit_line() {
@@ -105,7 +93,7 @@ void s_gui_echo_texture_data::draw_columns(i_double_buffer* surface, int src_x, 
   if (!count)
     return;
   const tpl_s_color<uint8_t> white{255, 255, 255, 255};
-  draw_through_palette(surface, m_palette, m_ring, m_gain.load(std::memory_order_relaxed), [&] {
+  draw_through_palette(surface, m_palette.palette(), m_ring, m_gain.load(std::memory_order_relaxed), [&] {
     for (int k = 0; k < count; ++k) {
       const s_rect from{pieces[k].src_x, src_y, pieces[k].src_width, src_height};
       const s_rect to{pieces[k].dst_x, dst.y, pieces[k].dst_width, dst.height};

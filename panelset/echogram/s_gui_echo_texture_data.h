@@ -6,6 +6,7 @@
 #include "panelset/controls/s_gui_ctrl.h"
 #include "panelset/echogram/i_gui_draw_texture_data.h"
 #include "panelset/echogram/s_echo_column_queue.h"
+#include "panelset/echogram/s_view_palette.h"
 
 namespace s_core::s_gui {
 
@@ -64,8 +65,7 @@ private:
 
   const bool m_luminance;
   std::atomic<float> m_gain{1.0f};
-  s_colors::i_dyn_color_tbl* m_table = nullptr;
-  s_graph::i_bitmap* m_palette = nullptr;
+  s_view_palette m_palette;
   int64_t m_end = 0;            // lines placed in the ring so far
   std::vector<uint8_t> m_taken; // the columns of one take
 };
