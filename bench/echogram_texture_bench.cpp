@@ -11,8 +11,9 @@
 //   the amplitudes, commit), the drawer taking the columns every 12 lines;
 // - echogram_line: the same with a frame every 12 lines, per line (the
 //   upload of its column and a twelfth of the draw);
-// - echogram_frame: one new line, its upload and the 1024 x 512 echogram
-//   drawn through the palette, finished;
+// - echogram_frame: one new line, its upload and the 1024-column echogram
+//   drawn through the palette, finished, 512 rows high (the software
+//   renderer's fill dominates) or 32 (the texture work shows);
 // - echogram_frame_scrolled: that frame kept the plain way, the whole image
 //   moved one column and uploaded.
 // "allocs" counts heap allocations per line or frame once warm, the GL
@@ -89,22 +90,22 @@ gl_fixture& gl() {
   return f;
 }
 
-i_gui_draw_texture_data* make_holder(bool fbo) {
+i_gui_draw_texture_data* make_holder(bool fbo, int shown_height) {
   i_gui_draw_texture_data* holder =
       fbo ? static_cast<i_gui_draw_texture_data*>(new s_gui_fbo_draw_texture_data())
           : new s_gui_sw_draw_texture_data();
-  holder->set_size(width, height);
+  holder->set_size(width, shown_height);
   holder->set_palette(gl().bar->color_table(), gl().bar->palette());
   holder->set_gain(gl().bar->gain_factor());
   return holder;
 }
 
-void run(benchmark::State& state, bool fbo, bool per_frame) {
+void run(benchmark::State& state, bool fbo, bool per_frame, int shown_height) {
   if (!gl().canvas.surface()) {
     state.SkipWithError("no headless GL surface");
     return;
   }
-  i_gui_draw_texture_data* holder = make_holder(fbo);
+  i_gui_draw_texture_data* holder = make_holder(fbo, shown_height);
   s_graph::i_double_buffer* surface = gl().canvas.surface();
   size_t k = 0;
   const auto line = [&] {
@@ -166,11 +167,11 @@ void BM_echogram_writer(benchmark::State& state) {
 }
 
 void BM_echogram_line(benchmark::State& state) {
-  run(state, state.range(0) != 0, false);
+  run(state, state.range(0) != 0, false, height);
 }
 
 void BM_echogram_frame(benchmark::State& state) {
-  run(state, state.range(0) != 0, true);
+  run(state, state.range(0) != 0, true, int(state.range(1)));
 }
 
 // The same frame with the image moved and uploaded whole.
@@ -193,7 +194,7 @@ void BM_echogram_frame_scrolled(benchmark::State& state) {
         for (int r = 0; r < rows; ++r)
           column[r] = index.index(values[r]);
         image.push(column.data());
-        image.draw(surface, gl().bar->palette(), gl().bar->gain_factor(), width, height);
+        image.draw(surface, gl().bar->palette(), gl().bar->gain_factor(), width, int(state.range(0)));
         glFinish();
       });
   state.SetItemsProcessed(int64_t(state.iterations()));
@@ -202,6 +203,7 @@ void BM_echogram_frame_scrolled(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_echogram_writer)->ArgName("fbo")->Arg(1)->Arg(0);
-BENCHMARK(BM_echogram_line)->ArgName("fbo")->Arg(1)->Arg(0);
-BENCHMARK(BM_echogram_frame)->ArgName("fbo")->Arg(1)->Arg(0);
-BENCHMARK(BM_echogram_frame_scrolled);
+// GL work finishes on the renderer's threads: wall time is what counts.
+BENCHMARK(BM_echogram_line)->ArgName("fbo")->Arg(1)->Arg(0)->UseRealTime();
+BENCHMARK(BM_echogram_frame)->ArgNames({"fbo", "rows"})->ArgsProduct({{1, 0}, {height, 32}})->UseRealTime();
+BENCHMARK(BM_echogram_frame_scrolled)->ArgName("rows")->Arg(height)->Arg(32)->UseRealTime();
