@@ -87,9 +87,13 @@ protected:
     safe_release(program);
     m_palette = marked_palette();
   }
-  void TearDown() override { safe_release(m_palette); }
+  void TearDown() override {
+    safe_release(m_palette);
+  }
 
-  i_double_buffer* surface() { return m_canvas.surface(); }
+  i_double_buffer* surface() {
+    return m_canvas.surface();
+  }
   template <class Draw> s_rgba_image frame(Draw draw) {
     surface()->clear();
     draw();
