@@ -1,23 +1,16 @@
 #include "rigtune/pages/link_params.h"
 
+#include "links/ipwire/param_text.h"
 #include "platform/decimal_text.h"
 #include "platform/wformat.h"
 
 namespace s_core::s_rigtune {
 
 std::vector<std::pair<std::wstring, std::wstring>> parse_link_params(const std::wstring& param) {
+  // Read as the link modules read them.
   std::vector<std::pair<std::wstring, std::wstring>> pairs;
-  size_t at = 0;
-  for (;;) {
-    const size_t colon = param.find(L':', at);
-    if (colon == std::wstring::npos)
-      break;
-    const size_t semicolon = param.find(L';', colon + 1);
-    if (semicolon == std::wstring::npos)
-      break;
-    pairs.emplace_back(param.substr(at, colon - at), param.substr(colon + 1, semicolon - colon - 1));
-    at = semicolon + 1;
-  }
+  s_io::for_each_param(
+      param, [&](const std::wstring& key, const std::wstring& value) { pairs.emplace_back(key, value); });
   return pairs;
 }
 

@@ -9,9 +9,7 @@
 // write and read them.
 namespace s_core::s_rigtune {
 
-// The key and value pairs of a parameter text: from the start, a key runs
-// to the next ':' and its value to the next ';'; scanning goes on after that
-// ';' and stops when no ':' follows or a value has no closing ';'.
+// The key and value pairs of a parameter text, as the link modules read it.
 std::vector<std::pair<std::wstring, std::wstring>> parse_link_params(const std::wstring& param);
 // The value of the first pair with this key; nothing found gives false.
 bool find_link_param(const std::wstring& param, const std::wstring& key, std::wstring& value);

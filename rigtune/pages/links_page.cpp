@@ -13,21 +13,12 @@ s_links_page::~s_links_page() {
 void s_links_page::fill() {
   view().set_columns(id_list, {L"ID", L"Device", L"Type", L"Port", L"Params"});
   m_core.set_port_observer(this);
-  m_observing = true;
+  subscribed([this] { m_core.set_port_observer(nullptr); });
   rebuild();
 }
 
-void s_links_page::on_close() {
-  // Waits for a call in progress on another thread; none comes after.
-  if (m_observing)
-    m_core.set_port_observer(nullptr);
-  m_observing = false;
-  s_sheet_page::on_close();
-}
-
 void s_links_page::on_changed() {
-  // Any thread: only hand the rebuild to the page's own.
-  view().post([this] { rebuild(); });
+  post_rebuild();
 }
 
 void s_links_page::on_port_record(s_port_record& record) {
@@ -42,8 +33,6 @@ std::wstring s_links_page::port_text(const s_port_row& row) {
 }
 
 void s_links_page::rebuild() {
-  if (!is_open())
-    return;
   m_rows.clear();
   m_core.enum_ports(this);
   std::vector<t_row> rows;
@@ -62,9 +51,7 @@ void s_links_page::update_buttons() {
 void s_links_page::on_command(int id) {
   switch (id) {
   case id_list:
-    m_current = view().selection(id_list);
-    if (m_current >= int(m_rows.size()))
-      m_current = -1;
+    m_current = selected_row(id_list, m_rows.size());
     update_buttons();
     break;
   case id_add: add(); break;

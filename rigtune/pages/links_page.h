@@ -21,7 +21,6 @@ public:
   ~s_links_page() override;
 
   void on_command(int id) override;
-  void on_close() override;
 
   // The "Port" column's text.
   static std::wstring port_text(const s_port_row& row);
@@ -32,7 +31,7 @@ protected:
 private:
   void on_port_record(s_port_record& record) override;
   void on_changed() override;
-  void rebuild();
+  void rebuild() override;
   void update_buttons();
   void add();
   void edit();
@@ -43,7 +42,6 @@ private:
   i_dialog_runner& m_runner;
   std::vector<s_port_row> m_rows;
   int m_current = -1;
-  bool m_observing = false;
 };
 
 } // namespace s_core::s_rigtune

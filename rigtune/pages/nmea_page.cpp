@@ -40,15 +40,8 @@ void s_nmea_page::fill() {
   }
   view().set_rows(id_catalogue, rows);
   m_core.add_nmea_observer(this);
-  m_observing = true;
-  view().post([this] { rebuild(); });
-}
-
-void s_nmea_page::on_close() {
-  if (m_observing)
-    m_core.remove_nmea_observer(this);
-  m_observing = false;
-  s_sheet_page::on_close();
+  subscribed([this] { m_core.remove_nmea_observer(this); });
+  post_rebuild();
 }
 
 void s_nmea_page::read_catalogue() {
@@ -82,13 +75,10 @@ void s_nmea_page::on_nmea_device(s_nmea_device_record& record) {
 }
 
 void s_nmea_page::on_changed() {
-  // Any thread: only hand the rebuild to the page's own.
-  view().post([this] { rebuild(); });
+  post_rebuild();
 }
 
 void s_nmea_page::rebuild() {
-  if (!is_open())
-    return;
   m_devices.clear();
   m_core.enum_nmea_devices(this);
   show_tree();

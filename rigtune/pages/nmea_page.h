@@ -35,7 +35,6 @@ public:
   ~s_nmea_page() override;
 
   void on_command(int id) override;
-  void on_close() override;
 
   e_kind selected_kind() const { return m_kind; }
 
@@ -55,7 +54,7 @@ private:
   void on_changed() override;
 
   void read_catalogue();
-  void rebuild();
+  void rebuild() override;
   void show_tree();
   void select_item();
   void update_buttons();
@@ -78,7 +77,6 @@ private:
   size_t m_device = 0;
   std::wstring m_group;
   bool m_under_in = false;
-  bool m_observing = false;
 };
 
 } // namespace s_core::s_rigtune

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <utility>
 
 #include "rigtune/pages/dialog_view.h"
 
@@ -24,11 +25,34 @@ public:
     m_view = &view;
     fill();
   }
-  void on_close() override { m_view = nullptr; }
+  // Ends the page's subscription to the core first: the core waits for a
+  // call in progress on another thread, and none comes after.
+  void on_close() override {
+    if (m_unsubscribe)
+      std::exchange(m_unsubscribe, nullptr)();
+    m_view = nullptr;
+  }
 
 protected:
   // Fills the controls of the page that has just been opened.
   virtual void fill() = 0;
+  // How the page's subscription to the core ends when the page closes.
+  void subscribed(std::function<void()> unsubscribe) { m_unsubscribe = std::move(unsubscribe); }
+  // From any thread (the core's change callbacks): rebuilds the page later on
+  // its own thread, if it is still open then.
+  void post_rebuild() {
+    m_view->post([this] {
+      if (is_open())
+        rebuild();
+    });
+  }
+  // The selected row of a list of `count` rows, or -1.
+  int selected_row(int id, size_t count) {
+    const int row = m_view->selection(id);
+    return row >= 0 && size_t(row) < count ? row : -1;
+  }
+  // What post_rebuild runs; pages that post no rebuild keep this.
+  virtual void rebuild() {}
   void set_modified(bool on) {
     m_modified = on;
     if (m_modified_listener)
@@ -40,6 +64,7 @@ private:
   i_dialog_view* m_view = nullptr;
   bool m_modified = false;
   std::function<void()> m_modified_listener;
+  std::function<void()> m_unsubscribe;
 };
 
 } // namespace s_core::s_rigtune

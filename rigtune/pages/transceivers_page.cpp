@@ -57,14 +57,11 @@ void s_transceivers_page::fill() {
                      {L"ID", L"Device", L"Serial \u2116", L"Port", L"Type", L"Status", L"Version", L"CRC"});
   fill_interfaces();
   m_core.add_transceiver_observer(this);
-  m_observing = true;
+  subscribed([this] { m_core.remove_transceiver_observer(this); });
   rebuild();
 }
 
 void s_transceivers_page::on_close() {
-  if (m_observing)
-    m_core.remove_transceiver_observer(this);
-  m_observing = false;
   if (is_open())
     view().kill_timer();
   s_sheet_page::on_close();
@@ -92,13 +89,10 @@ void s_transceivers_page::on_transceiver(s_transceiver_record& record) {
 }
 
 void s_transceivers_page::on_changed() {
-  // Any thread: only hand the rebuild to the page's own.
-  view().post([this] { rebuild(); });
+  post_rebuild();
 }
 
 void s_transceivers_page::rebuild() {
-  if (!is_open())
-    return;
   m_rows.clear();
   m_core.enum_transceivers(this);
   std::vector<t_row> rows;
@@ -146,9 +140,7 @@ void s_transceivers_page::show_settings(const s_transceiver_record& record) {
 void s_transceivers_page::on_command(int id) {
   switch (id) {
   case id_list:
-    m_current = view().selection(id_list);
-    if (m_current >= int(m_rows.size()))
-      m_current = -1;
+    m_current = selected_row(id_list, m_rows.size());
     update_buttons();
     break;
   case id_refresh: refresh(); break;

@@ -59,7 +59,7 @@ private:
   void on_changed() override;
 
   void fill_interfaces();
-  void rebuild();
+  void rebuild() override;
   void update_buttons();
   void show_settings(const s_transceiver_record& record);
   void begin_wait();
@@ -74,7 +74,6 @@ private:
   i_dialog_runner& m_runner;
   std::vector<s_transceiver_record> m_rows;
   int m_current = -1;
-  bool m_observing = false;
 };
 
 } // namespace s_core::s_rigtune

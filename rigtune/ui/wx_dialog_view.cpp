@@ -73,7 +73,7 @@ void s_wx_dialog_view::on_command(wxCommandEvent& event) {
   if (m_quiet_depth > 0)
     return;
   const int id = event.GetId();
-  auto* dialog = wxDynamicCast(m_window, wxDialog);
+  auto* dialog = dynamic_cast<wxDialog*>(m_window);
   if (dialog && event.GetEventType() == wxEVT_BUTTON && (id == id_ok || id == id_cancel)) {
     if (id == id_cancel)
       dialog->EndModal(wxID_CANCEL);

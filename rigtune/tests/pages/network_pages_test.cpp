@@ -155,21 +155,6 @@ protected:
     page_fixture::TearDown();
   }
 
-  // The port's entry and user.
-  std::pair<s_link_entry, std::wstring> port(const std::wstring& link_id) {
-    struct s_find final : i_links_enumerator_listener {
-      void on_port_record(s_port_record& record) override {
-        if (record.link->get_entry()->id == id)
-          found = {*record.link->get_entry(), record.user};
-      }
-      std::wstring id;
-      std::pair<s_link_entry, std::wstring> found;
-    } find;
-    find.id = link_id;
-    m_core->enum_ports(&find);
-    return find.found;
-  }
-
   std::unique_ptr<page> m_page;
 };
 

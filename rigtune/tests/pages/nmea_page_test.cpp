@@ -84,18 +84,7 @@ protected:
     EXPECT_TRUE(m_core->get_nmea_device(id, record));
     return record;
   }
-  std::wstring user_of(const std::wstring& link_id) {
-    struct s_find final : i_links_enumerator_listener {
-      void on_port_record(s_port_record& r) override {
-        if (r.link->get_entry()->id == id)
-          user = r.user;
-      }
-      std::wstring id, user;
-    } find;
-    find.id = link_id;
-    m_core->enum_ports(&find);
-    return find.user;
-  }
+  std::wstring user_of(const std::wstring& link_id) { return port(link_id).second; }
 
   std::unique_ptr<page> m_page;
 };

@@ -1,9 +1,11 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "rigtune/tests/core/rigtune_fixture.h"
 #include "rigtune/tests/pages/fake_view.h"
+#include "shared/i_link.h"
 #include "shared/i_link_enumerator.h"
 #include "shared/i_wirehub.h"
 
@@ -65,6 +67,22 @@ protected:
   void TearDown() override {
     EXPECT_TRUE(m_runner.all_shown());
     rigtune_fixture::TearDown();
+  }
+
+  // The core's port of this link id: its entry and its user (empty when
+  // there is no such port).
+  std::pair<s_link_entry, std::wstring> port(const std::wstring& link_id) {
+    struct s_find final : s_rigtune::i_links_enumerator_listener {
+      void on_port_record(s_rigtune::s_port_record& record) override {
+        if (record.link && record.link->get_entry()->id == id)
+          found = {*record.link->get_entry(), record.user};
+      }
+      std::wstring id;
+      std::pair<s_link_entry, std::wstring> found;
+    } find;
+    find.id = link_id;
+    m_core->enum_ports(&find);
+    return find.found;
   }
 
   s_fake_runner m_runner;

@@ -61,6 +61,14 @@ protected:
          L"enable_listen:1;enable_send:1;dst:" + dst + L";proto:udp;port_listen:40501;port_send:40500;"});
     m_view->run_posted();
   }
+  // The same, installed, and selected in the list.
+  void found_installed(uint32_t serial, uint8_t type_code, uint8_t last_octet) {
+    found(serial, type_code, last_octet);
+    m_core->set_transceiver_state(L"DEV2", state_installed);
+    m_core->notify_transceiver_observers();
+    m_view->run_posted();
+    m_view->choose(page::id_list, row_of(L"DEV2"));
+  }
   int row_of(const std::wstring& id) {
     const auto& rows = (*m_view)[page::id_list].rows;
     for (size_t i = 0; i < rows.size(); ++i)
@@ -149,11 +157,7 @@ TEST_F(transceivers_page, buttons_follow_the_state) {
 // its Change button.
 TEST_F(transceivers_page, bands_show_by_their_kind) {
   s_fake_view& view = open(*m_page);
-  found(66, 66, 3);
-  m_core->set_transceiver_state(L"DEV2", state_installed);
-  m_core->notify_transceiver_observers();
-  view.run_posted();
-  view.choose(page::id_list, row_of(L"DEV2"));
+  found_installed(66, 66, 3);
   EXPECT_EQ(view[page::id_hf_frequency].text, L"");
   EXPECT_FALSE(view[page::id_hf_change].enabled);
   EXPECT_EQ(view[page::id_lf_frequency].text, L"50000");
@@ -334,11 +338,7 @@ TEST(service_dialogs, values_stay_in_their_ranges) {
 // sheet for one timer period.
 TEST_F(transceivers_page, service_commands_wait_one_second_for_replies) {
   s_fake_view& view = open(*m_page);
-  found(88, 207, 4);
-  m_core->set_transceiver_state(L"DEV2", state_installed);
-  m_core->notify_transceiver_observers();
-  view.run_posted();
-  view.choose(page::id_list, row_of(L"DEV2"));
+  found_installed(88, 207, 4);
   m_runner.expect(s_change_frequency_dialog::template_id, [](s_fake_view& d, i_dialog_logic&) {
     EXPECT_EQ(d[1089].text, L"200000");
     d.type(1089, L"120000");
