@@ -1,7 +1,5 @@
 #include "rigtune/pages/network_pages.h"
 
-#include "platform/utf16.h"
-#include "platform/wformat.h"
 #include "rigtune/core/module_tables.h"
 #include "rigtune/core/s_main_tuner.h"
 #include "rigtune/pages/data_exchange.h"

@@ -1,14 +1,16 @@
-// The utility as the operator meets it, under a virtual X server: it is
-// copied into an installation of its own (with a driver in the operator's
-// place, rigtune_probe.cpp), refuses to start beside a running program,
-// asks for the service password, shows every page, saves a scripted edit
-// to configuration.xml and ends cleanly. With RIGTUNE_PICTURES set to a
-// folder, the pictures of the pages go there (tools/rigtune-pictures).
+// The utility as the operator meets it, on a virtual X server: it is copied
+// into an installation of its own (with a driver in the operator's place,
+// rigtune_probe.cpp), refuses to start beside a running program, asks for
+// the service password, shows every page, saves a scripted edit to
+// configuration.xml and ends cleanly. With RIGTUNE_PICTURES set to a folder,
+// the pictures of the pages go there (tools/rigtune-pictures).
 #include <gmock/gmock.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -36,6 +38,53 @@ std::string file_text(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// An Xvfb of the test's own. The server picks a free display number itself
+// (-displayfd), so tests started side by side never reach for the same one;
+// it does not reset between the runs of one test (a client that comes while
+// it resets may wait for ever).
+class s_virtual_display {
+public:
+  s_virtual_display() {
+    int ready[2];
+    if (::pipe(ready) != 0)
+      return;
+    m_server = ::fork();
+    if (m_server == 0) {
+      ::close(ready[0]);
+      const std::string fd = std::to_string(ready[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0",
+               "1280x1024x24", nullptr);
+      ::_exit(127);
+    }
+    ::close(ready[1]);
+    char number[16] = {};
+    for (size_t got = 0; got < sizeof number - 1;) {
+      const ssize_t n = ::read(ready[0], number + got, sizeof number - 1 - got);
+      if (n <= 0 || number[got + size_t(n) - 1] == '\n')
+        break;
+      got += size_t(n);
+    }
+    ::close(ready[0]);
+    if (number[0] >= '0' && number[0] <= '9')
+      m_display = ":" + std::string(number, std::strcspn(number, "\n"));
+  }
+  ~s_virtual_display() {
+    if (m_server > 0) {
+      ::kill(m_server, SIGTERM);
+      ::waitpid(m_server, nullptr, 0);
+    }
+  }
+  s_virtual_display(const s_virtual_display&) = delete;
+  s_virtual_display& operator=(const s_virtual_display&) = delete;
+
+  // ":<number>", or empty when the server did not start.
+  const std::string& name() const { return m_display; }
+
+private:
+  pid_t m_server = -1;
+  std::string m_display;
+};
+
 class gui : public testing::Test {
 protected:
   void SetUp() override {
@@ -47,12 +96,13 @@ protected:
                    file_text(fs::path(KVR_SOURCE_DIR) / "rigtune/tests/ui/data/gui.xml"));
     // The test holds the other programs' locks in this runtime folder too.
     ::setenv("XDG_RUNTIME_DIR", m_folder.runtime().c_str(), 1);
+    ASSERT_FALSE(m_display.name().empty()) << "Xvfb did not start";
   }
 
-  // Runs the installed utility under xvfb-run with the driver's scenario.
+  // Runs the installed utility on the display with the driver's scenario.
   s_run run(const std::string& scenario, const std::string& pictures = "") {
     int out[2];
-    if (::pipe(out) != 0)
+    if (m_display.name().empty() || ::pipe(out) != 0)
       return {};
     const std::string program = (m_folder.bin() / "rigtune").string();
     const pid_t child = ::fork();
@@ -60,13 +110,14 @@ protected:
       ::dup2(out[1], 1);
       ::close(out[0]);
       ::close(out[1]);
+      ::setenv("DISPLAY", m_display.name().c_str(), 1);
       // Nothing of the user's: settings, desktop bus, leak reports of GTK.
       ::setenv("HOME", m_folder.root().c_str(), 1);
       ::setenv("NO_AT_BRIDGE", "1", 1);
       const char* asan = std::getenv("ASAN_OPTIONS");
       ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-      ::execlp("timeout", "timeout", "60", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", program.c_str(),
-               scenario.c_str(), pictures.empty() ? nullptr : pictures.c_str(), nullptr);
+      ::execlp("timeout", "timeout", "60", program.c_str(), scenario.c_str(),
+               pictures.empty() ? nullptr : pictures.c_str(), nullptr);
       ::_exit(127);
     }
     ::close(out[1]);
@@ -90,6 +141,7 @@ protected:
   }
 
   s_installed_folder m_folder;
+  s_virtual_display m_display;
 };
 
 // Beside the display program, or another utility, nothing starts: no log,
