@@ -102,9 +102,19 @@ void s_main_tuner::remove_port(const std::wstring& link_id) {
 }
 
 void s_main_tuner::free_port(const std::wstring& link_id) {
-  t_lock lock(m_lock);
-  if (s_port_record* port = find_port_locked(link_id))
-    port->user = free_id;
+  set_port_user(link_id, free_id);
+}
+
+bool s_main_tuner::configure_port(const s_link_entry& entry) {
+  {
+    t_lock lock(m_lock);
+    s_port_record* port = find_port_locked(entry.id);
+    if (!port)
+      return false;
+    port->link->configure(&entry);
+  }
+  notify_port_observers();
+  return true;
 }
 
 bool s_main_tuner::set_port_user_locked(const std::wstring& link_id, const std::wstring& user) {
@@ -263,16 +273,39 @@ bool s_main_tuner::create_nmea_device() {
 }
 
 void s_main_tuner::remove_nmea_device(const std::wstring& device_id) {
+  bool port_freed;
   {
     t_lock lock(m_lock);
     const auto it = std::find_if(m_nmea_devices.begin(), m_nmea_devices.end(),
                                  [&](const auto& record) { return record->device_id == device_id; });
     if (it == m_nmea_devices.end())
       return;
-    free_port((*it)->link_id);
+    port_freed = set_port_user_locked((*it)->link_id, free_id);
     m_nmea_devices.erase(it);
   }
+  if (port_freed)
+    notify_port_observers();
   notify_nmea_observers();
+}
+
+bool s_main_tuner::get_nmea_device(const std::wstring& device_id, s_nmea_device_record& copy) {
+  t_lock lock(m_lock);
+  for (const auto& record : m_nmea_devices)
+    if (record->device_id == device_id) {
+      copy = *record;
+      return true;
+    }
+  return false;
+}
+
+bool s_main_tuner::update_nmea_device(const s_nmea_device_record& changed) {
+  t_lock lock(m_lock);
+  for (auto& record : m_nmea_devices)
+    if (record->device_id == changed.device_id) {
+      *record = changed;
+      return true;
+    }
+  return false;
 }
 
 void s_main_tuner::enum_nmea_devices(i_nmeas_enumerator_listener* listener) {

@@ -90,7 +90,11 @@ public:
   // link with the module; false when no id is free or the link is refused.
   bool create_port(s_link_entry& entry, const std::wstring& link_module_path);
   void remove_port(const std::wstring& link_id);
+  // The port's user becomes "FREE".
   void free_port(const std::wstring& link_id);
+  // Gives the port whose link id is entry.id the entry's port and parameter
+  // text; false when there is no such port.
+  bool configure_port(const s_link_entry& entry);
   void set_port_user(const std::wstring& link_id, const std::wstring& user);
   void enum_ports(i_links_enumerator_listener* listener);
   void enumerate_serial_ports(s_io::i_link_enumerator_listener* listener);
@@ -124,7 +128,13 @@ public:
   // NMEA devices. create_nmea_device adds one with a new "DEV%d" id; false
   // (logged) when none is free.
   bool create_nmea_device();
+  // Its port's user becomes "FREE".
   void remove_nmea_device(const std::wstring& device_id);
+  // A page edits a copy of a device and puts it back by its id; false when
+  // the device is gone. Putting it back tells no observer: the page that
+  // edits it shows the change itself.
+  bool get_nmea_device(const std::wstring& device_id, s_nmea_device_record& copy);
+  bool update_nmea_device(const s_nmea_device_record& record);
   void enum_nmea_devices(i_nmeas_enumerator_listener* listener);
   void clear_nmea_devices();
   void add_nmea_observer(i_nmeas_enumerator_listener* observer) { m_nmea_observers.add(observer); }

@@ -82,7 +82,7 @@ TEST_F(main_tuner, nmea_device_ids_run_out_after_999) {
 }
 
 // Removing an NMEA device only releases its port; removing a transceiver
-// removes its port and the link.
+// removes its port and the link. The Ports page hears of both.
 TEST_F(main_tuner, removing_devices_frees_or_removes_their_ports) {
   ASSERT_TRUE(start(two_devices)) << m_log.text();
   EXPECT_THAT(ports(), ElementsAre("LINK1:DEV1", "LINK2:", "LINK3:DEV3"));
@@ -91,10 +91,11 @@ TEST_F(main_tuner, removing_devices_frees_or_removes_their_ports) {
 
   m_core->remove_nmea_device(L"DEV3");
   EXPECT_THAT(ports(), ElementsAre("LINK1:DEV1", "LINK2:", "LINK3:FREE"));
+  EXPECT_EQ(port_observer.changes, 1);
   m_core->remove_transceiver(L"DEV1");
   EXPECT_THAT(ports(), ElementsAre("LINK2:", "LINK3:FREE"));
   EXPECT_FALSE(m_core->links()->has_link(L"LINK1"));
-  EXPECT_EQ(port_observer.changes, 1);
+  EXPECT_EQ(port_observer.changes, 2);
   m_core->remove_transceiver(L"DEV1"); // gone: nothing
   m_core->set_port_observer(nullptr);
 }
@@ -112,6 +113,36 @@ TEST_F(main_tuner, created_ports_get_new_ids_and_the_kinds_module) {
   link->release();
   s_link_entry nowhere{L"", L"1", L""};
   EXPECT_FALSE(m_core->create_port(nowhere, L"links/absent.lci"));
+}
+
+// Pages hold ids, not records: they reconfigure a port and edit a copy of
+// an NMEA device by id, and an id that is gone changes nothing.
+TEST_F(main_tuner, pages_edit_ports_and_nmea_devices_by_id) {
+  ASSERT_TRUE(start(two_devices)) << m_log.text();
+  s_counting_observer port_observer;
+  m_core->set_port_observer(&port_observer);
+  EXPECT_TRUE(m_core->configure_port({L"LINK2", L"5", L"speed:9600;"}));
+  EXPECT_EQ(port_observer.changes, 1);
+  s_io::i_link* link = m_core->links()->get_link(L"LINK2");
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(*link->get_entry(), (s_link_entry{L"LINK2", L"5", L"speed:9600;"}));
+  link->release();
+  EXPECT_FALSE(m_core->configure_port({L"LINK9", L"5", L""}));
+  m_core->set_port_observer(nullptr);
+
+  s_nmea_device_record device;
+  ASSERT_TRUE(m_core->get_nmea_device(L"DEV3", device));
+  device.out_period_ms = 200;
+  device.inputs.set({L"Time", {L"ZDA"}, 0});
+  ASSERT_TRUE(m_core->update_nmea_device(device));
+  s_nmea_device_record again;
+  ASSERT_TRUE(m_core->get_nmea_device(L"DEV3", again));
+  EXPECT_EQ(again.out_period_ms, 200);
+  ASSERT_NE(again.inputs.find(L"Time"), nullptr);
+  EXPECT_THAT(again.inputs.find(L"Time")->names, ElementsAre(L"ZDA"));
+  m_core->remove_nmea_device(L"DEV3");
+  EXPECT_FALSE(m_core->update_nmea_device(device));
+  EXPECT_FALSE(m_core->get_nmea_device(L"DEV3", again));
 }
 
 // A search starts by dropping what was only found; installed transceivers

@@ -42,7 +42,7 @@ protected:
   void TearDown() override { s_core::safe_release(m_core); }
 
   bool start() {
-    m_core = new s_rigtune::s_main_tuner({s_io::create_wirehub, s_standin_units::create});
+    m_core = new s_rigtune::s_main_tuner(m_controllers);
     m_core->set_user_messages(&m_messages);
     return m_core->init(m_folder.base().c_str(), m_folder.file_name("configuration.xml").c_str(), true) &&
            m_core->init_modules();
@@ -56,6 +56,9 @@ protected:
 
   std::string saved_tree() const { return tree_text(read_configuration(m_folder)); }
 
+  // The real link controller and the device controller with stand-ins.
+  s_rigtune::s_main_tuner::s_controller_factories m_controllers{s_io::create_wirehub,
+                                                                s_standin_units::create};
   s_log_capture m_log;
   s_program_folder m_folder{"rigtune-tests"};
   s_recorded_messages m_messages;

@@ -1,0 +1,43 @@
+// What the pages read from outside: the port fields and parameter texts of
+// configured links, numbers typed into edits, and the bytes of a serial
+// port through the port monitor's feed. The first byte chooses how the feed
+// shows lines; the rest is taken both as text and as the port's bytes.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "rigtune/pages/data_exchange.h"
+#include "rigtune/pages/link_params.h"
+#include "rigtune/pages/monitor_feed.h"
+
+using namespace s_core::s_rigtune;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0)
+    return 0;
+  const uint8_t flags = data[0];
+  ++data;
+  --size;
+  std::wstring text;
+  for (size_t i = 0; i < size; ++i)
+    text += wchar_t(data[i]);
+  std::wstring value;
+  find_link_param(text, L"tx", value);
+  for (const auto& [key, found] : parse_link_params(text))
+    value = key + found;
+  dotted(lan_port_octets(text));
+  parse_integer(text);
+  parse_number(text);
+
+  s_monitor_feed feed([] {});
+  feed.set_show_time(flags & 1);
+  // Delivered in pieces, as a link does.
+  const size_t piece = 1 + flags / 2;
+  for (size_t at = 0; at < size; at += piece)
+    feed.receive(data + at, std::min(piece, size - at));
+  for (const std::wstring& line : feed.take_lines())
+    if (line.size() > s_monitor_feed::max_line)
+      __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "rigtune/pages/dialog_view.h"
+
+// The port field and parameter text of a link entry as the port dialogs
+// write and read them.
+namespace s_core::s_rigtune {
+
+// The key and value pairs of a parameter text, as the link modules read it.
+std::vector<std::pair<std::wstring, std::wstring>> parse_link_params(const std::wstring& param);
+// The value of the first pair with this key; nothing found gives false.
+bool find_link_param(const std::wstring& param, const std::wstring& key, std::wstring& value);
+
+// A LAN port field: the IPv4 address as a signed 32-bit decimal number whose
+// lowest byte is the first octet (192.168.1.10 is 167880896).
+std::wstring lan_port_field(const t_octets& octets);
+// The octets of a LAN port field (its leading number, as the C library reads
+// it; 0 without digits).
+t_octets lan_port_octets(const std::wstring& port_field);
+std::wstring dotted(const t_octets& octets);
+
+} // namespace s_core::s_rigtune

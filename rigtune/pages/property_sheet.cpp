@@ -1,0 +1,59 @@
+#include "rigtune/pages/property_sheet.h"
+
+#include "rigtune/core/s_main_tuner.h"
+
+namespace s_core::s_rigtune {
+
+s_property_sheet::s_property_sheet(s_main_tuner& core, i_dialog_runner& runner, s_password_store& passwords,
+                                   const std::wstring& program_folder)
+    : m_core(core), m_basic(core.get_config()->data(), program_folder, passwords, runner),
+      m_links(core, runner), m_transceivers(core, runner), m_nmea(core, runner), m_network(core.ridivi()),
+      m_merovax(core, core.kosval()), m_pages{
+                                          {s_basic_page::template_id, L"Basic", &m_basic, 0},
+                                          {s_links_page::template_id, L"Ports", &m_links, 0},
+                                          {s_transceivers_page::template_id, L"Transievers", &m_transceivers,
+                                           0},
+                                          {sensors_template, L"Sensors", &m_nmea, s_nmea_page::template_id},
+                                          {s_network_page::template_id, L"Network", &m_network, 0},
+                                          {s_merovax_page::template_id, L"Merovax", &m_merovax, 0}} {}
+
+bool s_property_sheet::modified() const {
+  for (const s_entry& entry : m_pages)
+    if (entry.page->modified())
+      return true;
+  return false;
+}
+
+void s_property_sheet::on_modified(std::function<void()> listener) {
+  for (const s_entry& entry : m_pages)
+    entry.page->on_modified(listener);
+}
+
+int s_property_sheet::write_pages() {
+  for (s_sheet_page* page : {static_cast<s_sheet_page*>(&m_basic), static_cast<s_sheet_page*>(&m_merovax),
+                             static_cast<s_sheet_page*>(&m_network)})
+    if (!page->apply()) {
+      for (size_t i = 0; i < m_pages.size(); ++i)
+        if (m_pages[i].page == page)
+          return int(i);
+    }
+  return -1;
+}
+
+int s_property_sheet::apply() {
+  const int refused = write_pages();
+  if (refused < 0)
+    m_core.save_configuration();
+  return refused;
+}
+
+bool s_property_sheet::ok(const t_ask& ask, int& refused) {
+  refused = write_pages();
+  if (refused >= 0)
+    return false;
+  if (ask(L"Do you want to save the configuration?", L"Save configuration"))
+    m_core.save_configuration();
+  return true;
+}
+
+} // namespace s_core::s_rigtune

@@ -1,0 +1,61 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "rigtune/pages/basic_page.h"
+#include "rigtune/pages/links_page.h"
+#include "rigtune/pages/network_pages.h"
+#include "rigtune/pages/nmea_page.h"
+#include "rigtune/pages/transceivers_page.h"
+
+namespace s_core::s_rigtune {
+
+// The utility's property sheet: six pages in a list, and what Apply and OK
+// do. Apply has the Basic, Merovax and Network pages write their controls
+// into the core and then saves the configuration; a page that refuses a
+// value keeps anything from being saved until it is put right.
+class s_property_sheet {
+public:
+  static constexpr wchar_t caption[] = L"Zorvik Verader Adudidodudor";
+  // The Sensors page: the NMEA page on a tab of its own inside it.
+  static constexpr int sensors_template = 133;
+
+  struct s_entry {
+    int template_id;
+    const wchar_t* title;
+    s_sheet_page* page;
+    int hosted_template; // the page's controls sit in this resource inside it; 0 for none
+  };
+
+  s_property_sheet(s_main_tuner& core, i_dialog_runner& runner, s_password_store& passwords,
+                   const std::wstring& program_folder);
+
+  const std::vector<s_entry>& pages() const { return m_pages; }
+
+  // Apply is offered while a page is marked changed.
+  bool modified() const;
+  void on_modified(std::function<void()> listener);
+
+  // The index of the page that refused a value (nothing was saved), or -1.
+  int apply();
+  // Answers a question with Yes (true) or No.
+  using t_ask = std::function<bool(const std::wstring& text, const std::wstring& caption)>;
+  // True when the sheet ends. A refused value keeps it open (`refused` gets
+  // the page's index); otherwise the user is asked whether to save.
+  bool ok(const t_ask& ask, int& refused);
+
+private:
+  int write_pages();
+
+  s_main_tuner& m_core;
+  s_basic_page m_basic;
+  s_links_page m_links;
+  s_transceivers_page m_transceivers;
+  s_nmea_page m_nmea;
+  s_network_page m_network;
+  s_merovax_page m_merovax;
+  std::vector<s_entry> m_pages;
+};
+
+} // namespace s_core::s_rigtune

@@ -1,0 +1,320 @@
+// The Ports page and the four port dialogs: rows of the ports devices use,
+// what each dialog writes as port field and parameter text, the refusals,
+// and deleting.
+#include <gmock/gmock.h>
+
+#include <thread>
+
+#include "rigtune/pages/links_page.h"
+#include "rigtune/tests/pages/page_fixture.h"
+#include "shared/i_link.h"
+
+using namespace s_core;
+using namespace s_core::s_rigtune;
+using namespace s_core::s_test;
+using testing::ElementsAre;
+
+namespace {
+
+using page = s_links_page;
+
+// LAN ports to 192.168.1.10 and 10.0.0.200, serial ports 3 (claimed) and
+// 5 (claimed by nobody), a mailslot port whose parameters lack "tx:" and a
+// virtual port 40.
+const char* const ports_xml = R"(<configuration><links>
+  <links_group module="links/ipwire.lci">
+    <link id="LINK1" port="167880896" param="enable_listen:1;enable_send:1;dst:192.168.1.10;proto:tcp;port_listen:2000;port_send:2000;"/>
+    <link id="LINK2" port="-939524086" param="enable_listen:1;enable_send:1;dst:10.0.0.200;proto:udp;port_listen:3000;port_send:3000;"/>
+  </links_group>
+  <links_group module="links/comwire.lci">
+    <link id="GPS" port="3" param="speed:9600;databits:7;stopbits:2;parity:3;dtr:0;rts:1;"/>
+    <link id="LINK4" port="5" param="speed:4800;"/>
+  </links_group>
+  <links_group module="links/postwire.lci"><link id="LINK7" port="kvr_in" param="kvr_out"/></links_group>
+  <links_group module="links/tapwire.lci"><link id="LINK5" port="40" param="VIRT0;"/></links_group>
+</links><devices>
+  <device_group module="devices/pingnode.dev"><device id="DEV1"><link id="LINK1"/><config sn="7" type="196"/></device></device_group>
+  <device_group module="devices/nmea.dev">
+    <device id="DEV3"><link id="GPS"/></device><device id="DEV4"><link id="LINK7"/></device>
+    <device id="DEV5"><link id="LINK5"/></device><device id="DEV6"><link id="LINK2"/></device>
+  </device_group>
+</devices></configuration>)";
+
+class links_page : public page_fixture {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(start(ports_xml)) << m_log.text();
+    m_page = std::make_unique<page>(*m_core, m_runner);
+  }
+  void TearDown() override {
+    m_page.reset();
+    page_fixture::TearDown();
+  }
+
+  s_fake_view& open_page() { return open(*m_page); }
+  std::vector<t_row>& rows() { return (*m_view)[page::id_list].rows; }
+  // The row of a link id; fails the test when there is none.
+  int row_of(const std::wstring& link_id) {
+    for (size_t i = 0; i < rows().size(); ++i)
+      if (rows()[i][0] == link_id)
+        return int(i);
+    ADD_FAILURE() << "no row " << std::string(link_id.begin(), link_id.end());
+    return -1;
+  }
+  s_link_entry entry(const std::wstring& link_id) {
+    s_io::i_link* link = m_core->links()->get_link(link_id.c_str());
+    if (!link)
+      return {};
+    const s_link_entry out = *link->get_entry();
+    link->release();
+    return out;
+  }
+  // Adds a port of this kind through the dialogs; the script fills the
+  // properties dialog and presses OK.
+  void add(const std::wstring& kind, int dialog, s_fake_runner::t_script script) {
+    m_runner.expect(144, [kind](s_fake_view& view, i_dialog_logic&) {
+      EXPECT_THAT(view[1150].items, ElementsAre(L"COM", L"LAN", L"MSL", L"VMP"));
+      EXPECT_EQ(view.selected_item(1150), L"COM");
+      view.choose(1150, kind);
+      return view.ok();
+    });
+    m_runner.expect(dialog, std::move(script));
+    m_view->click(page::id_add);
+    m_view->run_posted();
+  }
+  void edit(const std::wstring& link_id, int dialog, s_fake_runner::t_script script) {
+    m_view->run_posted();
+    m_view->choose(page::id_list, row_of(link_id));
+    m_runner.expect(dialog, std::move(script));
+    m_view->click(page::id_edit);
+    m_view->run_posted();
+  }
+
+  std::unique_ptr<page> m_page;
+};
+
+TEST_F(links_page, rows_are_the_ports_devices_use) {
+  s_fake_view& view = open_page();
+  EXPECT_THAT(view[page::id_list].headings, ElementsAre(L"ID", L"Device", L"Type", L"Port", L"Params"));
+  // LINK4 was never claimed: it is not shown (and is not saved).
+  EXPECT_THAT(rows(),
+              ElementsAre(ElementsAre(L"LINK1", L"DEV1", L"LAN", L"192.168.1.10", entry(L"LINK1").param),
+                          ElementsAre(L"LINK2", L"DEV6", L"LAN", L"10.0.0.200", entry(L"LINK2").param),
+                          ElementsAre(L"GPS", L"DEV3", L"COM", L"3", entry(L"GPS").param),
+                          ElementsAre(L"LINK7", L"DEV4", L"MSL", L"kvr_in", L"kvr_out"),
+                          ElementsAre(L"LINK5", L"DEV5", L"VMP", L"40", L"VIRT0;")));
+  EXPECT_FALSE(view[page::id_edit].enabled);
+  EXPECT_FALSE(view[page::id_delete].enabled);
+  view.choose(page::id_list, 2);
+  EXPECT_TRUE(view[page::id_edit].enabled);
+  EXPECT_TRUE(view[page::id_delete].enabled);
+}
+
+TEST_F(links_page, lan_ports_take_udp_ports_from_1025_to_63999) {
+  struct s_case {
+    const wchar_t* port;
+    bool accepted;
+  };
+  open_page();
+  for (const s_case& c : {s_case{L"1024", false}, s_case{L"64000", false}, s_case{L"", false},
+                          s_case{L"-2000", false}, s_case{L"1025", true}, s_case{L"63999", true}}) {
+    SCOPED_TRACE(testing::Message() << c.port);
+    const size_t before = rows().size();
+    add(L"LAN", 146, [&](s_fake_view& view, i_dialog_logic&) {
+      EXPECT_EQ(view[1152].address, (t_octets{127, 0, 0, 1}));
+      EXPECT_EQ(view.selected_item(1151), L"udp");
+      EXPECT_EQ(view[1154].text, L"46578");
+      view.set_address_by_user(1152, {192, 168, 1, 10});
+      view.type(1154, c.port);
+      const bool ended = view.ok();
+      EXPECT_EQ(view.messages_text(),
+                ended ? std::vector<std::wstring>{}
+                      : std::vector<std::wstring>{L"Port number must be between: 1024 - 64000"});
+      return ended;
+    });
+    ASSERT_EQ(rows().size(), before + (c.accepted ? 1 : 0));
+    if (c.accepted) {
+      const t_row& row = rows().back();
+      EXPECT_EQ(row[1], L"FREE");
+      EXPECT_EQ(row[3], L"192.168.1.10");
+      EXPECT_EQ(entry(row[0]).port, L"167880896");
+      EXPECT_EQ(entry(row[0]).param,
+                L"enable_listen:1;enable_send:1;dst:192.168.1.10;proto:udp;port_listen:" +
+                    std::wstring(c.port) + L";port_send:" + c.port + L";");
+    }
+  }
+  // New ports take the first free ids.
+  EXPECT_EQ(rows()[rows().size() - 2][0], L"LINK3");
+  EXPECT_EQ(rows().back()[0], L"LINK6");
+}
+
+// An existing port opens with what it holds, and keeps its id and user.
+TEST_F(links_page, editing_a_lan_port_keeps_its_id_and_user) {
+  open_page();
+  edit(L"LINK1", 146, [](s_fake_view& view, i_dialog_logic&) {
+    EXPECT_EQ(view[1152].address, (t_octets{192, 168, 1, 10}));
+    EXPECT_EQ(view.selected_item(1151), L"tcp");
+    EXPECT_EQ(view[1154].text, L"2000");
+    view.set_address_by_user(1152, {192, 168, 1, 200});
+    return view.ok();
+  });
+  EXPECT_EQ(rows()[size_t(row_of(L"LINK1"))][1], L"DEV1");
+  EXPECT_EQ(rows()[size_t(row_of(L"LINK1"))][3], L"192.168.1.200");
+  EXPECT_EQ(
+      entry(L"LINK1"),
+      (s_link_entry{
+          L"LINK1", L"-939415360",
+          L"enable_listen:1;enable_send:1;dst:192.168.1.200;proto:tcp;port_listen:2000;port_send:2000;"}));
+}
+
+// The port list offers the serial ports present that no other port holds,
+// and the edited port's own.
+TEST_F(links_page, serial_ports_offer_the_free_ports_and_keep_their_settings) {
+  open_page();
+  add(L"COM", 145, [](s_fake_view& view, i_dialog_logic&) {
+    EXPECT_THAT(view[1143].items, ElementsAre(L"COM100"));
+    EXPECT_EQ(view.selected_item(1143), L"COM100");
+    EXPECT_THAT(view[1144].items, ElementsAre(L"50", L"75", L"150", L"300", L"600", L"1200", L"1800", L"2400",
+                                              L"4800", L"9600", L"19200", L"38400", L"57600", L"115200"));
+    EXPECT_EQ(view.selected_item(1144), L"4800");
+    EXPECT_EQ(view.selected_item(1149), L"8");
+    EXPECT_THAT(view[1145].items, ElementsAre(L"None", L"Odd", L"Even", L"Space", L"Mark"));
+    EXPECT_EQ(view.selected_item(1145), L"None");
+    EXPECT_EQ(view.selected_item(1146), L"1");
+    EXPECT_TRUE(view[1147].checked);  // DTR
+    EXPECT_FALSE(view[1148].checked); // RTS
+    return view.ok();
+  });
+  EXPECT_EQ(
+      entry(rows().back()[0]),
+      (s_link_entry{rows().back()[0], L"100", L"speed:4800;databits:8;stopbits:0;parity:0;dtr:1;rts:0;"}));
+
+  edit(L"GPS", 145, [](s_fake_view& view, i_dialog_logic&) {
+    EXPECT_THAT(view[1143].items, ElementsAre(L"COM3"));
+    EXPECT_EQ(view.selected_item(1143), L"COM3");
+    EXPECT_EQ(view.selected_item(1144), L"9600");
+    EXPECT_EQ(view.selected_item(1149), L"7");
+    EXPECT_EQ(view.selected_item(1145), L"Mark");
+    EXPECT_EQ(view.selected_item(1146), L"2");
+    EXPECT_FALSE(view[1147].checked);
+    EXPECT_TRUE(view[1148].checked);
+    view.choose(1145, std::wstring(L"Space"));
+    view.choose(1146, std::wstring(L"1.5"));
+    return view.ok();
+  });
+  EXPECT_EQ(entry(L"GPS").param, L"speed:9600;databits:7;stopbits:1;parity:4;dtr:0;rts:1;");
+}
+
+TEST_F(links_page, a_new_serial_port_needs_a_free_port) {
+  open_page();
+  add(L"COM", 145, [](s_fake_view& view, i_dialog_logic&) {
+    EXPECT_EQ(view[1143].items.size(), 1u);
+    return view.ok();
+  });
+  add(L"COM", 145, [](s_fake_view& view, i_dialog_logic&) {
+    EXPECT_TRUE(view[1143].items.empty());
+    EXPECT_FALSE(view[1].enabled);
+    EXPECT_FALSE(view.ok());
+    return false;
+  });
+}
+
+TEST_F(links_page, mailslot_names_must_be_usable_slot_names) {
+  open_page();
+  // Without "tx:" the whole parameter text is the write name.
+  edit(L"LINK7", 7016, [](s_fake_view& view, i_dialog_logic&) {
+    EXPECT_EQ(view[1173].text, L"kvr_in");
+    EXPECT_EQ(view[1174].text, L"kvr_out");
+    struct s_case {
+      const wchar_t* read;
+      const wchar_t* write;
+      const wchar_t* message;
+      int focus;
+    };
+    const s_case refused[] = {
+        {L"", L"out", L"Name of 'read' mailslot is not correct", 1173},
+        {L"\\\\.\\mailslot\\in", L"out", L"Name of 'read' mailslot is not correct", 1173},
+        {L"in", L"no spaces", L"Name of 'write' mailslot is not correct", 1174},
+        {L"in", L"../out", L"Name of 'write' mailslot is not correct", 1174},
+    };
+    for (const s_case& c : refused) {
+      view.messages.clear();
+      view.type(1173, c.read);
+      view.type(1174, c.write);
+      EXPECT_FALSE(view.ok());
+      EXPECT_THAT(view.messages_text(), ElementsAre(c.message));
+      EXPECT_EQ(view.focused, c.focus);
+    }
+    view.type(1173, L"kvr_nav_in");
+    view.type(1174, L"kvr_nav_out");
+    return view.ok();
+  });
+  EXPECT_EQ(entry(L"LINK7"), (s_link_entry{L"LINK7", L"kvr_nav_in", L"tx:kvr_nav_out;"}));
+  // A Windows slot path is shown as the default name.
+  ASSERT_TRUE(m_core->configure_port({L"LINK7", L"kvr_in", L"\\\\.\\mailslot\\out"}));
+  edit(L"LINK7", 7016, [](s_fake_view& view, i_dialog_logic&) {
+    EXPECT_EQ(view[1174].text, L"Tx_name");
+    return false;
+  });
+  add(L"MSL", 7016, [](s_fake_view& view, i_dialog_logic&) {
+    EXPECT_EQ(view[1173].text, L"Rx_name");
+    EXPECT_EQ(view[1174].text, L"Tx_name");
+    return view.ok();
+  });
+  EXPECT_EQ(entry(rows().back()[0]).param, L"tx:Tx_name;");
+}
+
+TEST_F(links_page, virtual_ports_are_41_to_49) {
+  open_page();
+  // Port 40 selects nothing, and OK keeps it.
+  edit(L"LINK5", 7017, [](s_fake_view& view, i_dialog_logic&) {
+    EXPECT_THAT(view[1180].items, ElementsAre(L"41", L"42", L"43", L"44", L"45", L"46", L"47", L"48", L"49"));
+    EXPECT_EQ(view[1180].selection, -1);
+    EXPECT_EQ(view[1181].text, L"VIRT0");
+    return view.ok();
+  });
+  EXPECT_EQ(entry(L"LINK5"), (s_link_entry{L"LINK5", L"40", L"VIRT0;"}));
+  add(L"VMP", 7017, [](s_fake_view& view, i_dialog_logic&) {
+    EXPECT_EQ(view.selected_item(1180), L"41");
+    EXPECT_EQ(view[1181].text, L"VIRT1");
+    view.choose(1180, std::wstring(L"45"));
+    EXPECT_EQ(view[1181].text, L"VIRT5");
+    return view.ok();
+  });
+  EXPECT_EQ(entry(rows().back()[0]).port, L"45");
+  EXPECT_EQ(entry(rows().back()[0]).param, L"VIRT5;");
+}
+
+TEST_F(links_page, only_free_ports_can_be_deleted) {
+  s_fake_view& view = open_page();
+  view.choose(page::id_list, row_of(L"GPS"));
+  view.click(page::id_delete);
+  EXPECT_THAT(view.messages_text(),
+              ElementsAre(L"You must disconnect device from port,\nthen you can delete port"));
+  EXPECT_EQ(view.messages[0].caption, L"Warning");
+  EXPECT_TRUE(m_core->links()->has_link(L"GPS"));
+
+  m_core->remove_nmea_device(L"DEV3");
+  view.run_posted();
+  EXPECT_EQ(rows()[size_t(row_of(L"GPS"))][1], L"FREE");
+  view.choose(page::id_list, row_of(L"GPS"));
+  view.click(page::id_delete);
+  view.run_posted();
+  EXPECT_FALSE(m_core->links()->has_link(L"GPS"));
+  EXPECT_EQ(rows().size(), 4u);
+  EXPECT_FALSE(view[page::id_edit].enabled);
+  EXPECT_FALSE(view[page::id_delete].enabled);
+}
+
+// Changes made on another thread reach the page as a posted rebuild.
+TEST_F(links_page, the_core_only_posts_a_rebuild) {
+  s_fake_view& view = open_page();
+  std::thread other([&] { m_core->set_port_user(L"LINK4", L"DEV9"); });
+  other.join();
+  EXPECT_EQ(rows().size(), 5u);
+  EXPECT_GE(view.posted_count(), 1u);
+  view.run_posted();
+  EXPECT_EQ(rows().size(), 6u);
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+// The utility as the operator meets it, on a virtual X server: it is copied
+// into an installation of its own (with a driver in the operator's place,
+// rigtune_probe.cpp), refuses to start beside a running program, asks for
+// the service password, shows every page, saves a scripted edit to
+// configuration.xml and ends cleanly. With RIGTUNE_PICTURES set to a folder,
+// the pictures of the pages go there (tools/rigtune-pictures).
+#include <gmock/gmock.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "config/s_config.h"
+#include "hosts/interlock/instance_check.h"
+#include "rigtune/tests/ui/installed_folder.h"
+
+using namespace s_core;
+using namespace s_core::s_test;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct s_run {
+  int exit_code = -1;
+  std::vector<std::string> lines; // what the driver printed
+};
+
+std::string file_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// An Xvfb of the test's own. The server picks a free display number itself
+// (-displayfd), so tests started side by side never reach for the same one;
+// it does not reset between the runs of one test (a client that comes while
+// it resets may wait for ever).
+class s_virtual_display {
+public:
+  s_virtual_display() {
+    int ready[2];
+    if (::pipe(ready) != 0)
+      return;
+    m_server = ::fork();
+    if (m_server == 0) {
+      ::close(ready[0]);
+      const std::string fd = std::to_string(ready[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0",
+               "1280x1024x24", nullptr);
+      ::_exit(127);
+    }
+    ::close(ready[1]);
+    char number[16] = {};
+    for (size_t got = 0; got < sizeof number - 1;) {
+      const ssize_t n = ::read(ready[0], number + got, sizeof number - 1 - got);
+      if (n <= 0 || number[got + size_t(n) - 1] == '\n')
+        break;
+      got += size_t(n);
+    }
+    ::close(ready[0]);
+    if (number[0] >= '0' && number[0] <= '9')
+      m_display = ":" + std::string(number, std::strcspn(number, "\n"));
+  }
+  ~s_virtual_display() {
+    if (m_server > 0) {
+      ::kill(m_server, SIGTERM);
+      ::waitpid(m_server, nullptr, 0);
+    }
+  }
+  s_virtual_display(const s_virtual_display&) = delete;
+  s_virtual_display& operator=(const s_virtual_display&) = delete;
+
+  // ":<number>", or empty when the server did not start.
+  const std::string& name() const { return m_display; }
+
+private:
+  pid_t m_server = -1;
+  std::string m_display;
+};
+
+class gui : public testing::Test {
+protected:
+  void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
+#endif
+    m_folder.install_program(KVR_RIGTUNE_PROBE);
+    m_folder.write("configuration.xml",
+                   file_text(fs::path(KVR_SOURCE_DIR) / "rigtune/tests/ui/data/gui.xml"));
+    // The test holds the other programs' locks in this runtime folder too.
+    ::setenv("XDG_RUNTIME_DIR", m_folder.runtime().c_str(), 1);
+    ASSERT_FALSE(m_display.name().empty()) << "Xvfb did not start";
+  }
+
+  // Runs the installed utility on the display with the driver's scenario.
+  s_run run(const std::string& scenario, const std::string& pictures = "") {
+    int out[2];
+    if (m_display.name().empty() || ::pipe(out) != 0)
+      return {};
+    const std::string program = (m_folder.bin() / "rigtune").string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      ::close(out[1]);
+      ::setenv("DISPLAY", m_display.name().c_str(), 1);
+      // Nothing of the user's: settings, desktop bus, leak reports of GTK.
+      ::setenv("HOME", m_folder.root().c_str(), 1);
+      ::setenv("NO_AT_BRIDGE", "1", 1);
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+      ::execlp("timeout", "timeout", "60", program.c_str(), scenario.c_str(),
+               pictures.empty() ? nullptr : pictures.c_str(), nullptr);
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    s_run result;
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+      text.append(buffer, size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+      result.lines.push_back(line);
+    return result;
+  }
+
+  std::string saved() const {
+    return m_folder.read("configuration.xml");
+  }
+
+  s_installed_folder m_folder;
+  s_virtual_display m_display;
+};
+
+// Beside the display program, or another utility, nothing starts: no log,
+// no password file.
+TEST_F(gui, refuses_to_start_beside_a_running_program) {
+  struct s_case {
+    s_interlock::e_program running;
+    const char* box;
+  };
+  for (const s_case& c :
+       {s_case{s_interlock::e_program::display,
+               "box: Error: Sounder application runned!\\nYou should exit from Sounder application!"},
+        s_case{s_interlock::e_program::configurator, "box: Error: Verader adudidodudor already runned!"}}) {
+    const auto holder = s_interlock::check_start(c.running, m_folder.program_folder());
+    ASSERT_TRUE(holder.may_start) << s_platform::to_utf8(holder.message);
+    const s_run refused = run("refuse");
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_THAT(refused.lines, ElementsAre(c.box));
+  }
+  EXPECT_FALSE(fs::exists(m_folder.log_file()));
+  EXPECT_FALSE(m_folder.has("sp.dat"));
+}
+
+// A cancelled prompt ends the run: nothing is saved, but the factory
+// password is written to its file.
+TEST_F(gui, a_cancelled_prompt_ends_the_run) {
+  const std::string before = saved();
+  const s_run cancelled = run("cancel");
+  EXPECT_EQ(cancelled.exit_code, 0);
+  EXPECT_TRUE(cancelled.lines.empty());
+  EXPECT_EQ(saved(), before);
+  EXPECT_EQ(file_text(m_folder.bin() / "sp.dat").size(), 120u);
+  EXPECT_THAT(file_text(m_folder.log_file()), HasSubstr("initialize_devices... OK"));
+}
+
+// The driver refuses a wrong password, shows every page, adds a serial
+// port at 9600 bit/s, moves the NMEA device to it, gives the device a time
+// group in and a sounder-depth group out, opens the port monitor, and
+// saves with OK.
+TEST_F(gui, a_scripted_edit_is_saved) {
+  const char* wanted = std::getenv("RIGTUNE_PICTURES");
+  const fs::path pictures = wanted ? fs::path(wanted) : m_folder.root() / "pictures";
+  fs::create_directories(pictures);
+  const s_run edit = run("edit", fs::absolute(pictures).string());
+  EXPECT_EQ(edit.exit_code, 0);
+  std::vector<std::string> boxes, drawn;
+  for (const std::string& line : edit.lines) {
+    EXPECT_THAT(line, Not(HasSubstr("stuck")));
+    if (line.rfind("box: ", 0) == 0)
+      boxes.push_back(line);
+    else if (line.rfind("picture: ", 0) == 0)
+      drawn.push_back(fs::path(line.substr(9)).filename().string());
+  }
+  EXPECT_THAT(boxes, ElementsAre("box: Error: Incorrect Password",
+                                 "box: Save configuration: Do you want to save the configuration?"));
+  EXPECT_THAT(drawn,
+              ElementsAre("rigtune-basic.png", "rigtune-ports.png", "rigtune-transceivers.png",
+                          "rigtune-sensors.png", "rigtune-network.png", "rigtune-merovax.png",
+                          "rigtune-serial-port.png", "rigtune-nmea-devices.png", "rigtune-port-monitor.png"));
+  for (const std::string& picture : drawn)
+    EXPECT_EQ(file_text(pictures / picture).substr(1, 3), "PNG") << picture;
+
+  // The new port and the device's groups, as the display program reads them.
+  s_config reader((m_folder.program_folder() + L"/").c_str());
+  ASSERT_TRUE(reader.load_configuration(L"configuration.xml"));
+  const s_config_data& data = reader.data();
+  const s_links_group* serial = nullptr;
+  for (const s_links_group& group : data.links_groups)
+    if (group.module == L"links/comwire.lci")
+      serial = &group;
+  ASSERT_NE(serial, nullptr);
+  EXPECT_THAT(serial->links, ElementsAre(s_link_entry{
+                                 L"LINK3", L"5", L"speed:9600;databits:8;stopbits:0;parity:0;dtr:1;rts:0;"}));
+  const std::string text = saved();
+  EXPECT_THAT(text, HasSubstr(R"(<link id="LINK3"/>)"));
+  EXPECT_THAT(text, HasSubstr(R"(<sensor id="Time">)"));
+  EXPECT_THAT(text, HasSubstr(R"(<sensor id="Sounder Depth">)"));
+  EXPECT_THAT(text, Not(HasSubstr(R"(id="GPS")")));
+  EXPECT_EQ(file_text(m_folder.bin() / "sp.dat").size(), 120u);
+}
+
+} // namespace

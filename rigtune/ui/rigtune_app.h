@@ -1,0 +1,22 @@
+#pragma once
+#include <wx/app.h>
+
+#include "rigtune/ui/wx_shell_ui.h"
+
+namespace s_core::s_rigtune {
+
+// The utility's application: its whole run is the shell's, with modal
+// dialogs only; the exit code is the shell's.
+class s_rigtune_app : public wxApp {
+public:
+  bool OnInit() override;
+  int OnRun() override;
+
+protected:
+  s_wx_shell_ui m_ui;
+};
+
+// Makes the dialog resources known to the framework.
+void load_rigtune_resources();
+
+} // namespace s_core::s_rigtune

@@ -1,0 +1,131 @@
+#include "rigtune/ui/wx_sheet.h"
+
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/listbook.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/xrc/xmlres.h>
+
+#include "rigtune/pages/property_sheet.h"
+#include "rigtune/ui/modal_boxes.h"
+#include "rigtune/ui/wx_dialog_runner.h"
+#include "rigtune/ui/wx_dialog_view.h"
+
+namespace s_core::s_rigtune {
+namespace {
+
+constexpr int about_template = 100;
+constexpr int nmea_tab_host = 1002; // the tab control of the Sensors page
+
+wxString resource_name(int template_id) {
+  return wxString::Format("%d", template_id);
+}
+
+} // namespace
+
+s_wx_sheet::s_wx_sheet(s_property_sheet& sheet) : m_sheet(sheet) {
+  SetSheetStyle(wxPROPSHEET_LISTBOOK);
+  Create(nullptr, wxID_ANY, s_property_sheet::caption, wxDefaultPosition, wxDefaultSize,
+         wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, name);
+
+  wxBookCtrlBase* book = GetBookCtrl();
+  for (const s_property_sheet::s_entry& entry : m_sheet.pages()) {
+    wxPanel* panel = wxXmlResource::Get()->LoadPanel(book, resource_name(entry.template_id));
+    if (!panel)
+      panel = new wxPanel(book);
+    if (entry.hosted_template) {
+      // The page's controls sit on the one tab of a tab control.
+      if (auto* tabs = dynamic_cast<wxNotebook*>(panel->FindWindow(nmea_tab_host)))
+        if (wxPanel* hosted = wxXmlResource::Get()->LoadPanel(tabs, resource_name(entry.hosted_template)))
+          tabs->AddPage(hosted, "NMEA Properties");
+    }
+    book->AddPage(panel, entry.title);
+    m_panels.push_back(panel);
+    m_views.emplace_back();
+  }
+  if (auto* list = dynamic_cast<wxListbook*>(book))
+    list->GetListView()->SetMinSize(wxSize(list_width, -1));
+
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->Add(new wxButton(this, id_about, "&About Verader Adudidodudor..."), 0, wxALIGN_CENTER_VERTICAL);
+  buttons->AddStretchSpacer();
+  buttons->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL | wxAPPLY), 0, wxALIGN_CENTER_VERTICAL);
+  GetInnerSizer()->Add(buttons, 0, wxEXPAND | wxALL, 5);
+  LayoutDialog();
+
+  Bind(wxEVT_LISTBOOK_PAGE_CHANGED, &s_wx_sheet::on_page_changed, this);
+  Bind(wxEVT_BUTTON, &s_wx_sheet::on_ok, this, wxID_OK);
+  Bind(wxEVT_BUTTON, &s_wx_sheet::on_apply, this, wxID_APPLY);
+  Bind(wxEVT_BUTTON, &s_wx_sheet::on_about, this, id_about);
+  m_sheet.on_modified([this] { update_apply(); });
+
+  // The first page is open from the start.
+  open_page(0);
+  update_apply();
+}
+
+s_wx_sheet::~s_wx_sheet() {
+  m_sheet.on_modified(nullptr);
+}
+
+void s_wx_sheet::run() {
+  ShowModal();
+  // Pages stop listening to the core before their windows go.
+  for (size_t i = 0; i < m_views.size(); ++i)
+    if (m_views[i])
+      m_sheet.pages()[i].page->on_close();
+  m_views.clear();
+}
+
+void s_wx_sheet::open_page(size_t index) {
+  if (index >= m_views.size() || m_views[index])
+    return;
+  m_views[index] = std::make_unique<s_wx_dialog_view>(m_panels[index], *m_sheet.pages()[index].page);
+  m_sheet.pages()[index].page->open(*m_views[index]);
+  m_panels[index]->Layout();
+}
+
+void s_wx_sheet::on_page_changed(wxBookCtrlEvent& event) {
+  if (event.GetEventObject() == GetBookCtrl() && event.GetSelection() >= 0)
+    open_page(size_t(event.GetSelection()));
+  event.Skip();
+}
+
+void s_wx_sheet::show_refused(int index) {
+  if (index >= 0) {
+    GetBookCtrl()->SetSelection(size_t(index));
+    open_page(size_t(index));
+  }
+}
+
+void s_wx_sheet::update_apply() {
+  if (wxWindow* apply = FindWindow(wxID_APPLY))
+    apply->Enable(m_sheet.modified());
+}
+
+void s_wx_sheet::on_ok(wxCommandEvent&) {
+  int refused = -1;
+  const auto ask = [this](const std::wstring& text, const std::wstring& caption) {
+    return modal_boxes().message(text, caption, wxYES_NO | wxICON_QUESTION, this) == wxYES;
+  };
+  if (m_sheet.ok(ask, refused))
+    EndModal(wxID_OK);
+  else
+    show_refused(refused);
+}
+
+void s_wx_sheet::on_apply(wxCommandEvent&) {
+  show_refused(m_sheet.apply());
+  update_apply();
+}
+
+void s_wx_sheet::on_about(wxCommandEvent&) {
+  if (wxDialog* about = load_dialog(this, about_template)) {
+    about->ShowModal();
+    about->Destroy();
+  }
+}
+
+} // namespace s_core::s_rigtune

@@ -1,0 +1,37 @@
+#include "rigtune/ui/wx_shell_ui.h"
+
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/msgdlg.h>
+
+#include "rigtune/core/service_password.h"
+#include "rigtune/ui/modal_boxes.h"
+#include "rigtune/ui/wx_sheet.h"
+
+namespace s_core::s_rigtune {
+
+void s_wx_shell_ui::show_start_error(const std::wstring& text) {
+  modal_boxes().message(text, caption_error, wxOK | wxICON_ERROR, nullptr);
+}
+
+void s_wx_shell_ui::show_error(const std::wstring& text) {
+  modal_boxes().message(text, caption_error, wxOK | wxICON_ERROR, wxTheApp->GetTopWindow());
+}
+
+void s_wx_shell_ui::show_warning(const std::wstring& text) {
+  modal_boxes().message(text, caption_warning, wxOK | wxICON_WARNING, wxTheApp->GetTopWindow());
+}
+
+std::wstring s_wx_shell_ui::factory_password() {
+  wxConfig settings(wxTheApp->GetAppName(), settings_vendor);
+  return settings.Read(factory_password_key, wxString(factory_service_password)).ToStdWstring();
+}
+
+void s_wx_shell_ui::run_sheet(s_property_sheet& sheet) {
+  s_wx_sheet window(sheet);
+  m_runner.set_parent(&window);
+  window.run();
+  m_runner.set_parent(nullptr);
+}
+
+} // namespace s_core::s_rigtune
