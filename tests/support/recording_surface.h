@@ -91,7 +91,7 @@ struct s_surface_call {
 // a warm surface records without allocating.
 // Answers: init, clear, present, begin_fbo and the thread context succeed;
 // resize sets width and height; there are no programs.
-class s_recording_surface final : public s_graph::i_double_buffer {
+class s_recording_surface : public s_graph::i_double_buffer {
 public:
   explicit s_recording_surface(int width = 0, int height = 0) : m_width(width), m_height(height) {}
 
