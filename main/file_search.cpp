@@ -69,6 +69,9 @@ void find_matching_files(const std::wstring& folder, const std::wstring& mask,
       if (raw == "." || raw == "..")
         continue;
       std::wstring name = s_platform::from_utf8(std::string(raw));
+      // A name that is not UTF-8 would come back as another file's path.
+      if (s_platform::to_utf8(name) != raw)
+        continue;
       if (name_matches(name_mask, name))
         names.push_back(std::move(name));
     }
