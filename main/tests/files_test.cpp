@@ -77,7 +77,7 @@ protected:
 TEST_F(main_files, find_files_reports_the_folder_and_each_matching_name) {
   for (const wchar_t* name : {L"a.dat", L"b.txt", L"C.DAT", L"a.dat.bak", L"Снимок.JPG", L"alarm.wav"})
     touch(name);
-  fs::create_directory(m_dir / "old.dat"); // folders are listed like files
+  fs::create_directory(m_dir / "old.dat");     // folders are listed like files
   std::ofstream(m_dir / "bad\xff.dat") << "x"; // not UTF-8: no wide path leads back to it
 
   struct s_case {

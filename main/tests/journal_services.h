@@ -9,11 +9,11 @@
 #include "shared/i_config.h"
 #include "shared/i_device.h"
 #include "shared/i_lang_controller.h"
-#include "shared/i_profile.h"
-#include "shared/i_storage_packets.h"
 #include "shared/i_unitmaster.h"
 #include "shared/i_wirehub.h"
 #include "tests/support/fake_theme_mgr.h"
+#include "tests/support/null_profile.h"
+#include "tests/support/null_store.h"
 #include "tests/support/recording_surface.h"
 #include "unitmaster/s_unitmaster_exeption.h"
 
@@ -110,24 +110,6 @@ public:
 
 private:
   s_journal& m_journal;
-};
-
-class s_storage : public s_proto::i_storage_packets {
-public:
-  void add_listener(uint32_t, s_proto::i_listener_event_packet*, uint32_t) override {}
-  void remove_listener(uint32_t, s_proto::i_listener_event_packet*) override {}
-  void put_data(uint32_t, const void*, uint32_t, int32_t) override {}
-  void put_packet(s_proto::i_packet*) override {}
-};
-
-class s_profile : public i_profile {
-public:
-  void reserved(uint32_t, uint32_t) override {}
-  void load(s_result*, const wchar_t*, void**, int*) override {}
-  void save(s_result*, const wchar_t*, const wchar_t*, const void*, int) override {}
-  void check_password(s_result*, const wchar_t*, const wchar_t*) override {}
-  void check_password2(s_result*, const wchar_t*, const wchar_t*) override {}
-  void check_password_ex(s_result*, const wchar_t*, const wchar_t*, const wchar_t*) override {}
 };
 
 class s_language final : public s_resources::i_language {
@@ -244,11 +226,11 @@ inline s_main::s_services s_journal::services() {
       [this](bool allow) { note(allow ? "try_use_fbo 1" : "try_use_fbo 0"); },
       [this, make] {
         return make("create_storage", storage,
-                    [&] { return new tpl_journaled<s_storage>(*this, "storage"); });
+                    [&] { return new tpl_journaled<s_null_store>(*this, "storage"); });
       },
       [this, make] {
         return make("create_profile_object", profile,
-                    [&] { return new tpl_journaled<s_profile>(*this, "profile"); });
+                    [&] { return new tpl_journaled<s_null_profile>(*this, "profile"); });
       },
       [this, make] {
         return make("create_lexhub", languages,
