@@ -45,7 +45,7 @@ const char* const configuration = R"(<?xml version="1.0" encoding="UTF-8"?>
   </theme>
   <links>
     <links_group module="links/ipwire.lci">
-      <link id="LINK1" port="40000" param="dst_ip:127.0.0.1;dst_port:40001;"/>
+      <link id="LINK1" port="0" param="dst:127.0.0.1;port_send:40001;port_listen:40000;enable_listen:1;enable_send:1;"/>
     </links_group>
     <links_group module="links\comwire.lci">
       <link id="GPS" port="3" param="baud:4800;"/>
