@@ -12,6 +12,7 @@
 #include "shared/i_window.h"
 #include "shared/i_wirehub.h"
 #include "tests/support/fake_theme_mgr.h"
+#include "tests/support/null_profile.h"
 
 using namespace s_core;
 using testing::_;
@@ -97,15 +98,6 @@ struct fake_window : i_window {
   void get_saved_rect(s_window_rect*) override {}
   void begin_drag(bool) override {}
   void close() override {}
-};
-
-struct fake_profile : i_profile {
-  void reserved(uint32_t, uint32_t) override {}
-  void load(s_result*, const wchar_t*, void**, int*) override {}
-  void save(s_result*, const wchar_t*, const wchar_t*, const void*, int) override {}
-  void check_password(s_result*, const wchar_t*, const wchar_t*) override {}
-  void check_password2(s_result*, const wchar_t*, const wchar_t*) override {}
-  void check_password_ex(s_result*, const wchar_t*, const wchar_t*, const wchar_t*) override {}
 };
 
 class config_startup : public config_fixture {
@@ -255,7 +247,7 @@ TEST_F(config_startup, language_theme_and_screen) {
 }
 
 TEST_F(config_startup, profile_reference_is_kept_until_destruction) {
-  auto* profile = new fake_profile;
+  auto* profile = new s_test::s_null_profile;
   EXPECT_TRUE(m_config->initialise_profile(profile));
   EXPECT_EQ(profile->ref_count(), 2);
   m_config->release();

@@ -7,6 +7,7 @@
 #include "platform/wformat.h"
 #include "rigtune/core/default_records.h"
 #include "rigtune/core/module_tables.h"
+#include "shared/fourcc.h"
 #include "shared/i_link.h"
 #include "shared/i_unitmaster.h"
 #include "shared/i_wirehub.h"
@@ -143,6 +144,20 @@ void s_main_tuner::remember_kept_ids() {
     if (!is_known_device_module(group.module))
       for (const s_device_entry& device : group.devices)
         m_kept_device_ids.insert(device.id);
+}
+
+i_config* s_main_tuner::get_config() {
+  if (m_config)
+    m_config->add_ref();
+  return m_config;
+}
+
+int s_main_tuner::remove_file(s_result* result, const wchar_t*) {
+  if (result) {
+    result->code = fourcc("DFMO");
+    result->detail = -1;
+  }
+  return -1;
 }
 
 s_devices::i_unitmaster* s_main_tuner::get_unitmaster() {

@@ -11,7 +11,7 @@
 #include "rigtune/core/s_config_tuner.h"
 #include "rigtune/core/tuner_listeners.h"
 #include "rigtune/core/tuner_records.h"
-#include "shared/i_ref.h"
+#include "shared/i_main.h"
 #include "shared/i_storage_packets.h"
 
 namespace s_core::s_devices {
@@ -38,7 +38,7 @@ namespace s_core::s_rigtune {
 // are called without it (observer_list.h gives the order of the two kinds
 // of lock). The single records and the configuration data belong to the
 // user-interface thread.
-class s_main_tuner final : public i_ref, public i_config_tuner, public s_proto::i_listener_event_packet {
+class s_main_tuner final : public i_main, public i_config_tuner, public s_proto::i_listener_event_packet {
 public:
   // How init_modules makes the link and device controllers; tests put their
   // own in front of the real ones.
@@ -59,18 +59,34 @@ public:
   // until the first save, which copies it to "<file>.bak" first), makes the
   // packet store and fills the single records with their defaults. False
   // only when the store cannot be made. The flag is not used.
-  bool init(const wchar_t* base_folder, const wchar_t* file_name, bool allow_syscolors);
+  bool init(const wchar_t* base_folder, const wchar_t* file_name, bool allow_syscolors) override;
   // Makes the link and device controllers and reads the configured links and
   // devices into the lists; loads every module the utility knows. A failure
   // is shown to the user and answers false.
-  bool init_modules();
+  bool init_modules() override;
 
   // Not counted: valid while the core lives.
-  s_config_tuner* get_config() { return m_config; }
+  s_config_tuner* config() { return m_config; }
   s_io::i_wirehub* links() { return m_links; }
   // Each with a reference added, which the caller releases.
-  s_devices::i_unitmaster* get_unitmaster();
-  s_proto::i_storage_packets* get_storage();
+  i_config* get_config() override;
+  s_devices::i_unitmaster* get_unitmaster() override;
+  s_proto::i_storage_packets* get_storage() override;
+
+  // The display's services do not exist here: no screen, renderer, language,
+  // theme or profile store; no device is ever created, so nothing ticks or
+  // is walked; no file is found, and none is removed (-1 with "DFMO").
+  bool apply_screen(i_window*) override { return true; }
+  s_graph::i_double_buffer* get_renderer() override { return nullptr; }
+  bool init_renderer(s_graph::i_gl_target*) override { return false; }
+  void tick(unsigned) override {}
+  s_resources::i_language* get_language() override { return nullptr; }
+  s_resources::i_theme_mgr* get_theme_mgr() override { return nullptr; }
+  s_resources::i_lang_controller* get_lang_controller() override { return nullptr; }
+  i_profile* get_profile() override { return nullptr; }
+  void enum_devices(const wchar_t*, s_devices::i_device_enum*, int) override {}
+  void find_files(const wchar_t*, const wchar_t*, i_listen_filenames*) override {}
+  int remove_file(s_result* result, const wchar_t* path) override;
 
   // i_config_tuner: what the model reads and what searches find.
   void add_port(const std::wstring& type_name, s_io::i_link* link) override;

@@ -5,7 +5,7 @@ namespace s_core::s_test {
 
 // A packet store that keeps nothing: for counting the references a device
 // or tuner holds on it, and for readers whose output does not matter.
-class s_null_store final : public s_proto::i_storage_packets {
+class s_null_store : public s_proto::i_storage_packets {
 public:
   void add_listener(uint32_t, s_proto::i_listener_event_packet*, uint32_t) override {}
   void remove_listener(uint32_t, s_proto::i_listener_event_packet*) override {}

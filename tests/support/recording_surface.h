@@ -99,7 +99,7 @@ struct s_surface_call {
 // gives it a "palette" program, whose calls are recorded with the surface's:
 //   program_set_env(0, 1.5, 1.5, 1.5, 1.5)
 //   program_bind_texture(palette, 1)
-class s_recording_surface final : public s_graph::i_double_buffer {
+class s_recording_surface : public s_graph::i_double_buffer {
 public:
   explicit s_recording_surface(int width = 0, int height = 0);
   ~s_recording_surface() override;

@@ -176,11 +176,11 @@ TEST_F(config_model_start, a_configuration_without_groups_loads_every_module) {
   ASSERT_TRUE(start("<configuration/>")) << m_log.text();
   s_devices::i_unitmaster* units = m_core->get_unitmaster();
   for (const wchar_t* const* m = device_modules_in_load_order; *m; ++m)
-    EXPECT_TRUE(units->is_module_loaded(m_core->get_config()->module_file(*m).c_str()))
+    EXPECT_TRUE(units->is_module_loaded(m_core->config()->module_file(*m).c_str()))
         << s_platform::to_utf8(*m);
   units->release();
   for (const wchar_t* const* m = link_modules_in_load_order; *m; ++m)
-    EXPECT_TRUE(m_core->links()->is_module_loaded(m_core->get_config()->module_file(*m).c_str()))
+    EXPECT_TRUE(m_core->links()->is_module_loaded(m_core->config()->module_file(*m).c_str()))
         << s_platform::to_utf8(*m);
   EXPECT_TRUE(m_messages.errors.empty());
   EXPECT_TRUE(m_messages.warnings.empty());

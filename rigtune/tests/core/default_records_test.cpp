@@ -123,7 +123,7 @@ TEST_F(default_records, configured_records_are_written_back_under_their_ids) {
   ASSERT_TRUE(m_core->save_configuration());
   // As the writers build them, attributes in their order (the file keeps
   // them in the XML library's order, which no reader relies on).
-  const std::string saved = tree_text(m_core->get_config()->data());
+  const std::string saved = tree_text(m_core->config()->data());
   const auto between = [&](const char* from, const char* to) {
     const size_t a = saved.find(from), b = saved.find(to, a);
     return a == std::string::npos ? std::string() : saved.substr(a, b - a);
@@ -148,7 +148,7 @@ TEST_F(default_records, configured_records_are_written_back_under_their_ids) {
   m_core->ridivi().enabled = 0;
   m_core->kosval().enabled = 0;
   ASSERT_TRUE(m_core->save_configuration());
-  const std::string after = tree_text(m_core->get_config()->data());
+  const std::string after = tree_text(m_core->config()->data());
   EXPECT_EQ(after.find("fleetcast"), std::string::npos) << after;
   EXPECT_EQ(after.find("kosval"), std::string::npos) << after;
   EXPECT_EQ(after.find("links_group"), std::string::npos) << after; // no saved device uses them now

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "rigtune/tests/core/rigtune_fixture.h"
+#include "shared/fourcc.h"
 #include "shared/i_link.h"
 #include "shared/i_wirehub.h"
 #include "shared/s_nmea_group.h"
@@ -219,11 +220,30 @@ TEST_F(main_tuner, removing_an_observer_waits_for_its_call_in_progress) {
 TEST_F(main_tuner, nmea_groups_come_from_the_nmea_module) {
   ASSERT_TRUE(start()) << m_log.text();
   s_variant value;
-  ASSERT_TRUE(m_core->get_config()->get_nmea_groups(&value));
+  ASSERT_TRUE(m_core->config()->get_nmea_groups(&value));
   const void* block = value.blob(sizeof(void*));
   ASSERT_NE(block, nullptr);
   s_nmea::nmea_group_table groups;
   std::memcpy(&groups, block, sizeof groups);
   ASSERT_NE(groups[0], nullptr);
   EXPECT_STRNE(groups[0]->name, L"");
+}
+
+// Through i_main the core hands out what it has with a reference, as the
+// display's controller does, and has none of the display's services.
+TEST_F(main_tuner, seen_as_the_main_controller) {
+  ASSERT_TRUE(start()) << m_log.text();
+  i_main* main = m_core;
+  i_config* config = main->get_config();
+  EXPECT_EQ(config, m_core->config());
+  EXPECT_EQ(config->ref_count(), 2);
+  config->release();
+  EXPECT_EQ(main->get_renderer(), nullptr);
+  EXPECT_EQ(main->get_theme_mgr(), nullptr);
+  EXPECT_EQ(main->get_language(), nullptr);
+  EXPECT_FALSE(main->init_renderer(nullptr));
+  // Nothing is removed, and the caller is told so.
+  s_result result;
+  EXPECT_EQ(main->remove_file(&result, m_folder.file_name("configuration.xml").c_str()), -1);
+  EXPECT_EQ(result.code, fourcc("DFMO"));
 }

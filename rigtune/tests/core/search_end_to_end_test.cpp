@@ -188,7 +188,7 @@ TEST_F(search_end_to_end, identification_and_configuration_replies_fill_the_reco
 
   s_devices::i_unitmaster* units = m_core->get_unitmaster();
   s_devices::i_device_tuner* tuner =
-      units->create_tuner(m_core->get_config()->module_file(L"devices/pingnode.dev").c_str());
+      units->create_tuner(m_core->config()->module_file(L"devices/pingnode.dev").c_str());
   units->release();
   s_proto::i_storage_packets* store = m_core->get_storage();
   tuner->set_storage(store);
@@ -243,7 +243,7 @@ TEST_F(search_end_to_end, service_commands_are_sent_and_acknowledged) {
   // A record whose port is gone gets no command.
   m_core->remove_port(first.entry.link_id);
   EXPECT_FALSE(m_core->change_ip(first, 127, 0, 0, 10));
-  EXPECT_EQ(m_core->get_config()->tuner_count(), 0u);
+  EXPECT_EQ(m_core->config()->tuner_count(), 0u);
 }
 
 // While a search runs another is refused; a search on a link that cannot
@@ -254,9 +254,9 @@ TEST_F(search_end_to_end, a_failed_search_leaves_nothing_behind) {
 
   s_refusing_hub refusing(m_core->links());
   s_proto::i_storage_packets* store = m_core->get_storage();
-  EXPECT_FALSE(m_core->get_config()->search_transceivers(store, loopback_broadcast, &refusing));
+  EXPECT_FALSE(m_core->config()->search_transceivers(store, loopback_broadcast, &refusing));
   store->release();
-  EXPECT_EQ(m_core->get_config()->tuner_count(), 0u);
+  EXPECT_EQ(m_core->config()->tuner_count(), 0u);
   EXPECT_FALSE(m_core->links()->has_link(search_link_id));
   EXPECT_EQ(m_fakes[0]->heard().searches, 0u);
 
