@@ -47,7 +47,7 @@ void s_nmea_page::fill() {
 void s_nmea_page::read_catalogue() {
   m_catalogue.clear();
   s_variant value;
-  if (!m_core.get_config() || !m_core.get_config()->get_nmea_groups(&value))
+  if (!m_core.config() || !m_core.config()->get_nmea_groups(&value))
     return;
   const void* block = value.blob(sizeof(s_nmea::nmea_group_table));
   if (!block)

@@ -6,7 +6,7 @@ namespace s_core::s_rigtune {
 
 s_property_sheet::s_property_sheet(s_main_tuner& core, i_dialog_runner& runner, s_password_store& passwords,
                                    const std::wstring& program_folder)
-    : m_core(core), m_basic(core.get_config()->data(), program_folder, passwords, runner),
+    : m_core(core), m_basic(core.config()->data(), program_folder, passwords, runner),
       m_links(core, runner), m_transceivers(core, runner), m_nmea(core, runner), m_network(core.ridivi()),
       m_merovax(core, core.kosval()), m_pages{
                                           {s_basic_page::template_id, L"Basic", &m_basic, 0},

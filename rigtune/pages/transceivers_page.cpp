@@ -70,7 +70,7 @@ void s_transceivers_page::on_close() {
 void s_transceivers_page::fill_interfaces() {
   // The broadcast address of every local IPv4 address, from the LAN module.
   std::vector<std::wstring> addresses;
-  const std::wstring module = m_core.get_config()->module_file(link_module_path(L"LAN"));
+  const std::wstring module = m_core.config()->module_file(link_module_path(L"LAN"));
   for (unsigned index = 0; index <= 255; ++index) {
     s_variant value;
     value.set_uchar(uint8_t(index));

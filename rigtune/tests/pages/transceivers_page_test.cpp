@@ -356,7 +356,7 @@ TEST_F(transceivers_page, service_commands_wait_one_second_for_replies) {
   EXPECT_TRUE(view.owner_enabled);
   EXPECT_TRUE(view[page::id_refresh].enabled);
   EXPECT_TRUE(view[page::id_list].enabled);
-  EXPECT_EQ(m_core->get_config()->tuner_count(), 0u);
+  EXPECT_EQ(m_core->config()->tuner_count(), 0u);
 
   // Without its port the command cannot go out.
   view.choose(page::id_list, row_of(L"DEV2"));
