@@ -45,32 +45,34 @@ TEST_F(redraw_pacing, waits_for_every_enabled_channel_of_every_online_sounder) {
   report(m_snd2->config);
   settle();
 
-  line(L"KTRB1", 0);
-  line(L"KTRB1", 1);
-  EXPECT_EQ(m_redraws, 0);
-  line(L"KTRB2", 0);
-  EXPECT_EQ(m_redraws, 1);
-  EXPECT_EQ(counter(0), 1);
-  EXPECT_EQ(counter(1), 1);
-
-  // A second line before the others caught up draws the first at once and
-  // counts only the sounders that brought lines to it.
-  line(L"KTRB1", 0);
-  line(L"KTRB1", 0);
-  EXPECT_EQ(m_redraws, 2);
-  EXPECT_EQ(counter(0), 2);
-  EXPECT_EQ(counter(1), 1);
-  line(L"KTRB1", 1);
-  EXPECT_EQ(m_redraws, 2);
-  line(L"KTRB2", 0);
-  EXPECT_EQ(m_redraws, 3);
-  EXPECT_EQ(counter(0), 3);
-  EXPECT_EQ(counter(1), 2);
-
-  // Lines of a sounder the manager does not have change nothing.
-  line(L"KTRB9", 0);
-  line(L"ktrb1", 0);
-  EXPECT_EQ(m_redraws, 3);
+  // Each line, then the redraws so far and both sounders' counters.
+  const struct {
+    const wchar_t* device;
+    int channel;
+    int redraws;
+    uint16_t counters[2];
+  } steps[] = {
+      {L"KTRB1", 0, 0, {0, 0}},
+      {L"KTRB1", 1, 0, {0, 0}},
+      {L"KTRB2", 0, 1, {1, 1}},
+      // A second line before the others caught up draws the first at once
+      // and counts only the sounders that brought lines to it.
+      {L"KTRB1", 0, 1, {1, 1}},
+      {L"KTRB1", 0, 2, {2, 1}},
+      {L"KTRB1", 1, 2, {2, 1}},
+      {L"KTRB2", 0, 3, {3, 2}},
+      // Lines of a sounder the manager does not have change nothing.
+      {L"KTRB9", 0, 3, {3, 2}},
+      {L"ktrb1", 0, 3, {3, 2}},
+  };
+  int n = 0;
+  for (const auto& step : steps) {
+    line(step.device, step.channel);
+    ++n;
+    EXPECT_EQ(m_redraws, step.redraws) << "after line " << n;
+    EXPECT_EQ(counter(0), step.counters[0]) << "after line " << n;
+    EXPECT_EQ(counter(1), step.counters[1]) << "after line " << n;
+  }
   m_snd.s_set_history_packets_dlgt.invoke(nullptr, 0);
   EXPECT_EQ(m_redraws, 3);
 }
