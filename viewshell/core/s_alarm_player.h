@@ -22,7 +22,8 @@ namespace s_core {
 //
 // Threads: requests come from whoever raises an alarm (the packet
 // dispatcher, bottom search), ticks from the housekeeping thread. Lock
-// order: m_lock, then the sound player's own lock, which is a leaf.
+// order: m_lock, then the sound player's own lock or the log's, both
+// leaves.
 class s_alarm_player {
 public:
   static constexpr uint32_t period_ms = 3000;

@@ -60,10 +60,10 @@ struct s_sounder_entry {
 // called under it: devices get their parameters, delegates are fired, the
 // redraw is requested and the alarm player is entered after it is released,
 // so it is never taken while another lock is held by the manager (lock
-// order: m_lock is a leaf; the alarm player has its own). The installed list and the player
-// device change only in init and
-// done, on the UI thread with no other thread in the manager, so a device
-// pointer read under the lock may be used after it is released.
+// order: m_lock is a leaf; the alarm player has its own). The installed
+// list and the player device change only in init and done, on the UI thread
+// with no other thread in the manager, so a device pointer read under the
+// lock may be used after it is released.
 class s_echosounder_mgr : public s_proto::i_listener_event_packet, public s_devices::i_device_enum {
 public:
   static constexpr size_t max_sounders = 4;
