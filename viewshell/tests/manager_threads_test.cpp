@@ -68,8 +68,9 @@ TEST(echosounder_mgr_threads, reports_settings_and_mode_switches_side_by_side) {
 }
 
 // Echo lines and alarms on the dispatcher, alarms from bottom search, the
-// housekeeping second, and the UI switching channels, alarms and modes; the
-// manager ends while they still run.
+// housekeeping second, and the UI switching channels, alarms and modes. The
+// manager ends while they still run: its alarm player must outlive the
+// callers inside it (the sounders live on through the rig's references).
 TEST(echosounder_mgr_threads, lines_alarms_and_ticks_side_by_side) {
   s_manager_rig rig;
   const auto lf1 = ch(L"KTRB1", 0);
