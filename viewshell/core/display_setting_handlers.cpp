@@ -70,15 +70,20 @@ void s_echosounder_mgr::on_enable_depth_alarm_ts(channel ch, int up, int down) {
   });
 }
 
+std::wstring* s_echosounder_mgr::alarm_file_of(s_channel_records& r, s_data::e_alarm_files_idx index) {
+  const auto slot = static_cast<int32_t>(index);
+  if (slot >= 0 && slot < first_trawl_alarm_file)
+    return &r.own.alarm_files[slot];
+  if (!r.hf && slot >= first_trawl_alarm_file && slot < s_data::alarm_files_count)
+    return &r.sounder.trawl.alarm_files[slot - first_trawl_alarm_file];
+  return nullptr;
+}
+
 void s_echosounder_mgr::on_set_alarm_filename(channel ch, s_data::e_alarm_files_idx index,
                                               const wchar_t* file) {
-  const auto slot = static_cast<int32_t>(index);
   store_channel(ch, [&](s_channel_records& r) {
-    const wchar_t* name = file ? file : L"";
-    if (slot >= 0 && slot < first_trawl_alarm_file)
-      r.own.alarm_files[slot] = name;
-    else if (!r.hf && slot >= first_trawl_alarm_file && slot < s_data::alarm_files_count)
-      r.sounder.trawl.alarm_files[slot - first_trawl_alarm_file] = name;
+    if (std::wstring* slot = alarm_file_of(r, index))
+      *slot = file ? file : L"";
   });
 }
 

@@ -28,13 +28,20 @@ s_echosounder_mgr::~s_echosounder_mgr() {
   done();
 }
 
-void s_echosounder_mgr::init(s_devices::i_unitmaster* unitmaster, redraw_request redraw_root) {
+void s_echosounder_mgr::init(s_devices::i_unitmaster* unitmaster, redraw_request redraw_root,
+                             std::unique_ptr<s_platform::i_sound_player> sound) {
   const size_t keep = m_module_folder.size() > 4 ? m_module_folder.size() - 4 : 0;
+  const std::wstring folder = s_platform::join_path(m_module_folder.substr(0, keep), L"Alarm\\");
+  auto player =
+      std::make_shared<s_alarm_player>(folder, sound ? std::move(sound) : s_platform::create_sound_player());
   {
     std::lock_guard<std::mutex> lock(m_lock);
     m_redraw_root = std::move(redraw_root);
-    m_alarm_folder = s_platform::join_path(m_module_folder.substr(0, keep), L"Alarm\\");
+    m_alarm_folder = folder;
+    player.swap(m_alarm_player);
   }
+  // A player of an earlier init goes outside the lock: it silences its sound.
+  player.reset();
   if (!unitmaster)
     return;
   unitmaster->enum_devices(L"KTRBn", this, 0);
@@ -223,17 +230,21 @@ i_device* s_echosounder_mgr::get_player_device() const {
 void s_echosounder_mgr::done() {
   std::vector<s_sounder_entry> installed;
   i_device* player;
+  std::shared_ptr<s_alarm_player> alarms;
   {
     std::lock_guard<std::mutex> lock(m_lock);
     m_stopped = true;
     installed.swap(m_installed);
     m_replayed.clear();
     player = std::exchange(m_player, nullptr);
+    alarms.swap(m_alarm_player);
   }
-  // Outside the lock: a last release may take the device's own locks.
+  // Outside the lock: a last release may take the device's own locks, and
+  // the alarm player silences its sound as it goes.
   for (auto& entry : installed)
     safe_release(entry.device);
   safe_release(player);
+  alarms.reset();
 }
 
 void s_echosounder_mgr::set_local_control(bool on) {

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "shared/s_data_sounder.h"
 #include "shared/s_variant.h"
 #include "shared/sounder_delegates.h"
+#include "viewshell/core/s_alarm_player.h"
 #include "viewshell/core/s_echosounder_mgr_exeption.h"
 #include "viewshell/core/s_profile_settings.h"
 
@@ -29,7 +31,7 @@ struct s_sounder_entry {
   // One reference held by the manager; null for a replayed sounder.
   s_devices::i_device* device = nullptr;
   uint8_t online = 0;
-  uint16_t update_counter = 0;
+  uint16_t update_counter = 0; // redraws it took part in since the last liveness reset
   // Channel bit sets: bit 0 channel 0 (LF), bit 4 channel 1 (HF).
   uint8_t fresh_bits = 0;
   uint8_t enabled_bits = 0; // the channels the operator has switched on
@@ -40,6 +42,9 @@ struct s_sounder_entry {
 // sounder with its last "CFS1" report, turns the operator's settings (the
 // sounder bundle's events) into sounder parameters and stores them in the
 // application's settings record, and applies a profile's sounder part.
+// It also paces the redraw of the echograms (once every online sounder has
+// a new line on each of its enabled channels), declares a sounder lost when
+// no redraw counted it within a check window, and plays the alarm sounds.
 //
 // The application owns it by value and drives it: construction, init while
 // the screen is built, connect_delegates and the "CFS1" subscription when it
@@ -48,15 +53,17 @@ struct s_sounder_entry {
 //
 // Threads: the UI thread (operator events, profile apply, work mode,
 // connection and shutdown), the packet store's dispatcher ("CFS1" reports,
-// and the range ping period it fires) and the housekeeping thread. One lock,
-// m_lock, guards the entries, the flags, the work mode and what the manager
-// writes into the settings record. Nothing is called under it: devices get
-// their parameters, delegates are fired and the redraw is requested after it
-// is released, so it is never taken while another lock is held by the
-// manager (lock order: m_lock is a leaf). The installed list and the player
-// device change only in init and
-// done, on the UI thread with no other thread in the manager, so a device
-// pointer read under the lock may be used after it is released.
+// the range ping period it fires, the frequency panels' echo lines and
+// alarms), bottom search (alarms) and the housekeeping thread (tick). One
+// lock, m_lock, guards the entries, the flags, the liveness state, the work
+// mode and what the manager writes into the settings record. Nothing is
+// called under it: devices get their parameters, delegates are fired, the
+// redraw is requested and the alarm player is entered after it is released,
+// so it is never taken while another lock is held by the manager (lock
+// order: m_lock is a leaf; the alarm player has its own). The installed
+// list and the player device change only in init and done, on the UI thread
+// with no other thread in the manager, so a device pointer read under the
+// lock may be used after it is released.
 class s_echosounder_mgr : public s_proto::i_listener_event_packet, public s_devices::i_device_enum {
 public:
   static constexpr size_t max_sounders = 4;
@@ -64,6 +71,9 @@ public:
   static constexpr uint32_t work_mode_player = 1;
   static constexpr uint8_t lf_bit = 0x01;
   static constexpr uint8_t hf_bit = 0x10;
+  // A liveness period; a check runs at most every second period.
+  static constexpr int32_t liveness_period_ms = 5000;
+  static constexpr int32_t tick_ms = 1000;
 
   // Asks the root control to be drawn again.
   using redraw_request = std::function<void()>;
@@ -74,9 +84,12 @@ public:
   s_echosounder_mgr(const s_echosounder_mgr&) = delete;
   s_echosounder_mgr& operator=(const s_echosounder_mgr&) = delete;
 
-  // Keeps the redraw request, forms the alarm folder and takes the sounders,
-  // then the player, from the device controller.
-  void init(s_devices::i_unitmaster* unitmaster, redraw_request redraw_root);
+  // Keeps the redraw request, forms the alarm folder, creates the alarm
+  // player on it and takes the sounders, then the player, from the device
+  // controller. The alarm sounds go to `sound`; without one, to the sound
+  // card.
+  void init(s_devices::i_unitmaster* unitmaster, redraw_request redraw_root,
+            std::unique_ptr<s_platform::i_sound_player> sound = nullptr);
 
   // Where the alarm sounds are: "Alarm" beside the program folder (the
   // module folder less its last 4 characters, "bin/"). Empty before init.
@@ -95,6 +108,23 @@ public:
 
   // "CFS1" reports; other packets are ignored.
   void on_packet(s_proto::i_packet* packet) override;
+
+  // A frequency panel took in an echo line of `ch` (the time stamp is not
+  // used): the echograms are redrawn once every online sounder has a new
+  // line on each of its enabled channels, or at once when a channel brings
+  // a second line before the others caught up. In player mode every line
+  // redraws.
+  virtual void on_history_packets(const s_gui::i_id_trn_channel* ch, std::uint64_t timestamp);
+
+  // Asks for a redraw and, in live mode, counts it for every sounder that
+  // brought a line to it. Throws "to early update screen" before init gave
+  // the redraw request.
+  void update_screen();
+
+  // The housekeeping second: the alarm repeat, then the liveness cycle. A
+  // sounder that pings with a channel on and took part in no redraw for a
+  // whole check window goes offline until its next "CFS1" report.
+  void tick();
 
   // Live (0) or player (1): forgets the replayed sounders; live restarts the
   // liveness cycle, player stops it.
@@ -166,6 +196,7 @@ private:
   void on_enable_danger_depth_alarm_snd(channel ch, int depth);
   void on_enable_depth_alarm_ts(channel ch, int up, int down);
   void on_set_alarm_filename(channel ch, s_data::e_alarm_files_idx index, const wchar_t* file);
+  void on_play_sound_alarm(channel ch, s_data::e_alarm_files_idx index);
   void on_sound_alarm_enable(bool on);
   void on_enable_search_ground(channel ch, bool on);
   void on_set_type_search_ground(channel ch, s_sounder::e_type_search type, signed char level);
@@ -194,6 +225,10 @@ private:
   // sounder's device; null, storing nothing, in player mode or when no
   // installed sounder has the channel's device id.
   s_devices::i_device* store_channel(channel ch, const std::function<void(s_channel_records&)>& store);
+  // The alarm file a slot names on the channel: HF slots 0-2 in its own
+  // record; LF slots 0-2 in its own record, 3-7 in the trawl record. Null for
+  // any other slot.
+  static std::wstring* alarm_file_of(s_channel_records& r, s_data::e_alarm_files_idx index);
 
   // The installed devices, read under the lock (none in player mode when
   // `live_only`).
@@ -210,6 +245,20 @@ private:
   void send_forced_pingrate();
   void request_redraw();
   void restart_liveness_locked();
+  // The redraw request, after counting the redraw for the sounders with new
+  // lines (live mode). Throws "to early update screen" without one.
+  redraw_request count_redraw_locked();
+  // Whether every online sounder has a new line on each enabled channel.
+  bool lines_complete_locked() const;
+  // One sounder as the liveness check judged it.
+  struct s_liveness {
+    s_data::s_cfg_sounder_struct config;
+    uint16_t count;
+    bool lost;
+  };
+  std::vector<s_liveness> check_liveness_locked();
+  void report_liveness(const std::vector<s_liveness>& sounders, s_gui::s_gui_sounder_delegates* bundle);
+  std::shared_ptr<s_alarm_player> alarm_player() const;
 
   bool is_player_locked() const { return m_work_mode == work_mode_player; }
   s_sounder_entry* find_locked(std::vector<s_sounder_entry>& list, const wchar_t* device_id);
@@ -219,6 +268,9 @@ private:
   redraw_request m_redraw_root;
   const std::wstring m_module_folder;
   std::wstring m_alarm_folder;
+  // Created by init, destroyed by done; shared with a caller that is still
+  // inside it on another thread.
+  std::shared_ptr<s_alarm_player> m_alarm_player;
   std::vector<s_sounder_entry> m_installed;
   std::vector<s_sounder_entry> m_replayed;
   mutable std::mutex m_lock;
@@ -227,6 +279,8 @@ private:
   // Liveness: stopped until the application binds, and in player mode.
   bool m_stopped = true;
   bool m_counter_reset_pending = true;
+  int32_t m_countdown = liveness_period_ms; // to the end of the period
+  bool m_toggle = true;                     // this period only skips the check
   bool m_ping_enabled = false;
   bool m_local_control = false;
   bool m_applying_profile = false; // holds back the per-setting "cmd"

@@ -37,6 +37,7 @@ void s_echosounder_mgr::hook_delegates(s_gui::s_gui_sounder_delegates& b, bool o
   hook(b.s_set_ranges_trawl_dlgt, this, &m::on_set_ranges_trawl, on);
   hook(b.s_set_dlt_pingrate_dlgt, this, &m::on_set_dlt_pingrate, on);
   hook(b.s_set_range_pingrate_dlgt, this, &m::on_set_range_pingrate, on);
+  hook(b.s_set_history_packets_dlgt, this, &m::on_history_packets, on);
   hook(b.s_set_tvg_dlgt, this, &m::on_set_tvg, on);
   hook(b.s_set_power_dlgt, this, &m::on_set_power, on);
   hook(b.s_set_fm_dlgt, this, &m::on_set_fm, on);
@@ -53,6 +54,7 @@ void s_echosounder_mgr::hook_delegates(s_gui::s_gui_sounder_delegates& b, bool o
   hook(b.s_enable_danger_depth_alarm_snd_dlgt, this, &m::on_enable_danger_depth_alarm_snd, on);
   hook(b.s_enable_depth_alarm_ts_dlgt, this, &m::on_enable_depth_alarm_ts, on);
   hook(b.s_set_alarm_filename_dlgt, this, &m::on_set_alarm_filename, on);
+  hook(b.s_play_sound_alarm_dlgt, this, &m::on_play_sound_alarm, on);
   hook(b.s_sound_alarm_enable_dlgt, this, &m::on_sound_alarm_enable, on);
   hook(b.s_enable_search_ground_dlgt, this, &m::on_enable_search_ground, on);
   hook(b.s_set_type_search_ground_dlgt, this, &m::on_set_type_search_ground, on);

@@ -11,6 +11,7 @@
 #include "shared/packet_types.h"
 #include "shared/sounder_delegates.h"
 #include "viewshell/core/s_echosounder_mgr.h"
+#include "viewshell/tests/fake_sound_player.h"
 #include "viewshell/tests/fake_sounder.h"
 #include "viewshell/tests/hub_recorder.h"
 
@@ -18,14 +19,16 @@ namespace s_core::s_test {
 
 // A manager with two installed fake sounders, "KTRB1" (both channels, no
 // trawl) and "KTRB2" (both channels, trawl type 3), connected to the
-// bundles before a recorder of every fired event.
+// bundles before a recorder of every fired event; its alarm sounds go to a
+// journal.
 class s_manager_rig {
 public:
   s_manager_rig() {
     m_snd1->min_pingrate = 120;
     m_snd2->min_pingrate = 180;
     m_units.devices = {{L"KTRBn", L"KTRB1", m_snd1}, {L"KTRBn", L"KTRB2", m_snd2}};
-    m_mgr.init(&m_units, [this] { ++m_redraws; });
+    m_mgr.init(
+        &m_units, [this] { ++m_redraws; }, std::make_unique<s_fake_sound_player>(m_sounds));
     m_mgr.connect_delegates(&m_snd);
     m_recorder = std::make_unique<s_hub_recorder>(m_snd, m_ctrl);
   }
@@ -49,6 +52,7 @@ public:
   s_gui::s_gui_ctrl_delegates m_ctrl;
   s_profile_settings m_settings;
   s_device_journal m_journal;
+  s_device_journal m_sounds;
   s_fake_sounder* m_snd1 = new s_fake_sounder(m_journal, L"KTRB1");
   s_fake_sounder* m_snd2 = new s_fake_sounder(m_journal, L"KTRB2", 3);
   s_fake_unitmaster m_units;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "tests/support/poll_until.h"
 #include "viewshell/tests/manager_fixture.h"
 
 using namespace s_core;
@@ -64,4 +65,65 @@ TEST(echosounder_mgr_threads, reports_settings_and_mode_switches_side_by_side) {
   EXPECT_EQ(rig.m_mgr.get_installed_sounder(0).online, 1);
   EXPECT_EQ(rig.m_mgr.get_installed_sounder(1).online, 1);
   EXPECT_EQ(rig.m_settings.sounders[1].lf.gain, (rounds - 1) % 16);
+}
+
+// Echo lines and alarms on the dispatcher, alarms from bottom search, the
+// housekeeping second, and the UI switching channels, alarms and modes. The
+// manager ends while they still run: its alarm player must outlive the
+// callers inside it (the sounders live on through the rig's references).
+TEST(echosounder_mgr_threads, lines_alarms_and_ticks_side_by_side) {
+  s_manager_rig rig;
+  const auto lf1 = ch(L"KTRB1", 0);
+  const auto hf1 = ch(L"KTRB1", 1);
+  const auto lf2 = ch(L"KTRB2", 0);
+  for (const auto* c : {&lf1, &hf1, &lf2})
+    rig.m_snd.s_frequency_enable_dlgt.invoke(c, true);
+  rig.m_snd.s_ping_enable_dlgt.invoke(true);
+  rig.m_snd.s_sound_alarm_enable_dlgt.invoke(true);
+  rig.report(rig.m_snd1->config);
+  rig.report(rig.m_snd2->config);
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> lines{0};
+  std::thread dispatcher([&] {
+    for (int i = 0; !stop.load(); ++i) {
+      for (const auto* c : {&lf1, &hf1, &lf2})
+        rig.m_snd.s_set_history_packets_dlgt.invoke(c, 0);
+      lines += 3;
+      rig.m_snd.s_play_sound_alarm_dlgt.invoke(&hf1, s_data::e_alarm_files_idx(i % 3));
+      if (i % 10 == 0)
+        rig.report(rig.m_snd2->config);
+    }
+  });
+  std::thread bottom_search([&] {
+    for (int i = 0; !stop.load(); ++i)
+      rig.m_snd.s_play_sound_alarm_dlgt.invoke(&lf2, s_data::e_alarm_files_idx(3 + i % 5));
+  });
+  std::thread housekeeping([&] {
+    while (!stop.load())
+      rig.m_mgr.tick();
+  });
+
+  for (int i = 0; i < 300; ++i) {
+    rig.m_snd.s_frequency_enable_dlgt.invoke(&hf1, i % 4 != 0);
+    rig.m_snd.s_sound_alarm_enable_dlgt.invoke(i % 5 != 0);
+    rig.m_snd.s_set_alarm_filename_dlgt.invoke(&lf2, s_data::e_alarm_files_idx::catch_sensor_1,
+                                               i % 2 ? L"catch1.wav" : L"catch9.wav");
+    if (i % 50 == 25)
+      rig.m_mgr.set_work_mode(s_echosounder_mgr::work_mode_player);
+    if (i % 50 == 40)
+      rig.m_mgr.set_work_mode(s_echosounder_mgr::work_mode_live);
+    rig.m_journal.take();
+    rig.m_recorder->take();
+    rig.m_sounds.take();
+  }
+  ASSERT_TRUE(poll_until([&] { return lines.load() > 300; }));
+  rig.m_mgr.done();
+  stop = true;
+  dispatcher.join();
+  bottom_search.join();
+  housekeeping.join();
+
+  EXPECT_GT(rig.m_redraws.load(), 0);
+  EXPECT_EQ(rig.m_mgr.get_installed_count(), 0u);
 }

@@ -1,0 +1,151 @@
+// The manager's periodic duties: when the echograms are redrawn, which
+// sounders still deliver (liveness), and the alarm sounds.
+#include <optional>
+
+#include "shared/s_logger.h"
+#include "viewshell/core/s_echosounder_mgr.h"
+
+namespace s_core {
+
+// Redraw pacing.
+
+void s_echosounder_mgr::on_history_packets(const s_gui::i_id_trn_channel* ch, std::uint64_t) {
+  redraw_request redraw;
+  int redraws = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (is_player_locked()) {
+      redraw = count_redraw_locked();
+      redraws = 1;
+    } else {
+      s_sounder_entry* entry = ch ? find_locked(m_installed, ch->get_device_id()) : nullptr;
+      if (!entry)
+        return;
+      const uint8_t bit = ch->get_channel() == 1 ? hf_bit : lf_bit;
+      // A second line before the other channels caught up: the first one
+      // is drawn now rather than held back.
+      if (entry->fresh_bits & bit) {
+        redraw = count_redraw_locked();
+        ++redraws;
+      }
+      entry->fresh_bits |= bit;
+      if (lines_complete_locked()) {
+        redraw = count_redraw_locked();
+        ++redraws;
+      }
+    }
+  }
+  for (int i = 0; i < redraws; ++i)
+    redraw();
+}
+
+void s_echosounder_mgr::update_screen() {
+  redraw_request redraw;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    redraw = count_redraw_locked();
+  }
+  redraw();
+}
+
+s_echosounder_mgr::redraw_request s_echosounder_mgr::count_redraw_locked() {
+  if (!m_redraw_root)
+    throw s_echosounder_mgr_exeption("to early update screen");
+  if (!is_player_locked())
+    for (auto& entry : m_installed) {
+      if (entry.fresh_bits != 0)
+        ++entry.update_counter;
+      entry.fresh_bits = 0;
+    }
+  return m_redraw_root;
+}
+
+bool s_echosounder_mgr::lines_complete_locked() const {
+  for (const auto& entry : m_installed)
+    if (entry.online && entry.fresh_bits != entry.enabled_bits)
+      return false;
+  return true;
+}
+
+// The housekeeping second.
+
+void s_echosounder_mgr::tick() {
+  if (const auto player = alarm_player())
+    player->tick(tick_ms);
+
+  std::optional<std::vector<s_liveness>> checked;
+  s_gui::s_gui_sounder_delegates* bundle = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_stopped)
+      return;
+    m_countdown -= tick_ms;
+    if (m_countdown > 0)
+      return;
+    m_countdown = liveness_period_ms;
+    if (m_counter_reset_pending) {
+      // A restart: the counters may hold redraws from before it.
+      m_counter_reset_pending = false;
+    } else if (m_toggle) {
+      m_toggle = false;
+      return;
+    } else {
+      checked = check_liveness_locked();
+      bundle = m_bundle;
+      m_toggle = true;
+    }
+    for (auto& entry : m_installed)
+      entry.update_counter = 0;
+  }
+  if (checked)
+    report_liveness(*checked, bundle);
+}
+
+std::vector<s_echosounder_mgr::s_liveness> s_echosounder_mgr::check_liveness_locked() {
+  std::vector<s_liveness> checked;
+  for (auto& entry : m_installed) {
+    // Only a sounder that should deliver lines can miss them.
+    const bool lost = m_ping_enabled && entry.enabled_bits != 0 && entry.online && entry.update_counter == 0;
+    if (lost)
+      entry.online = 0;
+    checked.push_back({entry.config, entry.update_counter, lost});
+  }
+  return checked;
+}
+
+void s_echosounder_mgr::report_liveness(const std::vector<s_liveness>& sounders,
+                                        s_gui::s_gui_sounder_delegates* bundle) {
+  s_logger::log_s(L"----------------", L"", 0, s_logger::DEBUG);
+  for (const auto& sounder : sounders) {
+    if (sounder.lost) {
+      if (bundle)
+        bundle->s_snd_installed_dlgt.invoke(sounder.config, false, 0);
+      s_logger::log_s(L"Lost device", L"", 0, s_logger::DEBUG);
+    }
+    s_logger::log_f(L"sn:'%d' cnt:'%d'", L"", 0, s_logger::DEBUG, int(sounder.config.serial_number),
+                    int(sounder.count));
+  }
+}
+
+// Alarm sounds.
+
+void s_echosounder_mgr::on_play_sound_alarm(channel ch, s_data::e_alarm_files_idx index) {
+  std::optional<std::wstring> name;
+  store_channel(ch, [&](s_channel_records& r) {
+    if (!m_sound_alarm_enabled)
+      return;
+    if (const std::wstring* file = alarm_file_of(r, index))
+      name = *file;
+  });
+  if (!name)
+    return;
+  if (const auto player = alarm_player())
+    player->request(*name);
+}
+
+std::shared_ptr<s_alarm_player> s_echosounder_mgr::alarm_player() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_alarm_player;
+}
+
+} // namespace s_core

@@ -1,0 +1,233 @@
+// Redraw pacing (when the echograms are drawn again, and how the redraws
+// are counted per sounder) and liveness (when a silent sounder is lost).
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "tests/support/log_capture.h"
+#include "viewshell/tests/manager_fixture.h"
+
+using namespace s_core;
+using namespace s_core::s_test;
+using strings = std::vector<std::string>;
+
+namespace {
+
+class s_pacing_rig : public s_manager_rig {
+public:
+  // Switches channels on as "KTRB1/0" names them.
+  void enable(std::initializer_list<const wchar_t*> channels) {
+    for (const wchar_t* name : channels) {
+      const std::wstring text = name;
+      const auto c = ch(text.substr(0, 5).c_str(), text.back() - L'0');
+      m_snd.s_frequency_enable_dlgt.invoke(&c, true);
+    }
+  }
+  void line(const wchar_t* device, int channel) {
+    const auto c = ch(device, channel);
+    m_snd.s_set_history_packets_dlgt.invoke(&c, 0);
+  }
+  uint16_t counter(size_t index) { return m_mgr.get_installed_sounder(index).update_counter; }
+  void settle() {
+    m_journal.take();
+    m_recorder->take();
+    m_redraws = 0;
+  }
+};
+
+class redraw_pacing : public testing::Test, public s_pacing_rig {};
+
+} // namespace
+
+TEST_F(redraw_pacing, waits_for_every_enabled_channel_of_every_online_sounder) {
+  enable({L"KTRB1/0", L"KTRB1/1", L"KTRB2/0"});
+  report(m_snd1->config);
+  report(m_snd2->config);
+  settle();
+
+  // Each line, then the redraws so far and both sounders' counters.
+  const struct {
+    const wchar_t* device;
+    int channel;
+    int redraws;
+    uint16_t counters[2];
+  } steps[] = {
+      {L"KTRB1", 0, 0, {0, 0}},
+      {L"KTRB1", 1, 0, {0, 0}},
+      {L"KTRB2", 0, 1, {1, 1}},
+      // A second line before the others caught up draws the first at once
+      // and counts only the sounders that brought lines to it.
+      {L"KTRB1", 0, 1, {1, 1}},
+      {L"KTRB1", 0, 2, {2, 1}},
+      {L"KTRB1", 1, 2, {2, 1}},
+      {L"KTRB2", 0, 3, {3, 2}},
+      // Lines of a sounder the manager does not have change nothing.
+      {L"KTRB9", 0, 3, {3, 2}},
+      {L"ktrb1", 0, 3, {3, 2}},
+  };
+  int n = 0;
+  for (const auto& step : steps) {
+    line(step.device, step.channel);
+    ++n;
+    EXPECT_EQ(m_redraws, step.redraws) << "after line " << n;
+    EXPECT_EQ(counter(0), step.counters[0]) << "after line " << n;
+    EXPECT_EQ(counter(1), step.counters[1]) << "after line " << n;
+  }
+  m_snd.s_set_history_packets_dlgt.invoke(nullptr, 0);
+  EXPECT_EQ(m_redraws, 3);
+}
+
+TEST_F(redraw_pacing, offline_sounders_and_sounders_without_channels_hold_nothing_back) {
+  // KTRB2 has its channel on but never reported: it is not waited for.
+  enable({L"KTRB1/1", L"KTRB2/0"});
+  report(m_snd1->config);
+  settle();
+  line(L"KTRB1", 1);
+  EXPECT_EQ(m_redraws, 1);
+
+  // Online with no channel on: not waited for either.
+  const auto lf2 = ch(L"KTRB2", 0);
+  m_snd.s_frequency_enable_dlgt.invoke(&lf2, false);
+  report(m_snd2->config);
+  settle();
+  line(L"KTRB1", 1);
+  line(L"KTRB1", 1);
+  EXPECT_EQ(m_redraws, 2);
+  EXPECT_EQ(counter(1), 0);
+}
+
+TEST_F(redraw_pacing, player_mode_draws_every_line_and_counts_nothing) {
+  enable({L"KTRB1/0", L"KTRB1/1"});
+  report(m_snd1->config);
+  m_mgr.set_work_mode(s_echosounder_mgr::work_mode_player);
+  settle();
+  line(L"KTRB1", 0);
+  line(L"REC1", 1);
+  line(L"KTRB1", 0);
+  EXPECT_EQ(m_redraws, 3);
+  m_mgr.set_work_mode(s_echosounder_mgr::work_mode_live);
+  EXPECT_EQ(counter(0), 0);
+}
+
+TEST(redraw_pacing_early, redraw_before_the_screen_exists_throws) {
+  s_profile_settings settings;
+  s_echosounder_mgr mgr(L"/opt/kvr700/Bin/", &settings);
+  const auto expect_early = [](const std::function<void()>& call) {
+    try {
+      call();
+      ADD_FAILURE() << "no exception";
+    } catch (const s_echosounder_mgr_exeption& e) {
+      EXPECT_STREQ(e.what(), "to early update screen");
+    }
+  };
+  expect_early([&] { mgr.update_screen(); });
+  mgr.set_work_mode(s_echosounder_mgr::work_mode_player);
+  const auto c = ch(L"REC1", 0);
+  expect_early([&] { mgr.on_history_packets(&c, 0); });
+}
+
+namespace {
+
+// One sounder's run: KTRB1's HF channel on, pinging unless `ping_off`, its
+// report at the start, a line each second before tick `last_line` (none
+// when 0), ticks for a minute. Gives the tick at which it was lost.
+struct s_run {
+  int last_line;
+  bool ping_off = false;
+  bool reported = true;
+  bool player = false;
+};
+
+std::optional<int> lost_at(const s_run& run) {
+  s_pacing_rig rig;
+  rig.enable({L"KTRB1/1"});
+  rig.m_snd.s_ping_enable_dlgt.invoke(!run.ping_off);
+  rig.m_mgr.restart_liveness(); // as the application binds
+  if (run.reported)
+    rig.report(rig.m_snd1->config);
+  if (run.player)
+    rig.m_mgr.set_work_mode(s_echosounder_mgr::work_mode_player);
+  rig.settle();
+  for (int t = 1; t <= 60; ++t) {
+    if (t <= run.last_line)
+      rig.line(L"KTRB1", 1);
+    rig.m_mgr.tick();
+    if (!rig.m_recorder->take_matching("snd_installed(KTRB1, 0").empty())
+      return t;
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+TEST(liveness, silent_sounder_is_lost_10_to_20_seconds_after_its_last_line) {
+  // After the report, the first period only resets the counters, the second
+  // skips; checks then run at 15, 25, 35 ... over the ten seconds before.
+  for (const int last : {16, 17, 20, 24, 25, 26, 35}) {
+    const std::optional<int> at = lost_at({last});
+    ASSERT_TRUE(at) << last;
+    EXPECT_GE(*at - last, 10) << last;
+    EXPECT_LE(*at - last, 20) << last;
+  }
+  // Within the first window after the report: no line at all, or lines that
+  // stop early, are judged at the first check.
+  EXPECT_EQ(lost_at({0}), 15);
+  EXPECT_EQ(lost_at({3}), 15);
+  EXPECT_EQ(lost_at({6}), 25);
+}
+
+TEST(liveness, nobody_is_lost_without_pinging_reports_or_in_player_mode) {
+  EXPECT_EQ(lost_at({0, true}), std::nullopt) << "ping off";
+  EXPECT_EQ(lost_at({0, false, false}), std::nullopt) << "never online";
+  EXPECT_EQ(lost_at({0, false, true, true}), std::nullopt) << "player";
+  EXPECT_EQ(lost_at({60}), std::nullopt) << "lines all along";
+}
+
+TEST_F(redraw_pacing, check_goes_to_the_debug_log_and_a_lost_sounder_returns_with_its_report) {
+  enable({L"KTRB1/1"});
+  m_snd.s_ping_enable_dlgt.invoke(true);
+  s_data::s_cfg_sounder_struct first = m_snd1->config;
+  first.serial_number = 11;
+  s_data::s_cfg_sounder_struct second = m_snd2->config;
+  second.serial_number = 22;
+  report(first);
+  report(second);
+  settle();
+
+  s_log_capture log;
+  for (int t = 1; t <= 14; ++t) {
+    line(L"KTRB1", 1);
+    m_mgr.tick();
+  }
+  EXPECT_TRUE(log.lines().empty()) << log.text();
+  m_mgr.tick(); // 15: the first check
+  EXPECT_EQ(log.messages(), (strings{"----------------", "sn:'11' cnt:'9'", "sn:'22' cnt:'0'"}));
+  for (int t = 16; t <= 25; ++t)
+    m_mgr.tick();
+  EXPECT_EQ(log.messages().size(), 7u) << log.text();
+  EXPECT_EQ(log.count_lines("| DEBUG |\tLost device"), 1u) << log.text();
+  EXPECT_EQ(log.messages()[4], "Lost device");
+  EXPECT_EQ(log.messages()[5], "sn:'11' cnt:'0'");
+  // KTRB2 has no channel on: never lost.
+  EXPECT_EQ(m_recorder->take_matching("snd_installed"), (strings{"snd_installed(KTRB1, 0, 0)"}));
+  EXPECT_EQ(m_mgr.get_installed_sounder(0).online, 0);
+  EXPECT_EQ(m_mgr.get_installed_sounder(1).online, 1);
+
+  report(first);
+  EXPECT_EQ(m_mgr.get_installed_sounder(0).online, 1);
+  EXPECT_EQ(m_recorder->take_matching("snd_installed"), (strings{"snd_installed(KTRB1, 1, 0)"}));
+}
+
+TEST_F(redraw_pacing, disconnected_manager_neither_paces_nor_sounds) {
+  enable({L"KTRB1/1"});
+  report(m_snd1->config);
+  m_snd.s_sound_alarm_enable_dlgt.invoke(true);
+  m_mgr.disconnect_delegates(&m_snd);
+  settle();
+  line(L"KTRB1", 1);
+  const auto hf = ch(L"KTRB1", 1);
+  m_snd.s_play_sound_alarm_dlgt.invoke(&hf, s_data::e_alarm_files_idx::depth_more);
+  EXPECT_EQ(m_redraws, 0);
+  EXPECT_TRUE(m_sounds.take().empty());
+  m_mgr.connect_delegates(&m_snd); // for the fixture's own disconnect
+}
