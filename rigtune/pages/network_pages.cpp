@@ -2,7 +2,7 @@
 
 #include "rigtune/core/module_tables.h"
 #include "rigtune/core/s_main_tuner.h"
-#include "rigtune/pages/data_exchange.h"
+#include "platform/wxdialogs/data_exchange.h"
 #include "rigtune/pages/link_params.h"
 
 namespace s_core::s_rigtune {

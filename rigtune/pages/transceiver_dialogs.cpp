@@ -4,7 +4,7 @@
 
 #include "platform/decimal_text.h"
 #include "rigtune/core/steinhart_hart.h"
-#include "rigtune/pages/data_exchange.h"
+#include "platform/wxdialogs/data_exchange.h"
 
 namespace s_core::s_rigtune {
 namespace {

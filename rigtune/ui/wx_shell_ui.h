@@ -1,6 +1,8 @@
 #pragma once
+#include <optional>
+
 #include "rigtune/pages/utility_shell.h"
-#include "rigtune/ui/wx_dialog_runner.h"
+#include "platform/wxdialogs/wx_dialog_runner.h"
 
 namespace s_core::s_rigtune {
 
@@ -15,7 +17,7 @@ public:
 
   void show_start_error(const std::wstring& text) override;
   i_user_messages& user_messages() override { return *this; }
-  i_dialog_runner& runner() override { return m_runner; }
+  i_dialog_runner& runner() override;
   std::wstring factory_password() override;
   void run_sheet(s_property_sheet& sheet) override;
 
@@ -23,7 +25,8 @@ private:
   void show_error(const std::wstring& text) override;
   void show_warning(const std::wstring& text) override;
 
-  s_wx_dialog_runner m_runner;
+  // Made at the first use: the resources exist once the toolkit runs.
+  std::optional<s_wx_dialog_runner> m_runner;
 };
 
 } // namespace s_core::s_rigtune

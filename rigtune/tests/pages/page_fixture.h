@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "rigtune/tests/core/rigtune_fixture.h"
-#include "rigtune/tests/pages/fake_view.h"
+#include "tests/support/fake_dialog_view.h"
 #include "shared/i_link.h"
 #include "shared/i_link_enumerator.h"
 #include "shared/i_wirehub.h"

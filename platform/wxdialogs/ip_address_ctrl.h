@@ -7,7 +7,7 @@
 
 class wxTextCtrl;
 
-namespace s_core::s_rigtune {
+namespace s_core::s_dialogs {
 
 // An IPv4 address in four fields of up to three digits. A change of any
 // field reaches the parent as a text event of the control's own id.
@@ -37,4 +37,4 @@ public:
   bool CanHandle(wxXmlNode* node) override;
 };
 
-} // namespace s_core::s_rigtune
+} // namespace s_core::s_dialogs

@@ -1,10 +1,14 @@
-#include "rigtune/ui/wx_dialog_view.h"
+#include "platform/wxdialogs/wx_dialog_view.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/imaglist.h>
+#include <wx/panel.h>
+#include <wx/scrolbar.h>
+#include <wx/slider.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
@@ -15,16 +19,21 @@
 #include <wx/toplevel.h>
 #include <wx/treectrl.h>
 
-#include "rigtune/ui/ip_address_ctrl.h"
-#include "rigtune/ui/modal_boxes.h"
+#include <algorithm>
 
-namespace s_core::s_rigtune {
+#include "platform/gdi_bitmap.h"
+#include "platform/wxdialogs/ip_address_ctrl.h"
+#include "platform/wxdialogs/modal_boxes.h"
+#include "platform/wxdialogs/tab_ctrl.h"
+#include "platform/wxdialogs/xrc_resources.h"
+
+namespace s_core::s_dialogs {
 namespace {
 
 // What a control sends when the operator acts on it.
 const wxEventTypeTag<wxCommandEvent> command_events[] = {
     wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_TOGGLEBUTTON, wxEVT_RADIOBUTTON,
-    wxEVT_CHOICE, wxEVT_LISTBOX,  wxEVT_CHECKLISTBOX, wxEVT_TEXT,
+    wxEVT_CHOICE, wxEVT_LISTBOX,  wxEVT_CHECKLISTBOX, wxEVT_TEXT,    wxEVT_SLIDER,
 };
 
 long icon_style(e_icon icon) {
@@ -49,39 +58,82 @@ private:
 
 } // namespace
 
-s_wx_dialog_view::s_wx_dialog_view(wxWindow* window, i_dialog_logic& logic)
-    : m_window(window), m_logic(logic), m_timer(logic) {
-  for (const auto& type : command_events)
-    m_window->Bind(type, &s_wx_dialog_view::on_command, this);
-  m_window->Bind(wxEVT_LIST_ITEM_SELECTED, &s_wx_dialog_view::on_command, this);
-  m_window->Bind(wxEVT_LIST_ITEM_DESELECTED, &s_wx_dialog_view::on_command, this);
-  m_window->Bind(wxEVT_TREE_SEL_CHANGED, &s_wx_dialog_view::on_command, this);
-  m_window->Bind(wxEVT_SPIN, &s_wx_dialog_view::on_command, this);
+s_wx_dialog_view::s_wx_dialog_view(wxWindow* window, i_dialog_logic& logic, const s_xrc_resources* resources)
+    : m_window(window), m_logic(logic), m_resources(resources), m_timer(logic) {
+  bind_events(true);
 }
 
 s_wx_dialog_view::~s_wx_dialog_view() {
+  *m_alive = false;
   m_timer.Stop();
+  while (!m_children.empty())
+    destroy_child(m_children.back().get());
+  bind_events(false);
+}
+
+void s_wx_dialog_view::bind_events(bool on) {
+  auto bind = [&](const auto& type, auto handler) {
+    if (on)
+      m_window->Bind(type, handler, this);
+    else
+      m_window->Unbind(type, handler, this);
+  };
   for (const auto& type : command_events)
-    m_window->Unbind(type, &s_wx_dialog_view::on_command, this);
-  m_window->Unbind(wxEVT_LIST_ITEM_SELECTED, &s_wx_dialog_view::on_command, this);
-  m_window->Unbind(wxEVT_LIST_ITEM_DESELECTED, &s_wx_dialog_view::on_command, this);
-  m_window->Unbind(wxEVT_TREE_SEL_CHANGED, &s_wx_dialog_view::on_command, this);
-  m_window->Unbind(wxEVT_SPIN, &s_wx_dialog_view::on_command, this);
+    bind(type, &s_wx_dialog_view::on_command);
+  bind(wxEVT_LIST_ITEM_SELECTED, &s_wx_dialog_view::on_command);
+  bind(wxEVT_LIST_ITEM_DESELECTED, &s_wx_dialog_view::on_command);
+  bind(wxEVT_TREE_SEL_CHANGED, &s_wx_dialog_view::on_command);
+  bind(wxEVT_SPIN, &s_wx_dialog_view::on_command);
+  bind(EVT_TAB_SELECTED, &s_wx_dialog_view::on_command);
+  if (dynamic_cast<wxDialog*>(m_window))
+    bind(wxEVT_CHAR_HOOK, &s_wx_dialog_view::on_char_hook);
 }
 
 void s_wx_dialog_view::on_command(wxCommandEvent& event) {
   if (m_quiet_depth > 0)
     return;
   const int id = event.GetId();
-  auto* dialog = dynamic_cast<wxDialog*>(m_window);
-  if (dialog && event.GetEventType() == wxEVT_BUTTON && (id == id_ok || id == id_cancel)) {
-    if (id == id_cancel)
-      dialog->EndModal(wxID_CANCEL);
-    else if (m_logic.on_ok())
-      dialog->EndModal(wxID_OK);
+  if (dynamic_cast<wxDialog*>(m_window) && event.GetEventType() == wxEVT_BUTTON &&
+      (id == id_ok || id == id_cancel)) {
+    end_modal(id);
     return;
   }
   m_logic.on_command(id);
+}
+
+void s_wx_dialog_view::end_modal(int id) {
+  auto* dialog = dynamic_cast<wxDialog*>(m_window);
+  if (!dialog || !dialog->IsModal())
+    return;
+  if (id == id_cancel)
+    dialog->EndModal(wxID_CANCEL);
+  else if (m_logic.on_ok())
+    dialog->EndModal(wxID_OK);
+}
+
+// The toolkit's dialogs press their own buttons for Return and Escape; a
+// dialog whose OK or Cancel is a control of ours gets the same keys here.
+// Return presses OK from an edit line, a drop-down list or OK itself; on
+// another control it is that control's key.
+void s_wx_dialog_view::on_char_hook(wxKeyEvent& event) {
+  const int key = event.GetKeyCode();
+  const int id = key == WXK_ESCAPE ? id_cancel : (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) ? id_ok : 0;
+  wxWindow* button = id ? control(id) : nullptr;
+  if (!button || dynamic_cast<wxButton*>(button) || !button->IsEnabled()) {
+    event.Skip();
+    return;
+  }
+  if (id == id_ok) {
+    wxWindow* focused = wxWindow::FindFocus();
+    auto* edit = dynamic_cast<wxTextCtrl*>(focused);
+    const bool for_ok = !focused || focused == button || (edit && !edit->IsMultiLine()) ||
+                        dynamic_cast<wxChoice*>(focused);
+    if (!for_ok) {
+      event.Skip();
+      return;
+    }
+  }
+  end_modal(id);
 }
 
 wxWindow* s_wx_dialog_view::control(int id) const {
@@ -156,6 +208,16 @@ void s_wx_dialog_view::limit_text(int id, int characters) {
     edit->SetMaxLength(unsigned(characters));
 }
 
+void s_wx_dialog_view::move(int id, int x, int y) {
+  if (wxWindow* window = control(id))
+    window->Move(x, y);
+}
+
+void s_wx_dialog_view::redraw(int id) {
+  if (wxWindow* window = control(id))
+    window->Refresh();
+}
+
 void s_wx_dialog_view::set_items(int id, const std::vector<std::wstring>& items) {
   s_quiet quiet(m_quiet_depth);
   if (auto* list = dynamic_cast<wxItemContainer*>(control(id))) {
@@ -174,6 +236,8 @@ void s_wx_dialog_view::add_item(int id, const std::wstring& item) {
 
 int s_wx_dialog_view::selection(int id) {
   wxWindow* window = control(id);
+  if (auto* tabs = dynamic_cast<s_tab_ctrl*>(window))
+    return tabs->selection();
   if (auto* report = dynamic_cast<wxListCtrl*>(window))
     return int(report->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
   if (auto* list = dynamic_cast<wxItemContainer*>(window))
@@ -184,6 +248,10 @@ int s_wx_dialog_view::selection(int id) {
 void s_wx_dialog_view::select(int id, int index) {
   s_quiet quiet(m_quiet_depth);
   wxWindow* window = control(id);
+  if (auto* tabs = dynamic_cast<s_tab_ctrl*>(window)) {
+    tabs->select(index);
+    return;
+  }
   if (auto* report = dynamic_cast<wxListCtrl*>(window)) {
     for (long row = -1; (row = report->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) >= 0;)
       report->SetItemState(row, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
@@ -255,6 +323,43 @@ void s_wx_dialog_view::autosize_columns(int id) {
   }
 }
 
+void s_wx_dialog_view::set_image(int id, int index, const s_platform::s_dib& picture) {
+  auto* list = control_as<wxListCtrl>(id);
+  if (!list || picture.width <= 0 || picture.height <= 0)
+    return;
+  wxImageList* images = list->GetImageList(wxIMAGE_LIST_NORMAL);
+  if (!images) {
+    images = new wxImageList(picture.width, picture.height, false);
+    list->AssignImageList(images, wxIMAGE_LIST_NORMAL);
+  }
+  wxImage image(picture.width, picture.height);
+  unsigned char* rgb = image.GetData();
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x, rgb += 3) {
+      const s_platform::s_rgb c = picture.pixel(x, y);
+      rgb[0] = c.r, rgb[1] = c.g, rgb[2] = c.b;
+    }
+  // Pictures take the list's size.
+  const wxSize size = images->GetSize();
+  const wxBitmap bitmap(image.Scale(size.x, size.y));
+  if (index >= 0 && index < images->GetImageCount())
+    images->Replace(index, bitmap);
+  else if (index == images->GetImageCount())
+    images->Add(bitmap);
+}
+
+void s_wx_dialog_view::set_icon_rows(int id, const std::vector<s_icon_row>& rows) {
+  s_quiet quiet(m_quiet_depth);
+  auto* list = control_as<wxListCtrl>(id);
+  if (!list)
+    return;
+  list->Freeze();
+  list->DeleteAllItems();
+  for (size_t r = 0; r < rows.size(); ++r)
+    list->InsertItem(long(r), rows[r].text, rows[r].image);
+  list->Thaw();
+}
+
 void s_wx_dialog_view::set_tree(int id, const std::vector<s_tree_node>& nodes) {
   s_quiet quiet(m_quiet_depth);
   auto* tree = control_as<wxTreeCtrl>(id);
@@ -297,18 +402,71 @@ void s_wx_dialog_view::tree_select(int id, int node) {
 }
 
 int s_wx_dialog_view::value(int id) {
-  auto* spin = control_as<wxSpinButton>(id);
-  return spin ? spin->GetValue() : 0;
+  wxWindow* window = control(id);
+  if (auto* spin = dynamic_cast<wxSpinButton*>(window))
+    return spin->GetValue();
+  if (auto* slider = dynamic_cast<wxSlider*>(window))
+    return slider->GetValue();
+  if (auto* bar = dynamic_cast<wxScrollBar*>(window))
+    return bar->GetThumbPosition();
+  return 0;
 }
 
 void s_wx_dialog_view::set_value(int id, int value) {
-  if (auto* spin = control_as<wxSpinButton>(id))
+  s_quiet quiet(m_quiet_depth);
+  wxWindow* window = control(id);
+  if (auto* spin = dynamic_cast<wxSpinButton*>(window))
     spin->SetValue(value);
+  else if (auto* slider = dynamic_cast<wxSlider*>(window))
+    slider->SetValue(value);
+  else if (auto* bar = dynamic_cast<wxScrollBar*>(window))
+    bar->SetThumbPosition(value);
 }
 
 void s_wx_dialog_view::set_range(int id, int low, int high) {
-  if (auto* spin = control_as<wxSpinButton>(id))
+  wxWindow* window = control(id);
+  if (auto* spin = dynamic_cast<wxSpinButton*>(window))
     spin->SetRange(low, high);
+  else if (auto* slider = dynamic_cast<wxSlider*>(window))
+    slider->SetRange(low, high);
+}
+
+void s_wx_dialog_view::set_page_size(int id, int page) {
+  if (auto* slider = control_as<wxSlider>(id))
+    slider->SetPageSize(page);
+}
+
+int s_wx_dialog_view::insert_tab(int id, int index, const std::wstring& text, intptr_t data) {
+  auto* tabs = control_as<s_tab_ctrl>(id);
+  return tabs ? tabs->insert(index, text, data) : -1;
+}
+
+void s_wx_dialog_view::set_tab_text(int id, int index, const std::wstring& text) {
+  if (auto* tabs = control_as<s_tab_ctrl>(id))
+    tabs->set_text(index, text);
+}
+
+intptr_t s_wx_dialog_view::tab_data(int id, int index) {
+  auto* tabs = control_as<s_tab_ctrl>(id);
+  return tabs ? tabs->data(index) : 0;
+}
+
+int s_wx_dialog_view::tab_count(int id) {
+  auto* tabs = control_as<s_tab_ctrl>(id);
+  return tabs ? tabs->count() : 0;
+}
+
+void s_wx_dialog_view::delete_tabs(int id) {
+  if (auto* tabs = control_as<s_tab_ctrl>(id))
+    tabs->clear();
+}
+
+s_rect s_wx_dialog_view::tab_rect(int id, int index) {
+  auto* tabs = control_as<s_tab_ctrl>(id);
+  if (!tabs)
+    return {};
+  const wxRect r = tabs->tab_rect(index);
+  return {r.x, r.y, r.width, r.height};
 }
 
 t_octets s_wx_dialog_view::address(int id) {
@@ -321,12 +479,66 @@ void s_wx_dialog_view::set_address(int id, const t_octets& octets) {
     address->set_address(octets);
 }
 
+void s_wx_dialog_view::set_title(const std::wstring& text) {
+  m_window->SetLabel(text);
+}
+
+void s_wx_dialog_view::show_window(bool on) {
+  m_window->Show(on);
+}
+
+bool s_wx_dialog_view::window_shown() {
+  return m_window->IsShown();
+}
+
+void s_wx_dialog_view::move_window(int x, int y) {
+  m_window->Move(x, y);
+}
+
+void s_wx_dialog_view::resize_window(int width, int height) {
+  m_window->SetSize(width, height);
+}
+
+void s_wx_dialog_view::drop_focus() {
+  wxWindow* focused = wxWindow::FindFocus();
+  if (!focused || (focused != m_window && !m_window->IsDescendant(focused)))
+    return;
+  if (wxWindow* owner = m_window->GetParent())
+    owner->SetFocus();
+}
+
+i_dialog_view* s_wx_dialog_view::create_child(int template_id, int parent_id, i_dialog_logic& logic) {
+  wxWindow* parent = parent_id ? control(parent_id) : m_window;
+  wxPanel* panel = m_resources && parent ? m_resources->load_panel(parent, template_id) : nullptr;
+  if (!panel)
+    return nullptr;
+  panel->Hide();
+  panel->SetSize(panel->GetBestSize());
+  m_children.push_back(std::make_unique<s_wx_dialog_view>(panel, logic, m_resources));
+  s_wx_dialog_view* child = m_children.back().get();
+  logic.open(*child);
+  return child;
+}
+
+void s_wx_dialog_view::destroy_child(i_dialog_view* child) {
+  const auto it = std::find_if(m_children.begin(), m_children.end(),
+                               [child](const auto& held) { return held.get() == child; });
+  if (it == m_children.end())
+    return;
+  std::unique_ptr<s_wx_dialog_view> going = std::move(*it);
+  m_children.erase(it);
+  wxWindow* window = going->window();
+  going->m_logic.on_close();
+  going.reset();
+  window->Destroy();
+}
+
 void s_wx_dialog_view::message(const std::wstring& text, const std::wstring& caption, e_icon icon) {
   modal_boxes().message(text, caption, wxOK | icon_style(icon), wxGetTopLevelParent(m_window));
 }
 
-bool s_wx_dialog_view::ask_yes_no(const std::wstring& text, const std::wstring& caption) {
-  return modal_boxes().message(text, caption, wxYES_NO | wxICON_QUESTION, wxGetTopLevelParent(m_window)) ==
+bool s_wx_dialog_view::ask_yes_no(const std::wstring& text, const std::wstring& caption, e_icon icon) {
+  return modal_boxes().message(text, caption, wxYES_NO | icon_style(icon), wxGetTopLevelParent(m_window)) ==
          wxYES;
 }
 
@@ -339,8 +551,13 @@ std::optional<std::wstring> s_wx_dialog_view::browse_folder(const std::wstring& 
 }
 
 void s_wx_dialog_view::post(std::function<void()> work) {
-  // Queued as an event of the window: it goes with the window.
-  m_window->CallAfter(std::move(work));
+  // Queued as an event of the window, which drops it when the window goes;
+  // the flag drops it when only the view has gone. Both are read on the
+  // user-interface thread alone.
+  m_window->CallAfter([alive = m_alive, work = std::move(work)] {
+    if (*alive)
+      work();
+  });
 }
 
 void s_wx_dialog_view::start_timer(int period_ms) {
@@ -356,4 +573,4 @@ void s_wx_dialog_view::enable_owner(bool on) {
     owner->Enable(on);
 }
 
-} // namespace s_core::s_rigtune
+} // namespace s_core::s_dialogs

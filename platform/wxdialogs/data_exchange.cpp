@@ -1,11 +1,11 @@
-#include "rigtune/pages/data_exchange.h"
+#include "platform/wxdialogs/data_exchange.h"
 
 #include <cwctype>
 
 #include "platform/decimal_text.h"
 #include "platform/wformat.h"
 
-namespace s_core::s_rigtune {
+namespace s_core::s_dialogs {
 namespace {
 
 // The text without the blanks around it.
@@ -96,4 +96,4 @@ std::optional<double> exchange_number(i_dialog_view& view, int id) {
   return value;
 }
 
-} // namespace s_core::s_rigtune
+} // namespace s_core::s_dialogs

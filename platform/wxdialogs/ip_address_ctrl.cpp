@@ -1,11 +1,11 @@
-#include "rigtune/ui/ip_address_ctrl.h"
+#include "platform/wxdialogs/ip_address_ctrl.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
-namespace s_core::s_rigtune {
+namespace s_core::s_dialogs {
 
 s_ip_address_ctrl::s_ip_address_ctrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                      const wxString& name)
@@ -65,4 +65,4 @@ bool s_ip_address_xrc_handler::CanHandle(wxXmlNode* node) {
   return IsOfClass(node, "kvrIpAddressCtrl");
 }
 
-} // namespace s_core::s_rigtune
+} // namespace s_core::s_dialogs

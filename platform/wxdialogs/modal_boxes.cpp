@@ -1,9 +1,9 @@
-#include "rigtune/ui/modal_boxes.h"
+#include "platform/wxdialogs/modal_boxes.h"
 
 #include <wx/dirdlg.h>
 #include <wx/msgdlg.h>
 
-namespace s_core::s_rigtune {
+namespace s_core::s_dialogs {
 namespace {
 
 class s_screen_boxes final : public i_modal_boxes {
@@ -31,4 +31,4 @@ void set_modal_boxes(i_modal_boxes* boxes) {
   g_boxes = boxes ? boxes : &g_screen;
 }
 
-} // namespace s_core::s_rigtune
+} // namespace s_core::s_dialogs

@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "rigtune/pages/dialog_view.h"
+#include "platform/wxdialogs/dialog_view.h"
 
 // Reading numbers out of edits the way the dialogs' data exchange does: the
 // whole text must be the number, and a value outside its range is refused
 // with a message that names the range; the edit then has the focus.
-namespace s_core::s_rigtune {
+namespace s_core::s_dialogs {
 
 // Whole-text parsers (blanks around the number are allowed).
 std::optional<int64_t> parse_integer(const std::wstring& text);
@@ -20,4 +20,4 @@ std::optional<int64_t> exchange_integer(i_dialog_view& view, int id, int64_t low
 // The edit's number; nothing when it is not one (the user has been told).
 std::optional<double> exchange_number(i_dialog_view& view, int id);
 
-} // namespace s_core::s_rigtune
+} // namespace s_core::s_dialogs

@@ -3,7 +3,7 @@
 
 class wxWindow;
 
-namespace s_core::s_rigtune {
+namespace s_core::s_dialogs {
 
 // Where message boxes and the folder browser go: the screen, unless a test
 // driver answers them.
@@ -22,4 +22,4 @@ i_modal_boxes& modal_boxes();
 // Null puts the screen back.
 void set_modal_boxes(i_modal_boxes* boxes);
 
-} // namespace s_core::s_rigtune
+} // namespace s_core::s_dialogs
