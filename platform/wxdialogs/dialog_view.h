@@ -35,6 +35,13 @@ struct s_icon_row {
   int image = -1;
 };
 
+// A font by face name, cell height in pixels and weight.
+struct s_font {
+  std::wstring face;
+  int height = 0;
+  bool bold = false;
+};
+
 // A rectangle in pixels, relative to the window that holds it.
 struct s_rect {
   int x = 0;
@@ -63,8 +70,9 @@ public:
   virtual void limit_text(int id, int characters) = 0;
   // Moves a control within its parent, keeping its size.
   virtual void move(int id, int x, int y) = 0;
-  // Paints the control again.
+  // Paints the control again (0: the whole window).
   virtual void redraw(int id) = 0;
+  virtual void set_font(int id, const s_font& font) = 0;
 
   // Drop-down lists, list boxes and check lists, in the order given.
   virtual void set_items(int id, const std::vector<std::wstring>& items) = 0;

@@ -15,6 +15,8 @@ e_dialog_end s_wx_dialog_runner::show(int template_id, i_dialog_logic& logic) {
   {
     s_wx_dialog_view view(dialog, logic, &m_resources);
     logic.open(view);
+    if (m_dressing)
+      m_dressing(*dialog);
     dialog->Fit();
     dialog->CentreOnParent();
     ok = dialog->ShowModal() == wxID_OK;

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "platform/wxdialogs/dialog_view.h"
 
 class wxWindow;
@@ -15,11 +17,14 @@ public:
 
   // The parent of the dialogs shown from here on.
   void set_parent(wxWindow* parent) { m_parent = parent; }
+  // Dresses every dialog (colours, fonts) once its logic has filled it.
+  void set_dressing(std::function<void(wxWindow& dialog)> dressing) { m_dressing = std::move(dressing); }
   e_dialog_end show(int template_id, i_dialog_logic& logic) override;
 
 private:
   const s_xrc_resources& m_resources;
   wxWindow* m_parent;
+  std::function<void(wxWindow& dialog)> m_dressing;
 };
 
 } // namespace s_core::s_dialogs

@@ -214,8 +214,20 @@ void s_wx_dialog_view::move(int id, int x, int y) {
 }
 
 void s_wx_dialog_view::redraw(int id) {
-  if (wxWindow* window = control(id))
-    window->Refresh();
+  if (wxWindow* window = id ? control(id) : m_window)
+    window->Refresh(false);
+}
+
+void s_wx_dialog_view::set_font(int id, const s_font& font) {
+  wxWindow* window = control(id);
+  if (!window)
+    return;
+  wxFont made(wxFontInfo().FaceName(font.face).Bold(font.bold));
+  made.SetPixelSize(wxSize(0, font.height));
+  window->SetFont(made);
+  window->InvalidateBestSize();
+  if (window->GetParent())
+    window->GetParent()->Layout();
 }
 
 void s_wx_dialog_view::set_items(int id, const std::vector<std::wstring>& items) {

@@ -45,6 +45,7 @@ public:
   void limit_text(int id, int characters) override;
   void move(int id, int x, int y) override;
   void redraw(int id) override;
+  void set_font(int id, const s_font& font) override;
   void set_items(int id, const std::vector<std::wstring>& items) override;
   void add_item(int id, const std::wstring& item) override;
   int selection(int id) override;

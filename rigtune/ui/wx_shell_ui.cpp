@@ -1,11 +1,10 @@
 #include "rigtune/ui/wx_shell_ui.h"
 
 #include <wx/app.h>
-#include <wx/config.h>
 #include <wx/msgdlg.h>
 
-#include "rigtune/core/service_password.h"
 #include "platform/wxdialogs/modal_boxes.h"
+#include "rigtune/core/factory_password_setting.h"
 #include "rigtune/ui/rigtune_app.h"
 #include "rigtune/ui/wx_sheet.h"
 
@@ -30,8 +29,7 @@ i_dialog_runner& s_wx_shell_ui::runner() {
 }
 
 std::wstring s_wx_shell_ui::factory_password() {
-  wxConfig settings(wxTheApp->GetAppName(), settings_vendor);
-  return settings.Read(factory_password_key, wxString(factory_service_password)).ToStdWstring();
+  return factory_password_setting();
 }
 
 void s_wx_shell_ui::run_sheet(s_property_sheet& sheet) {

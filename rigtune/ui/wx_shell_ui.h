@@ -7,13 +7,10 @@
 namespace s_core::s_rigtune {
 
 // The shell's widgets: message boxes, the dialogs of the resources and the
-// property sheet's window. The factory service password setting lives with
-// the utility's framework settings ("Zorvik"), under the key
-// "factory_service_password".
+// property sheet's window; the factory service password is the setting of
+// rigtune/core/factory_password_setting.h.
 class s_wx_shell_ui final : public i_shell_ui, private i_user_messages {
 public:
-  static constexpr char settings_vendor[] = "Zorvik";
-  static constexpr char factory_password_key[] = "factory_service_password";
 
   void show_start_error(const std::wstring& text) override;
   i_user_messages& user_messages() override { return *this; }

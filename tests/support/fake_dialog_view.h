@@ -49,6 +49,7 @@ public:
     t_octets address{};
     int x = 0, y = 0; // where it was moved
     int redraws = 0;
+    s_dialogs::s_font font;
     std::map<int, s_platform::s_dib> images;
     std::vector<s_icon_row> icon_rows;
     struct s_tab {
@@ -187,6 +188,7 @@ public:
     m_controls[id].y = y;
   }
   void redraw(int id) override { ++m_controls[id].redraws; }
+  void set_font(int id, const s_dialogs::s_font& font) override { m_controls[id].font = font; }
   void set_items(int id, const std::vector<std::wstring>& items) override {
     s_control& c = m_controls[id];
     c.is_list = true;
