@@ -142,6 +142,7 @@ void s_docked_window::place_tabs() {
   m_tabs->SetSize(0, -m_scrolling->position(), body.x,
                   std::max(body.y, s_settings_scroll::content_height));
   for (wxWindow* page : m_tabs->GetChildren()) {
+    page->InvalidateBestSize();
     const wxSize best = page->GetBestSize();
     page->SetSize(std::max(best.x, body.x - 2 * page_inset), best.y);
     page->Layout();

@@ -1,5 +1,6 @@
 #include "dlgpack/ui/library.h"
 
+#include "dlgpack/ui/edit_box_ctrl.h"
 #include "dlgpack/ui/list_files_ctrl.h"
 #include "dlgpack/ui/system_button.h"
 #include "dlgpack/ui/system_look.h"
@@ -27,8 +28,11 @@ s_library::s_library() {
 s_dialogs::s_xrc_resources& s_library::resources() {
   if (!m_resources) {
     m_resources = std::make_unique<s_dialogs::s_xrc_resources>();
-    // Every push button of the resources is the library's own.
+    // Every push button of the resources is the library's own; its edits
+    // and file lists are classes of its own.
     m_resources->add_first_handler(new s_system_button_xrc_handler);
+    m_resources->add_first_handler(new s_edit_box_xrc_handler);
+    m_resources->add_first_handler(new s_list_files_xrc_handler);
     m_resources->load(dlgpack_xrc);
   }
   return *m_resources;

@@ -225,6 +225,8 @@ void s_wx_dialog_view::set_font(int id, const s_font& font) {
   wxFont made(wxFontInfo().FaceName(font.face).Bold(font.bold));
   made.SetPixelSize(wxSize(0, font.height));
   window->SetFont(made);
+  // The toolkit may measure a label with its old font until it is drawn.
+  window->SetMinSize(wxSize(-1, window->GetCharHeight()));
   window->InvalidateBestSize();
   if (window->GetParent())
     window->GetParent()->Layout();

@@ -24,9 +24,11 @@ struct s_xrc_table {
 // The dialog resources of one program or library, in an XRC resource object
 // of their own, so that a library's resources never mix with its host's. It
 // knows the standard controls and ours: the IP address control
-// ("kvrIpAddressCtrl") and the tab control ("kvrTabCtrl"). Classes named by
-// a "subclass" attribute are made by their registered wx class. UI thread
-// only; made after the toolkit has started.
+// ("kvrIpAddressCtrl") and the tab control ("kvrTabCtrl"); other classes of
+// a program come with handlers of its own. Resources name no "subclass": a
+// library loaded after the toolkit has started (the settings dialogs) finds
+// the XRC library's subclass factories never set up, and such an object
+// would crash the load. UI thread only; made after the toolkit has started.
 class s_xrc_resources {
 public:
   s_xrc_resources();
