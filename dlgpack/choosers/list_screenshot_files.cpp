@@ -46,13 +46,11 @@ CListScreenShotFiles::~CListScreenShotFiles() {
 }
 
 void CListScreenShotFiles::init() {
-  std::lock_guard lock(m_post_lock);
-  m_post_view = view();
+  m_hand_over.attach(view());
 }
 
 void CListScreenShotFiles::destroy() {
-  std::lock_guard lock(m_post_lock);
-  m_post_view = nullptr;
+  m_hand_over.detach();
 }
 
 void CListScreenShotFiles::theme_changed(s_resources::i_theme_mgr* manager) {
@@ -108,9 +106,7 @@ void CListScreenShotFiles::on_bitmap_loaded(const wchar_t* path, s_resources::i_
                                             int, const s_resources::s_bitmap_error* error) {
   if ((error && error->code != 0) || !picture || !picture->hbitmap() || !path)
     return;
-  std::lock_guard lock(m_post_lock);
-  if (m_post_view)
-    m_post_view->post([this, file = std::wstring(path), copy = *picture->hbitmap()] { on_thumbnail(file, copy); });
+  m_hand_over.post([this, file = std::wstring(path), copy = *picture->hbitmap()] { on_thumbnail(file, copy); });
 }
 
 void CListScreenShotFiles::on_thumbnail(const std::wstring& path, const s_platform::s_dib& picture) {

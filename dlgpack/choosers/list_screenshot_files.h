@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "dlgpack/choosers/folder_chooser.h"
+#include "dlgpack/framework/ui_hand_over.h"
 #include "platform/gdi_bitmap.h"
 #include "shared/i_theme_mgr.h"
 
@@ -39,10 +39,8 @@ void parse_screenshot_name(const std::wstring& path, s_screenshot_entry& entry);
 //
 // Thumbnails arrive on the theme manager's loader thread: the callback
 // copies the picture and hands it to the UI thread, which alone touches the
-// entries, the image list and the rows. An arrival whose file is no longer
-// listed (the list was cleared meanwhile) is dropped. Lock: m_post_lock
-// only guards which view takes the hand-over; nothing is called under it
-// but the view's post.
+// entries, the image list and the rows (s_ui_hand_over). An arrival whose
+// file is no longer listed (the list was cleared meanwhile) is dropped.
 class CListScreenShotFiles final : public s_folder_chooser, public s_resources::i_callback_bitmap_loader {
 public:
   static constexpr int template_id = 7197;
@@ -89,9 +87,7 @@ private:
   std::vector<size_t> m_rows;
   int m_thumbnails = 0; // arrived since the last open_folder
   std::wstring m_delete_ask = L"loc_screenshot_delete_ask";
-
-  std::mutex m_post_lock;
-  s_dialogs::i_dialog_view* m_post_view = nullptr; // guarded by m_post_lock
+  s_ui_hand_over m_hand_over;
 };
 
 } // namespace s_core::s_dlgpack

@@ -2,6 +2,9 @@
 // what they refuse.
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <thread>
+
 #include "dlgpack/choosers/list_files.h"
 #include "dlgpack/choosers/list_profiles_files.h"
 #include "dlgpack/choosers/list_screenshot_files.h"
@@ -379,6 +382,33 @@ TEST_F(screenshots, refilling_reuses_the_image_list_in_place) {
   answer_requests();
   EXPECT_THAT(rows(), ElementsAre(L"00/00 00:00:00 #0"));
   EXPECT_EQ(view[CListScreenShotFiles::id_list].images.size(), 3u);
+}
+
+// Thumbnails come on the loader's thread while the UI thread clears and
+// refills the list: only the UI thread touches the entries and the list.
+TEST_F(screenshots, thumbnails_from_the_loader_thread_are_handed_over) {
+  chooser.open_folder(L"/pic/");
+  const std::wstring path = theme->picture_requests().at(0).path;
+  std::atomic<bool> done{false};
+  std::thread loader([&] {
+    for (int i = 0; i < 2000; ++i)
+      chooser.on_bitmap_loaded(path.c_str(), &thumbnail, 100, 73, nullptr);
+    done = true;
+  });
+  while (!done) {
+    view.run_posted();
+    chooser.clear();
+    chooser.open_folder(L"/pic/");
+  }
+  loader.join();
+  view.run_posted();
+  // The answer to the last refill's request (late ones may be in first).
+  chooser.on_bitmap_loaded(path.c_str(), &thumbnail, 100, 73, nullptr);
+  view.run_posted();
+  const auto& listed = view[CListScreenShotFiles::id_list].icon_rows;
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].text, L"28/01 10:00:00");
+  EXPECT_GE(listed[0].image, 0);
 }
 
 TEST_F(screenshots, delete_and_close_box_need_the_bundle_and_main_controller) {
