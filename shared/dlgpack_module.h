@@ -15,12 +15,12 @@ class i_language;
 
 KVR_DLGPACK_EXPORT s_core::s_gui::i_gui_os_window_panel* create_settings_panel(s_core::h_native_window parent,
                                                                                bool embedded);
-KVR_DLGPACK_EXPORT s_core::s_gui::i_gui_os_listfile_panel* create_dlg_choose_play_file(
-    s_core::h_native_window parent, bool embedded);
-KVR_DLGPACK_EXPORT s_core::s_gui::i_gui_os_listfile_echo_panel* create_dlg_choose_screenshot_file(
-    s_core::h_native_window parent, bool embedded);
-KVR_DLGPACK_EXPORT s_core::s_gui::i_gui_os_listfile_echo_panel* create_dlg_choose_profiles_file(
-    s_core::h_native_window parent, bool embedded);
+KVR_DLGPACK_EXPORT s_core::s_gui::i_gui_os_listfile_panel*
+create_dlg_choose_play_file(s_core::h_native_window parent, bool embedded);
+KVR_DLGPACK_EXPORT s_core::s_gui::i_gui_os_listfile_echo_panel*
+create_dlg_choose_screenshot_file(s_core::h_native_window parent, bool embedded);
+KVR_DLGPACK_EXPORT s_core::s_gui::i_gui_os_listfile_echo_panel*
+create_dlg_choose_profiles_file(s_core::h_native_window parent, bool embedded);
 // Every caption, list entry and message text from the language.
 KVR_DLGPACK_EXPORT void update_texts_windows(s_core::s_resources::i_language* language);
 // The windows of the profile, screenshot and record-file choosers and of

@@ -12,8 +12,9 @@ void s_folder_chooser::delete_file(const std::wstring& path, const std::wstring&
   s_result result;
   m_main->remove_file(&result, path.c_str());
   if (!result.ok()) {
-    view()->message(s_platform::format_checked(1024, m_error_format.c_str(), L"sd", path.c_str(), int(result.detail)),
-                    s_dialogs::caption_error, s_dialogs::e_icon::error);
+    view()->message(
+        s_platform::format_checked(1024, m_error_format.c_str(), L"sd", path.c_str(), int(result.detail)),
+        s_dialogs::caption_error, s_dialogs::e_icon::error);
     return;
   }
   const std::wstring folder = m_folder;

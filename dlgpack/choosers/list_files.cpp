@@ -13,7 +13,8 @@ constexpr const char* heading_keys[] = {"loc_filename", "loc_begin_time", "loc_d
 
 // The player's text answer to a query about the file of `path`; nothing
 // when it answers another kind or refuses.
-std::optional<std::wstring> ask_text(s_devices::i_device& player, const wchar_t* name, const std::wstring& path) {
+std::optional<std::wstring> ask_text(s_devices::i_device& player, const wchar_t* name,
+                                     const std::wstring& path) {
   s_variant value;
   value.set_wstring(path.c_str());
   if (!player.get_param(name, &value) || value.kind != var_wstring)

@@ -27,7 +27,8 @@ public:
   static constexpr int id_delete = 7016;
 
   void connect_delegates(s_gui::s_gui_sounder_delegates* sounder, s_gui::s_gui_ctrl_delegates* ctrl) override;
-  void disconnect_delegates(s_gui::s_gui_sounder_delegates* sounder, s_gui::s_gui_ctrl_delegates* ctrl) override;
+  void disconnect_delegates(s_gui::s_gui_sounder_delegates* sounder,
+                            s_gui::s_gui_ctrl_delegates* ctrl) override;
   // The records folder (with its separator) and the main controller.
   void load(const wchar_t* folder, i_main* main) override;
   void fill_from_player(s_devices::i_device* player) override;

@@ -65,17 +65,15 @@ int CListProfilesFiles::selected_row() const {
 
 void CListProfilesFiles::update_texts(s_resources::i_language* language) {
   m_column = text_of(language, "loc_profile_name");
-  m_messages = {text_of(language, "loc_profile_name_empty"),
-                text_of(language, "loc_profile_empty_password"),
-                text_of(language, "loc_profile_rewrite_ask"),
-                text_of(language, "loc_profile_nocorr_pass_rewrite"),
-                text_of(language, "loc_error_open_file"),
-                text_of(language, "loc_profile_delete_ask")};
+  m_messages = {
+      text_of(language, "loc_profile_name_empty"),  text_of(language, "loc_profile_empty_password"),
+      text_of(language, "loc_profile_rewrite_ask"), text_of(language, "loc_profile_nocorr_pass_rewrite"),
+      text_of(language, "loc_error_open_file"),     text_of(language, "loc_profile_delete_ask")};
   m_error_format = text_of(language, "loc_error_cannot_delete_file");
   if (!view())
     return;
   const std::pair<int, const char*> captions[] = {
-      {s_dialogs::id_ok, "loc_btn_load"},     {id_delete, "loc_btn_delete"},
+      {s_dialogs::id_ok, "loc_btn_load"},       {id_delete, "loc_btn_delete"},
       {id_save_group, "loc_save_curr_profile"}, {id_name_label, "loc_save_name_profile"},
       {id_password_label, "loc_save_password"}, {id_save, "loc_btn_save"},
   };

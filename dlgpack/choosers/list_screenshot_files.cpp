@@ -106,7 +106,8 @@ void CListScreenShotFiles::on_bitmap_loaded(const wchar_t* path, s_resources::i_
                                             int, const s_resources::s_bitmap_error* error) {
   if ((error && error->code != 0) || !picture || !picture->hbitmap() || !path)
     return;
-  m_hand_over.post([this, file = std::wstring(path), copy = *picture->hbitmap()] { on_thumbnail(file, copy); });
+  m_hand_over.post(
+      [this, file = std::wstring(path), copy = *picture->hbitmap()] { on_thumbnail(file, copy); });
 }
 
 void CListScreenShotFiles::on_thumbnail(const std::wstring& path, const s_platform::s_dib& picture) {
@@ -127,8 +128,9 @@ void CListScreenShotFiles::fill_list() {
     s_screenshot_entry& entry = m_entries[i];
     if (entry.row >= 0 || entry.image < 0)
       continue;
-    entry.date_text = s_platform::format_wide(32, L"%.2d/%.2d %.2d:%.2d:%.2d", int(entry.day), int(entry.month),
-                                              int(entry.hour), int(entry.minute), int(entry.second));
+    entry.date_text =
+        s_platform::format_wide(32, L"%.2d/%.2d %.2d:%.2d:%.2d", int(entry.day), int(entry.month),
+                                int(entry.hour), int(entry.minute), int(entry.second));
     entry.row = int(m_rows.size());
     m_rows.push_back(i);
     if (m_listener)

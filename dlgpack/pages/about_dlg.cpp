@@ -7,9 +7,10 @@
 namespace s_core::s_dlgpack {
 namespace {
 
-const s_page_registration registration(tab_about, [](const s_page_context& context) -> std::unique_ptr<CBaseDlg> {
-  return std::make_unique<CAboutDlg>(context);
-});
+const s_page_registration registration(tab_about,
+                                       [](const s_page_context& context) -> std::unique_ptr<CBaseDlg> {
+                                         return std::make_unique<CAboutDlg>(context);
+                                       });
 
 s_dialogs::s_font arial_bold(int height) {
   return {L"Arial", height, true};

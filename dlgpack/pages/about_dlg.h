@@ -27,7 +27,8 @@ public:
   static constexpr char notice_key[] = "copyright";
 
   explicit CAboutDlg(const s_page_context& context)
-      : m_runner(context.runner), m_factory_password(context.factory_password), m_password(m_factory_password) {}
+      : m_runner(context.runner), m_factory_password(context.factory_password),
+        m_password(m_factory_password) {}
 
   bool create_page(i_dialog_view& owner, int parent_id) override {
     return create_from(owner, parent_id, template_id);

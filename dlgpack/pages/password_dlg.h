@@ -24,7 +24,8 @@ public:
     std::wstring error_caption;
   };
 
-  CPasswordDlg(std::wstring expected, s_texts texts) : m_expected(std::move(expected)), m_texts(std::move(texts)) {}
+  CPasswordDlg(std::wstring expected, s_texts texts)
+      : m_expected(std::move(expected)), m_texts(std::move(texts)) {}
 
   void open(s_dialogs::i_dialog_view& view) override;
   bool on_ok() override;

@@ -15,7 +15,8 @@ const s_page_registration registration(tab_recorder, [](const s_page_context&) -
 });
 
 // The save types by e_type_record.
-constexpr const char* save_type_keys[] = {"loc_save_wo_limit", "loc_save_to_one_file", "loc_auto_create_one_file"};
+constexpr const char* save_type_keys[] = {"loc_save_wo_limit", "loc_save_to_one_file",
+                                          "loc_auto_create_one_file"};
 
 } // namespace
 

@@ -47,7 +47,8 @@ void CVelocityDlg::init() {
   write_edits();
   for (const s_field& f : fields) {
     view()->set_range(f.spin, f.low, f.high);
-    view()->set_value(f.spin, std::clamp(int(s_platform::decimal_to_int(view()->text(f.edit))), f.low, f.high));
+    view()->set_value(f.spin,
+                      std::clamp(int(s_platform::decimal_to_int(view()->text(f.edit))), f.low, f.high));
   }
 }
 
@@ -67,10 +68,14 @@ void CVelocityDlg::update_texts(i_language* language) {
   if (!view())
     return;
   const std::pair<int, const char*> captions[] = {
-      {id_calculate_group, "loc_calculate_velocity"}, {id_temperature_label, "loc_temperature"},
-      {id_depth_label, "loc_depth"},                  {id_salinity_label, "loc_salty"},
-      {id_calculate, "loc_btn_calculate"},            {id_set_group, "loc_set_velocity"},
-      {id_velocity_label, "loc_velocity"},            {id_apply, "loc_btn_apply"},
+      {id_calculate_group, "loc_calculate_velocity"},
+      {id_temperature_label, "loc_temperature"},
+      {id_depth_label, "loc_depth"},
+      {id_salinity_label, "loc_salty"},
+      {id_calculate, "loc_btn_calculate"},
+      {id_set_group, "loc_set_velocity"},
+      {id_velocity_label, "loc_velocity"},
+      {id_apply, "loc_btn_apply"},
   };
   for (const auto& [id, key] : captions)
     view()->set_text(id, text_of(language, key));

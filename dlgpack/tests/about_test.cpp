@@ -33,8 +33,8 @@ TEST(password_prompt, ends_only_for_the_exact_password) {
   };
   const s_case cases[] = {
       {L"quorle", L"quorle", true},
-      {L"quorle", L"Quorle", false},         // case counts
-      {L"quorle", L"quorle1", false},        // the whole text must match
+      {L"quorle", L"Quorle", false},  // case counts
+      {L"quorle", L"quorle1", false}, // the whole text must match
       {L"quorle", L"", false},
       {L"twelve-chars", L"twelve-chars", true}, // the longest a store holds
       {L"twelve-chars", L"twelve-char", false},

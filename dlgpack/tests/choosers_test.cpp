@@ -115,7 +115,8 @@ TEST_F(play_files, headings_come_from_the_language) {
   s_test::s_fake_language language;
   chooser.update_texts(&language);
   EXPECT_THAT(view[CListFiles::id_list].headings,
-              ElementsAre(L"T:loc_filename", L"T:loc_begin_time", L"T:loc_duration", L"T:loc_version", L"T:loc_size"));
+              ElementsAre(L"T:loc_filename", L"T:loc_begin_time", L"T:loc_duration", L"T:loc_version",
+                          L"T:loc_size"));
   EXPECT_EQ(view.title, L"T:loc_list_of_files");
   EXPECT_EQ(view[s_dialogs::id_ok].text, L"T:loc_btn_ok");
 }
@@ -189,8 +190,18 @@ TEST_F(profiles, saving_asks_and_refuses_as_the_form_and_the_file_say) {
       {L"night", L"", {true}, 0, {L"T:loc_profile_empty_password"}, {L"saved /prof/night.dat ''"}},
       {L"night", L"pw", {}, 0, {}, {L"saved /prof/night.dat 'pw'"}},
       {L"deep", L"pw", {false}, 0, {L"T:loc_profile_rewrite_ask"}, {}},
-      {L"deep", L"pw", {true}, fourcc("PPNC"), {L"T:loc_profile_rewrite_ask", L"T:loc_profile_nocorr_pass_rewrite"}, {}},
-      {L"deep", L"pw", {true}, fourcc("PFCO"), {L"T:loc_profile_rewrite_ask", L"Cannot open /prof/deep.dat"}, {}},
+      {L"deep",
+       L"pw",
+       {true},
+       fourcc("PPNC"),
+       {L"T:loc_profile_rewrite_ask", L"T:loc_profile_nocorr_pass_rewrite"},
+       {}},
+      {L"deep",
+       L"pw",
+       {true},
+       fourcc("PFCO"),
+       {L"T:loc_profile_rewrite_ask", L"Cannot open /prof/deep.dat"},
+       {}},
       {L"deep", L"pw", {true}, 0, {L"T:loc_profile_rewrite_ask"}, {L"saved /prof/deep.dat 'pw'"}},
       {L"Deep", L"pw", {}, 0, {}, {L"saved /prof/Deep.dat 'pw'"}}, // names compare exactly
   };
@@ -256,12 +267,9 @@ TEST(screenshot_names, give_the_date_only_in_the_screenshots_naming) {
     const wchar_t* path;
     int day, month, hour, minute, second;
   } rows[] = {
-      {L"/p/2503-1405-09.jpg", 25, 3, 14, 5, 9},
-      {L"C:\\p\\0102-0000-59.jpg", 1, 2, 0, 0, 59},
-      {L"/p/shot.jpg", 0, 0, 0, 0, 0},
-      {L"/p/2503-1405-9x.jpg", 0, 0, 0, 0, 0},
-      {L"/p/12503-1405-09.jpg", 0, 0, 0, 0, 0},
-      {L"/2503-1405-09.jpg/x", 0, 0, 0, 0, 0},
+      {L"/p/2503-1405-09.jpg", 25, 3, 14, 5, 9}, {L"C:\\p\\0102-0000-59.jpg", 1, 2, 0, 0, 59},
+      {L"/p/shot.jpg", 0, 0, 0, 0, 0},           {L"/p/2503-1405-9x.jpg", 0, 0, 0, 0, 0},
+      {L"/p/12503-1405-09.jpg", 0, 0, 0, 0, 0},  {L"/2503-1405-09.jpg/x", 0, 0, 0, 0, 0},
   };
   for (const auto& r : rows) {
     s_screenshot_entry entry;
@@ -364,7 +372,8 @@ TEST_F(screenshots, clearing_lets_the_pictures_go_and_late_thumbnails_are_droppe
   // Two arrive before the clear but are handed over after it.
   const auto& requests = theme->picture_requests();
   for (; answered < 2; ++answered)
-    requests[answered].callback->on_bitmap_loaded(requests[answered].path.c_str(), &thumbnail, 100, 73, nullptr);
+    requests[answered].callback->on_bitmap_loaded(requests[answered].path.c_str(), &thumbnail, 100, 73,
+                                                  nullptr);
   chooser.clear();
   EXPECT_EQ(theme->released_pictures().size(), 4u);
   EXPECT_THAT(told, ElementsAre(L"clear"));

@@ -131,8 +131,10 @@ public:
       value->set_int(0);
       return true;
     }
-    const std::map<std::wstring, std::wstring> texts = {{L"get_date_create", f.date},   {L"get_time_begin", f.time},
-                                                        {L"get_duration", f.duration}, {L"get_version", f.version},
+    const std::map<std::wstring, std::wstring> texts = {{L"get_date_create", f.date},
+                                                        {L"get_time_begin", f.time},
+                                                        {L"get_duration", f.duration},
+                                                        {L"get_version", f.version},
                                                         {L"get_size", f.size}};
     const auto text = texts.find(n);
     if (text == texts.end())

@@ -164,7 +164,8 @@ protected:
     for (size_t i = 0; i < size_t(size.x) * size.y; ++i)
       std::copy_n(image.GetData() + i * 3, 3, rgba.data() + i * 4);
     std::wstring error;
-    EXPECT_TRUE(s_picture::write_png(s_platform::from_utf8(pictures + "/" + name), size.x, size.y, rgba.data(), error))
+    EXPECT_TRUE(s_picture::write_png(s_platform::from_utf8(pictures + "/" + name), size.x, size.y,
+                                     rgba.data(), error))
         << s_platform::to_utf8(error);
   }
 

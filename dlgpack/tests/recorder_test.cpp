@@ -36,10 +36,13 @@ protected:
     page.connect_delegates(nullptr, &ctrl);
     // The journal after the page, as the application's handlers are.
     ctrl.s_recorder_set_type_record_dlgt.add(
-        new tpl_s_methode_delegate_object<s_journal, e_type_record, unsigned char>(&journal, &s_journal::type_record));
-    ctrl.s_set_player_speed_dlgt.add(new tpl_s_methode_delegate_object<s_journal, int>(&journal, &s_journal::speed));
+        new tpl_s_methode_delegate_object<s_journal, e_type_record, unsigned char>(&journal,
+                                                                                   &s_journal::type_record));
+    ctrl.s_set_player_speed_dlgt.add(
+        new tpl_s_methode_delegate_object<s_journal, int>(&journal, &s_journal::speed));
     ctrl.s_recorder_enable_type_sample_dlgt.add(
-        new tpl_s_methode_delegate_object<s_journal, const wchar_t*, unsigned char>(&journal, &s_journal::sample));
+        new tpl_s_methode_delegate_object<s_journal, const wchar_t*, unsigned char>(&journal,
+                                                                                    &s_journal::sample));
     page.update_texts(&language);
   }
   ~recorder_page() override {

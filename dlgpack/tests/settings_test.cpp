@@ -169,9 +169,9 @@ TEST(settings_scroll, the_bar_shows_below_521_pixels_and_keeps_within_its_range)
     int reported;
     int position;
   } steps[] = {
-      {s::page_down, 0, 10}, {s::page_down, 0, 20}, {s::line_up, 0, 19},   {s::line_down, 0, 20},
-      {s::thumb, 77, 77},    {s::page_up, 0, 67},   {s::bottom, 0, 121},   {s::line_down, 0, 121},
-      {s::thumb, 500, 121},  {s::top, 0, 0},        {s::line_up, 0, 0},    {s::thumb, -3, 0},
+      {s::page_down, 0, 10}, {s::page_down, 0, 20}, {s::line_up, 0, 19}, {s::line_down, 0, 20},
+      {s::thumb, 77, 77},    {s::page_up, 0, 67},   {s::bottom, 0, 121}, {s::line_down, 0, 121},
+      {s::thumb, 500, 121},  {s::top, 0, 0},        {s::line_up, 0, 0},  {s::thumb, -3, 0},
   };
   for (const auto& step : steps)
     EXPECT_EQ(scroll.scroll(step.step, step.reported), step.position) << int(step.step);

@@ -20,9 +20,12 @@ TEST(sound_velocity, follows_temperature_depth_and_salinity_within_its_range) {
     double t, d, s, velocity;
   } rows[] = {
       {13, 85, 35, 1500}, // 1500.4801 rounded down
-      {0, 0, 0, 1410},   {25, 100, 35, 1534}, {10, 0, 35, 1488},
+      {0, 0, 0, 1410},
+      {25, 100, 35, 1534},
+      {10, 0, 35, 1488},
       {50, 500, 45, 1550}, // 1589 is beyond the range
-      {60, 0, 35, sound_velocity(50, 0, 35)}, {-5, -10, 50, sound_velocity(0, 0, 45)},
+      {60, 0, 35, sound_velocity(50, 0, 35)},
+      {-5, -10, 50, sound_velocity(0, 0, 45)},
   };
   for (const auto& r : rows)
     EXPECT_EQ(sound_velocity(r.t, r.d, r.s), r.velocity) << r.t << " " << r.d << " " << r.s;
@@ -33,7 +36,8 @@ protected:
   velocity_page() {
     page.open(view);
     page.connect_delegates(&sounder, nullptr);
-    sounder.s_set_velocity_dlgt.add(new tpl_s_methode_delegate_object<velocity_page, double>(this, &velocity_page::sent));
+    sounder.s_set_velocity_dlgt.add(
+        new tpl_s_methode_delegate_object<velocity_page, double>(this, &velocity_page::sent));
   }
   ~velocity_page() override {
     page.disconnect_delegates(&sounder, nullptr);

@@ -63,9 +63,9 @@ private:
   std::function<void()> m_on_close_box;
 };
 
-s_docked_window::s_docked_window(wxWindow* parent, const s_dialogs::s_xrc_resources& resources, int template_id,
-                                 s_dialogs::i_dialog_logic& logic, std::function<void()> on_close_box,
-                                 s_settings_scroll* scrolling)
+s_docked_window::s_docked_window(wxWindow* parent, const s_dialogs::s_xrc_resources& resources,
+                                 int template_id, s_dialogs::i_dialog_logic& logic,
+                                 std::function<void()> on_close_box, s_settings_scroll* scrolling)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_SIMPLE),
       m_logic(logic), m_scrolling(scrolling) {
   Hide();
@@ -139,8 +139,7 @@ void s_docked_window::place_tabs() {
   if (!m_tabs)
     return;
   const wxSize body = m_body->GetClientSize();
-  m_tabs->SetSize(0, -m_scrolling->position(), body.x,
-                  std::max(body.y, s_settings_scroll::content_height));
+  m_tabs->SetSize(0, -m_scrolling->position(), body.x, std::max(body.y, s_settings_scroll::content_height));
   for (wxWindow* page : m_tabs->GetChildren()) {
     page->InvalidateBestSize();
     const wxSize best = page->GetBestSize();

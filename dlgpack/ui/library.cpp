@@ -1,10 +1,10 @@
 #include "dlgpack/ui/library.h"
 
+#include "dlgpack/framework/texts.h"
 #include "dlgpack/ui/edit_box_ctrl.h"
 #include "dlgpack/ui/list_files_ctrl.h"
 #include "dlgpack/ui/system_button.h"
 #include "dlgpack/ui/system_look.h"
-#include "dlgpack/framework/texts.h"
 #include "rigtune/core/factory_password_setting.h"
 
 namespace s_core::s_dlgpack {
@@ -74,12 +74,13 @@ bool s_library::create(e_panel panel, wxWindow* parent, bool embedded) {
   if (m_windows[panel])
     m_windows[panel]->Destroy();
   static constexpr int templates[panel_count] = {CSettings::template_id, CListFiles::template_id,
-                                                 CListScreenShotFiles::template_id, CListProfilesFiles::template_id};
+                                                 CListScreenShotFiles::template_id,
+                                                 CListProfilesFiles::template_id};
   if (panel == panel_settings)
     settings.set_context({embedded, &runner(), s_rigtune::factory_password_setting()});
-  auto* window = new s_docked_window(parent, resources(), templates[panel], logic(panel),
-                                     [this, panel] { on_close_box(panel); },
-                                     panel == panel_settings ? &settings.scrolling() : nullptr);
+  auto* window = new s_docked_window(
+      parent, resources(), templates[panel], logic(panel), [this, panel] { on_close_box(panel); },
+      panel == panel_settings ? &settings.scrolling() : nullptr);
   if (!window->made()) {
     window->Destroy();
     return false;

@@ -1,6 +1,6 @@
 #pragma once
-#include <wx/window.h>
 #include <wx/weakref.h>
+#include <wx/window.h>
 
 #include <memory>
 

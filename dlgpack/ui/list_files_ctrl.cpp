@@ -4,8 +4,8 @@
 
 namespace s_core::s_dlgpack {
 
-CListFilesCtrl::CListFilesCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
-                               const wxString& name)
+CListFilesCtrl::CListFilesCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                               long style, const wxString& name)
     : wxListCtrl(parent, id, pos, size, style, wxDefaultValidator, name) {
   // The list reports a double click on a row as an activation.
   Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& event) {

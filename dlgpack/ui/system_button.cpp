@@ -99,7 +99,8 @@ void s_system_button::on_paint(wxPaintEvent&) {
   if (HasFocus())
     flags |= wxCONTROL_FOCUSED;
   wxRendererNative::Get().DrawPushButton(this, dc, client, flags);
-  dc.SetTextForeground(IsEnabled() ? GetForegroundColour() : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+  dc.SetTextForeground(IsEnabled() ? GetForegroundColour()
+                                   : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
   dc.DrawLabel(GetLabelText(), client, wxALIGN_CENTER);
 }
 
@@ -120,7 +121,8 @@ void s_system_button::paint_skin(wxDC& dc) {
       dc.StretchBlit(blit.dest.x, blit.dest.y, blit.dest.width, blit.dest.height, &source, blit.source.x,
                      blit.source.y, blit.source.width, blit.source.height);
     else
-      dc.Blit(blit.dest.x, blit.dest.y, blit.dest.width, blit.dest.height, &source, blit.source.x, blit.source.y);
+      dc.Blit(blit.dest.x, blit.dest.y, blit.dest.width, blit.dest.height, &source, blit.source.x,
+              blit.source.y);
   }
   const s_platform::colorref c = paint.text_color;
   dc.SetTextForeground(wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
@@ -169,8 +171,8 @@ void s_system_button::click() {
 }
 
 wxObject* s_system_button_xrc_handler::DoCreateResource() {
-  auto* button = new s_system_button(m_parentAsWindow, GetID(), GetText("label"), GetPosition(), GetSize(),
-                                     GetName());
+  auto* button =
+      new s_system_button(m_parentAsWindow, GetID(), GetText("label"), GetPosition(), GetSize(), GetName());
   SetupWindow(button);
   return button;
 }

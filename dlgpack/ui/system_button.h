@@ -16,8 +16,8 @@ namespace s_core::s_dlgpack {
 // wxEVT_BUTTON of its id, as a push button does.
 class s_system_button final : public wxControl {
 public:
-  s_system_button(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos, const wxSize& size,
-                  const wxString& name);
+  s_system_button(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
+                  const wxSize& size, const wxString& name);
   ~s_system_button() override;
 
   // The skin's logic, owned by the look; null for the toolkit's look.

@@ -100,7 +100,8 @@ TEST(wformat, outside_formats_are_used_only_when_they_take_what_is_passed) {
       {nullptr, L" /p/a.dat -1"},
   };
   for (const auto& r : rows)
-    EXPECT_EQ(format_checked(200, r.format, L"sd", L"/p/a.dat", -1), r.shown) << (r.format ? r.format : L"null");
+    EXPECT_EQ(format_checked(200, r.format, L"sd", L"/p/a.dat", -1), r.shown)
+        << (r.format ? r.format : L"null");
   EXPECT_EQ(format_checked(200, L"%lld bytes", L"ld", int64_t(1) << 40), L"1099511627776 bytes");
   EXPECT_EQ(format_checked(200, L"%s", L"ld", int64_t(1) << 40), L"%s 1099511627776");
   EXPECT_EQ(format_checked(8, L"long text %s", L"s", L"x"), L"long tex");

@@ -6,12 +6,12 @@
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/imaglist.h>
-#include <wx/panel.h>
-#include <wx/scrolbar.h>
-#include <wx/slider.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
+#include <wx/panel.h>
 #include <wx/radiobut.h>
+#include <wx/scrolbar.h>
+#include <wx/slider.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -32,8 +32,8 @@ namespace {
 
 // What a control sends when the operator acts on it.
 const wxEventTypeTag<wxCommandEvent> command_events[] = {
-    wxEVT_BUTTON, wxEVT_CHECKBOX, wxEVT_TOGGLEBUTTON, wxEVT_RADIOBUTTON,
-    wxEVT_CHOICE, wxEVT_LISTBOX,  wxEVT_CHECKLISTBOX, wxEVT_TEXT,    wxEVT_SLIDER,
+    wxEVT_BUTTON,  wxEVT_CHECKBOX,     wxEVT_TOGGLEBUTTON, wxEVT_RADIOBUTTON, wxEVT_CHOICE,
+    wxEVT_LISTBOX, wxEVT_CHECKLISTBOX, wxEVT_TEXT,         wxEVT_SLIDER,
 };
 
 long icon_style(e_icon icon) {
@@ -126,8 +126,8 @@ void s_wx_dialog_view::on_char_hook(wxKeyEvent& event) {
   if (id == id_ok) {
     wxWindow* focused = wxWindow::FindFocus();
     auto* edit = dynamic_cast<wxTextCtrl*>(focused);
-    const bool for_ok = !focused || focused == button || (edit && !edit->IsMultiLine()) ||
-                        dynamic_cast<wxChoice*>(focused);
+    const bool for_ok =
+        !focused || focused == button || (edit && !edit->IsMultiLine()) || dynamic_cast<wxChoice*>(focused);
     if (!for_ok) {
       event.Skip();
       return;

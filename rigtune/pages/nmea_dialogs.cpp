@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "rigtune/core/s_main_tuner.h"
 #include "platform/wxdialogs/data_exchange.h"
+#include "rigtune/core/s_main_tuner.h"
 #include "shared/i_link.h"
 
 namespace s_core::s_rigtune {

@@ -8,10 +8,10 @@
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
-#include "rigtune/pages/property_sheet.h"
 #include "platform/wxdialogs/modal_boxes.h"
 #include "platform/wxdialogs/wx_dialog_view.h"
 #include "platform/wxdialogs/xrc_resources.h"
+#include "rigtune/pages/property_sheet.h"
 #include "rigtune/ui/rigtune_app.h"
 
 namespace s_core::s_rigtune {

@@ -1,8 +1,8 @@
 #pragma once
 #include <optional>
 
-#include "rigtune/pages/utility_shell.h"
 #include "platform/wxdialogs/wx_dialog_runner.h"
+#include "rigtune/pages/utility_shell.h"
 
 namespace s_core::s_rigtune {
 
@@ -11,7 +11,6 @@ namespace s_core::s_rigtune {
 // rigtune/core/factory_password_setting.h.
 class s_wx_shell_ui final : public i_shell_ui, private i_user_messages {
 public:
-
   void show_start_error(const std::wstring& text) override;
   i_user_messages& user_messages() override { return *this; }
   i_dialog_runner& runner() override;

@@ -205,10 +205,10 @@ public:
   int selection(int id) override { return m_controls[id].selection; }
   void select(int id, int index) override {
     s_control& c = m_controls[id];
-    const size_t count = c.is_list          ? c.items.size()
-                         : !c.tabs.empty()  ? c.tabs.size()
-                         : !c.rows.empty()  ? c.rows.size()
-                                            : c.icon_rows.size();
+    const size_t count = c.is_list         ? c.items.size()
+                         : !c.tabs.empty() ? c.tabs.size()
+                         : !c.rows.empty() ? c.rows.size()
+                                           : c.icon_rows.size();
     c.selection = index >= 0 && size_t(index) < count ? index : -1;
   }
   bool item_checked(int id, int index) override { return m_controls[id].item_checks.at(size_t(index)); }

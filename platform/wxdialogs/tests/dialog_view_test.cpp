@@ -125,8 +125,8 @@ TEST_F(dialog_view, children_come_from_the_resources_and_close_before_they_go) {
     operate(child_check, wxEVT_CHECKBOX);
     view.destroy_child(a);
   }
-  EXPECT_THAT(journal, ElementsAre("first open", "second open", "first command 902", "first close",
-                                   "second close"));
+  EXPECT_THAT(journal,
+              ElementsAre("first open", "second open", "first command 902", "first close", "second close"));
 }
 
 TEST_F(dialog_view, work_posted_to_a_view_that_went_is_dropped) {
