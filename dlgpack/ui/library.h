@@ -1,6 +1,8 @@
 #pragma once
-#include <wx/weakref.h>
+// The weak reference needs the window's declaration before it.
 #include <wx/window.h>
+
+#include <wx/weakref.h>
 
 #include <memory>
 
