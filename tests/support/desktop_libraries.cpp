@@ -1,9 +1,8 @@
-// What the sanitizers report of the desktop libraries that the dialog's
-// tests load (GTK and what it builds on), which are not built with them:
-// caches kept for the life of the process (fonts, the session bus, type
+// What the sanitizers report of the desktop libraries that windowed tests
+// load (GTK and what it builds on), which are not built with them: caches
+// kept for the life of the process (fonts, the session bus, type
 // registries) and their own thread handling. A report whose stack passes
-// through them is dropped; the relay's threads are checked without them by
-// the core and end-to-end tests, which load no desktop library.
+// through them is dropped; the code under test is checked all the same.
 namespace {
 
 #define DESKTOP_LIBRARIES(kind)                                                                              \
