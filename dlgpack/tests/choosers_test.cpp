@@ -9,9 +9,7 @@
 #include "dlgpack/choosers/list_profiles_files.h"
 #include "dlgpack/choosers/list_screenshot_files.h"
 #include "dlgpack/tests/fakes.h"
-#include "platform/gdi_bitmap.h"
 #include "shared/control_delegates.h"
-#include "shared/i_bitmap_resource.h"
 #include "tests/support/fake_dialog_view.h"
 #include "tests/support/fake_theme_mgr.h"
 
@@ -280,24 +278,6 @@ TEST(screenshot_names, give_the_date_only_in_the_screenshots_naming) {
   }
 }
 
-// A thumbnail the loader hands over: a picture of the thumbnail's size.
-class s_thumbnail final : public s_resources::i_bitmap_resource {
-public:
-  s_thumbnail() : m_dib(s_platform::create_dib_section(100, 73)) {}
-  ~s_thumbnail() override { s_platform::delete_bitmap(m_dib); }
-  bool export_pixels(int, int, int, int, int) override { return false; }
-  const uint8_t* pixels(int*) override { return nullptr; }
-  void free_pixels() override {}
-  s_platform::h_bitmap hbitmap() override { return m_dib; }
-  void stretch(int, int, s_resources::s_bitmap_error*) override {}
-  int width() override { return 100; }
-  int height() override { return 73; }
-  bool has_alpha() override { return false; }
-
-private:
-  s_platform::h_bitmap m_dib;
-};
-
 class screenshots : public testing::Test, public s_gui::i_file_desc_listener {
 protected:
   screenshots() {
@@ -341,7 +321,7 @@ protected:
 
   s_test::s_fake_main main;
   s_test::s_fake_theme_mgr* theme = new s_test::s_fake_theme_mgr;
-  s_thumbnail thumbnail;
+  s_test::s_thumbnail thumbnail;
   CListScreenShotFiles chooser;
   s_fake_view view{&chooser};
   s_gui::s_gui_ctrl_delegates ctrl;

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi_bitmap.h"
 #include "shared/fourcc.h"
+#include "shared/i_bitmap_resource.h"
 #include "shared/i_device.h"
 #include "shared/i_lang_controller.h"
 #include "shared/i_main.h"
@@ -150,6 +152,28 @@ public:
   void tick(unsigned) override {}
   void notify(const wchar_t*, s_variant*) override {}
   void apply_config() override {}
+};
+
+// A thumbnail as the theme manager's loader hands it over: a picture of the
+// screenshot chooser's thumbnail size, its bytes from `shade`.
+class s_thumbnail final : public s_resources::i_bitmap_resource {
+public:
+  explicit s_thumbnail(uint8_t shade = 0) : m_dib(s_platform::create_dib_section(100, 73)) {
+    for (size_t i = 0; i < m_dib->bits.size(); ++i)
+      m_dib->bits[i] = uint8_t(shade + (i % 3) * 40);
+  }
+  ~s_thumbnail() override { s_platform::delete_bitmap(m_dib); }
+  bool export_pixels(int, int, int, int, int) override { return false; }
+  const uint8_t* pixels(int*) override { return nullptr; }
+  void free_pixels() override {}
+  s_platform::h_bitmap hbitmap() override { return m_dib; }
+  void stretch(int, int, s_resources::s_bitmap_error*) override {}
+  int width() override { return 100; }
+  int height() override { return 73; }
+  bool has_alpha() override { return false; }
+
+private:
+  s_platform::h_bitmap m_dib;
 };
 
 } // namespace s_core::s_test

@@ -82,27 +82,6 @@ struct s_descriptions final : s_gui::i_file_desc_listener {
   void on_clear() override { told.clear(); }
 };
 
-// A thumbnail of the loader: a picture of the thumbnail's size.
-class s_thumbnail final : public s_resources::i_bitmap_resource {
-public:
-  explicit s_thumbnail(uint8_t shade) : m_dib(s_platform::create_dib_section(100, 73)) {
-    for (size_t i = 0; i < m_dib->bits.size(); ++i)
-      m_dib->bits[i] = uint8_t(shade + (i % 3) * 40);
-  }
-  ~s_thumbnail() override { s_platform::delete_bitmap(m_dib); }
-  bool export_pixels(int, int, int, int, int) override { return false; }
-  const uint8_t* pixels(int*) override { return nullptr; }
-  void free_pixels() override {}
-  s_platform::h_bitmap hbitmap() override { return m_dib; }
-  void stretch(int, int, s_resources::s_bitmap_error*) override {}
-  int width() override { return 100; }
-  int height() override { return 73; }
-  bool has_alpha() override { return false; }
-
-private:
-  s_platform::h_bitmap m_dib;
-};
-
 class library : public testing::Test {
 protected:
   library() {
@@ -259,9 +238,9 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
 
   // Screenshots as their thumbnails arrive, the latest first.
   screenshots->open_folder(L"/data/Pictures/");
-  std::vector<std::unique_ptr<s_thumbnail>> thumbnails;
+  std::vector<std::unique_ptr<s_test::s_thumbnail>> thumbnails;
   for (const auto& request : look->picture_requests()) {
-    thumbnails.push_back(std::make_unique<s_thumbnail>(uint8_t(40 * thumbnails.size())));
+    thumbnails.push_back(std::make_unique<s_test::s_thumbnail>(uint8_t(40 * thumbnails.size())));
     request.callback->on_bitmap_loaded(request.path.c_str(), thumbnails.back().get(), 100, 73, nullptr);
   }
   dock(screenshots);

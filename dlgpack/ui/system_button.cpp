@@ -8,6 +8,7 @@
 
 #include "dlgpack/ui/system_look.h"
 #include "platform/gdi_bitmap.h"
+#include "platform/wxdialogs/dib_image.h"
 #include "themes/buttons/s_windows_btn.h"
 
 namespace s_core::s_dlgpack {
@@ -16,17 +17,6 @@ namespace {
 // Room around the label of the toolkit's own button.
 constexpr int label_margin_x = 12;
 constexpr int label_margin_y = 6;
-
-wxBitmap bitmap_of(const s_platform::s_dib& picture) {
-  wxImage image(picture.width, picture.height);
-  unsigned char* rgb = image.GetData();
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x, rgb += 3) {
-      const s_platform::s_rgb c = picture.pixel(x, y);
-      rgb[0] = c.r, rgb[1] = c.g, rgb[2] = c.b;
-    }
-  return wxBitmap(image);
-}
 
 } // namespace
 
@@ -62,7 +52,7 @@ void s_system_button::set_skin(s_resources::s_windows_btn* skin) {
 }
 
 void s_system_button::skin_reloaded() {
-  m_picture = m_skin && m_skin->skin() ? bitmap_of(*m_skin->skin()) : wxBitmap();
+  m_picture = m_skin && m_skin->skin() ? wxBitmap(s_dialogs::image_of(*m_skin->skin())) : wxBitmap();
   Refresh();
 }
 

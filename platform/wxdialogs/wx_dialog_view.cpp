@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include "platform/gdi_bitmap.h"
+#include "platform/wxdialogs/dib_image.h"
 #include "platform/wxdialogs/ip_address_ctrl.h"
 #include "platform/wxdialogs/modal_boxes.h"
 #include "platform/wxdialogs/tab_ctrl.h"
@@ -346,13 +347,7 @@ void s_wx_dialog_view::set_image(int id, int index, const s_platform::s_dib& pic
     images = new wxImageList(picture.width, picture.height, false);
     list->AssignImageList(images, wxIMAGE_LIST_NORMAL);
   }
-  wxImage image(picture.width, picture.height);
-  unsigned char* rgb = image.GetData();
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x, rgb += 3) {
-      const s_platform::s_rgb c = picture.pixel(x, y);
-      rgb[0] = c.r, rgb[1] = c.g, rgb[2] = c.b;
-    }
+  const wxImage image = image_of(picture);
   // Pictures take the list's size.
   const wxSize size = images->GetSize();
   const wxBitmap bitmap(image.Scale(size.x, size.y));

@@ -20,10 +20,12 @@
 #include "hosts/relaytray/tests/fake_tray.h"
 #include "hosts/relaytray/tests/relay_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/wx_pump.h"
 
 using namespace s_core;
 using namespace s_core::s_relaytray;
 using namespace relaytray_test;
+using s_core::s_test::pump_until;
 
 namespace {
 
@@ -54,24 +56,8 @@ protected:
     ASSERT_NE(dlg(), nullptr);
   }
 
-  // Runs the event loop's work until `done` or five seconds passed.
-  bool pump_until(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end)
-        return false;
-      wxTheApp->Yield(true);
-      wxTheApp->ProcessPendingEvents();
-      wxTheApp->ProcessIdle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-  }
   // A moment of the event loop's work, for what must not happen.
-  void pump() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-    pump_until([&] { return std::chrono::steady_clock::now() > end; });
-  }
+  static void pump() { s_test::pump(200); }
 
   CProxyKVRDlg* dlg() const { return m_app->dialog(); }
   template <class T = wxWindow> T* control(int id) const { return dynamic_cast<T*>(dlg()->FindWindow(id)); }
