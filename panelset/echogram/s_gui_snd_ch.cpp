@@ -108,7 +108,7 @@ void s_gui_snd_ch::put_line_white(double bottom, unsigned count, const uint16_t*
   if (d + band_rows <= rows - 1) {
     m_holder->fill_line_part(d, 0, band_rows);
     m_holder->put_line_part(d + band_rows, values + d, rows - band_rows - d);
-  } else {
+  } else if (d < rows) {
     // The band reaches the last row: it is cut there, and no row keeps what
     // an earlier line left in it.
     m_holder->fill_line_part(d, 0, rows - d);
