@@ -59,24 +59,12 @@ s_channel_scene::s_channel_scene(s_resources::i_theme_mgr& theme, s_graph::i_dou
 
   // The lines as the frequency panel writes them in white-line mode, one
   // value per centimetre of the 60 m window, two a second.
-  s_synth_line scene;
-  scene.range_m = uint32_t(depth_table[range_index]);
-  scene.noise = 5;
   const s_echo_synth synth(11);
   std::vector<uint16_t> cm;
   double bottom_m = 0;
   for (int ping = 0; ping < lines; ++ping) {
-    const double t = ping / double(lines);
-    bottom_m = 40 + 6 * std::sin(t * 5.3) + 1.5 * std::sin(t * 41);
-    scene.bottom_m = bottom_m;
-    scene.hardness = 0.25 + 0.2 * std::sin(t * 9);
-    const auto shoal = [&](int period, int length, double peak) {
-      const int phase = ping % period;
-      return uint16_t(phase < length ? peak * std::sin(3.14159 * phase / length) : 0);
-    };
-    scene.schools = {{9 + 2 * std::sin(t * 7), 4, uint16_t(14 + 8 * std::sin(t * 23))},
-                     {20 + 3 * std::sin(t * 3), 5, shoal(300, 110, 150)},
-                     {bottom_m - 4 + std::sin(t * 17), 3, shoal(220, 70, 60)}};
+    const s_synth_line scene = picture_scene(ping, lines, uint32_t(depth_table[range_index]));
+    bottom_m = scene.bottom_m;
     synth.line(scene, uint32_t(ping), cm);
     m_view->put_line_white(bottom_m, unsigned(cm.size()), cm.data());
     m_view->mark_bottom(2, bottom_m);
