@@ -38,8 +38,9 @@ s_fake_viewshell::~s_fake_viewshell() {
 }
 
 void s_fake_viewshell::write(const std::string& line) {
+  // A host calls nothing but the release after done.
   if (m_journal)
-    m_journal(line);
+    m_journal(m_done && line != "release" ? line + " after done" : line);
 }
 
 bool s_fake_viewshell::init(const wchar_t* config_file, i_window* window, bool embedded) {
@@ -62,6 +63,7 @@ void s_fake_viewshell::done() {
   }
   m_target = nullptr;
   m_window = nullptr;
+  m_done = true;
 }
 
 bool s_fake_viewshell::set_hwnd(native_window hwnd) {

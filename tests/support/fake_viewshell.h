@@ -73,6 +73,7 @@ private:
   s_graph::i_double_buffer* m_renderer = nullptr;
   s_graph::i_gl_target* m_target = nullptr;
   bool m_invalidated = false;
+  bool m_done = false;
   bool m_left = false; // the pointer's leave is written once until it moves again
   int m_ticks = 0;
   int m_frames = 0;
