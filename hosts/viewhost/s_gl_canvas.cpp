@@ -49,10 +49,7 @@ bool fail(uint32_t* error, uint32_t code) {
 s_gl_canvas::s_gl_canvas(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                          const wxString& name)
     : wxGLCanvas(parent, usable_attributes(), id, pos, size, style | wxWANTS_CHARS, name),
-      m_format_supported(wxGLCanvas::IsDisplaySupported(wanted_attributes())) {
-  // Every pixel is drawn by GL: the toolkit erases nothing.
-  SetBackgroundStyle(wxBG_STYLE_PAINT);
-}
+      m_format_supported(wxGLCanvas::IsDisplaySupported(wanted_attributes())) {}
 
 s_gl_canvas::~s_gl_canvas() {
   close();
@@ -61,7 +58,18 @@ s_gl_canvas::~s_gl_canvas() {
 bool s_gl_canvas::open_drawable(uint32_t* error) {
   if (!GetXWindow())
     gtk_widget_realize(GetHandle());
-  return GetXWindow() != 0 || fail(error, bad_window);
+  const Window window = GetXWindow();
+  if (!window)
+    return fail(error, bad_window);
+  // The toolkit may lay the canvas out later than it made its window: the
+  // window gets the canvas's size now, so that the surface binds to the size
+  // it will draw at.
+  const wxSize size = GetClientSize();
+  if (size.x > 0 && size.y > 0) {
+    XResizeWindow(x_display(), window, unsigned(size.x), unsigned(size.y));
+    XSync(x_display(), False);
+  }
+  return true;
 }
 
 bool s_gl_canvas::choose_format(uint32_t* error) {

@@ -14,7 +14,10 @@ namespace s_core::s_viewhost {
 // BadMatch, BadAlloc).
 //
 // The surface's set-up may run before the window is shown: the canvas is
-// realised (its X window made) when the drawable is opened.
+// realised (its X window made, and given the canvas's size, which the
+// toolkit may apply later) when the drawable is opened: Mesa's software
+// driver keeps the size it finds at binding until the first frame is
+// swapped, so a window laid out after the binding would lose that frame.
 //
 // The picture loader makes its context current on the canvas from its own
 // thread, which needs a thread-safe Xlib (libX11 1.8 makes itself one; the

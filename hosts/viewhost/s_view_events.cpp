@@ -1,5 +1,6 @@
 #include "hosts/viewhost/s_view_events.h"
 
+#include <gtk/gtk.h>
 #include <wx/dcclient.h>
 #include <wx/utils.h>
 
@@ -31,9 +32,26 @@ unsigned keys_of(const wxMouseEvent& event, e_button button) {
   return mouse_keys(state);
 }
 
+// The window system would otherwise send one motion of a burst and hold
+// back the rest until asked, so the application could miss where the
+// pointer came to rest; the toolkit still merges motions per frame,
+// keeping the latest.
+void every_motion(wxWindow* view) {
+  if (GdkWindow* window = view->GTKGetDrawingWindow())
+    gdk_window_set_events(window,
+                          GdkEventMask(gdk_window_get_events(window) & ~GDK_POINTER_MOTION_HINT_MASK));
+}
+
+void every_motion_once_realised(GtkWidget*, wxWindow* view) {
+  every_motion(view);
+}
+
 } // namespace
 
 s_view_events::s_view_events(wxWindow* view, const s_press_rule& rule) : m_view(view), m_rule(rule) {
+  every_motion(m_view);
+  m_realised =
+      g_signal_connect_after(m_view->GetHandle(), "realize", G_CALLBACK(every_motion_once_realised), m_view);
   m_view->Bind(wxEVT_SIZE, &s_view_events::on_size, this);
   m_view->Bind(wxEVT_PAINT, &s_view_events::on_paint, this);
   m_view->Bind(wxEVT_ERASE_BACKGROUND, &s_view_events::on_erase, this);
@@ -50,6 +68,7 @@ s_view_events::s_view_events(wxWindow* view, const s_press_rule& rule) : m_view(
 
 s_view_events::~s_view_events() {
   m_timer.Stop();
+  g_signal_handler_disconnect(m_view->GetHandle(), m_realised);
   m_view->Unbind(wxEVT_SIZE, &s_view_events::on_size, this);
   m_view->Unbind(wxEVT_PAINT, &s_view_events::on_paint, this);
   m_view->Unbind(wxEVT_ERASE_BACKGROUND, &s_view_events::on_erase, this);

@@ -72,6 +72,7 @@ private:
   wxWindow* m_view;
   s_press_rule m_rule;
   i_viewshell* m_app = nullptr;
+  unsigned long m_realised = 0; // the toolkit's signal handler
   s_tick_timer m_timer{*this};
 };
 

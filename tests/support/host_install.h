@@ -1,6 +1,6 @@
 #pragma once
 // A program folder for one host test, below the build's tests folder:
-// bin/ holds the build's libraries (linked), the stand-in application
+// bin/ holds the build's core libraries (linked), the stand-in application
 // library in place of the real one, and what the test installs (the program
 // or the control, copied so that the folder it finds itself in is this
 // one); Logs/ lies beside bin/; a private runtime folder holds the
@@ -38,9 +38,11 @@ public:
     fs::remove_all(m_runtime);
     fs::create_directories(m_runtime);
     fs::permissions(m_runtime, fs::perms::owner_all);
-    for (const auto& entry : fs::directory_iterator(KVR_BIN_DIR))
-      if (entry.path().extension() == ".so" && entry.path().filename() != "libviewshell.so")
-        fs::create_symlink(entry.path(), bin() / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(KVR_BIN_DIR)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.path().extension() == ".so" && name.rfind("lib", 0) == 0 && name != "libviewshell.so")
+        fs::create_symlink(entry.path(), bin() / name);
+    }
     fs::create_symlink(KVR_FAKE_VIEWSHELL, bin() / "libviewshell.so");
   }
   ~s_host_install() {

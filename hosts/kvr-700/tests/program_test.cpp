@@ -139,6 +139,19 @@ protected:
   void screen_point(int x, int y) const {
     m_x.move_pointer(window_place.x + x, window_place.y + y);
   }
+  // Moves the pointer to a client point and waits until the program heard
+  // of it; a move the server merged away is made again.
+  bool point_at(int x, int y) const {
+    const std::string heard = "on_mouse_move " + std::to_string(x) + " " + std::to_string(y);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      screen_point(x + 1, y);
+      screen_point(x, y);
+      if (journal_has(heard, action_ms / 10))
+        return true;
+    }
+    ADD_FAILURE() << testing::PrintToString(m_folder.journal_lines());
+    return false;
+  }
 
   s_host_install m_folder;
   s_x_display m_x;
@@ -164,8 +177,7 @@ TEST_F(program, starts_draws_forwards_the_mouse_and_ends_through_the_application
   EXPECT_EQ(std::vector<int>(drawn.begin(), drawn.end()), std::vector<int>({32, 160, 96}));
 
   // A click, in client coordinates with the keys held after each message.
-  screen_point(40, 30);
-  ASSERT_TRUE(journal_has("on_mouse_move 40 30"));
+  ASSERT_TRUE(point_at(40, 30));
   m_x.click();
   EXPECT_TRUE(journal_has("on_lbutton_up 40 30 0"));
   EXPECT_THAT(m_folder.journal_lines(), Contains("on_lbutton_down 40 30 1"));
@@ -180,8 +192,7 @@ TEST_F(program, starts_draws_forwards_the_mouse_and_ends_through_the_application
   EXPECT_TRUE(journal_has("on_mouse_leave", action_ms, m_folder.journal_lines().size() - 1));
 
   // A wheel turn towards the user, and a right click.
-  screen_point(50, 20);
-  ASSERT_TRUE(journal_has("on_mouse_move 50 20"));
+  ASSERT_TRUE(point_at(50, 20));
   m_x.click(5);
   EXPECT_TRUE(journal_has("on_mouse_wheel 50 20 65416 0"));
   m_x.click(3);
@@ -213,7 +224,7 @@ TEST_F(program, a_refused_close_keeps_the_program_running) {
   m_x.request_close(window);
   ASSERT_TRUE(journal_has("on_close refused"));
   // Still running: the next click is heard.
-  screen_point(60, 70);
+  ASSERT_TRUE(point_at(60, 70));
   m_x.click();
   EXPECT_TRUE(journal_has("on_lbutton_up 60 70 0"));
   m_x.focus(window);
