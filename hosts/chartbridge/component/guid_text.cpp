@@ -1,6 +1,6 @@
 #include "hosts/chartbridge/component/guid_text.h"
 
-#include <cwchar>
+#include "platform/wformat.h"
 
 namespace s_core::s_component {
 namespace {

@@ -1,9 +1,8 @@
 #include "hosts/chartbridge/component/s_control_site.h"
 
-#include <cwchar>
-
 #include "hosts/chartbridge/component/class_registry.h"
 #include "hosts/chartbridge/component/store_file.h"
+#include "platform/wformat.h"
 
 namespace s_core::s_component {
 
@@ -49,9 +48,8 @@ HRESULT s_control_site::embed(const std::wstring& progid, const std::wstring& st
     result = m_control->create_window(to_native_window(m_container), {0, 0, size.x, size.y});
   }
   if (!succeeded(result)) {
-    wchar_t code[16];
-    std::swprintf(code, 16, L"0x%08X", unsigned(result));
-    error = L"The control of '" + progid + L"' could not be made (" + code + L")";
+    error = L"The control of '" + progid + L"' could not be made (" +
+            s_platform::format_wide(16, L"0x%08X", unsigned(result)) + L")";
     release();
   }
   return result;
