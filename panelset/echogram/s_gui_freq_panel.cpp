@@ -66,6 +66,18 @@ void s_gui_freq_panel::new_alarm(std::initializer_list<std::pair<int, int>> entr
     m_alarm->add_entry(id, lockout_ms);
 }
 
+void s_gui_freq_panel::add_temperature_scale() {
+  const s_scale_config temperature = temperature_scale_config(this);
+  m_graph->grid()->add_scale(&temperature, temperature_range_index, true, 0);
+  m_graph->grid()->set_scale_unit(2, L"\u00b0C");
+}
+
+void s_gui_freq_panel::size_history() {
+  const int columns = m_primary->texture_data()->texture_width();
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_history.resize(uint32_t(std::max(columns, 0)));
+}
+
 // i_gui_frequency_panel -------------------------------------------------------
 
 void s_gui_freq_panel::set_font(s_graph::i_font* font) {
@@ -328,8 +340,9 @@ void s_gui_freq_panel::on_mark(s_gui_snd_ch* view, unsigned index) {
   if (!marks_from(view) || !m_store)
     return;
   s_data::s_request_set_point_struct mark;
-  if (const auto point = history_point(uint32_t(int64_t(index) - 1)); point && index > 0)
-    mark.point = *point;
+  if (index > 0)
+    if (const auto point = history_point(index - 1))
+      mark.point = *point;
   mark.channel_id = m_id->get_device_id();
   mark.channel_index = uint32_t(m_id->get_channel());
   mark.word = mark_word();
@@ -472,9 +485,7 @@ void s_gui_freq_panel::on_size(int width, int height) {
     m_alarm->set_pos(10, 35);
     m_alarm->set_size(150, 60);
   }
-  const int columns = m_primary->texture_data()->texture_width();
-  std::lock_guard<std::mutex> lock(m_lock);
-  m_history.resize(uint32_t(std::max(columns, 0)));
+  size_history();
 }
 
 // Texts -----------------------------------------------------------------------
@@ -499,6 +510,30 @@ void s_gui_freq_panel::update_common_texts(s_resources::i_language* language) {
 }
 
 // Handlers both panels subscribe -------------------------------------------------
+
+void s_gui_freq_panel::bind_shared_handlers(bool add) {
+  using self = s_gui_freq_panel;
+  s_gui_sounder_delegates& s = *m_snd;
+  bind(add, s.s_set_view_mode_main_dlgt, &self::handle_view_mode_main);
+  bind(add, s.s_set_view_mode_ext_dlgt, &self::handle_view_mode_ext);
+  bind(add, s.s_set_cnt_gridlines_dlgt, &self::handle_cnt_gridlines);
+  bind(add, s.s_set_scrollspeed_dlgt, &self::handle_scrollspeed);
+  bind(add, s.s_snd_installed_dlgt, &self::handle_installed);
+  bind(add, s.s_ascope_enable_dlgt, &self::handle_ascope);
+  bind(add, s.s_magnifier_trigger_dlgt, &self::handle_magnifier);
+  bind(add, s.s_em_enable_dlgt, &self::handle_em_enable);
+  bind(add, s.s_set_gain_dlgt, &self::handle_set_gain);
+  bind(add, s.s_set_depth_out_channel_dlgt, &self::handle_depth_out);
+  bind(add, s.s_enable_search_ground_dlgt, &self::handle_enable_search);
+  bind(add, s.s_set_type_search_ground_dlgt, &self::handle_type_search);
+  bind(add, s.s_set_filter_db_dlgt, &self::handle_filter_db);
+  bind(add, s.s_set_scale_db_dlgt, &self::handle_scale_db);
+  bind(add, s.s_set_ping_filter_dlgt, &self::handle_ping_filter);
+  bind(add, s.s_change_ext_view_dlgt, &self::handle_change_ext_view);
+  bind(add, s.s_activate_ext_view_dlgt, &self::handle_activate_ext_view);
+  if (m_ctrl)
+    bind(add, m_ctrl->s_message_dlgt, &self::handle_message);
+}
 
 void s_gui_freq_panel::handle_cnt_gridlines(unsigned char count) {
   each_view([count](s_gui_snd_ch* view) { view->grid()->set_grid_line_count(count); });

@@ -203,6 +203,14 @@ protected:
     m_ground->set_params(false, &m_settings);
     m_ground->set_search_type(0, 0);
   }
+  // Docks a view or the graph in row 0 of the fill area, before item `pos`.
+  void dock(i_gui_ctrl* ctrl, int pos, bool splitter) {
+    add_docked_ctrl(ctrl, dock_fill, 0, pos, splitter, 50, 50, 100, 100);
+  }
+  // The graph's water temperature scale, on its left.
+  void add_temperature_scale();
+  // One history point per texture column of the primary view. UI thread.
+  void size_history();
   // The banner with its entries {id, lockout ms}, in order.
   void new_alarm(std::initializer_list<std::pair<int, int>> entries);
   // Stops and joins the bottom search: every panel's destructor (and a
@@ -258,19 +266,15 @@ protected:
     return m_ext_mode_ui == 1 ? m_bottom_caption.c_str() : m_pelagic_caption.c_str();
   }
 
-  // Handlers both panels subscribe.
-  void handle_cnt_gridlines(unsigned char count);
-  void handle_scrollspeed(unsigned char speed);
-  void handle_ascope(bool on);
-  void handle_magnifier(bool);
-  void handle_em_enable(bool on);
-  void handle_set_gain(const i_id_trn_channel* channel, unsigned char gain, bool automatic);
-  void handle_depth_out(const i_id_trn_channel* channel, unsigned char flag);
-  void handle_type_search(const i_id_trn_channel* channel, s_sounder::e_type_search type, signed char level);
-  void handle_enable_search(const i_id_trn_channel* channel, bool on);
-  void handle_view_mode_main(const i_id_trn_channel* channel, s_sounder::e_mode_view_main mode);
-  void handle_view_mode_ext(const i_id_trn_channel* channel, s_sounder::e_mode_view_ext mode);
-  void handle_installed(const s_data::s_cfg_sounder_struct& config, bool online, unsigned char is_new);
+  // Adds (or removes) the handlers both panels subscribe, on the kept bundles.
+  void bind_shared_handlers(bool add);
+  // Events both panels handle, each in its own way.
+  virtual void handle_filter_db(const i_id_trn_channel* channel, short level, bool extended) = 0;
+  virtual void handle_scale_db(const i_id_trn_channel* channel, unsigned char step) = 0;
+  virtual void handle_ping_filter(const i_id_trn_channel* channel, s_sounder::e_snd_filter filter) = 0;
+  virtual void handle_change_ext_view(bool value) = 0;
+  virtual void handle_activate_ext_view(const i_id_trn_channel* channel, unsigned char mode) = 0;
+  virtual void handle_message(const s_data::s_message_struct& message) = 0;
 
   // Adds or removes one handler of this panel on a hub.
   template <class C, class... A> void bind(bool add, tpl_s_delegate<A...>& hub, void (C::*handler)(A...)) {
@@ -319,6 +323,20 @@ protected:
 
 private:
   void take_mark(const s_data::s_request_set_point_struct& mark);
+
+  // Handlers both panels subscribe.
+  void handle_cnt_gridlines(unsigned char count);
+  void handle_scrollspeed(unsigned char speed);
+  void handle_ascope(bool on);
+  void handle_magnifier(bool);
+  void handle_em_enable(bool on);
+  void handle_set_gain(const i_id_trn_channel* channel, unsigned char gain, bool automatic);
+  void handle_depth_out(const i_id_trn_channel* channel, unsigned char flag);
+  void handle_type_search(const i_id_trn_channel* channel, s_sounder::e_type_search type, signed char level);
+  void handle_enable_search(const i_id_trn_channel* channel, bool on);
+  void handle_view_mode_main(const i_id_trn_channel* channel, s_sounder::e_mode_view_main mode);
+  void handle_view_mode_ext(const i_id_trn_channel* channel, s_sounder::e_mode_view_ext mode);
+  void handle_installed(const s_data::s_cfg_sounder_struct& config, bool online, unsigned char is_new);
 
   // Lines refused for their range: the first logged, later ones counted and
   // the count logged at most once a minute from the tick.

@@ -38,21 +38,19 @@ s_gui_sounder_freq_panel::s_gui_sounder_freq_panel(i_storage_draw_texture_data* 
     m_primary = new_view<e_exeption>(pool, 5, "p_main_channel", textures);
     m_ext = new_view<e_exeption>(pool, 0, "p_ext_channel", textures);
     new_graph<e_exeption>(pool, textures);
-    add_docked_ctrl(m_primary, dock_fill, 0, 0, false, 50, 50, 100, 100);
-    add_docked_ctrl(m_ext, dock_fill, 0, 2, true, 50, 50, 100, 100);
-    add_docked_ctrl(m_graph, dock_fill, 0, 1, true, 50, 50, 100, 100);
+    dock(m_primary, 0, false);
+    dock(m_ext, 2, true);
+    dock(m_graph, 1, true);
     start_search<e_exeption>(search, 0);
     m_ext->set_visible(false);
     m_graph->set_visible(false);
 
-    const s_scale_config temperature = temperature_scale_config(this);
-    m_graph->grid()->add_scale(&temperature, temperature_range_index, true, 0);
-    m_graph->grid()->set_scale_unit(2, L"\u00b0C");
+    add_temperature_scale();
     m_primary->add_depth_scale(depth_scale_config(this), 0);
     m_ext->add_depth_scale(extended_scale_config(this, 0), 0);
 
     new_alarm({{1, 0}, {0, 0}, {2, 10000}, {no_connection, 2000}, {4, 5000}});
-    m_history.resize(uint32_t(std::max(m_primary->texture_data()->texture_width(), 0)));
+    size_history();
   } catch (...) {
     stop_search();
     throw;
@@ -84,27 +82,9 @@ void s_gui_sounder_freq_panel::bind_handlers(bool add) {
   s_gui_sounder_delegates& s = *m_snd;
   bind(add, s.s_set_shift_range_snd_dlgt, &self::handle_shift_range);
   bind(add, s.s_set_shift_range_snd_ext_dlgt, &self::handle_shift_range_ext);
-  bind(add, s.s_set_filter_db_dlgt, &self::handle_filter_db);
-  bind(add, s.s_set_scale_db_dlgt, &self::handle_scale_db);
-  bind(add, s.s_set_ping_filter_dlgt, &self::handle_ping_filter);
-  bind(add, s.s_set_view_mode_main_dlgt, &self::handle_view_mode_main);
-  bind(add, s.s_set_view_mode_ext_dlgt, &self::handle_view_mode_ext);
-  bind(add, s.s_set_cnt_gridlines_dlgt, &self::handle_cnt_gridlines);
-  bind(add, s.s_set_scrollspeed_dlgt, &self::handle_scrollspeed);
-  bind(add, s.s_change_ext_view_dlgt, &self::handle_change_ext_view);
-  bind(add, s.s_activate_ext_view_dlgt, &self::handle_activate_ext_view);
-  bind(add, s.s_snd_installed_dlgt, &self::handle_installed);
-  bind(add, s.s_ascope_enable_dlgt, &self::handle_ascope);
-  bind(add, s.s_magnifier_trigger_dlgt, &self::handle_magnifier);
-  bind(add, s.s_em_enable_dlgt, &self::handle_em_enable);
-  bind(add, s.s_set_gain_dlgt, &self::handle_set_gain);
-  bind(add, s.s_set_depth_out_channel_dlgt, &self::handle_depth_out);
-  bind(add, s.s_enable_search_ground_dlgt, &self::handle_enable_search);
-  bind(add, s.s_set_type_search_ground_dlgt, &self::handle_type_search);
+  bind_shared_handlers(add);
   bind(add, s.s_enable_depth_alarm_snd_dlgt, &self::handle_depth_alarm);
   bind(add, s.s_enable_danger_depth_alarm_snd_dlgt, &self::handle_danger_depth);
-  if (m_ctrl)
-    bind(add, m_ctrl->s_message_dlgt, &self::handle_message);
 }
 
 // Packets ---------------------------------------------------------------------

@@ -68,14 +68,14 @@ private:
 
   void handle_shift_range(const i_id_trn_channel* channel, unsigned short shift, unsigned char index);
   void handle_shift_range_ext(const i_id_trn_channel* channel, unsigned short shift, unsigned char index);
-  void handle_filter_db(const i_id_trn_channel* channel, short level, bool extended);
-  void handle_scale_db(const i_id_trn_channel* channel, unsigned char step);
-  void handle_ping_filter(const i_id_trn_channel* channel, s_sounder::e_snd_filter filter);
-  void handle_change_ext_view(bool);
-  void handle_activate_ext_view(const i_id_trn_channel* channel, unsigned char mode);
+  void handle_filter_db(const i_id_trn_channel* channel, short level, bool extended) override;
+  void handle_scale_db(const i_id_trn_channel* channel, unsigned char step) override;
+  void handle_ping_filter(const i_id_trn_channel* channel, s_sounder::e_snd_filter filter) override;
+  void handle_change_ext_view(bool) override;
+  void handle_activate_ext_view(const i_id_trn_channel* channel, unsigned char mode) override;
   void handle_depth_alarm(const i_id_trn_channel* channel, int depth);
   void handle_danger_depth(const i_id_trn_channel* channel, int depth);
-  void handle_message(const s_data::s_message_struct& message);
+  void handle_message(const s_data::s_message_struct& message) override;
 
   // UI thread.
   int m_ext_display = 0;

@@ -94,13 +94,13 @@ private:
                           unsigned char index);
   void handle_shift_range_ext(const i_id_trn_channel* channel, bool up, unsigned short shift,
                               unsigned char index);
-  void handle_filter_db(const i_id_trn_channel* channel, short level, bool extended);
-  void handle_scale_db(const i_id_trn_channel* channel, unsigned char step);
-  void handle_ping_filter(const i_id_trn_channel* channel, s_sounder::e_snd_filter filter);
-  void handle_change_ext_view(bool value);
-  void handle_activate_ext_view(const i_id_trn_channel* channel, unsigned char layout);
+  void handle_filter_db(const i_id_trn_channel* channel, short level, bool extended) override;
+  void handle_scale_db(const i_id_trn_channel* channel, unsigned char step) override;
+  void handle_ping_filter(const i_id_trn_channel* channel, s_sounder::e_snd_filter filter) override;
+  void handle_change_ext_view(bool value) override;
+  void handle_activate_ext_view(const i_id_trn_channel* channel, unsigned char layout) override;
   void handle_limits(const i_id_trn_channel* channel, int upper, int lower);
-  void handle_message(const s_data::s_message_struct& message);
+  void handle_message(const s_data::s_message_struct& message) override;
 
   // UI thread.
   int m_trawl_mode = 1; // e_trawl_mode: down

@@ -1,7 +1,6 @@
 #include "tests/support/freq_panel_scene.h"
 
 #include <cmath>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -13,33 +12,13 @@
 #include "storage/s_storage_packets.h"
 #include "tests/support/echo_synth.h"
 #include "tests/support/packet_watch.h"
+#include "tests/support/panel_language.h"
 
 namespace s_core::s_test {
 using namespace s_gui;
 namespace types = s_proto::packet_type;
 
 namespace {
-
-// The texts the panels ask for, in English.
-class s_scene_language final : public s_resources::i_language {
-public:
-  const wchar_t* get_text(const char* key) override {
-    static const std::map<std::string, std::wstring> texts{
-        {"m", L"m"},
-        {"pl", L"PL"},
-        {"bt", L"BT"},
-        {"ts_down", L"TS"},
-        {"ts_up", L"TS Up"},
-        {"loc_alarm_depth_more", L"Depth > %d m"},
-        {"loc_alarm_depth_less", L"Depth < %d m"},
-        {"loc_alarm_depth_up", L"Upper %d m"},
-        {"loc_alarm_depth_down", L"Lower %d m"},
-        {"loc_alarm_depth_danger", L"Danger depth"},
-    };
-    const auto it = texts.find(key);
-    return it == texts.end() ? L"" : it->second.c_str();
-  }
-};
 
 const s_sounder::s_table_restore_echodata& transceiver_table() {
   static const s_sounder::s_table_restore_echodata table = [] {
@@ -106,7 +85,7 @@ s_freq_panel_scene::s_freq_panel_scene(e_kind kind, s_resources::i_theme_mgr& th
     trawl->set_trawl_direction(false);
     m_panel = trawl;
   }
-  s_scene_language language;
+  s_panel_language language;
   m_panel->set_font(theme.get_font(L"sns_font_18"));
   m_panel->set_depth_font(theme.get_font(L"sns_font_72"));
   m_panel->set_big_font(theme.get_font(L"sns_font_36"));

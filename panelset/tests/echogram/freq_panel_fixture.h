@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,13 +20,13 @@
 #include "panelset/tests/echogram/fake_textures.h"
 #include "panelset/tests/echogram/recording_holder.h"
 #include "shared/control_delegates.h"
-#include "shared/i_lang_controller.h"
 #include "shared/packet_types.h"
 #include "shared/sounder_delegates.h"
 #include "storage/s_storage_packets.h"
 #include "tests/support/echo_synth.h"
 #include "tests/support/hub_recorder.h"
 #include "tests/support/packet_watch.h"
+#include "tests/support/panel_language.h"
 
 namespace s_core::s_test {
 
@@ -48,30 +47,6 @@ public:
   size_t committed(size_t holder) const { return holders.at(holder)->committed.size(); }
 
   std::vector<s_recording_holder*> holders; // one reference each
-};
-
-// Texts by key; a key it lacks gives "Not finded", as a pack does.
-class s_texts_language final : public s_resources::i_language {
-public:
-  std::map<std::string, std::wstring> texts{
-      {"m", L"m"},
-      {"pl", L"PL"},
-      {"bt", L"BT"},
-      {"ts_down", L"TS"},
-      {"ts_up", L"TS Up"},
-      {"loc_alarm_depth_more", L"Depth > %d m"},
-      {"loc_alarm_depth_less", L"Depth < %d m"},
-      {"loc_alarm_depth_up", L"Upper %d m"},
-      {"loc_alarm_depth_down", L"Lower %d m"},
-      {"loc_alarm_depth_danger", L"Danger depth"},
-      {"loc_btn_tooltip_pos", L"Pos.: %s\n"},
-      {"loc_btn_tooltip_depth", L"Depth: %s m\n"},
-      {"loc_btn_tooltip_cursor", L"%s m\n"},
-  };
-  const wchar_t* get_text(const char* key) override {
-    const auto it = texts.find(key);
-    return it == texts.end() ? L"Not finded" : it->second.c_str();
-  }
 };
 
 // A tooltip that keeps what it is told.

@@ -85,7 +85,7 @@ void run_together(const panel_factory& make, bool trawl) {
   s_storage_draw_texture_data pool(textures.factory());
   const s_id_trn_channel id(L"TRX1", 0);
   s_test::s_bundles bundles;
-  s_test::s_texts_language language;
+  s_test::s_panel_language language;
   s_test::s_store_ptr store(s_proto::create_storage_packets());
   s_test::s_kept_tooltip tooltip;
   s_test::s_packet_watch published, lines;

@@ -34,7 +34,7 @@ struct sounder_fixture {
   s_test::s_recording_pool pool;
   s_id_trn_channel id{L"TRX1", 0};
   s_test::s_bundles bundles;
-  s_test::s_texts_language language;
+  s_test::s_panel_language language;
   s_test::s_store_ptr store{s_proto::create_storage_packets()};
   s_test::s_packet_watch lines;
   s_test::s_kept_search search;
