@@ -10,8 +10,8 @@
 
 namespace s_core::s_test {
 
-// A frequency panel as the main screen shows it, fed 600 generated lines
-// through a real packet store, its own bottom search finding the bottom:
+// A frequency panel as the main screen shows it, fed 600 generated lines (a
+// trawl panel 600 each way) through a real packet store, its own bottom search finding the bottom:
 // - the sounder panel: the main view in white-line mode over a plankton
 //   layer, passing schools and fish over a bottom that rises and falls,
 //   with the extended view locked to the bottom below it, the depth alarm
