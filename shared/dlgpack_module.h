@@ -13,14 +13,14 @@ class i_language;
 // cannot be made); only the settings panel reads `embedded`.
 #define KVR_DLGPACK_EXPORT extern "C" __attribute__((visibility("default")))
 
-KVR_DLGPACK_EXPORT s_core::s_gui::i_gui_os_window_panel* create_settings_panel(s_core::h_native_window parent,
+KVR_DLGPACK_EXPORT s_core::s_gui::i_gui_os_window_panel* create_settings_panel(s_core::native_window parent,
                                                                                bool embedded);
 KVR_DLGPACK_EXPORT s_core::s_gui::i_gui_os_listfile_panel*
-create_dlg_choose_play_file(s_core::h_native_window parent, bool embedded);
+create_dlg_choose_play_file(s_core::native_window parent, bool embedded);
 KVR_DLGPACK_EXPORT s_core::s_gui::i_gui_os_listfile_echo_panel*
-create_dlg_choose_screenshot_file(s_core::h_native_window parent, bool embedded);
+create_dlg_choose_screenshot_file(s_core::native_window parent, bool embedded);
 KVR_DLGPACK_EXPORT s_core::s_gui::i_gui_os_listfile_echo_panel*
-create_dlg_choose_profiles_file(s_core::h_native_window parent, bool embedded);
+create_dlg_choose_profiles_file(s_core::native_window parent, bool embedded);
 // Every caption, list entry and message text from the language.
 KVR_DLGPACK_EXPORT void update_texts_windows(s_core::s_resources::i_language* language);
 // The windows of the profile, screenshot and record-file choosers and of
@@ -32,9 +32,9 @@ KVR_DLGPACK_EXPORT int create_dlg_exit_file();
 
 namespace s_core::s_gui {
 
-using create_settings_panel_fn = i_gui_os_window_panel* (*)(h_native_window, bool);
-using create_dlg_choose_play_file_fn = i_gui_os_listfile_panel* (*)(h_native_window, bool);
-using create_dlg_choose_file_fn = i_gui_os_listfile_echo_panel* (*)(h_native_window, bool);
+using create_settings_panel_fn = i_gui_os_window_panel* (*)(native_window, bool);
+using create_dlg_choose_play_file_fn = i_gui_os_listfile_panel* (*)(native_window, bool);
+using create_dlg_choose_file_fn = i_gui_os_listfile_echo_panel* (*)(native_window, bool);
 using update_texts_windows_fn = void (*)(s_resources::i_language*);
 using destroy_windows_fn = void (*)();
 using create_dlg_exit_file_fn = int (*)();

@@ -1,13 +1,22 @@
 #pragma once
 
+class wxWindow;
+
 namespace s_core {
 
-// A window of the toolkit the hosts, the drawing surface's window and the
-// settings dialogs share, passed between deliverables as an opaque handle
-// (the window handle of the system the design comes from). Here it is a
-// wxWindow*, converted only by platform/wxdialogs/native_window.h; null is
-// no window. The window belongs to whoever made it.
-struct s_native_window;
-using h_native_window = s_native_window*;
+// A window of the host: the one the application draws into, parents its
+// settings panels on and gives the keyboard focus back to. It is a toolkit
+// window (wxWindow) behind an opaque handle, so interfaces that only pass it
+// on need no toolkit headers; only code that works with widgets converts.
+struct s_native_window_handle;
+using native_window = s_native_window_handle*;
+
+inline native_window to_native_window(wxWindow* window) {
+  return reinterpret_cast<native_window>(window);
+}
+
+inline wxWindow* to_wx_window(native_window window) {
+  return reinterpret_cast<wxWindow*>(window);
+}
 
 } // namespace s_core

@@ -26,7 +26,9 @@ done
 tools/install-deps.sh
 
 case "$mode" in
-  normal) dir=build; flags=() ;;
+  # Line tables are enough for the tests' backtraces and build much faster than
+  # full debug information; a build by hand keeps CMake's RelWithDebInfo.
+  normal) dir=build; flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG") ;;
   asan) dir=build-asan; flags=(-DKVR_SANITIZE=ON) ;;
   tsan) dir=build-tsan; flags=(-DKVR_TSAN=ON) ;;
 esac

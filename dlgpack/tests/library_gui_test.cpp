@@ -19,14 +19,14 @@
 #include "dlgpack/tests/fakes.h"
 #include "platform/dynlib.h"
 #include "platform/utf16.h"
-#include "platform/wxdialogs/native_window.h"
+#include "shared/native_window.h"
 #include "shared/control_delegates.h"
 #include "shared/dlgpack_module.h"
 #include "shared/language_module.h"
 #include "shared/sounder_delegates.h"
 #include "shared/theme_module.h"
 #include "tests/support/fake_theme_mgr.h"
-#include "tests/support/wx_session.h"
+#include "tests/support/wx_program_session.h"
 #include "tools/picture/png_writer.h"
 
 using namespace s_core;
@@ -166,7 +166,7 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
   auto exit_dialog = entry<s_gui::create_dlg_exit_file_fn>("create_dlg_exit_file");
   ASSERT_FALSE(HasFailure());
 
-  const h_native_window host = s_dialogs::native_window(frame);
+  const native_window host = to_native_window(frame);
   EXPECT_EQ(create_settings(nullptr, false), nullptr); // no window to hold it
   s_gui::i_gui_os_window_panel* settings = create_settings(host, false);
   s_gui::i_gui_os_listfile_panel* play = create_play(host, false);

@@ -1,7 +1,7 @@
 // The library's seven entry points.
 #include "dlgpack/ui/library.h"
 #include "dlgpack/ui/system_look.h"
-#include "platform/wxdialogs/native_window.h"
+#include "shared/native_window.h"
 #include "shared/dlgpack_module.h"
 
 using s_core::s_dialogs::wx_window;
@@ -11,29 +11,29 @@ using s_core::s_dlgpack::s_library;
 namespace {
 
 template <class T>
-T* made(s_library::e_panel panel, T& object, s_core::h_native_window parent, bool embedded) {
-  return library().create(panel, wx_window(parent), embedded) ? &object : nullptr;
+T* made(s_library::e_panel panel, T& object, s_core::native_window parent, bool embedded) {
+  return library().create(panel, to_wx_window(parent), embedded) ? &object : nullptr;
 }
 
 } // namespace
 
-KVR_DLGPACK_EXPORT s_core::s_gui::i_gui_os_window_panel* create_settings_panel(s_core::h_native_window parent,
+KVR_DLGPACK_EXPORT s_core::s_gui::i_gui_os_window_panel* create_settings_panel(s_core::native_window parent,
                                                                                bool embedded) {
   return made(s_library::panel_settings, library().settings, parent, embedded);
 }
 
 KVR_DLGPACK_EXPORT s_core::s_gui::i_gui_os_listfile_panel*
-create_dlg_choose_play_file(s_core::h_native_window parent, bool embedded) {
+create_dlg_choose_play_file(s_core::native_window parent, bool embedded) {
   return made(s_library::panel_play_files, library().play_files, parent, embedded);
 }
 
 KVR_DLGPACK_EXPORT s_core::s_gui::i_gui_os_listfile_echo_panel*
-create_dlg_choose_screenshot_file(s_core::h_native_window parent, bool embedded) {
+create_dlg_choose_screenshot_file(s_core::native_window parent, bool embedded) {
   return made(s_library::panel_screenshots, library().screenshots, parent, embedded);
 }
 
 KVR_DLGPACK_EXPORT s_core::s_gui::i_gui_os_listfile_echo_panel*
-create_dlg_choose_profiles_file(s_core::h_native_window parent, bool embedded) {
+create_dlg_choose_profiles_file(s_core::native_window parent, bool embedded) {
   return made(s_library::panel_profiles, library().profiles, parent, embedded);
 }
 

@@ -96,6 +96,9 @@ public:
   }
 
   bool is_layout_stale() const { return m_layout_stale; }
+  // Index 0 (enabled) or 1 (disabled).
+  const tpl_s_color<uint8_t>& text_color(int index) const { return m_text_colors[index != 0]; }
+  const tpl_s_color<uint8_t>& outline_color(int index) const { return m_outline_colors[index != 0]; }
   const std::wstring& text() const { return m_string; }
 
 protected:

@@ -30,6 +30,8 @@ public:
   void set_unit(const wchar_t* unit);
   void set_scale(float scale);
   void set_colors(const tpl_s_color<uint8_t>& text, const tpl_s_color<uint8_t>& outline);
+  const tpl_s_color<uint8_t>& text_color() const { return m_text_color; }
+  const tpl_s_color<uint8_t>& outline_color() const { return m_outline_color; }
   // Lay the value out again at the next draw.
   void set_relayout() { m_relayout.store(true, std::memory_order_release); }
 

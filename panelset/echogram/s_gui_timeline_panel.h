@@ -32,6 +32,8 @@ public:
     m_background = background;
     m_bar_color = bar;
   }
+  const tpl_s_color<uint8_t>& background_color() const { return m_background; }
+  const tpl_s_color<uint8_t>& bar_color() const { return m_bar_color; }
 
   // The closed bars kept.
   size_t bar_count() const { return m_bars.size(); }

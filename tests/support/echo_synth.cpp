@@ -75,6 +75,25 @@ std::vector<uint16_t> s_echo_synth::line(const s_synth_line& scene, uint32_t pin
   return out;
 }
 
+s_synth_line picture_scene(int ping, int pings, uint32_t range_m) {
+  s_synth_line scene;
+  scene.range_m = range_m;
+  scene.noise = 5;
+  const double t = ping / double(pings);
+  scene.bottom_m = 38 + 7 * std::sin(t * 5.3) + 1.5 * std::sin(t * 41);
+  scene.hardness = 0.25 + 0.2 * std::sin(t * 9);
+  // Amplitudes are on a decibel scale: 15 is weak, 150 strong, the bottom up
+  // to 1023.
+  const auto shoal = [&](int period, int length, double peak) {
+    const int phase = ping % period;
+    return uint16_t(phase < length ? peak * std::sin(3.14159 * phase / length) : 0);
+  };
+  scene.schools = {{9 + 2 * std::sin(t * 7), 4, uint16_t(14 + 8 * std::sin(t * 23))},
+                   {20 + 3 * std::sin(t * 3), 5, shoal(300, 110, 150)},
+                   {scene.bottom_m - 4 + std::sin(t * 17), 3, shoal(220, 70, 60)}};
+  return scene;
+}
+
 void compress_line(const uint16_t* line, size_t positions, const s_sounder::s_table_restore_echodata& table,
                    tpl_buff_dynamic_resize<uint16_t>& samples) {
   std::vector<uint16_t> thinned;

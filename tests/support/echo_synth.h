@@ -56,6 +56,12 @@ private:
   uint64_t m_seed;
 };
 
+// The scene of the echogram pictures at ping `ping` of `pings`, over
+// `range_m`: a layer of plankton, a school passing at mid-water and fish
+// close over a bottom that rises and falls between about 30 and 46 m, each
+// coming and going, over light noise.
+s_synth_line picture_scene(int ping, int pings, uint32_t range_m);
+
 // Thins a line out as a transceiver does: every row of the table gives one
 // sample per `step` positions, the strongest value of its span, for as long
 // as the span starts inside the line. Appends nothing for rows past the line.

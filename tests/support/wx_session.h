@@ -1,41 +1,47 @@
 #pragma once
-#include <gtest/gtest.h>
-
+// The toolkit running inside a test process (under Xvfb): an application
+// object started without a main loop, and the event loop's work run until a
+// condition holds. One session per test.
 #include <wx/app.h>
 #include <wx/init.h>
-#include <wx/log.h>
+
+#include <chrono>
+#include <functional>
 
 #include "tests/support/wx_pump.h"
 
 namespace s_core::s_test {
 
-// The toolkit started once for a whole test program that makes windows
-// (under the test's virtual display), with a plain application object. A
-// test program that includes this header has it.
-class s_wx_session final : public testing::Environment {
+class s_wx_session {
 public:
-  void SetUp() override {
+  s_wx_session() {
     wxApp::SetInstance(new wxApp);
     int argc = 1;
-    char name[] = "kvr-test";
+    static char name[] = "kvr700_tests";
     char* argv[] = {name, nullptr};
-    ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display";
-    ASSERT_TRUE(wxTheApp->CallOnInit());
-    // The toolkit's own complaints go to the test's output, never into a
-    // message box that waits for a click.
-    delete wxLog::SetActiveTarget(new wxLogStderr);
+    m_started = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
   }
-  void TearDown() override {
-    if (!wxTheApp)
+  ~s_wx_session() {
+    if (!m_started)
       return;
+    // Windows destroyed by the test go now, while the toolkit is up.
+    pump(50);
     wxTheApp->OnExit();
     wxEntryCleanup();
   }
-};
+  s_wx_session(const s_wx_session&) = delete;
+  s_wx_session& operator=(const s_wx_session&) = delete;
 
-inline const bool wx_session_registered = [] {
-  testing::AddGlobalTestEnvironment(new s_wx_session);
-  return true;
-}();
+  bool started() const { return m_started; }
+
+  // Runs the event loop's work until `done` holds or `limit` passed.
+  static bool pump_until(const std::function<bool()>& done,
+                         std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    return s_test::pump_until(done, static_cast<int>(limit.count()));
+  }
+
+private:
+  bool m_started = false;
+};
 
 } // namespace s_core::s_test

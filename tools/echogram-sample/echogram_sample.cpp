@@ -140,27 +140,12 @@ int main(int argc, char** argv) {
   s_graph::s_rgba_image frame;
   {
     s_sample_view views[] = {{"blue_theme", 0, font}, {"black_night_theme", view_height + gap, font}};
-    s_test::s_synth_line scene;
-    scene.range_m = uint32_t(range_m);
-    scene.noise = 5;
     const s_test::s_echo_synth synth(11);
     std::vector<uint16_t> cm, line(rows);
     double bottom_m = 0;
     for (int ping = 0; ping < lines; ++ping) {
-      const double t = ping / double(lines);
-      bottom_m = 38 + 7 * std::sin(t * 5.3) + 1.5 * std::sin(t * 41);
-      scene.bottom_m = bottom_m;
-      scene.hardness = 0.25 + 0.2 * std::sin(t * 9);
-      // A layer of plankton, a school passing at mid-water and fish close
-      // over the bottom, each coming and going. Amplitudes are on a decibel
-      // scale: 15 is weak, 150 strong, the bottom up to 1023.
-      const auto shoal = [&](int period, int length, double peak) {
-        const int phase = ping % period;
-        return uint16_t(phase < length ? peak * std::sin(3.14159 * phase / length) : 0);
-      };
-      scene.schools = {{9 + 2 * std::sin(t * 7), 4, uint16_t(14 + 8 * std::sin(t * 23))},
-                       {20 + 3 * std::sin(t * 3), 5, shoal(300, 110, 150)},
-                       {bottom_m - 4 + std::sin(t * 17), 3, shoal(220, 70, 60)}};
+      const s_test::s_synth_line scene = s_test::picture_scene(ping, lines, uint32_t(range_m));
+      bottom_m = scene.bottom_m;
       synth.line(scene, uint32_t(ping), cm);
       const int per_row = int(cm.size()) / rows;
       for (int r = 0; r < rows; ++r)

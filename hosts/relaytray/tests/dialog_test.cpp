@@ -8,7 +8,6 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <thread>
 
 #include <wx/radiobut.h>
 #include <wx/stattext.h>

@@ -17,7 +17,7 @@
 #include "platform/wxdialogs/wx_dialog_runner.h"
 #include "platform/wxdialogs/wx_dialog_view.h"
 #include "platform/wxdialogs/xrc_resources.h"
-#include "tests/support/wx_session.h"
+#include "tests/support/wx_program_session.h"
 
 namespace s_core::s_test {
 extern const s_dialogs::s_xrc_table wxdialogs_test_xrc;

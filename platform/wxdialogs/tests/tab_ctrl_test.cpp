@@ -5,7 +5,7 @@
 #include <wx/frame.h>
 
 #include "platform/wxdialogs/tab_ctrl.h"
-#include "tests/support/wx_session.h"
+#include "tests/support/wx_program_session.h"
 
 using namespace s_core::s_dialogs;
 using s_core::s_test::pump;

@@ -1,0 +1,280 @@
+#include "panelset/echogram/s_gui_snd_ch.h"
+
+#include <algorithm>
+#include <new>
+
+#include "panelset/echogram/scheme_color.h"
+
+namespace s_core::s_gui {
+using namespace s_graph;
+
+s_gui_snd_ch::s_gui_snd_ch(i_storage_draw_texture_data* pool, uint8_t timeline_height,
+                           const s_texture_factory& textures)
+    : m_timeline_height(timeline_height) {
+  try {
+    build(pool, textures);
+  } catch (...) {
+    release_parts();
+    throw;
+  }
+}
+
+s_gui_snd_ch::~s_gui_snd_ch() {
+  release_parts();
+}
+
+void s_gui_snd_ch::build(i_storage_draw_texture_data* pool, const s_texture_factory& textures) {
+  set_dock_sizes(m_timeline_height, 0, bar_width, ascope_width);
+
+  m_bar = new s_gui_pallete_panel(textures);
+  add_docked_ctrl(m_bar, dock_left, 0, 0, false, bar_width, 5, bar_width, 5);
+
+  m_ascope = new s_gui_ascope_panel(textures);
+  m_ascope->set_palette(m_bar->color_table(), m_bar->palette());
+  m_ascope->set_gain_factor(m_bar->gain_factor());
+  add_docked_ctrl(m_ascope, dock_right, 0, 0, false, ascope_width, 5, ascope_width, 5);
+  m_ascope->set_visible(false);
+
+  m_holder = pool ? pool->acquire() : nullptr;
+  if (!m_holder)
+    throw s_gui_snd_ch_exeption("Cannot create 'p_echo_panel'");
+  m_holder->set_palette(m_bar->color_table(), m_bar->palette());
+  m_holder->set_gain(m_bar->gain_factor());
+  add_docked_ctrl(m_holder, dock_fill, 0, 0, false, 5, 5, 5, 5);
+
+  if (m_timeline_height) {
+    m_timeline = new (std::nothrow) s_gui_timeline_panel();
+    if (!m_timeline)
+      throw s_gui_snd_ch_exeption("Cannot create 'p_time_panel'");
+    add_docked_ctrl(m_timeline, dock_top, 0, 0, false, 5, 5, 5, m_timeline_height);
+  }
+
+  // Over the holder, placed by on_size; not docked.
+  m_grid = new s_gui_grid_panel();
+  add_ctrl(m_grid);
+
+  // Drawn by draw_over, not children.
+  m_digits = new s_gui_depth_digit_panel();
+  m_label = new s_gui_label();
+  m_label->set_flag(0);
+  m_label->set_align_h(-1);
+  m_label->set_align_v(0);
+  m_label->set_margins(0, 0, 0, 0);
+
+  apply_scheme_colors();
+  note_widths();
+}
+
+void s_gui_snd_ch::release_parts() {
+  safe_release(m_timeline);
+  safe_release(m_label);
+  safe_release(m_digits);
+  safe_release(m_grid);
+  safe_release(m_holder);
+  safe_release(m_ascope);
+  safe_release(m_bar);
+}
+
+void s_gui_snd_ch::resample(unsigned count, const uint16_t* line) {
+  m_resampler.resample(line, count);
+  if (m_ascope_shown.load(std::memory_order_relaxed))
+    m_ascope->set_line(m_resampler.data, rows);
+}
+
+bool s_gui_snd_ch::row_of(double depth, int* row) const {
+  const s_scale_window window = m_grid->window();
+  if (!(depth >= window.start()) || !(window.range > 0))
+    return false;
+  // Held at the last row's end before it becomes an int: a bottom far below
+  // a shallow window lies thousands of rows down.
+  *row = int(std::min((depth - window.start()) / window.range * rows, double(rows)));
+  return true;
+}
+
+void s_gui_snd_ch::put_line(unsigned count, const uint16_t* line) {
+  resample(count, line);
+  m_holder->put_line(m_resampler.data, rows);
+}
+
+void s_gui_snd_ch::put_line_white(double bottom, unsigned count, const uint16_t* line) {
+  resample(count, line);
+  int d = 0;
+  if (!row_of(bottom, &d)) {
+    m_holder->put_line(m_resampler.data, rows);
+    return;
+  }
+  const uint16_t* values = m_resampler.data;
+  m_holder->put_line_part(0, values, d);
+  if (d + band_rows <= rows - 1) {
+    m_holder->fill_line_part(d, 0, band_rows);
+    m_holder->put_line_part(d + band_rows, values + d, rows - band_rows - d);
+  } else if (d < rows) {
+    // The band reaches the last row: it is cut there, and no row keeps what
+    // an earlier line left in it.
+    m_holder->fill_line_part(d, 0, rows - d);
+  }
+}
+
+void s_gui_snd_ch::mark_bottom(int rows_marked, double bottom) {
+  int d = 0;
+  if (row_of(bottom, &d))
+    m_holder->fill_line_part(d, 1, rows_marked);
+}
+
+void s_gui_snd_ch::clear_line() {
+  m_holder->clear_line();
+  m_ascope->clear();
+}
+
+void s_gui_snd_ch::commit_line() {
+  m_holder->commit_line();
+  m_grid->rotate_line_pattern();
+  m_grid->shift_marks(-1);
+  if (m_timeline)
+    m_timeline->on_line();
+}
+
+void s_gui_snd_ch::add_mark(unsigned index) {
+  const int64_t width = m_holder_width.load(std::memory_order_relaxed);
+  const int64_t x = int64_t(index) + width - m_texture_width.load(std::memory_order_relaxed);
+  if (x >= 0 && x <= width)
+    m_grid->add_mark(int(x), int(std::min<int64_t>(int64_t(index) + 200, INT32_MAX)));
+}
+
+void s_gui_snd_ch::show_ascope(bool show) {
+  if (show == m_ascope->is_visible())
+    return;
+  m_ascope->set_visible(show);
+  m_ascope_shown.store(show, std::memory_order_relaxed);
+  update_layout();
+  place_parts();
+}
+
+void s_gui_snd_ch::add_depth_scale(const s_scale_config& config, double shift) {
+  m_grid->add_scale(&config, 0, false, shift);
+}
+
+void s_gui_snd_ch::set_ping_filter(int filter) {
+  m_ping_filter = filter;
+  m_holder->set_ping_filter(filter);
+}
+
+// A name the scheme lacks leaves that colour as it was.
+void s_gui_snd_ch::apply_scheme_colors() {
+  s_colors::i_dyn_color_tbl* table = m_bar->color_table();
+  const auto named = [table](const wchar_t* name, const tpl_s_color<uint8_t>& kept) {
+    return scheme_color(table, name, kept);
+  };
+  m_grid->apply_scheme_colors(table);
+  m_ascope->set_line_color(m_grid->line_color());
+  m_digits->set_colors(named(L"text", m_digits->text_color()),
+                       named(L"conture_text", m_digits->outline_color()));
+  const tpl_s_color<uint8_t> label_text = named(L"text", m_label->text_color(0));
+  const tpl_s_color<uint8_t> label_outline = named(L"conture_text", m_label->outline_color(0));
+  m_label->set_text_color(&label_text, 0);
+  m_label->set_outline_color(&label_outline, 0);
+
+  m_alarm_text = named(L"text_alarm", m_alarm_text);
+  m_alarm_outline = named(L"conture_text_alarm", m_alarm_outline);
+  m_alarm_background = named(L"alarm_background", m_alarm_background);
+
+  if (m_timeline)
+    m_timeline->set_colors(named(L"bkg", m_timeline->background_color()),
+                           named(L"line", m_timeline->bar_color()));
+  invalidate();
+}
+
+void s_gui_snd_ch::note_widths() {
+  m_holder_width.store(m_holder->get_width(), std::memory_order_relaxed);
+  m_texture_width.store(m_holder->texture_width(), std::memory_order_relaxed);
+}
+
+void s_gui_snd_ch::place_parts() {
+  const int w = m_holder->get_width(), h = m_holder->get_height();
+  const int left = m_bar->get_width();
+  m_grid->set_pos(left, m_timeline_height);
+  m_grid->set_size(w, h);
+  if (m_timeline)
+    m_timeline->set_right_margin(m_ascope->is_visible() ? m_ascope->get_width() : 0);
+
+  m_label->set_visible(h >= 30 && w >= 150);
+  if (m_label->is_visible()) {
+    m_label->set_pos(left, 10);
+    m_label->set_size(150, 30);
+  }
+
+  m_digits->set_visible(h >= 80 && w >= 140);
+  if (m_digits->is_visible()) {
+    const float scale = w >= 390 ? 1.0f : float(w) / 390.0f;
+    const int digits_height = int(80 * scale);
+    m_digits->set_scale(scale);
+    m_digits->set_size(w >= 390 ? 390 : w, digits_height);
+    m_digits->set_pos(left, m_bar->get_height() - digits_height);
+  }
+
+  m_grid->show_scale_labels(m_ascope->is_visible() || m_grid->get_width() > 119);
+  note_widths();
+}
+
+void s_gui_snd_ch::on_size(int width, int height) {
+  base::on_size(width, height);
+  place_parts();
+  if (m_listener)
+    m_listener->on_leave();
+}
+
+bool s_gui_snd_ch::over_grid(const s_point& p) {
+  return contains(*m_grid->get_rect(), p);
+}
+
+bool s_gui_snd_ch::on_mouse_move(const s_point* pt, const s_point* prev_pt) {
+  const bool taken = base::on_mouse_move(pt, prev_pt);
+  if (!m_listener)
+    return taken;
+  s_point p = *pt;
+  to_client(&p);
+  if (!over_grid(p)) {
+    m_listener->on_leave();
+    return taken;
+  }
+  const int y0 = m_timeline_height;
+  const int index =
+      p.x - get_width() + m_holder->texture_width() + (m_ascope->is_visible() ? ascope_width : 0);
+  const double fraction = get_height() > y0 ? double(p.y - y0) / double(get_height() - y0) : 0.0;
+  s_point window = p;
+  to_screen(&window);
+  m_listener->on_cursor(this, &window, fraction, unsigned(index));
+  return taken;
+}
+
+bool s_gui_snd_ch::on_lbutton_down(const s_point* pt, unsigned keys) {
+  const bool taken = base::on_lbutton_down(pt, keys);
+  s_point p = *pt;
+  to_client(&p);
+  if (m_listener && m_grid->mark_column_on() && over_grid(p)) {
+    const int grid_width = m_grid->get_width();
+    const int index =
+        int(grid_width * m_grid->mark_column_fraction()) + m_holder->texture_width() - grid_width;
+    m_listener->on_mark(this, unsigned(index));
+  }
+  return taken;
+}
+
+void s_gui_snd_ch::on_activate() {
+  if (m_listener)
+    m_listener->on_activate(this);
+}
+
+void s_gui_snd_ch::draw_over(i_double_buffer* surface) {
+  note_widths();
+  if (is_zoom_shown())
+    m_holder->draw_part(surface, &m_grid->zoom().destination(), &m_grid->zoom().source());
+  m_digits->paint(surface);
+  m_label->paint(surface);
+  if (is_active()) {
+    const s_rect frame{-2, -2, get_width() + 4, get_height() + 3};
+    surface->draw_rect(&frame, &m_frame_color, 2, false);
+  }
+}
+
+} // namespace s_core::s_gui
