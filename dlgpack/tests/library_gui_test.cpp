@@ -242,6 +242,7 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
   transceiver.lf_frequency = 38000;
   transceiver.hf_frequency = 120000;
   sounder.s_snd_installed_dlgt.invoke(transceiver, true, 0);
+  pump(50); // the announcement reaches the page on the UI thread
   const s_gui::s_id_trn_channel high(L"SND1", 1), low(L"SND1", 0);
   sounder.s_enable_depth_alarm_snd_dlgt.invoke(&high, 15);
   sounder.s_enable_danger_depth_alarm_snd_dlgt.invoke(&low, 8);
