@@ -9,6 +9,7 @@
 #include "panelset/controls/i_gui_tab_ctrl.h"     // create_gui_tab_ctrl
 #include "panelset/controls/i_gui_tooltip_ctrl.h" // create_gui_tooltip_ctrl
 #include "panelset/panels/i_gui_buttons_panel.h"  // create_buttons_panel
+#include "panelset/panels/i_gui_control_panel.h"  // create_control_panel
 #include "panelset/panels/i_gui_coord_panel.h"    // create_coord_panel
 #include "panelset/panels/i_gui_nav_panel.h"      // create_nav_panel
 // create_time_panel, create_speed_panel, create_heading_panel,

@@ -36,6 +36,8 @@ const s_factory factories[] = {
     {"create_depth_trawl_panel", [] { return create_depth_trawl_panel(); }},
     {"create_temperature_trawl_panel", [] { return create_temperature_trawl_panel(); }},
     {"create_catch_trawl_panel", [] { return create_catch_trawl_panel(); }},
+    {"create_control_panel vertical", [] { return create_control_panel(false); }},
+    {"create_control_panel horizontal", [] { return create_control_panel(true); }},
 };
 
 TEST(panelset_factories, each_gives_a_new_working_object_with_count_1) {
