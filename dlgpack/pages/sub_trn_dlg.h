@@ -20,14 +20,12 @@ namespace s_core::s_dlgpack {
 // the event comes back. Sub-pages subscribe nothing.
 template <class S> class tpl_sub_trn_dlg : public CBaseDlg {
 public:
-  enum : int {
-    id_group = 7105,
-    id_add_12db = 7090,
-    id_gain_slider = 7091,
-    id_gain = 7092,
-    id_gain_label = 7093,
-    id_auto_gain = 7135,
-  };
+  static constexpr int id_group = 7105;
+  static constexpr int id_add_12db = 7090;
+  static constexpr int id_gain_slider = 7091;
+  static constexpr int id_gain = 7092;
+  static constexpr int id_gain_label = 7093;
+  static constexpr int id_auto_gain = 7135;
 
   void connect_delegates(s_gui_sounder_delegates* sounder, s_gui_ctrl_delegates* ctrl) override {
     m_sounder = sounder;

@@ -51,8 +51,7 @@ void CSubTrnSndDlg::on_command(int id) {
 void CSubTrnSndDlg::enable_controls(bool on) {
   if (!view())
     return;
-  for (int id :
-       {int(id_tvg), int(id_power), int(id_chirp), int(id_add_12db), int(id_gain_slider), int(id_auto_gain)})
+  for (int id : {id_tvg, id_power, id_chirp, id_add_12db, id_gain_slider, id_auto_gain})
     view()->enable(id, on);
 }
 

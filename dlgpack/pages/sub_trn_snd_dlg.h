@@ -9,13 +9,11 @@ namespace s_core::s_dlgpack {
 class CSubTrnSndDlg final : public tpl_sub_trn_dlg<s_snd_channel_state> {
 public:
   static constexpr int template_id = 7008;
-  enum : int {
-    id_tvg = 7056,
-    id_power = 7007,
-    id_chirp = 7082,
-    id_tvg_label = 7066,
-    id_power_label = 7065,
-  };
+  static constexpr int id_tvg = 7056;
+  static constexpr int id_power = 7007;
+  static constexpr int id_chirp = 7082;
+  static constexpr int id_tvg_label = 7066;
+  static constexpr int id_power_label = 7065;
   static constexpr int max_gain = 15;
 
   // Channel 1 (high frequency) or 0 (low frequency).

@@ -63,8 +63,8 @@ void CSubTrnTrawlDlg::on_command(int id) {
 void CSubTrnTrawlDlg::enable_controls(bool on) {
   if (!view())
     return;
-  for (int id : {int(id_tvg_up), int(id_tvg_down), int(id_gain_up), int(id_gain_down), int(id_mode),
-                 int(id_add_12db), int(id_gain_slider), int(id_auto_gain)})
+  for (int id :
+       {id_tvg_up, id_tvg_down, id_gain_up, id_gain_down, id_mode, id_add_12db, id_gain_slider, id_auto_gain})
     view()->enable(id, on);
 }
 

@@ -11,18 +11,16 @@ namespace s_core::s_dlgpack {
 class CSubTrnTrawlDlg final : public tpl_sub_trn_dlg<s_trawl_channel_state> {
 public:
   static constexpr int template_id = 7009;
-  enum : int {
-    id_tvg_up = 7070,
-    id_tvg_down = 7057,
-    id_gain_up = 7071,
-    id_gain_down = 7008,
-    id_mode = 7054,
-    id_tvg_up_label = 7085,
-    id_tvg_down_label = 7067,
-    id_gain_up_label = 7084,
-    id_gain_down_label = 7068,
-    id_mode_label = 7136,
-  };
+  static constexpr int id_tvg_up = 7070;
+  static constexpr int id_tvg_down = 7057;
+  static constexpr int id_gain_up = 7071;
+  static constexpr int id_gain_down = 7008;
+  static constexpr int id_mode = 7054;
+  static constexpr int id_tvg_up_label = 7085;
+  static constexpr int id_tvg_down_label = 7067;
+  static constexpr int id_gain_up_label = 7084;
+  static constexpr int id_gain_down_label = 7068;
+  static constexpr int id_mode_label = 7136;
   static constexpr int max_gain = 7;
 
   CSubTrnTrawlDlg() : tpl_sub_trn_dlg(0, max_gain) {}
