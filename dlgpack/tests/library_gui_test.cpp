@@ -12,6 +12,7 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/slider.h>
+#include <wx/textctrl.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "shared/dlgpack_module.h"
 #include "shared/language_module.h"
 #include "shared/native_window.h"
+#include "shared/s_data_sounder.h"
 #include "shared/sounder_delegates.h"
 #include "shared/theme_module.h"
 #include "tests/support/fake_theme_mgr.h"
@@ -215,6 +217,35 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
   // application's events set it.
   dock(settings);
   EXPECT_TRUE(settings->is_visible());
+
+  // The transceiver page with two transceivers announced, the first shown.
+  s_data::s_cfg_sounder_struct transceiver;
+  transceiver.source_id = L"KTR1";
+  transceiver.serial_number = 0x2C0B0401;
+  transceiver.version = 0x0107;
+  transceiver.crc = 0x3AC5;
+  transceiver.lf_channel_kind = transceiver.hf_channel_kind = 1;
+  sounder.s_snd_installed_dlgt.invoke(transceiver, true, 0);
+  transceiver.source_id = L"KTR2";
+  transceiver.serial_number = 0x2C0B0402;
+  transceiver.trawl_type = 4;
+  sounder.s_snd_installed_dlgt.invoke(transceiver, true, 0);
+  const s_gui::s_id_trn_channel high(L"KTR1", 1), low(L"KTR1", 0);
+  sounder.s_set_power_dlgt.invoke(&high, s_sounder::e_power_state::normal);
+  sounder.s_set_tvg_dlgt.invoke(&high, s_sounder::e_tvg_sd_state::normal);
+  sounder.s_set_gain_dlgt.invoke(&high, 11, false);
+  sounder.s_set_power_dlgt.invoke(&low, s_sounder::e_power_state::maximum);
+  sounder.s_set_tvg_dlgt.invoke(&low, s_sounder::e_tvg_sd_state::minimum);
+  sounder.s_set_gain_dlgt.invoke(&low, 7, true);
+  sounder.s_set_range_pingrate_dlgt.invoke(120);
+  ASSERT_TRUE(select_page(7007));
+  auto* serial = dynamic_cast<wxTextCtrl*>(frame->FindWindow(7112));
+  ASSERT_NE(serial, nullptr);
+  ASSERT_TRUE(pump_until([&] { return serial->GetValue() == "01041144"; }));
+  EXPECT_EQ(dynamic_cast<wxTextCtrl*>(frame->FindWindow(7037))->GetValue(), "620");
+  picture("dlgpack-transceiver.png");
+
+  ASSERT_TRUE(select_page(7018));
   picture("dlgpack-velocity.png");
   ctrl.s_set_player_speed_dlgt.invoke(250);
   auto* speed = dynamic_cast<wxSlider*>(frame->FindWindow(7157));
