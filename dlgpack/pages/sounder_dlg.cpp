@@ -295,28 +295,32 @@ void CSounderDlg::show_again(const s_trn_state& record, int channel) {
     m_trawl.show_state(id, record.trawl);
 }
 
-void CSounderDlg::on_fm(t_channel channel, s_sounder::e_fm_state state) {
+template <class V> void CSounderDlg::set_sounder(t_channel channel, V s_snd_channel_state::*field, V value) {
   s_trn_state* record = record_of(channel);
   if (s_snd_channel_state* target = record ? sounder_channel(*record, channel) : nullptr) {
-    target->chirp = state;
+    target->*field = value;
     show_again(*record, channel->get_channel());
   }
+}
+
+template <class V> void CSounderDlg::set_trawl(t_channel channel, V s_trawl_channel_state::*field, V value) {
+  s_trn_state* record = record_of(channel);
+  if (s_trawl_channel_state* target = record ? trawl_channel(*record, channel) : nullptr) {
+    target->*field = value;
+    show_again(*record, 0);
+  }
+}
+
+void CSounderDlg::on_fm(t_channel channel, s_sounder::e_fm_state state) {
+  set_sounder(channel, &s_snd_channel_state::chirp, state);
 }
 
 void CSounderDlg::on_power(t_channel channel, s_sounder::e_power_state state) {
-  s_trn_state* record = record_of(channel);
-  if (s_snd_channel_state* target = record ? sounder_channel(*record, channel) : nullptr) {
-    target->power = state;
-    show_again(*record, channel->get_channel());
-  }
+  set_sounder(channel, &s_snd_channel_state::power, state);
 }
 
 void CSounderDlg::on_tvg(t_channel channel, s_sounder::e_tvg_sd_state state) {
-  s_trn_state* record = record_of(channel);
-  if (s_snd_channel_state* target = record ? sounder_channel(*record, channel) : nullptr) {
-    target->tvg = state;
-    show_again(*record, channel->get_channel());
-  }
+  set_sounder(channel, &s_snd_channel_state::tvg, state);
 }
 
 void CSounderDlg::on_12db(t_channel channel, s_sounder::e_12db_state state) {
@@ -349,27 +353,15 @@ void CSounderDlg::on_gain(t_channel channel, unsigned char gain, bool automatic)
 }
 
 void CSounderDlg::on_tvg_trawl(t_channel channel, bool up, s_sounder::e_tvg_tr_state state) {
-  s_trn_state* record = record_of(channel);
-  if (s_trawl_channel_state* trawl = record ? trawl_channel(*record, channel) : nullptr) {
-    (up ? trawl->tvg_up : trawl->tvg_down) = state;
-    show_again(*record, 0);
-  }
+  set_trawl(channel, up ? &s_trawl_channel_state::tvg_up : &s_trawl_channel_state::tvg_down, state);
 }
 
 void CSounderDlg::on_gain_trawl(t_channel channel, bool up, s_sounder::e_gain_trawl_state state) {
-  s_trn_state* record = record_of(channel);
-  if (s_trawl_channel_state* trawl = record ? trawl_channel(*record, channel) : nullptr) {
-    (up ? trawl->gain_up : trawl->gain_down) = state;
-    show_again(*record, 0);
-  }
+  set_trawl(channel, up ? &s_trawl_channel_state::gain_up : &s_trawl_channel_state::gain_down, state);
 }
 
 void CSounderDlg::on_trawl_mode(t_channel channel, s_sounder::e_trawl_mode mode) {
-  s_trn_state* record = record_of(channel);
-  if (s_trawl_channel_state* trawl = record ? trawl_channel(*record, channel) : nullptr) {
-    trawl->trawl_mode = mode;
-    show_again(*record, 0);
-  }
+  set_trawl(channel, &s_trawl_channel_state::trawl_mode, mode);
 }
 
 } // namespace s_core::s_dlgpack

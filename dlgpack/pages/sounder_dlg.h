@@ -99,6 +99,10 @@ private:
   s_snd_channel_state* sounder_channel(s_trn_state& record, t_channel channel);
   // The trawl channel a trawl event goes to (null: none).
   s_trawl_channel_state* trawl_channel(s_trn_state& record, t_channel channel);
+  // Stores an event's value into the sounder or trawl channel it names,
+  // and shows it again; nothing for a channel the event is not for.
+  template <class V> void set_sounder(t_channel channel, V s_snd_channel_state::*field, V value);
+  template <class V> void set_trawl(t_channel channel, V s_trawl_channel_state::*field, V value);
   // The sub-page that shows `channel` of the record shows it again.
   void show_again(const s_trn_state& record, int channel);
 

@@ -7,6 +7,7 @@
 
 #include "dlgpack/pages/sounder_dlg.h"
 #include "dlgpack/tests/fakes.h"
+#include "dlgpack/tests/transceivers.h"
 #include "shared/control_delegates.h"
 #include "shared/sounder_delegates.h"
 #include "tests/support/fake_dialog_view.h"
@@ -15,6 +16,7 @@ using namespace s_core;
 using namespace s_core::s_dlgpack;
 using namespace s_core::s_sounder;
 using s_core::s_test::s_fake_view;
+using s_core::s_test::transceiver;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -55,18 +57,6 @@ struct s_journal {
 
 template <class H, class... A> void listen(H& hub, s_journal& journal, void (s_journal::*member)(A...)) {
   hub.add(new tpl_s_methode_delegate_object<s_journal, A...>(&journal, member));
-}
-
-// A transceiver's configuration: channel kinds 0 for a channel it lacks.
-s_data::s_cfg_sounder_struct transceiver(const wchar_t* device, uint32_t serial, uint32_t hf_kind = 1,
-                                         uint32_t lf_kind = 1, uint32_t trawl_type = 0) {
-  s_data::s_cfg_sounder_struct cfg;
-  cfg.source_id = device;
-  cfg.serial_number = serial;
-  cfg.hf_channel_kind = hf_kind;
-  cfg.lf_channel_kind = lf_kind;
-  cfg.trawl_type = trawl_type;
-  return cfg;
 }
 
 class sounder_page : public testing::Test {

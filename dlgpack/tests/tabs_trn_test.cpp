@@ -8,11 +8,13 @@
 #include "dlgpack/framework/base_dlg.h"
 #include "dlgpack/framework/tabs_trn.h"
 #include "dlgpack/framework/tabs_trn_props.h"
+#include "dlgpack/tests/transceivers.h"
 #include "tests/support/fake_dialog_view.h"
 
 using namespace s_core;
 using namespace s_core::s_dlgpack;
 using s_core::s_test::s_fake_view;
+using s_core::s_test::transceiver;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -63,17 +65,6 @@ private:
   }
   void hide_lf() override { hooks.push_back("hide_lf"); }
 };
-
-s_data::s_cfg_sounder_struct transceiver(const wchar_t* device, uint32_t serial, uint32_t hf_kind = 1,
-                                         uint32_t lf_kind = 1, uint32_t trawl_type = 0) {
-  s_data::s_cfg_sounder_struct cfg;
-  cfg.source_id = device;
-  cfg.serial_number = serial;
-  cfg.hf_channel_kind = hf_kind;
-  cfg.lf_channel_kind = lf_kind;
-  cfg.trawl_type = trawl_type;
-  return cfg;
-}
 
 class tab_strip : public testing::Test {
 protected:
