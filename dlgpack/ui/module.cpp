@@ -1,17 +1,16 @@
 // The library's seven entry points.
 #include "dlgpack/ui/library.h"
 #include "dlgpack/ui/system_look.h"
-#include "shared/native_window.h"
 #include "shared/dlgpack_module.h"
+#include "shared/native_window.h"
 
-using s_core::s_dialogs::wx_window;
+using s_core::to_wx_window;
 using s_core::s_dlgpack::library;
 using s_core::s_dlgpack::s_library;
 
 namespace {
 
-template <class T>
-T* made(s_library::e_panel panel, T& object, s_core::native_window parent, bool embedded) {
+template <class T> T* made(s_library::e_panel panel, T& object, s_core::native_window parent, bool embedded) {
   return library().create(panel, to_wx_window(parent), embedded) ? &object : nullptr;
 }
 
