@@ -18,9 +18,11 @@ constexpr uint32_t exact = 0xFFFFFFFFu;
 template <class F> void for_each_packet_panel(s_data_panels& d, F f) {
   for (i_gui_one_param_panel* p :
        {static_cast<i_gui_one_param_panel*>(d.coord), static_cast<i_gui_one_param_panel*>(d.speed),
-        static_cast<i_gui_one_param_panel*>(d.temperature_echo), static_cast<i_gui_one_param_panel*>(d.depth_trawl),
-        static_cast<i_gui_one_param_panel*>(d.temperature_trawl), static_cast<i_gui_one_param_panel*>(d.catch_trawl),
-        static_cast<i_gui_one_param_panel*>(d.time), static_cast<i_gui_one_param_panel*>(d.heading)})
+        static_cast<i_gui_one_param_panel*>(d.temperature_echo),
+        static_cast<i_gui_one_param_panel*>(d.depth_trawl),
+        static_cast<i_gui_one_param_panel*>(d.temperature_trawl),
+        static_cast<i_gui_one_param_panel*>(d.catch_trawl), static_cast<i_gui_one_param_panel*>(d.time),
+        static_cast<i_gui_one_param_panel*>(d.heading)})
     if (p)
       f(p);
 }
@@ -32,8 +34,10 @@ void s_viewshell::subscribe_packets() {
     return;
   if (m_screen.sounder)
     m_screen.sounder->subscribe_packets(m_storage);
-  for_each_packet_panel(m_screen.side_panels, [&](i_gui_one_param_panel* p) { p->subscribe_packets(m_storage); });
-  for_each_packet_panel(m_screen.top_panels, [&](i_gui_one_param_panel* p) { p->subscribe_packets(m_storage); });
+  for_each_packet_panel(m_screen.side_panels,
+                        [&](i_gui_one_param_panel* p) { p->subscribe_packets(m_storage); });
+  for_each_packet_panel(m_screen.top_panels,
+                        [&](i_gui_one_param_panel* p) { p->subscribe_packets(m_storage); });
   m_manager.restart_liveness();
   m_storage->add_listener(s_proto::packet_type::cfs1.code, &m_manager, exact);
   m_storage->add_listener(s_proto::packet_type::sss1.code, this, exact);
@@ -51,8 +55,10 @@ void s_viewshell::unsubscribe_packets() {
   m_storage->remove_listener(s_proto::packet_type::ssr1.code, this);
   if (m_screen.sounder)
     m_screen.sounder->unsubscribe_packets(m_storage);
-  for_each_packet_panel(m_screen.side_panels, [&](i_gui_one_param_panel* p) { p->unsubscribe_packets(m_storage); });
-  for_each_packet_panel(m_screen.top_panels, [&](i_gui_one_param_panel* p) { p->unsubscribe_packets(m_storage); });
+  for_each_packet_panel(m_screen.side_panels,
+                        [&](i_gui_one_param_panel* p) { p->unsubscribe_packets(m_storage); });
+  for_each_packet_panel(m_screen.top_panels,
+                        [&](i_gui_one_param_panel* p) { p->unsubscribe_packets(m_storage); });
   m_manager.stop_liveness();
   m_storage->remove_listener(s_proto::packet_type::cfs1.code, &m_manager);
 }
@@ -103,11 +109,12 @@ void s_viewshell::bind() {
   if (s.title)
     s.title->connect_delegates(b, c);
   for (s_data_panels* d : {&s.side_panels, &s.top_panels}) {
-    for (i_gui_bound_panel* p : {static_cast<i_gui_bound_panel*>(d->coord), static_cast<i_gui_bound_panel*>(d->time),
-                                 static_cast<i_gui_bound_panel*>(d->speed), static_cast<i_gui_bound_panel*>(d->heading),
-                                 static_cast<i_gui_bound_panel*>(d->temperature_echo),
-                                 static_cast<i_gui_bound_panel*>(d->depth_trawl),
-                                 static_cast<i_gui_bound_panel*>(d->temperature_trawl)})
+    for (i_gui_bound_panel* p :
+         {static_cast<i_gui_bound_panel*>(d->coord), static_cast<i_gui_bound_panel*>(d->time),
+          static_cast<i_gui_bound_panel*>(d->speed), static_cast<i_gui_bound_panel*>(d->heading),
+          static_cast<i_gui_bound_panel*>(d->temperature_echo),
+          static_cast<i_gui_bound_panel*>(d->depth_trawl),
+          static_cast<i_gui_bound_panel*>(d->temperature_trawl)})
       if (p)
         p->connect_delegates(b, c);
     if (d->catch_trawl)
@@ -139,11 +146,12 @@ void s_viewshell::unbind() {
   if (s.title)
     s.title->disconnect_delegates(b, c);
   for (s_data_panels* d : {&s.side_panels, &s.top_panels}) {
-    for (i_gui_bound_panel* p : {static_cast<i_gui_bound_panel*>(d->coord), static_cast<i_gui_bound_panel*>(d->time),
-                                 static_cast<i_gui_bound_panel*>(d->speed), static_cast<i_gui_bound_panel*>(d->heading),
-                                 static_cast<i_gui_bound_panel*>(d->temperature_echo),
-                                 static_cast<i_gui_bound_panel*>(d->depth_trawl),
-                                 static_cast<i_gui_bound_panel*>(d->temperature_trawl)})
+    for (i_gui_bound_panel* p :
+         {static_cast<i_gui_bound_panel*>(d->coord), static_cast<i_gui_bound_panel*>(d->time),
+          static_cast<i_gui_bound_panel*>(d->speed), static_cast<i_gui_bound_panel*>(d->heading),
+          static_cast<i_gui_bound_panel*>(d->temperature_echo),
+          static_cast<i_gui_bound_panel*>(d->depth_trawl),
+          static_cast<i_gui_bound_panel*>(d->temperature_trawl)})
       if (p)
         p->disconnect_delegates(b, c);
     if (d->catch_trawl)

@@ -59,14 +59,10 @@ bool button_in_set(const s_button_def& b, e_button_set set, bool embedded) {
   if (page && embedded)
     return false;
   switch (main ? b.main : b.options) {
-  case e_placement::none:
-    return false;
-  case e_placement::both:
-    return true;
-  case e_placement::page_and_program:
-    return page || !embedded;
-  case e_placement::column_only:
-    return !page;
+  case e_placement::none: return false;
+  case e_placement::both: return true;
+  case e_placement::page_and_program: return page || !embedded;
+  case e_placement::column_only: return !page;
   }
   return false;
 }

@@ -40,6 +40,8 @@ bool button_in_set(const s_button_def& b, e_button_set set, bool embedded);
 // Whether the panel gets the button's tooltip.
 bool tooltip_in_set(const s_button_def& b, e_button_set set);
 
-inline s_graph::s_sprite_cell icon_cell(const s_button_def& b) { return {b.column, b.row, 6, 6}; }
+inline s_graph::s_sprite_cell icon_cell(const s_button_def& b) {
+  return {b.column, b.row, 6, 6};
+}
 
 } // namespace s_core::s_app

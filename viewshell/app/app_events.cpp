@@ -105,7 +105,9 @@ void s_viewshell::publish_server_state() {
   m_storage->put_data(s_proto::packet_type::sss1, state, 0);
 }
 
-bool s_viewshell::local_control_permitted() const { return !m_embedded && (!m_ridivi || m_sharing_server); }
+bool s_viewshell::local_control_permitted() const {
+  return !m_embedded && (!m_ridivi || m_sharing_server);
+}
 
 bool s_viewshell::is_player_mode() const {
   return m_manager.get_work_mode() == s_echosounder_mgr::work_mode_player;

@@ -54,7 +54,9 @@ void s_viewshell::on_sound_alarm_enable(bool on) {
     m_settings.view.sound_alarms_on = on;
 }
 
-void s_viewshell::on_em_enable(bool on) { set_button_on_main(6, on); }
+void s_viewshell::on_em_enable(bool on) {
+  set_button_on_main(6, on);
+}
 
 void s_viewshell::on_vactive_tab_num(unsigned char tab, bool apply) {
   if (apply) {
@@ -70,9 +72,7 @@ void s_viewshell::on_chg_theme(unsigned char variant, bool from_peer) {
   m_settings.view.theme_variant = variant;
   const char* palette;
   if (variant == 0)
-    palette = m_day_palette == 1   ? "blue_theme"
-              : m_day_palette == 2 ? "black_theme"
-                                                 : "white_theme";
+    palette = m_day_palette == 1 ? "blue_theme" : m_day_palette == 2 ? "black_theme" : "white_theme";
   else if (variant == 1)
     palette = "blue_dusk_theme";
   else
@@ -125,10 +125,18 @@ void s_viewshell::on_set_player_speed(int speed) {
   player_set(L"play_speed", &v);
 }
 
-void s_viewshell::on_settings(bool show) { show_docked(e_docked::settings, show); }
-void s_viewshell::on_listfiles(bool show) { show_docked(e_docked::listfiles, show); }
-void s_viewshell::on_screenshots(unsigned char show) { show_docked(e_docked::screenshots, show != 0); }
-void s_viewshell::on_profile(unsigned char show) { show_docked(e_docked::profiles, show != 0); }
+void s_viewshell::on_settings(bool show) {
+  show_docked(e_docked::settings, show);
+}
+void s_viewshell::on_listfiles(bool show) {
+  show_docked(e_docked::listfiles, show);
+}
+void s_viewshell::on_screenshots(unsigned char show) {
+  show_docked(e_docked::screenshots, show != 0);
+}
+void s_viewshell::on_profile(unsigned char show) {
+  show_docked(e_docked::profiles, show != 0);
+}
 
 void s_viewshell::on_save_curr_profile(const wchar_t* path, const wchar_t* password) {
   if (!m_main || !path)
@@ -169,7 +177,8 @@ void s_viewshell::on_choosed_file(const wchar_t* path) {
     show_screenshot(m_screenshot_index);
   } else if (m_main) {
     i_profile* profile = m_main->get_profile();
-    load_current_profile(profile, path, m_settings, {&m_manager, m_window, &m_sounder_bundle, &m_ctrl_bundle});
+    load_current_profile(profile, path, m_settings,
+                         {&m_manager, m_window, &m_sounder_bundle, &m_ctrl_bundle});
     safe_release(profile);
   }
 }

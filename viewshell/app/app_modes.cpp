@@ -63,33 +63,17 @@ void s_viewshell::on_button(i_gui_button_ctrl* button, unsigned id) {
   case 20:
   case 21:
   case 22:
-  case 23:
-    mirror_button(id, d);
-    break;
-  default:
-    break;
+  case 23: mirror_button(id, d); break;
+  default: break;
   }
   switch (id) {
-  case 0:
-    b.s_change_ext_view_dlgt.invoke(true);
-    return;
-  case 1:
-    take_screenshot();
-    return;
-  case 2:
-    recording(d && (m_manager.is_ping_enabled() || is_player_mode()));
-    return;
-  case 3:
-    return;
-  case 4:
-    b.s_ascope_enable_dlgt.invoke(d);
-    return;
-  case 5:
-    b.s_sound_alarm_enable_dlgt.invoke(d);
-    return;
-  case 6:
-    b.s_em_enable_dlgt.invoke(d);
-    return;
+  case 0: b.s_change_ext_view_dlgt.invoke(true); return;
+  case 1: take_screenshot(); return;
+  case 2: recording(d && (m_manager.is_ping_enabled() || is_player_mode())); return;
+  case 3: return;
+  case 4: b.s_ascope_enable_dlgt.invoke(d); return;
+  case 5: b.s_sound_alarm_enable_dlgt.invoke(d); return;
+  case 6: b.s_em_enable_dlgt.invoke(d); return;
   case 7:
     b.s_ping_enable_dlgt.invoke(d);
     enable_button_on_options(21, !d);
@@ -103,9 +87,7 @@ void s_viewshell::on_button(i_gui_button_ctrl* button, unsigned id) {
       c.s_chg_theme_dlgt.invoke(next < m_theme->variant_count() ? uint8_t(next) : 0, false);
     }
     return;
-  case 9:
-    b.s_magnifier_trigger_dlgt.invoke(true);
-    return;
+  case 9: b.s_magnifier_trigger_dlgt.invoke(true); return;
   case 11:
     if (m_screen.main_column && m_screen.options_column) {
       const bool main_visible = m_screen.main_column->is_visible();
@@ -115,22 +97,14 @@ void s_viewshell::on_button(i_gui_button_ctrl* button, unsigned id) {
     if (m_screen.root)
       m_screen.root->update_layout();
     return;
-  case 12:
-    return control_page(&i_gui_control_panel::show_page_range);
-  case 13:
-    return control_page(&i_gui_control_panel::show_page_shift);
-  case 14:
-    return control_page(&i_gui_control_panel::show_page_gain);
-  case 15:
-    return control_page(&i_gui_control_panel::show_page_tvg);
-  case 16:
-    return control_page(&i_gui_control_panel::show_page_power);
-  case 17:
-    return control_page(&i_gui_control_panel::show_page_pulse_filter);
-  case 18:
-    return control_page(&i_gui_control_panel::show_page_view_mode);
-  case 19:
-    return control_page(&i_gui_control_panel::show_page_color_filter);
+  case 12: return control_page(&i_gui_control_panel::show_page_range);
+  case 13: return control_page(&i_gui_control_panel::show_page_shift);
+  case 14: return control_page(&i_gui_control_panel::show_page_gain);
+  case 15: return control_page(&i_gui_control_panel::show_page_tvg);
+  case 16: return control_page(&i_gui_control_panel::show_page_power);
+  case 17: return control_page(&i_gui_control_panel::show_page_pulse_filter);
+  case 18: return control_page(&i_gui_control_panel::show_page_view_mode);
+  case 19: return control_page(&i_gui_control_panel::show_page_color_filter);
   case 20:
     enable_button_on_options(21, !d);
     show_play_panels(d);
@@ -159,12 +133,8 @@ void s_viewshell::on_button(i_gui_button_ctrl* button, unsigned id) {
     }
     on_paint();
     return;
-  case 22:
-    c.s_profile_dlgt.invoke(d);
-    return;
-  case 23:
-    c.s_settings_dlgt.invoke(d);
-    return;
+  case 22: c.s_profile_dlgt.invoke(d); return;
+  case 23: c.s_settings_dlgt.invoke(d); return;
   case 102:
     control_toggle(true, false);
     control_toggle(false, false);
@@ -213,8 +183,7 @@ void s_viewshell::on_button(i_gui_button_ctrl* button, unsigned id) {
     else
       c.s_screenshots_dlgt.invoke(d);
     return;
-  default:
-    return;
+  default: return;
   }
 }
 

@@ -10,14 +10,10 @@ using namespace s_gui;
 
 i_gui_os_window_panel* s_viewshell::docked_panel(e_docked which) const {
   switch (which) {
-  case e_docked::settings:
-    return m_dialogs.settings();
-  case e_docked::listfiles:
-    return m_dialogs.listfiles();
-  case e_docked::screenshots:
-    return m_dialogs.screenshots();
-  case e_docked::profiles:
-    return m_dialogs.profiles();
+  case e_docked::settings: return m_dialogs.settings();
+  case e_docked::listfiles: return m_dialogs.listfiles();
+  case e_docked::screenshots: return m_dialogs.screenshots();
+  case e_docked::profiles: return m_dialogs.profiles();
   }
   return nullptr;
 }
@@ -87,10 +83,9 @@ void s_viewshell::show_docked(e_docked which, bool show) {
     if (root)
       size_root(root->get_width() - s_windows_gui_mgr::docked_width, root->get_height());
     if (which == e_docked::settings)
-      for (i_gui_os_window_panel* p :
-           {static_cast<i_gui_os_window_panel*>(m_dialogs.settings()),
-            static_cast<i_gui_os_window_panel*>(m_dialogs.screenshots()),
-            static_cast<i_gui_os_window_panel*>(m_dialogs.profiles())})
+      for (i_gui_os_window_panel* p : {static_cast<i_gui_os_window_panel*>(m_dialogs.settings()),
+                                       static_cast<i_gui_os_window_panel*>(m_dialogs.screenshots()),
+                                       static_cast<i_gui_os_window_panel*>(m_dialogs.profiles())})
         if (p)
           p->load(m_module_folder.c_str(), m_main);
     panel->show(true);

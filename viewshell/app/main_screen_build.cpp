@@ -13,8 +13,12 @@ using namespace s_gui;
 
 namespace {
 
-void trace(const wchar_t* line) { s_logger::log_s(line, L"", 0, s_logger::TRACE); }
-void debug(const wchar_t* line) { s_logger::log_s(line, L"", 0, s_logger::DEBUG); }
+void trace(const wchar_t* line) {
+  s_logger::log_s(line, L"", 0, s_logger::TRACE);
+}
+void debug(const wchar_t* line) {
+  s_logger::log_s(line, L"", 0, s_logger::DEBUG);
+}
 
 // Makes a panel into `slot`; a null factory result logs its line.
 template <class T, class F> bool make(T*& slot, F factory, const wchar_t* failure) {
@@ -30,7 +34,8 @@ bool s_viewshell::create_side_strip() {
   s_main_screen& s = m_screen;
   s_data_panels& p = s.side_panels;
   const int side = m_settings.view.ctrl_panel_side;
-  if (!make(s.side, [&] { return m_factories.nav_panel(true); }, L"Cannot create p_nav_panel_vert"))
+  if (!make(
+          s.side, [&] { return m_factories.nav_panel(true); }, L"Cannot create p_nav_panel_vert"))
     return false;
   s.root->add_docked_ctrl(s.side, side, 0, 0, false, 210, 180, 210, 180);
   if (!make(s.title, m_factories.title_panel, L"Cannot create p_title_panel"))
@@ -39,7 +44,8 @@ bool s_viewshell::create_side_strip() {
   if (!make(p.time, m_factories.time_panel, L"Cannot create p_time_panel"))
     return false;
   s.side->add_panel(p.time, 50, 40, 100, 40, false);
-  if (!make(p.coord, [&] { return m_factories.coord_panel(0); }, L"Cannot create p_coord_panel"))
+  if (!make(
+          p.coord, [&] { return m_factories.coord_panel(0); }, L"Cannot create p_coord_panel"))
     return false;
   s.side->add_panel(p.coord, 50, 85, 100, 85, false);
   if (!make(s.inner_frame, m_factories.ctrls_mgr, L"Cannot create the side strip's speed and heading frame"))
@@ -51,13 +57,15 @@ bool s_viewshell::create_side_strip() {
   if (!make(p.heading, m_factories.heading_panel, L"Cannot create p_heading_panel"))
     return false;
   s.inner_frame->add_docked_ctrl(p.heading, dock_fill, 1, 0, false, 100, 40, 100, 40);
-  if (!make(p.temperature_echo, m_factories.temperature_echo_panel, L"Cannot create p_temperature_echo_panel"))
+  if (!make(p.temperature_echo, m_factories.temperature_echo_panel,
+            L"Cannot create p_temperature_echo_panel"))
     return false;
   s.side->add_panel(p.temperature_echo, 50, 40, 100, 40, false);
   if (!make(p.depth_trawl, m_factories.depth_trawl_panel, L"Cannot create p_depth_trawl_panel"))
     return false;
   s.side->add_panel(p.depth_trawl, 50, 40, 100, 40, false);
-  if (!make(p.temperature_trawl, m_factories.temperature_trawl_panel, L"Cannot create p_temperature_trawl_panel"))
+  if (!make(p.temperature_trawl, m_factories.temperature_trawl_panel,
+            L"Cannot create p_temperature_trawl_panel"))
     return false;
   s.side->add_panel(p.temperature_trawl, 50, 40, 100, 40, false);
   if (!make(p.catch_trawl, m_factories.catch_trawl_panel, L"Cannot create p_catch_trawl_panel"))
@@ -66,7 +74,8 @@ bool s_viewshell::create_side_strip() {
   if (!make(p.spacer, m_factories.title_panel, L"Cannot create p_dummy_panel"))
     return false;
   s.side->add_panel(p.spacer, 50, 10, 100, 10, false);
-  if (!make(p.control, [&] { return m_factories.control_panel(false); }, L"Cannot create 'p_control_panel'"))
+  if (!make(
+          p.control, [&] { return m_factories.control_panel(false); }, L"Cannot create 'p_control_panel'"))
     return false;
   p.control->set_visible(false);
   s.side->add_panel(p.control, 50, 80, 210, 80, true);
@@ -105,10 +114,12 @@ bool s_viewshell::create_top_strip() {
   s.options_column->set_visible(false);
   s.root->add_docked_ctrl(s.options_column, side, 2, 0, false, 40, 180, 40, 180);
   s.options_column->set_tooltip_ctrl(s.tooltip);
-  if (!make(s.top, [&] { return m_factories.nav_panel(false); }, L"Cannot create the top strip"))
+  if (!make(
+          s.top, [&] { return m_factories.nav_panel(false); }, L"Cannot create the top strip"))
     return false;
   s.root->add_docked_ctrl(s.top, dock_top, 0, 0, false, 310, 40, 310, 40);
-  if (!make(p.coord, [&] { return m_factories.coord_panel(1); }, L"Cannot create p_coord_panel_hor"))
+  if (!make(
+          p.coord, [&] { return m_factories.coord_panel(1); }, L"Cannot create p_coord_panel_hor"))
     return false;
   s.top->add_panel(p.coord, 210, 40, 210, 40, false);
   if (!make(p.time, m_factories.time_panel, L"Cannot create p_time_panel_hor"))
@@ -139,7 +150,8 @@ bool s_viewshell::create_top_strip() {
   p.play->set_visible(false);
   s.top->add_panel(p.play, 310, 40, 310, 40, true);
   p.play->set_tooltip_ctrl(s.tooltip);
-  if (!make(p.control, [&] { return m_factories.control_panel(true); }, L"Cannot create 'p_control_panel_hor'"))
+  if (!make(
+          p.control, [&] { return m_factories.control_panel(true); }, L"Cannot create 'p_control_panel_hor'"))
     return false;
   p.control->set_visible(false);
   s.top->add_panel(p.control, 310, 40, 310, 40, true);

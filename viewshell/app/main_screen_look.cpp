@@ -15,7 +15,9 @@ using color = tpl_s_color<uint8_t>;
 
 namespace {
 
-s_rect whole(s_graph::i_bitmap* b) { return b ? s_rect{0, 0, b->width(), b->height()} : s_rect{}; }
+s_rect whole(s_graph::i_bitmap* b) {
+  return b ? s_rect{0, 0, b->width(), b->height()} : s_rect{};
+}
 
 } // namespace
 
@@ -75,9 +77,11 @@ void s_viewshell::apply_theme() {
     s_data_panels& d = side ? s.side_panels : s.top_panels;
     for (i_gui_one_param_panel* p :
          {static_cast<i_gui_one_param_panel*>(d.time), static_cast<i_gui_one_param_panel*>(d.speed),
-          static_cast<i_gui_one_param_panel*>(d.heading), static_cast<i_gui_one_param_panel*>(d.temperature_echo),
+          static_cast<i_gui_one_param_panel*>(d.heading),
+          static_cast<i_gui_one_param_panel*>(d.temperature_echo),
           static_cast<i_gui_one_param_panel*>(d.depth_trawl),
-          static_cast<i_gui_one_param_panel*>(d.temperature_trawl), static_cast<i_gui_one_param_panel*>(d.coord)})
+          static_cast<i_gui_one_param_panel*>(d.temperature_trawl),
+          static_cast<i_gui_one_param_panel*>(d.coord)})
       data_panel(p, side);
     if (d.catch_trawl) {
       data_panel(d.catch_trawl, side);
@@ -209,7 +213,8 @@ void s_viewshell::apply_texts() {
       d.control->update_texts(language);
     for (i_gui_one_param_panel* p :
          {static_cast<i_gui_one_param_panel*>(d.time), static_cast<i_gui_one_param_panel*>(d.speed),
-          static_cast<i_gui_one_param_panel*>(d.heading), static_cast<i_gui_one_param_panel*>(d.temperature_echo),
+          static_cast<i_gui_one_param_panel*>(d.heading),
+          static_cast<i_gui_one_param_panel*>(d.temperature_echo),
           static_cast<i_gui_one_param_panel*>(d.depth_trawl),
           static_cast<i_gui_one_param_panel*>(d.temperature_trawl),
           static_cast<i_gui_one_param_panel*>(d.catch_trawl)})
@@ -281,8 +286,8 @@ void s_viewshell::on_ctrlpanel_pos(bool extension_panel, unsigned char side) {
   const int new_side = side ? 1 : 0;
   if (s.root && new_side != old_side) {
     int row = 0;
-    for (i_gui_ctrl* moved : {static_cast<i_gui_ctrl*>(s.main_column), static_cast<i_gui_ctrl*>(s.options_column),
-                              static_cast<i_gui_ctrl*>(s.side)}) {
+    for (i_gui_ctrl* moved : {static_cast<i_gui_ctrl*>(s.main_column),
+                              static_cast<i_gui_ctrl*>(s.options_column), static_cast<i_gui_ctrl*>(s.side)}) {
       if (moved)
         s.root->move_docked(old_side, 0, 0, new_side, row, 0);
       ++row;

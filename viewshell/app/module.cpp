@@ -9,7 +9,8 @@ namespace s_core {
 
 i_viewshell* create_proxy_module(const wchar_t* module_folder) {
   try {
-    return new s_viewshell(module_folder ? module_folder : L"", std::make_unique<s_app::s_wx_host_port>());
+    return new s_viewshell(module_folder ? module_folder : L"", std::make_unique<s_app::s_wx_host_port>(),
+                           s_gui::library_panel_factories());
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

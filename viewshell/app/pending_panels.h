@@ -104,7 +104,8 @@ public:
   virtual void remove_all_frequency_panels() = 0;
   virtual void set_texture_width(int width) = 0;
   virtual void set_tab_font(s_graph::i_font* font) = 0;
-  virtual void set_tab_text_colors(const tpl_s_color<uint8_t>* active, const tpl_s_color<uint8_t>* inactive) = 0;
+  virtual void set_tab_text_colors(const tpl_s_color<uint8_t>* active,
+                                   const tpl_s_color<uint8_t>* inactive) = 0;
   virtual void set_font(s_graph::i_font* font) = 0;
   virtual void set_depth_font(s_graph::i_font* font) = 0;
   virtual void set_big_font(s_graph::i_font* font) = 0;

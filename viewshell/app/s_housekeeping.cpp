@@ -15,9 +15,12 @@ int64_t steady_ms() {
 } // namespace
 
 s_housekeeping::s_housekeeping(work_fn work, unsigned period_ms, clock_fn clock)
-    : m_work(std::move(work)), m_period_ms(period_ms), m_clock(clock ? std::move(clock) : clock_fn(steady_ms)) {}
+    : m_work(std::move(work)), m_period_ms(period_ms),
+      m_clock(clock ? std::move(clock) : clock_fn(steady_ms)) {}
 
-s_housekeeping::~s_housekeeping() { stop(); }
+s_housekeeping::~s_housekeeping() {
+  stop();
+}
 
 bool s_housekeeping::start() {
   return m_thread.start([this](s_platform::s_stoppable_thread& thread) { loop(thread); });

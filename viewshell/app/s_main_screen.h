@@ -4,28 +4,31 @@
 
 namespace s_core::s_gui {
 
-// The factories the main screen is built with: the panel library's, or a
-// test's.
+// The factories the main screen is built with: the panel library's
+// (library_panel_factories), or a test's.
 struct s_panel_factories {
-  i_gui_ctrls_mgr* (*ctrls_mgr)() = create_gui_ctrls_mgr;
-  i_gui_tooltip_ctrl* (*tooltip)() = create_gui_tooltip_ctrl;
-  i_gui_tab_ctrl* (*tab_ctrl)() = create_gui_tab_ctrl;
-  i_gui_nav_panel* (*nav_panel)(bool vertical) = create_nav_panel;
-  i_gui_title_panel* (*title_panel)() = create_title_panel;
-  i_gui_time_panel* (*time_panel)() = create_time_panel;
-  i_gui_speed_panel* (*speed_panel)() = create_speed_panel;
-  i_gui_coord_panel* (*coord_panel)(uint8_t one_line) = create_coord_panel;
-  i_gui_heading_panel* (*heading_panel)() = create_heading_panel;
-  i_gui_temperature_echo_panel* (*temperature_echo_panel)() = create_temperature_echo_panel;
-  i_gui_depth_trawl_panel* (*depth_trawl_panel)() = create_depth_trawl_panel;
-  i_gui_temperature_trawl_panel* (*temperature_trawl_panel)() = create_temperature_trawl_panel;
-  i_gui_catch_trawl_panel* (*catch_trawl_panel)() = create_catch_trawl_panel;
-  i_gui_sounder_panel* (*sounder_panel)() = create_sounder_panel;
-  i_gui_screenshot_panel* (*screenshot_panel)() = create_screenshot_panel;
-  i_gui_buttons_panel* (*buttons_panel)() = create_buttons_panel;
-  i_gui_play_panel* (*play_panel)() = create_play_panel;
-  i_gui_control_panel* (*control_panel)(bool horizontal) = create_control_panel;
+  i_gui_ctrls_mgr* (*ctrls_mgr)() = nullptr;
+  i_gui_tooltip_ctrl* (*tooltip)() = nullptr;
+  i_gui_tab_ctrl* (*tab_ctrl)() = nullptr;
+  i_gui_nav_panel* (*nav_panel)(bool vertical) = nullptr;
+  i_gui_title_panel* (*title_panel)() = nullptr;
+  i_gui_time_panel* (*time_panel)() = nullptr;
+  i_gui_speed_panel* (*speed_panel)() = nullptr;
+  i_gui_coord_panel* (*coord_panel)(uint8_t one_line) = nullptr;
+  i_gui_heading_panel* (*heading_panel)() = nullptr;
+  i_gui_temperature_echo_panel* (*temperature_echo_panel)() = nullptr;
+  i_gui_depth_trawl_panel* (*depth_trawl_panel)() = nullptr;
+  i_gui_temperature_trawl_panel* (*temperature_trawl_panel)() = nullptr;
+  i_gui_catch_trawl_panel* (*catch_trawl_panel)() = nullptr;
+  i_gui_sounder_panel* (*sounder_panel)() = nullptr;
+  i_gui_screenshot_panel* (*screenshot_panel)() = nullptr;
+  i_gui_buttons_panel* (*buttons_panel)() = nullptr;
+  i_gui_play_panel* (*play_panel)() = nullptr;
+  i_gui_control_panel* (*control_panel)(bool horizontal) = nullptr;
 };
+
+// The panel library's factories.
+s_panel_factories library_panel_factories();
 
 // The data panels of one strip.
 struct s_data_panels {

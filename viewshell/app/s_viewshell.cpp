@@ -17,8 +17,12 @@ using s_logger::log_s;
 
 namespace {
 
-void trace(const wchar_t* line) { log_s(line, L"", 0, s_logger::TRACE); }
-void debug(const wchar_t* line) { log_s(line, L"", 0, s_logger::DEBUG); }
+void trace(const wchar_t* line) {
+  log_s(line, L"", 0, s_logger::TRACE);
+}
+void debug(const wchar_t* line) {
+  log_s(line, L"", 0, s_logger::DEBUG);
+}
 
 } // namespace
 
@@ -33,7 +37,9 @@ s_viewshell::~s_viewshell() {
   m_dialogs.destroy();
 }
 
-std::wstring s_viewshell::profile_file() const { return s_app::profile_file_of(m_module_folder, m_embedded); }
+std::wstring s_viewshell::profile_file() const {
+  return s_app::profile_file_of(m_module_folder, m_embedded);
+}
 
 std::wstring s_viewshell::userdata_folder() const {
   if (!m_main)
@@ -236,7 +242,9 @@ void s_viewshell::on_size(int width, int height) {
   m_screen.root->invalidate();
 }
 
-void s_viewshell::on_move(int, int) { store_window_rect(); }
+void s_viewshell::on_move(int, int) {
+  store_window_rect();
+}
 
 void s_viewshell::on_close() {
   if (m_dialogs.has_exit_confirmation() && m_dialogs.exit_confirmation() != 1)
@@ -257,8 +265,8 @@ void s_viewshell::on_mouse_move(int x, int y) {
   m_last_y = y;
 }
 
-void s_viewshell::forward_mouse(bool (s_gui::i_gui_ctrl::*op)(const s_graph::s_point*, unsigned), int x, int y,
-                                unsigned keys) {
+void s_viewshell::forward_mouse(bool (s_gui::i_gui_ctrl::*op)(const s_graph::s_point*, unsigned), int x,
+                                int y, unsigned keys) {
   const s_graph::s_point pt{x, y};
   if (m_screen.root)
     (m_screen.root->*op)(&pt, keys);

@@ -62,7 +62,7 @@ class s_viewshell final : public i_viewshell,
                           public s_gui::i_file_desc_listener {
 public:
   s_viewshell(const std::wstring& module_folder, std::unique_ptr<s_app::i_host_port> host,
-              const s_gui::s_panel_factories& factories = {});
+              const s_gui::s_panel_factories& factories);
   ~s_viewshell() override;
   s_viewshell(const s_viewshell&) = delete;
   s_viewshell& operator=(const s_viewshell&) = delete;

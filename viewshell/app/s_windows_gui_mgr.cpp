@@ -13,11 +13,15 @@ using s_logger::log_s;
 
 namespace {
 
-void debug(const wchar_t* line) { log_s(line, L"", 0, s_logger::DEBUG); }
+void debug(const wchar_t* line) {
+  log_s(line, L"", 0, s_logger::DEBUG);
+}
 
 } // namespace
 
-s_windows_gui_mgr::~s_windows_gui_mgr() { destroy(); }
+s_windows_gui_mgr::~s_windows_gui_mgr() {
+  destroy();
+}
 
 template <class F> F s_windows_gui_mgr::resolve(const char* name, const wchar_t* missing_line) {
   F f = m_library.function<F>(name);
@@ -38,8 +42,8 @@ bool s_windows_gui_mgr::load(const std::wstring& program_folder, native_window p
   }
   debug(L"'dlgpack' .. OK");
 
-  auto settings = resolve<create_settings_panel_fn>("create_settings_panel",
-                                                    L"Cannot find library func: 'p_proc_create_settings_dlg'");
+  auto settings = resolve<create_settings_panel_fn>(
+      "create_settings_panel", L"Cannot find library func: 'p_proc_create_settings_dlg'");
   if (!settings)
     return false;
   debug(L"Begin init Setting dlg");
@@ -47,8 +51,8 @@ bool s_windows_gui_mgr::load(const std::wstring& program_folder, native_window p
     return false;
   debug(L"Settings dlg .. OK");
 
-  auto listfiles = resolve<create_dlg_choose_play_file_fn>("create_dlg_choose_play_file",
-                                                           L"Cannot find library func: '__p_proc_choose_file_dlg'");
+  auto listfiles = resolve<create_dlg_choose_play_file_fn>(
+      "create_dlg_choose_play_file", L"Cannot find library func: '__p_proc_choose_file_dlg'");
   if (!listfiles)
     return false;
   debug(L"Begin init ListFiles dlg");
@@ -65,8 +69,8 @@ bool s_windows_gui_mgr::load(const std::wstring& program_folder, native_window p
     return false;
   debug(L"ScreenShotFiles dlg .. OK");
 
-  auto profiles = resolve<create_dlg_choose_file_fn>("create_dlg_choose_profiles_file",
-                                                     L"Cannot find library func: '__p_proc_choose_profile_dlg'");
+  auto profiles = resolve<create_dlg_choose_file_fn>(
+      "create_dlg_choose_profiles_file", L"Cannot find library func: '__p_proc_choose_profile_dlg'");
   if (!profiles)
     return false;
   debug(L"Begin init Profile dlg");

@@ -8,7 +8,9 @@
 
 namespace s_core::s_app {
 
-i_main* s_wx_host_port::create_main() { return create_main_object(); }
+i_main* s_wx_host_port::create_main() {
+  return create_main_object();
+}
 
 s_graph::i_gl_target* s_wx_host_port::gl_target(native_window window) {
   return window ? s_viewhost::gl_target_of(window) : nullptr;

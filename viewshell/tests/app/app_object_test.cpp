@@ -16,13 +16,21 @@ using testing::Not;
 
 namespace {
 
-// The life lines that tell the shutdown's order.
-std::vector<std::string> shutdown_lines(const s_life& life) {
+// What the application did at its shutdown, in order. The services' own
+// releases follow the main controller's (it holds them), so only whether
+// each went is told apart: `released` counts them.
+std::vector<std::string> shutdown_lines(const s_life& life, int* released = nullptr) {
   std::vector<std::string> out;
-  for (const std::string& l : life.lines)
-    if (l.find("released") != std::string::npos || l.find("done") != std::string::npos ||
-        l.rfind("profile save", 0) == 0 || l.rfind("unlisten", 0) == 0)
+  int count = 0;
+  for (const std::string& l : life.lines) {
+    if (l == "main released" || l.find(" done") != std::string::npos || l.rfind("profile save", 0) == 0 ||
+        l.rfind("unlisten", 0) == 0)
       out.push_back(l);
+    else if (l.find(" released") != std::string::npos)
+      ++count;
+  }
+  if (released)
+    *released = count;
   return out;
 }
 
@@ -35,14 +43,12 @@ TEST_F(app_object, a_failed_start_gives_back_what_it_took_and_keeps_the_operator
     bool init_ok;
     std::vector<std::string> shutdown;
   };
-  const std::vector<std::string> services = {"store released", "theme done", "theme released", "main released"};
   const s_case cases[] = {
       {e_fail::create, true, false, {}},
       {e_fail::init, true, false, {"main released"}},
-      {e_fail::init_modules, true, false, services},
-      {e_fail::none, false, true, services},     // no dialogs' library: set_hwnd fails
-      {e_fail::renderer, true, true, {"store released", "theme done", "theme released", "renderer done",
-                                      "renderer released", "main released"}},
+      {e_fail::init_modules, true, false, {"main released"}},
+      {e_fail::none, false, true, {"theme done", "main released"}}, // no dialogs' library
+      {e_fail::renderer, true, true, {"theme done", "renderer done", "main released"}},
   };
   for (const s_case& c : cases) {
     SCOPED_TRACE(int(c.fail));
@@ -57,7 +63,10 @@ TEST_F(app_object, a_failed_start_gives_back_what_it_took_and_keeps_the_operator
     app->done();
     EXPECT_FALSE(app->housekeeping_running());
     // Nothing was loaded, so nothing is written over the operator's file.
-    EXPECT_THAT(shutdown_lines(life), testing::ElementsAreArray(c.shutdown));
+    int released = 0;
+    EXPECT_THAT(shutdown_lines(life, &released), testing::ElementsAreArray(c.shutdown));
+    // Every service the controller made went with it.
+    EXPECT_EQ(released, c.fail == e_fail::create || c.fail == e_fail::init ? 0 : 5);
     app->release();
     app = nullptr;
   }
@@ -80,16 +89,20 @@ TEST_F(app_object, starts_in_order_and_stops_in_the_reverse_order) {
   EXPECT_EQ(state.last_byte, 0);
   EXPECT_EQ(state.state, 0u);
   const std::vector<std::string> started = life.lines;
-  const auto at = [&](const std::string& l) { return std::find(started.begin(), started.end(), l) - started.begin(); };
+  const auto at = [&](const std::string& l) {
+    return std::find(started.begin(), started.end(), l) - started.begin();
+  };
   EXPECT_LT(at("listen CFS1"), at("listen SSS1"));
   EXPECT_LT(at("theme loader"), at("profile load " + s_platform::to_utf8(bin()) + "profile.dat"));
 
   app->done();
   // The profile file was absent, so the session's settings are kept in it.
-  EXPECT_THAT(shutdown_lines(life),
+  int released = 0;
+  EXPECT_THAT(shutdown_lines(life, &released),
               ElementsAre("profile save " + s_platform::to_utf8(bin()) + "profile.dat", "unlisten MES1",
-                          "unlisten SSS1", "unlisten SSR1", "unlisten CFS1", "store released", "theme done",
-                          "theme released", "renderer done", "renderer released", "main released"));
+                          "unlisten SSS1", "unlisten SSR1", "unlisten CFS1", "theme done", "renderer done",
+                          "main released"));
+  EXPECT_EQ(released, 5);
   EXPECT_EQ(recorder->callback, nullptr) << "no event reaches the application after done";
   EXPECT_EQ(recorder->ref_count(), 1);
   EXPECT_EQ(timedev->ref_count(), 1);
@@ -237,6 +250,9 @@ TEST_F(app_object, buttons_switch_modes_and_mirror_their_state) {
   auto* recorder = new s_test_device(devices, "REC");
   start(false, {{L"RECORDER", L"REC", recorder}});
   devices.take();
+  // The look was applied before the recorder was found: button 2 waits for
+  // the next look (a theme change) to be enabled.
+  main->theme->set_variant(0);
   s_clicked down(true), up(false);
   // Recording refused while neither pinging nor playing: up everywhere.
   app->on_button(&down, 2);
@@ -308,8 +324,8 @@ TEST_F(app_object, a_sounder_with_both_channels_gets_two_views_high_frequency_fi
   panel_journal().clear();
   app->ctrl_bundle().s_player_enable_dlgt.invoke(false);
   EXPECT_THAT(panel_journal(),
-              testing::IsSupersetOf({"sounder add 'KTRB1' 1 200000 0 row 1", "sounder add 'KTRB1' 0 50000 2 row 2",
-                                     "sounder add '' 0 0 0 row 2"}));
+              testing::IsSupersetOf({"sounder add 'KTRB1' 1 200000 0 row 1",
+                                     "sounder add 'KTRB1' 0 50000 2 row 2", "sounder add '' 0 0 0 row 2"}));
   app->done();
   sounder->release();
 }

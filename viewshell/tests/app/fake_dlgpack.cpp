@@ -24,7 +24,8 @@ void note(const std::string& line) {
 template <class I> class s_panel : public I {
 public:
   explicit s_panel(const char* name) : m_name(name) {}
-  void connect_delegates(s_core::s_gui::s_gui_sounder_delegates*, s_core::s_gui::s_gui_ctrl_delegates*) override {
+  void connect_delegates(s_core::s_gui::s_gui_sounder_delegates*,
+                         s_core::s_gui::s_gui_ctrl_delegates*) override {
     note(m_name + " connect");
   }
   void disconnect_delegates(s_core::s_gui::s_gui_sounder_delegates*,
@@ -37,7 +38,9 @@ public:
   }
   bool is_visible() override { return m_visible; }
   void move(int x, int y) override { note(m_name + " move " + std::to_string(x) + " " + std::to_string(y)); }
-  void resize(int w, int h) override { note(m_name + " resize " + std::to_string(w) + " " + std::to_string(h)); }
+  void resize(int w, int h) override {
+    note(m_name + " resize " + std::to_string(w) + " " + std::to_string(h));
+  }
   void load(const wchar_t* folder, s_core::i_main*) override {
     note(m_name + " load " + s_core::s_platform::to_utf8(folder ? folder : L""));
   }
@@ -86,8 +89,12 @@ s_core::s_gui::i_gui_os_listfile_echo_panel* create_dlg_choose_screenshot_file(s
 s_core::s_gui::i_gui_os_listfile_echo_panel* create_dlg_choose_profiles_file(s_core::native_window, bool) {
   return &profiles;
 }
-void update_texts_windows(s_core::s_resources::i_language*) { note("texts"); }
-void destroy_windows() { note("destroy"); }
+void update_texts_windows(s_core::s_resources::i_language*) {
+  note("texts");
+}
+void destroy_windows() {
+  note("destroy");
+}
 #ifndef KVR_FAKE_DLGPACK_NO_EXIT
 int create_dlg_exit_file() {
   const char* answer = std::getenv("KVR_FAKE_DLGPACK_EXIT");

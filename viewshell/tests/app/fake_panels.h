@@ -47,7 +47,9 @@ public:
   void unsubscribe_packets(s_proto::i_storage_packets*) override { note("unsubscribe"); }
   void set_fonts(s_graph::i_font*, s_graph::i_font*) override {}
   void update_texts(s_resources::i_language*) override { note("texts"); }
-  void connect_delegates(s_gui::s_gui_sounder_delegates*, s_gui::s_gui_ctrl_delegates*) override { note("connect"); }
+  void connect_delegates(s_gui::s_gui_sounder_delegates*, s_gui::s_gui_ctrl_delegates*) override {
+    note("connect");
+  }
   void disconnect_delegates(s_gui::s_gui_sounder_delegates*, s_gui::s_gui_ctrl_delegates*) override {
     note("disconnect");
   }
@@ -72,7 +74,9 @@ public:
   s_fake_title() : s_fake_window("title") {}
   void set_font(s_graph::i_font*) override {}
   void set_text(const wchar_t* text) override { note("text " + s_platform::to_utf8(text)); }
-  void connect_delegates(s_gui::s_gui_sounder_delegates*, s_gui::s_gui_ctrl_delegates*) override { note("connect"); }
+  void connect_delegates(s_gui::s_gui_sounder_delegates*, s_gui::s_gui_ctrl_delegates*) override {
+    note("connect");
+  }
   void disconnect_delegates(s_gui::s_gui_sounder_delegates*, s_gui::s_gui_ctrl_delegates*) override {
     note("disconnect");
   }
@@ -88,7 +92,9 @@ public:
   void set_button_text_color(const s_gui::tpl_s_color<uint8_t>*, int) override {}
   void set_font(s_graph::i_font*) override {}
   void set_listener(s_gui::i_btn_listener* l) override { listener = l; }
-  void connect_delegates(s_gui::s_gui_sounder_delegates*, s_gui::s_gui_ctrl_delegates*) override { note("connect"); }
+  void connect_delegates(s_gui::s_gui_sounder_delegates*, s_gui::s_gui_ctrl_delegates*) override {
+    note("connect");
+  }
   void disconnect_delegates(s_gui::s_gui_sounder_delegates*, s_gui::s_gui_ctrl_delegates*) override {
     note("disconnect");
   }
@@ -138,7 +144,9 @@ public:
   }
   void subscribe_packets(s_proto::i_storage_packets*) override { note("subscribe"); }
   void unsubscribe_packets(s_proto::i_storage_packets*) override { note("unsubscribe"); }
-  void connect_delegates(s_gui::s_gui_sounder_delegates*, s_gui::s_gui_ctrl_delegates*) override { note("connect"); }
+  void connect_delegates(s_gui::s_gui_sounder_delegates*, s_gui::s_gui_ctrl_delegates*) override {
+    note("connect");
+  }
   void disconnect_delegates(s_gui::s_gui_sounder_delegates*, s_gui::s_gui_ctrl_delegates*) override {
     note("disconnect");
   }
@@ -161,10 +169,22 @@ public:
 // The library's factories where it has them, the fakes for the rest.
 inline s_gui::s_panel_factories fake_panel_factories() {
   s_gui::s_panel_factories f;
+  f.ctrls_mgr = s_gui::create_gui_ctrls_mgr;
+  f.tooltip = s_gui::create_gui_tooltip_ctrl;
+  f.tab_ctrl = s_gui::create_gui_tab_ctrl;
+  f.nav_panel = s_gui::create_nav_panel;
+  f.buttons_panel = s_gui::create_buttons_panel;
+  f.play_panel = s_gui::create_play_panel;
   f.title_panel = []() -> s_gui::i_gui_title_panel* { return new s_fake_title; };
-  f.time_panel = []() -> s_gui::i_gui_time_panel* { return new s_fake_bound<s_gui::i_gui_time_panel>("time"); };
-  f.speed_panel = []() -> s_gui::i_gui_speed_panel* { return new s_fake_bound<s_gui::i_gui_speed_panel>("speed"); };
-  f.coord_panel = [](uint8_t one_line) -> s_gui::i_gui_coord_panel* { return new s_fake_coord(one_line != 0); };
+  f.time_panel = []() -> s_gui::i_gui_time_panel* {
+    return new s_fake_bound<s_gui::i_gui_time_panel>("time");
+  };
+  f.speed_panel = []() -> s_gui::i_gui_speed_panel* {
+    return new s_fake_bound<s_gui::i_gui_speed_panel>("speed");
+  };
+  f.coord_panel = [](uint8_t one_line) -> s_gui::i_gui_coord_panel* {
+    return new s_fake_coord(one_line != 0);
+  };
   f.heading_panel = []() -> s_gui::i_gui_heading_panel* {
     return new s_fake_bound<s_gui::i_gui_heading_panel>("heading");
   };
@@ -180,7 +200,9 @@ inline s_gui::s_panel_factories fake_panel_factories() {
   f.catch_trawl_panel = []() -> s_gui::i_gui_catch_trawl_panel* { return new s_fake_catch; };
   f.sounder_panel = []() -> s_gui::i_gui_sounder_panel* { return new s_fake_sounder_panel; };
   f.screenshot_panel = []() -> s_gui::i_gui_screenshot_panel* { return new s_fake_screenshot_panel; };
-  f.control_panel = [](bool horizontal) -> s_gui::i_gui_control_panel* { return new s_fake_control(horizontal); };
+  f.control_panel = [](bool horizontal) -> s_gui::i_gui_control_panel* {
+    return new s_fake_control(horizontal);
+  };
   return f;
 }
 
