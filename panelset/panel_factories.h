@@ -9,5 +9,12 @@
 #include "panelset/controls/i_gui_tab_ctrl.h"     // create_gui_tab_ctrl
 #include "panelset/controls/i_gui_tooltip_ctrl.h" // create_gui_tooltip_ctrl
 #include "panelset/panels/i_gui_buttons_panel.h"  // create_buttons_panel
+#include "panelset/panels/i_gui_control_panel.h"  // create_control_panel
+#include "panelset/panels/i_gui_coord_panel.h"    // create_coord_panel
 #include "panelset/panels/i_gui_nav_panel.h"      // create_nav_panel
-#include "panelset/panels/i_gui_play_panel.h"     // create_play_panel
+// create_time_panel, create_speed_panel, create_heading_panel,
+// create_temperature_echo_panel, create_depth_trawl_panel,
+// create_temperature_trawl_panel, create_catch_trawl_panel
+#include "panelset/panels/i_gui_one_param_panel.h"
+#include "panelset/panels/i_gui_play_panel.h"  // create_play_panel
+#include "panelset/panels/i_gui_title_panel.h" // create_title_panel

@@ -26,6 +26,18 @@ const s_factory factories[] = {
     {"create_nav_panel horizontal", [] { return create_nav_panel(false); }},
     {"create_buttons_panel", [] { return create_buttons_panel(); }},
     {"create_play_panel", [] { return create_play_panel(); }},
+    {"create_title_panel", [] { return create_title_panel(); }},
+    {"create_time_panel", [] { return create_time_panel(); }},
+    {"create_speed_panel", [] { return create_speed_panel(); }},
+    {"create_coord_panel two lines", [] { return create_coord_panel(0); }},
+    {"create_coord_panel one line", [] { return create_coord_panel(1); }},
+    {"create_heading_panel", [] { return create_heading_panel(); }},
+    {"create_temperature_echo_panel", [] { return create_temperature_echo_panel(); }},
+    {"create_depth_trawl_panel", [] { return create_depth_trawl_panel(); }},
+    {"create_temperature_trawl_panel", [] { return create_temperature_trawl_panel(); }},
+    {"create_catch_trawl_panel", [] { return create_catch_trawl_panel(); }},
+    {"create_control_panel vertical", [] { return create_control_panel(false); }},
+    {"create_control_panel horizontal", [] { return create_control_panel(true); }},
 };
 
 TEST(panelset_factories, each_gives_a_new_working_object_with_count_1) {
