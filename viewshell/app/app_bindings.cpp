@@ -15,10 +15,13 @@ namespace {
 constexpr uint32_t exact = 0xFFFFFFFFu;
 
 // Every data panel of a strip that takes packets.
+// The position panel is a window of its own, the others one-value panels:
+// `f` takes either.
 template <class F> void for_each_packet_panel(s_data_panels& d, F f) {
+  if (d.coord)
+    f(d.coord);
   for (i_gui_one_param_panel* p :
-       {static_cast<i_gui_one_param_panel*>(d.coord), static_cast<i_gui_one_param_panel*>(d.speed),
-        static_cast<i_gui_one_param_panel*>(d.temperature_echo),
+       {static_cast<i_gui_one_param_panel*>(d.speed), static_cast<i_gui_one_param_panel*>(d.temperature_echo),
         static_cast<i_gui_one_param_panel*>(d.depth_trawl),
         static_cast<i_gui_one_param_panel*>(d.temperature_trawl),
         static_cast<i_gui_one_param_panel*>(d.catch_trawl), static_cast<i_gui_one_param_panel*>(d.time),
@@ -34,10 +37,8 @@ void s_viewshell::subscribe_packets() {
     return;
   if (m_screen.sounder)
     m_screen.sounder->subscribe_packets(m_storage);
-  for_each_packet_panel(m_screen.side_panels,
-                        [&](i_gui_one_param_panel* p) { p->subscribe_packets(m_storage); });
-  for_each_packet_panel(m_screen.top_panels,
-                        [&](i_gui_one_param_panel* p) { p->subscribe_packets(m_storage); });
+  for_each_packet_panel(m_screen.side_panels, [&](auto* p) { p->subscribe_packets(m_storage); });
+  for_each_packet_panel(m_screen.top_panels, [&](auto* p) { p->subscribe_packets(m_storage); });
   m_manager.restart_liveness();
   m_storage->add_listener(s_proto::packet_type::cfs1.code, &m_manager, exact);
   m_storage->add_listener(s_proto::packet_type::sss1.code, this, exact);
@@ -55,10 +56,8 @@ void s_viewshell::unsubscribe_packets() {
   m_storage->remove_listener(s_proto::packet_type::ssr1.code, this);
   if (m_screen.sounder)
     m_screen.sounder->unsubscribe_packets(m_storage);
-  for_each_packet_panel(m_screen.side_panels,
-                        [&](i_gui_one_param_panel* p) { p->unsubscribe_packets(m_storage); });
-  for_each_packet_panel(m_screen.top_panels,
-                        [&](i_gui_one_param_panel* p) { p->unsubscribe_packets(m_storage); });
+  for_each_packet_panel(m_screen.side_panels, [&](auto* p) { p->unsubscribe_packets(m_storage); });
+  for_each_packet_panel(m_screen.top_panels, [&](auto* p) { p->unsubscribe_packets(m_storage); });
   m_manager.stop_liveness();
   m_storage->remove_listener(s_proto::packet_type::cfs1.code, &m_manager);
 }
@@ -109,12 +108,13 @@ void s_viewshell::bind() {
   if (s.title)
     s.title->connect_delegates(b, c);
   for (s_data_panels* d : {&s.side_panels, &s.top_panels}) {
-    for (i_gui_bound_panel* p :
-         {static_cast<i_gui_bound_panel*>(d->coord), static_cast<i_gui_bound_panel*>(d->time),
-          static_cast<i_gui_bound_panel*>(d->speed), static_cast<i_gui_bound_panel*>(d->heading),
-          static_cast<i_gui_bound_panel*>(d->temperature_echo),
-          static_cast<i_gui_bound_panel*>(d->depth_trawl),
-          static_cast<i_gui_bound_panel*>(d->temperature_trawl)})
+    if (d->coord)
+      d->coord->connect_delegates(b, c);
+    for (i_gui_data_panel* p :
+         {static_cast<i_gui_data_panel*>(d->time), static_cast<i_gui_data_panel*>(d->speed),
+          static_cast<i_gui_data_panel*>(d->heading), static_cast<i_gui_data_panel*>(d->temperature_echo),
+          static_cast<i_gui_data_panel*>(d->depth_trawl),
+          static_cast<i_gui_data_panel*>(d->temperature_trawl)})
       if (p)
         p->connect_delegates(b, c);
     if (d->catch_trawl)
@@ -146,12 +146,13 @@ void s_viewshell::unbind() {
   if (s.title)
     s.title->disconnect_delegates(b, c);
   for (s_data_panels* d : {&s.side_panels, &s.top_panels}) {
-    for (i_gui_bound_panel* p :
-         {static_cast<i_gui_bound_panel*>(d->coord), static_cast<i_gui_bound_panel*>(d->time),
-          static_cast<i_gui_bound_panel*>(d->speed), static_cast<i_gui_bound_panel*>(d->heading),
-          static_cast<i_gui_bound_panel*>(d->temperature_echo),
-          static_cast<i_gui_bound_panel*>(d->depth_trawl),
-          static_cast<i_gui_bound_panel*>(d->temperature_trawl)})
+    if (d->coord)
+      d->coord->disconnect_delegates(b, c);
+    for (i_gui_data_panel* p :
+         {static_cast<i_gui_data_panel*>(d->time), static_cast<i_gui_data_panel*>(d->speed),
+          static_cast<i_gui_data_panel*>(d->heading), static_cast<i_gui_data_panel*>(d->temperature_echo),
+          static_cast<i_gui_data_panel*>(d->depth_trawl),
+          static_cast<i_gui_data_panel*>(d->temperature_trawl)})
       if (p)
         p->disconnect_delegates(b, c);
     if (d->catch_trawl)

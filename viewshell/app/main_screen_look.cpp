@@ -80,8 +80,7 @@ void s_viewshell::apply_theme() {
           static_cast<i_gui_one_param_panel*>(d.heading),
           static_cast<i_gui_one_param_panel*>(d.temperature_echo),
           static_cast<i_gui_one_param_panel*>(d.depth_trawl),
-          static_cast<i_gui_one_param_panel*>(d.temperature_trawl),
-          static_cast<i_gui_one_param_panel*>(d.coord)})
+          static_cast<i_gui_one_param_panel*>(d.temperature_trawl)})
       data_panel(p, side);
     if (d.catch_trawl) {
       data_panel(d.catch_trawl, side);
@@ -90,6 +89,10 @@ void s_viewshell::apply_theme() {
       d.catch_trawl->set_catch_colors(&empty, &filled);
     }
     if (d.coord) {
+      d.coord->set_text_color(&text, 0);
+      d.coord->set_text_color(&inactive, 1);
+      if (side)
+        d.coord->set_frame_skin(groupbox, 4, 4, 4, 4, &groupbox_src);
       d.coord->set_caption_font(font_18);
       d.coord->set_value_font(side ? font_36 : font_18);
     }
@@ -182,9 +185,9 @@ void s_viewshell::apply_buttons_look() {
       const s_graph::s_sprite_cell cell = s_app::icon_cell(b);
       p->add_button(icons, &cell, b.id);
     }
-    p->set_button_text_color(&normal, 0);
-    p->set_button_text_color(&disabled, 3);
-    p->set_button_text_color(&pressed, 1);
+    p->set_text_color(&normal, 0);
+    p->set_text_color(&disabled, 3);
+    p->set_text_color(&pressed, 1);
     p->set_button_skin(skin, 9, 9, 9, 9, &skin_src);
     p->set_font(font_18);
   }

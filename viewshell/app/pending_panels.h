@@ -1,8 +1,8 @@
 #pragma once
-// The panels the main screen is built from whose interfaces panelset does
-// not declare yet: the operations the application calls, as the panel
-// library is to provide them. This header goes once panelset's own panel
-// headers declare these interfaces and factories.
+// The two panels of the main screen whose interfaces panelset does not
+// declare yet (the sounder panel and the screenshot viewer): the operations
+// the application calls, as the panel library is to provide them. This
+// header goes once panelset declares them and their factories.
 #include <cstdint>
 
 #include "panelset/controls/i_gui_ctrl.h"
@@ -22,78 +22,6 @@ class i_theme_mgr;
 }
 
 namespace s_core::s_gui {
-
-// A small window showing one value taken from packets.
-class i_gui_one_param_panel : public i_gui_window {
-public:
-  virtual void subscribe_packets(s_proto::i_storage_packets* store) = 0;
-  virtual void unsubscribe_packets(s_proto::i_storage_packets* store) = 0;
-  virtual void set_fonts(s_graph::i_font* caption, s_graph::i_font* value) = 0;
-  virtual void update_texts(s_resources::i_language* language) = 0;
-};
-
-class i_gui_bound_panel : public i_gui_one_param_panel {
-public:
-  virtual void connect_delegates(s_gui_sounder_delegates* sounder, s_gui_ctrl_delegates* control) = 0;
-  virtual void disconnect_delegates(s_gui_sounder_delegates* sounder, s_gui_ctrl_delegates* control) = 0;
-};
-
-class i_gui_time_panel : public i_gui_bound_panel {};
-class i_gui_speed_panel : public i_gui_bound_panel {};
-class i_gui_heading_panel : public i_gui_bound_panel {};
-class i_gui_temperature_echo_panel : public i_gui_bound_panel {};
-class i_gui_depth_trawl_panel : public i_gui_bound_panel {};
-class i_gui_temperature_trawl_panel : public i_gui_bound_panel {};
-
-class i_gui_catch_trawl_panel : public i_gui_one_param_panel {
-public:
-  virtual void set_catch_colors(const tpl_s_color<uint8_t>* empty, const tpl_s_color<uint8_t>* filled) = 0;
-  virtual void connect_delegates(s_gui_sounder_delegates* sounder, s_gui_ctrl_delegates* control) = 0;
-  virtual void disconnect_delegates(s_gui_sounder_delegates* sounder, s_gui_ctrl_delegates* control) = 0;
-};
-
-// The ship's position; one line or two.
-class i_gui_coord_panel : public i_gui_bound_panel {
-public:
-  virtual void set_value_font(s_graph::i_font* font) = 0;
-  virtual void set_caption_font(s_graph::i_font* font) = 0;
-  virtual void set_caption_text(const wchar_t* text) = 0;
-};
-
-// A caption (also the strips' spacers).
-class i_gui_title_panel : public i_gui_window {
-public:
-  virtual void set_font(s_graph::i_font* font) = 0;
-  virtual void set_text(const wchar_t* text) = 0;
-  virtual void connect_delegates(s_gui_sounder_delegates* sounder, s_gui_ctrl_delegates* control) = 0;
-  virtual void disconnect_delegates(s_gui_sounder_delegates* sounder, s_gui_ctrl_delegates* control) = 0;
-};
-
-// The transceiver control pages (range, shift, gain, ...) of a strip.
-class i_gui_control_panel : public i_gui_window {
-public:
-  virtual void add_button(s_graph::i_bitmap* icons, const s_graph::s_sprite_cell* cell, unsigned id) = 0;
-  virtual void set_button_skin(s_graph::i_bitmap* skin, short left, short right, short top, short bottom,
-                               const s_rect* source) = 0;
-  virtual void set_button_text_color(const tpl_s_color<uint8_t>* color, int state) = 0;
-  virtual void set_font(s_graph::i_font* font) = 0;
-  // The panel handles its own buttons 100, 101, 103 and 104 and passes 102
-  // (close) to the listener.
-  virtual void set_listener(i_btn_listener* listener) = 0;
-  virtual void connect_delegates(s_gui_sounder_delegates* sounder, s_gui_ctrl_delegates* control) = 0;
-  virtual void disconnect_delegates(s_gui_sounder_delegates* sounder, s_gui_ctrl_delegates* control) = 0;
-  virtual void update_texts(s_resources::i_language* language) = 0;
-  // Each false when that page was already shown.
-  virtual bool show_page_power() = 0;
-  virtual bool show_page_gain() = 0;
-  virtual bool show_page_shift() = 0;
-  virtual bool show_page_range() = 0;
-  virtual bool show_page_tvg() = 0;
-  virtual bool show_page_color_filter() = 0;
-  virtual bool show_page_pulse_filter() = 0;
-  virtual bool show_page_view_mode() = 0;
-  virtual void set_tooltip_ctrl(i_gui_tooltip_ctrl* tooltip) = 0;
-};
 
 // The echogram area: one frequency panel per transceiver channel in tabs.
 class i_gui_sounder_panel : public i_gui_ctrl {
@@ -133,17 +61,7 @@ public:
   virtual void show_picture(const wchar_t* path) = 0;
 };
 
-i_gui_title_panel* create_title_panel();
-i_gui_time_panel* create_time_panel();
-i_gui_speed_panel* create_speed_panel();
-i_gui_coord_panel* create_coord_panel(uint8_t one_line);
-i_gui_heading_panel* create_heading_panel();
-i_gui_temperature_echo_panel* create_temperature_echo_panel();
-i_gui_depth_trawl_panel* create_depth_trawl_panel();
-i_gui_temperature_trawl_panel* create_temperature_trawl_panel();
-i_gui_catch_trawl_panel* create_catch_trawl_panel();
 i_gui_sounder_panel* create_sounder_panel();
 i_gui_screenshot_panel* create_screenshot_panel();
-i_gui_control_panel* create_control_panel(bool horizontal);
 
 } // namespace s_core::s_gui

@@ -61,9 +61,17 @@ public:
   void set_catch_colors(const s_gui::tpl_s_color<uint8_t>*, const s_gui::tpl_s_color<uint8_t>*) override {}
 };
 
-class s_fake_coord final : public s_fake_bound<s_gui::i_gui_coord_panel> {
+class s_fake_coord final : public s_fake_window<s_gui::i_gui_coord_panel> {
 public:
-  explicit s_fake_coord(bool one_line) : s_fake_bound(one_line ? "coord_line" : "coord") {}
+  explicit s_fake_coord(bool one_line) : s_fake_window(one_line ? "coord_line" : "coord") {}
+  void subscribe_packets(s_proto::i_storage_packets*) override { note("subscribe"); }
+  void unsubscribe_packets(s_proto::i_storage_packets*) override { note("unsubscribe"); }
+  void connect_delegates(s_gui::s_gui_sounder_delegates*, s_gui::s_gui_ctrl_delegates*) override {
+    note("connect");
+  }
+  void disconnect_delegates(s_gui::s_gui_sounder_delegates*, s_gui::s_gui_ctrl_delegates*) override {
+    note("disconnect");
+  }
   void set_value_font(s_graph::i_font*) override {}
   void set_caption_font(s_graph::i_font*) override {}
   void set_caption_text(const wchar_t* text) override { note("caption " + s_platform::to_utf8(text)); }
@@ -89,8 +97,9 @@ public:
     buttons.push_back(id);
   }
   void set_button_skin(s_graph::i_bitmap*, short, short, short, short, const s_gui::s_rect*) override {}
-  void set_button_text_color(const s_gui::tpl_s_color<uint8_t>*, int) override {}
+  void set_text_color(const s_gui::tpl_s_color<uint8_t>*, int) override {}
   void set_font(s_graph::i_font*) override {}
+  void set_toggle(bool, unsigned) override {}
   void set_listener(s_gui::i_btn_listener* l) override { listener = l; }
   void connect_delegates(s_gui::s_gui_sounder_delegates*, s_gui::s_gui_ctrl_delegates*) override {
     note("connect");
