@@ -295,7 +295,7 @@ void s_viewshell::recording(bool on) {
   set_button_on_main(2, on);
 }
 
-void s_viewshell::player_mode(bool on) {
+void s_viewshell::leave_recording_and_clock(bool on) {
   if (m_recorder) {
     m_recorder->set_param(L"close", nullptr);
     m_recorder->set_param(L"clear_config", nullptr);
@@ -303,6 +303,10 @@ void s_viewshell::player_mode(bool on) {
   }
   if (m_timedev)
     m_timedev->set_param(on ? L"stop" : L"begin_work", nullptr);
+}
+
+void s_viewshell::player_mode(bool on) {
+  leave_recording_and_clock(on);
   m_sounder_bundle.s_activate_channel_dlgt.invoke(nullptr);
   if (on) {
     leave_live_control();
@@ -331,13 +335,7 @@ void s_viewshell::player_mode(bool on) {
 }
 
 void s_viewshell::slides_mode(bool on) {
-  if (m_recorder) {
-    m_recorder->set_param(L"close", nullptr);
-    m_recorder->set_param(L"clear_config", nullptr);
-    set_button_on_main(2, false);
-  }
-  if (m_timedev)
-    m_timedev->set_param(on ? L"stop" : L"begin_work", nullptr);
+  leave_recording_and_clock(on);
   if (on)
     leave_live_control();
   else

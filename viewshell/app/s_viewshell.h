@@ -184,6 +184,9 @@ private:
   void leave_live_control();
   void live_mode(bool on);
   void recording(bool on);
+  // Entering (leaving) the player or slides: the recorder closes and
+  // forgets its file, the PC clock stops (starts again).
+  void leave_recording_and_clock(bool on);
   void player_mode(bool on);
   void slides_mode(bool on);
   bool player_list_active() const;
