@@ -16,5 +16,7 @@
 // create_temperature_echo_panel, create_depth_trawl_panel,
 // create_temperature_trawl_panel, create_catch_trawl_panel
 #include "panelset/panels/i_gui_one_param_panel.h"
-#include "panelset/panels/i_gui_play_panel.h"  // create_play_panel
-#include "panelset/panels/i_gui_title_panel.h" // create_title_panel
+#include "panelset/panels/i_gui_play_panel.h"       // create_play_panel
+#include "panelset/panels/i_gui_screenshot_panel.h" // create_screenshot_panel
+#include "panelset/panels/i_gui_sounder_panel.h"    // create_sounder_panel
+#include "panelset/panels/i_gui_title_panel.h"      // create_title_panel

@@ -38,6 +38,8 @@ const s_factory factories[] = {
     {"create_catch_trawl_panel", [] { return create_catch_trawl_panel(); }},
     {"create_control_panel vertical", [] { return create_control_panel(false); }},
     {"create_control_panel horizontal", [] { return create_control_panel(true); }},
+    {"create_sounder_panel", [] { return create_sounder_panel(); }},
+    {"create_screenshot_panel", [] { return create_screenshot_panel(); }},
 };
 
 TEST(panelset_factories, each_gives_a_new_working_object_with_count_1) {
