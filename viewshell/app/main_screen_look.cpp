@@ -48,7 +48,7 @@ void s_viewshell::apply_theme() {
   m_dialogs.for_each_panel([&](i_gui_os_window_panel* p) { p->update_theme(t); });
   if (i_gui_sounder_panel* p = s.sounder) {
     p->set_tab_font(sys_font);
-    p->set_tab_text_colors(&text, &inactive);
+    p->set_text_colors(&text, &inactive);
     p->set_font(font_18);
     p->set_depth_font(font_72);
     p->set_big_font(font_36);

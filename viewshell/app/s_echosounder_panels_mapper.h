@@ -3,15 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace s_core::s_gui {
+#include "panelset/panels/i_gui_sounder_panel.h"
 
-// Where a frequency panel goes in the sounder panel: its row, its position
-// in the row and a third value the sounder panel takes as given.
-struct s_freq_panel_place {
-  int row = 0;
-  int position = 0;
-  int third = 0;
-};
+namespace s_core::s_gui {
 
 // Gives each transceiver channel a fixed row of the sounder panel: the first
 // channel looked up takes row 1, the next new one row 2, and so on for six

@@ -1,6 +1,5 @@
 #pragma once
 #include "panelset/panel_factories.h"
-#include "viewshell/app/pending_panels.h"
 
 namespace s_core::s_gui {
 

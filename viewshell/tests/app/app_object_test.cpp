@@ -58,8 +58,9 @@ TEST_F(app_object, a_failed_start_gives_back_what_it_took_and_keeps_the_operator
       install_dialogs();
     make(c.fail);
     EXPECT_EQ(app->init(L"configuration.xml", &window, false), c.init_ok);
-    if (c.init_ok)
+    if (c.init_ok) {
       EXPECT_FALSE(app->set_hwnd(nullptr));
+    }
     app->done();
     EXPECT_FALSE(app->housekeeping_running());
     // Nothing was loaded, so nothing is written over the operator's file.

@@ -88,7 +88,7 @@ TEST(app_panels_mapper, channels_keep_their_rows_and_the_seventh_gets_none) {
   EXPECT_THAT(rows, ElementsAre(1, 2, 3, 4, 5, 6, 6, 6));
   mapper.place_of(L"KTRB2", 0, place);
   EXPECT_EQ(place.row, 4) << "found again";
-  EXPECT_EQ(place.position, 1);
+  EXPECT_EQ(place.pos, 1);
   mapper.clear_first_group();
   mapper.place_of(L"KTRB4", 0, place);
   EXPECT_EQ(place.row, 1) << "cleared entries are free again";

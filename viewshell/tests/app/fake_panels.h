@@ -133,7 +133,7 @@ private:
 class s_fake_sounder_panel final : public s_gui::s_gui_ctrl<s_gui::i_gui_sounder_panel> {
 public:
   void note(const std::string& call) { panel_journal().push_back("sounder " + call); }
-  void add_frequency_panel(const wchar_t* device_id, int channel, uint32_t frequency, uint32_t kind,
+  void add_frequency_panel(const wchar_t* device_id, int channel, unsigned frequency, int kind,
                            const s_gui::s_freq_panel_place* place) override {
     note("add '" + s_platform::to_utf8(device_id) + "' " + std::to_string(channel) + " " +
          std::to_string(frequency) + " " + std::to_string(kind) + " row " + std::to_string(place->row));
@@ -141,7 +141,10 @@ public:
   void remove_all_frequency_panels() override { note("remove_all"); }
   void set_texture_width(int width) override { texture_width = width; }
   void set_tab_font(s_graph::i_font*) override {}
-  void set_tab_text_colors(const s_gui::tpl_s_color<uint8_t>*, const s_gui::tpl_s_color<uint8_t>*) override {}
+  void set_text_colors(const s_gui::tpl_s_color<uint8_t>*, const s_gui::tpl_s_color<uint8_t>*) override {}
+  void set_gradient_top_color(const s_gui::tpl_s_color<uint8_t>*) override {}
+  void set_gradient_bottom_color(const s_gui::tpl_s_color<uint8_t>*) override {}
+  void set_border_color(const s_gui::tpl_s_color<uint8_t>*) override {}
   void set_font(s_graph::i_font*) override {}
   void set_depth_font(s_graph::i_font*) override {}
   void set_big_font(s_graph::i_font*) override {}
@@ -169,6 +172,9 @@ public:
 
 class s_fake_screenshot_panel final : public s_gui::s_gui_ctrl<s_gui::i_gui_screenshot_panel> {
 public:
+  void reserved_a(int) override {}
+  void reserved_b(int) override {}
+  void reserved_c(int) override {}
   void set_theme_mgr(s_resources::i_theme_mgr*) override {}
   void show_picture(const wchar_t* path) override {
     panel_journal().push_back("screenshot show " + s_platform::to_utf8(path));
