@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hosts/kvr-700/tests/program_run.h"
@@ -103,7 +104,15 @@ TEST_F(real_application, starts_draws_its_main_screen_and_closes_through_the_clo
       start_ms))
       << colours_in(frame) << " colours\n"
       << log();
+  // The README's picture (tools/main-window-picture), once two frames agree.
   if (const char* picture = std::getenv("KVR_MAIN_WINDOW_PICTURE")) {
+    std::vector<uint8_t> last;
+    ASSERT_TRUE(poll_until(
+        [&] {
+          last = std::exchange(frame, m_x.pixels(area));
+          return last == frame;
+        },
+        action_ms));
     std::wstring error;
     EXPECT_TRUE(
         s_picture::write_png(s_platform::from_utf8(picture), area.width, area.height, frame.data(), error))
