@@ -30,6 +30,31 @@ template <class F> void for_each_packet_panel(s_data_panels& d, F f) {
       f(p);
 }
 
+// Every panel of the screen that listens to the two bundles, but the sounder
+// panel (bound after the application's own handlers): `f` takes each.
+template <class F> void for_each_bundle_panel(s_main_screen& s, F f) {
+  for (i_gui_control_panel* p : {s.side_panels.control, s.top_panels.control})
+    if (p)
+      f(p);
+  if (s.title)
+    f(s.title);
+  for (s_data_panels* d : {&s.side_panels, &s.top_panels}) {
+    if (d->coord)
+      f(d->coord);
+    for (i_gui_data_panel* p :
+         {static_cast<i_gui_data_panel*>(d->time), static_cast<i_gui_data_panel*>(d->speed),
+          static_cast<i_gui_data_panel*>(d->heading), static_cast<i_gui_data_panel*>(d->temperature_echo),
+          static_cast<i_gui_data_panel*>(d->depth_trawl),
+          static_cast<i_gui_data_panel*>(d->temperature_trawl)})
+      if (p)
+        f(p);
+    if (d->catch_trawl)
+      f(d->catch_trawl);
+    if (d->spacer)
+      f(d->spacer);
+  }
+}
+
 } // namespace
 
 void s_viewshell::subscribe_packets() {
@@ -101,31 +126,10 @@ void s_viewshell::bind() {
   if (m_theme)
     hook(*m_theme->theme_delegate(), this, &s_viewshell::on_theme_changed, true);
   m_dialogs.for_each_panel([&](i_gui_os_window_panel* p) { p->connect_delegates(b, c); });
-  s_main_screen& s = m_screen;
-  for (i_gui_control_panel* p : {s.side_panels.control, s.top_panels.control})
-    if (p)
-      p->connect_delegates(b, c);
-  if (s.title)
-    s.title->connect_delegates(b, c);
-  for (s_data_panels* d : {&s.side_panels, &s.top_panels}) {
-    if (d->coord)
-      d->coord->connect_delegates(b, c);
-    for (i_gui_data_panel* p :
-         {static_cast<i_gui_data_panel*>(d->time), static_cast<i_gui_data_panel*>(d->speed),
-          static_cast<i_gui_data_panel*>(d->heading), static_cast<i_gui_data_panel*>(d->temperature_echo),
-          static_cast<i_gui_data_panel*>(d->depth_trawl),
-          static_cast<i_gui_data_panel*>(d->temperature_trawl)})
-      if (p)
-        p->connect_delegates(b, c);
-    if (d->catch_trawl)
-      d->catch_trawl->connect_delegates(b, c);
-  }
-  for (i_gui_title_panel* p : {s.side_panels.spacer, s.top_panels.spacer})
-    if (p)
-      p->connect_delegates(b, c);
+  for_each_bundle_panel(m_screen, [&](auto* p) { p->connect_delegates(b, c); });
   hook_handlers(true);
-  if (s.sounder)
-    s.sounder->connect_delegates(b, c);
+  if (m_screen.sounder)
+    m_screen.sounder->connect_delegates(b, c);
   m_bound = true;
 }
 
@@ -135,31 +139,11 @@ void s_viewshell::unbind() {
   m_bound = false;
   s_gui_sounder_delegates* b = &m_sounder_bundle;
   s_gui_ctrl_delegates* c = &m_ctrl_bundle;
-  s_main_screen& s = m_screen;
   hook_handlers(false);
-  for (i_gui_control_panel* p : {s.side_panels.control, s.top_panels.control})
-    if (p)
-      p->disconnect_delegates(b, c);
+  if (m_screen.sounder)
+    m_screen.sounder->disconnect_delegates(b, c);
+  for_each_bundle_panel(m_screen, [&](auto* p) { p->disconnect_delegates(b, c); });
   m_dialogs.for_each_panel([&](i_gui_os_window_panel* p) { p->disconnect_delegates(b, c); });
-  if (s.sounder)
-    s.sounder->disconnect_delegates(b, c);
-  if (s.title)
-    s.title->disconnect_delegates(b, c);
-  for (s_data_panels* d : {&s.side_panels, &s.top_panels}) {
-    if (d->coord)
-      d->coord->disconnect_delegates(b, c);
-    for (i_gui_data_panel* p :
-         {static_cast<i_gui_data_panel*>(d->time), static_cast<i_gui_data_panel*>(d->speed),
-          static_cast<i_gui_data_panel*>(d->heading), static_cast<i_gui_data_panel*>(d->temperature_echo),
-          static_cast<i_gui_data_panel*>(d->depth_trawl),
-          static_cast<i_gui_data_panel*>(d->temperature_trawl)})
-      if (p)
-        p->disconnect_delegates(b, c);
-    if (d->catch_trawl)
-      d->catch_trawl->disconnect_delegates(b, c);
-    if (d->spacer)
-      d->spacer->disconnect_delegates(b, c);
-  }
   if (m_theme)
     hook(*m_theme->theme_delegate(), this, &s_viewshell::on_theme_changed, false);
   hook(b->s_set_palette_dlgt, this, &s_viewshell::on_set_palette, false);

@@ -2,6 +2,8 @@
 // tick, the docked dialogs, device and packet events, buttons and modes.
 #include <gmock/gmock.h>
 
+#include <map>
+
 #include "panelset/controls/i_gui_button_ctrl.h"
 #include "shared/s_data_navigation.h"
 #include "tests/support/poll_until.h"
@@ -108,6 +110,17 @@ TEST_F(app_object, starts_in_order_and_stops_in_the_reverse_order) {
   EXPECT_EQ(recorder->ref_count(), 1);
   EXPECT_EQ(timedev->ref_count(), 1);
   EXPECT_THAT(dialogs(), Contains("settings disconnect"));
+  // Every panel bound to the bundles was unbound as often.
+  std::map<std::string, int> bound;
+  for (const std::string& line : panel_journal()) {
+    const size_t space = line.find(' ');
+    const std::string call = line.substr(space + 1);
+    if (call == "connect" || call == "disconnect")
+      bound[line.substr(0, space)] += call == "connect" ? 1 : -1;
+  }
+  EXPECT_THAT(bound, testing::Contains(testing::Key("sounder")));
+  EXPECT_GE(bound.size(), 2u * 8) << "the data panels of both strips";
+  EXPECT_THAT(bound, testing::Each(testing::Pair(testing::_, 0)));
   app->release();
   app = nullptr;
   EXPECT_THAT(dialogs(), Contains("destroy"));
