@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -307,6 +309,54 @@ TEST_F(control, a_store_pointing_elsewhere_loads_nothing) {
   EXPECT_EQ(embed(), REGDB_E_CLASSNOTREG);
   EXPECT_THAT(s_platform::to_utf8(m_error), HasSubstr("another user"));
   EXPECT_FALSE(fs::exists(m_folder.journal()));
+  EXPECT_FALSE(library_mapped());
+}
+
+// The control with the real application library, the dialogs' library, the
+// carbon theme and the English pack, and no devices: it draws the embedded
+// main screen into the host's window and goes cleanly, its profile written.
+class real_control : public control {
+protected:
+  void SetUp() override {
+    control::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    m_folder.use_real_application();
+    for (const char* module : {"dlgpack.so", "themes/carbon.thm", "language/english.lng"})
+      m_folder.link_built(module);
+    std::ofstream(m_folder.bin() / "configuration.xml") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<configuration>
+  <main><language module="language/english.lng"/></main>
+  <theme module="themes/carbon.thm"/>
+</configuration>
+)";
+  }
+};
+
+TEST_F(real_control, draws_the_embedded_screen_and_goes_with_its_profile_written) {
+  ASSERT_EQ(call("DllRegisterServer"), S_OK);
+  ASSERT_EQ(embed(), S_OK) << s_platform::to_utf8(m_error) << m_folder.log_text("merovax.log");
+  wxWindow* view = to_wx_window(site().control()->window());
+  ASSERT_NE(view, nullptr);
+  s_x_display x;
+  ASSERT_TRUE(x.is_open());
+  // Themed panels on the screen, not one colour.
+  const wxPoint corner = view->ClientToScreen(wxPoint(0, 0));
+  const wxSize size = view->GetClientSize();
+  std::set<std::vector<uint8_t>> colours;
+  EXPECT_TRUE(s_wx_session::pump_until([&] {
+    const std::vector<uint8_t> rgba = x.pixels({corner.x, corner.y, size.x, size.y});
+    colours.clear();
+    for (size_t i = 0; i + 3 < rgba.size() && colours.size() < 8; i += 4)
+      colours.insert({rgba[i], rgba[i + 1], rgba[i + 2]});
+    return colours.size() >= 8;
+  })) << colours.size()
+      << " colours\n"
+      << m_folder.log_text("merovax.log");
+
+  site().release();
+  EXPECT_TRUE(fs::exists(m_folder.bin() / "profiles.dat")) << m_folder.log_text("merovax.log");
+  EXPECT_FALSE(site().library_loaded());
   EXPECT_FALSE(library_mapped());
 }
 
