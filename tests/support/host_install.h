@@ -74,10 +74,24 @@ public:
     std::filesystem::create_directories((bin() / relative).parent_path());
     std::filesystem::create_symlink(std::filesystem::path(KVR_BIN_DIR) / relative, bin() / relative);
   }
-  // The real application library in place of the stand-in.
+  // The real application library in place of the stand-in, with what a
+  // minimal installation has: the dialogs' library, the carbon theme, the
+  // English pack and a configuration without devices or links.
   void use_real_application() const {
     std::filesystem::remove(bin() / "libviewshell.so");
-    link_built("libviewshell.so");
+    for (const char* file : {"libviewshell.so", "dlgpack.so", "themes/carbon.thm", "language/english.lng"})
+      link_built(file);
+    std::ofstream(bin() / "configuration.xml") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<configuration>
+  <main>
+    <language module="language/english.lng"/>
+    <screen fullscreen="0" fixedscreen="0" try_fbo="1"/>
+  </main>
+  <theme module="themes/carbon.thm">
+    <settings change_syscolors="0"/>
+  </theme>
+</configuration>
+)";
   }
 
   std::vector<std::string> journal_lines() const { return lines_of(journal()); }

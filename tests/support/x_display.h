@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -108,6 +109,18 @@ public:
       }
     XDestroyImage(image);
     return rgba;
+  }
+
+  // How many different colours (up to `enough`) RGBA pixels show: a cleared
+  // or unpainted window has one.
+  static size_t colours_in(const std::vector<uint8_t>& rgba, size_t enough) {
+    std::vector<uint32_t> seen;
+    for (size_t i = 0; i + 3 < rgba.size() && seen.size() < enough; i += 4) {
+      const uint32_t colour = uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2];
+      if (std::find(seen.begin(), seen.end(), colour) == seen.end())
+        seen.push_back(colour);
+    }
+    return seen.size();
   }
 
   // R, G, B of a screen pixel.

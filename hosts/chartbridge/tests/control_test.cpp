@@ -12,9 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -312,24 +310,15 @@ TEST_F(control, a_store_pointing_elsewhere_loads_nothing) {
   EXPECT_FALSE(library_mapped());
 }
 
-// The control with the real application library, the dialogs' library, the
-// carbon theme and the English pack, and no devices: it draws the embedded
-// main screen into the host's window and goes cleanly, its profile written.
+// The control with the real application library and a minimal installation
+// (no devices): it draws the embedded main screen into the host's window and
+// goes cleanly, its profile written.
 class real_control : public control {
 protected:
   void SetUp() override {
     control::SetUp();
-    if (IsSkipped() || HasFatalFailure())
-      return;
-    m_folder.use_real_application();
-    for (const char* module : {"dlgpack.so", "themes/carbon.thm", "language/english.lng"})
-      m_folder.link_built(module);
-    std::ofstream(m_folder.bin() / "configuration.xml") << R"(<?xml version="1.0" encoding="UTF-8"?>
-<configuration>
-  <main><language module="language/english.lng"/></main>
-  <theme module="themes/carbon.thm"/>
-</configuration>
-)";
+    if (!IsSkipped() && !HasFatalFailure())
+      m_folder.use_real_application();
   }
 };
 

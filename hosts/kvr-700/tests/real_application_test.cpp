@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,29 +28,6 @@ namespace {
 constexpr int start_ms = 30000;
 constexpr int action_ms = 10000;
 
-const char* const configuration = R"(<?xml version="1.0" encoding="UTF-8"?>
-<configuration>
-  <main>
-    <language module="language/english.lng"/>
-    <screen fullscreen="0" fixedscreen="0" try_fbo="1"/>
-  </main>
-  <theme module="themes/carbon.thm">
-    <settings change_syscolors="0"/>
-  </theme>
-  <links/>
-  <devices/>
-</configuration>
-)";
-
-// How many different colours the rectangle shows: a cleared or unpainted
-// window has one.
-size_t colours_in(const std::vector<uint8_t>& rgba) {
-  std::set<uint32_t> seen;
-  for (size_t i = 0; i + 3 < rgba.size() && seen.size() < 16; i += 4)
-    seen.insert(uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2]);
-  return seen.size();
-}
-
 class real_application : public testing::Test {
 protected:
   void SetUp() override {
@@ -61,10 +36,7 @@ protected:
 #endif
     ASSERT_TRUE(m_x.is_open()) << "no X display";
     m_folder.use_real_application();
-    for (const char* module : {"dlgpack.so", "themes/carbon.thm", "language/english.lng"})
-      m_folder.link_built(module);
     m_folder.install(KVR_KVR700, "kvr-700");
-    std::ofstream(m_folder.bin() / "configuration.xml") << configuration;
     ::setenv("XDG_RUNTIME_DIR", m_folder.runtime().c_str(), 1);
   }
 
@@ -99,10 +71,10 @@ TEST_F(real_application, starts_draws_its_main_screen_and_closes_through_the_clo
       [&] {
         area = on_screen(window);
         frame = area.width > 0 && area.height > 0 ? m_x.pixels(area) : std::vector<uint8_t>();
-        return colours_in(frame) >= 8;
+        return s_x_display::colours_in(frame, 8) >= 8;
       },
       start_ms))
-      << colours_in(frame) << " colours\n"
+      << s_x_display::colours_in(frame, 8) << " colours\n"
       << log();
   // The README's picture (tools/main-window-picture), once two frames agree.
   if (const char* picture = std::getenv("KVR_MAIN_WINDOW_PICTURE")) {
