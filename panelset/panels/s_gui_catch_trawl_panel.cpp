@@ -75,6 +75,8 @@ void s_gui_catch_trawl_panel::on_show_catch(const i_id_trn_channel*, s_catch_sen
 }
 
 void s_gui_catch_trawl_panel::draw(i_double_buffer* surface) {
+  // Over the frame: a theme's frame fills the window and would hide them.
+  s_gui_one_param_panel::draw(surface);
   s_sensors sensors;
   {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -86,7 +88,6 @@ void s_gui_catch_trawl_panel::draw(i_double_buffer* surface) {
       draw_indicator(surface, square, sensors.states[i]);
       square.x -= indicator_step;
     }
-  s_gui_one_param_panel::draw(surface);
 }
 
 void s_gui_catch_trawl_panel::draw_indicator(i_double_buffer* surface, const s_rect& square, uint32_t state) {

@@ -11,7 +11,7 @@ namespace s_core::s_gui {
 // (s_show_catch_sensor_dlgt). The value text holds the shown sensors'
 // numbers, each over its indicator: 30 x 30 squares from the right edge
 // leftwards, sensor 4 first, filled by state (1 empty net, 2 filling, 3
-// full) and outlined in the border colour.
+// full) and outlined in the border colour, drawn over the window's frame.
 class s_gui_catch_trawl_panel final : public s_gui_one_param_panel<i_gui_catch_trawl_panel> {
 public:
   static constexpr int indicator_size = 30;

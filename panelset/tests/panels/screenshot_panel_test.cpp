@@ -91,6 +91,7 @@ TEST_F(panelset_screenshot_panel, deliveries_from_the_loader_thread_while_the_op
     panel.show_picture(L"b.jpg");
   }
   loader.join();
+  panel.show_picture(L"b.jpg");
   deliver(L"b.jpg");
   EXPECT_EQ(panel.picture(), theme.get_union_bitmap(L"b.jpg", nullptr));
 }

@@ -148,6 +148,7 @@ TEST_F(panelset_sounder_panel, fonts_colours_and_texts_reach_panels_added_before
   russian_like.texts["tab_user_panel"] = L"U";
   panel.update_texts(&russian_like);
   EXPECT_EQ(utf8(panel.tabs()[1].caption), "200 kc");
+  panel.update_texts(&english); // the panel lets the local language go
   panel.remove_all_frequency_panels();
   font->release();
   atlas->release();
