@@ -316,6 +316,11 @@ TEST_F(control, a_store_pointing_elsewhere_loads_nothing) {
 class real_control : public control {
 protected:
   void SetUp() override {
+    // The toolkit frees the dialog resources' ids only when it exits, from
+    // its resource library: a host that unloads that library with the
+    // dialogs' library would lose them. This host keeps it, as a host using
+    // the toolkit's resources itself does.
+    ASSERT_NE(::dlopen("libwx_gtk3u_xrc-3.2.so.0", RTLD_NOW | RTLD_NODELETE), nullptr) << ::dlerror();
     control::SetUp();
     if (!IsSkipped() && !HasFatalFailure())
       m_folder.use_real_application();
