@@ -17,6 +17,11 @@
 
 namespace s_core::s_test {
 
+// How long a test waits for the program's first window, and for what follows
+// one of its actions: generous, for a loaded machine.
+constexpr int start_ms = 30000;
+constexpr int action_ms = 10000;
+
 // The installed program, started in the background.
 class s_program_run {
 public:

@@ -35,8 +35,6 @@ namespace {
 
 // Where the stand-in application puts the window (the profile's rectangle).
 constexpr s_screen_rect window_place{100, 80, 480, 360};
-constexpr int start_ms = 30000;
-constexpr int action_ms = 10000;
 
 class program : public testing::Test {
 protected:

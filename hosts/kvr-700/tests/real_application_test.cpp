@@ -25,9 +25,6 @@ using namespace s_core::s_test;
 
 namespace {
 
-constexpr int start_ms = 30000;
-constexpr int action_ms = 10000;
-
 class real_application : public testing::Test {
 protected:
   void SetUp() override {
