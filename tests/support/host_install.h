@@ -1,9 +1,10 @@
 #pragma once
 // A program folder for one host test, below the build's tests folder:
 // bin/ holds the build's core libraries (linked), the stand-in application
-// library in place of the real one, and what the test installs (the program
-// or the control, copied so that the folder it finds itself in is this
-// one); Logs/ lies beside bin/; a private runtime folder holds the
+// library in place of the real one (unless the test takes the real one and
+// the modules it loads), and what the test installs (the program or the
+// control, copied so that the folder it finds itself in is this one); Logs/
+// lies beside bin/; a private runtime folder holds the
 // programs' message slots and a journal file receives the stand-in
 // application's calls. Needs KVR_BIN_DIR and KVR_FAKE_VIEWSHELL (the
 // stand-in's file).
@@ -65,6 +66,32 @@ public:
   std::filesystem::path install(const std::filesystem::path& file, const std::string& name) const {
     std::filesystem::copy_file(file, bin() / name);
     return bin() / name;
+  }
+
+  // Links a file of the build's program folder (a module, the dialogs'
+  // library) at the same place below bin/.
+  void link_built(const std::filesystem::path& relative) const {
+    std::filesystem::create_directories((bin() / relative).parent_path());
+    std::filesystem::create_symlink(std::filesystem::path(KVR_BIN_DIR) / relative, bin() / relative);
+  }
+  // The real application library in place of the stand-in, with what a
+  // minimal installation has: the dialogs' library, the carbon theme, the
+  // English pack and a configuration without devices or links.
+  void use_real_application() const {
+    std::filesystem::remove(bin() / "libviewshell.so");
+    for (const char* file : {"libviewshell.so", "dlgpack.so", "themes/carbon.thm", "language/english.lng"})
+      link_built(file);
+    std::ofstream(bin() / "configuration.xml") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<configuration>
+  <main>
+    <language module="language/english.lng"/>
+    <screen fullscreen="0" fixedscreen="0" try_fbo="1"/>
+  </main>
+  <theme module="themes/carbon.thm">
+    <settings change_syscolors="0"/>
+  </theme>
+</configuration>
+)";
   }
 
   std::vector<std::string> journal_lines() const { return lines_of(journal()); }

@@ -8,9 +8,11 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace s_core::s_test {
 
@@ -33,25 +35,38 @@ public:
 
   // A mapped top-level window titled `title`, or 0.
   Window find_window(const std::string& title) const {
+    for (Window window : top_windows())
+      if (name_of(window) == title)
+        return window;
+    return 0;
+  }
+
+  // The mapped top-level windows, bottom of the stack first.
+  std::vector<Window> top_windows() const {
     Window root = DefaultRootWindow(m_display), parent = 0, *children = nullptr;
     unsigned count = 0;
-    Window found = 0;
+    std::vector<Window> shown;
     if (!XQueryTree(m_display, root, &root, &parent, &children, &count))
-      return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
+      return shown;
+    for (unsigned i = 0; i < count; ++i) {
       XWindowAttributes attributes{};
-      char* name = nullptr;
-      if (XGetWindowAttributes(m_display, children[i], &attributes) && attributes.map_state == IsViewable &&
-          XFetchName(m_display, children[i], &name) && name) {
-        if (title == name)
-          found = children[i];
-      }
-      if (name)
-        XFree(name);
+      if (XGetWindowAttributes(m_display, children[i], &attributes) && attributes.map_state == IsViewable)
+        shown.push_back(children[i]);
     }
     if (children)
       XFree(children);
-    return found;
+    return shown;
+  }
+
+  // The window's title (WM_NAME).
+  std::string name_of(Window window) const {
+    char* name = nullptr;
+    std::string text;
+    if (XFetchName(m_display, window, &name) && name)
+      text = name;
+    if (name)
+      XFree(name);
+    return text;
   }
 
   // The window's rectangle on the screen.
@@ -76,16 +91,44 @@ public:
     return text;
   }
 
+  // R, G, B, A (opaque) of a rectangle that lies on the screen, rows
+  // top-down; empty when it cannot be read.
+  std::vector<uint8_t> pixels(const s_screen_rect& area) const {
+    std::vector<uint8_t> rgba;
+    XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), area.x, area.y, unsigned(area.width),
+                              unsigned(area.height), AllPlanes, ZPixmap);
+    if (!image)
+      return rgba;
+    rgba.reserve(size_t(area.width) * size_t(area.height) * 4);
+    for (int y = 0; y < area.height; ++y)
+      for (int x = 0; x < area.width; ++x) {
+        const unsigned long value = XGetPixel(image, x, y);
+        rgba.insert(rgba.end(),
+                    {uint8_t((value & image->red_mask) >> 16), uint8_t((value & image->green_mask) >> 8),
+                     uint8_t(value & image->blue_mask), 255});
+      }
+    XDestroyImage(image);
+    return rgba;
+  }
+
+  // How many different colours (up to `enough`) RGBA pixels show: a cleared
+  // or unpainted window has one.
+  static size_t colours_in(const std::vector<uint8_t>& rgba, size_t enough) {
+    std::vector<uint32_t> seen;
+    for (size_t i = 0; i + 3 < rgba.size() && seen.size() < enough; i += 4) {
+      const uint32_t colour = uint32_t(rgba[i]) << 16 | uint32_t(rgba[i + 1]) << 8 | rgba[i + 2];
+      if (std::find(seen.begin(), seen.end(), colour) == seen.end())
+        seen.push_back(colour);
+    }
+    return seen.size();
+  }
+
   // R, G, B of a screen pixel.
   std::array<uint8_t, 3> pixel(int x, int y) const {
-    std::array<uint8_t, 3> rgb{};
-    if (XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, 1, 1, AllPlanes, ZPixmap)) {
-      const unsigned long value = XGetPixel(image, 0, 0);
-      rgb = {uint8_t((value & image->red_mask) >> 16), uint8_t((value & image->green_mask) >> 8),
-             uint8_t(value & image->blue_mask)};
-      XDestroyImage(image);
-    }
-    return rgb;
+    const std::vector<uint8_t> rgba = pixels({x, y, 1, 1});
+    if (rgba.empty())
+      return {};
+    return {rgba[0], rgba[1], rgba[2]};
   }
 
   void move_pointer(int x, int y) const {

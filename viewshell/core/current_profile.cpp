@@ -1,5 +1,8 @@
 #include "viewshell/core/current_profile.h"
 
+#include <filesystem>
+
+#include "platform/paths.h"
 #include "shared/fourcc.h"
 #include "shared/s_logger.h"
 #include "shared/s_result.h"
@@ -32,10 +35,10 @@ void save_current_profile(i_profile* store, const wchar_t* path, const wchar_t* 
                     format_result_code(result.code).c_str());
 }
 
-void load_current_profile(i_profile* store, const wchar_t* path, const s_profile_settings& current,
+bool load_current_profile(i_profile* store, const wchar_t* path, const s_profile_settings& current,
                           const s_profile_targets& to) {
   if (!store)
-    return;
+    return false;
   s_result result;
   void* data = nullptr;
   int size = 0;
@@ -43,14 +46,16 @@ void load_current_profile(i_profile* store, const wchar_t* path, const s_profile
   if (!result.ok()) {
     s_logger::log_f(L"Cannot load current profile: error '%d'", L"", 0, s_logger::ERROR, int(result.code));
     apply_profile_settings(current, true, to);
-    return;
+    std::error_code ignored;
+    return !std::filesystem::exists(s_platform::native_path(path ? path : L""), ignored);
   }
   s_profile_settings loaded;
   if (!read_profile_blob(static_cast<const uint8_t*>(data), size > 0 ? size_t(size) : 0, loaded)) {
     s_logger::log_s(L"Cannot load current profile: error serialization", L"", 0, s_logger::ERROR);
-    return;
+    return false;
   }
   apply_profile_settings(loaded, true, to);
+  return true;
 }
 
 } // namespace s_core

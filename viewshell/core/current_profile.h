@@ -25,8 +25,10 @@ void save_current_profile(i_profile* store, const wchar_t* path, const wchar_t* 
 // the store cannot load it, `current` is applied instead, so the display and
 // the transceivers still get a full set of settings; a blob of another
 // format or version is logged and nothing is applied. Nothing happens
-// without a store.
-void load_current_profile(i_profile* store, const wchar_t* path, const s_profile_settings& current,
+// without a store. True when the file may be written back later: it was
+// read, or there is none yet. A file that exists but could not be read
+// (damaged, another format, unreadable) is the operator's and stays as it is.
+bool load_current_profile(i_profile* store, const wchar_t* path, const s_profile_settings& current,
                           const s_profile_targets& to);
 
 } // namespace s_core

@@ -186,6 +186,11 @@ void s_echosounder_mgr::restart_liveness() {
   restart_liveness_locked();
 }
 
+void s_echosounder_mgr::stop_liveness() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_stopped = true;
+}
+
 void s_echosounder_mgr::set_work_mode(uint32_t mode) {
   std::lock_guard<std::mutex> lock(m_lock);
   m_work_mode = mode;

@@ -134,6 +134,9 @@ public:
   // The liveness cycle starts afresh: the application calls it before it
   // subscribes the manager to "CFS1".
   void restart_liveness();
+  // No liveness checks from here on: the application calls it as it stops
+  // listening to the store.
+  void stop_liveness();
 
   // The sounders of the current mode (replayed ones in player mode) in list
   // order, as copies taken under the lock; a copy's device is lent (the

@@ -310,4 +310,48 @@ TEST_F(control, a_store_pointing_elsewhere_loads_nothing) {
   EXPECT_FALSE(library_mapped());
 }
 
+// The control with the real application library and a minimal installation
+// (no devices): it draws the embedded main screen into the host's window and
+// goes cleanly, its profile written.
+class real_control : public control {
+protected:
+  void SetUp() override {
+    // The toolkit frees the dialog resources' ids only when it exits, from
+    // its resource library: a host that unloads that library with the
+    // dialogs' library would lose them. This host keeps it, as a host using
+    // the toolkit's resources itself does.
+    ASSERT_NE(::dlopen("libwx_gtk3u_xrc-3.2.so.0", RTLD_NOW | RTLD_NODELETE), nullptr) << ::dlerror();
+    control::SetUp();
+    if (!IsSkipped() && !HasFatalFailure())
+      m_folder.use_real_application();
+  }
+};
+
+TEST_F(real_control, draws_the_embedded_screen_and_goes_with_its_profile_written) {
+  ASSERT_EQ(call("DllRegisterServer"), S_OK);
+  ASSERT_EQ(embed(), S_OK) << s_platform::to_utf8(m_error) << m_folder.log_text("merovax.log");
+  wxWindow* view = to_wx_window(site().control()->window());
+  ASSERT_NE(view, nullptr);
+  s_x_display x;
+  ASSERT_TRUE(x.is_open());
+  // Themed panels on the screen, not one colour.
+  const wxPoint corner = view->ClientToScreen(wxPoint(0, 0));
+  const wxSize size = view->GetClientSize();
+  std::set<std::vector<uint8_t>> colours;
+  EXPECT_TRUE(s_wx_session::pump_until([&] {
+    const std::vector<uint8_t> rgba = x.pixels({corner.x, corner.y, size.x, size.y});
+    colours.clear();
+    for (size_t i = 0; i + 3 < rgba.size() && colours.size() < 8; i += 4)
+      colours.insert({rgba[i], rgba[i + 1], rgba[i + 2]});
+    return colours.size() >= 8;
+  })) << colours.size()
+      << " colours\n"
+      << m_folder.log_text("merovax.log");
+
+  site().release();
+  EXPECT_TRUE(fs::exists(m_folder.bin() / "profiles.dat")) << m_folder.log_text("merovax.log");
+  EXPECT_FALSE(site().library_loaded());
+  EXPECT_FALSE(library_mapped());
+}
+
 } // namespace

@@ -1,0 +1,39 @@
+#include "viewshell/app/app_folders.h"
+
+#include "platform/paths.h"
+#include "platform/wformat.h"
+
+namespace s_core::s_app {
+
+namespace {
+// "bin/": the program folder's own name and separator.
+constexpr size_t program_folder_name = 4;
+} // namespace
+
+std::wstring root_folder_of(const std::wstring& module_folder) {
+  if (module_folder.size() < program_folder_name)
+    return std::wstring();
+  return module_folder.substr(0, module_folder.size() - program_folder_name);
+}
+
+std::wstring profile_file_of(const std::wstring& module_folder, bool embedded) {
+  return s_platform::join_path(module_folder, embedded ? L"profiles.dat" : L"profile.dat");
+}
+
+std::wstring pictures_folder_of(const std::wstring& root_folder, const std::wstring& userdata) {
+  return userdata.empty() ? s_platform::join_path(root_folder, L"Data\\Pictures\\") : userdata;
+}
+
+std::wstring records_folder_of(const std::wstring& root_folder, const std::wstring& userdata) {
+  return userdata.empty() ? s_platform::join_path(root_folder, L"Data\\EchoData\\") : userdata;
+}
+
+std::wstring profiles_folder_of(const std::wstring& root_folder) {
+  return s_platform::join_path(root_folder, L"Profiles\\");
+}
+
+std::wstring screenshot_name_of(int day, int month, int hour, int minute, int second) {
+  return s_platform::format_wide(64, L"%.2d%.2d-%.2d%.2d-%.2d.jpg", day, month, hour, minute, second);
+}
+
+} // namespace s_core::s_app

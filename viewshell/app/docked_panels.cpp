@@ -1,0 +1,126 @@
+// The four docked dialog panels: at most one shown, in the rightmost 361
+// pixels of the window beside a narrowed root frame.
+#include "shared/i_double_buffer.h"
+#include "viewshell/app/app_folders.h"
+#include "viewshell/app/s_viewshell.h"
+
+namespace s_core {
+
+using namespace s_gui;
+
+i_gui_os_window_panel* s_viewshell::docked_panel(e_docked which) const {
+  switch (which) {
+  case e_docked::settings: return m_dialogs.settings();
+  case e_docked::listfiles: return m_dialogs.listfiles();
+  case e_docked::screenshots: return m_dialogs.screenshots();
+  case e_docked::profiles: return m_dialogs.profiles();
+  }
+  return nullptr;
+}
+
+i_gui_os_window_panel* s_viewshell::first_visible_docked() const {
+  i_gui_os_window_panel* shown = nullptr;
+  m_dialogs.for_each_panel([&](i_gui_os_window_panel* p) {
+    if (!shown && p->is_visible())
+      shown = p;
+  });
+  return shown;
+}
+
+void s_viewshell::size_root(int width, int height) {
+  if (m_screen.root)
+    m_screen.root->set_size(width, height);
+}
+
+void s_viewshell::resize_to_root() {
+  if (!m_screen.root)
+    return;
+  const int w = m_screen.root->get_width(), h = m_screen.root->get_height();
+  if (m_screen.screenshot)
+    m_screen.screenshot->set_size(w, h);
+  if (m_screen.tooltip)
+    m_screen.tooltip->set_size(w, h);
+  if (m_renderer)
+    m_renderer->resize(w, h);
+}
+
+void s_viewshell::show_docked(e_docked which, bool show) {
+  i_gui_os_window_panel* panel = docked_panel(which);
+  // Without the dialogs (a start that failed) there is nothing to dock.
+  if (!panel || panel->is_visible() == show)
+    return;
+  if (which == e_docked::profiles && m_dialogs.profiles()) {
+    if (show)
+      m_dialogs.profiles()->open_folder(s_app::profiles_folder_of(m_root_folder).c_str());
+    else
+      m_dialogs.profiles()->clear();
+  }
+  s_gui_ctrl_delegates& c = m_ctrl_bundle;
+  i_gui_ctrls_mgr* root = m_screen.root;
+  if (show) {
+    switch (which) {
+    case e_docked::settings:
+      c.s_listfiles_dlgt.invoke(false);
+      c.s_screenshots_dlgt.invoke(false);
+      c.s_profile_dlgt.invoke(false);
+      break;
+    case e_docked::listfiles:
+      c.s_settings_dlgt.invoke(false);
+      c.s_screenshots_dlgt.invoke(false);
+      c.s_profile_dlgt.invoke(false);
+      break;
+    case e_docked::screenshots:
+      c.s_settings_dlgt.invoke(false);
+      c.s_listfiles_dlgt.invoke(false);
+      c.s_profile_dlgt.invoke(false);
+      break;
+    case e_docked::profiles:
+      c.s_listfiles_dlgt.invoke(false);
+      c.s_screenshots_dlgt.invoke(false);
+      c.s_settings_dlgt.invoke(false);
+      break;
+    }
+    if (root)
+      size_root(root->get_width() - s_windows_gui_mgr::docked_width, root->get_height());
+    if (which == e_docked::settings)
+      for (i_gui_os_window_panel* p : {static_cast<i_gui_os_window_panel*>(m_dialogs.settings()),
+                                       static_cast<i_gui_os_window_panel*>(m_dialogs.screenshots()),
+                                       static_cast<i_gui_os_window_panel*>(m_dialogs.profiles())})
+        if (p)
+          p->load(m_module_folder.c_str(), m_main);
+    panel->show(true);
+    panel->move(root ? root->get_width() : 0, 0);
+    panel->resize(s_windows_gui_mgr::docked_width, root ? root->get_height() : 0);
+  } else {
+    panel->show(false);
+    m_host->set_focus(m_hwnd);
+    if (root)
+      size_root(root->get_width() + s_windows_gui_mgr::docked_width, root->get_height());
+  }
+  if (root && m_renderer)
+    m_renderer->resize(root->get_width(), root->get_height());
+  switch (which) {
+  case e_docked::settings:
+    m_screen.for_each_buttons_panel([&](i_gui_buttons_panel* p) { p->set_button_checked(23, show); });
+    break;
+  case e_docked::profiles:
+    for (i_gui_buttons_panel* p : {m_screen.options_page, m_screen.options_column})
+      if (p)
+        p->set_button_checked(22, show);
+    break;
+  case e_docked::listfiles:
+  case e_docked::screenshots:
+    m_screen.for_each_play_panel([&](i_gui_play_panel* p) { p->set_button_checked(1005, show); });
+    break;
+  }
+  if (root) {
+    if (m_screen.screenshot)
+      m_screen.screenshot->set_size(root->get_width(), root->get_height());
+    if (m_screen.tooltip)
+      m_screen.tooltip->set_size(root->get_width(), root->get_height());
+  }
+  if (which == e_docked::listfiles || which == e_docked::screenshots)
+    on_paint();
+}
+
+} // namespace s_core

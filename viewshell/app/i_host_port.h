@@ -1,0 +1,28 @@
+#pragma once
+#include "shared/i_main.h"
+#include "shared/native_window.h"
+
+namespace s_core::s_graph {
+class i_gl_target;
+}
+
+namespace s_core::s_app {
+
+// What the application needs of the toolkit and of the core beyond its
+// interfaces: the library wires the toolkit's window and the main
+// controller's factory; tests wire fakes.
+class i_host_port {
+public:
+  virtual ~i_host_port() = default;
+  // The main controller, reference count 1; null when it cannot be made.
+  virtual i_main* create_main() = 0;
+  // The GL target the drawing surface binds to for the host window (null
+  // when the window draws with no GL).
+  virtual s_graph::i_gl_target* gl_target(native_window window) = 0;
+  // Gives the keyboard focus back to the host window.
+  virtual void set_focus(native_window window) = 0;
+  // A modal error box owned by the window.
+  virtual void error_box(native_window owner, const wchar_t* text, const wchar_t* caption) = 0;
+};
+
+} // namespace s_core::s_app

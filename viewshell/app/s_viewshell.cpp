@@ -1,0 +1,316 @@
+// The application object's life: start-up, shutdown, the housekeeping second,
+// the drawing tick and the window's messages.
+#include "viewshell/app/s_viewshell.h"
+
+#include "platform/utf16.h"
+#include "shared/i_config.h"
+#include "shared/i_double_buffer.h"
+#include "shared/i_profile.h"
+#include "shared/i_theme_mgr.h"
+#include "shared/s_logger.h"
+#include "viewshell/app/app_folders.h"
+#include "viewshell/core/current_profile.h"
+
+namespace s_core {
+
+using s_logger::log_s;
+
+namespace {
+
+void trace(const wchar_t* line) {
+  log_s(line, L"", 0, s_logger::TRACE);
+}
+void debug(const wchar_t* line) {
+  log_s(line, L"", 0, s_logger::DEBUG);
+}
+
+} // namespace
+
+s_viewshell::s_viewshell(const std::wstring& module_folder, std::unique_ptr<s_app::i_host_port> host,
+                         const s_gui::s_panel_factories& factories)
+    : m_host(std::move(host)), m_factories(factories), m_housekeeping([this] { housekeeping_pass(); }),
+      m_manager(module_folder.c_str(), &m_settings), m_module_folder(module_folder) {}
+
+s_viewshell::~s_viewshell() {
+  // A host that skipped done still gets its threads stopped.
+  m_housekeeping.stop();
+  m_dialogs.destroy();
+}
+
+std::wstring s_viewshell::profile_file() const {
+  return s_app::profile_file_of(m_module_folder, m_embedded);
+}
+
+std::wstring s_viewshell::userdata_folder() const {
+  if (!m_main)
+    return std::wstring();
+  i_config* config = m_main->get_config();
+  std::wstring folder;
+  if (config) {
+    if (const wchar_t* path = config->get_userdata_path())
+      folder = path;
+    config->release();
+  }
+  return folder;
+}
+
+bool s_viewshell::init(const wchar_t* config_file, i_window* window, bool embedded) {
+  m_root_folder = s_app::root_folder_of(m_module_folder);
+  m_embedded = embedded;
+  set_state([&](s_data::s_server_state_struct& s) { s.mode = embedded ? 1 : 2; });
+  if (embedded) {
+    m_settings.view.extension_panel = false;
+    m_settings.view.nav_blocks = s_nav_blocks_struct{false, false, false, false};
+  }
+  m_main = m_host->create_main();
+  if (!m_main)
+    return false;
+  if (!m_main->init(m_module_folder.c_str(), config_file ? config_file : L"", !embedded))
+    return false;
+  if (!m_main->init_modules())
+    return false;
+  m_theme = m_main->get_theme_mgr();
+  m_storage = m_main->get_storage();
+  m_window = window;
+  if (m_window && !m_main->apply_screen(m_window))
+    return false;
+  trace(L"Initialing application ... OK");
+  return true;
+}
+
+bool s_viewshell::set_hwnd(native_window hwnd) {
+  debug(L"Begin 'set_hwnd'");
+  if (!m_main) {
+    trace(L"Cannot get 'p_main'");
+    return false;
+  }
+  if (!m_dialogs.load(m_module_folder, hwnd, m_embedded))
+    return false;
+  debug(L"'set_hwnd' .. OK");
+  for (s_gui::i_gui_os_window_panel* p : {static_cast<s_gui::i_gui_os_window_panel*>(m_dialogs.settings()),
+                                          static_cast<s_gui::i_gui_os_window_panel*>(m_dialogs.screenshots()),
+                                          static_cast<s_gui::i_gui_os_window_panel*>(m_dialogs.profiles())})
+    p->load(m_module_folder.c_str(), m_main);
+  m_dialogs.screenshots()->set_listener(this);
+
+  m_renderer = m_main->get_renderer();
+  if (!m_renderer)
+    trace(L"Cannot get 'p_renderer'");
+  debug(L"Begin 'init_renderer'");
+  m_target = m_host->gl_target(hwnd);
+  if (!m_main->init_renderer(m_target)) {
+    m_host->error_box(hwnd, L"Please check your video drivers. See log file.", L"Error");
+    return false;
+  }
+  m_hwnd = hwnd;
+  debug(L"Begin 'init_gui'");
+  if (!build_screen())
+    return false;
+  if (m_theme)
+    m_theme->start_loader(m_renderer);
+  i_profile* profile = m_main->get_profile();
+  m_profile_writable = load_current_profile(profile, profile_file().c_str(), m_settings,
+                                            {&m_manager, m_window, &m_sounder_bundle, &m_ctrl_bundle});
+  safe_release(profile);
+  trace(L"Settings window ... OK");
+  m_housekeeping.start();
+  return true;
+}
+
+void s_viewshell::done() {
+  m_housekeeping.stop();
+  if (m_main && m_profile_writable) {
+    i_profile* profile = m_main->get_profile();
+    save_current_profile(profile, profile_file().c_str(), L"", m_manager.copy_settings(m_settings));
+    safe_release(profile);
+  }
+  {
+    // Work handed over from now on has nobody to run it.
+    std::lock_guard<std::mutex> lock(m_post_lock);
+    m_posting = false;
+    m_posted.clear();
+  }
+  unsubscribe_packets();
+  unbind();
+  release_panels();
+  for (s_devices::i_device** device : {&m_timedev, &m_ridivi, &m_kosval, &m_recorder}) {
+    if (*device)
+      (*device)->set_callback(nullptr);
+    safe_release(*device);
+  }
+  safe_release(m_storage);
+  if (m_theme) {
+    m_theme->done();
+    safe_release(m_theme);
+  }
+  if (m_renderer) {
+    m_renderer->done(m_target);
+    safe_release(m_renderer);
+  }
+  m_manager.done();
+  safe_release(m_main);
+}
+
+void s_viewshell::housekeeping_pass() {
+  m_manager.tick();
+  if (m_main)
+    m_main->tick(1000);
+  // The panels tick on the UI thread, at its next drawing tick.
+  m_ticks_pending.fetch_add(1, std::memory_order_relaxed);
+}
+
+void s_viewshell::post(std::function<void()> work) {
+  std::lock_guard<std::mutex> lock(m_post_lock);
+  if (m_posting)
+    m_posted.push_back(std::move(work));
+}
+
+void s_viewshell::run_posted() {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard<std::mutex> lock(m_post_lock);
+    work.swap(m_posted);
+  }
+  for (auto& w : work)
+    w();
+}
+
+void s_viewshell::on_timer(bool clear_dirty) {
+  run_posted();
+  s_gui::i_gui_ctrl* root = m_screen.root;
+  s_gui::i_gui_tooltip_ctrl* tooltip = m_screen.tooltip;
+  for (int ticks = m_ticks_pending.exchange(0); ticks > 0; --ticks) {
+    if (root)
+      root->tick(1000);
+    if (tooltip)
+      tooltip->tick(1000);
+  }
+  if (m_redraw_pending.exchange(false) && root)
+    root->invalidate();
+
+  const bool root_dirty = root && root->is_invalidated();
+  const bool tooltip_dirty = tooltip && tooltip->is_invalidated();
+  if (!root_dirty && !tooltip_dirty)
+    return;
+  if (clear_dirty && root)
+    root->reset_invalidated();
+  if (tooltip)
+    tooltip->reset_invalidated();
+  if (m_renderer && m_renderer->clear()) {
+    if (root)
+      root->paint(m_renderer);
+    if (tooltip)
+      tooltip->paint(m_renderer);
+    m_renderer->present();
+  }
+  if (m_pending_variant != 255 && m_theme) {
+    const uint8_t variant = m_pending_variant;
+    m_pending_variant = 255;
+    m_theme->set_variant(variant);
+  }
+}
+
+void s_viewshell::on_paint() {
+  if (m_screen.root)
+    m_screen.root->invalidate();
+}
+
+void s_viewshell::store_window_rect() {
+  if (m_window)
+    m_window->get_window_rect(&m_settings.view.window_rect);
+}
+
+void s_viewshell::on_size(int width, int height) {
+  if (width == 0 || height == 0)
+    return;
+  store_window_rect();
+  if (!m_screen.root) {
+    if (m_renderer)
+      m_renderer->resize(width, height);
+    return;
+  }
+  if (s_gui::i_gui_os_window_panel* docked = first_visible_docked()) {
+    m_screen.root->set_size(width - s_windows_gui_mgr::docked_width, height);
+    docked->move(m_screen.root->get_width(), 0);
+    docked->resize(s_windows_gui_mgr::docked_width, m_screen.root->get_height());
+  } else {
+    m_screen.root->set_size(width, height);
+  }
+  resize_to_root();
+  if (m_screen.sounder)
+    m_screen.sounder->set_texture_width(m_screen.root->get_width());
+  m_screen.root->invalidate();
+}
+
+void s_viewshell::on_move(int, int) {
+  store_window_rect();
+}
+
+void s_viewshell::on_close() {
+  if (m_dialogs.has_exit_confirmation() && m_dialogs.exit_confirmation() != 1)
+    return;
+  m_ctrl_bundle.s_exit_dlgt.invoke(true);
+}
+
+void s_viewshell::on_mouse_leave() {
+  if (m_screen.tooltip)
+    m_screen.tooltip->close();
+}
+
+void s_viewshell::on_mouse_move(int x, int y) {
+  const s_graph::s_point pt{x, y}, prev{m_last_x, m_last_y};
+  if (m_screen.root)
+    m_screen.root->on_mouse_move(&pt, &prev);
+  m_last_x = x;
+  m_last_y = y;
+}
+
+void s_viewshell::forward_mouse(bool (s_gui::i_gui_ctrl::*op)(const s_graph::s_point*, unsigned), int x,
+                                int y, unsigned keys) {
+  const s_graph::s_point pt{x, y};
+  if (m_screen.root)
+    (m_screen.root->*op)(&pt, keys);
+  m_last_x = x;
+  m_last_y = y;
+}
+
+void s_viewshell::focus_rule(int x, int y) {
+  if (!m_screen.root)
+    return;
+  const bool docked = (m_dialogs.settings() && m_dialogs.settings()->is_visible()) ||
+                      (m_dialogs.listfiles() && m_dialogs.listfiles()->is_visible()) ||
+                      (m_dialogs.profiles() && m_dialogs.profiles()->is_visible());
+  const s_graph::s_rect* r = m_screen.root->get_rect();
+  // Edges included.
+  if (docked && r && x >= r->x && x <= r->x + r->width && y >= r->y && y <= r->y + r->height)
+    m_host->set_focus(m_hwnd);
+}
+
+void s_viewshell::on_lbutton_down(int x, int y, unsigned keys) {
+  focus_rule(x, y);
+  forward_mouse(&s_gui::i_gui_ctrl::on_lbutton_down, x, y, keys);
+}
+
+void s_viewshell::on_lbutton_up(int x, int y, unsigned keys) {
+  forward_mouse(&s_gui::i_gui_ctrl::on_lbutton_up, x, y, keys);
+}
+
+void s_viewshell::on_rbutton_down(int x, int y, unsigned keys) {
+  focus_rule(x, y);
+  forward_mouse(&s_gui::i_gui_ctrl::on_rbutton_down, x, y, keys);
+}
+
+void s_viewshell::on_rbutton_up(int x, int y, unsigned keys) {
+  forward_mouse(&s_gui::i_gui_ctrl::on_rbutton_up, x, y, keys);
+}
+
+void s_viewshell::on_mouse_wheel(int x, int y, int delta, unsigned keys) {
+  const s_graph::s_point pt{x, y};
+  // The delta travels in the low 16 bits; the panels take it signed.
+  if (m_screen.root)
+    m_screen.root->on_mouse_wheel(&pt, int16_t(uint16_t(delta & 0xFFFF)), keys);
+  m_last_x = x;
+  m_last_y = y;
+}
+
+} // namespace s_core

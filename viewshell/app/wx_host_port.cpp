@@ -1,0 +1,28 @@
+#include "viewshell/app/wx_host_port.h"
+
+#include <wx/msgdlg.h>
+#include <wx/window.h>
+
+#include "hosts/viewhost/s_gl_canvas.h"
+#include "main/main.h"
+
+namespace s_core::s_app {
+
+i_main* s_wx_host_port::create_main() {
+  return create_main_object();
+}
+
+s_graph::i_gl_target* s_wx_host_port::gl_target(native_window window) {
+  return window ? s_viewhost::gl_target_of(window) : nullptr;
+}
+
+void s_wx_host_port::set_focus(native_window window) {
+  if (wxWindow* w = to_wx_window(window))
+    w->SetFocus();
+}
+
+void s_wx_host_port::error_box(native_window owner, const wchar_t* text, const wchar_t* caption) {
+  wxMessageBox(wxString(text), wxString(caption), wxOK | wxICON_ERROR, to_wx_window(owner));
+}
+
+} // namespace s_core::s_app

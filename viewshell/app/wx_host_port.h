@@ -1,0 +1,16 @@
+#pragma once
+#include "viewshell/app/i_host_port.h"
+
+namespace s_core::s_app {
+
+// The host port of the real library: the main controller of main/, the GL
+// canvas of the host's view, and the toolkit's focus and message box.
+class s_wx_host_port final : public i_host_port {
+public:
+  i_main* create_main() override;
+  s_graph::i_gl_target* gl_target(native_window window) override;
+  void set_focus(native_window window) override;
+  void error_box(native_window owner, const wchar_t* text, const wchar_t* caption) override;
+};
+
+} // namespace s_core::s_app

@@ -1,0 +1,347 @@
+// The application object over fakes: its start-up and shutdown, the drawing
+// tick, the docked dialogs, device and packet events, buttons and modes.
+#include <gmock/gmock.h>
+
+#include <map>
+
+#include "panelset/controls/i_gui_button_ctrl.h"
+#include "shared/s_data_navigation.h"
+#include "tests/support/poll_until.h"
+#include "viewshell/tests/app/app_fixture.h"
+
+using namespace s_core;
+using namespace s_core::s_test;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsSubsetOf;
+using testing::Not;
+
+namespace {
+
+// What the application did at its shutdown, in order. The services' own
+// releases follow the main controller's (it holds them), so only whether
+// each went is told apart: `released` counts them.
+std::vector<std::string> shutdown_lines(const s_life& life, int* released = nullptr) {
+  std::vector<std::string> out;
+  int count = 0;
+  for (const std::string& l : life.lines) {
+    if (l == "main released" || l.find(" done") != std::string::npos || l.rfind("profile save", 0) == 0 ||
+        l.rfind("unlisten", 0) == 0)
+      out.push_back(l);
+    else if (l.find(" released") != std::string::npos)
+      ++count;
+  }
+  if (released)
+    *released = count;
+  return out;
+}
+
+class app_object : public app_fixture {};
+
+TEST_F(app_object, a_failed_start_gives_back_what_it_took_and_keeps_the_operators_profile) {
+  struct s_case {
+    e_fail fail;
+    bool dialogs;
+    bool init_ok;
+    std::vector<std::string> shutdown;
+  };
+  const s_case cases[] = {
+      {e_fail::create, true, false, {}},
+      {e_fail::init, true, false, {"main released"}},
+      {e_fail::init_modules, true, false, {"main released"}},
+      {e_fail::none, false, true, {"theme done", "main released"}}, // no dialogs' library
+      {e_fail::renderer, true, true, {"theme done", "renderer done", "main released"}},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(int(c.fail));
+    life.lines.clear();
+    std::filesystem::remove(m_root / "bin" / "dlgpack.so");
+    if (c.dialogs)
+      install_dialogs();
+    make(c.fail);
+    EXPECT_EQ(app->init(L"configuration.xml", &window, false), c.init_ok);
+    if (c.init_ok) {
+      EXPECT_FALSE(app->set_hwnd(nullptr));
+    }
+    app->done();
+    EXPECT_FALSE(app->housekeeping_running());
+    // Nothing was loaded, so nothing is written over the operator's file.
+    int released = 0;
+    EXPECT_THAT(shutdown_lines(life, &released), testing::ElementsAreArray(c.shutdown));
+    // Every service the controller made went with it.
+    EXPECT_EQ(released, c.fail == e_fail::create || c.fail == e_fail::init ? 0 : 5);
+    app->release();
+    app = nullptr;
+  }
+  EXPECT_TRUE(life.has("box Error: Please check your video drivers. See log file."));
+}
+
+TEST_F(app_object, starts_in_order_and_stops_in_the_reverse_order) {
+  s_device_journal devices;
+  auto* recorder = new s_test_device(devices, "REC");
+  auto* timedev = new s_test_device(devices, "TIME");
+  start(false, {{L"RECORDER", L"REC", recorder}, {L"TIMEDEV", L"TIME", timedev}});
+  EXPECT_THAT(life.lines, Contains("main init configuration.xml colours"));
+  EXPECT_TRUE(app->housekeeping_running());
+  EXPECT_EQ(recorder->callback, static_cast<s_devices::i_callback_device_obj*>(app));
+  EXPECT_EQ(timedev->callback, nullptr);
+  EXPECT_THAT(devices.lines(), Contains("TIME begin_work"));
+  // Without a sharing device the display program has live control.
+  const s_data::s_server_state_struct state = main->store->published.back();
+  EXPECT_EQ(state.mode, 2u);
+  EXPECT_EQ(state.last_byte, 0);
+  EXPECT_EQ(state.state, 0u);
+  const std::vector<std::string> started = life.lines;
+  const auto at = [&](const std::string& l) {
+    return std::find(started.begin(), started.end(), l) - started.begin();
+  };
+  EXPECT_LT(at("listen CFS1"), at("listen SSS1"));
+  EXPECT_LT(at("theme loader"), at("profile load " + s_platform::to_utf8(bin()) + "profile.dat"));
+
+  app->done();
+  // The profile file was absent, so the session's settings are kept in it.
+  int released = 0;
+  EXPECT_THAT(shutdown_lines(life, &released),
+              ElementsAre("profile save " + s_platform::to_utf8(bin()) + "profile.dat", "unlisten MES1",
+                          "unlisten SSS1", "unlisten SSR1", "unlisten CFS1", "theme done", "renderer done",
+                          "main released"));
+  EXPECT_EQ(released, 5);
+  EXPECT_EQ(recorder->callback, nullptr) << "no event reaches the application after done";
+  EXPECT_EQ(recorder->ref_count(), 1);
+  EXPECT_EQ(timedev->ref_count(), 1);
+  EXPECT_THAT(dialogs(), Contains("settings disconnect"));
+  // Every panel bound to the bundles was unbound as often.
+  std::map<std::string, int> bound;
+  for (const std::string& line : panel_journal()) {
+    const size_t space = line.find(' ');
+    const std::string call = line.substr(space + 1);
+    if (call == "connect" || call == "disconnect")
+      bound[line.substr(0, space)] += call == "connect" ? 1 : -1;
+  }
+  EXPECT_THAT(bound, testing::Contains(testing::Key("sounder")));
+  EXPECT_GE(bound.size(), 2u * 8) << "the data panels of both strips";
+  EXPECT_THAT(bound, testing::Each(testing::Pair(testing::_, 0)));
+  app->release();
+  app = nullptr;
+  EXPECT_THAT(dialogs(), Contains("destroy"));
+  recorder->release();
+  timedev->release();
+}
+
+TEST_F(app_object, an_unreadable_profile_file_is_not_written_over) {
+  std::ofstream(m_root / "bin" / "profile.dat") << "damaged";
+  start();
+  app->done();
+  EXPECT_THAT(life.lines, Not(Contains(testing::StartsWith("profile save"))));
+}
+
+TEST_F(app_object, the_embedded_screen_has_no_side_strip_and_saves_its_own_profile) {
+  start(true);
+  const s_gui::s_main_screen& s = app->screen();
+  EXPECT_EQ(s.side, nullptr);
+  EXPECT_EQ(s.main_page, nullptr);
+  EXPECT_EQ(s.tab, nullptr);
+  ASSERT_NE(s.main_column, nullptr);
+  EXPECT_EQ(app->server_state().mode, 1u);
+  EXPECT_FALSE(app->settings().view.extension_panel);
+  EXPECT_THAT(dialogs(), Contains("create settings embedded"));
+  app->done();
+  EXPECT_TRUE(life.has("profile save " + s_platform::to_utf8(bin()) + "profiles.dat"));
+}
+
+TEST_F(app_object, draws_only_when_invalidated_and_applies_a_theme_variant_after_a_drawn_frame) {
+  start();
+  app->on_timer(true);
+  const size_t presents = main->renderer->count(s_test::e_surface_op::present);
+  EXPECT_GT(presents, 0u);
+  // Nothing invalidated: no frame, and a chosen variant waits.
+  app->ctrl_bundle().s_chg_theme_dlgt.invoke(2, true);
+  app->screen().root->reset_invalidated();
+  app->on_timer(true);
+  EXPECT_EQ(main->renderer->count(s_test::e_surface_op::present), presents);
+  EXPECT_EQ(main->theme->variant(), 0);
+  EXPECT_EQ(app->pending_theme_variant(), 2);
+  app->on_paint();
+  app->on_timer(true);
+  EXPECT_EQ(main->renderer->count(s_test::e_surface_op::present), presents + 1);
+  EXPECT_EQ(main->theme->variant(), 2);
+  EXPECT_EQ(app->pending_theme_variant(), 255);
+  EXPECT_THAT(panel_journal(), Contains("sounder palette black_night_theme"));
+}
+
+TEST_F(app_object, the_docked_dialogs_share_the_right_edge) {
+  start();
+  const s_gui::s_main_screen& s = app->screen();
+  EXPECT_EQ(s.root->get_width(), 1000);
+  app->ctrl_bundle().s_settings_dlgt.invoke(true);
+  EXPECT_EQ(s.root->get_width(), 639);
+  EXPECT_THAT(dialogs(), Contains("settings move 639 0"));
+  EXPECT_THAT(checked(23), ElementsAre(1, 1, 1, 1));
+  // The screenshot chooser takes the place: still 361 narrower, not 722.
+  app->ctrl_bundle().s_screenshots_dlgt.invoke(1);
+  EXPECT_EQ(s.root->get_width(), 639);
+  EXPECT_FALSE(app->dialogs().settings()->is_visible());
+  EXPECT_TRUE(app->dialogs().screenshots()->is_visible());
+  EXPECT_THAT(checked(23), ElementsAre(0, 0, 0, 0));
+  // A resize keeps the docked column.
+  app->on_size(1200, 800);
+  EXPECT_EQ(s.root->get_width(), 839);
+  EXPECT_THAT(dialogs(), Contains("screenshots resize 361 800"));
+  // Hiding what is hidden changes nothing.
+  const size_t lines = dialogs().size();
+  app->ctrl_bundle().s_profile_dlgt.invoke(0);
+  EXPECT_EQ(dialogs().size(), lines);
+  app->ctrl_bundle().s_screenshots_dlgt.invoke(0);
+  EXPECT_EQ(s.root->get_width(), 1200);
+  EXPECT_TRUE(life.has("focus"));
+  // A size of zero changes nothing.
+  app->on_size(0, 500);
+  EXPECT_EQ(s.root->get_width(), 1200);
+}
+
+TEST_F(app_object, device_events_act_on_the_ui_thread_and_a_peers_palette_is_checked) {
+  s_device_journal devices;
+  auto* kosval = new s_test_device(devices, "KOS");
+  start(false, {{L"KOSVAL", L"KOS", kosval}});
+  devices.take();
+  s_variant v;
+  v.set_uchar(4);
+  app->on_device_event(L"KOS", L"set_pallete", &v);
+  v.set_int(2);
+  app->on_device_event(L"KOS", L"set_pallete", &v);
+  app->on_timer(true);
+  EXPECT_EQ(app->settings().view.theme_variant, 0) << "4 and a non-byte value change nothing";
+  v.set_uchar(2);
+  app->on_device_event(L"KOS", L"set_pallete", &v);
+  EXPECT_EQ(app->settings().view.theme_variant, 0) << "not before the UI thread's tick";
+  app->on_timer(true);
+  EXPECT_EQ(app->settings().view.theme_variant, 2);
+  EXPECT_THAT(devices.lines(), Not(Contains(testing::HasSubstr("send_pallete")))) << "not echoed to the peer";
+  // The operator's own change is sent to the bridge.
+  app->ctrl_bundle().s_chg_theme_dlgt.invoke(1, false);
+  EXPECT_THAT(devices.lines(), Contains("KOS send_pallete u8 1"));
+  app->done();
+  kosval->release();
+}
+
+TEST_F(app_object, a_state_request_is_answered_with_the_current_state) {
+  start();
+  const size_t before = main->store->published.size();
+  s_proto::i_packet* ssr = s_proto::create_packet(s_proto::packet_type::ssr1.code, 0, nullptr, 0);
+  s_proto::i_packet* sss = s_proto::create_packet(s_proto::packet_type::sss1.code, 0, nullptr, 0);
+  ASSERT_TRUE(ssr && sss);
+  app->on_packet(sss);
+  EXPECT_EQ(main->store->published.size(), before) << "SSS1 is ignored";
+  app->on_packet(ssr);
+  ASSERT_EQ(main->store->published.size(), before + 1);
+  EXPECT_EQ(main->store->published.back().mode, 2u);
+  ssr->release();
+  sss->release();
+}
+
+// A button as a panel passes it: its checked state after the click.
+class s_clicked final : public s_gui::s_gui_ctrl<s_gui::i_gui_button_ctrl> {
+public:
+  explicit s_clicked(bool down) : m_down(down) {}
+  void set_listener(s_gui::i_btn_listener*) override {}
+  void set_id(unsigned) override {}
+  unsigned get_id() override { return 0; }
+  void set_skin(s_graph::i_bitmap*, short, short, short, short, const s_gui::s_rect*) override {}
+  void set_icon(s_graph::i_bitmap*, const s_graph::s_sprite_cell*) override {}
+  void set_text_color(const s_gui::tpl_s_color<uint8_t>*, int) override {}
+  void set_toggle(bool) override {}
+  bool is_checked() override { return m_down; }
+  void set_checked(bool) override {}
+  void set_tooltip_text(const wchar_t*, int) override {}
+  void set_tooltip_ctrl(s_gui::i_gui_tooltip_ctrl*) override {}
+
+private:
+  bool m_down;
+};
+
+TEST_F(app_object, buttons_switch_modes_and_mirror_their_state) {
+  s_device_journal devices;
+  auto* recorder = new s_test_device(devices, "REC");
+  start(false, {{L"RECORDER", L"REC", recorder}});
+  devices.take();
+  // The look was applied before the recorder was found: button 2 waits for
+  // the next look (a theme change) to be enabled.
+  main->theme->set_variant(0);
+  s_clicked down(true), up(false);
+  // Recording refused while neither pinging nor playing: up everywhere.
+  app->on_button(&down, 2);
+  EXPECT_THAT(checked(2), ElementsAre(0, 0, 0, 0));
+  EXPECT_THAT(devices.lines(), Not(Contains(testing::StartsWith("REC start_record"))));
+  // Pinging: the player and slides buttons go off, the state says so.
+  app->on_button(&down, 7);
+  EXPECT_THAT(checked(7), ElementsAre(1, 0, 1, 0));
+  EXPECT_EQ(main->store->published.back().gate, 1);
+  app->on_button(&down, 2);
+  EXPECT_THAT(checked(2), ElementsAre(1, 0, 1, 0));
+  EXPECT_THAT(devices.lines(), Contains("REC start_record text"));
+  // Button 8 cycles the theme variants.
+  std::vector<int> variants;
+  for (int i = 0; i < 5; ++i) {
+    app->on_button(&up, 8);
+    variants.push_back(app->pending_theme_variant());
+    app->on_paint();
+    app->on_timer(true);
+  }
+  EXPECT_THAT(variants, ElementsAre(1, 2, 3, 0, 1));
+  app->done();
+  recorder->release();
+}
+
+TEST_F(app_object, the_same_control_page_twice_hides_the_control_panel) {
+  start();
+  const s_gui::s_main_screen& s = app->screen();
+  s_clicked up(false);
+  app->on_button(&up, 12);
+  EXPECT_TRUE(s.side_panels.control->is_visible());
+  EXPECT_TRUE(s.top_panels.control->is_visible());
+  app->on_button(&up, 13); // another page: stays
+  EXPECT_TRUE(s.side_panels.control->is_visible());
+  app->on_button(&up, 13);
+  EXPECT_FALSE(s.side_panels.control->is_visible());
+  EXPECT_FALSE(s.top_panels.control->is_visible());
+  EXPECT_FALSE(s.side_panels.play->is_visible());
+}
+
+TEST_F(app_object, slides_page_through_the_screenshot_list) {
+  start();
+  s_clicked down(true), up(false);
+  app->on_button(&down, 20);
+  EXPECT_TRUE(app->screen().screenshot->is_visible());
+  EXPECT_FALSE(app->screen().sounder->is_visible());
+  EXPECT_THAT(dialogs(), Contains(testing::StartsWith("screenshots open ")));
+  app->on_file_desc(L"/p/a.jpg", L"a");
+  app->on_file_desc(L"/p/b.jpg", L"b");
+  EXPECT_THAT(panel_journal(), Contains("screenshot show /p/a.jpg"));
+  app->on_button(&up, 1001); // first picture: nothing
+  EXPECT_EQ(app->screenshot_index(), 0u);
+  app->on_button(&up, 1002);
+  EXPECT_EQ(app->screenshot_index(), 1u);
+  app->on_button(&up, 1002); // last picture: nothing
+  EXPECT_EQ(app->screenshot_index(), 1u);
+  EXPECT_THAT(panel_journal(), Contains("screenshot show /p/b.jpg"));
+  app->on_button(&up, 20);
+  EXPECT_FALSE(app->screen().screenshot->is_visible());
+  EXPECT_THAT(dialogs(), Contains("screenshots clear"));
+}
+
+TEST_F(app_object, a_sounder_with_both_channels_gets_two_views_high_frequency_first) {
+  s_device_journal devices;
+  auto* sounder = new s_fake_sounder(devices, L"KTRB1", 2);
+  start(false, {{L"KTRBn", L"KTRB1", sounder}});
+  // The views were made at the build, before the test saw the journal:
+  // make them again as the player mode does.
+  panel_journal().clear();
+  app->ctrl_bundle().s_player_enable_dlgt.invoke(false);
+  EXPECT_THAT(panel_journal(),
+              testing::IsSupersetOf({"sounder add 'KTRB1' 1 200000 0 row 1",
+                                     "sounder add 'KTRB1' 0 50000 2 row 2", "sounder add '' 0 0 0 row 2"}));
+  app->done();
+  sounder->release();
+}
+
+} // namespace

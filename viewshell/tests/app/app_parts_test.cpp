@@ -1,0 +1,157 @@
+// The application's plain parts: folders, the housekeeping loop, the places
+// of the frequency panels, the button sets and the dialogs' loader.
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "tests/support/log_capture.h"
+#include "tests/support/poll_until.h"
+#include "viewshell/app/app_buttons.h"
+#include "viewshell/app/app_folders.h"
+#include "viewshell/app/s_echosounder_panels_mapper.h"
+#include "viewshell/app/s_housekeeping.h"
+#include "viewshell/app/s_windows_gui_mgr.h"
+#include "viewshell/tests/app/app_fixture.h"
+
+using namespace s_core;
+using namespace s_core::s_app;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+TEST(app_folders, derive_from_the_program_folder_and_the_user_data_folder) {
+  const std::wstring bin = L"/opt/kvr/bin/";
+  const std::wstring root = root_folder_of(bin);
+  EXPECT_EQ(root, L"/opt/kvr/");
+  EXPECT_EQ(profile_file_of(bin, false), L"/opt/kvr/bin/profile.dat");
+  EXPECT_EQ(profile_file_of(bin, true), L"/opt/kvr/bin/profiles.dat");
+  EXPECT_EQ(pictures_folder_of(root, L""), L"/opt/kvr/Data/Pictures/");
+  EXPECT_EQ(records_folder_of(root, L""), L"/opt/kvr/Data/EchoData/");
+  // A configured folder takes both, as it is.
+  EXPECT_EQ(pictures_folder_of(root, L"/srv/catch/"), L"/srv/catch/");
+  EXPECT_EQ(records_folder_of(root, L"/srv/catch/"), L"/srv/catch/");
+  EXPECT_EQ(profiles_folder_of(root), L"/opt/kvr/Profiles/");
+  EXPECT_EQ(screenshot_name_of(3, 11, 7, 5, 9), L"0311-0705-09.jpg");
+  EXPECT_EQ(root_folder_of(L"ab"), L"");
+}
+
+TEST(app_housekeeping, the_next_wait_is_the_period_less_the_work) {
+  struct s_case {
+    int64_t work;
+    unsigned wait;
+  };
+  for (const s_case& c : {s_case{0, 1000}, {300, 700}, {999, 1}, {1000, 0}, {1200, 0}, {-5, 1000}})
+    EXPECT_EQ(s_housekeeping::next_wait_ms(1000, c.work), c.wait) << c.work;
+}
+
+TEST(app_housekeeping, passes_keep_their_rhythm_and_stop_joins_at_once) {
+  std::atomic<int> passes{0};
+  std::atomic<int64_t> now{0};
+  std::vector<int64_t> starts;
+  std::mutex lock;
+  // Each pass "takes" 30 of its 40 ms on the injected clock.
+  s_housekeeping loop(
+      [&] {
+        std::lock_guard<std::mutex> l(lock);
+        starts.push_back(now.load());
+        now += 30;
+        ++passes;
+      },
+      40, [&] { return now.load(); });
+  ASSERT_TRUE(loop.start());
+  EXPECT_FALSE(loop.start()) << "one loop at a time";
+  ASSERT_TRUE(s_test::poll_until([&] { return passes >= 3; }, 10000));
+  const auto before = std::chrono::steady_clock::now();
+  loop.stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+  EXPECT_FALSE(loop.running());
+  const int after_stop = passes;
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(passes, after_stop);
+  loop.stop(); // a second stop is harmless
+}
+
+TEST(app_panels_mapper, channels_keep_their_rows_and_the_seventh_gets_none) {
+  s_gui::s_echosounder_panels_mapper mapper;
+  s_gui::s_freq_panel_place place;
+  std::vector<int> rows;
+  for (const wchar_t* id : {L"KTRB1", L"KTRB2", L"KTRB3", L"KTRB4"})
+    for (uint8_t ch : {1, 0}) {
+      mapper.place_of(id, ch, place);
+      rows.push_back(place.row);
+    }
+  // Six rows; the last sounder's two channels keep the sixth place.
+  EXPECT_THAT(rows, ElementsAre(1, 2, 3, 4, 5, 6, 6, 6));
+  mapper.place_of(L"KTRB2", 0, place);
+  EXPECT_EQ(place.row, 4) << "found again";
+  EXPECT_EQ(place.pos, 1);
+  mapper.clear_first_group();
+  mapper.place_of(L"KTRB4", 0, place);
+  EXPECT_EQ(place.row, 1) << "cleared entries are free again";
+}
+
+TEST(app_buttons, each_panel_gets_its_set_and_the_embedded_columns_lack_live_control) {
+  auto ids = [](e_button_set set, bool embedded) {
+    std::vector<unsigned> v;
+    for (const s_button_def& b : button_table)
+      if (button_in_set(b, set, embedded))
+        v.push_back(b.id);
+    return v;
+  };
+  EXPECT_THAT(ids(e_button_set::main_page, false), ElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 23));
+  EXPECT_THAT(ids(e_button_set::main_column, false), ElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 23));
+  EXPECT_THAT(ids(e_button_set::options_page, false),
+              ElementsAre(12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23));
+  EXPECT_THAT(ids(e_button_set::options_column, false),
+              ElementsAre(11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23));
+  EXPECT_THAT(ids(e_button_set::main_page, true), ElementsAre());
+  EXPECT_THAT(ids(e_button_set::main_column, true), ElementsAre(0, 1, 2, 4, 5, 6, 9, 10, 11, 23));
+  EXPECT_THAT(ids(e_button_set::options_column, true), ElementsAre(11, 12, 13, 17, 18, 19, 20, 21, 23));
+  std::vector<unsigned> play;
+  for (const s_button_def& b : play_buttons)
+    play.push_back(b.id);
+  EXPECT_THAT(play, ElementsAre(1003, 1001, 1000, 1002, 1004, 1005));
+}
+
+class app_dialogs : public s_test::app_fixture {};
+
+TEST_F(app_dialogs, the_library_is_loaded_from_the_program_folder_and_destroyed_before_unloading) {
+  install_dialogs();
+  {
+    s_windows_gui_mgr dialogs;
+    ASSERT_TRUE(dialogs.load(bin(), nullptr, true));
+    EXPECT_NE(dialogs.settings(), nullptr);
+    EXPECT_NE(dialogs.listfiles(), nullptr);
+    EXPECT_NE(dialogs.screenshots(), nullptr);
+    EXPECT_NE(dialogs.profiles(), nullptr);
+    EXPECT_TRUE(dialogs.has_exit_confirmation());
+    EXPECT_EQ(dialogs.exit_confirmation(), 1);
+  }
+  EXPECT_THAT(dialogs(), ElementsAre("create settings embedded", "exit confirmation", "destroy"));
+}
+
+TEST_F(app_dialogs, a_library_without_one_entry_point_fails_and_is_still_destroyed) {
+  install_dialogs(KVR_FAKE_DLGPACK_NO_EXIT);
+  s_test::s_log_capture log;
+  {
+    s_windows_gui_mgr dialogs;
+    EXPECT_FALSE(dialogs.load(bin(), nullptr, false));
+    EXPECT_FALSE(dialogs.has_exit_confirmation());
+  }
+  EXPECT_THAT(log.text(), HasSubstr("Cannot find library func: 'create_dlg_exit_file'"));
+  EXPECT_THAT(dialogs(), ElementsAre("create settings", "destroy"));
+}
+
+TEST_F(app_dialogs, a_missing_library_is_logged_with_the_system_error) {
+  s_test::s_log_capture log;
+  s_windows_gui_mgr dialogs;
+  EXPECT_FALSE(dialogs.load(bin(), nullptr, false));
+  EXPECT_THAT(log.text(), HasSubstr("Not loaded 'dlgpack.so', Err:'2'"));
+  EXPECT_EQ(dialogs.settings(), nullptr);
+}
+
+} // namespace
