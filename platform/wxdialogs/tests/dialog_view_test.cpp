@@ -112,6 +112,7 @@ TEST_F(dialog_view, children_come_from_the_resources_and_close_before_they_go) {
     i_dialog_view* b = view.create_child(910, 0, second);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
+    const s_test::s_wx_errors_expected missing_resource;
     EXPECT_EQ(view.create_child(999, 0, refused), nullptr);
     EXPECT_EQ(view.create_child(910, 4242, refused), nullptr); // no such parent control
     EXPECT_FALSE(a->window_shown());
@@ -191,7 +192,10 @@ TEST_F(dialog_view, a_modal_dialog_ends_as_its_buttons_and_logic_say) {
     EXPECT_EQ(journal, c.journal);
   }
   s_journal_logic missing(journal, "m");
-  EXPECT_EQ(runner.show(999, missing), e_dialog_end::not_created);
+  {
+    const s_test::s_wx_errors_expected missing_resource;
+    EXPECT_EQ(runner.show(999, missing), e_dialog_end::not_created);
+  }
 }
 
 } // namespace
