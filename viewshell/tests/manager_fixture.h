@@ -13,7 +13,7 @@
 #include "viewshell/core/s_echosounder_mgr.h"
 #include "viewshell/tests/fake_sound_player.h"
 #include "viewshell/tests/fake_sounder.h"
-#include "viewshell/tests/hub_recorder.h"
+#include "tests/support/hub_recorder.h"
 
 namespace s_core::s_test {
 

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <thread>
 
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -20,6 +19,7 @@
 #include "hosts/relaytray/tests/fake_tray.h"
 #include "hosts/relaytray/tests/relay_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/wx_session.h"
 
 using namespace s_core;
 using namespace s_core::s_relaytray;
@@ -56,16 +56,7 @@ protected:
 
   // Runs the event loop's work until `done` or five seconds passed.
   bool pump_until(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end)
-        return false;
-      wxTheApp->Yield(true);
-      wxTheApp->ProcessPendingEvents();
-      wxTheApp->ProcessIdle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return s_test::s_wx_session::pump_until(done, std::chrono::seconds(5));
   }
   // A moment of the event loop's work, for what must not happen.
   void pump() {

@@ -1,0 +1,313 @@
+// The control as a navigation-system host meets it, in this process on the
+// suite's X server: the library (copied into a program folder of its own,
+// beside the stand-in application, whose journal shows every call the
+// control makes) registers its class in the user's store, and a host
+// resolves "chartbridge.SndDlg", embeds the control in a window, sees it
+// draw, and releases it.
+#include <dlfcn.h>
+#include <gmock/gmock.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosts/chartbridge/component/component.h"
+#include "hosts/chartbridge/component/guid_text.h"
+#include "hosts/chartbridge/component/s_control_site.h"
+#include "hosts/chartbridge/component/store_file.h"
+#include "platform/dynlib.h"
+#include "platform/utf16.h"
+#include "tests/support/host_install.h"
+#include "tests/support/wx_session.h"
+#include "tests/support/x_display.h"
+
+using namespace s_core;
+using namespace s_core::s_component;
+using namespace s_core::s_test;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::wstring class_key = L"CLSID\\{F47E4EB0-CF5C-4AB0-A0F3-938CC3328FB9}";
+
+class control : public testing::Test {
+protected:
+  void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
+#endif
+    ASSERT_TRUE(m_session.started());
+    m_library = m_folder.install(KVR_CHARTBRIDGE, "chartbridge.so");
+    ::setenv("XDG_CONFIG_HOME", (m_folder.root() / "config").c_str(), 1);
+    ::setenv("KVR_FAKE_VIEWSHELL_JOURNAL", m_folder.journal().c_str(), 1);
+    options("");
+    m_frame =
+        new wxFrame(nullptr, wxID_ANY, "navigation host", wxPoint(60, 50), wxSize(400, 300), wxBORDER_NONE);
+    // A frame's only child fills it: the container sits on a panel of its own.
+    m_root = new wxPanel(m_frame);
+    m_container = new wxPanel(m_root, wxID_ANY, wxPoint(20, 10), wxSize(320, 240));
+    m_frame->Show();
+    ASSERT_TRUE(s_wx_session::pump_until([&] { return m_container->IsShownOnScreen(); }));
+  }
+  void TearDown() override {
+    m_sites.clear();
+    if (m_frame)
+      m_frame->Destroy();
+  }
+
+  void options(const std::string& text) {
+    ::setenv("KVR_FAKE_VIEWSHELL_OPTIONS", text.c_str(), 1);
+  }
+
+  // The library's entry points, loaded as a registrar would.
+  HRESULT call(const char* entry) {
+    s_platform::s_dynlib library;
+    if (!library.open(s_platform::from_utf8(m_library.string())))
+      return E_FAIL;
+    auto* function = library.function<HRESULT (*)()>(entry);
+    return function ? function() : E_FAIL;
+  }
+  fs::path store_path() const {
+    return m_folder.root() / "config" / "kvr700" / "components";
+  }
+  s_registry_store store() const {
+    s_registry_store store;
+    std::wstring error;
+    EXPECT_EQ(read_store(s_platform::from_utf8(store_path().string()), store, error), e_store_read::ok)
+        << s_platform::to_utf8(error);
+    return store;
+  }
+
+  // A host's site in the container; the embedding's result.
+  HRESULT embed(wxWindow* container = nullptr) {
+    m_sites.push_back(std::make_unique<s_control_site>(container ? container : m_container));
+    m_error.clear();
+    return m_sites.back()->embed(L"chartbridge.SndDlg", L"", m_error);
+  }
+  s_control_site& site(size_t i = 0) {
+    return *m_sites.at(i);
+  }
+
+  bool journal_has(const std::string& line) const {
+    return s_wx_session::pump_until([&] {
+      const std::vector<std::string> lines = m_folder.journal_lines();
+      return std::find(lines.begin(), lines.end(), line) != lines.end();
+    });
+  }
+  // The calls that start and stop the application.
+  std::vector<std::string> lifecycle() const {
+    std::vector<std::string> lines;
+    for (const std::string& line : m_folder.journal_lines())
+      if (line.rfind("on_", 0) != 0 && line != "drawn")
+        lines.push_back(line);
+    return lines;
+  }
+  bool library_mapped() const {
+    void* handle = ::dlopen(m_library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle)
+      ::dlclose(handle);
+    return handle != nullptr;
+  }
+
+  s_wx_session m_session;
+  s_host_install m_folder;
+  fs::path m_library;
+  wxFrame* m_frame = nullptr;
+  wxPanel* m_root = nullptr;
+  wxPanel* m_container = nullptr;
+  std::vector<std::unique_ptr<s_control_site>> m_sites;
+  std::wstring m_error;
+};
+
+TEST_F(control, registers_its_own_file_in_the_users_store_and_takes_it_out_again) {
+  // Somebody else's class, which must survive both.
+  s_registry_store before;
+  before.set_value(L"other.Control\\CLSID", L"", L"{00000000-0000-0000-0000-000000000001}");
+  std::wstring error;
+  ASSERT_TRUE(write_store(s_platform::from_utf8(store_path().string()), before, error));
+
+  ASSERT_EQ(call("DllRegisterServer"), S_OK);
+  ASSERT_EQ(call("DllRegisterServer"), S_OK); // again: nothing doubled
+  EXPECT_EQ(fs::status(store_path()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  const s_registry_store registered = store();
+  const std::wstring own = s_platform::from_utf8(fs::canonical(m_library).string());
+  struct s_value {
+    std::wstring key, name, value;
+  };
+  const std::wstring clsid = L"{F47E4EB0-CF5C-4AB0-A0F3-938CC3328FB9}";
+  const std::wstring appid = L"{F3993DF7-21D9-4B3F-85BE-9F28FFDDFAE8}";
+  const s_value values[] = {
+      {L"chartbridge.SndDlg.1", L"", L"SndDlg Class"},
+      {L"chartbridge.SndDlg.1\\CLSID", L"", clsid},
+      {L"chartbridge.SndDlg", L"", L"SndDlg Class"},
+      {L"chartbridge.SndDlg\\CLSID", L"", clsid},
+      {L"chartbridge.SndDlg\\CurVer", L"", L"chartbridge.SndDlg.1"},
+      {class_key, L"", L"SndDlg Class"},
+      {class_key, L"AppID", appid},
+      {class_key + L"\\ProgID", L"", L"chartbridge.SndDlg.1"},
+      {class_key + L"\\VersionIndependentProgID", L"", L"chartbridge.SndDlg"},
+      {class_key + L"\\InprocServer32", L"", own},
+      {class_key + L"\\InprocServer32", L"ThreadingModel", L"Apartment"},
+      {class_key + L"\\ToolboxBitmap32", L"", own + L", 103"},
+      {class_key + L"\\MiscStatus", L"", L"0"},
+      {class_key + L"\\MiscStatus\\1", L"", L"131473"},
+      {class_key + L"\\TypeLib", L"", L"{CB06401E-FA2F-49CC-BAAD-742E2C2E8A0A}"},
+      {class_key + L"\\Version", L"", L"1.0"},
+      {L"AppID\\" + appid, L"", L"chartbridge"},
+      {L"AppID\\chartbridge.DLL", L"AppID", appid},
+  };
+  for (const s_value& v : values) {
+    std::wstring value;
+    EXPECT_TRUE(registered.value(v.key, v.name, value)) << s_platform::to_utf8(v.key + L" " + v.name);
+    EXPECT_EQ(value, v.value) << s_platform::to_utf8(v.key + L" " + v.name);
+  }
+  EXPECT_TRUE(registered.has_key(class_key + L"\\Programmable"));
+  EXPECT_TRUE(registered.has_key(class_key + L"\\Control"));
+  EXPECT_EQ(registered.size(), std::size(values) + 2 + 1);
+
+  ASSERT_EQ(call("DllUnregisterServer"), S_OK);
+  const s_registry_store after = store();
+  EXPECT_EQ(after.text(), before.text());
+  // Nothing of the library is in use once the registrar let go of it.
+  EXPECT_FALSE(library_mapped());
+}
+
+TEST_F(control, a_host_embeds_the_control_sees_it_draw_and_releases_it) {
+  ASSERT_EQ(call("DllRegisterServer"), S_OK);
+  ASSERT_EQ(embed(), S_OK) << s_platform::to_utf8(m_error);
+  ASSERT_TRUE(journal_has("drawn"));
+  const std::string folder = m_folder.bin().string() + "/";
+  EXPECT_THAT(lifecycle(),
+              ElementsAre("create " + folder, "init configuration.xml no-window embedded", "set_hwnd"));
+  EXPECT_THAT(m_folder.journal_lines(), Contains("on_size 320 240"));
+  wxWindow* view = to_wx_window(site().control()->window());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetParent(), m_container);
+
+  // What it drew is on the screen, inside the host's window.
+  s_x_display x;
+  ASSERT_TRUE(x.is_open());
+  const wxPoint corner = view->ClientToScreen(wxPoint(0, 0));
+  const auto drawn = x.pixel(corner.x + 160, corner.y + 120);
+  EXPECT_EQ(std::vector<int>(drawn.begin(), drawn.end()), std::vector<int>({32, 160, 96}));
+
+  // A press gives the control the focus, then the capture.
+  wxMouseEvent press(wxEVT_LEFT_DOWN);
+  press.SetPosition(wxPoint(30, 40));
+  view->GetEventHandler()->ProcessEvent(press);
+  EXPECT_TRUE(view->HasCapture());
+  wxMouseEvent up(wxEVT_LEFT_UP);
+  up.SetPosition(wxPoint(30, 40));
+  view->GetEventHandler()->ProcessEvent(up);
+  EXPECT_TRUE(journal_has("on_lbutton_up 30 40 0"));
+  EXPECT_THAT(m_folder.journal_lines(), Contains("on_lbutton_down 30 40 1"));
+
+  // The host's window is resized: the control follows.
+  m_container->SetSize(300, 200);
+  EXPECT_TRUE(journal_has("on_size 300 200"));
+
+  site().release();
+  EXPECT_THAT(lifecycle(), ElementsAre("create " + folder, "init configuration.xml no-window embedded",
+                                       "set_hwnd", "done ticks:some frames:some", "release"));
+  EXPECT_THAT(m_folder.journal_lines(), Not(Contains(HasSubstr("after done"))));
+  // The log closed after the application went; the library is unloaded.
+  const std::string log = m_folder.log_text("merovax.log");
+  EXPECT_THAT(log, HasSubstr("Fake application released"));
+  EXPECT_FALSE(site().library_loaded());
+  EXPECT_FALSE(library_mapped());
+}
+
+TEST_F(control, an_application_that_cannot_start_leaves_an_empty_window) {
+  ASSERT_EQ(call("DllRegisterServer"), S_OK);
+  options("fail_init");
+  ASSERT_EQ(embed(), S_OK) << s_platform::to_utf8(m_error);
+  ASSERT_NE(site().control()->window(), nullptr);
+  // Not bound: no drawing tick.
+  s_wx_session::pump_until([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_THAT(m_folder.journal_lines(), Not(Contains("on_timer true")));
+  site().release();
+  EXPECT_THAT(lifecycle(), ElementsAre("create " + m_folder.bin().string() + "/",
+                                       "init configuration.xml no-window embedded",
+                                       "done ticks:none frames:none", "release"));
+}
+
+TEST_F(control, a_control_that_cannot_start_is_not_made) {
+  ASSERT_EQ(call("DllRegisterServer"), S_OK);
+  const std::string created = "create " + m_folder.bin().string() + "/";
+  struct s_case {
+    const char* options;
+    std::vector<std::string> lifecycle;
+  };
+  const s_case cases[] = {
+      {"fail_create", {"create refused"}},
+      {"fail_set_hwnd",
+       {created, "init configuration.xml no-window embedded", "set_hwnd", "done ticks:none frames:none",
+        "release"}},
+  };
+  for (const s_case& c : cases) {
+    fs::remove(m_folder.journal());
+    options(c.options);
+    EXPECT_EQ(embed(), E_FAIL) << c.options;
+    EXPECT_FALSE(m_error.empty());
+    EXPECT_EQ(m_sites.back()->control(), nullptr);
+    EXPECT_THAT(lifecycle(), ElementsAreArray(c.lifecycle)) << c.options;
+    EXPECT_FALSE(m_sites.back()->library_loaded()) << c.options;
+    // No window of the control is left in the host's.
+    EXPECT_TRUE(s_wx_session::pump_until([&] { return m_container->GetChildren().empty(); })) << c.options;
+  }
+  EXPECT_FALSE(m_folder.log_text("merovax.log").empty());
+}
+
+TEST_F(control, two_controls_in_one_host_share_the_log) {
+  ASSERT_EQ(call("DllRegisterServer"), S_OK);
+  auto* second = new wxPanel(m_root, wxID_ANY, wxPoint(20, 260), wxSize(100, 30));
+  ASSERT_EQ(embed(), S_OK);
+  ASSERT_EQ(embed(second), S_OK);
+  EXPECT_THAT(m_folder.journal_lines(), Contains("on_size 100 30"));
+  site(0).release();
+  EXPECT_TRUE(site(1).library_loaded());
+  site(1).release();
+  EXPECT_FALSE(site(1).library_loaded());
+  const std::string log = m_folder.log_text("merovax.log");
+  size_t released = 0;
+  for (size_t at = log.find("Fake application released"); at != std::string::npos;
+       at = log.find("Fake application released", at + 1))
+    ++released;
+  EXPECT_EQ(released, 2u);
+}
+
+TEST_F(control, a_store_pointing_elsewhere_loads_nothing) {
+  ASSERT_EQ(call("DllRegisterServer"), S_OK);
+  // The library's registered path replaced by one that is not its own.
+  const fs::path link = m_folder.bin() / "linked.so";
+  fs::create_symlink(m_library, link);
+  const fs::path open = m_folder.install(m_library, "open.so");
+  fs::permissions(open, fs::perms(0777));
+  for (const fs::path& elsewhere : {link, open, fs::path("chartbridge.so")}) {
+    s_registry_store tampered = store();
+    tampered.set_value(class_key + L"\\InprocServer32", L"", s_platform::from_utf8(elsewhere.string()));
+    std::wstring error;
+    ASSERT_TRUE(write_store(s_platform::from_utf8(store_path().string()), tampered, error));
+    EXPECT_EQ(embed(), REGDB_E_CLASSNOTREG) << elsewhere;
+    EXPECT_FALSE(m_error.empty()) << elsewhere;
+  }
+  // The store itself must be the user's alone.
+  fs::permissions(store_path(), fs::perms(0666));
+  EXPECT_EQ(embed(), REGDB_E_CLASSNOTREG);
+  EXPECT_THAT(s_platform::to_utf8(m_error), HasSubstr("another user"));
+  EXPECT_FALSE(fs::exists(m_folder.journal()));
+  EXPECT_FALSE(library_mapped());
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+#include "hosts/kvr-700/s_display_frame.h"
+
+#include <gtk/gtk.h>
+#include <wx/accel.h>
+#include <wx/app.h>
+#include <wx/display.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+
+#include "hosts/kvr-700/program_icon.h"
+
+namespace s_core::s_kvr700 {
+namespace {
+
+// The window never sees a double click: a second press is a press.
+constexpr s_viewhost::s_press_rule display_press_rule{.focus_then_capture = false,
+                                                      .double_click_is_press = true};
+
+} // namespace
+
+s_display_frame::s_display_frame()
+    : wxFrame(nullptr, wxID_ANY, "kvr-700", wxDefaultPosition, wxDefaultSize,
+              wxBORDER_NONE | wxCLIP_CHILDREN) {
+  // The window class "KVR700" for the window system, set before the window
+  // is made (the toolkit would give it the program's name).
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_window_set_wmclass(GTK_WINDOW(GetHandle()), "kvr-700", "KVR700");
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  SetIcons(program_icons());
+  // A thin border is drawn in this colour around the view.
+  SetBackgroundColour(*wxBLACK);
+  m_view = new s_viewhost::s_gl_canvas(this);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  m_view_item = sizer->Add(m_view, 1, wxEXPAND | wxALL, 0);
+  SetSizer(sizer);
+  m_events = std::make_unique<s_viewhost::s_view_events>(m_view, display_press_rule);
+
+  wxAcceleratorEntry exit_key(wxACCEL_ALT, 'X', exit_command);
+  SetAcceleratorTable(wxAcceleratorTable(1, &exit_key));
+  Bind(wxEVT_CLOSE_WINDOW, &s_display_frame::on_close_request, this);
+  Bind(wxEVT_MENU, &s_display_frame::on_exit_command, this, exit_command);
+  Bind(wxEVT_MOVE, &s_display_frame::on_move, this);
+  Bind(wxEVT_SYS_COLOUR_CHANGED, &s_display_frame::on_system_colours, this);
+}
+
+s_display_frame::~s_display_frame() {
+  // Before the view goes with the window's children.
+  m_events.reset();
+}
+
+void s_display_frame::set_app(i_viewshell* app) {
+  m_app = app;
+  m_events->set_app(app);
+}
+
+s_window_rect s_display_frame::screen() {
+  const wxSize size = wxGetDisplaySize();
+  return {0, 0, size.x, size.y};
+}
+
+s_window_rect s_display_frame::window_rect() {
+  const wxRect rect = GetRect();
+  return {rect.x, rect.y, rect.width, rect.height};
+}
+
+void s_display_frame::add_style(e_frame_style style) {
+  if (style == e_frame_style::thin_border) {
+    m_view_item->SetBorder(1);
+    Layout();
+  } else if (!HasFlag(wxRESIZE_BORDER)) {
+    SetWindowStyleFlag(GetWindowStyleFlag() | wxRESIZE_BORDER);
+  }
+}
+
+void s_display_frame::place(const s_window_rect& rect) {
+  // The toolkit reads -1 as "keep the current size"; a window is at least
+  // one pixel.
+  SetSize(rect.x, rect.y, std::max(rect.width, 1), std::max(rect.height, 1), wxSIZE_ALLOW_MINUS_ONE);
+  // The view gets its size now, not when the window system answers.
+  Layout();
+}
+
+void s_display_frame::begin_move() {
+  if (m_view->HasCapture())
+    m_view->ReleaseMouse();
+  CallAfter([this] {
+    const wxPoint pointer = wxGetMousePosition();
+    gtk_window_begin_move_drag(GTK_WINDOW(GetHandle()), 1, pointer.x, pointer.y, GDK_CURRENT_TIME);
+  });
+}
+
+void s_display_frame::post_close() {
+  CallAfter([] { wxTheApp->ExitMainLoop(); });
+}
+
+void s_display_frame::on_close_request(wxCloseEvent& event) {
+  // The window is not destroyed here: the application asks to close it
+  // once the operator confirmed the exit.
+  if (m_app)
+    m_app->on_close();
+  if (event.CanVeto())
+    event.Veto();
+  else
+    post_close();
+}
+
+void s_display_frame::on_exit_command(wxCommandEvent&) {
+  if (m_app)
+    m_app->on_close();
+}
+
+void s_display_frame::on_move(wxMoveEvent& event) {
+  event.Skip();
+  if (m_app) {
+    // The view's place on the screen, also while the window is hidden.
+    const wxPoint client = GetPosition() + m_view->GetPosition();
+    m_app->on_move(client.x, client.y);
+  }
+}
+
+void s_display_frame::on_system_colours(wxSysColourChangedEvent& event) {
+  event.Skip();
+  m_view->SetFocus();
+}
+
+} // namespace s_core::s_kvr700

@@ -1,0 +1,42 @@
+#include "hosts/kvr-700/s_kvr700_app.h"
+
+#include <X11/Xlib.h>
+
+#include "platform/paths.h"
+
+namespace s_core::s_kvr700 {
+
+s_kvr700_app::s_kvr700_app() {
+  SetAppName("kvr-700");
+}
+
+bool s_kvr700_app::OnInit() {
+  // A refused or failed start ends the program with 0 in OnRun, as a
+  // finished one does.
+  m_frame = new s_display_frame();
+  m_program = std::make_unique<s_display_program>(s_platform::program_folder());
+  m_started = m_program->start(*m_frame);
+  if (m_started) {
+    m_frame->Show();
+    m_frame->events().start_timer();
+  }
+  return true;
+}
+
+int s_kvr700_app::OnRun() {
+  const int code = m_started ? wxApp::OnRun() : 0;
+  m_program->shut_down();
+  m_program.reset();
+  // The window outlived the application, which drew into it to the end.
+  m_frame->Destroy();
+  m_frame = nullptr;
+  return code;
+}
+
+int run_display_program(int argc, char** argv) {
+  XInitThreads();
+  wxApp::SetInstance(new s_kvr700_app);
+  return wxEntry(argc, argv);
+}
+
+} // namespace s_core::s_kvr700

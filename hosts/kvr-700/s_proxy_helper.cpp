@@ -1,0 +1,62 @@
+#include "hosts/kvr-700/s_proxy_helper.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace s_core::s_kvr700 {
+namespace {
+
+int32_t clamped(int64_t value) {
+  return int32_t(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+} // namespace
+
+s_proxy_helper::s_proxy_helper(i_frame_port& frame) : m_frame(frame), m_saved(edges_of(frame.screen())) {}
+
+s_proxy_helper::s_edges s_proxy_helper::edges_of(const s_window_rect& rect) {
+  return {rect.x, rect.y, clamped(int64_t(rect.x) + rect.width), clamped(int64_t(rect.y) + rect.height)};
+}
+
+s_window_rect s_proxy_helper::rect_of(const s_edges& edges) {
+  return {edges.left, edges.top, clamped(int64_t(edges.right) - edges.left),
+          clamped(int64_t(edges.bottom) - edges.top)};
+}
+
+int s_proxy_helper::set_screen_mode(bool fullscreen, bool fixedscreen) {
+  m_fullscreen = fullscreen;
+  m_fixedscreen = fixedscreen;
+  m_frame.add_style(fullscreen || fixedscreen ? e_frame_style::thin_border : e_frame_style::sizing_frame);
+  m_frame.place(fullscreen ? m_frame.screen() : rect_of(m_saved));
+  return 1;
+}
+
+void s_proxy_helper::set_rect(const s_window_rect* rect) {
+  if (!rect)
+    return;
+  m_saved = edges_of(*rect);
+  set_screen_mode(m_fullscreen, m_fixedscreen);
+}
+
+void s_proxy_helper::get_window_rect(s_window_rect* rect) {
+  m_saved = edges_of(m_frame.window_rect());
+  if (rect)
+    *rect = rect_of(m_saved);
+}
+
+void s_proxy_helper::get_saved_rect(s_window_rect* rect) {
+  if (rect)
+    *rect = rect_of(m_saved);
+}
+
+void s_proxy_helper::begin_drag(bool pressed) {
+  if (pressed && !m_fixedscreen)
+    m_frame.begin_move();
+}
+
+void s_proxy_helper::close() {
+  m_frame.post_close();
+}
+
+} // namespace s_core::s_kvr700

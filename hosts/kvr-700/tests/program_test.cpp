@@ -1,0 +1,287 @@
+// The display program as the operator meets it, on the X server the suite
+// runs under: the program (with its error boxes printed, kvr700_probe.cpp)
+// is copied into a program folder of its own with the stand-in application,
+// whose journal shows every call the program makes; the test moves the
+// pointer, clicks, turns the wheel and types through the X server.
+#include <gmock/gmock.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "hosts/interlock/instance_check.h"
+#include "tests/support/host_install.h"
+#include "tests/support/poll_until.h"
+#include "tests/support/x_display.h"
+
+// Last: X's macros clash with the test framework's names.
+#include <X11/keysym.h>
+
+using namespace s_core;
+using namespace s_core::s_test;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+namespace {
+
+// Where the stand-in application puts the window (the profile's rectangle).
+constexpr s_screen_rect window_place{100, 80, 480, 360};
+constexpr int start_ms = 30000;
+constexpr int action_ms = 10000;
+
+// The installed program, started in the background.
+class s_program_run {
+public:
+  s_program_run(const s_host_install& folder, const std::string& options) {
+    int out[2];
+    if (::pipe(out) != 0)
+      return;
+    const std::string program = (folder.bin() / "kvr-700").string();
+    const std::string journal = folder.journal().string();
+    m_child = ::fork();
+    if (m_child == 0) {
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      ::close(out[1]);
+      ::setenv("KVR_FAKE_VIEWSHELL_JOURNAL", journal.c_str(), 1);
+      ::setenv("KVR_FAKE_VIEWSHELL_OPTIONS", options.c_str(), 1);
+      // Nothing of the user's: settings, desktop bus, leak reports of GTK.
+      ::setenv("HOME", folder.root().c_str(), 1);
+      ::setenv("NO_AT_BRIDGE", "1", 1);
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+      ::execlp("timeout", "timeout", "120", program.c_str(), nullptr);
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    m_output = out[0];
+  }
+  ~s_program_run() {
+    if (m_child > 0 && m_status < 0) {
+      ::kill(m_child, SIGKILL);
+      ::waitpid(m_child, nullptr, 0);
+    }
+    if (m_output >= 0)
+      ::close(m_output);
+  }
+  s_program_run(const s_program_run&) = delete;
+  s_program_run& operator=(const s_program_run&) = delete;
+
+  // The exit code once the program ended within the time, else -1.
+  int wait(int timeout_ms = action_ms) {
+    poll_until(
+        [&] {
+          int status = 0;
+          if (m_status < 0 && ::waitpid(m_child, &status, WNOHANG) == m_child)
+            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+          return m_status >= 0;
+        },
+        timeout_ms);
+    return m_status;
+  }
+  // What it printed (its error boxes), once it ended.
+  std::vector<std::string> output() {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(m_output, buffer, sizeof buffer)) > 0;)
+      text.append(buffer, size_t(n));
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+      const size_t end = text.find('\n', start);
+      lines.push_back(text.substr(start, end - start));
+      start = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+  }
+
+private:
+  pid_t m_child = -1;
+  int m_status = -1;
+  int m_output = -1;
+};
+
+class program : public testing::Test {
+protected:
+  void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
+#endif
+    ASSERT_TRUE(m_x.is_open()) << "no X display";
+    m_folder.install(KVR_KVR700_PROBE, "kvr-700");
+    // The test holds the programs' locks in this runtime folder too.
+    ::setenv("XDG_RUNTIME_DIR", m_folder.runtime().c_str(), 1);
+  }
+
+  // Whether the line comes, after the first `mark` lines.
+  bool journal_has(const std::string& line, int timeout_ms = action_ms, size_t mark = 0) const {
+    return poll_until(
+        [&] {
+          const std::vector<std::string> lines = m_folder.journal_lines();
+          return lines.size() > mark && std::find(lines.begin() + mark, lines.end(), line) != lines.end();
+        },
+        timeout_ms);
+  }
+  // Starts the program and waits for its first frame on the screen.
+  Window start(s_program_run& run) {
+    EXPECT_TRUE(journal_has("drawn", start_ms)) << testing::PrintToString(m_folder.journal_lines());
+    Window window = 0;
+    poll_until([&] { return (window = m_x.find_window("kvr-700")) != 0; }, action_ms);
+    return window;
+  }
+  void screen_point(int x, int y) const {
+    m_x.move_pointer(window_place.x + x, window_place.y + y);
+  }
+  // Moves the pointer to a client point and waits until the program heard
+  // of it; a move the server merged away is made again.
+  bool point_at(int x, int y) const {
+    const std::string heard = "on_mouse_move " + std::to_string(x) + " " + std::to_string(y);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      screen_point(x + 1, y);
+      screen_point(x, y);
+      if (journal_has(heard, action_ms / 10))
+        return true;
+    }
+    ADD_FAILURE() << testing::PrintToString(m_folder.journal_lines());
+    return false;
+  }
+
+  s_host_install m_folder;
+  s_x_display m_x;
+};
+
+TEST_F(program, starts_draws_forwards_the_mouse_and_ends_through_the_application) {
+  s_program_run run(m_folder, "");
+  const Window window = start(run);
+  ASSERT_NE(window, 0u);
+  const s_screen_rect placed = m_x.geometry(window);
+  EXPECT_EQ(std::vector<int>({placed.x, placed.y, placed.width, placed.height}),
+            std::vector<int>({window_place.x, window_place.y, window_place.width, window_place.height}));
+  EXPECT_THAT(m_x.class_hint(window), HasSubstr("KVR700"));
+  const std::vector<std::string> started = m_folder.journal_lines();
+  ASSERT_GE(started.size(), 3u);
+  EXPECT_EQ(started[0], "create " + m_folder.bin().string() + "/");
+  EXPECT_EQ(started[1], "init configuration.xml window standalone");
+  EXPECT_THAT(started, Contains("set_hwnd"));
+  EXPECT_THAT(started, Contains("on_size 480 360"));
+  EXPECT_THAT(started, Contains("on_timer true"));
+  // The frame the application drew is on the screen.
+  const auto drawn = m_x.pixel(window_place.x + 240, window_place.y + 180);
+  EXPECT_EQ(std::vector<int>(drawn.begin(), drawn.end()), std::vector<int>({32, 160, 96}));
+
+  // A click, in client coordinates with the keys held after each message.
+  ASSERT_TRUE(point_at(40, 30));
+  m_x.click();
+  EXPECT_TRUE(journal_has("on_lbutton_up 40 30 0"));
+  EXPECT_THAT(m_folder.journal_lines(), Contains("on_lbutton_down 40 30 1"));
+
+  // A drag that leaves the window to the left and top keeps the capture.
+  m_x.button(1, true);
+  screen_point(-10, -12);
+  EXPECT_TRUE(journal_has("on_mouse_move -10 -12"));
+  m_x.button(1, false);
+  EXPECT_TRUE(journal_has("on_lbutton_up -10 -12 0"));
+  // The drawing tick notices the pointer outside.
+  EXPECT_TRUE(journal_has("on_mouse_leave", action_ms, m_folder.journal_lines().size() - 1));
+
+  // A wheel turn towards the user, and a right click.
+  ASSERT_TRUE(point_at(50, 20));
+  m_x.click(5);
+  EXPECT_TRUE(journal_has("on_mouse_wheel 50 20 65416 0"));
+  m_x.click(3);
+  EXPECT_TRUE(journal_has("on_rbutton_up 50 20 0"));
+  EXPECT_THAT(m_folder.journal_lines(), Contains("on_rbutton_down 50 20 2"));
+
+  // Alt+x asks the application, which closes the window; the program ends.
+  m_x.focus(window);
+  m_x.type(XK_x, XK_Alt_L);
+  EXPECT_EQ(run.wait(), 0);
+  const std::vector<std::string> lines = m_folder.journal_lines();
+  ASSERT_GE(lines.size(), 3u);
+  // The loop ended, the timer stopped, then the application was done and
+  // released; the log closed last.
+  EXPECT_THAT(std::vector<std::string>(lines.end() - 3, lines.end()),
+              ElementsAre("on_close", "done ticks:some frames:some", "release"));
+  EXPECT_THAT(lines, Not(Contains(HasSubstr("after done"))));
+  const std::string log = m_folder.log_text("sounder.log");
+  EXPECT_THAT(log, HasSubstr("configuration set hwnd"));
+  EXPECT_THAT(log, HasSubstr("Fake application released"));
+  EXPECT_THAT(run.output(), IsEmpty());
+}
+
+TEST_F(program, a_refused_close_keeps_the_program_running) {
+  s_program_run run(m_folder, "refuse_close=1");
+  const Window window = start(run);
+  ASSERT_NE(window, 0u);
+  // The close box: the operator cancels the exit confirmation.
+  m_x.request_close(window);
+  ASSERT_TRUE(journal_has("on_close refused"));
+  // Still running: the next click is heard.
+  ASSERT_TRUE(point_at(60, 70));
+  m_x.click();
+  EXPECT_TRUE(journal_has("on_lbutton_up 60 70 0"));
+  m_x.focus(window);
+  m_x.type(XK_x, XK_Alt_L);
+  EXPECT_EQ(run.wait(), 0);
+  EXPECT_TRUE(journal_has("release"));
+}
+
+TEST_F(program, refuses_to_start_beside_a_running_program) {
+  struct s_case {
+    s_interlock::e_program running;
+    const char* box;
+  };
+  for (const s_case& c :
+       {s_case{s_interlock::e_program::display, "box: Error: Sounder application already runned!"},
+        s_case{s_interlock::e_program::configurator,
+               "box: Error: Verader adudidodudor runned!\\nYou should exit from Verader adudidodudor!"}}) {
+    const auto holder = s_interlock::check_start(c.running, m_folder.program_folder());
+    ASSERT_TRUE(holder.may_start) << s_platform::to_utf8(holder.message);
+    s_program_run run(m_folder, "");
+    EXPECT_EQ(run.wait(start_ms), 0);
+    EXPECT_THAT(run.output(), ElementsAre(c.box));
+  }
+  // Nothing started: no application, no log.
+  EXPECT_FALSE(std::filesystem::exists(m_folder.journal()));
+  EXPECT_FALSE(std::filesystem::exists(m_folder.log("sounder.log")));
+}
+
+TEST_F(program, a_failed_start_gives_back_what_it_took) {
+  struct s_case {
+    const char* options;
+    std::vector<std::string> lifecycle;
+  };
+  const std::string created = "create " + m_folder.bin().string() + "/";
+  const std::string init = "init configuration.xml window standalone";
+  const std::string done = "done ticks:none frames:none";
+  const s_case cases[] = {
+      {"fail_create", {"create refused"}},
+      {"fail_init", {created, init, done, "release"}},
+      {"fail_set_hwnd", {created, init, "set_hwnd", done, "release"}},
+  };
+  for (const s_case& c : cases) {
+    std::filesystem::remove(m_folder.journal());
+    s_program_run run(m_folder, c.options);
+    EXPECT_EQ(run.wait(start_ms), 0) << c.options;
+    std::vector<std::string> lifecycle;
+    for (const std::string& line : m_folder.journal_lines())
+      if (line.rfind("on_", 0) != 0)
+        lifecycle.push_back(line);
+    EXPECT_THAT(lifecycle, ElementsAreArray(c.lifecycle)) << c.options;
+    EXPECT_THAT(run.output(), IsEmpty()) << c.options;
+    // The log was opened, and closed after the application went.
+    const std::string log = m_folder.log_text("sounder.log");
+    EXPECT_FALSE(log.empty()) << c.options;
+    if (c.lifecycle.size() > 1)
+      EXPECT_THAT(log, HasSubstr("Fake application released")) << c.options;
+  }
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+// The view window's messages as the application hears them, for both
+// hosts' press rules: every journal line notes whether the window held the
+// mouse capture when the application heard the message (a release is
+// heard before the capture goes).
+#include <gmock/gmock.h>
+#include <wx/frame.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosts/viewhost/s_view_events.h"
+#include "tests/support/fake_viewshell.h"
+#include "tests/support/wx_session.h"
+
+using namespace s_core;
+using namespace s_core::s_viewhost;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::IsEmpty;
+
+namespace {
+
+constexpr s_press_rule display_rule{.focus_then_capture = false, .double_click_is_press = true};
+constexpr s_press_rule control_rule{.focus_then_capture = true, .double_click_is_press = false};
+
+class view_events : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_session.started());
+    m_frame = new wxFrame(nullptr, wxID_ANY, "view", wxPoint(40, 30), wxSize(200, 150), wxBORDER_NONE);
+    m_view = new wxWindow(m_frame, wxID_ANY);
+    m_frame->Show();
+    ASSERT_TRUE(s_test::s_wx_session::pump_until([&] { return m_view->IsShownOnScreen(); }));
+  }
+  void TearDown() override {
+    m_events.reset();
+    if (m_app)
+      m_app->release();
+    m_frame->Destroy();
+  }
+
+  void start(const s_press_rule& rule) {
+    m_events = std::make_unique<s_view_events>(m_view, rule);
+    m_app = new s_test::s_fake_viewshell(L"/opt/kvr700/bin/", {}, [this](const std::string& line) {
+      if (line.rfind("create", 0) != 0 && line != "release")
+        m_lines.push_back(line + (m_view->HasCapture() ? " [captured]" : ""));
+    });
+    m_events->set_app(m_app);
+  }
+
+  void send(wxEventType type, int x, int y, bool shift = false) {
+    wxMouseEvent event(type);
+    event.SetEventObject(m_view);
+    event.SetPosition(wxPoint(x, y));
+    event.SetShiftDown(shift);
+    m_view->GetEventHandler()->ProcessEvent(event);
+  }
+
+  s_test::s_wx_session m_session;
+  wxFrame* m_frame = nullptr;
+  wxWindow* m_view = nullptr;
+  std::unique_ptr<s_view_events> m_events;
+  s_test::s_fake_viewshell* m_app = nullptr;
+  std::vector<std::string> m_lines;
+};
+
+TEST_F(view_events, presses_follow_each_hosts_rule) {
+  struct s_case {
+    const char* host;
+    s_press_rule rule;
+    std::vector<std::string> lines;
+  };
+  const s_case cases[] = {
+      {"display program",
+       display_rule,
+       {"on_lbutton_down 10 20 1 [captured]", "on_lbutton_up 10 20 0 [captured]",
+        "on_lbutton_down 11 21 1 [captured]", "on_lbutton_up 11 21 0 [captured]", "on_rbutton_down 12 22 2",
+        "on_rbutton_up 12 22 0", "on_rbutton_down 13 23 2", "on_rbutton_up 13 23 0"}},
+      // The control takes the capture after the application heard the
+      // press, and none at a double click.
+      {"control",
+       control_rule,
+       {"on_lbutton_down 10 20 1", "on_lbutton_up 10 20 0 [captured]", "on_lbutton_down 11 21 1",
+        "on_lbutton_up 11 21 0", "on_rbutton_down 12 22 2", "on_rbutton_up 12 22 0",
+        "on_rbutton_down 13 23 2", "on_rbutton_up 13 23 0"}},
+  };
+  for (const s_case& c : cases) {
+    start(c.rule);
+    m_lines.clear();
+    send(wxEVT_LEFT_DOWN, 10, 20);
+    const bool captured_after_press = m_view->HasCapture();
+    send(wxEVT_LEFT_UP, 10, 20);
+    EXPECT_FALSE(m_view->HasCapture()) << c.host;
+    send(wxEVT_LEFT_DCLICK, 11, 21);
+    send(wxEVT_LEFT_UP, 11, 21);
+    send(wxEVT_RIGHT_DOWN, 12, 22);
+    send(wxEVT_RIGHT_UP, 12, 22);
+    send(wxEVT_RIGHT_DCLICK, 13, 23);
+    send(wxEVT_RIGHT_UP, 13, 23);
+    EXPECT_TRUE(captured_after_press) << c.host;
+    EXPECT_THAT(m_lines, ElementsAreArray(c.lines)) << c.host;
+    m_events.reset();
+    m_app->release();
+    m_app = nullptr;
+  }
+}
+
+TEST_F(view_events, moves_wheel_and_modifiers_reach_the_application) {
+  start(display_rule);
+  send(wxEVT_MOTION, -15, -3);
+  send(wxEVT_LEFT_DOWN, 5, 6, true);
+  send(wxEVT_LEFT_UP, 5, 6, true);
+  wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+  wheel.SetPosition(wxPoint(30, 40));
+  wheel.m_wheelRotation = -120;
+  wheel.m_wheelDelta = 120;
+  wheel.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+  wheel.SetControlDown(true);
+  m_view->GetEventHandler()->ProcessEvent(wheel);
+  // A sideways wheel is not the application's.
+  wheel.m_wheelAxis = wxMOUSE_WHEEL_HORIZONTAL;
+  m_view->GetEventHandler()->ProcessEvent(wheel);
+  EXPECT_THAT(m_lines, ElementsAre("on_mouse_move -15 -3", "on_lbutton_down 5 6 5 [captured]",
+                                   "on_lbutton_up 5 6 4 [captured]", "on_mouse_wheel 30 40 65416 8"));
+}
+
+TEST_F(view_events, size_and_paint_reach_the_application) {
+  start(display_rule);
+  m_frame->SetSize(220, 160);
+  ASSERT_TRUE(s_test::s_wx_session::pump_until([&] { return !m_lines.empty(); }));
+  EXPECT_EQ(m_lines.back(), "on_size 220 160");
+  m_lines.clear();
+  m_view->Refresh();
+  ASSERT_TRUE(s_test::s_wx_session::pump_until([&] { return !m_lines.empty(); }));
+  EXPECT_EQ(m_lines.front(), "on_paint");
+}
+
+TEST_F(view_events, the_tick_tells_of_a_pointer_outside_the_window) {
+  start(display_rule);
+  m_view->WarpPointer(50, 50);
+  m_events->tick();
+  m_view->WarpPointer(m_view->GetClientSize().x, m_view->GetClientSize().y);
+  m_events->tick();
+  EXPECT_THAT(m_lines, ElementsAre("on_timer true"));
+  m_view->WarpPointer(m_view->GetClientSize().x + 1, 10);
+  m_events->tick();
+  EXPECT_THAT(m_lines, ElementsAre("on_timer true", "on_mouse_leave"));
+}
+
+TEST_F(view_events, nothing_is_forwarded_without_an_application) {
+  start(display_rule);
+  m_events->set_app(nullptr);
+  send(wxEVT_LEFT_DOWN, 10, 20);
+  send(wxEVT_LEFT_UP, 10, 20);
+  m_events->tick();
+  m_frame->SetSize(210, 150);
+  s_test::s_wx_session::pump_until([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_THAT(m_lines, IsEmpty());
+  EXPECT_FALSE(m_view->HasCapture());
+}
+
+TEST_F(view_events, the_timer_ticks_every_five_milliseconds) {
+  start(display_rule);
+  m_events->start_timer();
+  ASSERT_TRUE(s_test::s_wx_session::pump_until([&] { return m_app->ticks() >= 20; }));
+  m_events->stop_timer();
+  const int ticks = m_app->ticks();
+  s_test::s_wx_session::pump_until([] { return false; }, std::chrono::milliseconds(50));
+  EXPECT_EQ(m_app->ticks(), ticks);
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+
+#include "panelset/echogram/s_scale_config.h"
+
+namespace s_core::s_gui {
+
+// The depth windows an echo view offers, in metres, shallowest first. An
+// echo line longer than the last one belongs to no view.
+inline constexpr double depth_ranges[] = {5,   10,  15,  20,  30,  40,  60,  80,
+                                          100, 150, 200, 300, 400, 600, 800, 1000};
+inline constexpr int depth_range_count = 16;
+inline constexpr double deepest_range = depth_ranges[depth_range_count - 1];
+
+// The scale columns the frequency panels give their views, each telling
+// `listener` when the operator moves it.
+//
+// An echo view's depth (key 1): the whole table, shifts 0 .. 1000 m.
+s_scale_config depth_scale_config(i_digit_listener* listener);
+// The extended view's depth (key 1): the first 8 ranges. Pelagic mode (0)
+// counts from the surface like a main view; bottom mode (1) counts up from
+// the bottom, its shift (at most 5 m) lifting the bottom into the window.
+s_scale_config extended_scale_config(i_digit_listener* listener, int mode);
+// The graph's water temperature (key 2): 5 .. 40 degrees, shifts -40 .. 40,
+// the values growing upwards; shown at range index 3.
+s_scale_config temperature_scale_config(i_digit_listener* listener);
+inline constexpr uint8_t temperature_range_index = 3;
+// The trawl graph's trawl depth (key 3): the depth table.
+s_scale_config trawl_depth_scale_config(i_digit_listener* listener);
+
+} // namespace s_core::s_gui

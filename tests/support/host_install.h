@@ -1,0 +1,89 @@
+#pragma once
+// A program folder for one host test, below the build's tests folder:
+// bin/ holds the build's core libraries (linked), the stand-in application
+// library in place of the real one, and what the test installs (the program
+// or the control, copied so that the folder it finds itself in is this
+// one); Logs/ lies beside bin/; a private runtime folder holds the
+// programs' message slots and a journal file receives the stand-in
+// application's calls. Needs KVR_BIN_DIR and KVR_FAKE_VIEWSHELL (the
+// stand-in's file).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/utf16.h"
+
+namespace s_core::s_test {
+
+class s_host_install {
+public:
+  s_host_install() {
+    namespace fs = std::filesystem;
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    m_root = fs::path(KVR_BIN_DIR).parent_path() / "tests" / "hosts" /
+             (std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" + test->name());
+    fs::remove_all(m_root);
+    fs::create_directories(bin());
+    fs::create_directories(m_root / "Logs");
+    // Slot names must fit a socket address: the runtime folder is short.
+    static int serial = 0;
+    m_runtime = fs::temp_directory_path() /
+                ("kvr-hosts-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    fs::remove_all(m_runtime);
+    fs::create_directories(m_runtime);
+    fs::permissions(m_runtime, fs::perms::owner_all);
+    for (const auto& entry : fs::directory_iterator(KVR_BIN_DIR)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.path().extension() == ".so" && name.rfind("lib", 0) == 0 && name != "libviewshell.so")
+        fs::create_symlink(entry.path(), bin() / name);
+    }
+    fs::create_symlink(KVR_FAKE_VIEWSHELL, bin() / "libviewshell.so");
+  }
+  ~s_host_install() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_root, ignored);
+    std::filesystem::remove_all(m_runtime, ignored);
+  }
+  s_host_install(const s_host_install&) = delete;
+  s_host_install& operator=(const s_host_install&) = delete;
+
+  std::filesystem::path root() const { return m_root; }
+  std::filesystem::path bin() const { return m_root / "bin"; }
+  std::filesystem::path runtime() const { return m_runtime; }
+  std::filesystem::path journal() const { return m_root / "journal.txt"; }
+  std::filesystem::path log(const std::string& name) const { return m_root / "Logs" / name; }
+  // The program folder as a program finds it: with its separator.
+  std::wstring program_folder() const { return s_platform::from_utf8(bin().string() + "/"); }
+
+  // Copies a built file into bin/ under `name`.
+  std::filesystem::path install(const std::filesystem::path& file, const std::string& name) const {
+    std::filesystem::copy_file(file, bin() / name);
+    return bin() / name;
+  }
+
+  std::vector<std::string> journal_lines() const { return lines_of(journal()); }
+  std::string log_text(const std::string& name) const {
+    std::ifstream in(log(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  static std::vector<std::string> lines_of(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+      lines.push_back(line);
+    return lines;
+  }
+
+private:
+  std::filesystem::path m_root;
+  std::filesystem::path m_runtime;
+};
+
+} // namespace s_core::s_test

@@ -1,0 +1,138 @@
+#pragma once
+// The test's own hand on the X display the programs run on (Xvfb): finds
+// their windows, reads pixels off the screen, and moves the pointer,
+// clicks, turns the wheel and types through the XTEST extension, as an
+// operator would. Every action is flushed to the server at once.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace s_core::s_test {
+
+struct s_screen_rect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+class s_x_display {
+public:
+  s_x_display() : m_display(XOpenDisplay(nullptr)) {}
+  ~s_x_display() {
+    if (m_display)
+      XCloseDisplay(m_display);
+  }
+  s_x_display(const s_x_display&) = delete;
+  s_x_display& operator=(const s_x_display&) = delete;
+
+  bool is_open() const { return m_display != nullptr; }
+  Display* display() const { return m_display; }
+
+  // A mapped top-level window titled `title`, or 0.
+  Window find_window(const std::string& title) const {
+    Window root = DefaultRootWindow(m_display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(m_display, root, &root, &parent, &children, &count))
+      return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+      XWindowAttributes attributes{};
+      char* name = nullptr;
+      if (XGetWindowAttributes(m_display, children[i], &attributes) && attributes.map_state == IsViewable &&
+          XFetchName(m_display, children[i], &name) && name) {
+        if (title == name)
+          found = children[i];
+      }
+      if (name)
+        XFree(name);
+    }
+    if (children)
+      XFree(children);
+    return found;
+  }
+
+  // The window's rectangle on the screen.
+  s_screen_rect geometry(Window window) const {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(m_display, window, &attributes);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+  }
+
+  // "name/class" of the window's WM_CLASS.
+  std::string class_hint(Window window) const {
+    XClassHint hint{};
+    if (!XGetClassHint(m_display, window, &hint))
+      return {};
+    std::string text =
+        std::string(hint.res_name ? hint.res_name : "") + "/" + (hint.res_class ? hint.res_class : "");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return text;
+  }
+
+  // R, G, B of a screen pixel.
+  std::array<uint8_t, 3> pixel(int x, int y) const {
+    std::array<uint8_t, 3> rgb{};
+    if (XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, 1, 1, AllPlanes, ZPixmap)) {
+      const unsigned long value = XGetPixel(image, 0, 0);
+      rgb = {uint8_t((value & image->red_mask) >> 16), uint8_t((value & image->green_mask) >> 8),
+             uint8_t(value & image->blue_mask)};
+      XDestroyImage(image);
+    }
+    return rgb;
+  }
+
+  void move_pointer(int x, int y) const {
+    XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+    XFlush(m_display);
+  }
+  // Button 1 left, 3 right, 4 and 5 the wheel away from and towards the user.
+  void button(unsigned button, bool press) const {
+    XTestFakeButtonEvent(m_display, button, press, CurrentTime);
+    XFlush(m_display);
+  }
+  void click(unsigned button_number = 1) const {
+    button(button_number, true);
+    button(button_number, false);
+  }
+  // A key with modifiers held: `modifier` (0 for none) goes down first.
+  void type(KeySym key, KeySym modifier = 0) const {
+    const KeyCode mod = modifier ? XKeysymToKeycode(m_display, modifier) : 0;
+    const KeyCode code = XKeysymToKeycode(m_display, key);
+    if (mod)
+      XTestFakeKeyEvent(m_display, mod, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    if (mod)
+      XTestFakeKeyEvent(m_display, mod, False, CurrentTime);
+    XFlush(m_display);
+  }
+  // The keyboard to this window, as a window manager gives it.
+  void focus(Window window) const {
+    XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);
+    XFlush(m_display);
+  }
+  // The window manager's close request (the close box).
+  void request_close(Window window) const {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, window, False, NoEventMask, &event);
+    XFlush(m_display);
+  }
+
+private:
+  Display* m_display;
+};
+
+} // namespace s_core::s_test
