@@ -109,3 +109,21 @@ function(kvr_tests_need_plugins)
     endforeach()
   endif()
 endfunction()
+
+# kvr_embed_xrc(target NAMESPACE ns NAME name FILES a.xrc ...): builds dialog
+# resources into the target as the table `ns::name`, which the target
+# declares itself (platform/wxdialogs/xrc_resources.h) and loads into its
+# s_xrc_resources.
+function(kvr_embed_xrc target)
+  cmake_parse_arguments(A "" "NAMESPACE;NAME" "FILES" ${ARGN})
+  set(script ${CMAKE_SOURCE_DIR}/platform/wxdialogs/embed_xrc.cmake)
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}.cpp)
+  list(SORT A_FILES)
+  string(REPLACE ";" "|" inputs "${A_FILES}")
+  add_custom_command(OUTPUT ${source}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${source} -DINPUTS=${inputs} -DNAMESPACE=${A_NAMESPACE} -DNAME=${A_NAME}
+            -P ${script}
+    DEPENDS ${A_FILES} ${script}
+    COMMENT "Embedding the dialog resources of ${target}" VERBATIM)
+  target_sources(${target} PRIVATE ${source})
+endfunction()

@@ -302,4 +302,34 @@ std::wstring format_conversions(const wchar_t* format) {
   return out;
 }
 
+std::wstring format_checked(size_t limit, const wchar_t* format, const wchar_t* conversions, ...) {
+  const std::wstring text = format ? format : L"";
+  const std::wstring expected = conversions ? conversions : L"";
+  std::wstring used;
+  if (format_conversions(text.c_str()) == expected) {
+    used = text;
+  } else {
+    // The text as plain characters, then one conversion per argument.
+    for (wchar_t c : text)
+      used += c == L'%' ? std::wstring(L"%%") : std::wstring(1, c);
+    for (size_t i = 0; i < expected.size(); ++i) {
+      const wchar_t letter = expected[i];
+      if (letter == L'*')
+        return text.substr(0, limit); // no room for a width argument here
+      used += L" %";
+      if ((letter == L'l' || letter == L'L') && i + 1 < expected.size()) {
+        used += letter == L'l' ? L"ll" : L"L";
+        used += expected[++i];
+      } else {
+        used += letter;
+      }
+    }
+  }
+  va_list args;
+  va_start(args, conversions);
+  std::wstring out = vformat_wide(limit, used.c_str(), args);
+  va_end(args);
+  return out;
+}
+
 } // namespace s_core::s_platform

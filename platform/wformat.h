@@ -32,4 +32,12 @@ std::wstring format_wide(size_t limit, const wchar_t* format, ...);
 //   letter ("%y", "%w*s") are printed as text and give nothing.
 std::wstring format_conversions(const wchar_t* format);
 
+// A format from outside (a language pack) filled with arguments of the kinds
+// `conversions` names, as format_conversions gives them ("sd": a wide text,
+// then an int). A format that takes any other arguments is never used as
+// one: its text is shown as it stands, followed by each argument after a
+// blank, so nothing the caller passed is lost and nothing it did not pass is
+// read. Null counts as an empty text.
+std::wstring format_checked(size_t limit, const wchar_t* format, const wchar_t* conversions, ...);
+
 } // namespace s_core::s_platform

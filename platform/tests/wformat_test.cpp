@@ -84,3 +84,25 @@ TEST(wformat, conversions_of_a_format_for_checking_outside_texts) {
   for (const auto& r : rows)
     EXPECT_EQ(format_conversions(r.format), r.letters) << r.format;
 }
+
+// A text from a language pack fills in only when it takes exactly what the
+// caller passes; otherwise it is shown as plain text with the arguments.
+TEST(wformat, outside_formats_are_used_only_when_they_take_what_is_passed) {
+  const struct {
+    const wchar_t* format;
+    const wchar_t* shown;
+  } rows[] = {
+      {L"Cannot delete '%s', error %d", L"Cannot delete '/p/a.dat', error -1"},
+      {L"Cannot delete, error %d and '%s'", L"Cannot delete, error %d and '%s' /p/a.dat -1"},
+      {L"Cannot delete %s %s %n", L"Cannot delete %s %s %n /p/a.dat -1"},
+      {L"100% sure", L"100% sure /p/a.dat -1"},
+      {L"", L" /p/a.dat -1"},
+      {nullptr, L" /p/a.dat -1"},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(format_checked(200, r.format, L"sd", L"/p/a.dat", -1), r.shown)
+        << (r.format ? r.format : L"null");
+  EXPECT_EQ(format_checked(200, L"%lld bytes", L"ld", int64_t(1) << 40), L"1099511627776 bytes");
+  EXPECT_EQ(format_checked(200, L"%s", L"ld", int64_t(1) << 40), L"%s 1099511627776");
+  EXPECT_EQ(format_checked(8, L"long text %s", L"s", L"x"), L"long tex");
+}

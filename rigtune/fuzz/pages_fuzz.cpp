@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "rigtune/pages/data_exchange.h"
+#include "platform/wxdialogs/data_exchange.h"
 #include "rigtune/pages/link_params.h"
 #include "rigtune/pages/monitor_feed.h"
 

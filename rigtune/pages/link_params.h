@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "rigtune/pages/dialog_view.h"
+#include "rigtune/pages/dialogs.h"
 
 // The port field and parameter text of a link entry as the port dialogs
 // write and read them.

@@ -1,8 +1,8 @@
 #include "rigtune/pages/network_pages.h"
 
+#include "platform/wxdialogs/data_exchange.h"
 #include "rigtune/core/module_tables.h"
 #include "rigtune/core/s_main_tuner.h"
-#include "rigtune/pages/data_exchange.h"
 #include "rigtune/pages/link_params.h"
 
 namespace s_core::s_rigtune {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/wxdialogs/data_exchange.h"
 #include "rigtune/core/s_main_tuner.h"
-#include "rigtune/pages/data_exchange.h"
 #include "shared/i_link.h"
 
 namespace s_core::s_rigtune {

@@ -4,7 +4,7 @@
 
 #include "rigtune/core/tuner_listeners.h"
 #include "rigtune/core/tuner_records.h"
-#include "rigtune/pages/dialog_view.h"
+#include "rigtune/pages/dialogs.h"
 
 namespace s_core::s_rigtune {
 

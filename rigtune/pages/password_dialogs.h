@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "rigtune/pages/dialog_view.h"
+#include "rigtune/pages/dialogs.h"
 
 // The service password prompt at start-up and the dialog that changes the
 // password. Passwords are compared exactly, letter case included.

@@ -3,9 +3,9 @@
 #include "platform/decimal_text.h"
 #include "platform/mailslot.h"
 #include "platform/wformat.h"
+#include "platform/wxdialogs/data_exchange.h"
 #include "rigtune/core/module_tables.h"
 #include "rigtune/core/s_main_tuner.h"
-#include "rigtune/pages/data_exchange.h"
 #include "rigtune/pages/link_params.h"
 #include "shared/i_link.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "rigtune/core/tuner_listeners.h"
-#include "rigtune/pages/dialog_view.h"
+#include "rigtune/pages/dialogs.h"
 #include "shared/config_records.h"
 #include "shared/i_link_enumerator.h"
 

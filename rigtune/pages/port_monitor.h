@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "rigtune/core/tuner_listeners.h"
-#include "rigtune/pages/dialog_view.h"
+#include "rigtune/pages/dialogs.h"
 #include "rigtune/pages/monitor_feed.h"
 
 namespace s_core::s_io {

@@ -2,7 +2,7 @@
 #include <functional>
 #include <utility>
 
-#include "rigtune/pages/dialog_view.h"
+#include "rigtune/pages/dialogs.h"
 
 namespace s_core::s_rigtune {
 

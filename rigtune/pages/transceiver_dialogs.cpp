@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "platform/decimal_text.h"
+#include "platform/wxdialogs/data_exchange.h"
 #include "rigtune/core/steinhart_hart.h"
-#include "rigtune/pages/data_exchange.h"
 
 namespace s_core::s_rigtune {
 namespace {

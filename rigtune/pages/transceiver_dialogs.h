@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "rigtune/pages/dialog_view.h"
+#include "rigtune/pages/dialogs.h"
 
 // The service dialogs of the Transceivers page: a new address, a new user
 // frequency, a thermistor calibration, and the thermistor model with the

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "rigtune/core/tuner_listeners.h"
-#include "rigtune/pages/dialog_view.h"
+#include "rigtune/pages/dialogs.h"
 
 namespace s_core::s_rigtune {
 

@@ -1,35 +1,23 @@
 #include "rigtune/ui/rigtune_app.h"
 
-#include <wx/mstream.h>
-#include <wx/xml/xml.h>
-#include <wx/xrc/xmlres.h>
-
-#include <cstring>
-
 #include "rigtune/pages/module_files.h"
-#include "rigtune/ui/ip_address_ctrl.h"
-#include "rigtune/ui/xrc_documents.h"
 
 namespace s_core::s_rigtune {
 
-void load_rigtune_resources() {
-  wxXmlResource* resources = wxXmlResource::Get();
-  resources->InitAllHandlers();
-  resources->AddHandler(new s_ip_address_xrc_handler);
-  for (unsigned i = 0; i < xrc_document_count; ++i) {
-    const s_xrc_document& document = xrc_documents[i];
-    wxMemoryInputStream stream(document.text, std::strlen(document.text));
-    auto* xml = new wxXmlDocument;
-    if (xml->Load(stream))
-      resources->LoadDocument(xml, document.name); // takes the document
-    else
-      delete xml;
-  }
+extern const s_xrc_table rigtune_xrc;
+
+const s_xrc_resources& rigtune_resources() {
+  static s_xrc_resources* const resources = [] {
+    auto* made = new s_xrc_resources;
+    made->load(rigtune_xrc);
+    return made;
+  }();
+  return *resources;
 }
 
 bool s_rigtune_app::OnInit() {
   SetAppName("rigtune");
-  load_rigtune_resources();
+  rigtune_resources();
   return true;
 }
 

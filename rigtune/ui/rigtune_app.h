@@ -1,6 +1,7 @@
 #pragma once
 #include <wx/app.h>
 
+#include "platform/wxdialogs/xrc_resources.h"
 #include "rigtune/ui/wx_shell_ui.h"
 
 namespace s_core::s_rigtune {
@@ -16,7 +17,8 @@ protected:
   s_wx_shell_ui m_ui;
 };
 
-// Makes the dialog resources known to the framework.
-void load_rigtune_resources();
+// The utility's dialog resources, made at the first call (after the toolkit
+// has started) and kept for the rest of the run.
+const s_xrc_resources& rigtune_resources();
 
 } // namespace s_core::s_rigtune

@@ -8,20 +8,17 @@
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
+#include "platform/wxdialogs/modal_boxes.h"
+#include "platform/wxdialogs/wx_dialog_view.h"
+#include "platform/wxdialogs/xrc_resources.h"
 #include "rigtune/pages/property_sheet.h"
-#include "rigtune/ui/modal_boxes.h"
-#include "rigtune/ui/wx_dialog_runner.h"
-#include "rigtune/ui/wx_dialog_view.h"
+#include "rigtune/ui/rigtune_app.h"
 
 namespace s_core::s_rigtune {
 namespace {
 
 constexpr int about_template = 100;
 constexpr int nmea_tab_host = 1002; // the tab control of the Sensors page
-
-wxString resource_name(int template_id) {
-  return wxString::Format("%d", template_id);
-}
 
 } // namespace
 
@@ -32,13 +29,13 @@ s_wx_sheet::s_wx_sheet(s_property_sheet& sheet) : m_sheet(sheet) {
 
   wxBookCtrlBase* book = GetBookCtrl();
   for (const s_property_sheet::s_entry& entry : m_sheet.pages()) {
-    wxPanel* panel = wxXmlResource::Get()->LoadPanel(book, resource_name(entry.template_id));
+    wxPanel* panel = rigtune_resources().load_panel(book, entry.template_id);
     if (!panel)
       panel = new wxPanel(book);
     if (entry.hosted_template) {
       // The page's controls sit on the one tab of a tab control.
       if (auto* tabs = dynamic_cast<wxNotebook*>(panel->FindWindow(nmea_tab_host)))
-        if (wxPanel* hosted = wxXmlResource::Get()->LoadPanel(tabs, resource_name(entry.hosted_template)))
+        if (wxPanel* hosted = rigtune_resources().load_panel(tabs, entry.hosted_template))
           tabs->AddPage(hosted, "NMEA Properties");
     }
     book->AddPage(panel, entry.title);
@@ -122,7 +119,7 @@ void s_wx_sheet::on_apply(wxCommandEvent&) {
 }
 
 void s_wx_sheet::on_about(wxCommandEvent&) {
-  if (wxDialog* about = load_dialog(this, about_template)) {
+  if (wxDialog* about = rigtune_resources().load_dialog(this, about_template)) {
     about->ShowModal();
     about->Destroy();
   }

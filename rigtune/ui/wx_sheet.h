@@ -5,10 +5,14 @@
 #include <memory>
 #include <vector>
 
+namespace s_core::s_dialogs {
+class s_wx_dialog_view;
+}
+
 namespace s_core::s_rigtune {
 
 class s_property_sheet;
-class s_wx_dialog_view;
+using s_dialogs::s_wx_dialog_view;
 
 // The property sheet's window: the six pages in a list beside them, OK,
 // Cancel and Apply, and the about box. A page's window is made with the

@@ -1,11 +1,11 @@
 #include "rigtune/ui/wx_shell_ui.h"
 
 #include <wx/app.h>
-#include <wx/config.h>
 #include <wx/msgdlg.h>
 
-#include "rigtune/core/service_password.h"
-#include "rigtune/ui/modal_boxes.h"
+#include "platform/wxdialogs/modal_boxes.h"
+#include "rigtune/core/factory_password_setting.h"
+#include "rigtune/ui/rigtune_app.h"
 #include "rigtune/ui/wx_sheet.h"
 
 namespace s_core::s_rigtune {
@@ -22,16 +22,22 @@ void s_wx_shell_ui::show_warning(const std::wstring& text) {
   modal_boxes().message(text, caption_warning, wxOK | wxICON_WARNING, wxTheApp->GetTopWindow());
 }
 
+i_dialog_runner& s_wx_shell_ui::runner() {
+  if (!m_runner)
+    m_runner.emplace(rigtune_resources());
+  return *m_runner;
+}
+
 std::wstring s_wx_shell_ui::factory_password() {
-  wxConfig settings(wxTheApp->GetAppName(), settings_vendor);
-  return settings.Read(factory_password_key, wxString(factory_service_password)).ToStdWstring();
+  return factory_password_setting();
 }
 
 void s_wx_shell_ui::run_sheet(s_property_sheet& sheet) {
   s_wx_sheet window(sheet);
-  m_runner.set_parent(&window);
+  runner();
+  m_runner->set_parent(&window);
   window.run();
-  m_runner.set_parent(nullptr);
+  m_runner->set_parent(nullptr);
 }
 
 } // namespace s_core::s_rigtune

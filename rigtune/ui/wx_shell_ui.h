@@ -1,21 +1,19 @@
 #pragma once
+#include <optional>
+
+#include "platform/wxdialogs/wx_dialog_runner.h"
 #include "rigtune/pages/utility_shell.h"
-#include "rigtune/ui/wx_dialog_runner.h"
 
 namespace s_core::s_rigtune {
 
 // The shell's widgets: message boxes, the dialogs of the resources and the
-// property sheet's window. The factory service password setting lives with
-// the utility's framework settings ("Zorvik"), under the key
-// "factory_service_password".
+// property sheet's window; the factory service password is the setting of
+// rigtune/core/factory_password_setting.h.
 class s_wx_shell_ui final : public i_shell_ui, private i_user_messages {
 public:
-  static constexpr char settings_vendor[] = "Zorvik";
-  static constexpr char factory_password_key[] = "factory_service_password";
-
   void show_start_error(const std::wstring& text) override;
   i_user_messages& user_messages() override { return *this; }
-  i_dialog_runner& runner() override { return m_runner; }
+  i_dialog_runner& runner() override;
   std::wstring factory_password() override;
   void run_sheet(s_property_sheet& sheet) override;
 
@@ -23,7 +21,8 @@ private:
   void show_error(const std::wstring& text) override;
   void show_warning(const std::wstring& text) override;
 
-  s_wx_dialog_runner m_runner;
+  // Made at the first use: the resources exist once the toolkit runs.
+  std::optional<s_wx_dialog_runner> m_runner;
 };
 
 } // namespace s_core::s_rigtune

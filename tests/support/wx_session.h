@@ -1,13 +1,14 @@
 #pragma once
 // The toolkit running inside a test process (under Xvfb): an application
-// object started without a main loop, and helpers that run the event loop's
-// work until a condition holds. One session per test.
+// object started without a main loop, and the event loop's work run until a
+// condition holds. One session per test.
 #include <wx/app.h>
 #include <wx/init.h>
 
 #include <chrono>
 #include <functional>
-#include <thread>
+
+#include "tests/support/wx_pump.h"
 
 namespace s_core::s_test {
 
@@ -24,7 +25,7 @@ public:
     if (!m_started)
       return;
     // Windows destroyed by the test go now, while the toolkit is up.
-    pump_until([] { return false; }, std::chrono::milliseconds(50));
+    pump(50);
     wxTheApp->OnExit();
     wxEntryCleanup();
   }
@@ -36,16 +37,7 @@ public:
   // Runs the event loop's work until `done` holds or `limit` passed.
   static bool pump_until(const std::function<bool()>& done,
                          std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end)
-        return false;
-      wxTheApp->Yield(true);
-      wxTheApp->ProcessPendingEvents();
-      wxTheApp->ProcessIdle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return s_test::pump_until(done, static_cast<int>(limit.count()));
   }
 
 private:

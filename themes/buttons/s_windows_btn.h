@@ -14,9 +14,10 @@ class i_theme_mgr;
 // tells when focus, enabled state or the pressed look change. The skin
 // picture "bmp_btn_small" holds six state images side by side; each is cut
 // into nine pieces by borders of 9 pixels and stretched over the button so
-// its corners keep their size. Only the manager that made it (with system
-// colours changed) creates one; it reloads the skin at every variant
-// change. UI thread only.
+// its corners keep their size. It is made for a manager that changes system
+// colours: by that manager's creation hook (which reloads the skin at every
+// variant change), or by the settings dialogs over the manager they are
+// given (which reload it at every change of its palette). UI thread only.
 class s_windows_btn {
 public:
   enum e_state : int {

@@ -10,7 +10,6 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/tglbtn.h>
-#include <wx/xrc/xmlres.h>
 
 #include "hosts/relaytray/gui/program_icon.h"
 #include "hosts/relaytray/gui/relaytray_resources.h"
@@ -31,8 +30,7 @@ constexpr int status_width = 360;
 CProxyKVRDlg::CProxyKVRDlg(const s_setup& setup)
     : m_setup(setup), m_core(std::make_unique<s_relay_core>(this, s_relay_core::real_factories, setup.pace)),
       m_controls(*m_core) {
-  load_dialog_resources();
-  wxXmlResource::Get()->LoadDialog(this, nullptr, wxString::Format("%d", id_relay_dialog));
+  dialog_resources().load_dialog(this, nullptr, id_relay_dialog);
   SetIcons(program_icons());
 
   m_tray = std::make_unique<s_icon_tray>([this] { toggle_shown(); }, [this] { show_about(); });
@@ -142,7 +140,7 @@ void CProxyKVRDlg::on_close(wxCloseEvent& event) {
 
 std::unique_ptr<wxDialog> CProxyKVRDlg::make_about_box() {
   auto about = std::make_unique<wxDialog>();
-  wxXmlResource::Get()->LoadDialog(about.get(), this, wxString::Format("%d", id_about_dialog));
+  dialog_resources().load_dialog(about.get(), this, id_about_dialog);
   if (auto* icon = dynamic_cast<wxStaticBitmap*>(about->FindWindow(id_about_icon)))
     icon->SetBitmap(program_bitmap(32));
   if (wxSizer* sizer = about->GetSizer())

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/wxdialogs/xrc_resources.h"
 
 namespace s_core::s_relaytray {
 
@@ -20,11 +21,8 @@ enum e_resource_id : int {
   id_about_icon = 1011, // the program icon in the About box
 };
 
-// The text of relaytray.xrc, built into the program.
-extern const char* const dialog_resources;
-
-// Puts the dialogs into wxXmlResource (once); false when the text does not
-// parse, which only a broken build can cause.
-bool load_dialog_resources();
+// The dialogs of relaytray.xrc, made at the first call (after the toolkit has
+// started) and kept for the rest of the run.
+const s_dialogs::s_xrc_resources& dialog_resources();
 
 } // namespace s_core::s_relaytray

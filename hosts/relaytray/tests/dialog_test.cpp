@@ -19,11 +19,12 @@
 #include "hosts/relaytray/tests/fake_tray.h"
 #include "hosts/relaytray/tests/relay_fixture.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/wx_session.h"
+#include "tests/support/wx_pump.h"
 
 using namespace s_core;
 using namespace s_core::s_relaytray;
 using namespace relaytray_test;
+using s_core::s_test::pump_until;
 
 namespace {
 
@@ -54,15 +55,8 @@ protected:
     ASSERT_NE(dlg(), nullptr);
   }
 
-  // Runs the event loop's work until `done` or five seconds passed.
-  bool pump_until(const std::function<bool()>& done) {
-    return s_test::s_wx_session::pump_until(done, std::chrono::seconds(5));
-  }
   // A moment of the event loop's work, for what must not happen.
-  void pump() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-    pump_until([&] { return std::chrono::steady_clock::now() > end; });
-  }
+  static void pump() { s_test::pump(200); }
 
   CProxyKVRDlg* dlg() const { return m_app->dialog(); }
   template <class T = wxWindow> T* control(int id) const { return dynamic_cast<T*>(dlg()->FindWindow(id)); }

@@ -10,7 +10,7 @@
 #include "rigtune/pages/basic_page.h"
 #include "rigtune/pages/module_files.h"
 #include "rigtune/pages/password_dialogs.h"
-#include "rigtune/tests/pages/fake_view.h"
+#include "tests/support/fake_dialog_view.h"
 #include "tests/support/log_capture.h"
 
 using namespace s_core;

@@ -1,12 +1,10 @@
-// The small dialogs: the password prompt and change, the numbers the
-// dialogs read out of edits, and the port field and parameter text of a
-// link.
+// The small dialogs: the password prompt and change, and the port field
+// and parameter text of a link.
 #include <gmock/gmock.h>
 
-#include "rigtune/pages/data_exchange.h"
 #include "rigtune/pages/link_params.h"
 #include "rigtune/pages/password_dialogs.h"
-#include "rigtune/tests/pages/fake_view.h"
+#include "tests/support/fake_dialog_view.h"
 
 using namespace s_core;
 using namespace s_core::s_rigtune;
@@ -75,34 +73,6 @@ TEST(change_password_dialog, edits_take_at_most_twelve_characters) {
   view.type(s_change_password_dialog::id_new, L"thirteen-char");
   ASSERT_TRUE(view.ok());
   EXPECT_EQ(dialog.new_password(), L"thirteen-cha");
-}
-
-TEST(data_exchange, numbers_are_whole_texts) {
-  EXPECT_EQ(parse_integer(L" 42 "), 42);
-  EXPECT_EQ(parse_integer(L"-7"), -7);
-  for (const wchar_t* bad : {L"", L"4 2", L"42x", L"0x10", L"+", L"1.0", L"1234567890123456789"})
-    EXPECT_FALSE(parse_integer(bad)) << bad;
-  EXPECT_EQ(parse_number(L"-10"), -10.0);
-  EXPECT_EQ(parse_number(L"0.5e3"), 500.0);
-  EXPECT_EQ(parse_number(L".5"), 0.5);
-  for (const wchar_t* bad : {L"", L".", L"1e", L"1,5", L"abc", L"5 ohm"})
-    EXPECT_FALSE(parse_number(bad)) << bad;
-}
-
-// A refused value names the range and leaves the caret in the edit.
-TEST(data_exchange, refusals_say_what_is_wanted) {
-  s_fake_view view;
-  view[7].text = L"29999";
-  EXPECT_FALSE(exchange_integer(view, 7, 30000, 50000));
-  view[7].text = L"port";
-  EXPECT_FALSE(exchange_integer(view, 7, 30000, 50000));
-  view[7].text = L"30000";
-  EXPECT_EQ(exchange_integer(view, 7, 30000, 50000), 30000);
-  view[8].text = L"many";
-  EXPECT_FALSE(exchange_number(view, 8));
-  EXPECT_THAT(view.messages_text(), ElementsAre(L"Please enter an integer between 30000 and 50000.",
-                                                L"Please enter an integer.", L"Please enter a number."));
-  EXPECT_EQ(view.focused, 8);
 }
 
 TEST(link_params, pairs_are_read_as_the_link_modules_write_them) {

@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "rigtune/tests/core/rigtune_fixture.h"
-#include "rigtune/tests/pages/fake_view.h"
 #include "shared/i_link.h"
 #include "shared/i_link_enumerator.h"
 #include "shared/i_wirehub.h"
+#include "tests/support/fake_dialog_view.h"
 
 namespace s_core::s_test {
 

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "rigtune/ui/modal_boxes.h"
+#include "platform/wxdialogs/modal_boxes.h"
 #include "rigtune/ui/rigtune_app.h"
 #include "rigtune/ui/wx_sheet.h"
 

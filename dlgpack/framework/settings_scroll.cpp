@@ -1,0 +1,28 @@
+#include "dlgpack/framework/settings_scroll.h"
+
+#include <algorithm>
+
+namespace s_core::s_dlgpack {
+
+void s_settings_scroll::resize(int client_height) {
+  m_position = 0;
+  m_bar = client_height <= content_height - 1;
+  m_range = m_bar ? content_height - client_height : 0;
+}
+
+int s_settings_scroll::scroll(e_step step, int reported) {
+  int next = m_position;
+  switch (step) {
+  case line_up: next -= 1; break;
+  case line_down: next += 1; break;
+  case page_up: next -= page_step; break;
+  case page_down: next += page_step; break;
+  case thumb: next = reported; break;
+  case top: next = 0; break;
+  case bottom: next = m_range; break;
+  }
+  m_position = std::clamp(next, 0, m_range);
+  return m_position;
+}
+
+} // namespace s_core::s_dlgpack

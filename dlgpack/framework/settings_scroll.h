@@ -1,0 +1,33 @@
+#pragma once
+
+namespace s_core::s_dlgpack {
+
+// How the settings panel scrolls its tab control: the pages need 521
+// pixels of height; a panel that gives them more shows no scroll bar, a
+// lower one a bar from 0 to 521 - height. The tab control stands at
+// (0, -position).
+class s_settings_scroll {
+public:
+  static constexpr int content_height = 521;
+  static constexpr int page_step = 10;
+
+  enum e_step { line_up, line_down, page_up, page_down, thumb, top, bottom };
+
+  // A new client height: back to the top.
+  void resize(int client_height);
+  // A scroll message; `reported` is the thumb's position for `thumb`. The
+  // new position, kept within the bar's range.
+  int scroll(e_step step, int reported);
+
+  bool bar_shown() const { return m_bar; }
+  // The bar's last position.
+  int range() const { return m_range; }
+  int position() const { return m_position; }
+
+private:
+  bool m_bar = false;
+  int m_range = 0;
+  int m_position = 0;
+};
+
+} // namespace s_core::s_dlgpack

@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+#include <mutex>
+
+#include "platform/wxdialogs/dialog_view.h"
+
+namespace s_core::s_dlgpack {
+
+// Work for the UI thread from any thread (a handler of an event that the
+// application also fires on the packet store's dispatcher thread or on its
+// one-second thread, a picture loader's callback): handed to the window's
+// view while the window exists, dropped while there is none. Work runs
+// later, on the UI thread, only if the view is still there; so it may use
+// the page and the view, but must copy what it got from its caller. Lock:
+// m_lock guards the view pointer alone and is held for nothing but the
+// view's post, which only queues.
+class s_ui_hand_over {
+public:
+  // UI thread: the window has been made, and is going.
+  void attach(s_dialogs::i_dialog_view* view) {
+    std::lock_guard lock(m_lock);
+    m_view = view;
+  }
+  void detach() { attach(nullptr); }
+
+  // Any thread; false when the work was dropped.
+  bool post(std::function<void()> work) {
+    std::lock_guard lock(m_lock);
+    if (!m_view)
+      return false;
+    m_view->post(std::move(work));
+    return true;
+  }
+
+private:
+  std::mutex m_lock;
+  s_dialogs::i_dialog_view* m_view = nullptr; // guarded by m_lock
+};
+
+} // namespace s_core::s_dlgpack

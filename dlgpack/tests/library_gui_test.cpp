@@ -1,0 +1,285 @@
+// The library as the application meets it, under a virtual display: loaded
+// by its file, its seven exports resolved, its four panels made in a frame,
+// loaded, connected, given the English texts and the carbon theme's look,
+// shown in turn with their contents, the exit confirmation answered, and its
+// windows gone before it is unloaded. With DLGPACK_PICTURES set to a folder
+// the panels are also written there as pictures (tools/dlgpack-pictures).
+#include <gmock/gmock.h>
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+#include <wx/slider.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "dlgpack/tests/fakes.h"
+#include "platform/dynlib.h"
+#include "platform/utf16.h"
+#include "shared/control_delegates.h"
+#include "shared/dlgpack_module.h"
+#include "shared/language_module.h"
+#include "shared/native_window.h"
+#include "shared/sounder_delegates.h"
+#include "shared/theme_module.h"
+#include "tests/support/fake_theme_mgr.h"
+#include "tests/support/wx_program_session.h"
+#include "tools/picture/png_writer.h"
+
+using namespace s_core;
+using s_core::s_test::pump;
+using s_core::s_test::pump_until;
+
+namespace {
+
+// A theme manager that makes system colours change, with the carbon
+// theme's colours and button skin in its day variant.
+class s_carbon_look final : public s_test::s_fake_theme_mgr {
+public:
+  bool open(std::wstring& error) {
+    if (!m_module.open(s_platform::from_utf8(KVR_BIN_DIR) + L"/themes/carbon.thm")) {
+      error = m_module.error();
+      return false;
+    }
+    auto create = m_module.function<s_resources::create_theme_object_fn>("create_theme_object");
+    m_theme = create ? create() : nullptr;
+    if (!m_theme || !m_theme->init(0)) {
+      error = L"the carbon theme does not start";
+      return false;
+    }
+    s_resources::s_system_palette::colors colors{};
+    for (int i = 0; i < s_resources::s_system_palette::count; ++i)
+      if (s_platform::colorref c = 0; m_theme->system_color(i, &c))
+        colors[size_t(i)] = c;
+    system_palette()->set(colors);
+    return true;
+  }
+  ~s_carbon_look() override {
+    if (m_theme) {
+      m_theme->done();
+      m_theme->release();
+    }
+  }
+  s_platform::h_bitmap get_hbitmap(const wchar_t* name, int* width, int* height) override {
+    return m_theme ? m_theme->get_hbitmap(name, width, height) : nullptr;
+  }
+  s_colors::tpl_s_color<uint8_t> get_color(const wchar_t* name) override {
+    return m_theme ? m_theme->get_color(name) : s_fake_theme_mgr::get_color(name);
+  }
+
+private:
+  s_platform::s_dynlib m_module;
+  s_resources::i_theme* m_theme = nullptr;
+};
+
+// What the application keeps of the screenshot chooser's list.
+struct s_descriptions final : s_gui::i_file_desc_listener {
+  std::vector<std::wstring> told;
+  void on_file_desc(const wchar_t*, const wchar_t* description) override { told.emplace_back(description); }
+  void on_clear() override { told.clear(); }
+};
+
+class library : public testing::Test {
+protected:
+  library() {
+    frame = new wxFrame(nullptr, wxID_ANY, "kvr-700", wxDefaultPosition, wxSize(900, 620));
+    frame->Show();
+    if (const char* folder = std::getenv("DLGPACK_PICTURES"))
+      pictures = folder;
+  }
+  ~library() override {
+    frame->Destroy();
+    pump();
+  }
+
+  template <class F> F entry(const char* name) {
+    F f = module.function<F>(name);
+    EXPECT_NE(f, nullptr) << name;
+    return f;
+  }
+
+  // Docks a panel at the right edge as the application does.
+  void dock(s_gui::i_gui_os_window_panel* panel, int height = 580) {
+    for (auto* other : panels)
+      other->show(false);
+    panel->resize(width, height);
+    panel->move(frame->GetClientSize().x - width, 0);
+    panel->show(true);
+    pump(150);
+  }
+
+  // Clicks along the settings panel's row of tabs until the page made from
+  // `template_id` shows; false when none brings it.
+  bool select_page(int template_id) {
+    wxWindow* tabs = frame->FindWindow(7095);
+    wxWindow* page = frame->FindWindow(template_id);
+    for (int x = 4; tabs && page && !page->IsShown() && x < tabs->GetClientSize().x; x += 8) {
+      wxMouseEvent down(wxEVT_LEFT_DOWN);
+      down.SetPosition(wxPoint(x, 10));
+      down.SetEventObject(tabs);
+      tabs->GetEventHandler()->ProcessEvent(down);
+    }
+    pump(150);
+    return page && page->IsShown();
+  }
+
+  // The docked panel's pixels as a picture file, when pictures are asked for.
+  void picture(const char* name, int height = 580) {
+    if (pictures.empty())
+      return;
+    const wxPoint at(frame->GetClientSize().x - width, 0);
+    const wxSize size(width, height);
+    wxBitmap bitmap(size);
+    {
+      wxClientDC screen(frame);
+      wxMemoryDC memory(bitmap);
+      memory.Blit(0, 0, size.x, size.y, &screen, at.x, at.y);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    std::vector<uint8_t> rgba(size_t(size.x) * size.y * 4, 255);
+    for (size_t i = 0; i < size_t(size.x) * size.y; ++i)
+      std::copy_n(image.GetData() + i * 3, 3, rgba.data() + i * 4);
+    std::wstring error;
+    EXPECT_TRUE(s_picture::write_png(s_platform::from_utf8(pictures + "/" + name), size.x, size.y,
+                                     rgba.data(), error))
+        << s_platform::to_utf8(error);
+  }
+
+  static constexpr int width = 361;
+  wxFrame* frame = nullptr;
+  s_platform::s_dynlib module;
+  std::vector<s_gui::i_gui_os_window_panel*> panels;
+  std::string pictures;
+};
+
+TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
+  ASSERT_TRUE(module.open(s_platform::from_utf8(KVR_DLGPACK_FILE))) << s_platform::to_utf8(module.error());
+  auto create_settings = entry<s_gui::create_settings_panel_fn>("create_settings_panel");
+  auto create_play = entry<s_gui::create_dlg_choose_play_file_fn>("create_dlg_choose_play_file");
+  auto create_screenshots = entry<s_gui::create_dlg_choose_file_fn>("create_dlg_choose_screenshot_file");
+  auto create_profiles = entry<s_gui::create_dlg_choose_file_fn>("create_dlg_choose_profiles_file");
+  auto update_texts = entry<s_gui::update_texts_windows_fn>("update_texts_windows");
+  auto destroy = entry<s_gui::destroy_windows_fn>("destroy_windows");
+  auto exit_dialog = entry<s_gui::create_dlg_exit_file_fn>("create_dlg_exit_file");
+  ASSERT_FALSE(HasFailure());
+
+  const native_window host = to_native_window(frame);
+  EXPECT_EQ(create_settings(nullptr, false), nullptr); // no window to hold it
+  s_gui::i_gui_os_window_panel* settings = create_settings(host, false);
+  s_gui::i_gui_os_listfile_panel* play = create_play(host, false);
+  s_gui::i_gui_os_listfile_echo_panel* screenshots = create_screenshots(host, false);
+  s_gui::i_gui_os_listfile_echo_panel* profiles = create_profiles(host, false);
+  ASSERT_TRUE(settings && play && screenshots && profiles);
+  panels = {settings, play, screenshots, profiles};
+  for (auto* panel : panels)
+    EXPECT_FALSE(panel->is_visible());
+
+  // The English pack, as the application loads it.
+  s_platform::s_dynlib english;
+  ASSERT_TRUE(english.open(s_platform::from_utf8(KVR_BIN_DIR) + L"/language/english.lng"));
+  s_resources::i_language* language =
+      english.function<s_resources::create_language_object_fn>("create_language_object")();
+  ASSERT_NE(language, nullptr);
+  auto* look = new s_carbon_look;
+  std::wstring error;
+  ASSERT_TRUE(look->open(error)) << s_platform::to_utf8(error);
+
+  s_test::s_fake_main main;
+  main.folders[L"/data/Profiles/"] = {L"Coastal.dat", L"Deep water.dat", L"Herring.dat"};
+  main.folders[L"/data/Pictures/"] = {L"2503-1405-09.jpg", L"2603-0612-44.jpg", L"2603-0930-05.jpg"};
+  main.folders[L"/data/EchoData/"] = {L"2503-1405-09.kvr", L"2603-0612-44.kvr"};
+  s_test::s_fake_player player;
+  player.extensions = {L"kvr"};
+  player.playable[L"/data/EchoData/2503-1405-09.kvr"] = {L"25-03-2026", L"14:05:09", L"01:12:30", L"KVR(E)",
+                                                         L"48.250"};
+  player.playable[L"/data/EchoData/2603-0612-44.kvr"] = {L"26-03-2026", L"06:12:44", L"00:35:02", L"KVR(E)",
+                                                         L"21.004"};
+  s_descriptions descriptions;
+  s_gui::s_gui_sounder_delegates sounder;
+  s_gui::s_gui_ctrl_delegates ctrl;
+
+  for (auto* panel : {settings, static_cast<s_gui::i_gui_os_window_panel*>(screenshots),
+                      static_cast<s_gui::i_gui_os_window_panel*>(profiles)})
+    panel->load(L"/program/", &main);
+  screenshots->set_listener(&descriptions);
+  for (auto* panel : panels) {
+    panel->connect_delegates(&sounder, &ctrl);
+    panel->update_theme(look);
+  }
+  update_texts(language);
+
+  // The settings panel: its first page, then the recorder page as the
+  // application's events set it.
+  dock(settings);
+  EXPECT_TRUE(settings->is_visible());
+  picture("dlgpack-velocity.png");
+  ctrl.s_set_player_speed_dlgt.invoke(250);
+  auto* speed = dynamic_cast<wxSlider*>(frame->FindWindow(7157));
+  ASSERT_NE(speed, nullptr);
+  EXPECT_EQ(speed->GetValue(), 250);
+  ASSERT_TRUE(select_page(7017));
+  EXPECT_FALSE(frame->FindWindow(7018)->IsShown());
+  picture("dlgpack-recorder.png");
+  ASSERT_TRUE(select_page(7020));
+  picture("dlgpack-about.png");
+
+  // The record files the player accepts.
+  play->load(L"/data/EchoData/", &main);
+  play->fill_from_player(&player);
+  dock(play, 300);
+  auto* records = dynamic_cast<wxListCtrl*>(frame->FindWindow(7014));
+  ASSERT_NE(records, nullptr);
+  EXPECT_EQ(records->GetItemCount(), 2);
+  EXPECT_EQ(records->GetItemText(0, 1), "25-03-2026 (14:05:09)");
+  picture("dlgpack-records.png", 300);
+
+  // Screenshots as their thumbnails arrive, the latest first.
+  screenshots->open_folder(L"/data/Pictures/");
+  std::vector<std::unique_ptr<s_test::s_thumbnail>> thumbnails;
+  for (const auto& request : look->picture_requests()) {
+    thumbnails.push_back(std::make_unique<s_test::s_thumbnail>(uint8_t(40 * thumbnails.size())));
+    request.callback->on_bitmap_loaded(request.path.c_str(), thumbnails.back().get(), 100, 73, nullptr);
+  }
+  dock(screenshots);
+  auto* shots = dynamic_cast<wxListCtrl*>(frame->FindWindow(7229));
+  ASSERT_NE(shots, nullptr);
+  ASSERT_TRUE(pump_until([&] { return shots->GetItemCount() == 3; }));
+  EXPECT_EQ(shots->GetItemText(0), "26/03 09:30:05");
+  EXPECT_EQ(descriptions.told.size(), 3u);
+  picture("dlgpack-screenshots.png");
+
+  profiles->open_folder(L"/data/Profiles/");
+  dock(profiles);
+  auto* names = dynamic_cast<wxListCtrl*>(frame->FindWindow(7024));
+  ASSERT_NE(names, nullptr);
+  ASSERT_TRUE(pump_until([&] { return names->GetItemCount() == 3; }));
+  picture("dlgpack-profiles.png");
+
+  // The exit confirmation, answered with its OK button.
+  frame->CallAfter([] {
+    for (wxWindow* top : wxTopLevelWindows)
+      if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->IsModal()) {
+        wxWindow* ok = dialog->FindWindow(1);
+        wxCommandEvent click(wxEVT_BUTTON, 1);
+        click.SetEventObject(ok);
+        ok->GetEventHandler()->ProcessEvent(click);
+      }
+  });
+  EXPECT_EQ(exit_dialog(), 1);
+
+  for (auto* panel : panels)
+    panel->disconnect_delegates(&sounder, &ctrl);
+  destroy();
+  pump();
+  for (auto* panel : panels)
+    EXPECT_FALSE(panel->is_visible()); // no window any more
+  EXPECT_TRUE(frame->GetChildren().empty());
+  look->release();
+  language->release();
+  module.close();
+}
+
+} // namespace

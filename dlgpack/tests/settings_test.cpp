@@ -1,0 +1,183 @@
+// The settings panel: its pages from the registry as tabs, which page shows,
+// what reaches the pages, the close box, the window's end, and how the
+// panel scrolls.
+#include <gmock/gmock.h>
+
+#include "dlgpack/framework/settings.h"
+#include "dlgpack/pages/recorder_dlg.h"
+#include "dlgpack/tests/fakes.h"
+#include "shared/control_delegates.h"
+#include "shared/sounder_delegates.h"
+#include "tests/support/fake_dialog_view.h"
+
+using namespace s_core;
+using namespace s_core::s_dlgpack;
+using s_core::s_test::s_fake_runner;
+using s_core::s_test::s_fake_view;
+using testing::ElementsAre;
+
+namespace {
+
+// The pages built so far, in tab order: velocity, recorder, about.
+constexpr int built_templates[] = {7018, 7017, 7020};
+
+class settings_panel : public testing::Test {
+protected:
+  settings_panel() { panel.set_context({false, &runner, L"quorle"}); }
+  ~settings_panel() override { view.close(); }
+
+  void open() { panel.open(view); }
+  s_fake_view& page_view(size_t i) { return *static_cast<s_fake_view*>(panel.pages().at(i)->view()); }
+  std::vector<bool> shown() {
+    std::vector<bool> out;
+    for (size_t i = 0; i < panel.pages().size(); ++i)
+      out.push_back(page_view(i).window_visible);
+    return out;
+  }
+
+  s_fake_runner runner;
+  CSettings panel;
+  s_fake_view view{&panel};
+  s_gui::s_gui_sounder_delegates sounder;
+  s_gui::s_gui_ctrl_delegates ctrl;
+};
+
+TEST(page_registry, takes_one_page_a_tab) {
+  const t_page_factory any = [](const s_page_context&) -> std::unique_ptr<CBaseDlg> { return nullptr; };
+  EXPECT_FALSE(s_page_registry::add(tab_about, any)); // taken by the about page
+  EXPECT_FALSE(s_page_registry::add(e_settings_tab(settings_tab_count), any));
+  EXPECT_FALSE(s_page_registry::add(e_settings_tab(-1), any));
+  EXPECT_EQ(s_page_registry::at(settings_tab_count), nullptr);
+  EXPECT_NE(s_page_registry::at(tab_velocity), nullptr);
+}
+
+TEST_F(settings_panel, pages_are_made_in_tab_order_below_their_tabs_and_the_first_is_shown) {
+  open();
+  ASSERT_EQ(panel.pages().size(), 3u);
+  std::vector<int> made;
+  for (const auto& child : view.children) {
+    made.push_back(child.template_id);
+    EXPECT_EQ(child.parent_id, CSettings::id_tabs);
+  }
+  EXPECT_THAT(made, ElementsAre(7018, 7017, 7020));
+  ASSERT_EQ(view.tab_count(CSettings::id_tabs), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(view[CSettings::id_tabs].tabs[size_t(i)].text, L"temp");
+    EXPECT_EQ(view.tab_data(CSettings::id_tabs, i), i + 1);
+    // x 4, y the tab's top + bottom: 0 + 20 in the fake's row of tabs.
+    EXPECT_EQ(page_view(size_t(i)).window_x, 4);
+    EXPECT_EQ(page_view(size_t(i)).window_y, s_fake_view::tab_height);
+  }
+  EXPECT_EQ(panel.current(), panel.pages()[0].get());
+  EXPECT_THAT(shown(), ElementsAre(true, false, false));
+}
+
+TEST_F(settings_panel, a_page_that_cannot_be_made_ends_the_making_and_none_is_shown) {
+  view.refused_templates = {7017};
+  open();
+  ASSERT_EQ(panel.pages().size(), 1u); // the velocity page; the about page is not made
+  EXPECT_EQ(view.tab_count(CSettings::id_tabs), 1);
+  EXPECT_EQ(view.children.size(), 1u);
+  EXPECT_EQ(panel.current(), nullptr);
+  EXPECT_THAT(shown(), ElementsAre(false));
+
+  // Selecting a tab with no page current shows that page only.
+  view.click_row(CSettings::id_tabs, 0);
+  EXPECT_THAT(shown(), ElementsAre(true));
+}
+
+TEST_F(settings_panel, selecting_a_tab_shows_its_page_alone) {
+  open();
+  view.click_row(CSettings::id_tabs, 2);
+  EXPECT_THAT(shown(), ElementsAre(false, false, true));
+  view.click_row(CSettings::id_tabs, 1);
+  EXPECT_THAT(shown(), ElementsAre(false, true, false));
+  view.click_row(CSettings::id_tabs, 7); // no such tab: nothing shown
+  EXPECT_THAT(shown(), ElementsAre(false, false, false));
+  EXPECT_EQ(panel.current(), nullptr);
+}
+
+TEST_F(settings_panel, the_close_box_asks_to_hide_through_the_kept_bundle) {
+  std::vector<bool> asked;
+  struct s_listener {
+    std::vector<bool>* asked;
+    void on(bool show) { asked->push_back(show); }
+  } listener{&asked};
+  ctrl.s_settings_dlgt.add(new tpl_s_methode_delegate_object<s_listener, bool>(&listener, &s_listener::on));
+  open();
+  panel.on_close_command(); // not connected: nothing
+  panel.connect_delegates(&sounder, &ctrl);
+  panel.on_close_command();
+  panel.disconnect_delegates(&sounder, &ctrl);
+  panel.on_close_command();
+  EXPECT_THAT(asked, ElementsAre(false));
+  EXPECT_FALSE(view.closed); // the window stays
+}
+
+TEST_F(settings_panel, pages_hear_the_bundles_while_connected_and_never_after_they_go) {
+  open();
+  panel.connect_delegates(&sounder, &ctrl);
+  auto& recorder = page_view(1);
+  ctrl.s_set_player_speed_dlgt.invoke(120);
+  EXPECT_EQ(recorder[CRecorderDlg::id_speed].text, L"120");
+
+  // The window goes while connected: its pages leave the bundles first.
+  view.close();
+  EXPECT_TRUE(panel.pages().empty());
+  ctrl.s_set_player_speed_dlgt.invoke(130); // no page left to call
+  panel.disconnect_delegates(&sounder, &ctrl);
+
+  // A window made again while connected has its pages connected at once.
+  s_fake_view again(&panel);
+  panel.connect_delegates(&sounder, &ctrl);
+  panel.open(again);
+  ctrl.s_set_player_speed_dlgt.invoke(140);
+  EXPECT_EQ((*static_cast<s_fake_view*>(panel.pages()[1]->view()))[CRecorderDlg::id_speed].text, L"140");
+  panel.disconnect_delegates(&sounder, &ctrl);
+  again.close();
+}
+
+TEST_F(settings_panel, texts_reach_every_page_its_tab_and_the_caption) {
+  open();
+  s_test::s_fake_language language;
+  language.texts["log_velocity_settings"] = L"Sound velocity";
+  panel.update_texts(&language);
+  std::vector<std::wstring> tabs;
+  for (const auto& tab : view[CSettings::id_tabs].tabs)
+    tabs.push_back(tab.text);
+  EXPECT_THAT(tabs, ElementsAre(L"Sound velocity", L"T:log_recorder_settings", L"T:log_about_settings"));
+  EXPECT_EQ(view.title, L"T:loc_settings");
+  EXPECT_EQ(page_view(1)[CRecorderDlg::id_save_nav].text, L"T:loc_save_navigational_data");
+}
+
+// The pages need 521 pixels; a lower panel scrolls them.
+TEST(settings_scroll, the_bar_shows_below_521_pixels_and_keeps_within_its_range) {
+  s_settings_scroll scroll;
+  scroll.resize(600);
+  EXPECT_FALSE(scroll.bar_shown());
+  scroll.resize(521);
+  EXPECT_FALSE(scroll.bar_shown());
+  scroll.resize(520);
+  EXPECT_TRUE(scroll.bar_shown());
+  EXPECT_EQ(scroll.range(), 1);
+
+  scroll.resize(400);
+  EXPECT_EQ(scroll.range(), 121);
+  using s = s_settings_scroll;
+  const struct {
+    s_settings_scroll::e_step step;
+    int reported;
+    int position;
+  } steps[] = {
+      {s::page_down, 0, 10}, {s::page_down, 0, 20}, {s::line_up, 0, 19}, {s::line_down, 0, 20},
+      {s::thumb, 77, 77},    {s::page_up, 0, 67},   {s::bottom, 0, 121}, {s::line_down, 0, 121},
+      {s::thumb, 500, 121},  {s::top, 0, 0},        {s::line_up, 0, 0},  {s::thumb, -3, 0},
+  };
+  for (const auto& step : steps)
+    EXPECT_EQ(scroll.scroll(step.step, step.reported), step.position) << int(step.step);
+  scroll.scroll(s::page_down, 0);
+  scroll.resize(400); // a new size starts at the top
+  EXPECT_EQ(scroll.position(), 0);
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+#include "dlgpack/ui/docked_window.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/scrolbar.h>
+
+#include "dlgpack/framework/settings.h"
+#include "dlgpack/framework/settings_scroll.h"
+#include "platform/wxdialogs/xrc_resources.h"
+
+namespace s_core::s_dlgpack {
+namespace {
+
+constexpr int caption_padding = 4;
+constexpr int page_inset = 4; // left and right of a page in the tab control
+
+wxColour blend(const wxColour& from, const wxColour& to, int percent) {
+  auto mix = [percent](unsigned char a, unsigned char b) {
+    return static_cast<unsigned char>((a * (100 - percent) + b * percent) / 100);
+  };
+  return wxColour(mix(from.Red(), to.Red()), mix(from.Green(), to.Green()), mix(from.Blue(), to.Blue()));
+}
+
+} // namespace
+
+// The caption: the window's label, and a close box at its right end. It
+// is not dragged: the panel is docked.
+class s_docked_window::s_caption final : public wxPanel {
+public:
+  s_caption(wxWindow* parent, std::function<void()> on_close_box)
+      : wxPanel(parent, wxID_ANY), m_on_close_box(std::move(on_close_box)) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &s_caption::on_paint, this);
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+      if (close_box().Contains(event.GetPosition()) && m_on_close_box)
+        m_on_close_box();
+    });
+  }
+
+  int height() const { return GetCharHeight() + 2 * caption_padding; }
+  wxRect close_box() const {
+    const int side = height() - 2 * caption_padding;
+    return wxRect(GetClientSize().x - side - caption_padding, caption_padding, side, side);
+  }
+
+private:
+  void on_paint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    const wxColour face = GetParent()->GetBackgroundColour();
+    const wxColour text = GetParent()->GetForegroundColour();
+    dc.SetBackground(wxBrush(blend(face, text, 20)));
+    dc.Clear();
+    dc.SetFont(GetFont().Bold());
+    dc.SetTextForeground(text);
+    const wxSize size = GetClientSize();
+    dc.DrawLabel(GetParent()->GetLabel(), wxRect(caption_padding, 0, size.x - height(), size.y),
+                 wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+    const wxRect box = close_box().Deflate(2);
+    dc.SetPen(wxPen(text, 2));
+    dc.DrawLine(box.GetTopLeft(), box.GetBottomRight());
+    dc.DrawLine(box.GetTopRight(), box.GetBottomLeft());
+  }
+
+  std::function<void()> m_on_close_box;
+};
+
+s_docked_window::s_docked_window(wxWindow* parent, const s_dialogs::s_xrc_resources& resources,
+                                 int template_id, s_dialogs::i_dialog_logic& logic,
+                                 std::function<void()> on_close_box, s_settings_scroll* scrolling)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_SIMPLE),
+      m_logic(logic), m_scrolling(scrolling) {
+  Hide();
+  m_caption = new s_caption(this, std::move(on_close_box));
+  m_body = resources.load_panel(this, template_id);
+  if (!m_body)
+    return;
+  if (m_scrolling) {
+    m_tabs = m_body->FindWindow(CSettings::id_tabs);
+    m_bar = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSB_VERTICAL);
+    m_bar->Hide();
+    m_bar->Bind(wxEVT_SCROLL_TOP, &s_docked_window::on_scroll, this);
+    m_bar->Bind(wxEVT_SCROLL_BOTTOM, &s_docked_window::on_scroll, this);
+    m_bar->Bind(wxEVT_SCROLL_LINEUP, &s_docked_window::on_scroll, this);
+    m_bar->Bind(wxEVT_SCROLL_LINEDOWN, &s_docked_window::on_scroll, this);
+    m_bar->Bind(wxEVT_SCROLL_PAGEUP, &s_docked_window::on_scroll, this);
+    m_bar->Bind(wxEVT_SCROLL_PAGEDOWN, &s_docked_window::on_scroll, this);
+    m_bar->Bind(wxEVT_SCROLL_THUMBTRACK, &s_docked_window::on_scroll, this);
+    m_bar->Bind(wxEVT_SCROLL_THUMBRELEASE, &s_docked_window::on_scroll, this);
+  }
+  SetSize(GetBestSize());
+  Bind(wxEVT_SIZE, &s_docked_window::on_size, this);
+  Bind(wxEVT_DESTROY, &s_docked_window::on_destroy, this);
+  m_view = std::make_unique<s_dialogs::s_wx_dialog_view>(this, logic, &resources);
+  m_logic.open(*m_view);
+  layout_body();
+}
+
+void s_docked_window::SetLabel(const wxString& label) {
+  wxPanel::SetLabel(label);
+  m_caption->Refresh();
+}
+
+void s_docked_window::on_destroy(wxWindowDestroyEvent& event) {
+  if (event.GetEventObject() == this && m_view) {
+    m_logic.on_close();
+    m_view.reset();
+  }
+  event.Skip();
+}
+
+void s_docked_window::on_size(wxSizeEvent& event) {
+  layout_body();
+  event.Skip();
+}
+
+void s_docked_window::layout_body() {
+  const wxSize client = GetClientSize();
+  const int top = m_caption->height();
+  m_caption->SetSize(0, 0, client.x, top);
+  const wxSize body(client.x, std::max(client.y - top, 0));
+  if (!m_scrolling) {
+    m_body->SetSize(0, top, body.x, body.y);
+    return;
+  }
+  // New height: back to the top, with or without the bar.
+  m_scrolling->resize(body.y);
+  const int bar_width = m_scrolling->bar_shown() ? m_bar->GetBestSize().x : 0;
+  m_bar->Show(m_scrolling->bar_shown());
+  if (m_scrolling->bar_shown()) {
+    m_bar->SetSize(body.x - bar_width, top, bar_width, body.y);
+    m_bar->SetScrollbar(0, 1, m_scrolling->range() + 1, s_settings_scroll::page_step);
+  }
+  m_body->SetSize(0, top, body.x - bar_width, body.y);
+  place_tabs();
+}
+
+// The tab control as wide as the body, as high as the pages need or the
+// body is, moved up by the scroll position; the pages as wide as it.
+void s_docked_window::place_tabs() {
+  if (!m_tabs)
+    return;
+  const wxSize body = m_body->GetClientSize();
+  m_tabs->SetSize(0, -m_scrolling->position(), body.x, std::max(body.y, s_settings_scroll::content_height));
+  for (wxWindow* page : m_tabs->GetChildren()) {
+    page->InvalidateBestSize();
+    const wxSize best = page->GetBestSize();
+    page->SetSize(std::max(best.x, body.x - 2 * page_inset), best.y);
+    page->Layout();
+  }
+}
+
+void s_docked_window::on_scroll(wxScrollEvent& event) {
+  const wxEventType type = event.GetEventType();
+  s_settings_scroll::e_step step = s_settings_scroll::thumb;
+  if (type == wxEVT_SCROLL_TOP)
+    step = s_settings_scroll::top;
+  else if (type == wxEVT_SCROLL_BOTTOM)
+    step = s_settings_scroll::bottom;
+  else if (type == wxEVT_SCROLL_LINEUP)
+    step = s_settings_scroll::line_up;
+  else if (type == wxEVT_SCROLL_LINEDOWN)
+    step = s_settings_scroll::line_down;
+  else if (type == wxEVT_SCROLL_PAGEUP)
+    step = s_settings_scroll::page_up;
+  else if (type == wxEVT_SCROLL_PAGEDOWN)
+    step = s_settings_scroll::page_down;
+  const int position = m_scrolling->scroll(step, event.GetPosition());
+  m_tabs->Move(0, -position);
+  m_bar->SetThumbPosition(position);
+}
+
+void s_docked_window::fit_contents() {
+  if (!m_body)
+    return;
+  m_body->Layout();
+  if (m_scrolling)
+    place_tabs();
+  m_caption->Refresh();
+}
+
+} // namespace s_core::s_dlgpack

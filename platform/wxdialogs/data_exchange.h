@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/wxdialogs/dialog_view.h"
+
+// Reading numbers out of edits the way the dialogs' data exchange does: the
+// whole text must be the number, and a value outside its range is refused
+// with a message that names the range; the edit then has the focus.
+namespace s_core::s_dialogs {
+
+// Whole-text parsers (blanks around the number are allowed).
+std::optional<int64_t> parse_integer(const std::wstring& text);
+std::optional<double> parse_number(const std::wstring& text);
+
+// The edit's integer from `low` to `high`; nothing when refused (the user
+// has been told).
+std::optional<int64_t> exchange_integer(i_dialog_view& view, int id, int64_t low, int64_t high);
+// The edit's number; nothing when it is not one (the user has been told).
+std::optional<double> exchange_number(i_dialog_view& view, int id);
+
+} // namespace s_core::s_dialogs
