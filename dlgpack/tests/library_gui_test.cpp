@@ -23,6 +23,8 @@
 #include "shared/dlgpack_module.h"
 #include "shared/language_module.h"
 #include "shared/native_window.h"
+#include "shared/s_data_navigation.h"
+#include "shared/s_data_sounder.h"
 #include "shared/sounder_delegates.h"
 #include "shared/theme_module.h"
 #include "tests/support/fake_theme_mgr.h"
@@ -116,12 +118,14 @@ protected:
   bool select_page(int template_id) {
     wxWindow* tabs = frame->FindWindow(7095);
     wxWindow* page = frame->FindWindow(template_id);
-    for (int x = 4; tabs && page && !page->IsShown() && x < tabs->GetClientSize().x; x += 8) {
-      wxMouseEvent down(wxEVT_LEFT_DOWN);
-      down.SetPosition(wxPoint(x, 10));
-      down.SetEventObject(tabs);
-      tabs->GetEventHandler()->ProcessEvent(down);
-    }
+    // The tabs may take more than one row.
+    for (int y = 10; tabs && page && !page->IsShown() && y < 90; y += 20)
+      for (int x = 4; !page->IsShown() && x < tabs->GetClientSize().x; x += 8) {
+        wxMouseEvent down(wxEVT_LEFT_DOWN);
+        down.SetPosition(wxPoint(x, y));
+        down.SetEventObject(tabs);
+        tabs->GetEventHandler()->ProcessEvent(down);
+      }
     pump(150);
     return page && page->IsShown();
   }
@@ -191,6 +195,7 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
   main.folders[L"/data/Profiles/"] = {L"Coastal.dat", L"Deep water.dat", L"Herring.dat"};
   main.folders[L"/data/Pictures/"] = {L"2503-1405-09.jpg", L"2603-0612-44.jpg", L"2603-0930-05.jpg"};
   main.folders[L"/data/EchoData/"] = {L"2503-1405-09.kvr", L"2603-0612-44.kvr"};
+  main.folders[L"/program/Alarm/"] = {L"bell.wav", L"horn.wav", L"siren.wav"};
   s_test::s_fake_player player;
   player.extensions = {L"kvr"};
   player.playable[L"/data/EchoData/2503-1405-09.kvr"] = {L"25-03-2026", L"14:05:09", L"01:12:30", L"KVR(E)",
@@ -203,7 +208,7 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
 
   for (auto* panel : {settings, static_cast<s_gui::i_gui_os_window_panel*>(screenshots),
                       static_cast<s_gui::i_gui_os_window_panel*>(profiles)})
-    panel->load(L"/program/", &main);
+    panel->load(L"/program/bin/", &main);
   screenshots->set_listener(&descriptions);
   for (auto* panel : panels) {
     panel->connect_delegates(&sounder, &ctrl);
@@ -211,10 +216,14 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
   }
   update_texts(language);
 
-  // The settings panel: its first page, then the recorder page as the
-  // application's events set it.
+  // The settings panel: its first page, the display page, then the
+  // velocity page, the recorder page as the application's events set it,
+  // and the alarm page with a transceiver and an error.
   dock(settings);
   EXPECT_TRUE(settings->is_visible());
+  EXPECT_TRUE(frame->FindWindow(7001)->IsShown());
+  picture("dlgpack-display.png");
+  ASSERT_TRUE(select_page(7018));
   picture("dlgpack-velocity.png");
   ctrl.s_set_player_speed_dlgt.invoke(250);
   auto* speed = dynamic_cast<wxSlider*>(frame->FindWindow(7157));
@@ -225,6 +234,33 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
   picture("dlgpack-recorder.png");
   ASSERT_TRUE(select_page(7020));
   picture("dlgpack-about.png");
+
+  s_data::s_cfg_sounder_struct transceiver;
+  transceiver.source_id = L"SND1";
+  transceiver.serial_number = 0x01160C07;
+  transceiver.lf_channel_kind = transceiver.hf_channel_kind = 1;
+  transceiver.lf_frequency = 38000;
+  transceiver.hf_frequency = 120000;
+  sounder.s_snd_installed_dlgt.invoke(transceiver, true, 0);
+  pump(50); // the announcement reaches the page on the UI thread
+  const s_gui::s_id_trn_channel high(L"SND1", 1), low(L"SND1", 0);
+  sounder.s_enable_depth_alarm_snd_dlgt.invoke(&high, 15);
+  sounder.s_enable_danger_depth_alarm_snd_dlgt.invoke(&low, 8);
+  sounder.s_set_alarm_filename_dlgt.invoke(&high, s_data::e_alarm_files_idx::depth_less, L"horn.wav");
+  s_data::s_message_struct lost;
+  lost.code = 30;
+  lost.text = L"GPS";
+  lost.flags = s_data::s_message_struct::condition_report;
+  lost.hour = 6;
+  lost.minute = 12;
+  lost.second = 44;
+  ctrl.s_message_dlgt.invoke(lost);
+  ASSERT_TRUE(select_page(7019));
+  auto* errors = dynamic_cast<wxListCtrl*>(frame->FindWindow(7212));
+  ASSERT_NE(errors, nullptr);
+  ASSERT_TRUE(pump_until([&] { return errors->GetItemCount() == 1; }));
+  EXPECT_EQ(errors->GetItemText(0, 1), "Lost coordinates (GPS)");
+  picture("dlgpack-alarm.png");
 
   // The record files the player accepts.
   play->load(L"/data/EchoData/", &main);

@@ -18,8 +18,16 @@ using testing::ElementsAre;
 
 namespace {
 
-// The pages built so far, in tab order: velocity, recorder, about.
-constexpr int built_templates[] = {7018, 7017, 7020};
+// The pages built so far, in tab order: display, alarm, velocity, recorder,
+// about.
+constexpr int built_templates[] = {7001, 7019, 7018, 7017, 7020};
+constexpr size_t built_count = std::size(built_templates);
+// Where a page of the registry stands among those built.
+size_t place_of(int template_id) {
+  return size_t(std::find(std::begin(built_templates), std::end(built_templates), template_id) -
+                std::begin(built_templates));
+}
+const size_t recorder = place_of(7017);
 
 class settings_panel : public testing::Test {
 protected:
@@ -53,15 +61,15 @@ TEST(page_registry, takes_one_page_a_tab) {
 
 TEST_F(settings_panel, pages_are_made_in_tab_order_below_their_tabs_and_the_first_is_shown) {
   open();
-  ASSERT_EQ(panel.pages().size(), 3u);
+  ASSERT_EQ(panel.pages().size(), built_count);
   std::vector<int> made;
   for (const auto& child : view.children) {
     made.push_back(child.template_id);
     EXPECT_EQ(child.parent_id, CSettings::id_tabs);
   }
-  EXPECT_THAT(made, ElementsAre(7018, 7017, 7020));
-  ASSERT_EQ(view.tab_count(CSettings::id_tabs), 3);
-  for (int i = 0; i < 3; ++i) {
+  EXPECT_THAT(made, testing::ElementsAreArray(built_templates));
+  ASSERT_EQ(view.tab_count(CSettings::id_tabs), int(built_count));
+  for (int i = 0; i < int(built_count); ++i) {
     EXPECT_EQ(view[CSettings::id_tabs].tabs[size_t(i)].text, L"temp");
     EXPECT_EQ(view.tab_data(CSettings::id_tabs, i), i + 1);
     // x 4, y the tab's top + bottom: 0 + 20 in the fake's row of tabs.
@@ -69,31 +77,40 @@ TEST_F(settings_panel, pages_are_made_in_tab_order_below_their_tabs_and_the_firs
     EXPECT_EQ(page_view(size_t(i)).window_y, s_fake_view::tab_height);
   }
   EXPECT_EQ(panel.current(), panel.pages()[0].get());
-  EXPECT_THAT(shown(), ElementsAre(true, false, false));
+  std::vector<bool> first_only(built_count, false);
+  first_only[0] = true;
+  EXPECT_EQ(shown(), first_only);
 }
 
 TEST_F(settings_panel, a_page_that_cannot_be_made_ends_the_making_and_none_is_shown) {
   view.refused_templates = {7017};
   open();
-  ASSERT_EQ(panel.pages().size(), 1u); // the velocity page; the about page is not made
-  EXPECT_EQ(view.tab_count(CSettings::id_tabs), 1);
-  EXPECT_EQ(view.children.size(), 1u);
+  ASSERT_EQ(panel.pages().size(), recorder); // those before it; none after is made
+  EXPECT_EQ(view.tab_count(CSettings::id_tabs), int(recorder));
+  EXPECT_EQ(view.children.size(), recorder);
   EXPECT_EQ(panel.current(), nullptr);
-  EXPECT_THAT(shown(), ElementsAre(false));
+  EXPECT_EQ(shown(), std::vector<bool>(recorder, false));
 
   // Selecting a tab with no page current shows that page only.
   view.click_row(CSettings::id_tabs, 0);
-  EXPECT_THAT(shown(), ElementsAre(true));
+  std::vector<bool> first_only(recorder, false);
+  first_only[0] = true;
+  EXPECT_EQ(shown(), first_only);
 }
 
 TEST_F(settings_panel, selecting_a_tab_shows_its_page_alone) {
   open();
-  view.click_row(CSettings::id_tabs, 2);
-  EXPECT_THAT(shown(), ElementsAre(false, false, true));
+  const auto only = [](size_t page) {
+    std::vector<bool> out(built_count, false);
+    out.at(page) = true;
+    return out;
+  };
+  view.click_row(CSettings::id_tabs, int(built_count - 1));
+  EXPECT_EQ(shown(), only(built_count - 1));
   view.click_row(CSettings::id_tabs, 1);
-  EXPECT_THAT(shown(), ElementsAre(false, true, false));
-  view.click_row(CSettings::id_tabs, 7); // no such tab: nothing shown
-  EXPECT_THAT(shown(), ElementsAre(false, false, false));
+  EXPECT_EQ(shown(), only(1));
+  view.click_row(CSettings::id_tabs, int(built_count) + 4); // no such tab: nothing shown
+  EXPECT_EQ(shown(), std::vector<bool>(built_count, false));
   EXPECT_EQ(panel.current(), nullptr);
 }
 
@@ -117,9 +134,8 @@ TEST_F(settings_panel, the_close_box_asks_to_hide_through_the_kept_bundle) {
 TEST_F(settings_panel, pages_hear_the_bundles_while_connected_and_never_after_they_go) {
   open();
   panel.connect_delegates(&sounder, &ctrl);
-  auto& recorder = page_view(1);
   ctrl.s_set_player_speed_dlgt.invoke(120);
-  EXPECT_EQ(recorder[CRecorderDlg::id_speed].text, L"120");
+  EXPECT_EQ(page_view(recorder)[CRecorderDlg::id_speed].text, L"120");
 
   // The window goes while connected: its pages leave the bundles first.
   view.close();
@@ -132,7 +148,8 @@ TEST_F(settings_panel, pages_hear_the_bundles_while_connected_and_never_after_th
   panel.connect_delegates(&sounder, &ctrl);
   panel.open(again);
   ctrl.s_set_player_speed_dlgt.invoke(140);
-  EXPECT_EQ((*static_cast<s_fake_view*>(panel.pages()[1]->view()))[CRecorderDlg::id_speed].text, L"140");
+  EXPECT_EQ((*static_cast<s_fake_view*>(panel.pages()[recorder]->view()))[CRecorderDlg::id_speed].text,
+            L"140");
   panel.disconnect_delegates(&sounder, &ctrl);
   again.close();
 }
@@ -145,9 +162,10 @@ TEST_F(settings_panel, texts_reach_every_page_its_tab_and_the_caption) {
   std::vector<std::wstring> tabs;
   for (const auto& tab : view[CSettings::id_tabs].tabs)
     tabs.push_back(tab.text);
-  EXPECT_THAT(tabs, ElementsAre(L"Sound velocity", L"T:log_recorder_settings", L"T:log_about_settings"));
+  EXPECT_THAT(tabs, ElementsAre(L"T:loc_title_display", L"T:log_alarm_settings", L"Sound velocity",
+                                L"T:log_recorder_settings", L"T:log_about_settings"));
   EXPECT_EQ(view.title, L"T:loc_settings");
-  EXPECT_EQ(page_view(1)[CRecorderDlg::id_save_nav].text, L"T:loc_save_navigational_data");
+  EXPECT_EQ(page_view(recorder)[CRecorderDlg::id_save_nav].text, L"T:loc_save_navigational_data");
 }
 
 // The pages need 521 pixels; a lower panel scrolls them.
