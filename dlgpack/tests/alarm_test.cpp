@@ -30,7 +30,7 @@ std::string narrow(const std::wstring& text) {
 }
 
 // The sounder events the sub-pages fire, as text.
-struct s_journal {
+struct s_alarm_journal {
   strings events;
   using channel = const s_gui::i_id_trn_channel*;
   static std::string of(channel c) {
@@ -81,10 +81,10 @@ protected:
     page.open(view);
     page.update_texts(&language);
     page.connect_delegates(&sounder, &ctrl);
-    subscribe(sounder.s_enable_depth_alarm_snd_dlgt, &journal, &s_journal::depth);
-    subscribe(sounder.s_enable_danger_depth_alarm_snd_dlgt, &journal, &s_journal::danger);
-    subscribe(sounder.s_enable_depth_alarm_ts_dlgt, &journal, &s_journal::limits);
-    subscribe(sounder.s_set_alarm_filename_dlgt, &journal, &s_journal::file);
+    subscribe(sounder.s_enable_depth_alarm_snd_dlgt, &journal, &s_alarm_journal::depth);
+    subscribe(sounder.s_enable_danger_depth_alarm_snd_dlgt, &journal, &s_alarm_journal::danger);
+    subscribe(sounder.s_enable_depth_alarm_ts_dlgt, &journal, &s_alarm_journal::limits);
+    subscribe(sounder.s_set_alarm_filename_dlgt, &journal, &s_alarm_journal::file);
   }
   ~alarm_page() override {
     page.disconnect_delegates(&sounder, &ctrl);
@@ -123,7 +123,7 @@ protected:
   s_fake_view view{&page};
   s_gui::s_gui_sounder_delegates sounder;
   s_gui::s_gui_ctrl_delegates ctrl;
-  s_journal journal;
+  s_alarm_journal journal;
   s_test::s_fake_language language;
 };
 

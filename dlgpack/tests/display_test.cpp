@@ -58,7 +58,7 @@ public:
 };
 
 // Every event the page fires, as text.
-struct s_journal {
+struct s_display_journal {
   strings events;
   using channel = const s_gui::i_id_trn_channel*;
   static std::string of(channel c) {
@@ -116,21 +116,21 @@ protected:
     page.connect_delegates(&sounder, &ctrl);
     connected = true;
     // After the page, as the application's handlers are.
-    subscribe(sounder.s_set_palette_dlgt, &journal, &s_journal::palette);
-    subscribe(sounder.s_set_scrollspeed_dlgt, &journal, &s_journal::scroll);
-    subscribe(sounder.s_set_cnt_gridlines_dlgt, &journal, &s_journal::grid);
-    subscribe(sounder.s_set_view_mode_main_dlgt, &journal, &s_journal::main_mode);
-    subscribe(sounder.s_set_view_mode_ext_dlgt, &journal, &s_journal::ext_mode);
-    subscribe(sounder.s_set_ping_filter_dlgt, &journal, &s_journal::filter);
-    subscribe(sounder.s_set_scale_db_dlgt, &journal, &s_journal::scale);
-    subscribe(sounder.s_activate_channel_dlgt, &journal, &s_journal::activate);
-    subscribe(ctrl.s_chg_theme_dlgt, &journal, &s_journal::theme);
-    subscribe(ctrl.s_ctrlpanel_pos_dlgt, &journal, &s_journal::place);
-    subscribe(ctrl.s_view_nav_blocks_dlgt, &journal, &s_journal::nav);
-    subscribe(ctrl.s_view_snd_blocks_dlgt, &journal, &s_journal::snd);
-    subscribe(ctrl.s_view_tw_blocks_dlgt, &journal, &s_journal::trawl);
-    subscribe(ctrl.s_view_trn_blocks_dlgt, &journal, &s_journal::trn);
-    subscribe(ctrl.s_exit_dlgt, &journal, &s_journal::exit);
+    subscribe(sounder.s_set_palette_dlgt, &journal, &s_display_journal::palette);
+    subscribe(sounder.s_set_scrollspeed_dlgt, &journal, &s_display_journal::scroll);
+    subscribe(sounder.s_set_cnt_gridlines_dlgt, &journal, &s_display_journal::grid);
+    subscribe(sounder.s_set_view_mode_main_dlgt, &journal, &s_display_journal::main_mode);
+    subscribe(sounder.s_set_view_mode_ext_dlgt, &journal, &s_display_journal::ext_mode);
+    subscribe(sounder.s_set_ping_filter_dlgt, &journal, &s_display_journal::filter);
+    subscribe(sounder.s_set_scale_db_dlgt, &journal, &s_display_journal::scale);
+    subscribe(sounder.s_activate_channel_dlgt, &journal, &s_display_journal::activate);
+    subscribe(ctrl.s_chg_theme_dlgt, &journal, &s_display_journal::theme);
+    subscribe(ctrl.s_ctrlpanel_pos_dlgt, &journal, &s_display_journal::place);
+    subscribe(ctrl.s_view_nav_blocks_dlgt, &journal, &s_display_journal::nav);
+    subscribe(ctrl.s_view_snd_blocks_dlgt, &journal, &s_display_journal::snd);
+    subscribe(ctrl.s_view_tw_blocks_dlgt, &journal, &s_display_journal::trawl);
+    subscribe(ctrl.s_view_trn_blocks_dlgt, &journal, &s_display_journal::trn);
+    subscribe(ctrl.s_exit_dlgt, &journal, &s_display_journal::exit);
   }
   void disconnect() {
     page.disconnect_delegates(&sounder, &ctrl);
@@ -150,7 +150,7 @@ protected:
   s_fake_view view{&page};
   s_gui::s_gui_sounder_delegates sounder;
   s_gui::s_gui_ctrl_delegates ctrl;
-  s_journal journal;
+  s_display_journal journal;
   s_test::s_fake_language language;
   s_fake_channel channel;
   bool connected = false;

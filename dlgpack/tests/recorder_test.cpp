@@ -18,7 +18,7 @@ namespace {
 using recorder_dlg = CRecorderDlg;
 
 // Writes down every recorder event of the control bundle, as text.
-struct s_journal {
+struct s_recorder_journal {
   std::vector<std::string> events;
   void type_record(e_type_record type, unsigned char size) {
     events.push_back("type " + std::to_string(int(type)) + " " + std::to_string(size));
@@ -36,13 +36,13 @@ protected:
     page.connect_delegates(nullptr, &ctrl);
     // The journal after the page, as the application's handlers are.
     ctrl.s_recorder_set_type_record_dlgt.add(
-        new tpl_s_methode_delegate_object<s_journal, e_type_record, unsigned char>(&journal,
-                                                                                   &s_journal::type_record));
+        new tpl_s_methode_delegate_object<s_recorder_journal, e_type_record, unsigned char>(
+            &journal, &s_recorder_journal::type_record));
     ctrl.s_set_player_speed_dlgt.add(
-        new tpl_s_methode_delegate_object<s_journal, int>(&journal, &s_journal::speed));
+        new tpl_s_methode_delegate_object<s_recorder_journal, int>(&journal, &s_recorder_journal::speed));
     ctrl.s_recorder_enable_type_sample_dlgt.add(
-        new tpl_s_methode_delegate_object<s_journal, const wchar_t*, unsigned char>(&journal,
-                                                                                    &s_journal::sample));
+        new tpl_s_methode_delegate_object<s_recorder_journal, const wchar_t*, unsigned char>(
+            &journal, &s_recorder_journal::sample));
     page.update_texts(&language);
   }
   ~recorder_page() override {
@@ -53,7 +53,7 @@ protected:
   CRecorderDlg page;
   s_fake_view view{&page};
   s_gui::s_gui_ctrl_delegates ctrl;
-  s_journal journal;
+  s_recorder_journal journal;
   s_test::s_fake_language language;
 };
 
