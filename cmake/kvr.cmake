@@ -44,7 +44,9 @@ endfunction()
 # Test programs build as unity builds (README, "Tests and the network"); off,
 # each file compiles alone, which shows a file that leans on another's includes.
 option(KVR_TEST_UNITY "Build each test program from merged translation units" ON)
-set(KVR_TEST_UNITY_BATCH 0 CACHE STRING "Test files per unity translation unit (0: the whole suite)")
+# Most suites fit one batch whole; the largest split, so that two cores share
+# them and no translation unit grows without bound as a suite grows.
+set(KVR_TEST_UNITY_BATCH 24 CACHE STRING "Test files per unity translation unit (0: the whole suite)")
 
 # kvr_test(deliverable SOURCES ... [LINKS ...] [LABELS unit|net|gl|gui|slow ...]):
 # the one test executable of a deliverable; CTest names begin with "<deliverable>.".
