@@ -12,6 +12,7 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/slider.h>
+#include <wx/textctrl.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -117,7 +118,12 @@ protected:
   // `template_id` shows; false when none brings it.
   bool select_page(int template_id) {
     wxWindow* tabs = frame->FindWindow(7095);
-    wxWindow* page = frame->FindWindow(template_id);
+    // The page is a child of the tab control; its id may also name a control
+    // of another page.
+    wxWindow* page = nullptr;
+    for (wxWindow* child : tabs ? tabs->GetChildren() : wxWindowList())
+      if (child->GetId() == template_id)
+        page = child;
     // The tabs may take more than one row.
     for (int y = 10; tabs && page && !page->IsShown() && y < 90; y += 20)
       for (int x = 4; !page->IsShown() && x < tabs->GetClientSize().x; x += 8) {
@@ -223,6 +229,36 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
   EXPECT_TRUE(settings->is_visible());
   EXPECT_TRUE(frame->FindWindow(7001)->IsShown());
   picture("dlgpack-display.png");
+
+  {
+    // The transceiver page with two transceivers announced, the first shown.
+    s_data::s_cfg_sounder_struct transceiver;
+    transceiver.source_id = L"KTR1";
+    transceiver.serial_number = 0x2C0B0401;
+    transceiver.version = 0x0107;
+    transceiver.crc = 0x3AC5;
+    transceiver.lf_channel_kind = transceiver.hf_channel_kind = 1;
+    sounder.s_snd_installed_dlgt.invoke(transceiver, true, 0);
+    transceiver.source_id = L"KTR2";
+    transceiver.serial_number = 0x2C0B0402;
+    transceiver.trawl_type = 4;
+    sounder.s_snd_installed_dlgt.invoke(transceiver, true, 0);
+    const s_gui::s_id_trn_channel high(L"KTR1", 1), low(L"KTR1", 0);
+    sounder.s_set_power_dlgt.invoke(&high, s_sounder::e_power_state::normal);
+    sounder.s_set_tvg_dlgt.invoke(&high, s_sounder::e_tvg_sd_state::normal);
+    sounder.s_set_gain_dlgt.invoke(&high, 11, false);
+    sounder.s_set_power_dlgt.invoke(&low, s_sounder::e_power_state::maximum);
+    sounder.s_set_tvg_dlgt.invoke(&low, s_sounder::e_tvg_sd_state::minimum);
+    sounder.s_set_gain_dlgt.invoke(&low, 7, true);
+    sounder.s_set_range_pingrate_dlgt.invoke(120);
+    ASSERT_TRUE(select_page(7007));
+    auto* serial = dynamic_cast<wxTextCtrl*>(frame->FindWindow(7112));
+    ASSERT_NE(serial, nullptr);
+    ASSERT_TRUE(pump_until([&] { return serial->GetValue() == "01041144"; }));
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(frame->FindWindow(7037))->GetValue(), "620");
+    picture("dlgpack-transceiver.png");
+  }
+
   ASSERT_TRUE(select_page(7018));
   picture("dlgpack-velocity.png");
   ctrl.s_set_player_speed_dlgt.invoke(250);
@@ -235,32 +271,34 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
   ASSERT_TRUE(select_page(7020));
   picture("dlgpack-about.png");
 
-  s_data::s_cfg_sounder_struct transceiver;
-  transceiver.source_id = L"SND1";
-  transceiver.serial_number = 0x01160C07;
-  transceiver.lf_channel_kind = transceiver.hf_channel_kind = 1;
-  transceiver.lf_frequency = 38000;
-  transceiver.hf_frequency = 120000;
-  sounder.s_snd_installed_dlgt.invoke(transceiver, true, 0);
-  pump(50); // the announcement reaches the page on the UI thread
-  const s_gui::s_id_trn_channel high(L"SND1", 1), low(L"SND1", 0);
-  sounder.s_enable_depth_alarm_snd_dlgt.invoke(&high, 15);
-  sounder.s_enable_danger_depth_alarm_snd_dlgt.invoke(&low, 8);
-  sounder.s_set_alarm_filename_dlgt.invoke(&high, s_data::e_alarm_files_idx::depth_less, L"horn.wav");
-  s_data::s_message_struct lost;
-  lost.code = 30;
-  lost.text = L"GPS";
-  lost.flags = s_data::s_message_struct::condition_report;
-  lost.hour = 6;
-  lost.minute = 12;
-  lost.second = 44;
-  ctrl.s_message_dlgt.invoke(lost);
-  ASSERT_TRUE(select_page(7019));
-  auto* errors = dynamic_cast<wxListCtrl*>(frame->FindWindow(7212));
-  ASSERT_NE(errors, nullptr);
-  ASSERT_TRUE(pump_until([&] { return errors->GetItemCount() == 1; }));
-  EXPECT_EQ(errors->GetItemText(0, 1), "Lost coordinates (GPS)");
-  picture("dlgpack-alarm.png");
+  {
+    s_data::s_cfg_sounder_struct transceiver;
+    transceiver.source_id = L"SND1";
+    transceiver.serial_number = 0x01160C07;
+    transceiver.lf_channel_kind = transceiver.hf_channel_kind = 1;
+    transceiver.lf_frequency = 38000;
+    transceiver.hf_frequency = 120000;
+    sounder.s_snd_installed_dlgt.invoke(transceiver, true, 0);
+    pump(50); // the announcement reaches the page on the UI thread
+    const s_gui::s_id_trn_channel high(L"SND1", 1), low(L"SND1", 0);
+    sounder.s_enable_depth_alarm_snd_dlgt.invoke(&high, 15);
+    sounder.s_enable_danger_depth_alarm_snd_dlgt.invoke(&low, 8);
+    sounder.s_set_alarm_filename_dlgt.invoke(&high, s_data::e_alarm_files_idx::depth_less, L"horn.wav");
+    s_data::s_message_struct lost;
+    lost.code = 30;
+    lost.text = L"GPS";
+    lost.flags = s_data::s_message_struct::condition_report;
+    lost.hour = 6;
+    lost.minute = 12;
+    lost.second = 44;
+    ctrl.s_message_dlgt.invoke(lost);
+    ASSERT_TRUE(select_page(7019));
+    auto* errors = dynamic_cast<wxListCtrl*>(frame->FindWindow(7212));
+    ASSERT_NE(errors, nullptr);
+    ASSERT_TRUE(pump_until([&] { return errors->GetItemCount() == 1; }));
+    EXPECT_EQ(errors->GetItemText(0, 1), "Lost coordinates (GPS)");
+    picture("dlgpack-alarm.png");
+  }
 
   // The record files the player accepts.
   play->load(L"/data/EchoData/", &main);
