@@ -41,6 +41,13 @@ function(kvr_plugin name)
   set_tests_properties(${name}.exports PROPERTIES LABELS unit)
 endfunction()
 
+# Test programs build as unity builds (README, "Tests and the network"); off,
+# each file compiles alone, which shows a file that leans on another's includes.
+option(KVR_TEST_UNITY "Build each test program from merged translation units" ON)
+# Most suites fit one batch whole; the largest split, so that two cores share
+# them and no translation unit grows without bound as a suite grows.
+set(KVR_TEST_UNITY_BATCH 24 CACHE STRING "Test files per unity translation unit (0: the whole suite)")
+
 # kvr_test(deliverable SOURCES ... [LINKS ...] [LABELS unit|net|gl|gui|slow ...]):
 # the one test executable of a deliverable; CTest names begin with "<deliverable>.".
 # Tests labelled net run inside a private network namespace, gui ones under xvfb-run
@@ -56,6 +63,14 @@ function(kvr_test deliverable)
   set_property(GLOBAL APPEND PROPERTY KVR_TEST_EXES ${exe})
   target_link_libraries(${exe} PRIVATE kvr_shared ${A_LINKS} GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_options(${exe} PRIVATE ${KVR_TEST_OPT})
+  # The suite's files compile together, KVR_TEST_UNITY_BATCH to a translation
+  # unit: the gtest, gmock and delegate templates they all use are then
+  # instantiated once a batch rather than once a file. Names at file scope
+  # must therefore be unique within the suite.
+  set_target_properties(${exe} PROPERTIES UNITY_BUILD ${KVR_TEST_UNITY} UNITY_BUILD_BATCH_SIZE ${KVR_TEST_UNITY_BATCH})
+  # Merged files count as included ones, for which GCC warns that a test
+  # derives from a fixture in an unnamed namespace: here that is intended.
+  target_compile_options(${exe} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Where fixtures and built plug-ins are, for tests that load them.
   target_compile_definitions(${exe} PRIVATE KVR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KVR_BIN_DIR="${KVR_BIN_DIR}")

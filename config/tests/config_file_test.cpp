@@ -10,11 +10,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string fixture_text() {
-  std::ifstream in(KVR_CONFIG_FIXTURE, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // An object that is released at the end of the scope.
 struct s_config_ptr {
   explicit s_config_ptr(const std::wstring& base)

@@ -9,6 +9,12 @@
 
 #include "shared/s_logger.h"
 
+// The bytes of the sample configuration file.
+inline std::string fixture_text() {
+  std::ifstream in(KVR_CONFIG_FIXTURE, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // A base folder of its own for each test and the log lines written meanwhile.
 class config_fixture : public testing::Test {
 protected:

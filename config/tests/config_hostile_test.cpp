@@ -83,11 +83,6 @@ std::string utf16le_with_bom(std::string utf8) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-std::string fixture_text() {
-  std::ifstream in(KVR_CONFIG_FIXTURE, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // `elements` elements with `attributes` attributes of `value` bytes each.
 std::string wide_elements(size_t elements, size_t attributes, size_t value) {
   std::string one = "<n";

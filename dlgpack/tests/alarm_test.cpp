@@ -8,6 +8,7 @@
 #include "dlgpack/framework/subscribe.h"
 #include "dlgpack/pages/alarm_dlg.h"
 #include "dlgpack/tests/fakes.h"
+#include "dlgpack/tests/transceivers.h"
 #include "shared/control_delegates.h"
 #include "shared/sounder_delegates.h"
 #include "tests/support/fake_dialog_view.h"
@@ -22,15 +23,15 @@ using testing::ElementsAre;
 namespace {
 
 using strings = std::vector<std::string>;
-using snd = CSubAlarmSndDlg;
-using trawl = CSubAlarmTrawlDlg;
+using alarm_sounder_dlg = CSubAlarmSndDlg;
+using alarm_trawl_dlg = CSubAlarmTrawlDlg;
 
 std::string narrow(const std::wstring& text) {
   return std::string(text.begin(), text.end());
 }
 
 // The sounder events the sub-pages fire, as text.
-struct s_journal {
+struct s_alarm_journal {
   strings events;
   using channel = const s_gui::i_id_trn_channel*;
   static std::string of(channel c) {
@@ -46,16 +47,12 @@ struct s_journal {
   }
 };
 
-s_data::s_cfg_sounder_struct transceiver(const wchar_t* id, uint32_t serial, uint32_t lf, uint32_t hf,
-                                         uint32_t trawl_type = 0) {
-  s_data::s_cfg_sounder_struct cfg;
-  cfg.source_id = id;
-  cfg.serial_number = serial;
-  cfg.lf_channel_kind = lf;
-  cfg.hf_channel_kind = hf;
+// A transceiver at 38 and 200 kHz, the frequencies the sub-pages' captions show.
+s_data::s_cfg_sounder_struct tuned_transceiver(const wchar_t* id, uint32_t serial, uint32_t lf, uint32_t hf,
+                                               uint32_t trawl_type = 0) {
+  s_data::s_cfg_sounder_struct cfg = s_test::transceiver(id, serial, hf, lf, trawl_type);
   cfg.lf_frequency = 38000;
   cfg.hf_frequency = 200000;
-  cfg.trawl_type = trawl_type;
   return cfg;
 }
 
@@ -81,10 +78,10 @@ protected:
     page.open(view);
     page.update_texts(&language);
     page.connect_delegates(&sounder, &ctrl);
-    subscribe(sounder.s_enable_depth_alarm_snd_dlgt, &journal, &s_journal::depth);
-    subscribe(sounder.s_enable_danger_depth_alarm_snd_dlgt, &journal, &s_journal::danger);
-    subscribe(sounder.s_enable_depth_alarm_ts_dlgt, &journal, &s_journal::limits);
-    subscribe(sounder.s_set_alarm_filename_dlgt, &journal, &s_journal::file);
+    subscribe(sounder.s_enable_depth_alarm_snd_dlgt, &journal, &s_alarm_journal::depth);
+    subscribe(sounder.s_enable_danger_depth_alarm_snd_dlgt, &journal, &s_alarm_journal::danger);
+    subscribe(sounder.s_enable_depth_alarm_ts_dlgt, &journal, &s_alarm_journal::limits);
+    subscribe(sounder.s_set_alarm_filename_dlgt, &journal, &s_alarm_journal::file);
   }
   ~alarm_page() override {
     page.disconnect_delegates(&sounder, &ctrl);
@@ -105,9 +102,9 @@ protected:
         return *child.view;
     throw std::runtime_error("no sub-page");
   }
-  s_fake_view& high() { return sub(snd::template_id, 0); }
-  s_fake_view& low() { return sub(snd::template_id, 1); }
-  s_fake_view& trawl_page() { return sub(trawl::template_id); }
+  s_fake_view& high() { return sub(alarm_sounder_dlg::template_id, 0); }
+  s_fake_view& low() { return sub(alarm_sounder_dlg::template_id, 1); }
+  s_fake_view& trawl_page() { return sub(alarm_trawl_dlg::template_id); }
   std::vector<bool> shown() {
     return {high().window_visible, low().window_visible, trawl_page().window_visible};
   }
@@ -123,7 +120,7 @@ protected:
   s_fake_view view{&page};
   s_gui::s_gui_sounder_delegates sounder;
   s_gui::s_gui_ctrl_delegates ctrl;
-  s_journal journal;
+  s_alarm_journal journal;
   s_test::s_fake_language language;
 };
 
@@ -131,13 +128,13 @@ TEST_F(alarm_page, lists_the_sounds_of_the_alarm_folder_above_the_program_folder
   EXPECT_EQ(page.alarm_folder(), L"/opt/kvr/Alarm/");
   EXPECT_THAT(main.searches, ElementsAre(L"/opt/kvr/Alarm/*.wav"));
   EXPECT_THAT(page.sounds(), ElementsAre(L"bell.wav", L"Horn.wav", L"siren.wav"));
-  EXPECT_THAT(high()[snd::id_more_sound].items,
+  EXPECT_THAT(high()[alarm_sounder_dlg::id_more_sound].items,
               ElementsAre(L"T:loc_none", L"bell.wav", L"Horn.wav", L"siren.wav"));
-  EXPECT_THAT(trawl_page()[trawl::id_cable_sound].items,
+  EXPECT_THAT(trawl_page()[alarm_trawl_dlg::id_cable_sound].items,
               ElementsAre(L"T:loc_none", L"bell.wav", L"Horn.wav", L"siren.wav"));
   // An empty folder leaves "none" alone.
   page.load(L"/elsewhere/bin/", &main);
-  EXPECT_THAT(low()[snd::id_danger_sound].items, ElementsAre(L"T:loc_none"));
+  EXPECT_THAT(low()[alarm_sounder_dlg::id_danger_sound].items, ElementsAre(L"T:loc_none"));
 }
 
 // A listed name is a name under the folder: a path found outside it, or one
@@ -153,36 +150,36 @@ TEST(alarm_sounds, names_that_would_leave_the_alarm_folder_are_not_listed) {
 }
 
 TEST_F(alarm_page, a_tab_per_live_transceiver_and_its_channels_shown_by_kind) {
-  announce(transceiver(L"SND1", 0x04030201, 1, 1));
+  announce(tuned_transceiver(L"SND1", 0x04030201, 1, 1));
   ASSERT_EQ(view.tab_count(CAlarmDlg::id_tabs), 1);
   EXPECT_EQ(view[CAlarmDlg::id_tabs].tabs[0].text, L"01020304");
   EXPECT_EQ(page.current(), L"SND1"); // the first tab selects itself
   EXPECT_THAT(shown(), ElementsAre(true, true, false));
-  EXPECT_EQ(high()[snd::id_group].text, L"200 T:kHz");
-  EXPECT_EQ(low()[snd::id_group].text, L"38 T:kHz");
+  EXPECT_EQ(high()[alarm_sounder_dlg::id_group].text, L"200 T:kHz");
+  EXPECT_EQ(low()[alarm_sounder_dlg::id_group].text, L"38 T:kHz");
 
   // The record player's transceivers are not the page's.
-  announce(transceiver(L"PLAY", 7, 1, 1), true, 1);
+  announce(tuned_transceiver(L"PLAY", 7, 1, 1), true, 1);
   EXPECT_EQ(view.tab_count(CAlarmDlg::id_tabs), 1);
 
   // A trawl transceiver without a high channel.
-  announce(transceiver(L"TS1", 0x0A0B0C0D, 1, 0, 3));
+  announce(tuned_transceiver(L"TS1", 0x0A0B0C0D, 1, 0, 3));
   EXPECT_EQ(view[CAlarmDlg::id_tabs].tabs[1].text, L"13121110");
   view.click_row(CAlarmDlg::id_tabs, 1);
   EXPECT_EQ(page.current(), L"TS1");
   EXPECT_THAT(shown(), ElementsAre(false, false, true));
-  EXPECT_EQ(trawl_page()[trawl::id_group].text, L"T:ts_up");
+  EXPECT_EQ(trawl_page()[alarm_trawl_dlg::id_group].text, L"T:ts_up");
 
   // A transceiver that goes offline keeps its tab; one announced again
   // without channels hides them.
-  announce(transceiver(L"TS1", 0x0A0B0C0D, 0, 0, 3), false);
+  announce(tuned_transceiver(L"TS1", 0x0A0B0C0D, 0, 0, 3), false);
   EXPECT_EQ(view.tab_count(CAlarmDlg::id_tabs), 2);
   EXPECT_THAT(shown(), ElementsAre(false, false, false));
 }
 
 TEST_F(alarm_page, a_tab_whose_serial_is_zero_selects_nothing) {
-  announce(transceiver(L"SND1", 5, 1, 1));
-  announce(transceiver(L"ZERO", 0, 1, 1));
+  announce(tuned_transceiver(L"SND1", 5, 1, 1));
+  announce(tuned_transceiver(L"ZERO", 0, 1, 1));
   view.click_row(CAlarmDlg::id_tabs, 1);
   EXPECT_EQ(page.current(), L"SND1");
 }
@@ -190,41 +187,41 @@ TEST_F(alarm_page, a_tab_whose_serial_is_zero_selects_nothing) {
 // The up-downs step by one from the kept value; the edits change only when
 // the event comes back.
 TEST_F(alarm_page, spins_fire_within_their_limits_and_edits_follow_the_events) {
-  announce(transceiver(L"SND1", 5, 1, 1));
+  announce(tuned_transceiver(L"SND1", 5, 1, 1));
   const s_gui::s_id_trn_channel high_channel(L"SND1", 1), low_channel(L"SND1", 0);
-  high().slide(snd::id_depth_spin, -1); // 0 is not lowered
+  high().slide(alarm_sounder_dlg::id_depth_spin, -1); // 0 is not lowered
   EXPECT_TRUE(journal.events.empty());
-  high().slide(snd::id_depth_spin, 1);
-  EXPECT_EQ(high()[snd::id_depth_spin].value, 0); // the up-down rests again
-  EXPECT_EQ(high()[snd::id_depth].text, L"1");    // as it came back
+  high().slide(alarm_sounder_dlg::id_depth_spin, 1);
+  EXPECT_EQ(high()[alarm_sounder_dlg::id_depth_spin].value, 0); // the up-down rests again
+  EXPECT_EQ(high()[alarm_sounder_dlg::id_depth].text, L"1");    // as it came back
   sounder.s_enable_depth_alarm_snd_dlgt.invoke(&high_channel, 1995);
-  EXPECT_EQ(high()[snd::id_depth].text, L"1995");
+  EXPECT_EQ(high()[alarm_sounder_dlg::id_depth].text, L"1995");
   journal.events.clear();
-  high().slide(snd::id_depth_spin, 1); // 1995 is not raised
-  high().slide(snd::id_depth_spin, -1);
-  low().slide(snd::id_danger_spin, 1);
+  high().slide(alarm_sounder_dlg::id_depth_spin, 1); // 1995 is not raised
+  high().slide(alarm_sounder_dlg::id_depth_spin, -1);
+  low().slide(alarm_sounder_dlg::id_danger_spin, 1);
   EXPECT_THAT(journal.events, ElementsAre("depth SND1/1 1994", "danger SND1/0 1"));
-  EXPECT_EQ(low()[snd::id_danger].text, L"1");
-  EXPECT_EQ(high()[snd::id_danger].text, L"0");
+  EXPECT_EQ(low()[alarm_sounder_dlg::id_danger].text, L"1");
+  EXPECT_EQ(high()[alarm_sounder_dlg::id_danger].text, L"0");
 }
 
 TEST_F(alarm_page, trawl_limits_keep_the_upper_above_the_lower) {
-  announce(transceiver(L"TS1", 9, 1, 0, 1));
+  announce(tuned_transceiver(L"TS1", 9, 1, 0, 1));
   const s_gui::s_id_trn_channel channel(L"TS1", 0);
   sounder.s_enable_depth_alarm_ts_dlgt.invoke(&channel, 20, 21);
-  EXPECT_EQ(trawl_page()[trawl::id_up].text, L"20");
-  EXPECT_EQ(trawl_page()[trawl::id_down].text, L"21");
+  EXPECT_EQ(trawl_page()[alarm_trawl_dlg::id_up].text, L"20");
+  EXPECT_EQ(trawl_page()[alarm_trawl_dlg::id_down].text, L"21");
   const struct {
     int spin;
     int step;
     int up, down; // kept before the step
     std::string fired;
   } cases[] = {
-      {trawl::id_up_spin, 1, 20, 21, "trawl TS1/0 21 22"},    // pushes the lower limit deeper
-      {trawl::id_down_spin, -1, 20, 21, "trawl TS1/0 19 20"}, // pulls the upper limit up
-      {trawl::id_up_spin, -1, 20, 21, "trawl TS1/0 19 21"},
-      {trawl::id_down_spin, 1, 1994, 1995, "trawl TS1/0 1994 1995"}, // clamped
-      {trawl::id_up_spin, -1, 0, 5, "trawl TS1/0 0 5"},
+      {alarm_trawl_dlg::id_up_spin, 1, 20, 21, "trawl TS1/0 21 22"},    // pushes the lower limit deeper
+      {alarm_trawl_dlg::id_down_spin, -1, 20, 21, "trawl TS1/0 19 20"}, // pulls the upper limit up
+      {alarm_trawl_dlg::id_up_spin, -1, 20, 21, "trawl TS1/0 19 21"},
+      {alarm_trawl_dlg::id_down_spin, 1, 1994, 1995, "trawl TS1/0 1994 1995"}, // clamped
+      {alarm_trawl_dlg::id_up_spin, -1, 0, 5, "trawl TS1/0 0 5"},
   };
   for (const auto& c : cases) {
     sounder.s_enable_depth_alarm_ts_dlgt.invoke(&channel, c.up, c.down);
@@ -236,14 +233,15 @@ TEST_F(alarm_page, trawl_limits_keep_the_upper_above_the_lower) {
 
 // The sound of each list: the name chosen, or empty for "none".
 TEST_F(alarm_page, sound_lists_fire_the_name_chosen_and_none_as_empty) {
-  announce(transceiver(L"SND1", 5, 1, 1));
-  announce(transceiver(L"TS1", 9, 1, 0, 2));
-  high().choose(snd::id_danger_sound, 2);
-  high().choose(snd::id_more_sound, 1);
-  high().choose(snd::id_less_sound, 0);
+  announce(tuned_transceiver(L"SND1", 5, 1, 1));
+  announce(tuned_transceiver(L"TS1", 9, 1, 0, 2));
+  high().choose(alarm_sounder_dlg::id_danger_sound, 2);
+  high().choose(alarm_sounder_dlg::id_more_sound, 1);
+  high().choose(alarm_sounder_dlg::id_less_sound, 0);
   view.click_row(CAlarmDlg::id_tabs, 1);
-  const int lists[] = {trawl::id_up_sound, trawl::id_down_sound, trawl::id_catch1_sound,
-                       trawl::id_catch2_sound, trawl::id_cable_sound};
+  const int lists[] = {alarm_trawl_dlg::id_up_sound, alarm_trawl_dlg::id_down_sound,
+                       alarm_trawl_dlg::id_catch1_sound, alarm_trawl_dlg::id_catch2_sound,
+                       alarm_trawl_dlg::id_cable_sound};
   for (int list : lists)
     trawl_page().choose(list, 3);
   EXPECT_THAT(journal.events,
@@ -253,7 +251,7 @@ TEST_F(alarm_page, sound_lists_fire_the_name_chosen_and_none_as_empty) {
 }
 
 TEST_F(alarm_page, sound_names_that_come_back_select_their_entry) {
-  announce(transceiver(L"SND1", 5, 1, 1));
+  announce(tuned_transceiver(L"SND1", 5, 1, 1));
   const s_gui::s_id_trn_channel high_channel(L"SND1", 1), low_channel(L"SND1", 0), other(L"SND2", 1);
   const struct {
     const s_gui::i_id_trn_channel* channel;
@@ -262,12 +260,15 @@ TEST_F(alarm_page, sound_names_that_come_back_select_their_entry) {
     int list_of_high, list_of_low; // -1: not that sub-page's
     int selected;
   } cases[] = {
-      {&high_channel, e_alarm_files_idx::depth_more, L"horn.wav", snd::id_more_sound, -1, 2}, // case ignored
-      {&high_channel, e_alarm_files_idx::depth_more, L"gone.wav", snd::id_more_sound, -1, 0}, // not there
-      {&high_channel, e_alarm_files_idx::danger_depth, L"siren.wav", snd::id_danger_sound, -1, 3},
-      {&high_channel, e_alarm_files_idx::danger_depth, L"", snd::id_danger_sound, -1,
+      {&high_channel, e_alarm_files_idx::depth_more, L"horn.wav", alarm_sounder_dlg::id_more_sound, -1,
+       2}, // case ignored
+      {&high_channel, e_alarm_files_idx::depth_more, L"gone.wav", alarm_sounder_dlg::id_more_sound, -1,
+       0}, // not there
+      {&high_channel, e_alarm_files_idx::danger_depth, L"siren.wav", alarm_sounder_dlg::id_danger_sound, -1,
+       3},
+      {&high_channel, e_alarm_files_idx::danger_depth, L"", alarm_sounder_dlg::id_danger_sound, -1,
        0}, // none, not the first sound
-      {&low_channel, e_alarm_files_idx::depth_less, L"bell.wav", -1, snd::id_less_sound, 1},
+      {&low_channel, e_alarm_files_idx::depth_less, L"bell.wav", -1, alarm_sounder_dlg::id_less_sound, 1},
   };
   for (const auto& c : cases) {
     sounder.s_set_alarm_filename_dlgt.invoke(c.channel, c.index, c.name);
@@ -278,12 +279,12 @@ TEST_F(alarm_page, sound_names_that_come_back_select_their_entry) {
   // Another device, a trawl index on a sounder channel: nothing changes.
   sounder.s_set_alarm_filename_dlgt.invoke(&other, e_alarm_files_idx::depth_more, L"bell.wav");
   sounder.s_set_alarm_filename_dlgt.invoke(&low_channel, e_alarm_files_idx::trawl_up, L"bell.wav");
-  EXPECT_EQ(high()[snd::id_more_sound].selection, 0);
-  EXPECT_EQ(trawl_page()[trawl::id_up_sound].selection, 0);
+  EXPECT_EQ(high()[alarm_sounder_dlg::id_more_sound].selection, 0);
+  EXPECT_EQ(trawl_page()[alarm_trawl_dlg::id_up_sound].selection, 0);
 }
 
 TEST_F(alarm_page, the_error_list_holds_the_active_messages) {
-  announce(transceiver(L"SND1", 0x04030201, 1, 1));
+  announce(tuned_transceiver(L"SND1", 0x04030201, 1, 1));
   language.texts["loc_error_lost_coord"] = L"Lost position (%s)";
   language.texts["loc_error_temp"] = L"Bad %d format %s";
   page.update_texts(&language);
@@ -311,7 +312,7 @@ TEST_F(alarm_page, a_source_that_becomes_a_transceiver_shows_its_serial_and_long
   tell(message(30, L"SND9", active));
   tell(message(30, long_source.c_str(), active));
   EXPECT_EQ(rows().at(0), L"06:05:04 T:loc_error_lost_coord SND9");
-  announce(transceiver(L"SND9", 0x01000000, 1, 1));
+  announce(tuned_transceiver(L"SND9", 0x01000000, 1, 1));
   language.texts["loc_error_lost_coord"] = L"Lost (%s)";
   page.update_texts(&language);
   EXPECT_EQ(rows().at(0), L"06:05:04 Lost (00000001)");
@@ -335,7 +336,7 @@ TEST_F(alarm_page, the_messages_kept_have_a_bound) {
 // Announcements and messages from other threads reach the page on its own.
 TEST_F(alarm_page, events_from_other_threads_wait_for_the_ui_thread) {
   std::thread dispatcher([&] {
-    sounder.s_snd_installed_dlgt.invoke(transceiver(L"SND1", 5, 1, 1), true, 0);
+    sounder.s_snd_installed_dlgt.invoke(tuned_transceiver(L"SND1", 5, 1, 1), true, 0);
     ctrl.s_message_dlgt.invoke(message(30, L"GPS", active));
   });
   dispatcher.join();
@@ -347,7 +348,7 @@ TEST_F(alarm_page, events_from_other_threads_wait_for_the_ui_thread) {
 }
 
 TEST_F(alarm_page, the_window_going_takes_tabs_rows_and_sub_pages) {
-  announce(transceiver(L"SND1", 5, 1, 1));
+  announce(tuned_transceiver(L"SND1", 5, 1, 1));
   tell(message(30, L"GPS", active));
   page.disconnect_delegates(&sounder, &ctrl);
   view.close();
@@ -355,7 +356,7 @@ TEST_F(alarm_page, the_window_going_takes_tabs_rows_and_sub_pages) {
   EXPECT_EQ(view.tab_count(CAlarmDlg::id_tabs), 0);
   EXPECT_TRUE(view[CAlarmDlg::id_errors].rows.empty());
   // An announcement after the window went is dropped.
-  page.on_snd_installed(transceiver(L"SND2", 6, 1, 1), true, 0);
+  page.on_snd_installed(tuned_transceiver(L"SND2", 6, 1, 1), true, 0);
   EXPECT_EQ(view.posted_count(), 0u);
   page.connect_delegates(&sounder, &ctrl);
 }

@@ -15,10 +15,10 @@ using testing::ElementsAre;
 
 namespace {
 
-using id = CRecorderDlg;
+using recorder_dlg = CRecorderDlg;
 
 // Writes down every recorder event of the control bundle, as text.
-struct s_journal {
+struct s_recorder_journal {
   std::vector<std::string> events;
   void type_record(e_type_record type, unsigned char size) {
     events.push_back("type " + std::to_string(int(type)) + " " + std::to_string(size));
@@ -36,13 +36,13 @@ protected:
     page.connect_delegates(nullptr, &ctrl);
     // The journal after the page, as the application's handlers are.
     ctrl.s_recorder_set_type_record_dlgt.add(
-        new tpl_s_methode_delegate_object<s_journal, e_type_record, unsigned char>(&journal,
-                                                                                   &s_journal::type_record));
+        new tpl_s_methode_delegate_object<s_recorder_journal, e_type_record, unsigned char>(
+            &journal, &s_recorder_journal::type_record));
     ctrl.s_set_player_speed_dlgt.add(
-        new tpl_s_methode_delegate_object<s_journal, int>(&journal, &s_journal::speed));
+        new tpl_s_methode_delegate_object<s_recorder_journal, int>(&journal, &s_recorder_journal::speed));
     ctrl.s_recorder_enable_type_sample_dlgt.add(
-        new tpl_s_methode_delegate_object<s_journal, const wchar_t*, unsigned char>(&journal,
-                                                                                    &s_journal::sample));
+        new tpl_s_methode_delegate_object<s_recorder_journal, const wchar_t*, unsigned char>(
+            &journal, &s_recorder_journal::sample));
     page.update_texts(&language);
   }
   ~recorder_page() override {
@@ -53,67 +53,67 @@ protected:
   CRecorderDlg page;
   s_fake_view view{&page};
   s_gui::s_gui_ctrl_delegates ctrl;
-  s_journal journal;
+  s_recorder_journal journal;
   s_test::s_fake_language language;
 };
 
 TEST_F(recorder_page, starts_at_the_sliders_minimum) {
-  EXPECT_EQ(view[id::id_file_size].text, L"5");
-  EXPECT_EQ(view[id::id_speed].text, L"20");
-  EXPECT_EQ(view[id::id_file_size_slider].low, 5);
-  EXPECT_EQ(view[id::id_file_size_slider].high, 100);
-  EXPECT_EQ(view[id::id_file_size_slider].page, 10);
-  EXPECT_EQ(view[id::id_speed_slider].low, 20);
-  EXPECT_EQ(view[id::id_speed_slider].high, 500);
-  EXPECT_EQ(view[id::id_speed_slider].page, 50);
-  EXPECT_EQ(view[id::id_file_size_slider].value, 5);
-  EXPECT_THAT(view[id::id_save_type].items,
+  EXPECT_EQ(view[recorder_dlg::id_file_size].text, L"5");
+  EXPECT_EQ(view[recorder_dlg::id_speed].text, L"20");
+  EXPECT_EQ(view[recorder_dlg::id_file_size_slider].low, 5);
+  EXPECT_EQ(view[recorder_dlg::id_file_size_slider].high, 100);
+  EXPECT_EQ(view[recorder_dlg::id_file_size_slider].page, 10);
+  EXPECT_EQ(view[recorder_dlg::id_speed_slider].low, 20);
+  EXPECT_EQ(view[recorder_dlg::id_speed_slider].high, 500);
+  EXPECT_EQ(view[recorder_dlg::id_speed_slider].page, 50);
+  EXPECT_EQ(view[recorder_dlg::id_file_size_slider].value, 5);
+  EXPECT_THAT(view[recorder_dlg::id_save_type].items,
               ElementsAre(L"T:loc_save_wo_limit", L"T:loc_save_to_one_file", L"T:loc_auto_create_one_file"));
-  EXPECT_EQ(view[id::id_save_type].selection, 0);
+  EXPECT_EQ(view[recorder_dlg::id_save_type].selection, 0);
 }
 
 // Every move of the size slider fires with the save type selected; the
 // edit changes only when the event comes back.
 TEST_F(recorder_page, controls_fire_and_the_page_shows_what_comes_back) {
-  view.choose(id::id_save_type, 2);
-  view.slide(id::id_file_size_slider, 40);
-  view.slide(id::id_file_size_slider, 45);
-  view.slide(id::id_speed_slider, 300);
-  view.tick(id::id_save_nav, true);
-  view.tick(id::id_save_nav, false); // the stored flag came back true: fires 0
+  view.choose(recorder_dlg::id_save_type, 2);
+  view.slide(recorder_dlg::id_file_size_slider, 40);
+  view.slide(recorder_dlg::id_file_size_slider, 45);
+  view.slide(recorder_dlg::id_speed_slider, 300);
+  view.tick(recorder_dlg::id_save_nav, true);
+  view.tick(recorder_dlg::id_save_nav, false); // the stored flag came back true: fires 0
   EXPECT_THAT(journal.events, ElementsAre("type 2 5", "type 2 40", "type 2 45", "speed 300", "sample NAV_T 1",
                                           "sample NAV_T 0"));
-  EXPECT_EQ(view[id::id_file_size].text, L"45");
-  EXPECT_EQ(view[id::id_speed].text, L"300");
-  EXPECT_FALSE(view[id::id_save_nav].checked);
+  EXPECT_EQ(view[recorder_dlg::id_file_size].text, L"45");
+  EXPECT_EQ(view[recorder_dlg::id_speed].text, L"300");
+  EXPECT_FALSE(view[recorder_dlg::id_save_nav].checked);
 }
 
 TEST_F(recorder_page, events_from_elsewhere_set_the_controls) {
   ctrl.s_recorder_set_type_record_dlgt.invoke(e_type_record::one_file, 77);
   ctrl.s_set_player_speed_dlgt.invoke(250);
   ctrl.s_recorder_enable_type_sample_dlgt.invoke(L"NAV_T", 1);
-  EXPECT_EQ(view[id::id_save_type].selection, 1);
-  EXPECT_EQ(view[id::id_file_size_slider].value, 77);
-  EXPECT_EQ(view[id::id_file_size].text, L"77");
-  EXPECT_EQ(view[id::id_speed_slider].value, 250);
-  EXPECT_TRUE(view[id::id_save_nav].checked);
+  EXPECT_EQ(view[recorder_dlg::id_save_type].selection, 1);
+  EXPECT_EQ(view[recorder_dlg::id_file_size_slider].value, 77);
+  EXPECT_EQ(view[recorder_dlg::id_file_size].text, L"77");
+  EXPECT_EQ(view[recorder_dlg::id_speed_slider].value, 250);
+  EXPECT_TRUE(view[recorder_dlg::id_save_nav].checked);
   // Another sample kind, or a name that only begins alike, is not this box's.
   ctrl.s_recorder_enable_type_sample_dlgt.invoke(L"SND_T", 0);
   ctrl.s_recorder_enable_type_sample_dlgt.invoke(L"NAV_TX", 0);
-  EXPECT_TRUE(view[id::id_save_nav].checked);
+  EXPECT_TRUE(view[recorder_dlg::id_save_nav].checked);
 
   // New texts keep the save type.
   page.update_texts(&language);
-  EXPECT_EQ(view[id::id_save_type].selection, 1);
+  EXPECT_EQ(view[recorder_dlg::id_save_type].selection, 1);
 }
 
 TEST_F(recorder_page, nothing_is_fired_once_disconnected) {
   page.disconnect_delegates(nullptr, &ctrl);
-  view.slide(id::id_speed_slider, 300);
-  view.tick(id::id_save_nav, true);
+  view.slide(recorder_dlg::id_speed_slider, 300);
+  view.tick(recorder_dlg::id_save_nav, true);
   ctrl.s_set_player_speed_dlgt.invoke(400);
   EXPECT_THAT(journal.events, ElementsAre("speed 400"));
-  EXPECT_EQ(view[id::id_speed].text, L"20");
+  EXPECT_EQ(view[recorder_dlg::id_speed].text, L"20");
   page.connect_delegates(nullptr, &ctrl);
 }
 

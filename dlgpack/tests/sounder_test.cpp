@@ -22,9 +22,9 @@ using testing::IsEmpty;
 
 namespace {
 
-using id = CSounderDlg;
-using snd = CSubTrnSndDlg;
-using trawl = CSubTrnTrawlDlg;
+using sounder_dlg = CSounderDlg;
+using trn_sounder_dlg = CSubTrnSndDlg;
+using trn_trawl_dlg = CSubTrnTrawlDlg;
 using t_channel = const s_gui::i_id_trn_channel*;
 
 std::string name(t_channel channel) {
@@ -87,16 +87,16 @@ protected:
     view.run_posted();
   }
   void click_tab(int index) {
-    view.click_row(id::id_tabs, index);
+    view.click_row(sounder_dlg::id_tabs, index);
     view.run_posted();
   }
   // The sub-pages' views: left (channel 1), right (channel 0), trawl.
   s_fake_view& high() { return *view.children.at(0).view; }
   s_fake_view& low() { return *view.children.at(1).view; }
-  s_fake_view& trawl_view() { return *view.child(trawl::template_id); }
+  s_fake_view& trawl_view() { return *view.child(trn_trawl_dlg::template_id); }
   std::vector<std::wstring> tab_texts() {
     std::vector<std::wstring> out;
-    for (const auto& tab : view[id::id_tabs].tabs)
+    for (const auto& tab : view[sounder_dlg::id_tabs].tabs)
       out.push_back(tab.text);
     return out;
   }
@@ -111,24 +111,24 @@ protected:
 
 TEST_F(sounder_page, makes_its_sub_pages_side_by_side_in_the_channels_area) {
   ASSERT_EQ(view.children.size(), 3u);
-  EXPECT_EQ(view.children[0].template_id, snd::template_id);
-  EXPECT_EQ(view.children[1].template_id, snd::template_id);
-  EXPECT_EQ(view.children[2].template_id, trawl::template_id);
+  EXPECT_EQ(view.children[0].template_id, trn_sounder_dlg::template_id);
+  EXPECT_EQ(view.children[1].template_id, trn_sounder_dlg::template_id);
+  EXPECT_EQ(view.children[2].template_id, trn_trawl_dlg::template_id);
   for (const auto& child : view.children)
-    EXPECT_EQ(child.parent_id, id::id_channels);
+    EXPECT_EQ(child.parent_id, sounder_dlg::id_channels);
   EXPECT_EQ(high().window_x, 0);
-  EXPECT_EQ(low().window_x, id::sub_page_width);
-  EXPECT_EQ(trawl_view().window_x, id::sub_page_width);
-  EXPECT_EQ(high()[snd::id_gain_slider].high, 15);
-  EXPECT_EQ(trawl_view()[trawl::id_gain_slider].high, 7);
-  EXPECT_THAT(high()[snd::id_power].items,
+  EXPECT_EQ(low().window_x, sounder_dlg::sub_page_width);
+  EXPECT_EQ(trawl_view().window_x, sounder_dlg::sub_page_width);
+  EXPECT_EQ(high()[trn_sounder_dlg::id_gain_slider].high, 15);
+  EXPECT_EQ(trawl_view()[trn_trawl_dlg::id_gain_slider].high, 7);
+  EXPECT_THAT(high()[trn_sounder_dlg::id_power].items,
               ElementsAre(L"T:loc_power_min", L"T:loc_power_norm", L"T:loc_power_max"));
-  EXPECT_THAT(high()[snd::id_tvg].items,
+  EXPECT_THAT(high()[trn_sounder_dlg::id_tvg].items,
               ElementsAre(L"T:loc_tvg_off", L"T:loc_tvg_min", L"T:loc_tvg_norm", L"T:loc_tvg_max"));
-  EXPECT_THAT(trawl_view()[trawl::id_mode].items,
+  EXPECT_THAT(trawl_view()[trn_trawl_dlg::id_mode].items,
               ElementsAre(L"T:loc_mode_trawl_up", L"T:loc_mode_trawl_down", L"T:loc_mode_trawl_up_down"));
-  EXPECT_EQ(view[id::id_external_sync].text, L"T:loc_extern_sync");
-  EXPECT_EQ(high()[snd::id_chirp].text, L"T:loc_chirp");
+  EXPECT_EQ(view[sounder_dlg::id_external_sync].text, L"T:loc_extern_sync");
+  EXPECT_EQ(high()[trn_sounder_dlg::id_chirp].text, L"T:loc_chirp");
 }
 
 // The first transceiver is shown at once; later ones only add tabs. A tab
@@ -140,22 +140,22 @@ TEST_F(sounder_page, tabs_label_the_serial_numbers_and_the_first_transceiver_is_
   first.hf_frequency = 120000;
   announce(first);
   EXPECT_THAT(tab_texts(), ElementsAre(L"010203104"));
-  EXPECT_EQ(view[id::id_tabs].tabs[0].data, 0x68030201);
+  EXPECT_EQ(view[sounder_dlg::id_tabs].tabs[0].data, 0x68030201);
   EXPECT_EQ(page.selected_id(), L"KTR1");
-  EXPECT_EQ(view[id::id_serial].text, L"010203104");
-  EXPECT_EQ(view[id::id_version].text, L"1.05");
-  EXPECT_EQ(view[id::id_crc].text, L"0x00AB");
-  EXPECT_TRUE(view[id::id_crc].enabled);
+  EXPECT_EQ(view[sounder_dlg::id_serial].text, L"010203104");
+  EXPECT_EQ(view[sounder_dlg::id_version].text, L"1.05");
+  EXPECT_EQ(view[sounder_dlg::id_crc].text, L"0x00AB");
+  EXPECT_TRUE(view[sounder_dlg::id_crc].enabled);
   EXPECT_TRUE(high().window_visible);
-  EXPECT_EQ(high()[snd::id_group].text, L"120 T:kHz");
-  EXPECT_EQ(low()[snd::id_group].text, L"50 T:kHz");
+  EXPECT_EQ(high()[trn_sounder_dlg::id_group].text, L"120 T:kHz");
+  EXPECT_EQ(low()[trn_sounder_dlg::id_group].text, L"50 T:kHz");
 
   announce(transceiver(L"KTR2", 0x04030201));
   EXPECT_THAT(tab_texts(), ElementsAre(L"010203104", L"01020304"));
   EXPECT_EQ(page.selected_id(), L"KTR1");
   click_tab(1);
   EXPECT_EQ(page.selected_id(), L"KTR2");
-  EXPECT_EQ(view[id::id_serial].text, L"01020304");
+  EXPECT_EQ(view[sounder_dlg::id_serial].text, L"01020304");
 
   // Announced again: no second tab.
   announce(transceiver(L"KTR2", 0x04030201));
@@ -185,8 +185,8 @@ TEST_F(sounder_page, the_sub_pages_shown_follow_the_channels_of_the_selected_tra
     EXPECT_EQ(high().window_visible, c.high);
     EXPECT_EQ(low().window_visible, c.low);
     EXPECT_EQ(trawl_view().window_visible, c.trawl);
-    EXPECT_EQ(view[id::id_serial].enabled, c.online);
-    EXPECT_EQ(view[id::id_version].enabled, c.online);
+    EXPECT_EQ(view[sounder_dlg::id_serial].enabled, c.online);
+    EXPECT_EQ(view[sounder_dlg::id_version].enabled, c.online);
   }
 }
 
@@ -213,47 +213,47 @@ TEST_F(sounder_page, announcing_a_trawl_transducer_fires_its_mode) {
 // the bundle it fires on).
 TEST_F(sounder_page, sounder_controls_fire_on_their_channel) {
   announce(transceiver(L"KTR1", 1));
-  high().choose(snd::id_tvg, 2);
-  high().choose(snd::id_power, 1);
-  high().tick(snd::id_chirp, true);
-  high().tick(snd::id_chirp, false); // chirp came back on: fires off
-  high().tick(snd::id_add_12db, true);
-  high().slide(snd::id_gain_slider, 0);
-  high().slide(snd::id_gain_slider, 0); // no change: nothing
-  high().tick(snd::id_auto_gain, true);
-  low().choose(snd::id_power, 2);
-  low().slide(snd::id_gain_slider, 12);
+  high().choose(trn_sounder_dlg::id_tvg, 2);
+  high().choose(trn_sounder_dlg::id_power, 1);
+  high().tick(trn_sounder_dlg::id_chirp, true);
+  high().tick(trn_sounder_dlg::id_chirp, false); // chirp came back on: fires off
+  high().tick(trn_sounder_dlg::id_add_12db, true);
+  high().slide(trn_sounder_dlg::id_gain_slider, 0);
+  high().slide(trn_sounder_dlg::id_gain_slider, 0); // no change: nothing
+  high().tick(trn_sounder_dlg::id_auto_gain, true);
+  low().choose(trn_sounder_dlg::id_power, 2);
+  low().slide(trn_sounder_dlg::id_gain_slider, 12);
   EXPECT_THAT(journal.events,
               ElementsAre("tvg KTR1/1 2", "power KTR1/1 1", "fm KTR1/1 1", "fm KTR1/1 0", "12db KTR1/1 1",
                           "gain KTR1/1 15", "gain KTR1/1 15 auto", "power KTR1/0 2", "gain KTR1/0 3"));
-  EXPECT_EQ(high()[snd::id_gain].text, L"16");
-  EXPECT_EQ(high()[snd::id_gain_slider].value, 0);
-  EXPECT_TRUE(high()[snd::id_auto_gain].checked);
-  EXPECT_EQ(high()[snd::id_tvg].selection, 2);
-  EXPECT_EQ(low()[snd::id_power].selection, 2);
-  EXPECT_EQ(low()[snd::id_gain].text, L"4");
-  EXPECT_EQ(high()[snd::id_power].selection, 1); // the other channel kept its own
+  EXPECT_EQ(high()[trn_sounder_dlg::id_gain].text, L"16");
+  EXPECT_EQ(high()[trn_sounder_dlg::id_gain_slider].value, 0);
+  EXPECT_TRUE(high()[trn_sounder_dlg::id_auto_gain].checked);
+  EXPECT_EQ(high()[trn_sounder_dlg::id_tvg].selection, 2);
+  EXPECT_EQ(low()[trn_sounder_dlg::id_power].selection, 2);
+  EXPECT_EQ(low()[trn_sounder_dlg::id_gain].text, L"4");
+  EXPECT_EQ(high()[trn_sounder_dlg::id_power].selection, 1); // the other channel kept its own
 }
 
 TEST_F(sounder_page, trawl_controls_fire_on_channel_0) {
   announce(transceiver(L"T", 1, 1, 1, 4));
   journal.events.clear();
-  trawl_view().choose(trawl::id_tvg_up, 2);
-  trawl_view().choose(trawl::id_tvg_down, 1);
-  trawl_view().choose(trawl::id_gain_up, 0);
-  trawl_view().choose(trawl::id_gain_down, 2);
-  trawl_view().choose(trawl::id_mode, 2);
-  trawl_view().tick(trawl::id_add_12db, true);
-  trawl_view().slide(trawl::id_gain_slider, 0);
-  trawl_view().tick(trawl::id_auto_gain, true);
+  trawl_view().choose(trn_trawl_dlg::id_tvg_up, 2);
+  trawl_view().choose(trn_trawl_dlg::id_tvg_down, 1);
+  trawl_view().choose(trn_trawl_dlg::id_gain_up, 0);
+  trawl_view().choose(trn_trawl_dlg::id_gain_down, 2);
+  trawl_view().choose(trn_trawl_dlg::id_mode, 2);
+  trawl_view().tick(trn_trawl_dlg::id_add_12db, true);
+  trawl_view().slide(trn_trawl_dlg::id_gain_slider, 0);
+  trawl_view().tick(trn_trawl_dlg::id_auto_gain, true);
   EXPECT_THAT(journal.events, ElementsAre("tvg_trawl T/0 up 2", "tvg_trawl T/0 down 1", "gain_trawl T/0 up 0",
                                           "gain_trawl T/0 down 2", "mode T/0 2", "12db T/0 1", "gain T/0 7",
                                           "gain T/0 7 auto"));
-  EXPECT_EQ(trawl_view()[trawl::id_tvg_up].selection, 2);
-  EXPECT_EQ(trawl_view()[trawl::id_gain_down].selection, 2);
-  EXPECT_EQ(trawl_view()[trawl::id_mode].selection, 2);
-  EXPECT_EQ(trawl_view()[trawl::id_gain].text, L"8");
-  EXPECT_TRUE(trawl_view()[trawl::id_add_12db].checked);
+  EXPECT_EQ(trawl_view()[trn_trawl_dlg::id_tvg_up].selection, 2);
+  EXPECT_EQ(trawl_view()[trn_trawl_dlg::id_gain_down].selection, 2);
+  EXPECT_EQ(trawl_view()[trn_trawl_dlg::id_mode].selection, 2);
+  EXPECT_EQ(trawl_view()[trn_trawl_dlg::id_gain].text, L"8");
+  EXPECT_TRUE(trawl_view()[trn_trawl_dlg::id_add_12db].checked);
 }
 
 // Channel events from elsewhere land on the channel they name, as the
@@ -275,33 +275,33 @@ TEST_F(sounder_page, channel_events_land_on_the_channel_they_name) {
   view.run_posted();
 
   // S is shown.
-  EXPECT_EQ(high()[snd::id_power].selection, 2);
-  EXPECT_EQ(low()[snd::id_power].selection, 1);
-  EXPECT_FALSE(high()[snd::id_chirp].checked);
+  EXPECT_EQ(high()[trn_sounder_dlg::id_power].selection, 2);
+  EXPECT_EQ(low()[trn_sounder_dlg::id_power].selection, 1);
+  EXPECT_FALSE(high()[trn_sounder_dlg::id_chirp].checked);
 
   click_tab(1);
-  EXPECT_TRUE(high()[snd::id_chirp].checked);
-  EXPECT_EQ(high()[snd::id_power].selection, 0);
+  EXPECT_TRUE(high()[trn_sounder_dlg::id_chirp].checked);
+  EXPECT_EQ(high()[trn_sounder_dlg::id_power].selection, 0);
   EXPECT_FALSE(low().window_visible);
-  EXPECT_EQ(trawl_view()[trawl::id_gain].text, L"4");
-  EXPECT_TRUE(trawl_view()[trawl::id_auto_gain].checked);
-  EXPECT_EQ(trawl_view()[trawl::id_tvg_down].selection, 1);
-  EXPECT_EQ(trawl_view()[trawl::id_gain_up].selection, 2);
-  EXPECT_EQ(trawl_view()[trawl::id_mode].selection, 2);
+  EXPECT_EQ(trawl_view()[trn_trawl_dlg::id_gain].text, L"4");
+  EXPECT_TRUE(trawl_view()[trn_trawl_dlg::id_auto_gain].checked);
+  EXPECT_EQ(trawl_view()[trn_trawl_dlg::id_tvg_down].selection, 1);
+  EXPECT_EQ(trawl_view()[trn_trawl_dlg::id_gain_up].selection, 2);
+  EXPECT_EQ(trawl_view()[trn_trawl_dlg::id_mode].selection, 2);
 
   // Back on S: its low channel kept the power it had.
   click_tab(0);
-  EXPECT_EQ(low()[snd::id_power].selection, 1);
+  EXPECT_EQ(low()[trn_sounder_dlg::id_power].selection, 1);
 }
 
 TEST_F(sounder_page, a_trawl_gain_above_the_sliders_top_shows_as_its_top) {
   announce(transceiver(L"T", 1, 1, 1, 4));
   const s_gui::s_id_trn_channel t0(L"T", 0);
   sounder.s_set_gain_dlgt.invoke(&t0, 9, false);
-  EXPECT_EQ(trawl_view()[trawl::id_gain_slider].value, 0);
-  EXPECT_EQ(trawl_view()[trawl::id_gain].text, L"8");
+  EXPECT_EQ(trawl_view()[trn_trawl_dlg::id_gain_slider].value, 0);
+  EXPECT_EQ(trawl_view()[trn_trawl_dlg::id_gain].text, L"8");
   // Kept as 7: the slider at the top is no change.
-  trawl_view().slide(trawl::id_gain_slider, 0);
+  trawl_view().slide(trn_trawl_dlg::id_gain_slider, 0);
   EXPECT_THAT(journal.events, ElementsAre("mode T/0 1", "gain T/0 9"));
 }
 
@@ -323,41 +323,42 @@ TEST_F(sounder_page, the_trawl_type_decides_which_transducers_show) {
     SCOPED_TRACE(c.type);
     announce(transceiver(L"T", 1, 1, 1, c.type));
     s_fake_view& v = trawl_view();
-    EXPECT_EQ(v[trawl::id_group].text, c.caption);
-    for (int control : {trawl::id_tvg_up, trawl::id_tvg_up_label, trawl::id_gain_up, trawl::id_gain_up_label})
+    EXPECT_EQ(v[trn_trawl_dlg::id_group].text, c.caption);
+    for (int control : {trn_trawl_dlg::id_tvg_up, trn_trawl_dlg::id_tvg_up_label, trn_trawl_dlg::id_gain_up,
+                        trn_trawl_dlg::id_gain_up_label})
       EXPECT_EQ(v[control].shown, c.upper) << control;
-    for (int control :
-         {trawl::id_tvg_down, trawl::id_tvg_down_label, trawl::id_gain_down, trawl::id_gain_down_label})
+    for (int control : {trn_trawl_dlg::id_tvg_down, trn_trawl_dlg::id_tvg_down_label,
+                        trn_trawl_dlg::id_gain_down, trn_trawl_dlg::id_gain_down_label})
       EXPECT_EQ(v[control].shown, c.lower) << control;
-    EXPECT_EQ(v[trawl::id_mode].shown, c.mode);
-    EXPECT_EQ(v[trawl::id_mode_label].shown, c.mode);
+    EXPECT_EQ(v[trn_trawl_dlg::id_mode].shown, c.mode);
+    EXPECT_EQ(v[trn_trawl_dlg::id_mode_label].shown, c.mode);
   }
 }
 
 // The ping rate shown is the range's plus the offset; the slider fires the
 // offset and the check box the other synchronisation state.
 TEST_F(sounder_page, ping_rate_and_external_synchronisation) {
-  EXPECT_EQ(view[id::id_ping_rate].text, L"600");
-  EXPECT_EQ(view[id::id_ping_slider].value, 500);
-  EXPECT_EQ(view[id::id_ping_slider].low, 0);
-  EXPECT_EQ(view[id::id_ping_slider].high, 900);
-  view.slide(id::id_ping_slider, 300);
+  EXPECT_EQ(view[sounder_dlg::id_ping_rate].text, L"600");
+  EXPECT_EQ(view[sounder_dlg::id_ping_slider].value, 500);
+  EXPECT_EQ(view[sounder_dlg::id_ping_slider].low, 0);
+  EXPECT_EQ(view[sounder_dlg::id_ping_slider].high, 900);
+  view.slide(sounder_dlg::id_ping_slider, 300);
   view.run_posted();
-  EXPECT_EQ(view[id::id_ping_rate].text, L"400");
+  EXPECT_EQ(view[sounder_dlg::id_ping_rate].text, L"400");
   // The range ping rate from another thread: shown once the UI thread runs.
   std::thread([this] { sounder.s_set_range_pingrate_dlgt.invoke(250); }).join();
-  EXPECT_EQ(view[id::id_ping_rate].text, L"400");
+  EXPECT_EQ(view[sounder_dlg::id_ping_rate].text, L"400");
   view.run_posted();
-  EXPECT_EQ(view[id::id_ping_rate].text, L"550");
+  EXPECT_EQ(view[sounder_dlg::id_ping_rate].text, L"550");
 
-  view.tick(id::id_external_sync, true);
+  view.tick(sounder_dlg::id_external_sync, true);
   view.run_posted();
-  view.tick(id::id_external_sync, false);
+  view.tick(sounder_dlg::id_external_sync, false);
   view.run_posted();
-  EXPECT_FALSE(view[id::id_external_sync].checked);
+  EXPECT_FALSE(view[sounder_dlg::id_external_sync].checked);
   sounder.s_external_sync_enable_dlgt.invoke(1); // from a profile
   view.run_posted();
-  EXPECT_TRUE(view[id::id_external_sync].checked);
+  EXPECT_TRUE(view[sounder_dlg::id_external_sync].checked);
   EXPECT_THAT(journal.events, ElementsAre("offset 300", "sync 1", "sync 0", "sync 1"));
 }
 
@@ -365,18 +366,20 @@ TEST_F(sounder_page, ping_rate_and_external_synchronisation) {
 TEST_F(sounder_page, playing_disables_the_ping_rate_and_the_channels) {
   announce(transceiver(L"T", 1, 1, 1, 4));
   ctrl.s_player_enable_dlgt.invoke(true);
-  EXPECT_FALSE(view[id::id_ping_slider].enabled);
+  EXPECT_FALSE(view[sounder_dlg::id_ping_slider].enabled);
   for (s_fake_view* v : {&high(), &low()})
-    for (int control : {snd::id_tvg, snd::id_power, snd::id_chirp, snd::id_add_12db, snd::id_gain_slider,
-                        snd::id_auto_gain})
+    for (int control :
+         {trn_sounder_dlg::id_tvg, trn_sounder_dlg::id_power, trn_sounder_dlg::id_chirp,
+          trn_sounder_dlg::id_add_12db, trn_sounder_dlg::id_gain_slider, trn_sounder_dlg::id_auto_gain})
       EXPECT_FALSE((*v)[control].enabled) << control;
-  for (int control : {trawl::id_tvg_up, trawl::id_tvg_down, trawl::id_gain_up, trawl::id_gain_down,
-                      trawl::id_mode, trawl::id_add_12db, trawl::id_gain_slider, trawl::id_auto_gain})
+  for (int control : {trn_trawl_dlg::id_tvg_up, trn_trawl_dlg::id_tvg_down, trn_trawl_dlg::id_gain_up,
+                      trn_trawl_dlg::id_gain_down, trn_trawl_dlg::id_mode, trn_trawl_dlg::id_add_12db,
+                      trn_trawl_dlg::id_gain_slider, trn_trawl_dlg::id_auto_gain})
     EXPECT_FALSE(trawl_view()[control].enabled) << control;
   ctrl.s_player_enable_dlgt.invoke(false);
-  EXPECT_TRUE(view[id::id_ping_slider].enabled);
-  EXPECT_TRUE(trawl_view()[trawl::id_mode].enabled);
-  EXPECT_TRUE(high()[snd::id_gain_slider].enabled);
+  EXPECT_TRUE(view[sounder_dlg::id_ping_slider].enabled);
+  EXPECT_TRUE(trawl_view()[trn_trawl_dlg::id_mode].enabled);
+  EXPECT_TRUE(high()[trn_sounder_dlg::id_gain_slider].enabled);
 }
 
 // Announcements also come from the packet store's and the one-second
@@ -395,7 +398,7 @@ TEST_F(sounder_page, announcements_from_other_threads_wait_for_the_ui_thread) {
   std::thread([this] { sounder.s_snd_installed_dlgt.invoke(transceiver(L"K1", 1), false, 0); }).join();
   view.run_posted();
   EXPECT_FALSE(high().window_visible);
-  EXPECT_FALSE(view[id::id_serial].enabled);
+  EXPECT_FALSE(view[sounder_dlg::id_serial].enabled);
 }
 
 TEST_F(sounder_page, new_texts_keep_the_lists_selections_and_the_captions_follow) {
@@ -406,13 +409,13 @@ TEST_F(sounder_page, new_texts_keep_the_lists_selections_and_the_captions_follow
   sounder.s_set_tvg_dlgt.invoke(&s1, e_tvg_sd_state::normal);
   language.texts["kHz"] = L"кГц";
   page.update_texts(&language);
-  EXPECT_EQ(high()[snd::id_tvg].selection, 2);
-  EXPECT_EQ(high()[snd::id_group].text, L"200 кГц");
+  EXPECT_EQ(high()[trn_sounder_dlg::id_tvg].selection, 2);
+  EXPECT_EQ(high()[trn_sounder_dlg::id_group].text, L"200 кГц");
   click_tab(0);
   language.texts["ts_up"] = L"Up";
   page.update_texts(&language);
-  EXPECT_EQ(trawl_view()[trawl::id_group].text, L"Up");
-  EXPECT_EQ(trawl_view()[trawl::id_mode].selection, 0);
+  EXPECT_EQ(trawl_view()[trn_trawl_dlg::id_group].text, L"Up");
+  EXPECT_EQ(trawl_view()[trn_trawl_dlg::id_mode].selection, 0);
 }
 
 TEST_F(sounder_page, its_window_going_takes_the_transceivers_and_sub_pages) {
@@ -431,13 +434,13 @@ TEST_F(sounder_page, its_window_going_takes_the_transceivers_and_sub_pages) {
 TEST_F(sounder_page, nothing_is_heard_or_fired_once_disconnected) {
   announce(transceiver(L"S", 1));
   page.disconnect_delegates(&sounder, &ctrl);
-  high().choose(snd::id_power, 2);
-  view.slide(id::id_ping_slider, 100);
+  high().choose(trn_sounder_dlg::id_power, 2);
+  view.slide(sounder_dlg::id_ping_slider, 100);
   const s_gui::s_id_trn_channel s1(L"S", 1);
   sounder.s_set_power_dlgt.invoke(&s1, e_power_state::normal);
   announce(transceiver(L"Q", 2));
   EXPECT_THAT(journal.events, ElementsAre("power S/1 1"));
-  EXPECT_EQ(high()[snd::id_power].selection, 2); // as the operator left it
+  EXPECT_EQ(high()[trn_sounder_dlg::id_power].selection, 2); // as the operator left it
   EXPECT_EQ(tab_texts().size(), 1u);
   page.connect_delegates(&sounder, &ctrl);
 }

@@ -13,7 +13,7 @@ using testing::ElementsAre;
 
 namespace {
 
-using id = CVelocityDlg;
+using velocity_dlg = CVelocityDlg;
 
 TEST(sound_velocity, follows_temperature_depth_and_salinity_within_its_range) {
   const struct {
@@ -55,10 +55,10 @@ TEST_F(velocity_page, starts_with_its_defaults_in_edits_and_spins) {
   const struct {
     int edit, spin, low, high;
     const wchar_t* text;
-  } rows[] = {{id::id_temperature, id::id_temperature_spin, 0, 50, L"13"},
-              {id::id_depth, id::id_depth_spin, 0, 500, L"85"},
-              {id::id_salinity, id::id_salinity_spin, 0, 45, L"35"},
-              {id::id_velocity, id::id_velocity_spin, 1400, 1550, L"1500"}};
+  } rows[] = {{velocity_dlg::id_temperature, velocity_dlg::id_temperature_spin, 0, 50, L"13"},
+              {velocity_dlg::id_depth, velocity_dlg::id_depth_spin, 0, 500, L"85"},
+              {velocity_dlg::id_salinity, velocity_dlg::id_salinity_spin, 0, 45, L"35"},
+              {velocity_dlg::id_velocity, velocity_dlg::id_velocity_spin, 1400, 1550, L"1500"}};
   for (const auto& r : rows) {
     EXPECT_EQ(view[r.edit].text, r.text);
     EXPECT_EQ(view[r.spin].low, r.low);
@@ -68,13 +68,13 @@ TEST_F(velocity_page, starts_with_its_defaults_in_edits_and_spins) {
 }
 
 TEST_F(velocity_page, calculate_fills_the_page_and_sends_nothing) {
-  view.type(id::id_temperature, L"60");
-  view.type(id::id_depth, L"abc");
-  view.type(id::id_salinity, L"35");
-  view.click(id::id_calculate);
-  EXPECT_EQ(view[id::id_temperature].text, L"50");
-  EXPECT_EQ(view[id::id_depth].text, L"0");
-  EXPECT_EQ(view[id::id_velocity].text, L"1550");
+  view.type(velocity_dlg::id_temperature, L"60");
+  view.type(velocity_dlg::id_depth, L"abc");
+  view.type(velocity_dlg::id_salinity, L"35");
+  view.click(velocity_dlg::id_calculate);
+  EXPECT_EQ(view[velocity_dlg::id_temperature].text, L"50");
+  EXPECT_EQ(view[velocity_dlg::id_depth].text, L"0");
+  EXPECT_EQ(view[velocity_dlg::id_velocity].text, L"1550");
   EXPECT_TRUE(fired.empty());
 }
 
@@ -84,37 +84,37 @@ TEST_F(velocity_page, apply_sends_the_typed_velocity_within_its_range) {
     double sent;
   } rows[] = {{L"1600", 1550}, {L"1300", 1400}, {L"1480", 1480}};
   for (const auto& r : rows) {
-    view.type(id::id_velocity, r.typed);
-    view.click(id::id_apply);
+    view.type(velocity_dlg::id_velocity, r.typed);
+    view.click(velocity_dlg::id_apply);
   }
   EXPECT_THAT(fired, ElementsAre(1550, 1400, 1480));
-  EXPECT_EQ(view[id::id_velocity].text, L"1480"); // as it came back
+  EXPECT_EQ(view[velocity_dlg::id_velocity].text, L"1480"); // as it came back
   EXPECT_TRUE(view.messages.empty());
 }
 
 // A velocity that is no number is reported; the kept one goes on.
 TEST_F(velocity_page, a_velocity_that_is_no_number_keeps_the_last_one) {
   sounder.s_set_velocity_dlgt.invoke(1490);
-  view.type(id::id_velocity, L"fast");
-  view.click(id::id_apply);
+  view.type(velocity_dlg::id_velocity, L"fast");
+  view.click(velocity_dlg::id_apply);
   ASSERT_EQ(view.messages.size(), 1u);
   EXPECT_EQ(view.messages[0].text, L"Please enter a number.");
   EXPECT_THAT(fired, ElementsAre(1490, 1490));
 }
 
 TEST_F(velocity_page, spins_write_their_number_and_go_on_from_a_typed_one) {
-  view.slide(id::id_depth_spin, 86);
-  EXPECT_EQ(view[id::id_depth].text, L"86");
-  view.type(id::id_depth, L"700");
-  EXPECT_EQ(view[id::id_depth_spin].value, 500); // clamped to the spin's range
-  view.type(id::id_salinity, L"40");
-  EXPECT_EQ(view[id::id_salinity_spin].value, 40);
+  view.slide(velocity_dlg::id_depth_spin, 86);
+  EXPECT_EQ(view[velocity_dlg::id_depth].text, L"86");
+  view.type(velocity_dlg::id_depth, L"700");
+  EXPECT_EQ(view[velocity_dlg::id_depth_spin].value, 500); // clamped to the spin's range
+  view.type(velocity_dlg::id_salinity, L"40");
+  EXPECT_EQ(view[velocity_dlg::id_salinity_spin].value, 40);
 }
 
 TEST_F(velocity_page, shows_the_velocity_of_the_event_whoever_fired_it) {
   sounder.s_set_velocity_dlgt.invoke(1467.6);
-  EXPECT_EQ(view[id::id_velocity].text, L"1468");
-  EXPECT_EQ(view[id::id_velocity_spin].value, 1467);
+  EXPECT_EQ(view[velocity_dlg::id_velocity].text, L"1468");
+  EXPECT_EQ(view[velocity_dlg::id_velocity_spin].value, 1467);
 }
 
 } // namespace

@@ -3,17 +3,16 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "graphics/arc_points.h"
+#include "graphics/tests/angles.h"
 #include "graphics/tile_layout.h"
 
 using namespace s_core::s_graph;
+using s_core::s_test::pi;
 
 namespace {
-
-constexpr float pi = std::numbers::pi_v<float>;
 
 // An arc appended to an empty buffer of `capacity`; -1 when refused.
 int arc_count(float from, float to, float step, size_t capacity = 1000) {

@@ -3,8 +3,7 @@
 
 #include <GL/gl.h>
 
-#include <numbers>
-
+#include "graphics/tests/angles.h"
 #include "graphics/tests/pixels.h"
 #include "tests/support/headless_surface.h"
 #include "tests/support/log_capture.h"
@@ -14,8 +13,6 @@ using namespace s_core::s_graph;
 using namespace s_core::s_test;
 
 namespace {
-
-constexpr float pi = std::numbers::pi_v<float>;
 
 class graphics_surface : public gl_test {};
 

@@ -18,7 +18,7 @@ namespace {
 
 const uint32_t sc1 = fourcc('S', 'C', '1', 1);
 
-s_sounder_struct echo_line(uint32_t samples, uint8_t rows) {
+s_sounder_struct echo_line_with_rows(uint32_t samples, uint8_t rows) {
   s_sounder_struct p;
   p.source_id = L"snd";
   p.samples.resize(samples, samples);
@@ -42,7 +42,7 @@ bytes echo_form_with_samples(const bytes& count_and_samples, const bytes& rest) 
 } // namespace
 
 TEST(hostile_read, every_cut_of_an_echo_line_reads_safely_and_partially) {
-  const bytes form = write_packet(make_with(sc1, echo_line(40, 18)).get());
+  const bytes form = write_packet(make_with(sc1, echo_line_with_rows(40, 18)).get());
   for (size_t cut = 0; cut <= form.size(); ++cut) {
     SCOPED_TRACE(cut);
     uint32_t pos = 0;
@@ -104,7 +104,7 @@ TEST(hostile_read, row_table_keeps_only_the_rows_that_are_there) {
     rows_part[rows_part.size() - 4] = uint8_t(i);
   }
   // Read into a packet whose table already holds 18 rows from an earlier line.
-  auto used = make_with(sc1, echo_line(4, 18));
+  auto used = make_with(sc1, echo_line_with_rows(4, 18));
   auto p = read_packet(sc1, echo_form_with_samples(hex("00000000"), rows_part), nullptr, std::move(used));
   const auto& d = data_of<s_sounder_struct>(p);
   ASSERT_EQ(d.restore.count, 3);
@@ -113,7 +113,7 @@ TEST(hostile_read, row_table_keeps_only_the_rows_that_are_there) {
   EXPECT_EQ(d.samples.count, 0u);
 
   // All 255 rows present are all kept.
-  const auto full = echo_line(0, 255);
+  const auto full = echo_line_with_rows(0, 255);
   auto q = read_packet(sc1, write_packet(make_with(sc1, full).get()));
   ASSERT_EQ(data_of<s_sounder_struct>(q).restore.count, 255);
   EXPECT_EQ(data_of<s_sounder_struct>(q).restore.rows[254].step, 255);

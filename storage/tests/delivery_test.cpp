@@ -13,9 +13,6 @@ using namespace s_core::s_data;
 
 namespace {
 
-const uint32_t dat1 = fourcc("DAT1");
-const uint32_t tme1 = fourcc("TME1");
-
 std::vector<int32_t> range(int32_t first, int32_t last) {
   std::vector<int32_t> out(size_t(last - first + 1));
   std::iota(out.begin(), out.end(), first);

@@ -9,9 +9,6 @@ using namespace s_core::s_data;
 
 namespace {
 
-const uint32_t dat1 = fourcc("DAT1");
-const uint32_t tme1 = fourcc("TME1");
-
 using seen = s_recorder::s_seen;
 
 } // namespace

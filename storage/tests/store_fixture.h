@@ -31,6 +31,8 @@ inline store_ptr make_store() {
 }
 
 const uint32_t pos1 = fourcc("POS1");
+const uint32_t dat1 = fourcc("DAT1");
+const uint32_t tme1 = fourcc("TME1");
 
 // A position whose latitude repeats the tag, so a reader can tell a packet
 // that was overwritten under it.

@@ -19,7 +19,6 @@ using namespace s_core::s_data;
 namespace {
 
 const uint32_t sc1 = fourcc('S', 'C', '1', 1);
-const uint32_t tme1 = fourcc("TME1");
 const uint32_t sss1 = fourcc("SSS1");
 constexpr size_t churn_rounds = 400;
 

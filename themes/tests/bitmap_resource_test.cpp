@@ -14,7 +14,7 @@ using s_platform::s_dib;
 namespace {
 
 // A 24-bit picture whose pixel (x, y) is (10 x + y, 100 + y, 200 - x).
-s_platform::h_bitmap ramp(int width, int height) {
+s_platform::h_bitmap rgb_ramp(int width, int height) {
   s_platform::h_bitmap dib = s_platform::create_dib_section(width, height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
@@ -52,7 +52,7 @@ std::vector<uint8_t> exported(i_bitmap_resource* picture) {
 
 TEST(bitmap_resource, exports_rectangles_top_down_with_the_masks_red_as_alpha) {
   s_bitmap_resource* mask = s_bitmap_resource::create(gray_mask(4, 3), nullptr);
-  s_bitmap_resource* picture = s_bitmap_resource::create(ramp(4, 3), mask);
+  s_bitmap_resource* picture = s_bitmap_resource::create(rgb_ramp(4, 3), mask);
   ASSERT_TRUE(mask && picture);
   EXPECT_EQ(picture->width(), 4);
   EXPECT_EQ(picture->height(), 3);
@@ -78,9 +78,9 @@ TEST(bitmap_resource, exports_rectangles_top_down_with_the_masks_red_as_alpha) {
 }
 
 TEST(bitmap_resource, without_a_mask_of_its_own_size_every_pixel_is_opaque) {
-  s_bitmap_resource* plain = s_bitmap_resource::create(ramp(2, 1), nullptr);
+  s_bitmap_resource* plain = s_bitmap_resource::create(rgb_ramp(2, 1), nullptr);
   s_bitmap_resource* small_mask = s_bitmap_resource::create(gray_mask(1, 1), nullptr);
-  s_bitmap_resource* masked = s_bitmap_resource::create(ramp(2, 1), small_mask);
+  s_bitmap_resource* masked = s_bitmap_resource::create(rgb_ramp(2, 1), small_mask);
   for (s_bitmap_resource* picture : {plain, masked}) {
     ASSERT_TRUE(picture->export_pixels(pf_rgba, 0, 0, 2, 1));
     EXPECT_EQ(exported(picture), (std::vector<uint8_t>{0, 100, 200, 255, 10, 100, 199, 255}));
@@ -92,7 +92,7 @@ TEST(bitmap_resource, without_a_mask_of_its_own_size_every_pixel_is_opaque) {
 }
 
 TEST(bitmap_resource, an_export_is_kept_for_its_format_and_rectangle_only) {
-  s_bitmap_resource* picture = s_bitmap_resource::create(ramp(3, 3), nullptr);
+  s_bitmap_resource* picture = s_bitmap_resource::create(rgb_ramp(3, 3), nullptr);
   ASSERT_TRUE(picture->export_pixels(pf_rgb, 0, 0, 1, 1));
   const uint8_t* first = picture->pixels(nullptr);
   // Changing the bitmap behind a kept export shows which calls make it anew.

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct s_rgb {
+struct s_int_rgb {
   int r, g, b;
 };
 
@@ -63,12 +63,12 @@ protected:
   s_log_capture m_log;
 };
 
-s_rgb pixel(i_bitmap_resource* picture, int x, int y) {
+s_int_rgb pixel(i_bitmap_resource* picture, int x, int y) {
   const s_platform::s_rgb p = picture->hbitmap()->pixel(x, y);
   return {p.r, p.g, p.b};
 }
 
-::testing::AssertionResult near(const s_rgb& got, const s_rgb& want, int tolerance) {
+::testing::AssertionResult near(const s_int_rgb& got, const s_int_rgb& want, int tolerance) {
   if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
       std::abs(got.b - want.b) <= tolerance)
     return ::testing::AssertionSuccess();
@@ -85,7 +85,7 @@ void expect_quadrants(i_bitmap_resource* picture) {
   EXPECT_TRUE(near(pixel(picture, 3 * w / 4, 3 * h / 4), {255, 255, 255}, 8));
 }
 
-s_platform::h_bitmap filled(int width, int height, s_rgb colour) {
+s_platform::h_bitmap filled(int width, int height, s_int_rgb colour) {
   s_platform::h_bitmap dib = s_platform::create_dib_section(width, height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {

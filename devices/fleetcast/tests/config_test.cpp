@@ -13,8 +13,8 @@ using s_test::element;
 
 namespace {
 
-s_config_node sharing(std::vector<s_config_prop> role, std::vector<s_config_prop> remote,
-                      std::vector<s_config_prop> packs, std::vector<s_config_node> packets) {
+s_config_node sharing_node(std::vector<s_config_prop> role, std::vector<s_config_prop> remote,
+                           std::vector<s_config_prop> packs, std::vector<s_config_node> packets) {
   return element(L"device", {{L"id", L"NET1"}, {L"enabled", L"1"}},
                  {element(L"role", std::move(role)), element(L"remote", std::move(remote)),
                   element(L"packs", std::move(packs), std::move(packets))});
@@ -29,11 +29,11 @@ s_config_node packet(const wchar_t* id, const wchar_t* only_server = nullptr) {
 } // namespace
 
 TEST(config, the_utilitys_element_gives_roles_ports_group_and_filter) {
-  const s_ridivi_config c =
-      read_ridivi_config(sharing({{L"server", L"1"}, {L"forced_start_server", L"0"}}, {{L"port", L"5000"}},
-                                 {{L"group_ip", L"239.1.2.3"}, {L"group_port", L"5001"}},
-                                 {packet(L"TME"), packet(L""), packet(L"SC"), packet(L"NMA", L"1"),
-                                  packet(L"MES", L"no"), element(L"x")}));
+  const s_ridivi_config c = read_ridivi_config(
+      sharing_node({{L"server", L"1"}, {L"forced_start_server", L"0"}}, {{L"port", L"5000"}},
+                   {{L"group_ip", L"239.1.2.3"}, {L"group_port", L"5001"}},
+                   {packet(L"TME"), packet(L""), packet(L"SC"), packet(L"NMA", L"1"), packet(L"MES", L"no"),
+                    element(L"x")}));
   EXPECT_TRUE(c.role_server);
   EXPECT_FALSE(c.forced_start);
   EXPECT_EQ(c.server_port, 5000);
@@ -56,9 +56,9 @@ TEST(config, missing_or_unusable_values_keep_the_defaults) {
   EXPECT_EQ(none.group_address, ridivi_default_group);
   EXPECT_TRUE(none.filter.empty());
 
-  const s_ridivi_config bad =
-      read_ridivi_config(sharing({{L"server", L"yes"}, {L"forced_start_server", L"2"}}, {{L"port", L"70000"}},
-                                 {{L"group_ip", L"192.168.1.255"}, {L"group_port", L"12x"}}, {}));
+  const s_ridivi_config bad = read_ridivi_config(
+      sharing_node({{L"server", L"yes"}, {L"forced_start_server", L"2"}}, {{L"port", L"70000"}},
+                   {{L"group_ip", L"192.168.1.255"}, {L"group_port", L"12x"}}, {}));
   EXPECT_FALSE(bad.role_server); // not a number: 0
   EXPECT_TRUE(bad.forced_start);
   EXPECT_EQ(bad.server_port, 43213);
@@ -71,7 +71,7 @@ TEST(config, missing_or_unusable_values_keep_the_defaults) {
 
 TEST(config, received_types_pass_the_filter_as_the_role_allows) {
   const s_ridivi_config c = read_ridivi_config(
-      sharing({}, {}, {}, {packet(L"POS"), packet(L"SC"), packet(L"NMA", L"1"), packet(L"SSS1")}));
+      sharing_node({}, {}, {}, {packet(L"POS"), packet(L"SC"), packet(L"NMA", L"1"), packet(L"SSS1")}));
   struct s_row {
     const char* type;
     bool client, serving;

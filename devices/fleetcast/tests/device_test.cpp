@@ -19,20 +19,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const uint32_t pos1 = fourcc("POS1"), tme1 = fourcc("TME1"), ssr1 = fourcc("SSR1"), sss1 = fourcc("SSS1"),
-               nma1 = fourcc("NMA1"), dph1 = fourcc("DPH1");
+const uint32_t tme1 = fourcc("TME1"), nma1 = fourcc("NMA1"), dph1 = fourcc("DPH1");
 
 s_ridivi_device* make_device(const s_config_node& element, const i_ms_clock& clock) {
   auto* device = new s_ridivi_device(clock);
   const s_device_entry entry{L"NET1", element};
   device->configure(&entry);
   return device;
-}
-
-bytes frame_of(const packet_ptr& packet) {
-  s_ridivi_writer writer;
-  const std::span<const uint8_t> f = writer.write(*packet);
-  return bytes(f.begin(), f.end());
 }
 
 packet_ptr position(double latitude) {

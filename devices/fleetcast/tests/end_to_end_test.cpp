@@ -14,8 +14,7 @@ using namespace fleetcast_test;
 
 namespace {
 
-const uint32_t pos1 = fourcc("POS1"), ssr1 = fourcc("SSR1"), sss1 = fourcc("SSS1"),
-               sc11 = fourcc('S', 'C', '1', 1);
+const uint32_t sc11 = fourcc('S', 'C', '1', 1);
 
 // One station: its own device controller with fleetcast.dev, the device and
 // its store.

@@ -1,9 +1,11 @@
 #pragma once
 // Frames written byte by byte from the header table, with the packets they
 // carry, and helpers to cut streams of them.
+#include <span>
 #include <string>
 #include <vector>
 
+#include "devices/fleetcast/s_ridivi_writer.h"
 #include "protocol/tests/packet_bytes.h"
 #include "shared/fourcc.h"
 #include "shared/s_data_navigation.h"
@@ -56,6 +58,13 @@ inline const std::vector<s_golden_frame>& golden_frames() {
        gps_time},
   };
   return frames;
+}
+
+// The frame the device's writer makes of a packet.
+inline bytes frame_of(const packet_ptr& packet) {
+  s_core::s_devices::s_ridivi_writer writer;
+  const std::span<const uint8_t> f = writer.write(*packet);
+  return bytes(f.begin(), f.end());
 }
 
 inline bytes joined(const std::vector<bytes>& parts) {

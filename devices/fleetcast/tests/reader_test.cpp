@@ -55,12 +55,6 @@ s_frame_seen seen_of(const bytes& frame) {
   return {decode_ridivi_header(frame.data()).type, bytes(frame.begin() + 16, frame.end())};
 }
 
-bytes frame_of(const packet_ptr& packet) {
-  s_ridivi_writer writer;
-  const std::span<const uint8_t> f = writer.write(*packet);
-  return bytes(f.begin(), f.end());
-}
-
 const e_ridivi_stream both_streams[] = {e_ridivi_stream::datagrams, e_ridivi_stream::bytes};
 
 } // namespace

@@ -4,13 +4,14 @@
 #include <numeric>
 
 #include "devices/fleetcast/s_send_queue.h"
+#include "devices/fleetcast/tests/golden_frames.h"
 #include "tests/support/log_capture.h"
 
 using namespace s_core;
+using fleetcast_test::bytes;
+using fleetcast_test::joined;
 
 namespace {
-
-using bytes = std::vector<uint8_t>;
 
 bytes numbered(size_t size, uint8_t first) {
   bytes b(size);
@@ -30,13 +31,6 @@ std::vector<bytes> drain(s_send_queue& queue, size_t fail_at = SIZE_MAX) {
       written.emplace_back(piece.begin(), piece.end());
     queue.piece_done(n == fail_at);
   }
-}
-
-bytes joined(const std::vector<bytes>& parts) {
-  bytes out;
-  for (const bytes& p : parts)
-    out.insert(out.end(), p.begin(), p.end());
-  return out;
 }
 
 } // namespace

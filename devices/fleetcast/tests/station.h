@@ -19,6 +19,11 @@
 
 namespace fleetcast_test {
 
+// Packet types the stations trade.
+inline const uint32_t pos1 = s_core::fourcc("POS1");
+inline const uint32_t ssr1 = s_core::fourcc("SSR1");
+inline const uint32_t sss1 = s_core::fourcc("SSS1");
+
 struct s_releaser {
   void operator()(s_core::i_ref* p) const { p->release(); }
 };

@@ -70,7 +70,7 @@ private:
   std::mutex m_lock;
 };
 
-bytes numbered(size_t size) {
+bytes stepped_bytes(size_t size) {
   bytes b(size);
   for (size_t i = 0; i < size; ++i)
     b[i] = uint8_t(i * 7);
@@ -94,7 +94,7 @@ TEST_F(transport, frames_reach_the_group_in_pieces_of_1470_bytes_in_order) {
   auto sender = s_multicast_sender::create(group, io.context(), group_port);
   ASSERT_NE(reader, nullptr);
   ASSERT_NE(sender, nullptr);
-  const bytes first = numbered(3016), second = numbered(100);
+  const bytes first = stepped_bytes(3016), second = stepped_bytes(100);
   ASSERT_TRUE(sender->send(first.data(), first.size(), false));
   ASSERT_TRUE(sender->send(second.data(), second.size(), true));
   ASSERT_TRUE(eventually([&] { return recorder.with([&] { return recorder.datagrams.size(); }) >= 4; }));
@@ -122,7 +122,7 @@ TEST_F(transport, a_client_and_its_session_carry_bytes_both_ways) {
   const auto session = recorder.with([&] { return recorder.sessions.front(); });
   EXPECT_EQ(session->remote_address(), "127.0.0.1");
 
-  const bytes up = numbered(5000), down = numbered(3000);
+  const bytes up = stepped_bytes(5000), down = stepped_bytes(3000);
   ASSERT_TRUE(client->send(up.data(), up.size(), false));
   ASSERT_TRUE(session->send(down.data(), down.size(), false));
   ASSERT_TRUE(
@@ -158,7 +158,7 @@ TEST_F(transport, an_ended_connection_is_told_once_and_a_closed_one_not_at_all) 
   EXPECT_EQ(recorder.count("disconnected"), 1u);
   EXPECT_EQ(recorder.count("session closed"), 1u);
   EXPECT_FALSE(kept->is_open());
-  const bytes late = numbered(10);
+  const bytes late = stepped_bytes(10);
   EXPECT_FALSE(kept->send(late.data(), late.size(), false));
   acceptor->close();
 }

@@ -8,6 +8,7 @@
 
 #include "devices/nmea/s_nmea_sensors.h"
 #include "devices/nmea/tests/fake_store.h"
+#include "devices/nmea/tests/nmea_test_data.h"
 #include "tests/support/log_capture.h"
 
 using namespace s_core::s_nmea;
@@ -15,14 +16,9 @@ using strings = std::vector<std::string>;
 
 namespace {
 
-s_nmea_sentence parsed(const std::string& body) {
-  const std::string text = "$" + body + "\r\n";
-  s_nmea_sentence s;
-  bool valid = false;
-  EXPECT_TRUE(s.parse_header(text.data(), static_cast<unsigned>(text.size())));
-  s.parse_fields(text.data(), static_cast<unsigned>(text.size()), valid);
-  EXPECT_TRUE(valid);
-  return s;
+// Conveyor input is cut and checked before it gets here: no checksum.
+s_nmea_sentence parsed_body(const std::string& body) {
+  return parsed_sentence("$" + body + "\r\n");
 }
 
 class sensors : public testing::Test {
@@ -34,7 +30,7 @@ protected:
     m_sensors.configure(settings);
     m_sensors.set_storage(&m_store, L"NMEA1");
   }
-  void offer(const std::string& body) { m_sensors.offer(parsed(body)); }
+  void offer(const std::string& body) { m_sensors.offer(parsed_body(body)); }
   // Seconds of housekeeping ticks.
   void seconds(int n) {
     for (int i = 0; i < n; ++i)
@@ -45,14 +41,14 @@ protected:
   s_nmea_sensors m_sensors;
 };
 
-const std::string zda = "GPZDA,172809.456,12,07,1996,00,00";
-const std::string rmc = "GPRMC,220516,A,5133.82,N,00042.24,W,173.8,231.8,130694,004.2,W";
+const std::string zda_body = "GPZDA,172809.456,12,07,1996,00,00";
+const std::string rmc_body = "GPRMC,220516,A,5133.82,N,00042.24,W,173.8,231.8,130694,004.2,W";
 
 } // namespace
 
 TEST_F(sensors, rmc_feeds_coordinates_date_and_time_each_after_its_recovery) {
   configure({{sensor_coordinates, {"RMC"}}, {sensor_date, {"RMC"}}, {sensor_time, {"RMC"}}});
-  offer(rmc);
+  offer(rmc_body);
   const auto puts = m_store.take();
   strings types;
   for (const auto& p : puts)
@@ -68,7 +64,7 @@ TEST_F(sensors, rmc_feeds_coordinates_date_and_time_each_after_its_recovery) {
   EXPECT_NEAR(puts[1].position.longitude, -(0.0 + 42.24 / 60), 1e-9);
   EXPECT_EQ(puts[3].date.year, 94);
   EXPECT_EQ(puts[5].time.hour, 22);
-  offer(rmc); // live now: no further message
+  offer(rmc_body); // live now: no further message
   EXPECT_EQ(m_store.take_summary(), (strings{"POS1", "DAT1", "TME1"}));
 }
 
@@ -78,7 +74,7 @@ TEST_F(sensors, time_sensor_silent_for_three_seconds_is_lost_at_the_next_check) 
   seconds(8); // never spoke: never reported
   EXPECT_TRUE(m_store.take().empty());
 
-  offer(zda);
+  offer(zda_body);
   EXPECT_EQ(m_store.take_summary(), (strings{"MES1 31+", "TME1"}));
   seconds(3); // the next check is at 4 s since the last one, 8 s on the clock
   EXPECT_TRUE(m_store.take().empty());
@@ -90,7 +86,7 @@ TEST_F(sensors, time_sensor_silent_for_three_seconds_is_lost_at_the_next_check) 
   EXPECT_TRUE(m_sensors.sensor(sensor_time).is_lost());
   seconds(12); // no repeat while lost
   EXPECT_TRUE(m_store.take().empty());
-  offer(zda);
+  offer(zda_body);
   EXPECT_EQ(m_store.take_summary(), (strings{"MES1 31+", "TME1"}));
   EXPECT_EQ(log.count_lines("|-ERROR-|\tError: '31' device 'NMEA1'"), 1u) << log.text();
   EXPECT_EQ(log.count_lines("| INFO  |\tNo error: '31' device 'NMEA1'"), 2u) << log.text();
@@ -99,7 +95,7 @@ TEST_F(sensors, time_sensor_silent_for_three_seconds_is_lost_at_the_next_check) 
 
 TEST_F(sensors, ten_second_sensors_are_lost_at_the_third_silent_check) {
   configure({{sensor_date, {"ZDA"}}, {sensor_temperature, {"MTW"}}});
-  offer(zda);
+  offer(zda_body);
   offer("INMTW,17.9,C");
   EXPECT_EQ(m_store.take_summary(), (strings{"MES1 32+", "DAT1", "MES1 35+", "TPW1"}));
   // The temperature keeps coming as 0.0, which is never published: it counts as silence.
@@ -135,11 +131,11 @@ TEST_F(sensors, without_a_store_nothing_is_published_and_nothing_changes) {
   s_nmea_settings settings;
   settings.inputs[sensor_time] = {"ZDA"};
   m_sensors.configure(settings);
-  offer(zda);
+  offer(zda_body);
   seconds(20);
   EXPECT_TRUE(m_sensors.sensor(sensor_time).is_lost());
   m_sensors.set_storage(&m_store, L"NMEA1");
-  offer(zda);
+  offer(zda_body);
   EXPECT_EQ(m_store.take_summary(), (strings{"MES1 31+", "TME1"}));
 }
 
@@ -156,7 +152,7 @@ TEST(sensors_alone, loss_and_recovery_are_told_outside_the_lock_in_order) {
         return;
       race_done = true;
       // The receive thread delivers a sentence while the loss is on its way.
-      racer = std::async(std::launch::async, [this] { sensors->offer(parsed(zda)); });
+      racer = std::async(std::launch::async, [this] { sensors->offer(parsed_body(zda_body)); });
       raced_in_time = racer.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
     }
     s_nmea_sensors* sensors = nullptr;
@@ -170,7 +166,7 @@ TEST(sensors_alone, loss_and_recovery_are_told_outside_the_lock_in_order) {
   settings.inputs[sensor_time] = {"ZDA"};
   sensors.configure(settings);
   sensors.set_storage(&store, L"NMEA1");
-  sensors.offer(parsed(zda));
+  sensors.offer(parsed_body(zda_body));
   for (int i = 0; i < 8; ++i)
     sensors.tick(1000);
   if (store.racer.valid())

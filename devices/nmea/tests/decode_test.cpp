@@ -8,21 +8,6 @@
 using namespace s_core::s_nmea;
 using namespace s_core::s_data;
 
-namespace {
-
-// Parses "$<body>*hh\r\n"; the checksum is worked out here.
-s_nmea_sentence parsed(const std::string& body) {
-  const std::string text = sentence(body);
-  s_nmea_sentence s;
-  bool valid = false;
-  EXPECT_TRUE(s.parse_header(text.data(), static_cast<unsigned>(text.size())));
-  s.parse_fields(text.data(), static_cast<unsigned>(text.size()), valid);
-  EXPECT_TRUE(valid);
-  return s;
-}
-
-} // namespace
-
 // Degrees worked out from the text: whole degrees before the last two digits
 // in front of the point, minutes from there on, divided by 60.
 TEST(decode, positions) {
@@ -68,7 +53,7 @@ TEST(decode, positions) {
   };
   for (const auto& r : rows) {
     s_position_struct p;
-    ASSERT_EQ(decode_position(parsed(r.body), p), r.published) << r.body;
+    ASSERT_EQ(decode_position(parsed_sentence(sentence(r.body)), p), r.published) << r.body;
     if (!r.published)
       continue;
     EXPECT_NEAR(p.latitude, r.latitude, 1e-9) << r.body;
@@ -111,7 +96,7 @@ TEST(decode, times) {
   };
   for (const auto& r : rows) {
     s_time_struct p;
-    ASSERT_EQ(decode_time(parsed(r.body), p), r.published) << r.body;
+    ASSERT_EQ(decode_time(parsed_sentence(sentence(r.body)), p), r.published) << r.body;
     if (!r.published)
       continue;
     EXPECT_EQ(p.hour, r.hour) << r.body;
@@ -147,7 +132,7 @@ TEST(decode, dates) {
   };
   for (const auto& r : rows) {
     s_date_struct p;
-    ASSERT_EQ(decode_date(parsed(r.body), p), r.published) << r.body;
+    ASSERT_EQ(decode_date(parsed_sentence(sentence(r.body)), p), r.published) << r.body;
     if (!r.published)
       continue;
     EXPECT_EQ(p.day, r.day) << r.body;
@@ -159,7 +144,7 @@ TEST(decode, dates) {
 TEST(decode, speed_heading_and_water_temperature) {
   s_speed_struct speed;
   s_heading_struct heading;
-  const s_nmea_sentence vtg = parsed("GPVTG,220.86,T,,M,2.550,N,4.724,K,A");
+  const s_nmea_sentence vtg = parsed_sentence(sentence("GPVTG,220.86,T,,M,2.550,N,4.724,K,A"));
   ASSERT_TRUE(decode_speed(vtg, speed));
   EXPECT_DOUBLE_EQ(speed.speed, 2.55);
   EXPECT_EQ(speed.digits_before, 1);
@@ -184,11 +169,11 @@ TEST(decode, speed_heading_and_water_temperature) {
       {"GPVTG,45.x,T,67.5,M,30,N,56.40,K,D", true, false},
   };
   for (const auto& r : vtg_rows) {
-    const s_nmea_sentence v = parsed(r.body);
+    const s_nmea_sentence v = parsed_sentence(sentence(r.body));
     EXPECT_EQ(decode_speed(v, speed = {}), r.speed) << r.body;
     EXPECT_EQ(decode_heading(v, heading = {}), r.course) << r.body;
   }
-  EXPECT_FALSE(decode_speed(parsed("GPMTW,17.9,C"), speed));
+  EXPECT_FALSE(decode_speed(parsed_sentence(sentence("GPMTW,17.9,C")), speed));
 
   struct row {
     const char* body;
@@ -204,7 +189,7 @@ TEST(decode, speed_heading_and_water_temperature) {
   };
   for (const auto& r : rows) {
     s_temperature_struct t;
-    ASSERT_EQ(decode_water_temperature(parsed(r.body), t), r.published) << r.body;
+    ASSERT_EQ(decode_water_temperature(parsed_sentence(sentence(r.body)), t), r.published) << r.body;
     if (!r.published)
       continue;
     EXPECT_DOUBLE_EQ(t.temperature, r.value);

@@ -9,6 +9,7 @@
 #include "devices/nmea/nmea_groups.h"
 #include "devices/nmea/tests/fake_store.h"
 #include "devices/nmea/tests/nmea_module.h"
+#include "devices/nmea/tests/nmea_test_data.h"
 #include "shared/i_device_enum.h"
 #include "shared/i_device_tuner.h"
 #include "shared/s_data_sounder.h"
@@ -23,8 +24,6 @@ using s_core::s_test::element;
 using s_core::s_test::sensor;
 
 namespace {
-
-const std::string zda = "$GPZDA,172809.45,12,07,1996,00,00*61\r\n";
 
 s_config_node device_node(const wchar_t* link_id) {
   return element(

@@ -22,12 +22,8 @@ using strings = std::vector<std::string>;
 
 namespace {
 
-const std::string zda = "$GPZDA,172809.45,12,07,1996,00,00*61\r\n";
 const std::string mtw = "$INMTW,17.9,C*1B\r\n";
-const std::string sd1 = sentence("SDDBT,,f,11.0,M,,F");
 const std::string sd2 = sentence("SDDBT,,f,12.0,M,,F");
-const std::string ts1 = sentence("TSDBT,,f,1.0,M,,F");
-const std::string ts2 = sentence("TSDBT,,f,2.0,M,,F");
 
 class input : public testing::Test {
 protected:

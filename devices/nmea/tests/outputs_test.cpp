@@ -23,10 +23,6 @@ strings written(s_nmea_outputs& o) {
   return out;
 }
 
-const std::string ts1 = sentence("TSDBT,,f,1.0,M,,F");
-const std::string ts2 = sentence("TSDBT,,f,2.0,M,,F");
-const std::string sd1 = sentence("SDDBT,,f,11.0,M,,F");
-
 } // namespace
 
 TEST(outputs, each_talker_gets_an_entry_and_only_its_newest_sentence_goes_out) {

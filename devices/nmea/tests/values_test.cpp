@@ -5,25 +5,13 @@
 #include <string>
 
 #include "devices/nmea/nmea_values.h"
+#include "devices/nmea/tests/nmea_test_data.h"
 
 using namespace s_core::s_nmea;
 
-namespace {
-
-s_nmea_sentence parsed(const std::string& text) {
-  s_nmea_sentence s;
-  bool valid;
-  EXPECT_TRUE(s.parse_header(text.data(), static_cast<unsigned>(text.size())));
-  s.parse_fields(text.data(), static_cast<unsigned>(text.size()), valid);
-  EXPECT_TRUE(valid) << text;
-  return s;
-}
-
-} // namespace
-
 TEST(values, reading_fields) {
-  const s_nmea_sentence s =
-      parsed("$GPXXX,5530.1234,-12.5,,abc,+3.25,nan,123519.00,N,NE,1e999,4x17.24,1e5, 17.9,17.9 ,17.9.1\r\n");
+  const s_nmea_sentence s = parsed_sentence(
+      "$GPXXX,5530.1234,-12.5,,abc,+3.25,nan,123519.00,N,NE,1e999,4x17.24,1e5, 17.9,17.9 ,17.9.1\r\n");
   struct row {
     unsigned field;
     bool read;
@@ -59,7 +47,7 @@ TEST(values, reading_fields) {
 }
 
 TEST(values, unsigned_fields) {
-  const s_nmea_sentence s = parsed("$GPZDA,12,07,1996,-12,1.5,,999999999,1234567890,7a\r\n");
+  const s_nmea_sentence s = parsed_sentence("$GPZDA,12,07,1996,-12,1.5,,999999999,1234567890,7a\r\n");
   const std::optional<uint32_t> expected[] = {12, 7, 1996, {}, {}, {}, 999999999, {}, {}, {}};
   for (unsigned field = 0; field < std::size(expected); ++field)
     EXPECT_EQ(read_unsigned(s, field), expected[field]) << field;
@@ -132,11 +120,11 @@ TEST(values, clock_and_calendar_fields) {
            (!a || (a->high == b->high && a->middle == b->middle && a->low == b->low));
   };
   for (const auto& r : rows) {
-    const s_nmea_sentence s = parsed(std::string("$GPXXX,") + r.text + "\r\n");
+    const s_nmea_sentence s = parsed_sentence(std::string("$GPXXX,") + r.text + "\r\n");
     EXPECT_TRUE(same(read_clock(s, 0), r.clock)) << r.text;
     EXPECT_TRUE(same(read_calendar(s, 0), r.calendar)) << r.text;
   }
-  const s_nmea_sentence empty = parsed("$GPXXX,,\r\n");
+  const s_nmea_sentence empty = parsed_sentence("$GPXXX,,\r\n");
   EXPECT_FALSE(read_clock(empty, 0));
   EXPECT_FALSE(read_calendar(empty, 0));
   EXPECT_FALSE(read_clock(empty, 5)); // past the last field

@@ -53,7 +53,7 @@ public:
   std::vector<s_event> events;
 };
 
-s_device_entry sounder_entry() {
+s_device_entry entry_with_sensor() {
   s_config_node sensor{
       L"termosensor", {{L"sha", L"0.001"}, {L"sensor_type", L"2"}}, {{L"calibration", {}, {}}}};
   return {L"KTRB_1", {L"device", {{L"id", L"KTRB_1"}, {L"mode", L"3"}, {L"mode", L"7"}}, {sensor}}};
@@ -72,7 +72,7 @@ bool joined_within(std::vector<std::thread>& threads, const std::atomic<int>& en
 
 TEST(device_base, configure_keeps_a_deep_copy_and_applies_it) {
   auto* device = new s_probe_device;
-  auto caller = std::make_unique<s_device_entry>(sounder_entry());
+  auto caller = std::make_unique<s_device_entry>(entry_with_sensor());
   device->configure(caller.get());
   EXPECT_EQ(device->applied, 1);
   EXPECT_EQ(device->mode, L"3"); // the first attribute of the name wins
@@ -84,13 +84,13 @@ TEST(device_base, configure_keeps_a_deep_copy_and_applies_it) {
   caller->node.children[0].props[0].value = L"changed";
   caller->node.children[0].children.clear();
   caller.reset();
-  EXPECT_EQ(device->entry(), sounder_entry());
+  EXPECT_EQ(device->entry(), entry_with_sensor());
   device->release();
 }
 
 TEST(device_base, notify_reaches_the_receiver_only_while_one_is_set) {
   auto* device = new s_probe_device;
-  const s_device_entry entry = sounder_entry();
+  const s_device_entry entry = entry_with_sensor();
   device->configure(&entry);
   s_variant value;
   value.set_int(5);

@@ -25,7 +25,7 @@ s_settings_body numbered_body() {
   return b;
 }
 
-s_data::s_cfg_sounder_struct config(uint32_t trawl_type) {
+s_data::s_cfg_sounder_struct echo_config(uint32_t trawl_type) {
   s_data::s_cfg_sounder_struct c;
   c.source_id = L"KTRB-7";
   c.serial_number = 31337;
@@ -43,8 +43,8 @@ decoded decode(const s_fake_echo_line& line, uint32_t trawl_type,
   const auto frame = write_echo_frame(line);
   s_echo_decoder decoder(1000);
   decoded d;
-  decoder.decode(frame.data() + 8, (frame.size() - 24) / 2, line.trailer.transducer, body, config(trawl_type),
-                 42, d.sink);
+  decoder.decode(frame.data() + 8, (frame.size() - 24) / 2, line.trailer.transducer, body,
+                 echo_config(trawl_type), 42, d.sink);
   d.ch0.assign(decoder.samples(0), decoder.samples(0) + decoder.sample_count(0));
   d.ch1.assign(decoder.samples(1), decoder.samples(1) + decoder.sample_count(1));
   return d;
@@ -137,7 +137,7 @@ TEST(echo_decoder, every_order_of_the_channels_splits_alike) {
       }
       s_echo_decoder decoder(200);
       s_recording_sink sink;
-      decoder.decode(words.data(), count, 0, numbered_body(), config(0), 0, sink);
+      decoder.decode(words.data(), count, 0, numbered_body(), echo_config(0), 0, sink);
       for (unsigned ch = 0; ch < 2; ++ch)
         EXPECT_EQ(std::vector<uint16_t>(decoder.samples(ch), decoder.samples(ch) + decoder.sample_count(ch)),
                   want[ch]);
@@ -220,6 +220,6 @@ TEST(echo_decoder, reads_no_more_than_its_buffers_hold) {
   const auto frame = write_echo_frame(line);
   s_echo_decoder decoder(20);
   s_recording_sink sink;
-  decoder.decode(frame.data() + 8, 50, 0, numbered_body(), config(0), 0, sink);
+  decoder.decode(frame.data() + 8, 50, 0, numbered_body(), echo_config(0), 0, sink);
   EXPECT_EQ(decoder.sample_count(1), 20u);
 }

@@ -21,7 +21,7 @@ constexpr uint16_t bit(int n) {
   return uint16_t(1u << n);
 }
 
-s_data::s_cfg_sounder_struct config(uint32_t trawl_type, uint32_t sensor_type) {
+s_data::s_cfg_sounder_struct trailer_config(uint32_t trawl_type, uint32_t sensor_type) {
   s_data::s_cfg_sounder_struct c;
   c.source_id = L"KTRB1";
   c.trawl_type = trawl_type;
@@ -75,7 +75,7 @@ TEST(trailer_decoder, status_word_transitions) {
     t.trawl_temperature = s.temperature;
     t.trawl_depth = -25;
     t.catch_sensors = 0xE4; // sensors 0, 1, 2, 3
-    decoder.decode(t, config(2, 0), false, ++frame, sink);
+    decoder.decode(t, trailer_config(2, 0), false, ++frame, sink);
     EXPECT_EQ(reports(sink), s.reports);
     for (const auto& m : sink.messages) {
       EXPECT_EQ(m.text, L"KTRB1");
@@ -118,7 +118,7 @@ TEST(trailer_decoder, without_trawl_nothing_of_the_trawl_is_read) {
   s_recording_sink sink;
   s_echo_trailer t;
   t.status = 0xFFFF;
-  decoder.decode(t, config(0, 0), true, 1, sink);
+  decoder.decode(t, trailer_config(0, 0), true, 1, sink);
   EXPECT_TRUE(sink.puts.empty());
   EXPECT_EQ(decoder.previous_status(), 0);
 }
@@ -130,7 +130,7 @@ TEST(trailer_decoder, own_thermistor) {
   t.thermistor = 10000;
 
   s_recording_sink sink;
-  decoder.decode(t, config(0, 1), true, 5, sink);
+  decoder.decode(t, trailer_config(0, 1), true, 5, sink);
   ASSERT_EQ(sink.temperatures.size(), 1u);
   const auto& temp = sink.temperatures[0];
   EXPECT_NEAR(temp.temperature, 25.0, 0.01);
@@ -145,20 +145,20 @@ TEST(trailer_decoder, own_thermistor) {
   // Reading marked invalid: no temperature, code 2 raised with the HF flag.
   sink.clear();
   t.status = bit(3);
-  decoder.decode(t, config(0, 1), true, 6, sink);
+  decoder.decode(t, trailer_config(0, 1), true, 6, sink);
   EXPECT_TRUE(sink.temperatures.empty());
   ASSERT_EQ(reports(sink), std::vector<int>{2});
   EXPECT_EQ(sink.messages[0].value, 1u);
 
   sink.clear();
   t.status = 0;
-  decoder.decode(t, config(0, 1), false, 7, sink);
+  decoder.decode(t, trailer_config(0, 1), false, 7, sink);
   EXPECT_EQ(reports(sink), std::vector<int>{-2});
   EXPECT_EQ(sink.messages[0].value, 0u);
   EXPECT_EQ(sink.temperatures.size(), 1u);
 
   sink.clear();
-  decoder.decode(t, config(0, 0), false, 8, sink); // no sensor configured
+  decoder.decode(t, trailer_config(0, 0), false, 8, sink); // no sensor configured
   EXPECT_TRUE(sink.puts.empty());
 }
 
@@ -169,14 +169,14 @@ TEST(trailer_decoder, unusable_coefficients_publish_no_temperature) {
   t.thermistor = 10000;
   for (int i = 0; i < 5; ++i) {
     s_recording_sink sink;
-    decoder.decode(t, config(0, 1), false, i, sink);
+    decoder.decode(t, trailer_config(0, 1), false, i, sink);
     EXPECT_TRUE(sink.temperatures.empty());
   }
   EXPECT_EQ(log.count("No temperature from thermistor reading 10000"), 1u);
 
   decoder.set_thermistor(1.129148e-3, 2.34125e-4, 8.76741e-8);
   s_recording_sink sink;
-  decoder.decode(t, config(0, 1), false, 9, sink);
+  decoder.decode(t, trailer_config(0, 1), false, 9, sink);
   ASSERT_EQ(sink.temperatures.size(), 1u);
   EXPECT_TRUE(std::isfinite(sink.temperatures[0].temperature));
 }
@@ -186,7 +186,7 @@ TEST(trailer_decoder, first_frame_reports_every_set_bit) {
   s_recording_sink sink;
   s_echo_trailer t;
   t.status = uint16_t(bit(3) | bit(8) | bit(1));
-  decoder.decode(t, config(1, 1), false, 1, sink);
+  decoder.decode(t, trailer_config(1, 1), false, 1, sink);
   EXPECT_EQ(reports(sink), (std::vector<int>{2, 17, 11}));
 }
 
@@ -205,7 +205,7 @@ TEST(trailer_decoder, a_flapping_status_is_published_every_time_and_logged_once_
     t.status = frame % 2 ? bit(2) : 0;
     t.thermistor = frame % 2 ? 1 : 10000;
     t.trawl_temperature = 125;
-    decoder.decode(t, config(2, 1), false, frame, sink);
+    decoder.decode(t, trailer_config(2, 1), false, frame, sink);
     changes += sink.messages.size();
     temperatures += sink.temperatures.size();
     clock.advance(100);
@@ -220,7 +220,7 @@ TEST(trailer_decoder, a_flapping_status_is_published_every_time_and_logged_once_
   s_echo_trailer lost;
   lost.status = bit(0);
   lost.thermistor = 10000;
-  decoder.decode(lost, config(2, 1), false, 20, sink);
+  decoder.decode(lost, trailer_config(2, 1), false, 20, sink);
   EXPECT_EQ(reports(sink), std::vector<int>{15});
   EXPECT_EQ(log.count("Error: '15' device 'KTRB1'"), 1u) << log.text();
 

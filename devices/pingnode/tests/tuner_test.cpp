@@ -27,7 +27,7 @@ namespace {
 
 using s_frame = s_capture_link::s_frame;
 
-const uint8_t* body(const s_frame& frame) {
+const uint8_t* body_of(const s_frame& frame) {
   return frame.data() + cmd_body_offset;
 }
 
@@ -54,13 +54,13 @@ std::vector<uint8_t> reply(uint8_t type, std::vector<uint8_t> bytes, size_t key_
 }
 
 // The reply to a connect frame: its key hides where that frame said.
-std::vector<uint8_t> connect_reply(const s_frame& connect, uint32_t serial, uint8_t type_code = 196,
-                                   uint16_t trawl_word = 0) {
+std::vector<uint8_t> tuner_connect_reply(const s_frame& connect, uint32_t serial, uint8_t type_code = 196,
+                                         uint16_t trawl_word = 0) {
   std::vector<uint8_t> b(cmd_body_size, 0);
   put_le32(b.data(), serial);
   b[4] = type_code;
   put_le16(b.data() + 18, trawl_word);
-  return reply(frame_connect, b, cmd_reply_key_base + body(connect)[0]);
+  return reply(frame_connect, b, cmd_reply_key_base + body_of(connect)[0]);
 }
 
 // A tuner whose link records every frame and whose store keeps every packet.
@@ -145,7 +145,7 @@ TEST(tuner_requests, each_request_sends_its_frame) {
     ASSERT_TRUE(rig.attach(c.name, value.get()));
     ASSERT_EQ(rig.frames().size(), 1u);
     EXPECT_EQ(rig.last()[1], c.type);
-    c.check(body(rig.last()));
+    c.check(body_of(rig.last()));
     // Further requests go out the same way.
     ASSERT_TRUE(rig.request(c.name, value.get()));
     ASSERT_EQ(rig.frames().size(), 2u);
@@ -213,13 +213,13 @@ TEST(tuner_follow_ups, change_ip_waits_for_the_connect_reply_and_reports_its_ser
   ASSERT_EQ(rig.frames().size(), 1u);
   ASSERT_EQ(rig.last()[1], frame_connect);
 
-  rig.deliver(connect_reply(rig.last(), 777));
+  rig.deliver(tuner_connect_reply(rig.last(), 777));
   ASSERT_EQ(rig.frames().size(), 2u);
   const s_frame change = rig.last();
   EXPECT_EQ(change[1], frame_change);
-  EXPECT_EQ(body(change)[16], 2);
+  EXPECT_EQ(body_of(change)[16], 2);
   const uint8_t new_ip[4] = {192, 168, 7, 20};
-  EXPECT_EQ(0, std::memcmp(body(change), new_ip, 4));
+  EXPECT_EQ(0, std::memcmp(body_of(change), new_ip, 4));
   EXPECT_TRUE(rig.seen().changes.empty()); // only the change reply reports
 
   std::vector<uint8_t> b(24, 0);
@@ -251,13 +251,13 @@ TEST(tuner_follow_ups, user_frequency_goes_where_its_selector_says) {
     put_le32(value.data(), c.frequency);
     value[13] = c.selector;
     ASSERT_TRUE(rig.attach(L"change_user_freq", block(16, value).get()));
-    rig.deliver(connect_reply(rig.last(), 5));
+    rig.deliver(tuner_connect_reply(rig.last(), 5));
     ASSERT_EQ(rig.frames().size(), 2u);
     const s_frame change = rig.last();
     EXPECT_EQ(change[1], frame_change);
-    EXPECT_EQ(body(change)[16], c.sub_command);
-    EXPECT_EQ(get_le32(body(change) + c.at), c.frequency);
-    EXPECT_EQ(get_le32(body(change) + c.other), 0u);
+    EXPECT_EQ(body_of(change)[16], c.sub_command);
+    EXPECT_EQ(get_le32(body_of(change) + c.at), c.frequency);
+    EXPECT_EQ(get_le32(body_of(change) + c.other), 0u);
   }
 }
 
@@ -275,11 +275,11 @@ TEST(tuner_follow_ups, calibration_frame_and_its_message) {
     put_le16(value.data(), c.value);
     value[13] = c.flag;
     ASSERT_TRUE(rig.attach(L"callibrate_termistor", block(16, value).get()));
-    rig.deliver(connect_reply(rig.last(), 5));
+    rig.deliver(tuner_connect_reply(rig.last(), 5));
     ASSERT_EQ(rig.frames().size(), 2u);
     EXPECT_EQ(rig.last()[1], frame_calibration);
-    EXPECT_EQ(body(rig.last())[0], c.with_value);
-    EXPECT_EQ(get_le16(body(rig.last()) + 6), c.sent_value);
+    EXPECT_EQ(body_of(rig.last())[0], c.with_value);
+    EXPECT_EQ(get_le16(body_of(rig.last()) + 6), c.sent_value);
   }
 
   s_tuner_rig rig;
@@ -311,7 +311,7 @@ TEST(tuner_follow_ups, rescan_reports_the_configuration_of_the_connect_reply) {
     SCOPED_TRACE(testing::Message() << "type " << int(c.type_code) << ", trawl word " << c.trawl_word);
     s_tuner_rig rig;
     ASSERT_TRUE(rig.attach(L"rescan_trawl_type", block(12).get()));
-    rig.deliver(connect_reply(rig.last(), 4711, c.type_code, c.trawl_word));
+    rig.deliver(tuner_connect_reply(rig.last(), 4711, c.type_code, c.trawl_word));
     EXPECT_EQ(rig.frames().size(), 1u); // a report, no command
     const auto configs = rig.seen().configs;
     ASSERT_EQ(configs.size(), 1u);
@@ -402,7 +402,7 @@ TEST(tuner_threads, follow_ups_never_mix_two_requests) {
       const auto connect = std::find_if(frames.rbegin(), frames.rend(),
                                         [](const s_frame& f) { return f[1] == frame_connect; });
       if (connect != frames.rend())
-        rig.deliver(connect_reply(*connect, 9));
+        rig.deliver(tuner_connect_reply(*connect, 9));
       std::this_thread::yield();
     }
   });
@@ -428,7 +428,7 @@ TEST(tuner_threads, follow_ups_never_mix_two_requests) {
   replies.join();
 
   for (const s_frame& f : change_frames()) {
-    const uint8_t* b = body(f);
+    const uint8_t* b = body_of(f);
     if (b[16] == 4) {
       EXPECT_EQ(get_le32(b + 8), lf);
       EXPECT_EQ(get_le32(b + 12), 0u);

@@ -15,7 +15,8 @@ using namespace recorder_test;
 
 namespace {
 
-s_recorder::s_group_config group() {
+// A group of echo lines, positions and the initial configuration.
+s_recorder::s_group_config mixed_group() {
   s_config_node g{L"samples",
                   {{L"name", L"ECHO_T"}, {L"ext", L"kvr"}},
                   {sample_element(L"100", {{L"idx_tbl", L"1"}, {L"use_em_table", L"1"}}, {{L"SC", false}}),
@@ -28,7 +29,7 @@ s_recorder::s_group_config group() {
 // marks: the closing blocks fit where a failed echo record was.
 void record_session(const std::wstring& prefix, rlim_t limit) {
   s_test_clock clock;
-  s_file_v_1::s_record_file w(group(), clock.function());
+  s_file_v_1::s_record_file w(mixed_group(), clock.function());
   const auto feed = [&](const t_packet& p) { w.on_packet(p.get()); };
   feed(config_report(1));
   s_test::s_size_limit full(limit);

@@ -1,10 +1,9 @@
 // Start and stop of the core with the sharing device that needs no network.
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 #include "hosts/relaytray/core/s_relay_core.h"
 #include "hosts/relaytray/tests/relay_fixture.h"
+#include "hosts/relaytray/tests/started_count.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/poll_until.h"
 
@@ -13,12 +12,6 @@ using namespace s_core::s_relaytray;
 using namespace relaytray_test;
 
 namespace {
-
-class s_started_count final : public i_listener_helper {
-public:
-  void on_client_started() override { ++count; }
-  std::atomic<int> count{0};
-};
 
 class core : public testing::Test {
 protected:

@@ -12,6 +12,7 @@
 
 #include "hosts/relaytray/core/s_relay_core.h"
 #include "hosts/relaytray/tests/relay_fixture.h"
+#include "hosts/relaytray/tests/started_count.h"
 #include "links/comwire/s_comwire.h"
 #include "shared/packet_types.h"
 #include "shared/s_data_navigation.h"
@@ -86,12 +87,6 @@ private:
   std::map<uint32_t, int> m_types;
   std::map<std::wstring, int> m_formatters;
   int m_remote_states = 0;
-};
-
-class s_started_count final : public i_listener_helper {
-public:
-  void on_client_started() override { ++count; }
-  std::atomic<int> count{0};
 };
 
 // The server station: its store, fleetcast.dev in the server role, and the

@@ -1,15 +1,15 @@
 // The device picker: which devices the relay holds and drives.
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 #include "hosts/relaytray/core/s_client_kvr_helper.h"
+#include "hosts/relaytray/tests/started_count.h"
 #include "storage/s_storage_packets.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/one_link_hub.h"
 
 using namespace s_core;
 using namespace s_core::s_relaytray;
+using relaytray_test::s_started_count;
 
 namespace {
 
@@ -28,12 +28,6 @@ public:
   s_io::i_wirehub* links = nullptr;
   s_proto::i_storage_packets* store = nullptr;
   s_devices::i_callback_device_obj* callback = nullptr;
-};
-
-class s_started_count final : public i_listener_helper {
-public:
-  void on_client_started() override { ++count; }
-  std::atomic<int> count{0};
 };
 
 } // namespace

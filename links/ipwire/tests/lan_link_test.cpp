@@ -11,24 +11,17 @@
 
 using namespace s_core;
 using namespace s_core::s_io;
+using s_test::listen_port;
+using s_test::payload;
 using s_test::s_sink_log;
 using s_test::s_udp_peer;
+using s_test::send_port;
 
 namespace {
-
-constexpr uint16_t listen_port = 40501;
-constexpr uint16_t send_port = 40500;
 
 std::wstring filter_of(const char* address) {
   in_addr a{s_test::address_of(address)};
   return std::to_wstring(int32_t(source_value(a)));
-}
-
-std::vector<uint8_t> payload(size_t n, uint8_t seed) {
-  std::vector<uint8_t> v(n);
-  for (size_t i = 0; i < n; ++i)
-    v[i] = uint8_t(seed ^ (i * 31));
-  return v;
 }
 
 // The enumerator and the links of one test, released at its end.

@@ -11,27 +11,21 @@
 
 using namespace s_core;
 using namespace s_core::s_io;
+using s_test::listen_port;
+using s_test::payload;
 using s_test::s_sink_log;
 using s_test::s_udp_peer;
 
 namespace {
-constexpr uint16_t port = 40501;
-
 uint32_t key_of(const char* address) {
   in_addr a{s_test::address_of(address)};
   return source_value(a);
 }
 
-std::vector<uint8_t> payload(size_t n, uint8_t seed) {
-  std::vector<uint8_t> v(n);
-  for (size_t i = 0; i < n; ++i)
-    v[i] = uint8_t(seed + i * 7);
-  return v;
-}
 } // namespace
 
 TEST(routing, two_sender_filters_and_the_wildcard) {
-  s_udp_listen rx(port);
+  s_udp_listen rx(listen_port);
   s_sink_log first, second, rest;
   ASSERT_TRUE(rx.add_receiver(key_of("127.0.0.2"), &first));
   ASSERT_TRUE(rx.add_receiver(key_of("127.0.0.3"), &second));
@@ -40,9 +34,9 @@ TEST(routing, two_sender_filters_and_the_wildcard) {
   s_udp_peer a("127.0.0.2"), b("127.0.0.3"), c("127.0.0.4");
   ASSERT_TRUE(a.bound() && b.bound() && c.bound());
   for (int round = 0; round < 3; ++round) {
-    ASSERT_TRUE(a.send_to("127.0.0.1", port, payload(64, 1)));
-    ASSERT_TRUE(b.send_to("127.0.0.1", port, payload(100, 2)));
-    ASSERT_TRUE(c.send_to("127.0.0.1", port, payload(10, 3)));
+    ASSERT_TRUE(a.send_to("127.0.0.1", listen_port, payload(64, 1)));
+    ASSERT_TRUE(b.send_to("127.0.0.1", listen_port, payload(100, 2)));
+    ASSERT_TRUE(c.send_to("127.0.0.1", listen_port, payload(10, 3)));
   }
   ASSERT_TRUE(first.wait_events(3));
   ASSERT_TRUE(second.wait_events(3));
@@ -61,13 +55,13 @@ TEST(routing, two_sender_filters_and_the_wildcard) {
 }
 
 TEST(routing, a_datagram_nobody_wants_is_dropped) {
-  s_udp_listen rx(port);
+  s_udp_listen rx(listen_port);
   s_sink_log only;
   ASSERT_TRUE(rx.add_receiver(key_of("127.0.0.2"), &only));
   rx.start();
   s_udp_peer stranger("127.0.0.9"), known("127.0.0.2");
-  ASSERT_TRUE(stranger.send_to("127.0.0.1", port, payload(8, 0)));
-  ASSERT_TRUE(known.send_to("127.0.0.1", port, payload(9, 0)));
+  ASSERT_TRUE(stranger.send_to("127.0.0.1", listen_port, payload(8, 0)));
+  ASSERT_TRUE(known.send_to("127.0.0.1", listen_port, payload(9, 0)));
   ASSERT_TRUE(only.wait_events(1));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_EQ(only.events().size(), 1u);
@@ -75,7 +69,7 @@ TEST(routing, a_datagram_nobody_wants_is_dropped) {
 }
 
 TEST(routing, a_taken_filter_is_refused_and_only_its_owner_removes_it) {
-  s_udp_listen rx(port);
+  s_udp_listen rx(listen_port);
   s_sink_log owner, late;
   const uint32_t key = key_of("127.0.0.2");
   ASSERT_TRUE(rx.add_receiver(key, &owner));
@@ -83,7 +77,7 @@ TEST(routing, a_taken_filter_is_refused_and_only_its_owner_removes_it) {
   rx.remove_receiver(key, &late); // the late link closing must not deafen the owner
   rx.start();
   s_udp_peer peer("127.0.0.2");
-  ASSERT_TRUE(peer.send_to("127.0.0.1", port, payload(5, 0)));
+  ASSERT_TRUE(peer.send_to("127.0.0.1", listen_port, payload(5, 0)));
   ASSERT_TRUE(owner.wait_events(1));
   EXPECT_TRUE(late.events().empty());
   rx.remove_receiver(key, &owner);
@@ -91,23 +85,23 @@ TEST(routing, a_taken_filter_is_refused_and_only_its_owner_removes_it) {
 }
 
 TEST(receiving, a_long_datagram_is_cut_to_1600_bytes) {
-  s_udp_listen rx(port);
+  s_udp_listen rx(listen_port);
   s_sink_log all;
   ASSERT_TRUE(rx.add_receiver(0, &all));
   rx.start();
   s_udp_peer peer("127.0.0.5");
   const auto big = payload(2000, 4);
-  ASSERT_TRUE(peer.send_to("127.0.0.1", port, big));
+  ASSERT_TRUE(peer.send_to("127.0.0.1", listen_port, big));
   ASSERT_TRUE(all.wait_events(1));
   EXPECT_EQ(all.events()[0].data, std::vector<uint8_t>(big.begin(), big.begin() + 1600));
 }
 
 TEST(receiving, bind_failure_and_buffer_size_are_logged) {
   s_test::s_log_capture log;
-  s_udp_peer squatter("0.0.0.0", port);
+  s_udp_peer squatter("0.0.0.0", listen_port);
   ASSERT_TRUE(squatter.bound());
   {
-    s_udp_listen rx(port);
+    s_udp_listen rx(listen_port);
     rx.start();
     rx.start(); // started once; its thread binds again, quietly
   }
@@ -115,7 +109,7 @@ TEST(receiving, bind_failure_and_buffer_size_are_logged) {
   // The size the kernel grants is reported, whatever the cap.
   EXPECT_EQ(log.count("UDP receive buffer of port 40501: asked 500000 bytes, granted "), 1u) << log.text();
   {
-    s_udp_listen rx(port + 1);
+    s_udp_listen rx(listen_port + 1);
     rx.start();
   }
   EXPECT_EQ(log.count("Binded to port:'40502', ip - INADDR_ANY sucessfull"), 1u) << log.text();
@@ -126,9 +120,9 @@ TEST(receiving, destroying_a_busy_receiver_ends_its_thread_and_frees_the_port) {
   // destructor must still end it before the socket goes.
   const size_t before = s_test::settled_thread_count();
   for (int round = 0; round < 20; ++round) {
-    s_test::s_flood flood("127.0.0.6", port, payload(1500, 1));
+    s_test::s_flood flood("127.0.0.6", listen_port, payload(1500, 1));
     {
-      s_udp_listen rx(port);
+      s_udp_listen rx(listen_port);
       s_sink_log all;
       ASSERT_TRUE(rx.add_receiver(0, &all));
       rx.start();
@@ -136,7 +130,7 @@ TEST(receiving, destroying_a_busy_receiver_ends_its_thread_and_frees_the_port) {
       rx.remove_receiver(0, &all);
     }
     // The socket is closed: the port is free at once.
-    s_udp_peer next("0.0.0.0", port);
+    s_udp_peer next("0.0.0.0", listen_port);
     EXPECT_TRUE(next.bound()) << round;
   }
   EXPECT_TRUE(s_test::wait_thread_count(before));
@@ -144,9 +138,9 @@ TEST(receiving, destroying_a_busy_receiver_ends_its_thread_and_frees_the_port) {
 
 TEST(receiving, a_port_held_elsewhere_is_bound_once_it_is_free) {
   s_test::s_log_capture log;
-  auto squatter = std::make_unique<s_udp_peer>("0.0.0.0", port);
+  auto squatter = std::make_unique<s_udp_peer>("0.0.0.0", listen_port);
   ASSERT_TRUE(squatter->bound());
-  s_udp_listen rx(port);
+  s_udp_listen rx(listen_port);
   s_sink_log all;
   ASSERT_TRUE(rx.add_receiver(0, &all));
   rx.start();
@@ -155,7 +149,7 @@ TEST(receiving, a_port_held_elsewhere_is_bound_once_it_is_free) {
   // The receiver binds within its pace; datagrams sent meanwhile are lost.
   s_udp_peer peer("127.0.0.5");
   for (int tries = 0; tries < 50 && all.event_count() == 0; ++tries) {
-    ASSERT_TRUE(peer.send_to("127.0.0.1", port, payload(8, 0)));
+    ASSERT_TRUE(peer.send_to("127.0.0.1", listen_port, payload(8, 0)));
     all.wait_events(1, 100);
   }
   EXPECT_GT(all.event_count(), 0u);

@@ -33,6 +33,18 @@ inline uint32_t address_of(const char* text) {
   return loopback(text, 0).sin_addr.s_addr;
 }
 
+// The ports the suite's receivers listen on and its senders send to.
+constexpr uint16_t listen_port = 40501;
+constexpr uint16_t send_port = 40500;
+
+// `n` bytes of a pattern that `seed` tells apart.
+inline std::vector<uint8_t> payload(size_t n, uint8_t seed) {
+  std::vector<uint8_t> v(n);
+  for (size_t i = 0; i < n; ++i)
+    v[i] = uint8_t(seed + i * 7);
+  return v;
+}
+
 // A UDP socket bound to a loopback address: the fake transceiver of a test.
 class s_udp_peer {
 public:

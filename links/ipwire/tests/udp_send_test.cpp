@@ -10,18 +10,11 @@
 using namespace s_core;
 using namespace s_core::s_io;
 using s_test::address_of;
+using s_test::payload;
 using s_test::s_udp_peer;
+using s_test::send_port;
 
 namespace {
-constexpr uint16_t port = 40500;
-
-std::vector<uint8_t> payload(size_t n, uint8_t seed) {
-  std::vector<uint8_t> v(n);
-  for (size_t i = 0; i < n; ++i)
-    v[i] = uint8_t(seed + i * 13);
-  return v;
-}
-
 std::vector<size_t> sizes_received(const s_udp_peer& peer, std::vector<uint8_t>* joined = nullptr) {
   std::vector<size_t> sizes;
   for (std::vector<uint8_t> d; peer.receive(d, 300);) {
@@ -34,9 +27,9 @@ std::vector<size_t> sizes_received(const s_udp_peer& peer, std::vector<uint8_t>*
 } // namespace
 
 TEST(sending, records_leave_in_1500_byte_datagrams_without_an_empty_tail) {
-  s_udp_peer transceiver("127.0.0.7", port);
+  s_udp_peer transceiver("127.0.0.7", send_port);
   ASSERT_TRUE(transceiver.bound());
-  s_udp_send tx(port);
+  s_udp_send tx(send_port);
   ASSERT_TRUE(tx.start());
   const struct {
     size_t size;
@@ -54,8 +47,8 @@ TEST(sending, records_leave_in_1500_byte_datagrams_without_an_empty_tail) {
 }
 
 TEST(sending, records_of_several_writers_keep_their_order_and_destinations) {
-  s_udp_peer one("127.0.0.7", port), two("127.0.0.8", port);
-  s_udp_send tx(port);
+  s_udp_peer one("127.0.0.7", send_port), two("127.0.0.8", send_port);
+  s_udp_send tx(send_port);
   for (uint8_t i = 0; i < 20; ++i) {
     const auto data = payload(10 + i, i);
     ASSERT_TRUE(tx.queue(address_of(i % 2 ? "127.0.0.8" : "127.0.0.7"), false, data.data(), data.size()));
@@ -70,12 +63,12 @@ TEST(sending, records_of_several_writers_keep_their_order_and_destinations) {
 
 TEST(sending, a_full_queue_drops_new_records_and_still_sends_the_earlier_ones) {
   s_test::s_log_capture log;
-  s_udp_peer transceiver("127.0.0.7", port);
+  s_udp_peer transceiver("127.0.0.7", send_port);
   // Takes the filler, never read: what overflows its buffer is dropped
   // quietly, so no burst depends on a reader keeping up.
-  s_udp_peer sink("127.0.0.9", port);
+  s_udp_peer sink("127.0.0.9", send_port);
   ASSERT_TRUE(transceiver.bound() && sink.bound());
-  s_udp_send tx(port);
+  s_udp_send tx(send_port);
   // Not started yet, so nothing drains: the first and the last record that
   // fit go to the transceiver, the filler between them elsewhere.
   const auto first = payload(10, 1), last = payload(10, 2), refused = payload(1, 3);

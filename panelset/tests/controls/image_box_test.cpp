@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "panelset/controls/s_image_box.h"
+#include "panelset/tests/controls/probe_ctrl.h"
 #include "tests/support/fake_bitmap.h"
 #include "tests/support/recording_surface.h"
 
@@ -13,11 +14,6 @@ using s_graph::s_rect;
 using testing::ElementsAre;
 
 namespace {
-
-std::string text(const s_rect& r) {
-  return std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) + " " +
-         std::to_string(r.height);
-}
 
 TEST(panelset_image_box, pieces_of_a_rectangle_for_each_kind_of_box) {
   struct s_case {
@@ -59,8 +55,8 @@ TEST(panelset_image_box, pieces_of_a_rectangle_for_each_kind_of_box) {
     box.set_skin(nullptr, c.left, c.right, c.top, c.bottom, &c.rect);
     box.set_dest(&c.rect);
     for (const auto& [piece, want] : c.pieces) {
-      EXPECT_EQ(text(box.dest(piece)), want) << "rows " << c.rows << " piece " << piece;
-      EXPECT_EQ(text(box.source(piece)), want) << "rows " << c.rows << " piece " << piece;
+      EXPECT_EQ(rect_text(box.dest(piece)), want) << "rows " << c.rows << " piece " << piece;
+      EXPECT_EQ(rect_text(box.source(piece)), want) << "rows " << c.rows << " piece " << piece;
     }
   }
 }

@@ -12,26 +12,19 @@
 
 #include "panelset/echogram/s_gui_snd_ch.h"
 #include "panelset/echogram/s_storage_draw_texture_data.h"
+#include "panelset/tests/controls/probe_ctrl.h"
 #include "panelset/tests/echogram/fake_textures.h"
 #include "panelset/tests/echogram/recording_holder.h"
+#include "panelset/tests/echogram/view_scale.h"
 #include "tests/support/recording_surface.h"
 
 using namespace s_core;
 using namespace s_core::s_gui;
+using s_test::depth_config;
+using s_test::rect_text;
 using s_test::s_recording_holder;
 
 namespace {
-
-constexpr double depth_table[] = {5, 10, 15, 20, 30, 40, 60, 80, 100, 150, 200, 300, 400, 600, 800, 1000};
-
-s_scale_config depth_config() {
-  s_scale_config config;
-  std::copy(std::begin(depth_table), std::end(depth_table), config.ranges);
-  config.range_count = 16;
-  config.max_shift = 1000;
-  config.key = 1;
-  return config;
-}
 
 struct s_view_calls final : i_sounder_channel_listen {
   std::vector<std::string> calls;
@@ -68,23 +61,18 @@ struct view_fixture {
   }
 };
 
-std::vector<uint16_t> ramp(int count) {
+std::vector<uint16_t> counting_line(int count) {
   std::vector<uint16_t> line(size_t(count), 0);
   for (int k = 0; k < count; ++k)
     line[size_t(k)] = uint16_t(k + 1);
   return line;
 }
 
-std::string rect_text(const s_rect& r) {
-  return std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) + " " +
-         std::to_string(r.height);
-}
-
 } // namespace
 
 TEST(channel_view, a_line_is_resampled_to_the_rows_and_written_whole) {
   view_fixture f;
-  const std::vector<uint16_t> cm = ramp(1000 * 10); // 100 m, 10 values a row
+  const std::vector<uint16_t> cm = counting_line(1000 * 10); // 100 m, 10 values a row
   f.view.put_line(unsigned(cm.size()), cm.data());
   EXPECT_EQ(f.holder->ops, std::vector<std::string>{"put_line(1000)"});
   EXPECT_EQ(f.holder->line[0], (1 + 10) / 2);
@@ -119,7 +107,7 @@ TEST(channel_view, the_white_line_band_lies_under_the_bottom) {
       {2, 1.5, {"put_line(1000)"}, 1000, 0},
   };
   view_fixture f;
-  const std::vector<uint16_t> cm = ramp(1000);
+  const std::vector<uint16_t> cm = counting_line(1000);
   for (const auto& c : cases) {
     f.view.grid()->set_shift(c.shift);
     f.holder->start_line();
@@ -353,7 +341,7 @@ TEST(channel_view, lines_from_a_writer_thread_meet_the_drawing_thread_safely) {
   view.set_size(500, 300);
   std::atomic<bool> done{false};
   std::thread writer([&] {
-    const std::vector<uint16_t> cm = ramp(2000);
+    const std::vector<uint16_t> cm = counting_line(2000);
     for (unsigned k = 0; k < 3000; ++k) {
       if (k % 3 == 0) {
         view.put_line_white(double(k % 20), 2000, cm.data());

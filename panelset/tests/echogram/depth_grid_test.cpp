@@ -11,35 +11,24 @@
 #include <vector>
 
 #include "panelset/echogram/s_gui_grid_panel.h"
+#include "panelset/tests/controls/probe_ctrl.h"
+#include "panelset/tests/echogram/view_scale.h"
 #include "tests/support/fake_bitmap.h"
 #include "tests/support/fixed_font.h"
 #include "tests/support/recording_surface.h"
 
 using namespace s_core;
 using namespace s_core::s_gui;
+using s_test::depth_config;
 using s_test::e_surface_op;
+using s_test::rect_text;
 
 namespace {
-
-constexpr double depth_table[] = {5, 10, 15, 20, 30, 40, 60, 80, 100, 150, 200, 300, 400, 600, 800, 1000};
 
 struct s_scale_calls final : i_digit_listener {
   std::map<uint8_t, int> calls;
   void on_scale_changed(uint8_t key) override { ++calls[key]; }
 };
-
-s_scale_config depth_config(i_digit_listener* listener = nullptr, int ranges = 16) {
-  s_scale_config config;
-  for (int k = 0; k < ranges; ++k)
-    config.ranges[k] = depth_table[k];
-  config.range_count = uint8_t(ranges);
-  config.min_shift = 0;
-  config.max_shift = 1000;
-  config.shift_step = 1;
-  config.listener = listener;
-  config.key = 1;
-  return config;
-}
 
 std::vector<std::wstring> labels(const s_gui_digit_panel& scale) {
   std::vector<std::wstring> out;
@@ -399,13 +388,9 @@ TEST(depth_grid, the_magnifier_is_dragged_and_resized_within_the_grid) {
   grid.set_zoom(true);
   EXPECT_FALSE(grid.mark_column_on()) << "the magnifier turns the mark column off";
   const s_zoom_window& zoom = grid.zoom();
-  const auto rect = [](const s_rect& r) {
-    return std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) + " " +
-           std::to_string(r.height);
-  };
-  EXPECT_EQ(rect(zoom.source()), "200 100 200 200");
-  EXPECT_EQ(rect(zoom.destination()), "2 7 200 200");
-  EXPECT_EQ(rect(zoom.handle(s_zoom_window::bottom_right)), "395 295 10 10");
+  EXPECT_EQ(rect_text(zoom.source()), "200 100 200 200");
+  EXPECT_EQ(rect_text(zoom.destination()), "2 7 200 200");
+  EXPECT_EQ(rect_text(zoom.handle(s_zoom_window::bottom_right)), "395 295 10 10");
 
   s_point last{400, 300};
   const auto press = [&](int x, int y) {
@@ -424,35 +409,35 @@ TEST(depth_grid, the_magnifier_is_dragged_and_resized_within_the_grid) {
   press(400, 300);
   EXPECT_EQ(zoom.active_handle(), s_zoom_window::bottom_right);
   move(320, 350);
-  EXPECT_EQ(rect(zoom.source()), "200 100 120 120");
+  EXPECT_EQ(rect_text(zoom.source()), "200 100 120 120");
   move(210, 400);
-  EXPECT_EQ(rect(zoom.source()), "200 100 50 50") << "at least 50";
+  EXPECT_EQ(rect_text(zoom.source()), "200 100 50 50") << "at least 50";
   release();
   EXPECT_EQ(zoom.active_handle(), s_zoom_window::no_handle);
   // The top-left handle keeps the bottom-right corner (250, 150).
   press(200, 100);
   EXPECT_EQ(zoom.active_handle(), s_zoom_window::top_left);
   move(0, 0);
-  EXPECT_EQ(rect(zoom.source()), "100 0 150 150");
+  EXPECT_EQ(rect_text(zoom.source()), "100 0 150 150");
   move(0, -100);
-  EXPECT_EQ(rect(zoom.source()), "50 0 200 200") << "at most 200, then held inside the grid";
+  EXPECT_EQ(rect_text(zoom.source()), "50 0 200 200") << "at most 200, then held inside the grid";
   release();
 
   // Dragging the source past the edge holds it inside.
   press(150, 75);
   EXPECT_TRUE(zoom.moving_source());
   move(1000, 1000);
-  EXPECT_EQ(rect(zoom.source()), "400 200 200 200");
+  EXPECT_EQ(rect_text(zoom.source()), "400 200 200 200");
   release();
   EXPECT_FALSE(zoom.moving_source());
   // The frame carries the destination with it.
   press(100, 100);
   EXPECT_TRUE(zoom.moving_frame());
   move(150, 130);
-  EXPECT_EQ(rect(zoom.frame()), "50 30 204 209");
-  EXPECT_EQ(rect(zoom.destination()), "52 37 200 200");
+  EXPECT_EQ(rect_text(zoom.frame()), "50 30 204 209");
+  EXPECT_EQ(rect_text(zoom.destination()), "52 37 200 200");
   move(-500, 1000);
-  EXPECT_EQ(rect(zoom.frame()), "0 191 204 209");
+  EXPECT_EQ(rect_text(zoom.frame()), "0 191 204 209");
   release();
 
   // Drawn over the lines: the source outlined, the frame filled, the veil
@@ -477,7 +462,7 @@ TEST(depth_grid, the_magnifier_is_dragged_and_resized_within_the_grid) {
   grid.set_zoom(false);
   grid.set_zoom(true);
   EXPECT_TRUE(grid.is_zoom_shown());
-  EXPECT_EQ(rect(zoom.source()), "400 200 200 200");
+  EXPECT_EQ(rect_text(zoom.source()), "400 200 200 200");
   grid.set_size(199, 400);
   EXPECT_FALSE(grid.is_zoom_shown());
   grid.set_mark_column(true);

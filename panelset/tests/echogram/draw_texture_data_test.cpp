@@ -10,15 +10,15 @@
 #include "panelset/echogram/s_gui_fbo_draw_texture_data.h"
 #include "panelset/echogram/s_gui_sw_draw_texture_data.h"
 #include "panelset/tests/echogram/fake_textures.h"
+#include "panelset/tests/echogram/view_scale.h"
 #include "tests/support/recording_surface.h"
 
 using namespace s_core;
 using namespace s_core::s_gui;
+using s_core::s_test::view_rows;
 using s_test::e_surface_op;
 
 namespace {
-
-constexpr int rows = 1000;
 
 // A holder of either kind set up as a channel view sets it up, drawn on a
 // recording surface that has the palette program.
@@ -42,7 +42,7 @@ template <class Holder> struct holder_fixture {
   s_test::s_fake_bitmap* ring() { return textures.bitmaps.at(0); }
   // One line: every row the byte `value`.
   void line(uint8_t value) {
-    holder->fill_line_part(0, int8_t(int(value) - 128), rows);
+    holder->fill_line_part(0, int8_t(int(value) - 128), view_rows);
     holder->commit_line();
   }
   std::vector<std::string> draw() {
@@ -68,9 +68,9 @@ TEST(draw_texture_data, the_frame_buffer_holder_keeps_twelve_lines_between_draws
   for (int k = 0; k < 12; ++k) {
     EXPECT_EQ(uploads[k].x, k);
     EXPECT_EQ(uploads[k].width, 1);
-    EXPECT_EQ(uploads[k].height, rows);
+    EXPECT_EQ(uploads[k].height, view_rows);
     EXPECT_EQ(uploads[k].format, s_graph::pf_luminance);
-    EXPECT_EQ(uploads[k].pixels, std::vector<uint8_t>(rows, uint8_t(k + 1)));
+    EXPECT_EQ(uploads[k].pixels, std::vector<uint8_t>(view_rows, uint8_t(k + 1)));
   }
   f.line(14);
   f.draw();

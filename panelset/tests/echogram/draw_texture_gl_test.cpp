@@ -14,16 +14,17 @@
 #include "panelset/echogram/s_gui_fbo_draw_texture_data.h"
 #include "panelset/echogram/s_gui_pallete_panel.h"
 #include "panelset/echogram/s_gui_sw_draw_texture_data.h"
+#include "panelset/tests/echogram/view_scale.h"
 #include "tests/support/echo_synth.h"
 #include "tests/support/scrolled_echogram.h"
 
 using namespace s_core;
 using namespace s_core::s_gui;
 using namespace s_core::s_graph;
+using s_core::s_test::view_rows;
 
 namespace {
 
-constexpr int rows = 1000;
 constexpr int view = 200; // the holder's control: 200 x 200, five rows a pixel
 
 // Palette texel (column, row) is (2 row, 255 column, 77, 255), so every
@@ -42,8 +43,8 @@ i_bitmap* marked_palette() {
 // Line k: bands of 25 rows stepping through the lower indices, shifted per
 // line, and ten rows of the special indices 128 to 131.
 std::vector<uint8_t> column_of(int k) {
-  std::vector<uint8_t> column(rows);
-  for (int r = 0; r < rows; ++r)
+  std::vector<uint8_t> column(view_rows);
+  for (int r = 0; r < view_rows; ++r)
     column[r] = uint8_t((k * 5 + r / 25) % 128);
   std::fill_n(column.begin() + 600, 10, uint8_t(128 + k % 4));
   return column;
@@ -126,7 +127,7 @@ TEST_F(draw_texture_gl, the_ring_shows_what_an_image_scrolled_per_line_shows) {
     holder->set_palette(nullptr, m_palette);
     holder->set_gain(1.0f);
     // Only the newest columns show: the reference keeps a few more than that.
-    s_test::s_scrolled_echogram reference(256, rows);
+    s_test::s_scrolled_echogram reference(256, view_rows);
     const std::vector<int> runs =
         fbo ? std::vector<int>{1, 3, 12, 7, 12, 5, 11, 12} : std::vector<int>{1, 40, 300, 7, 1500, 12, 90};
     int line = 0, draws = 0, compared = 0, wrapped = 0;
@@ -182,18 +183,18 @@ TEST_F(draw_texture_gl, both_kinds_give_the_same_pixels_for_the_same_lines) {
   scene.noise = 30;
   scene.schools = {{12, 4, 500}, {20, 2, 700}};
   const s_test::s_echo_synth synth(3);
-  std::vector<uint16_t> cm, line(rows);
+  std::vector<uint16_t> cm, line(view_rows);
   std::set<uint32_t> colours;
   for (int ping = 0; ping < 400; ++ping) {
     scene.bottom_m = 32 + 6 * std::sin(ping / 40.0);
     synth.line(scene, uint32_t(ping), cm);
-    for (int r = 0; r < rows; ++r) // 5 cm a row: the strongest of them
+    for (int r = 0; r < view_rows; ++r) // 5 cm a row: the strongest of them
       line[r] = *std::max_element(cm.begin() + r * 5, cm.begin() + r * 5 + 5);
-    const int bottom_row = int(scene.bottom_m / 50 * rows);
+    const int bottom_row = int(scene.bottom_m / 50 * view_rows);
     for (i_gui_draw_texture_data* holder : holders) {
       holder->put_line(line.data(), bottom_row);
       holder->fill_line_part(bottom_row, 0, 15);
-      holder->put_line_part(bottom_row + 15, line.data() + bottom_row + 15, rows - bottom_row - 15);
+      holder->put_line_part(bottom_row + 15, line.data() + bottom_row + 15, view_rows - bottom_row - 15);
       holder->fill_line_part(bottom_row, 1, 2);
       holder->commit_line();
     }

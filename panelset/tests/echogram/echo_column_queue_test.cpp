@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "panelset/echogram/s_echo_column_queue.h"
+#include "panelset/tests/echogram/view_scale.h"
 #include "shared/i_dyn_color_tbl.h"
 #include "tests/support/fake_bitmap.h"
 
 using namespace s_core;
 using namespace s_core::s_gui;
+using s_core::s_test::view_rows;
 
 namespace {
-
-constexpr int rows = 1000;
 
 // The index table of a view: a colour table over 60.206 dB and a palette
 // 128 texels high.
@@ -64,7 +64,7 @@ TEST(echo_column_queue, amplitudes_become_palette_indices_and_writes_are_cut_to_
     int first, count; // the rows written
     uint8_t value;
   } writes[] = {
-      {"a whole line", [](auto& q, auto* v) { q.put_line(v, rows); }, 0, 1000, 125},
+      {"a whole line", [](auto& q, auto* v) { q.put_line(v, view_rows); }, 0, 1000, 125},
       {"a line too long is cut", [](auto& q, auto* v) { q.put_line(v, 1200); }, 0, 1000, 125},
       {"a negative count writes nothing", [](auto& q, auto* v) { q.put_line(v, -5); }, 0, 0, 0},
       {"a part from 990 writes 10 rows", [](auto& q, auto* v) { q.put_line_part(990, v, 20); }, 990, 10, 125},
@@ -81,13 +81,13 @@ TEST(echo_column_queue, amplitudes_become_palette_indices_and_writes_are_cut_to_
   };
   for (const auto& c : writes) {
     s_echo_column_queue queue(e_full_queue::drop_newest);
-    ASSERT_TRUE(queue.reshape(12, rows));
+    ASSERT_TRUE(queue.reshape(12, view_rows));
     queue.set_index_table(index);
     c.write(queue, loud.data());
     ASSERT_TRUE(queue.commit_line());
     const std::vector<uint8_t> column = take_one(queue);
-    ASSERT_EQ(column.size(), size_t(rows));
-    std::vector<uint8_t> expected(rows, 0);
+    ASSERT_EQ(column.size(), size_t(view_rows));
+    std::vector<uint8_t> expected(view_rows, 0);
     std::fill_n(expected.begin() + c.first, c.count, c.value);
     EXPECT_EQ(column, expected) << c.what;
   }

@@ -20,7 +20,7 @@ using strings = std::vector<std::string>;
 
 namespace {
 
-constexpr size_t down_holder = 0, up_holder = 1, ext_holder = 2, graph_holder = 3;
+constexpr size_t trawl_down_holder = 0, trawl_up_holder = 1, trawl_ext_holder = 2, trawl_graph_holder = 3;
 
 // A trawl panel of channel 0 of TRX1, 600 x 400, looking down, with its
 // texts, bundles and store, and a bottom search the test answers for.
@@ -100,18 +100,20 @@ TEST(trawl_freq_panel, lines_go_to_the_view_of_their_transducer) {
   trawl_fixture f;
   f.line(1, 1);
   f.line(2, 0);
-  EXPECT_EQ(f.pool.committed(down_holder), 1u);
-  EXPECT_EQ(f.pool.committed(up_holder), 1u);
-  EXPECT_EQ(f.pool.committed(ext_holder), 0u) << "the extended view draws only while shown";
+  EXPECT_EQ(f.pool.committed(trawl_down_holder), 1u);
+  EXPECT_EQ(f.pool.committed(trawl_up_holder), 1u);
+  EXPECT_EQ(f.pool.committed(trawl_ext_holder), 0u) << "the extended view draws only while shown";
   EXPECT_EQ(f.search.line_count(), 1u) << "the upward line never reaches the bottom search";
 
   f.bundles.snd.s_activate_ext_view_dlgt.invoke(&f.id, s_gui_trawl_freq_panel::layout_down_ext);
   f.line(3, 1);
   f.line(4, 0);
-  EXPECT_EQ(f.pool.committed(ext_holder), 2u);
+  EXPECT_EQ(f.pool.committed(trawl_ext_holder), 2u);
 
   f.line(5, 2);
-  EXPECT_EQ(f.pool.committed(down_holder) + f.pool.committed(up_holder) + f.pool.committed(ext_holder), 6u);
+  EXPECT_EQ(f.pool.committed(trawl_down_holder) + f.pool.committed(trawl_up_holder) +
+                f.pool.committed(trawl_ext_holder),
+            6u);
   EXPECT_EQ(f.panel->history_point(1023)->ping_number, 4u);
   EXPECT_EQ(f.events("set_history_packets").size(), 5u);
 }
@@ -123,8 +125,8 @@ TEST(trawl_freq_panel, scroll_speed_counts_each_direction) {
   f.bundles.snd.s_set_scrollspeed_dlgt.invoke(2);
   for (int32_t tag = 1; tag <= 4; ++tag)
     f.line(tag, tag % 2); // down, up, down, up
-  EXPECT_EQ(f.pool.committed(down_holder), 1u);
-  EXPECT_EQ(f.pool.committed(up_holder), 1u);
+  EXPECT_EQ(f.pool.committed(trawl_down_holder), 1u);
+  EXPECT_EQ(f.pool.committed(trawl_up_holder), 1u);
   EXPECT_EQ(f.panel->history_point(1023)->ping_number, 4u);
   EXPECT_EQ(f.panel->history_point(1022)->ping_number, 3u);
 }
@@ -197,7 +199,7 @@ TEST(trawl_freq_panel, catch_sensors_raise_their_alarms_on_their_steps) {
 // the sounder's sensor conditions do to them and to the cable alarm.
 TEST(trawl_freq_panel, sensor_conditions_stop_curves_and_sound_the_cable) {
   trawl_fixture f;
-  s_test::s_recording_holder* graph = f.pool.holders[graph_holder];
+  s_test::s_recording_holder* graph = f.pool.holders[trawl_graph_holder];
   const auto sensors = [&] {
     s_data::s_temperature_struct temperature;
     temperature.source_id = L"TRX1";

@@ -260,10 +260,6 @@ std::vector<s_row> rows() {
   };
 }
 
-std::string utf8(const std::wstring& text) {
-  return s_platform::to_utf8(text);
-}
-
 class panelset_one_value : public ::testing::Test {
 protected:
   ~panelset_one_value() override { store->i_ref::release(); }
@@ -299,24 +295,24 @@ TEST_F(panelset_one_value, each_panel_takes_its_own_packets_and_greys_on_its_los
     row.others(*store);
     ASSERT_TRUE(watch.wait_for(size_t(row.other_count)));
     panel->paint(&surface);
-    EXPECT_EQ(utf8(value.text()), row.empty) << "packets not its own are not shown";
+    EXPECT_EQ(s_platform::to_utf8(value.text()), row.empty) << "packets not its own are not shown";
     EXPECT_FALSE(value.is_enabled());
 
     row.own(*store);
     ASSERT_TRUE(watch.wait_for(size_t(row.other_count + row.own_count)));
     panel->paint(&surface);
-    EXPECT_EQ(utf8(value.text()), row.shown);
+    EXPECT_EQ(s_platform::to_utf8(value.text()), row.shown);
     EXPECT_TRUE(value.is_enabled());
-    EXPECT_EQ(utf8(row.panel.caption(panel).text()), row.caption);
+    EXPECT_EQ(s_platform::to_utf8(row.panel.caption(panel).text()), row.caption);
 
     ctrl.s_message_dlgt.invoke(row.not_loss);
     panel->paint(&surface);
-    EXPECT_EQ(utf8(value.text()), row.shown);
+    EXPECT_EQ(s_platform::to_utf8(value.text()), row.shown);
     EXPECT_TRUE(value.is_enabled()) << "not its loss";
 
     ctrl.s_message_dlgt.invoke(row.loss);
     panel->paint(&surface);
-    EXPECT_EQ(utf8(value.text()), row.empty);
+    EXPECT_EQ(s_platform::to_utf8(value.text()), row.empty);
     EXPECT_FALSE(value.is_enabled()) << "greyed by its loss";
 
     for (uint32_t type : row.types)
@@ -345,7 +341,7 @@ public:
   }
   std::string shown() {
     panel.sync_labels();
-    return utf8(panel.value_label().text());
+    return s_platform::to_utf8(panel.value_label().text());
   }
 
   s_resources::s_english_lang english;
@@ -380,22 +376,22 @@ TEST(panelset_one_value_panel, after_the_player_switch_the_third_packet_shows) {
 TEST(panelset_one_value_panel, the_time_caption_follows_the_clock_that_sends) {
   s_fed_panel<s_gui_time_panel> fed;
   EXPECT_EQ(fed.shown(), "00:00:00 00-00-00");
-  EXPECT_EQ(utf8(fed.panel.caption_label().text()), "LOC");
+  EXPECT_EQ(s_platform::to_utf8(fed.panel.caption_label().text()), "LOC");
   s_data::s_time_struct time;
   time.formatter = L"LOC";
   time.hour = 7;
   fed.feed(types::tme1, time);
   EXPECT_EQ(fed.shown(), "07:00:00 00-00-00");
-  EXPECT_EQ(utf8(fed.panel.caption_label().text()), "LOC");
+  EXPECT_EQ(s_platform::to_utf8(fed.panel.caption_label().text()), "LOC");
   time.formatter = L"ZDA";
   fed.feed(types::tme1, time);
   fed.shown();
-  EXPECT_EQ(utf8(fed.panel.caption_label().text()), "UTC");
+  EXPECT_EQ(s_platform::to_utf8(fed.panel.caption_label().text()), "UTC");
   fed.panel.update_texts(&fed.english);
-  EXPECT_EQ(utf8(fed.panel.caption_label().text()), "UTC") << "the texts keep the source";
+  EXPECT_EQ(s_platform::to_utf8(fed.panel.caption_label().text()), "UTC") << "the texts keep the source";
   fed.ctrl.s_player_enable_dlgt.invoke(true);
   fed.shown();
-  EXPECT_EQ(utf8(fed.panel.caption_label().text()), "UTC") << "a reset keeps the caption";
+  EXPECT_EQ(s_platform::to_utf8(fed.panel.caption_label().text()), "UTC") << "a reset keeps the caption";
 }
 
 TEST(panelset_one_value_panel, nmea_water_temperature_shows_only_until_a_channel_is_active) {
@@ -405,7 +401,7 @@ TEST(panelset_one_value_panel, nmea_water_temperature_shows_only_until_a_channel
   s_test::s_fake_echo_channel channel(L"TRX1", 1);
   fed.snd.s_activate_channel_dlgt.invoke(&channel);
   fed.snd.s_activate_channel_dlgt.invoke(nullptr); // changes nothing
-  EXPECT_EQ(utf8(fed.panel.channel_device()), "TRX1");
+  EXPECT_EQ(s_platform::to_utf8(fed.panel.channel_device()), "TRX1");
   fed.feed(types::tpw1, temperature(L"", 0, 7.9));
   EXPECT_EQ(fed.shown(), "7.7 \u00b0C");
 }
@@ -479,12 +475,12 @@ TEST(panelset_one_value_panel, the_title_label_fills_the_client_area) {
   title.set_size(120, 30);
   EXPECT_EQ(title.label().get_width(), 118);
   EXPECT_EQ(title.label().get_height(), 28);
-  EXPECT_EQ(utf8(title.label().text()), "KVR-700F");
+  EXPECT_EQ(s_platform::to_utf8(title.label().text()), "KVR-700F");
   s_gui_ctrl_delegates ctrl;
   title.connect_delegates(nullptr, &ctrl);
   ctrl.s_player_enable_dlgt.invoke(true);
   EXPECT_EQ(title.skip_count(), 3);
-  EXPECT_EQ(utf8(title.label().text()), "KVR-700F") << "the switch leaves the title";
+  EXPECT_EQ(s_platform::to_utf8(title.label().text()), "KVR-700F") << "the switch leaves the title";
   title.disconnect_delegates(nullptr, nullptr);
   created->i_ref::release();
 }
@@ -508,7 +504,7 @@ TEST(panelset_one_value_panel, channels_switch_while_packets_arrive) {
     surface.forget();
   }
   dispatcher.join();
-  EXPECT_EQ(utf8(fed.panel.channel_device()), "TRX2");
+  EXPECT_EQ(s_platform::to_utf8(fed.panel.channel_device()), "TRX2");
 }
 
 } // namespace

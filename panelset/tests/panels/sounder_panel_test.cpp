@@ -21,10 +21,6 @@ using testing::ElementsAre;
 
 namespace {
 
-std::string utf8(const std::wstring& text) {
-  return s_platform::to_utf8(text);
-}
-
 class panelset_sounder_panel : public ::testing::Test {
 protected:
   panelset_sounder_panel() { panel.update_texts(&english); }
@@ -39,7 +35,7 @@ protected:
   std::vector<std::string> tabs() {
     std::vector<std::string> out;
     for (const s_tab_entry& tab : panel.tabs())
-      out.push_back(utf8(tab.name) + " " + utf8(tab.caption));
+      out.push_back(s_platform::to_utf8(tab.name) + " " + s_platform::to_utf8(tab.caption));
     return out;
   }
   i_gui_frequency_panel* at(size_t i) { return panel.panels().at(i).panel; }
@@ -147,7 +143,7 @@ TEST_F(panelset_sounder_panel, fonts_colours_and_texts_reach_panels_added_before
   russian_like.texts["kHz"] = L"kc";
   russian_like.texts["tab_user_panel"] = L"U";
   panel.update_texts(&russian_like);
-  EXPECT_EQ(utf8(panel.tabs()[1].caption), "200 kc");
+  EXPECT_EQ(s_platform::to_utf8(panel.tabs()[1].caption), "200 kc");
   panel.update_texts(&english); // the panel lets the local language go
   panel.remove_all_frequency_panels();
   font->release();

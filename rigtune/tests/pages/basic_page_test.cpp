@@ -22,14 +22,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using page = s_basic_page;
-
 // A program folder whose language/ and themes/ are the test modules of
 // language/rigtune/ and themes/rigtune/ (rigtune/pages/CMakeLists.txt):
 // languages "Zulu", "alpha", "Beta", "Twin" twice and one without its
 // factory; themes "Plain" and one without its factory.
 class basic_page : public testing::Test {
 protected:
+  using page = s_basic_page;
+
   basic_page() {
     m_dir = fs::path(KVR_BIN_DIR) / "rigtune-tests" /
             ("basic-" + std::to_string(::getpid()) + "-" +

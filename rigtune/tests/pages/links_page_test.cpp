@@ -16,8 +16,6 @@ using testing::ElementsAre;
 
 namespace {
 
-using page = s_links_page;
-
 // LAN ports to 192.168.1.10 and 10.0.0.200, serial ports 3 (claimed) and
 // 5 (claimed by nobody), a mailslot port whose parameters lack "tx:" and a
 // virtual port 40.
@@ -42,6 +40,8 @@ const char* const ports_xml = R"(<configuration><links>
 
 class links_page : public page_fixture {
 protected:
+  using page = s_links_page;
+
   void SetUp() override {
     ASSERT_TRUE(start(ports_xml)) << m_log.text();
     m_page = std::make_unique<page>(*m_core, m_runner);

@@ -17,8 +17,6 @@ using testing::HasSubstr;
 
 namespace {
 
-using page = s_nmea_page;
-
 // DEV3 on LINK1 with groups (one that the catalogue does not know), DEV4
 // without a port, DEV5 on LINK10 sending every 100 ms; LINK11 free.
 const char* const nmea_xml = R"(<configuration><links><links_group module="links/tapwire.lci">
@@ -35,6 +33,8 @@ const char* const nmea_xml = R"(<configuration><links><links_group module="links
 
 class nmea_page : public page_fixture {
 protected:
+  using page = s_nmea_page;
+
   void SetUp() override {
     ASSERT_TRUE(start(nmea_xml)) << m_log.text();
     m_core->free_port(L"LINK11");

@@ -19,8 +19,6 @@ using testing::ElementsAre;
 
 namespace {
 
-using page = s_transceivers_page;
-
 // DEV1 (both bands, installed) as the configuration holds it.
 const char* const transceivers_xml = R"(<configuration><links><links_group module="links/ipwire.lci">
   <link id="LINK1" port="33554559" param="enable_listen:1;enable_send:1;dst:127.0.0.2;proto:udp;port_listen:40501;port_send:40500;"/>
@@ -34,6 +32,8 @@ const char* const transceivers_xml = R"(<configuration><links><links_group modul
 
 class transceivers_page : public page_fixture {
 protected:
+  using page = s_transceivers_page;
+
   void SetUp() override {
     ASSERT_TRUE(start(transceivers_xml)) << m_log.text();
     m_page = std::make_unique<page>(*m_core, m_runner);

@@ -12,6 +12,7 @@
 #include "shared/i_bitmap.h"
 #include "themes/carbon/s_carbon_theme.h"
 #include "themes/carbon/tests/expected_fonts.h"
+#include "themes/carbon/tests/theme_ptr.h"
 
 using namespace s_core;
 using namespace s_core::s_resources;
@@ -35,15 +36,11 @@ std::vector<s_glyph> glyphs_of(const std::string& xml) {
   return glyphs;
 }
 
-struct s_theme_deleter {
-  void operator()(s_carbon_theme* theme) const { theme->release(); }
-};
-
 class font_descriptions : public testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(m_theme->init(0)); }
 
-  std::unique_ptr<s_carbon_theme, s_theme_deleter> m_theme{new s_carbon_theme()};
+  theme_ptr m_theme{new s_carbon_theme()};
 };
 
 std::vector<uint8_t> channel(i_bitmap_resource* picture, size_t which) {

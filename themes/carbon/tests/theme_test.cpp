@@ -8,10 +8,12 @@
 #include "shared/i_bitmap.h"
 #include "themes/carbon/carbon_resources.h"
 #include "themes/carbon/s_carbon_theme.h"
+#include "themes/carbon/tests/theme_ptr.h"
 
 using namespace s_core;
 using namespace s_core::s_resources;
 using s_carbon::e_resource_type;
+using s_core::s_test::theme_ptr;
 using color = s_colors::tpl_s_color<uint8_t>;
 
 namespace {
@@ -172,11 +174,6 @@ const std::map<int, std::vector<s_platform::colorref>> expected_system_colors = 
     {30, {0x949a9e, 0x3b3e3f, 0x313335, 0x11130a}},
 };
 // clang-format on
-
-struct s_theme_deleter {
-  void operator()(s_carbon_theme* theme) const { theme->release(); }
-};
-using theme_ptr = std::unique_ptr<s_carbon_theme, s_theme_deleter>;
 
 theme_ptr loaded_theme(int variant = 0) {
   theme_ptr theme(new s_carbon_theme());
