@@ -1,0 +1,90 @@
+#pragma once
+#include <string>
+
+#include "dlgpack/framework/base_dlg.h"
+#include "shared/sounder_states.h"
+
+namespace s_core::s_dlgpack {
+
+// The bottom search of one channel of a transceiver.
+struct s_ground_search_channel {
+  s_sounder::e_type_search type = s_sounder::e_type_search::adaptive;
+  signed char level = -12; // dB, min_level..max_level
+  bool enabled = true;     // the bottom is searched
+  bool depth_out = false;  // this channel's depth is the depth output
+};
+
+// The bottom-search properties of a transceiver: index 0 for channel 0
+// (the low channel, sounder or trawl), 1 for channel 1.
+struct s_prop_ground_search {
+  s_ground_search_channel channel[2];
+};
+
+// One channel's bottom search on the bottom-search page: search on or off,
+// the search type, the level (by level only) and whether its depth is the
+// depth output. Each input fires an event of the sounder bundle for the
+// channel shown; what the controls show changes when the event comes back
+// (show_props). UI thread only.
+class CSubGroundDlg final : public CBaseDlg {
+public:
+  static constexpr int template_id = 7014;
+  enum : int {
+    id_group = 7105,
+    id_enable = 7133,
+    id_type_label = 7129,
+    id_type = 7130,
+    id_level_label = 7134,
+    id_level = 7092,
+    id_level_spin = 7131,
+    id_depth_out = 7082,
+  };
+  static constexpr int min_level = -60, max_level = 0;
+
+  explicit CSubGroundDlg(int channel) : m_channel(channel) {}
+
+  bool create_page(i_dialog_view& owner, int parent_id) override {
+    return create_from(owner, parent_id, template_id);
+  }
+  void connect_delegates(s_gui_sounder_delegates* sounder, s_gui_ctrl_delegates* ctrl) override {
+    m_sounder = sounder;
+    m_ctrl = ctrl;
+  }
+  void disconnect_delegates(s_gui_sounder_delegates*, s_gui_ctrl_delegates*) override {
+    m_sounder = nullptr;
+    m_ctrl = nullptr;
+  }
+  void update_texts(i_language* language) override;
+  void update_theme(i_theme_mgr*) override {}
+  void on_command(int id) override;
+
+  // The frequency (Hz) of a sounder channel, or the trawl type (1..4) of a
+  // trawl channel, for the caption.
+  void set_frequency(unsigned frequency) {
+    m_frequency = frequency;
+    m_trawl_type = 0;
+  }
+  void set_trawl_type(unsigned trawl_type) { m_trawl_type = trawl_type; }
+  // Shows the record of transceiver `device_id`.
+  void show_props(const s_ground_search_channel& record, const std::wstring& device_id);
+
+  int channel() const { return m_channel; }
+  // Whether this sub-page shows that channel.
+  bool shows(const wchar_t* device_id, int channel) const {
+    return channel == m_channel && device_id && m_device_id == device_id;
+  }
+
+private:
+  void write_caption();
+  void fire_type(s_sounder::e_type_search type, int level);
+
+  const int m_channel;
+  std::wstring m_device_id;
+  s_ground_search_channel m_record;
+  unsigned m_frequency = 0;
+  unsigned m_trawl_type = 0;
+  std::wstring m_ts_down, m_ts_up, m_ts_duble, m_khz;
+  s_gui_sounder_delegates* m_sounder = nullptr;
+  s_gui_ctrl_delegates* m_ctrl = nullptr;
+};
+
+} // namespace s_core::s_dlgpack
