@@ -15,8 +15,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "dlgpack/tests/fakes.h"
+#include "dlgpack/tests/transceivers.h"
 #include "platform/dynlib.h"
 #include "platform/utf16.h"
 #include "shared/control_delegates.h"
@@ -111,17 +113,18 @@ protected:
     pump(150);
   }
 
-  // Clicks along the settings panel's row of tabs until the page made from
+  // Clicks along the settings panel's rows of tabs until the page made from
   // `template_id` shows; false when none brings it.
   bool select_page(int template_id) {
     wxWindow* tabs = frame->FindWindow(7095);
     wxWindow* page = frame->FindWindow(template_id);
-    for (int x = 4; tabs && page && !page->IsShown() && x < tabs->GetClientSize().x; x += 8) {
-      wxMouseEvent down(wxEVT_LEFT_DOWN);
-      down.SetPosition(wxPoint(x, 10));
-      down.SetEventObject(tabs);
-      tabs->GetEventHandler()->ProcessEvent(down);
-    }
+    for (int y = 10; tabs && page && !page->IsShown() && y < 90; y += 12)
+      for (int x = 4; !page->IsShown() && x < tabs->GetClientSize().x; x += 8) {
+        wxMouseEvent down(wxEVT_LEFT_DOWN);
+        down.SetPosition(wxPoint(x, y));
+        down.SetEventObject(tabs);
+        tabs->GetEventHandler()->ProcessEvent(down);
+      }
     pump(150);
     return page && page->IsShown();
   }
@@ -211,10 +214,24 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
   }
   update_texts(language);
 
-  // The settings panel: its first page, then the recorder page as the
+  // The settings panel: the bottom-search page of two transceivers
+  // announced from the packet store's thread, the second one's settings
+  // from a profile; the sound-velocity page; then the recorder page as the
   // application's events set it.
   dock(settings);
   EXPECT_TRUE(settings->is_visible());
+  std::thread([&] {
+    sounder.s_snd_installed_dlgt.invoke(s_test::transceiver(L"LAN1", 0x04030201), true, 0);
+    sounder.s_snd_installed_dlgt.invoke(s_test::transceiver(L"LAN2", 0x04030202, 2), true, 0);
+  }).join();
+  pump(150);
+  const s_gui::s_id_trn_channel high(L"LAN1", 1), low(L"LAN1", 0);
+  sounder.s_set_type_search_ground_dlgt.invoke(&high, s_sounder::e_type_search::by_level, -20);
+  sounder.s_set_depth_out_channel_dlgt.invoke(&low, 1);
+  ASSERT_TRUE(select_page(7013));
+  EXPECT_EQ(frame->FindWindow(7013)->FindWindow(7099)->GetChildren().size(), 2u); // the two channels
+  picture("dlgpack-ground.png");
+  ASSERT_TRUE(select_page(7018));
   picture("dlgpack-velocity.png");
   ctrl.s_set_player_speed_dlgt.invoke(250);
   auto* speed = dynamic_cast<wxSlider*>(frame->FindWindow(7157));
@@ -230,7 +247,8 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
   play->load(L"/data/EchoData/", &main);
   play->fill_from_player(&player);
   dock(play, 300);
-  auto* records = dynamic_cast<wxListCtrl*>(frame->FindWindow(7014));
+  // Its list, not the bottom-search page's channel panel of the same number.
+  auto* records = dynamic_cast<wxListCtrl*>(frame->FindWindow(7002)->FindWindow(7014));
   ASSERT_NE(records, nullptr);
   EXPECT_EQ(records->GetItemCount(), 2);
   EXPECT_EQ(records->GetItemText(0, 1), "25-03-2026 (14:05:09)");

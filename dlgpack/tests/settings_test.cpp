@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "dlgpack/framework/settings.h"
+#include "dlgpack/framework/texts.h"
 #include "dlgpack/pages/recorder_dlg.h"
 #include "dlgpack/tests/fakes.h"
 #include "shared/control_delegates.h"
@@ -18,8 +19,32 @@ using testing::ElementsAre;
 
 namespace {
 
-// The pages built so far, in tab order: velocity, recorder, about.
-constexpr int built_templates[] = {7018, 7017, 7020};
+// The pages built so far, in tab order, one a line.
+struct s_built_page {
+  int template_id;
+  const char* title_key;
+};
+constexpr s_built_page built_pages[] = {
+    {7013, "log_ground_settings"},   {7015, "log_sensor_settings"}, {7018, "log_velocity_settings"},
+    {7017, "log_recorder_settings"}, {7020, "log_about_settings"},
+};
+constexpr size_t built_count = std::size(built_pages);
+
+size_t page_index(int template_id) {
+  for (size_t i = 0; i < built_count; ++i)
+    if (built_pages[i].template_id == template_id)
+      return i;
+  ADD_FAILURE() << "no page " << template_id;
+  return 0;
+}
+
+// Only page `i` shown (none for an index past the pages).
+std::vector<bool> only(size_t i) {
+  std::vector<bool> out(built_count, false);
+  if (i < built_count)
+    out[i] = true;
+  return out;
+}
 
 class settings_panel : public testing::Test {
 protected:
@@ -53,15 +78,17 @@ TEST(page_registry, takes_one_page_a_tab) {
 
 TEST_F(settings_panel, pages_are_made_in_tab_order_below_their_tabs_and_the_first_is_shown) {
   open();
-  ASSERT_EQ(panel.pages().size(), 3u);
-  std::vector<int> made;
+  ASSERT_EQ(panel.pages().size(), built_count);
+  std::vector<int> made, expected;
+  for (const s_built_page& page : built_pages)
+    expected.push_back(page.template_id);
   for (const auto& child : view.children) {
     made.push_back(child.template_id);
     EXPECT_EQ(child.parent_id, CSettings::id_tabs);
   }
-  EXPECT_THAT(made, ElementsAre(7018, 7017, 7020));
-  ASSERT_EQ(view.tab_count(CSettings::id_tabs), 3);
-  for (int i = 0; i < 3; ++i) {
+  EXPECT_EQ(made, expected);
+  ASSERT_EQ(view.tab_count(CSettings::id_tabs), int(built_count));
+  for (int i = 0; i < int(built_count); ++i) {
     EXPECT_EQ(view[CSettings::id_tabs].tabs[size_t(i)].text, L"temp");
     EXPECT_EQ(view.tab_data(CSettings::id_tabs, i), i + 1);
     // x 4, y the tab's top + bottom: 0 + 20 in the fake's row of tabs.
@@ -69,31 +96,35 @@ TEST_F(settings_panel, pages_are_made_in_tab_order_below_their_tabs_and_the_firs
     EXPECT_EQ(page_view(size_t(i)).window_y, s_fake_view::tab_height);
   }
   EXPECT_EQ(panel.current(), panel.pages()[0].get());
-  EXPECT_THAT(shown(), ElementsAre(true, false, false));
+  EXPECT_EQ(shown(), only(0));
 }
 
 TEST_F(settings_panel, a_page_that_cannot_be_made_ends_the_making_and_none_is_shown) {
   view.refused_templates = {7017};
   open();
-  ASSERT_EQ(panel.pages().size(), 1u); // the velocity page; the about page is not made
-  EXPECT_EQ(view.tab_count(CSettings::id_tabs), 1);
-  EXPECT_EQ(view.children.size(), 1u);
+  // The pages before the recorder page; the about page is not made.
+  const size_t made = page_index(7017);
+  ASSERT_EQ(panel.pages().size(), made);
+  EXPECT_EQ(view.tab_count(CSettings::id_tabs), int(made));
+  EXPECT_EQ(view.children.size(), made);
   EXPECT_EQ(panel.current(), nullptr);
-  EXPECT_THAT(shown(), ElementsAre(false));
+  EXPECT_EQ(shown(), std::vector<bool>(made, false));
 
   // Selecting a tab with no page current shows that page only.
   view.click_row(CSettings::id_tabs, 0);
-  EXPECT_THAT(shown(), ElementsAre(true));
+  std::vector<bool> first(made, false);
+  first.at(0) = true;
+  EXPECT_EQ(shown(), first);
 }
 
 TEST_F(settings_panel, selecting_a_tab_shows_its_page_alone) {
   open();
-  view.click_row(CSettings::id_tabs, 2);
-  EXPECT_THAT(shown(), ElementsAre(false, false, true));
-  view.click_row(CSettings::id_tabs, 1);
-  EXPECT_THAT(shown(), ElementsAre(false, true, false));
-  view.click_row(CSettings::id_tabs, 7); // no such tab: nothing shown
-  EXPECT_THAT(shown(), ElementsAre(false, false, false));
+  view.click_row(CSettings::id_tabs, int(built_count - 1));
+  EXPECT_EQ(shown(), only(built_count - 1));
+  view.click_row(CSettings::id_tabs, int(page_index(7017)));
+  EXPECT_EQ(shown(), only(page_index(7017)));
+  view.click_row(CSettings::id_tabs, int(built_count)); // no such tab: nothing shown
+  EXPECT_EQ(shown(), only(built_count));
   EXPECT_EQ(panel.current(), nullptr);
 }
 
@@ -117,7 +148,7 @@ TEST_F(settings_panel, the_close_box_asks_to_hide_through_the_kept_bundle) {
 TEST_F(settings_panel, pages_hear_the_bundles_while_connected_and_never_after_they_go) {
   open();
   panel.connect_delegates(&sounder, &ctrl);
-  auto& recorder = page_view(1);
+  auto& recorder = page_view(page_index(7017));
   ctrl.s_set_player_speed_dlgt.invoke(120);
   EXPECT_EQ(recorder[CRecorderDlg::id_speed].text, L"120");
 
@@ -132,7 +163,9 @@ TEST_F(settings_panel, pages_hear_the_bundles_while_connected_and_never_after_th
   panel.connect_delegates(&sounder, &ctrl);
   panel.open(again);
   ctrl.s_set_player_speed_dlgt.invoke(140);
-  EXPECT_EQ((*static_cast<s_fake_view*>(panel.pages()[1]->view()))[CRecorderDlg::id_speed].text, L"140");
+  EXPECT_EQ(
+      (*static_cast<s_fake_view*>(panel.pages()[page_index(7017)]->view()))[CRecorderDlg::id_speed].text,
+      L"140");
   panel.disconnect_delegates(&sounder, &ctrl);
   again.close();
 }
@@ -145,9 +178,13 @@ TEST_F(settings_panel, texts_reach_every_page_its_tab_and_the_caption) {
   std::vector<std::wstring> tabs;
   for (const auto& tab : view[CSettings::id_tabs].tabs)
     tabs.push_back(tab.text);
-  EXPECT_THAT(tabs, ElementsAre(L"Sound velocity", L"T:log_recorder_settings", L"T:log_about_settings"));
+  std::vector<std::wstring> expected;
+  for (const s_built_page& page : built_pages)
+    expected.push_back(text_of(&language, page.title_key));
+  EXPECT_EQ(tabs, expected);
+  EXPECT_EQ(tabs.at(page_index(7018)), L"Sound velocity");
   EXPECT_EQ(view.title, L"T:loc_settings");
-  EXPECT_EQ(page_view(1)[CRecorderDlg::id_save_nav].text, L"T:loc_save_navigational_data");
+  EXPECT_EQ(page_view(page_index(7017))[CRecorderDlg::id_save_nav].text, L"T:loc_save_navigational_data");
 }
 
 // The pages need 521 pixels; a lower panel scrolls them.
