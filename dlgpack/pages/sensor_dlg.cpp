@@ -51,11 +51,11 @@ void CSubSensorDlg::on_command(int id) {
   const int n = id - id_catch_1;
   if (n < 0 || n >= 4 || !view())
     return;
-  if (m_sounder) {
+  if (sounder()) {
     s_catch_sensor_struct flags = m_props.catches;
     flags.sensor[n] = !flags.sensor[n];
     const s_gui::s_id_trn_channel channel(m_device_id.c_str(), 0);
-    m_sounder->s_show_catch_sensor_dlgt.invoke(&channel, flags);
+    sounder()->s_show_catch_sensor_dlgt.invoke(&channel, flags);
   }
   view()->set_checked(id, m_props.catches.sensor[n]);
 }

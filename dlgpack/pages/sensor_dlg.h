@@ -2,6 +2,7 @@
 #include <string>
 
 #include "dlgpack/framework/base_dlg.h"
+#include "dlgpack/framework/sub_page.h"
 #include "dlgpack/framework/tabs_trn.h"
 #include "shared/view_blocks.h"
 
@@ -19,7 +20,7 @@ struct s_prop_sensor_data {
 // click fires the catch sensors with its own negated; the boxes change when
 // the event comes back (show_props). Everything is hidden while the
 // transceiver shown has no trawl channel. UI thread only.
-class CSubSensorDlg final : public CBaseDlg {
+class CSubSensorDlg final : public CSubPageDlg {
 public:
   static constexpr int template_id = 7016;
   enum : int {
@@ -35,14 +36,6 @@ public:
   bool create_page(i_dialog_view& owner, int parent_id) override {
     return create_from(owner, parent_id, template_id);
   }
-  void connect_delegates(s_gui_sounder_delegates* sounder, s_gui_ctrl_delegates* ctrl) override {
-    m_sounder = sounder;
-    m_ctrl = ctrl;
-  }
-  void disconnect_delegates(s_gui_sounder_delegates*, s_gui_ctrl_delegates*) override {
-    m_sounder = nullptr;
-    m_ctrl = nullptr;
-  }
   void update_texts(i_language* language) override;
   void update_theme(i_theme_mgr*) override {}
   void on_command(int id) override;
@@ -53,8 +46,6 @@ public:
 private:
   std::wstring m_device_id;
   s_prop_sensor_data m_props;
-  s_gui_sounder_delegates* m_sounder = nullptr;
-  s_gui_ctrl_delegates* m_ctrl = nullptr;
 };
 
 // The sensor page: a tab per transceiver, and for the one selected, while

@@ -65,13 +65,13 @@ void CSubGroundDlg::on_command(int id) {
   const s_gui::s_id_trn_channel channel(m_device_id.c_str(), m_channel);
   switch (id) {
   case id_enable:
-    if (m_sounder)
-      m_sounder->s_enable_search_ground_dlgt.invoke(&channel, !m_record.enabled);
+    if (sounder())
+      sounder()->s_enable_search_ground_dlgt.invoke(&channel, !m_record.enabled);
     view()->set_checked(id_enable, m_record.enabled);
     break;
   case id_depth_out:
-    if (m_sounder)
-      m_sounder->s_set_depth_out_channel_dlgt.invoke(&channel, m_record.depth_out ? 0 : 1);
+    if (sounder())
+      sounder()->s_set_depth_out_channel_dlgt.invoke(&channel, m_record.depth_out ? 0 : 1);
     view()->set_checked(id_depth_out, m_record.depth_out);
     break;
   case id_type: {
@@ -95,10 +95,10 @@ void CSubGroundDlg::on_command(int id) {
 }
 
 void CSubGroundDlg::fire_type(e_type_search type, int level) {
-  if (!m_sounder)
+  if (!sounder())
     return;
   const s_gui::s_id_trn_channel channel(m_device_id.c_str(), m_channel);
-  m_sounder->s_set_type_search_ground_dlgt.invoke(&channel, type, (signed char)level);
+  sounder()->s_set_type_search_ground_dlgt.invoke(&channel, type, (signed char)level);
 }
 
 } // namespace s_core::s_dlgpack

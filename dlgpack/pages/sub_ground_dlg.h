@@ -2,6 +2,7 @@
 #include <string>
 
 #include "dlgpack/framework/base_dlg.h"
+#include "dlgpack/framework/sub_page.h"
 #include "shared/sounder_states.h"
 
 namespace s_core::s_dlgpack {
@@ -25,7 +26,7 @@ struct s_prop_ground_search {
 // depth output. Each input fires an event of the sounder bundle for the
 // channel shown; what the controls show changes when the event comes back
 // (show_props). UI thread only.
-class CSubGroundDlg final : public CBaseDlg {
+class CSubGroundDlg final : public CSubPageDlg {
 public:
   static constexpr int template_id = 7014;
   enum : int {
@@ -44,14 +45,6 @@ public:
 
   bool create_page(i_dialog_view& owner, int parent_id) override {
     return create_from(owner, parent_id, template_id);
-  }
-  void connect_delegates(s_gui_sounder_delegates* sounder, s_gui_ctrl_delegates* ctrl) override {
-    m_sounder = sounder;
-    m_ctrl = ctrl;
-  }
-  void disconnect_delegates(s_gui_sounder_delegates*, s_gui_ctrl_delegates*) override {
-    m_sounder = nullptr;
-    m_ctrl = nullptr;
   }
   void update_texts(i_language* language) override;
   void update_theme(i_theme_mgr*) override {}
@@ -83,8 +76,6 @@ private:
   unsigned m_frequency = 0;
   unsigned m_trawl_type = 0;
   std::wstring m_ts_down, m_ts_up, m_ts_duble, m_khz;
-  s_gui_sounder_delegates* m_sounder = nullptr;
-  s_gui_ctrl_delegates* m_ctrl = nullptr;
 };
 
 } // namespace s_core::s_dlgpack
