@@ -1,5 +1,7 @@
 #include "dlgpack/framework/texts.h"
 
+#include <cwchar>
+
 #include "shared/i_lang_controller.h"
 
 namespace s_core::s_dlgpack {
@@ -12,6 +14,13 @@ std::wstring text_of(s_resources::i_language* language, const char* key) {
 
 std::wstring decimal(int value) {
   return std::to_wstring(value);
+}
+
+std::wstring serial_label(uint32_t serial) {
+  wchar_t text[16];
+  std::swprintf(text, 16, L"%.2d%.2d%.2d%.2d", int(serial & 0xFF), int((serial >> 8) & 0xFF),
+                int((serial >> 16) & 0xFF), int(serial >> 24));
+  return text;
 }
 
 } // namespace s_core::s_dlgpack

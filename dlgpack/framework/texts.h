@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace s_core::s_resources {
@@ -13,5 +14,9 @@ std::wstring text_of(s_resources::i_language* language, const char* key);
 
 // A number as the dialogs write it into edits.
 std::wstring decimal(int value);
+
+// A transceiver's serial number as its tabs are labelled: its four bytes,
+// lowest first, each in at least two digits.
+std::wstring serial_label(uint32_t serial);
 
 } // namespace s_core::s_dlgpack

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "platform/wxdialogs/dialog_view.h"
 
@@ -20,6 +21,7 @@ public:
   void attach(s_dialogs::i_dialog_view* view) {
     std::lock_guard lock(m_lock);
     m_view = view;
+    m_ui_thread = std::this_thread::get_id();
   }
   void detach() { attach(nullptr); }
 
@@ -32,9 +34,28 @@ public:
     return true;
   }
 
+  // Any thread: on the UI thread the work runs at once (so it keeps its
+  // place among the events fired there), elsewhere it is posted; dropped
+  // while there is no view. False when dropped.
+  bool deliver(const std::function<void()>& work) {
+    bool now = false;
+    {
+      std::lock_guard lock(m_lock);
+      if (!m_view)
+        return false;
+      now = std::this_thread::get_id() == m_ui_thread;
+      if (!now)
+        m_view->post(work);
+    }
+    if (now)
+      work();
+    return true;
+  }
+
 private:
   std::mutex m_lock;
   s_dialogs::i_dialog_view* m_view = nullptr; // guarded by m_lock
+  std::thread::id m_ui_thread;                // guarded by m_lock
 };
 
 } // namespace s_core::s_dlgpack

@@ -26,11 +26,12 @@ void CGroundDlg::init() {
     m_lf.view()->move_window(area_x + half + 1, area_y);
     m_lf.view()->resize_window(width, area_height);
   }
-  attach_tabs(view(), id_tabs);
+  attach_tabs(view());
 }
 
 void CGroundDlg::destroy() {
   clear_all();
+  detach_tabs();
   m_hf.destroy_page(*view());
   m_lf.destroy_page(*view());
 }
@@ -50,7 +51,7 @@ void CGroundDlg::disconnect_delegates(s_gui_sounder_delegates* sounder, s_gui_ct
   sounder->s_set_type_search_ground_dlgt.remove(this, &CGroundDlg::on_type_search);
   m_hf.disconnect_delegates(sounder, ctrl);
   m_lf.disconnect_delegates(sounder, ctrl);
-  disconnect_tabs(sounder, ctrl);
+  s_tabs_trn::disconnect_delegates(sounder, ctrl);
 }
 
 void CGroundDlg::update_texts(i_language* language) {
@@ -74,7 +75,7 @@ void CGroundDlg::hide(CSubGroundDlg& page) {
 }
 
 void CGroundDlg::show(CSubGroundDlg& page, const s_prop_ground_search& props) {
-  page.show_props(props.channel[page.channel()], current_id());
+  page.show_props(props.channels[page.channel()], current_id());
   if (page.view())
     page.view()->show_window(true);
 }
@@ -99,22 +100,22 @@ void CGroundDlg::show_lf(unsigned lf_frequency, s_prop_ground_search* props) {
   show(m_lf, *props);
 }
 
-s_ground_search_channel* CGroundDlg::record_of(const s_gui::i_id_trn_channel* channel) {
+s_prop_ground_search::s_channel* CGroundDlg::record_of(const s_gui::i_id_trn_channel* channel) {
   if (!channel || (channel->get_channel() != 0 && channel->get_channel() != 1))
     return nullptr;
   s_prop_ground_search* props = find_props(channel->get_device_id());
-  return props ? &props->channel[channel->get_channel()] : nullptr;
+  return props ? &props->channels[channel->get_channel()] : nullptr;
 }
 
 void CGroundDlg::show_again(const s_gui::i_id_trn_channel* channel) {
-  const s_ground_search_channel* record = record_of(channel);
+  const s_prop_ground_search::s_channel* record = record_of(channel);
   for (CSubGroundDlg* page : {&m_hf, &m_lf})
     if (record && page->shows(channel->get_device_id(), channel->get_channel()))
       page->show_props(*record, channel->get_device_id());
 }
 
 void CGroundDlg::on_enable_search(const s_gui::i_id_trn_channel* channel, bool on) {
-  if (s_ground_search_channel* record = record_of(channel)) {
+  if (s_prop_ground_search::s_channel* record = record_of(channel)) {
     record->enabled = on;
     show_again(channel);
   }
@@ -122,7 +123,7 @@ void CGroundDlg::on_enable_search(const s_gui::i_id_trn_channel* channel, bool o
 
 void CGroundDlg::on_type_search(const s_gui::i_id_trn_channel* channel, s_sounder::e_type_search type,
                                 signed char level) {
-  if (s_ground_search_channel* record = record_of(channel)) {
+  if (s_prop_ground_search::s_channel* record = record_of(channel)) {
     record->type = type;
     record->level = level;
     show_again(channel);
@@ -130,7 +131,7 @@ void CGroundDlg::on_type_search(const s_gui::i_id_trn_channel* channel, s_sounde
 }
 
 void CGroundDlg::on_depth_out(const s_gui::i_id_trn_channel* channel, unsigned char value) {
-  s_ground_search_channel* record = record_of(channel);
+  s_prop_ground_search::s_channel* record = record_of(channel);
   if (!record)
     return;
   record->depth_out = value != 0;
@@ -146,14 +147,14 @@ void CGroundDlg::keep_depth_out_unique(const s_gui::i_id_trn_channel* channel) {
   s_gui_sounder_delegates* sounder = sounder_bundle();
   if (!sounder)
     return;
-  const auto is_trawl = [](const s_trn_tab_entry& entry, int number) {
+  const auto is_trawl = [](const t_entry& entry, int number) {
     return number == 0 && entry.cfg.trawl_type != 0;
   };
   const bool trawl_group = is_trawl(*find_entry(channel->get_device_id()), channel->get_channel());
   std::vector<s_gui::s_id_trn_channel> others;
-  for_each_entry([&](const std::wstring& id, s_trn_tab_entry& entry) {
+  for_each_entry([&](const std::wstring& id, t_entry& entry) {
     for (int number = 0; number < 2; ++number)
-      if (is_trawl(entry, number) == trawl_group && entry.props->channel[number].depth_out &&
+      if (is_trawl(entry, number) == trawl_group && entry.props->channels[number].depth_out &&
           !channel->is_equal(id.c_str(), number))
         others.emplace_back(id.c_str(), number);
   });

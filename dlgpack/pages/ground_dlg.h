@@ -1,6 +1,7 @@
 #pragma once
 #include "dlgpack/framework/base_dlg.h"
 #include "dlgpack/framework/tabs_trn.h"
+#include "dlgpack/framework/tabs_trn_props.h"
 #include "dlgpack/pages/sub_ground_dlg.h"
 
 namespace s_core::s_dlgpack {
@@ -16,10 +17,7 @@ namespace s_core::s_dlgpack {
 class CGroundDlg final : public CBaseDlg, public s_tabs_trn<s_prop_ground_search> {
 public:
   static constexpr int template_id = 7013;
-  enum : int {
-    id_tabs = 7099,
-    id_area = 7114, // hidden; the sub-pages' area
-  };
+  static constexpr int id_area = 7114; // hidden; the sub-pages' area
   // The size of the sub-pages' area (control id_area of the resource) and
   // where it sits within the tab control.
   static constexpr int area_width = 334, area_height = 236;
@@ -62,7 +60,7 @@ private:
   void show(CSubGroundDlg& page, const s_prop_ground_search& props);
   // The record of the event's channel; null for a transceiver not listed
   // or a channel other than 0 and 1.
-  s_ground_search_channel* record_of(const s_gui::i_id_trn_channel* channel);
+  s_prop_ground_search::s_channel* record_of(const s_gui::i_id_trn_channel* channel);
   // Shows the event's channel again where a sub-page shows it.
   void show_again(const s_gui::i_id_trn_channel* channel);
   // Depth output off for every other channel of the group of `channel`.

@@ -66,11 +66,12 @@ void CSensorDlg::init() {
     m_sub.view()->resize_window(tabs_width - 10, tabs_height - 30);
     m_sub.view()->show_window(true);
   }
-  attach_tabs(view(), id_tabs);
+  attach_tabs(view());
 }
 
 void CSensorDlg::destroy() {
   clear_all();
+  detach_tabs();
   m_sub.destroy_page(*view());
 }
 
@@ -83,7 +84,7 @@ void CSensorDlg::connect_delegates(s_gui_sounder_delegates* sounder, s_gui_ctrl_
 void CSensorDlg::disconnect_delegates(s_gui_sounder_delegates* sounder, s_gui_ctrl_delegates* ctrl) {
   sounder->s_show_catch_sensor_dlgt.remove(this, &CSensorDlg::on_catch_sensors);
   m_sub.disconnect_delegates(sounder, ctrl);
-  disconnect_tabs(sounder, ctrl);
+  s_tabs_trn::disconnect_delegates(sounder, ctrl);
 }
 
 void CSensorDlg::on_command(int id) {

@@ -4,16 +4,9 @@
 #include "dlgpack/framework/base_dlg.h"
 #include "dlgpack/framework/sub_page.h"
 #include "dlgpack/framework/tabs_trn.h"
-#include "shared/view_blocks.h"
+#include "dlgpack/framework/tabs_trn_props.h"
 
 namespace s_core::s_dlgpack {
-
-// The sensor properties of a transceiver: whether its low channel is a
-// trawl channel, and which catch sensors of the trawl are in use.
-struct s_prop_sensor_data {
-  bool is_trawl = false;
-  s_catch_sensor_struct catches;
-};
 
 // The trawl sensors of one transceiver: a check box per catch sensor, and
 // the depth sensor's controls, which only come and go with the others. A
@@ -56,10 +49,7 @@ private:
 class CSensorDlg final : public CBaseDlg, public s_tabs_trn<s_prop_sensor_data> {
 public:
   static constexpr int template_id = 7015;
-  enum : int {
-    id_tabs = 7099,
-    id_area = 7114, // hidden
-  };
+  static constexpr int id_area = 7114; // hidden
   // The client size of the tab control (id_tabs of the resource); the
   // sub-page sits at x 3, y 25 of it, 10 pixels narrower and 30 lower.
   static constexpr int tabs_width = 340, tabs_height = 300;

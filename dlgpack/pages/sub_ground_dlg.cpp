@@ -30,7 +30,7 @@ void CSubGroundDlg::update_texts(i_language* language) {
   write_caption();
 }
 
-void CSubGroundDlg::show_props(const s_ground_search_channel& record, const std::wstring& device_id) {
+void CSubGroundDlg::show_props(const s_prop_ground_search::s_channel& record, const std::wstring& device_id) {
   m_record = record;
   m_device_id = device_id;
   if (!view())

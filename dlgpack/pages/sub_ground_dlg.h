@@ -3,23 +3,9 @@
 
 #include "dlgpack/framework/base_dlg.h"
 #include "dlgpack/framework/sub_page.h"
-#include "shared/sounder_states.h"
+#include "dlgpack/framework/tabs_trn_props.h"
 
 namespace s_core::s_dlgpack {
-
-// The bottom search of one channel of a transceiver.
-struct s_ground_search_channel {
-  s_sounder::e_type_search type = s_sounder::e_type_search::adaptive;
-  signed char level = -12; // dB, min_level..max_level
-  bool enabled = true;     // the bottom is searched
-  bool depth_out = false;  // this channel's depth is the depth output
-};
-
-// The bottom-search properties of a transceiver: index 0 for channel 0
-// (the low channel, sounder or trawl), 1 for channel 1.
-struct s_prop_ground_search {
-  s_ground_search_channel channel[2];
-};
 
 // One channel's bottom search on the bottom-search page: search on or off,
 // the search type, the level (by level only) and whether its depth is the
@@ -58,7 +44,7 @@ public:
   }
   void set_trawl_type(unsigned trawl_type) { m_trawl_type = trawl_type; }
   // Shows the record of transceiver `device_id`.
-  void show_props(const s_ground_search_channel& record, const std::wstring& device_id);
+  void show_props(const s_prop_ground_search::s_channel& record, const std::wstring& device_id);
 
   int channel() const { return m_channel; }
   // Whether this sub-page shows that channel.
@@ -72,7 +58,7 @@ private:
 
   const int m_channel;
   std::wstring m_device_id;
-  s_ground_search_channel m_record;
+  s_prop_ground_search::s_channel m_record;
   unsigned m_frequency = 0;
   unsigned m_trawl_type = 0;
   std::wstring m_ts_down, m_ts_up, m_ts_duble, m_khz;

@@ -6,12 +6,12 @@
 #include "dlgpack/pages/ground_dlg.h"
 #include "dlgpack/tests/fakes.h"
 #include "dlgpack/tests/transceivers.h"
+#include "platform/utf16.h"
 #include "tests/support/fake_dialog_view.h"
 
 using namespace s_core;
 using namespace s_core::s_dlgpack;
 using s_core::s_sounder::e_type_search;
-using s_core::s_test::narrow;
 using s_core::s_test::s_fake_view;
 using s_core::s_test::transceiver;
 using testing::ElementsAre;
@@ -23,7 +23,7 @@ using sub = CSubGroundDlg;
 using channel_t = const s_gui::i_id_trn_channel*;
 
 std::string name(channel_t channel) {
-  return narrow(channel->get_device_id()) + "/" + std::to_string(channel->get_channel());
+  return s_platform::to_utf8(channel->get_device_id()) + "/" + std::to_string(channel->get_channel());
 }
 
 // Every bottom-search event of the sounder bundle, as text.
@@ -76,8 +76,8 @@ protected:
     const s_gui::s_id_trn_channel channel(id, number);
     sounder.s_set_type_search_ground_dlgt.invoke(&channel, type, level);
   }
-  const s_ground_search_channel& record(const wchar_t* id, int number) {
-    return page.find_props(id)->channel[number];
+  const s_prop_ground_search::s_channel& record(const wchar_t* id, int number) {
+    return page.find_props(id)->channels[number];
   }
 
   CGroundDlg page;
@@ -125,7 +125,7 @@ TEST_F(ground_page, captions_by_channel_kind) {
   const std::pair<uint32_t, std::wstring> trawls[] = {
       {1, L"T:ts_down"}, {2, L"T:ts_down"}, {3, L"T:ts_up"}, {4, L"T:ts_duble"}};
   for (const auto& [trawl_type, caption] : trawls) {
-    announce(transceiver(L"A", 1, trawl_type));
+    announce(transceiver(L"A", 1, 1, 1, trawl_type));
     EXPECT_EQ((*lf)[sub::id_group].text, caption) << trawl_type;
     EXPECT_TRUE(lf->window_visible);
   }
@@ -174,6 +174,15 @@ TEST_F(ground_page, controls_fire_for_their_channel) {
   EXPECT_TRUE((*hf)[sub::id_depth_out].checked);
   EXPECT_EQ(record(L"A", 0).type, e_type_search::by_level);
   EXPECT_EQ(record(L"A", 1).type, e_type_search::adaptive);
+
+  // A type list without a selection (or with one past its items) names no
+  // type: nothing is fired and the kept type is shown again.
+  journal.events.clear();
+  for (int selection : {-1, 2}) {
+    lf->choose(sub::id_type, selection);
+    EXPECT_EQ((*lf)[sub::id_type].selection, 1) << selection;
+  }
+  EXPECT_THAT(journal.events, IsEmpty());
 }
 
 TEST_F(ground_page, the_level_stays_within_minus_60_and_0) {
@@ -221,7 +230,7 @@ TEST_F(ground_page, events_from_elsewhere_are_kept_per_transceiver) {
 // group: channel 0 of trawl transceivers. One depth output in each.
 TEST_F(ground_page, depth_output_stays_unique_within_its_group) {
   announce(transceiver(L"A", 1));
-  announce(transceiver(L"B", 2, 2));
+  announce(transceiver(L"B", 2, 1, 1, 2));
   announce(transceiver(L"C", 3));
   depth_out(L"A", 1, 1);
   depth_out(L"B", 0, 1);

@@ -12,6 +12,7 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/slider.h>
+#include <wx/textctrl.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,8 @@
 #include "shared/dlgpack_module.h"
 #include "shared/language_module.h"
 #include "shared/native_window.h"
+#include "shared/s_data_navigation.h"
+#include "shared/s_data_sounder.h"
 #include "shared/sounder_delegates.h"
 #include "shared/theme_module.h"
 #include "tests/support/fake_theme_mgr.h"
@@ -113,12 +116,23 @@ protected:
     pump(150);
   }
 
+  // The settings page made from `template_id`: a child of the tab control,
+  // as its id may also name a control of another page.
+  wxWindow* settings_page(int template_id) {
+    wxWindow* tabs = frame->FindWindow(7095);
+    for (wxWindow* child : tabs ? tabs->GetChildren() : wxWindowList())
+      if (child->GetId() == template_id)
+        return child;
+    return nullptr;
+  }
+
   // Clicks along the settings panel's rows of tabs until the page made from
   // `template_id` shows; false when none brings it.
   bool select_page(int template_id) {
     wxWindow* tabs = frame->FindWindow(7095);
-    wxWindow* page = frame->FindWindow(template_id);
-    for (int y = 10; tabs && page && !page->IsShown() && y < 90; y += 12)
+    wxWindow* page = settings_page(template_id);
+    // The tabs may take more than one row.
+    for (int y = 10; tabs && page && !page->IsShown() && y < 90; y += 20)
       for (int x = 4; !page->IsShown() && x < tabs->GetClientSize().x; x += 8) {
         wxMouseEvent down(wxEVT_LEFT_DOWN);
         down.SetPosition(wxPoint(x, y));
@@ -194,6 +208,7 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
   main.folders[L"/data/Profiles/"] = {L"Coastal.dat", L"Deep water.dat", L"Herring.dat"};
   main.folders[L"/data/Pictures/"] = {L"2503-1405-09.jpg", L"2603-0612-44.jpg", L"2603-0930-05.jpg"};
   main.folders[L"/data/EchoData/"] = {L"2503-1405-09.kvr", L"2603-0612-44.kvr"};
+  main.folders[L"/program/Alarm/"] = {L"bell.wav", L"horn.wav", L"siren.wav"};
   s_test::s_fake_player player;
   player.extensions = {L"kvr"};
   player.playable[L"/data/EchoData/2503-1405-09.kvr"] = {L"25-03-2026", L"14:05:09", L"01:12:30", L"KVR(E)",
@@ -206,7 +221,7 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
 
   for (auto* panel : {settings, static_cast<s_gui::i_gui_os_window_panel*>(screenshots),
                       static_cast<s_gui::i_gui_os_window_panel*>(profiles)})
-    panel->load(L"/program/", &main);
+    panel->load(L"/program/bin/", &main);
   screenshots->set_listener(&descriptions);
   for (auto* panel : panels) {
     panel->connect_delegates(&sounder, &ctrl);
@@ -214,23 +229,54 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
   }
   update_texts(language);
 
-  // The settings panel: the bottom-search page of two transceivers
-  // announced from the packet store's thread, the second one's settings
-  // from a profile; the sound-velocity page; then the recorder page as the
-  // application's events set it.
+  // The settings panel: its first page, the display page, then the
+  // velocity page, the recorder page as the application's events set it,
+  // and the alarm page with a transceiver and an error.
   dock(settings);
   EXPECT_TRUE(settings->is_visible());
-  std::thread([&] {
-    sounder.s_snd_installed_dlgt.invoke(s_test::transceiver(L"LAN1", 0x04030201), true, 0);
-    sounder.s_snd_installed_dlgt.invoke(s_test::transceiver(L"LAN2", 0x04030202, 2), true, 0);
-  }).join();
-  pump(150);
-  const s_gui::s_id_trn_channel high(L"LAN1", 1), low(L"LAN1", 0);
-  sounder.s_set_type_search_ground_dlgt.invoke(&high, s_sounder::e_type_search::by_level, -20);
-  sounder.s_set_depth_out_channel_dlgt.invoke(&low, 1);
-  ASSERT_TRUE(select_page(7013));
-  EXPECT_EQ(frame->FindWindow(7013)->FindWindow(7099)->GetChildren().size(), 2u); // the two channels
-  picture("dlgpack-ground.png");
+  EXPECT_TRUE(frame->FindWindow(7001)->IsShown());
+  picture("dlgpack-display.png");
+
+  {
+    // The transceiver page with two transceivers announced, the first shown.
+    s_data::s_cfg_sounder_struct transceiver;
+    transceiver.source_id = L"KTR1";
+    transceiver.serial_number = 0x2C0B0401;
+    transceiver.version = 0x0107;
+    transceiver.crc = 0x3AC5;
+    transceiver.lf_channel_kind = transceiver.hf_channel_kind = 1;
+    sounder.s_snd_installed_dlgt.invoke(transceiver, true, 0);
+    transceiver.source_id = L"KTR2";
+    transceiver.serial_number = 0x2C0B0402;
+    transceiver.trawl_type = 4;
+    sounder.s_snd_installed_dlgt.invoke(transceiver, true, 0);
+    const s_gui::s_id_trn_channel high(L"KTR1", 1), low(L"KTR1", 0);
+    sounder.s_set_power_dlgt.invoke(&high, s_sounder::e_power_state::normal);
+    sounder.s_set_tvg_dlgt.invoke(&high, s_sounder::e_tvg_sd_state::normal);
+    sounder.s_set_gain_dlgt.invoke(&high, 11, false);
+    sounder.s_set_power_dlgt.invoke(&low, s_sounder::e_power_state::maximum);
+    sounder.s_set_tvg_dlgt.invoke(&low, s_sounder::e_tvg_sd_state::minimum);
+    sounder.s_set_gain_dlgt.invoke(&low, 7, true);
+    sounder.s_set_range_pingrate_dlgt.invoke(120);
+    ASSERT_TRUE(select_page(7007));
+    auto* serial = dynamic_cast<wxTextCtrl*>(frame->FindWindow(7112));
+    ASSERT_NE(serial, nullptr);
+    ASSERT_TRUE(pump_until([&] { return serial->GetValue() == "01041144"; }));
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(frame->FindWindow(7037))->GetValue(), "620");
+    picture("dlgpack-transceiver.png");
+  }
+
+  // The bottom-search page of the same two transceivers, their settings
+  // as events from a profile set them.
+  {
+    const s_gui::s_id_trn_channel high(L"KTR1", 1), low(L"KTR1", 0);
+    sounder.s_set_type_search_ground_dlgt.invoke(&high, s_sounder::e_type_search::by_level, -20);
+    sounder.s_set_depth_out_channel_dlgt.invoke(&low, 1);
+    ASSERT_TRUE(select_page(7013));
+    EXPECT_EQ(settings_page(7013)->FindWindow(7099)->GetChildren().size(), 2u); // the two channels
+    picture("dlgpack-ground.png");
+  }
+
   ASSERT_TRUE(select_page(7018));
   picture("dlgpack-velocity.png");
   ctrl.s_set_player_speed_dlgt.invoke(250);
@@ -242,6 +288,35 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
   picture("dlgpack-recorder.png");
   ASSERT_TRUE(select_page(7020));
   picture("dlgpack-about.png");
+
+  {
+    s_data::s_cfg_sounder_struct transceiver;
+    transceiver.source_id = L"SND1";
+    transceiver.serial_number = 0x01160C07;
+    transceiver.lf_channel_kind = transceiver.hf_channel_kind = 1;
+    transceiver.lf_frequency = 38000;
+    transceiver.hf_frequency = 120000;
+    sounder.s_snd_installed_dlgt.invoke(transceiver, true, 0);
+    pump(50); // the announcement reaches the page on the UI thread
+    const s_gui::s_id_trn_channel high(L"SND1", 1), low(L"SND1", 0);
+    sounder.s_enable_depth_alarm_snd_dlgt.invoke(&high, 15);
+    sounder.s_enable_danger_depth_alarm_snd_dlgt.invoke(&low, 8);
+    sounder.s_set_alarm_filename_dlgt.invoke(&high, s_data::e_alarm_files_idx::depth_less, L"horn.wav");
+    s_data::s_message_struct lost;
+    lost.code = 30;
+    lost.text = L"GPS";
+    lost.flags = s_data::s_message_struct::condition_report;
+    lost.hour = 6;
+    lost.minute = 12;
+    lost.second = 44;
+    ctrl.s_message_dlgt.invoke(lost);
+    ASSERT_TRUE(select_page(7019));
+    auto* errors = dynamic_cast<wxListCtrl*>(frame->FindWindow(7212));
+    ASSERT_NE(errors, nullptr);
+    ASSERT_TRUE(pump_until([&] { return errors->GetItemCount() == 1; }));
+    EXPECT_EQ(errors->GetItemText(0, 1), "Lost coordinates (GPS)");
+    picture("dlgpack-alarm.png");
+  }
 
   // The record files the player accepts.
   play->load(L"/data/EchoData/", &main);

@@ -6,11 +6,11 @@
 #include "dlgpack/pages/sensor_dlg.h"
 #include "dlgpack/tests/fakes.h"
 #include "dlgpack/tests/transceivers.h"
+#include "platform/utf16.h"
 #include "tests/support/fake_dialog_view.h"
 
 using namespace s_core;
 using namespace s_core::s_dlgpack;
-using s_core::s_test::narrow;
 using s_core::s_test::s_fake_view;
 using s_core::s_test::transceiver;
 using testing::ElementsAre;
@@ -31,8 +31,8 @@ std::string flags_text(const s_catch_sensor_struct& flags) {
 struct s_journal {
   std::vector<std::string> events;
   void catches(const s_gui::i_id_trn_channel* channel, s_catch_sensor_struct& flags) {
-    events.push_back(narrow(channel->get_device_id()) + "/" + std::to_string(channel->get_channel()) + " " +
-                     flags_text(flags));
+    events.push_back(s_platform::to_utf8(channel->get_device_id()) + "/" +
+                     std::to_string(channel->get_channel()) + " " + flags_text(flags));
   }
 };
 
@@ -96,7 +96,7 @@ TEST_F(sensor_page, the_sensors_show_only_for_a_trawl_transceiver) {
   EXPECT_EQ((*sensors)[sub::id_depth_label].text, L"T:loc_adjusment_depth_sensor");
 
   announce(transceiver(L"S", 1));
-  announce(transceiver(L"T", 2, 3));
+  announce(transceiver(L"T", 2, 1, 1, 3));
   EXPECT_EQ(controls_shown(), '0');
   view.click_row(CSensorDlg::id_tabs, 1);
   EXPECT_EQ(page.current_id(), L"T");
@@ -112,7 +112,7 @@ TEST_F(sensor_page, the_sensors_show_only_for_a_trawl_transceiver) {
 // A click fires the stored flags with its own negated; the boxes follow
 // what comes back.
 TEST_F(sensor_page, a_click_fires_the_flags_with_its_sensor_negated) {
-  announce(transceiver(L"T", 2, 1));
+  announce(transceiver(L"T", 2, 1, 1, 1));
   catches(L"T", "1000");
   EXPECT_EQ(boxes(), "1000");
   journal.events.clear();
@@ -129,8 +129,8 @@ TEST_F(sensor_page, a_click_fires_the_flags_with_its_sensor_negated) {
 }
 
 TEST_F(sensor_page, flags_for_another_transceiver_are_kept_without_touching_the_screen) {
-  announce(transceiver(L"T", 1, 1));
-  announce(transceiver(L"U", 2, 2));
+  announce(transceiver(L"T", 1, 1, 1, 1));
+  announce(transceiver(L"U", 2, 1, 1, 2));
   catches(L"U", "0101");
   catches(L"X", "1111"); // not listed
   EXPECT_EQ(boxes(), "0000");

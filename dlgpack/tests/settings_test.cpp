@@ -3,8 +3,9 @@
 // panel scrolls.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "dlgpack/framework/settings.h"
-#include "dlgpack/framework/texts.h"
 #include "dlgpack/pages/recorder_dlg.h"
 #include "dlgpack/tests/fakes.h"
 #include "shared/control_delegates.h"
@@ -19,31 +20,27 @@ using testing::ElementsAre;
 
 namespace {
 
-// The pages built so far, in tab order, one a line.
-struct s_built_page {
-  int template_id;
-  const char* title_key;
-};
-constexpr s_built_page built_pages[] = {
-    {7013, "log_ground_settings"},   {7015, "log_sensor_settings"}, {7018, "log_velocity_settings"},
-    {7017, "log_recorder_settings"}, {7020, "log_about_settings"},
-};
-constexpr size_t built_count = std::size(built_pages);
-
-size_t page_index(int template_id) {
-  for (size_t i = 0; i < built_count; ++i)
-    if (built_pages[i].template_id == template_id)
-      return i;
-  ADD_FAILURE() << "no page " << template_id;
-  return 0;
+// The templates of the registered pages in tab order, as each page makes
+// its window: the pages the panel should make.
+std::vector<int> registered_templates() {
+  std::vector<int> out;
+  s_fake_runner runner;
+  for (int tab = 0; tab < settings_tab_count; ++tab)
+    if (t_page_factory factory = s_page_registry::at(tab)) {
+      s_fake_view scratch;
+      std::unique_ptr<CBaseDlg> page = factory({false, &runner, L"quorle"});
+      if (page && page->create_page(scratch, 0)) {
+        out.push_back(scratch.children.at(0).template_id);
+        page->destroy_page(scratch);
+      }
+    }
+  return out;
 }
 
-// Only page `i` shown (none for an index past the pages).
-std::vector<bool> only(size_t i) {
-  std::vector<bool> out(built_count, false);
-  if (i < built_count)
-    out[i] = true;
-  return out;
+// Where the page of a template is among the registered ones.
+size_t index_of(int template_id) {
+  const std::vector<int> templates = registered_templates();
+  return size_t(std::find(templates.begin(), templates.end(), template_id) - templates.begin());
 }
 
 class settings_panel : public testing::Test {
@@ -78,17 +75,19 @@ TEST(page_registry, takes_one_page_a_tab) {
 
 TEST_F(settings_panel, pages_are_made_in_tab_order_below_their_tabs_and_the_first_is_shown) {
   open();
-  ASSERT_EQ(panel.pages().size(), built_count);
-  std::vector<int> made, expected;
-  for (const s_built_page& page : built_pages)
-    expected.push_back(page.template_id);
+  const std::vector<int> templates = registered_templates();
+  const int count = int(templates.size());
+  EXPECT_THAT(templates, testing::IsSupersetOf({7013, 7015, 7017, 7018, 7020}));
+  EXPECT_EQ(templates.back(), 7020); // the about page last
+  ASSERT_EQ(panel.pages().size(), templates.size());
+  std::vector<int> made;
   for (const auto& child : view.children) {
     made.push_back(child.template_id);
     EXPECT_EQ(child.parent_id, CSettings::id_tabs);
   }
-  EXPECT_EQ(made, expected);
-  ASSERT_EQ(view.tab_count(CSettings::id_tabs), int(built_count));
-  for (int i = 0; i < int(built_count); ++i) {
+  EXPECT_EQ(made, templates);
+  ASSERT_EQ(view.tab_count(CSettings::id_tabs), count);
+  for (int i = 0; i < count; ++i) {
     EXPECT_EQ(view[CSettings::id_tabs].tabs[size_t(i)].text, L"temp");
     EXPECT_EQ(view.tab_data(CSettings::id_tabs, i), i + 1);
     // x 4, y the tab's top + bottom: 0 + 20 in the fake's row of tabs.
@@ -96,35 +95,41 @@ TEST_F(settings_panel, pages_are_made_in_tab_order_below_their_tabs_and_the_firs
     EXPECT_EQ(page_view(size_t(i)).window_y, s_fake_view::tab_height);
   }
   EXPECT_EQ(panel.current(), panel.pages()[0].get());
-  EXPECT_EQ(shown(), only(0));
+  std::vector<bool> first_only(templates.size(), false);
+  first_only[0] = true;
+  EXPECT_EQ(shown(), first_only);
 }
 
 TEST_F(settings_panel, a_page_that_cannot_be_made_ends_the_making_and_none_is_shown) {
   view.refused_templates = {7017};
   open();
-  // The pages before the recorder page; the about page is not made.
-  const size_t made = page_index(7017);
-  ASSERT_EQ(panel.pages().size(), made);
-  EXPECT_EQ(view.tab_count(CSettings::id_tabs), int(made));
-  EXPECT_EQ(view.children.size(), made);
+  // The pages before the recorder's; the about page is not made.
+  const size_t before = index_of(7017);
+  ASSERT_GE(before, 1u);
+  ASSERT_EQ(panel.pages().size(), before);
+  EXPECT_EQ(view.tab_count(CSettings::id_tabs), int(before));
+  EXPECT_EQ(view.children.size(), before);
   EXPECT_EQ(panel.current(), nullptr);
-  EXPECT_EQ(shown(), std::vector<bool>(made, false));
+  EXPECT_EQ(shown(), std::vector<bool>(before, false));
 
   // Selecting a tab with no page current shows that page only.
-  view.click_row(CSettings::id_tabs, 0);
-  std::vector<bool> first(made, false);
-  first.at(0) = true;
-  EXPECT_EQ(shown(), first);
+  view.click_row(CSettings::id_tabs, int(before - 1));
+  std::vector<bool> last_only(before, false);
+  last_only.back() = true;
+  EXPECT_EQ(shown(), last_only);
 }
 
 TEST_F(settings_panel, selecting_a_tab_shows_its_page_alone) {
   open();
-  view.click_row(CSettings::id_tabs, int(built_count - 1));
-  EXPECT_EQ(shown(), only(built_count - 1));
-  view.click_row(CSettings::id_tabs, int(page_index(7017)));
-  EXPECT_EQ(shown(), only(page_index(7017)));
-  view.click_row(CSettings::id_tabs, int(built_count)); // no such tab: nothing shown
-  EXPECT_EQ(shown(), only(built_count));
+  const size_t count = panel.pages().size();
+  for (size_t tab : {count - 1, count - 2}) {
+    view.click_row(CSettings::id_tabs, int(tab));
+    std::vector<bool> only(count, false);
+    only[tab] = true;
+    EXPECT_EQ(shown(), only) << tab;
+  }
+  view.click_row(CSettings::id_tabs, 17); // no such tab: nothing shown
+  EXPECT_EQ(shown(), std::vector<bool>(count, false));
   EXPECT_EQ(panel.current(), nullptr);
 }
 
@@ -148,9 +153,9 @@ TEST_F(settings_panel, the_close_box_asks_to_hide_through_the_kept_bundle) {
 TEST_F(settings_panel, pages_hear_the_bundles_while_connected_and_never_after_they_go) {
   open();
   panel.connect_delegates(&sounder, &ctrl);
-  auto& recorder = page_view(page_index(7017));
+  const size_t recorder = index_of(CRecorderDlg::template_id);
   ctrl.s_set_player_speed_dlgt.invoke(120);
-  EXPECT_EQ(recorder[CRecorderDlg::id_speed].text, L"120");
+  EXPECT_EQ(page_view(recorder)[CRecorderDlg::id_speed].text, L"120");
 
   // The window goes while connected: its pages leave the bundles first.
   view.close();
@@ -163,9 +168,10 @@ TEST_F(settings_panel, pages_hear_the_bundles_while_connected_and_never_after_th
   panel.connect_delegates(&sounder, &ctrl);
   panel.open(again);
   ctrl.s_set_player_speed_dlgt.invoke(140);
-  EXPECT_EQ(
-      (*static_cast<s_fake_view*>(panel.pages()[page_index(7017)]->view()))[CRecorderDlg::id_speed].text,
-      L"140");
+  EXPECT_EQ((*static_cast<s_fake_view*>(
+                panel.pages()[index_of(CRecorderDlg::template_id)]->view()))[CRecorderDlg::id_speed]
+                .text,
+            L"140");
   panel.disconnect_delegates(&sounder, &ctrl);
   again.close();
 }
@@ -178,13 +184,13 @@ TEST_F(settings_panel, texts_reach_every_page_its_tab_and_the_caption) {
   std::vector<std::wstring> tabs;
   for (const auto& tab : view[CSettings::id_tabs].tabs)
     tabs.push_back(tab.text);
-  std::vector<std::wstring> expected;
-  for (const s_built_page& page : built_pages)
-    expected.push_back(text_of(&language, page.title_key));
-  EXPECT_EQ(tabs, expected);
-  EXPECT_EQ(tabs.at(page_index(7018)), L"Sound velocity");
+  ASSERT_EQ(tabs.size(), panel.pages().size());
+  EXPECT_EQ(tabs[index_of(7018)], L"Sound velocity");
+  EXPECT_EQ(tabs[index_of(CRecorderDlg::template_id)], L"T:log_recorder_settings");
+  EXPECT_EQ(tabs.back(), L"T:log_about_settings");
   EXPECT_EQ(view.title, L"T:loc_settings");
-  EXPECT_EQ(page_view(page_index(7017))[CRecorderDlg::id_save_nav].text, L"T:loc_save_navigational_data");
+  EXPECT_EQ(page_view(index_of(CRecorderDlg::template_id))[CRecorderDlg::id_save_nav].text,
+            L"T:loc_save_navigational_data");
 }
 
 // The pages need 521 pixels; a lower panel scrolls them.

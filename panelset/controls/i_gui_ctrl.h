@@ -34,7 +34,10 @@ constexpr int wheel_notch = 120;
 // Threads: the host calls everything on its UI thread, the once-a-second
 // tick included (the housekeeping thread posts it there), so a tick never
 // lands in the middle of a paint or an input event and controls take no
-// lock.
+// lock. The one exception is invalidate: panels that take packets or
+// pictures on other threads ask for a redraw from there. It only reads the
+// parent chain, which the owner builds before and takes apart after those
+// threads deliver, and sets the root's flag atomically.
 //
 // `release` of a control clears its pressed and focused flags. A reference
 // is dropped with i_ref's release: `ctrl->i_ref::release()` or safe_release.

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+
 #include "panelset/controls/i_gui_ctrl.h"
 
 namespace s_core::s_gui {
@@ -22,10 +24,10 @@ public:
       m_parent->invalidate();
       return;
     }
-    m_invalidated = true;
+    m_invalidated.store(true, std::memory_order_release);
   }
-  bool is_invalidated() override { return m_invalidated; }
-  void reset_invalidated() override { m_invalidated = false; }
+  bool is_invalidated() override { return m_invalidated.load(std::memory_order_acquire); }
+  void reset_invalidated() override { m_invalidated.store(false, std::memory_order_release); }
   void set_mark(bool mark) override { m_mark = mark; }
   bool is_marked() override { return m_mark; }
   bool is_topmost() override { return m_topmost; }
@@ -136,7 +138,8 @@ protected:
   bool m_active = false;
   bool m_enabled = true;
   bool m_mark = false;
-  bool m_invalidated = false;
+  // Set from any thread (see i_gui_ctrl::invalidate), read by the UI thread.
+  std::atomic<bool> m_invalidated{false};
 };
 
 } // namespace s_core::s_gui

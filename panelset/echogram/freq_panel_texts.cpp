@@ -1,5 +1,6 @@
 #include "panelset/echogram/freq_panel_texts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 
@@ -10,28 +11,6 @@ namespace s_core::s_gui {
 namespace {
 
 constexpr size_t piece_limit = 63;
-
-struct s_angle {
-  int degrees = 0, minutes = 0, thousandths = 0;
-};
-
-s_angle split(double value) {
-  const double a = std::fabs(value);
-  s_angle angle;
-  angle.degrees = int(a);
-  const double m = (a - angle.degrees) * 60;
-  angle.minutes = int(m);
-  angle.thousandths = int(std::lround((m - angle.minutes) * 1000));
-  if (angle.thousandths >= 1000) {
-    angle.thousandths -= 1000;
-    ++angle.minutes;
-  }
-  if (angle.minutes >= 60) {
-    angle.minutes -= 60;
-    ++angle.degrees;
-  }
-  return angle;
-}
 
 std::wstring number(double value) {
   return s_platform::format_wide(piece_limit, L"%.2f", value);
@@ -49,11 +28,34 @@ std::wstring fill_text(size_t limit, const std::wstring& format, const wchar_t* 
   return text;
 }
 
-std::wstring position_text(double latitude, double longitude) {
-  const s_angle lat = split(latitude), lon = split(longitude);
-  return s_platform::format_wide(piece_limit, L"%d\u00b0%.2d.%.3d%c %d\u00b0%.2d.%.3d%c", lat.degrees,
-                                 lat.minutes, lat.thousandths, latitude < 0 ? L'S' : L'N', lon.degrees,
-                                 lon.minutes, lon.thousandths, longitude < 0 ? L'W' : L'E');
+s_angle split_angle(double value) {
+  // Values come from outside (peers, records): nothing past any real
+  // coordinate reaches the integer conversions.
+  const double a = std::isfinite(value) ? std::min(std::fabs(value), 1e6) : 0.0;
+  s_angle angle;
+  angle.degrees = int(a);
+  const double m = (a - angle.degrees) * 60;
+  angle.minutes = int(m);
+  angle.thousandths = int(std::lround((m - angle.minutes) * 1000));
+  if (angle.thousandths >= 1000) {
+    angle.thousandths -= 1000;
+    ++angle.minutes;
+  }
+  if (angle.minutes >= 60) {
+    angle.minutes -= 60;
+    ++angle.degrees;
+  }
+  return angle;
+}
+
+std::wstring angle_text(const s_angle& angle, wchar_t hemisphere) {
+  return s_platform::format_wide(piece_limit, L"%d\u00b0%.2d.%.3d%c", angle.degrees, angle.minutes,
+                                 angle.thousandths, hemisphere);
+}
+
+std::wstring position_text(double latitude, double longitude, const wchar_t* separator) {
+  return angle_text(split_angle(latitude), latitude < 0 ? L'S' : L'N') + (separator ? separator : L"") +
+         angle_text(split_angle(longitude), longitude < 0 ? L'W' : L'E');
 }
 
 std::wstring cursor_tooltip(const s_tooltip_formats& formats, double cursor_depth,

@@ -13,10 +13,21 @@ namespace s_core::s_gui {
 // an argument that is not there. Results are cut at `limit` characters.
 std::wstring fill_text(size_t limit, const std::wstring& format, const wchar_t* conversions, ...);
 
-// "55°45.123N 37°37.456W": degrees, minutes and thousandths of a minute
-// (rounded, a carry going into the minutes and then the degrees), N or S
-// and E or W by sign (0 counts as north and east).
-std::wstring position_text(double latitude, double longitude);
+// One coordinate as degrees, minutes and thousandths of a minute of its
+// absolute value: the thousandths rounded, a carry going into the minutes
+// and then the degrees (12.99999999 gives 13, 0, 0).
+struct s_angle {
+  int degrees = 0;
+  int minutes = 0;
+  int thousandths = 0;
+};
+s_angle split_angle(double value);
+// "33°30.000S".
+std::wstring angle_text(const s_angle& angle, wchar_t hemisphere);
+
+// "55°45.123N 37°37.456W": both coordinates, N or S and E or W by sign (0
+// counts as north and east), joined by `separator`.
+std::wstring position_text(double latitude, double longitude, const wchar_t* separator = L" ");
 
 // The language's formats of the pointer's tooltip over an echogram.
 struct s_tooltip_formats {

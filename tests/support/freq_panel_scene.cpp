@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "devices/pingnode/echo_restore_table.h"
 #include "panelset/echogram/s_gui_sounder_freq_panel.h"
 #include "panelset/echogram/s_gui_trawl_freq_panel.h"
 #include "shared/fourcc.h"
@@ -13,63 +12,11 @@
 #include "tests/support/echo_synth.h"
 #include "tests/support/packet_watch.h"
 #include "tests/support/panel_language.h"
+#include "tests/support/scene_lines.h"
 
 namespace s_core::s_test {
 using namespace s_gui;
 namespace types = s_proto::packet_type;
-
-namespace {
-
-const s_sounder::s_table_restore_echodata& transceiver_table() {
-  static const s_sounder::s_table_restore_echodata table = [] {
-    s_sounder::s_table_restore_echodata t;
-    t.assign(s_devices::s_ktrb_network::echo_restore_rows, s_devices::s_ktrb_network::echo_restore_table);
-    return t;
-  }();
-  return table;
-}
-
-template <class P> P payload_of(const std::vector<uint16_t>& line) {
-  s_data::s_sounder_struct thinned;
-  fill_echo_payload(line, transceiver_table(), thinned);
-  P payload;
-  payload.source_id = L"TRX1";
-  payload.samples = thinned.samples;
-  payload.restore = thinned.restore;
-  payload.range = thinned.range;
-  return payload;
-}
-
-// What the trawl sonar sees at ping `ping` of `pings`, looking down (the
-// bottom 8 to 16 m below, fish close over it) or up (the surface 40 to 50 m
-// above, a school passing between).
-s_synth_line trawl_scene(bool down, int ping, int pings) {
-  const double t = ping / double(pings);
-  s_synth_line scene;
-  scene.surface_m = 0.4;
-  scene.surface_amplitude = 600;
-  scene.noise = 5;
-  if (down) {
-    scene.range_m = 30;
-    scene.bottom_m = 12 + 3 * std::sin(t * 6.1) + 0.8 * std::sin(t * 37);
-    scene.hardness = 0.35 + 0.15 * std::sin(t * 11);
-    const int phase = ping % 180;
-    scene.schools = {{scene.bottom_m - 3.5 + std::sin(t * 19), 2.5,
-                      uint16_t(phase < 90 ? 80 * std::sin(3.14159 * phase / 90) : 0)},
-                     {4 + std::sin(t * 5), 3, uint16_t(16 + 6 * std::sin(t * 29))}};
-  } else {
-    scene.range_m = 60;
-    scene.bottom_m = 45 + 4 * std::sin(t * 3.7); // the surface, from below
-    scene.hardness = 0.3;
-    const int phase = ping % 260;
-    scene.schools = {
-        {20 + 4 * std::sin(t * 5), 6, uint16_t(phase < 120 ? 140 * std::sin(3.14159 * phase / 120) : 0)},
-        {33 + 2 * std::sin(t * 13), 3, uint16_t(14 + 6 * std::sin(t * 31))}};
-  }
-  return scene;
-}
-
-} // namespace
 
 s_theme_names s_freq_panel_scene::theme_names() {
   return {{}, {L"sns_font_18", L"sns_font_36", L"sns_font_72"}, {}};
@@ -141,12 +88,12 @@ void s_freq_panel_scene::feed(e_kind kind, s_graph::i_double_buffer* surface) {
     const int32_t tag = ping + 1;
     if (trawl) {
       synth.line(trawl_scene(down, ping / 2, lines), uint32_t(ping), line);
-      auto payload = payload_of<s_data::s_trawl_struct>(line);
+      auto payload = transceiver_payload<s_data::s_trawl_struct>(L"TRX1", line);
       payload.transducer = down ? 1 : 0;
       m_store->put_data(types::tc1(0), payload, tag);
     } else {
       synth.line(picture_scene(ping, lines, 60), uint32_t(ping), line);
-      m_store->put_data(types::sc1(0), payload_of<s_data::s_sounder_struct>(line), tag);
+      m_store->put_data(types::sc1(0), transceiver_payload<s_data::s_sounder_struct>(L"TRX1", line), tag);
     }
     drawn.wait_for(++sent);
     if (down)

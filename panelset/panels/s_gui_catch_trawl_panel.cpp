@@ -1,0 +1,107 @@
+#include "panelset/panels/s_gui_catch_trawl_panel.h"
+
+#include "panelset/panels/make_panel.h"
+#include "shared/packet_types.h"
+
+namespace s_core::s_gui {
+namespace types = s_proto::packet_type;
+
+s_gui_catch_trawl_panel::s_gui_catch_trawl_panel()
+    : s_gui_one_param_panel(catch_loss, {types::tfi1.code}, true) {
+  // The numbers stand over the indicators.
+  m_value_label.set_margins(0, 0, 14, 0);
+}
+
+void s_gui_catch_trawl_panel::set_catch_colors(const tpl_s_color<uint8_t>* empty,
+                                               const tpl_s_color<uint8_t>* filled) {
+  if (empty)
+    m_empty = *empty;
+  if (filled)
+    m_filled = *filled;
+}
+
+void s_gui_catch_trawl_panel::update_texts(s_resources::i_language* language) {
+  if (!language)
+    return;
+  set_caption_text(language->get_text("catch"));
+  refresh();
+}
+
+void s_gui_catch_trawl_panel::set_text_color(const tpl_s_color<uint8_t>* color, int index) {
+  s_gui_one_param_panel::set_text_color(color, index);
+  if (color && index == 0)
+    m_border = *color;
+}
+
+bool s_gui_catch_trawl_panel::take_locked(s_proto::i_packet& packet) {
+  if (packet.get_type() != types::tfi1.code)
+    return false;
+  const auto& catch_data = *static_cast<const s_data::s_catch_trawl_struct*>(packet.get_data());
+  if (catch_data.source_id != m_device || skip_packet())
+    return false;
+  for (int i = 0; i < 4; ++i)
+    m_sensors.states[i] = catch_data.sensors[i];
+  return true;
+}
+
+void s_gui_catch_trawl_panel::clear_locked() {
+  for (uint32_t& state : m_sensors.states)
+    state = 0;
+}
+
+s_gui_catch_trawl_panel::s_shown s_gui_catch_trawl_panel::shown_locked() {
+  return {std::nullopt, catch_sensor_text(m_sensors.shown)};
+}
+
+void s_gui_catch_trawl_panel::bind_sounder(s_gui_sounder_delegates& sounder, bool add) {
+  s_gui_one_param_panel::bind_sounder(sounder, add);
+  using handler =
+      tpl_s_methode_delegate_object<s_gui_catch_trawl_panel, const i_id_trn_channel*, s_catch_sensor_struct&>;
+  if (add)
+    sounder.s_show_catch_sensor_dlgt.add(new handler(this, &s_gui_catch_trawl_panel::on_show_catch));
+  else
+    sounder.s_show_catch_sensor_dlgt.remove(this, &s_gui_catch_trawl_panel::on_show_catch);
+}
+
+// Whichever channel it names: the operator's choice holds for the panel.
+void s_gui_catch_trawl_panel::on_show_catch(const i_id_trn_channel*, s_catch_sensor_struct& sensors) {
+  change(
+      [&] {
+        for (int i = 0; i < 4; ++i)
+          m_sensors.shown[i] = sensors.sensor[i];
+        return true;
+      },
+      false);
+}
+
+void s_gui_catch_trawl_panel::draw(i_double_buffer* surface) {
+  // Over the frame: a theme's frame fills the window and would hide them.
+  s_gui_one_param_panel::draw(surface);
+  s_sensors sensors;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    sensors = m_sensors;
+  }
+  s_rect square{get_width() - 36, get_height() / 2 - 15, indicator_size, indicator_size};
+  for (int i = 3; i >= 0; --i)
+    if (sensors.shown[i]) {
+      draw_indicator(surface, square, sensors.states[i]);
+      square.x -= indicator_step;
+    }
+}
+
+void s_gui_catch_trawl_panel::draw_indicator(i_double_buffer* surface, const s_rect& square, uint32_t state) {
+  switch (state) {
+  case 1: surface->fill_gradient_rect(&square, &m_empty, &m_empty); break;
+  case 2: surface->fill_gradient_rect(&square, &m_filled, &m_empty); break;
+  case 3: surface->fill_gradient_rect(&square, &m_filled, &m_filled); break;
+  default: break;
+  }
+  surface->draw_rect(&square, &m_border, 1, false);
+}
+
+i_gui_catch_trawl_panel* create_catch_trawl_panel() {
+  return make_panel<s_gui_catch_trawl_panel>();
+}
+
+} // namespace s_core::s_gui

@@ -1,0 +1,238 @@
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "panelset/controls/s_gui_static_ctrl.h"
+#include "panelset/controls/s_gui_window.h"
+#include "panelset/panels/one_value_rules.h"
+#include "panelset/panels/s_move_wnd_panel.h"
+#include "shared/i_storage_packets.h"
+
+namespace s_core::s_gui {
+
+// The operations the template adds fill I's slots where I declares them.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winconsistent-missing-override"
+#endif
+
+// The window of the small data panels over their interface I: a caption at
+// the left and the value at the right (drawn over it), both labels covering
+// the panel; no caption band. It takes its packet types from the store,
+// clears its value on its loss messages and on the player switch
+// (s_move_wnd_panel), and, when bound to a transceiver, takes values only
+// from the device of the channel the operator activated. Dragging the panel
+// moves the main window; its children never see the left button.
+//
+// Threads. Packets and status messages arrive on the packet store's
+// dispatcher thread while the UI thread paints, so the labels are the UI
+// thread's alone: the dispatcher changes the panel's state under m_lock and
+// asks for a redraw, and the UI thread brings the labels up to that state
+// (sync_labels) before it paints and after its own changes. The channel's
+// device id, which the UI thread's channel handler writes and the
+// dispatcher filters by, is part of that state. m_lock is a leaf: nothing
+// is called while it is held but the panel's own *_locked operations.
+template <class I>
+class s_gui_one_param_panel : public s_gui_window<I>,
+                              public s_move_wnd_panel,
+                              public s_proto::i_listener_event_packet {
+  using window = s_gui_window<I>;
+
+public:
+  using label = s_gui_static_ctrl<i_gui_static_ctrl>;
+
+  // `loss`: the messages that clear the value; `bound`: whether the panel
+  // follows the activated channel's device.
+  s_gui_one_param_panel(const s_loss_rule& loss, std::initializer_list<uint32_t> types, bool bound)
+      : m_types(types), m_loss(loss), m_bound(bound) {
+    this->m_caption = false;
+    m_caption_label.set_align_h(-1);
+    m_caption_label.set_margins(3, 0, 2, 0);
+    m_value_label.set_align_h(1);
+    m_value_label.set_margins(10, 0, 10, 0);
+    // The value is drawn over the caption.
+    this->add_ctrl(&m_caption_label);
+    this->add_ctrl(&m_value_label);
+    m_value_label.disable();
+  }
+  // The labels leave the client area before they go as members.
+  ~s_gui_one_param_panel() override { this->remove_all_ctrls(); }
+
+  virtual void subscribe_packets(s_proto::i_storage_packets* store) {
+    if (store)
+      for (uint32_t type : m_types)
+        store->add_listener(type, this, 0xFFFFFFFFu);
+  }
+  virtual void unsubscribe_packets(s_proto::i_storage_packets* store) {
+    if (store)
+      for (uint32_t type : m_types)
+        store->remove_listener(type, this);
+  }
+  // A null value font means the caption font.
+  virtual void set_fonts(s_graph::i_font* caption, s_graph::i_font* value) {
+    m_caption_label.set_font(caption);
+    m_value_label.set_font(value ? value : caption);
+  }
+  // The move-window connection with the control bundle, and the sounder
+  // bundle's events the panel follows.
+  virtual void connect_delegates(s_gui_sounder_delegates* sounder, s_gui_ctrl_delegates* control) {
+    connect(control, sounder);
+    if (sounder)
+      bind_sounder(*sounder, true);
+  }
+  // Leaves the given sounder bundle and the kept control bundle.
+  virtual void disconnect_delegates(s_gui_sounder_delegates* sounder, s_gui_ctrl_delegates*) {
+    if (sounder)
+      bind_sounder(*sounder, false);
+    disconnect();
+  }
+  void set_text_color(const tpl_s_color<uint8_t>* color, int index) override {
+    window::set_text_color(color, index);
+    m_caption_label.set_text_color(color, index);
+    m_value_label.set_text_color(color, index);
+  }
+  virtual void set_caption_text(const wchar_t* text) { m_caption_label.set_text(text); }
+  virtual void set_value_text(const wchar_t* text) { m_value_label.set_text(text); }
+
+  void on_size(int width, int height) override {
+    window::on_size(width, height);
+    m_caption_label.set_size(width, height);
+    m_value_label.set_size(width, height);
+  }
+  void paint(i_double_buffer* surface) override {
+    sync_labels();
+    window::paint(surface);
+  }
+  bool on_lbutton_down(const s_point*, unsigned) override { return move_window(true); }
+  bool on_lbutton_up(const s_point*, unsigned) override { return move_window(false); }
+
+  // Dispatcher thread.
+  void on_packet(s_proto::i_packet* packet) override {
+    if (packet)
+      change([&] { return take_locked(*packet); }, true);
+  }
+  // Dispatcher thread (the status messages) or UI thread (the player switch).
+  void on_message(const s_data::s_message_struct& message) override {
+    change([&] { return is_loss(m_loss, message, m_device) && clear(); }, false);
+  }
+  void reset() override {
+    change([&] { return clear(); }, false);
+  }
+
+  // UI thread: the labels take the panel's state when it changed since.
+  void sync_labels() {
+    s_shown shown;
+    bool showing;
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      if (!m_news)
+        return;
+      m_news = false;
+      shown = shown_locked();
+      showing = m_showing;
+    }
+    if (shown.caption && *shown.caption != m_caption_label.text())
+      set_caption_text(shown.caption->c_str());
+    if (shown.value != m_value_label.text())
+      set_value_text(shown.value.c_str());
+    if (showing)
+      m_value_label.enable();
+    else
+      m_value_label.disable();
+  }
+
+  // The labels as the UI thread last set them.
+  label& caption_label() { return m_caption_label; }
+  label& value_label() { return m_value_label; }
+  // The device whose values the panel takes (empty: none activated yet).
+  std::wstring channel_device() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_device;
+  }
+
+protected:
+  // What the labels are to show.
+  struct s_shown {
+    std::optional<std::wstring> caption; // none: as it is
+    std::wstring value;
+  };
+  // With m_lock held. A packet of one of the panel's types: true when the
+  // panel took its value (after its filter and, but for the time panel, the
+  // skip count).
+  virtual bool take_locked(s_proto::i_packet& packet) = 0;
+  // The value goes back to its empty state.
+  virtual void clear_locked() = 0;
+  // The texts of the current state; on the UI thread.
+  virtual s_shown shown_locked() = 0;
+  // Subscribes (or unsubscribes) the panel's handlers of the sounder
+  // bundle: the channel handler of a bound panel.
+  virtual void bind_sounder(s_gui_sounder_delegates& sounder, bool add) {
+    if (!m_bound)
+      return;
+    using handler = tpl_s_methode_delegate_object<s_gui_one_param_panel, i_echo_channel*>;
+    if (add)
+      sounder.s_activate_channel_dlgt.add(new handler(this, &s_gui_one_param_panel::on_channel));
+    else
+      sounder.s_activate_channel_dlgt.remove(this, &s_gui_one_param_panel::on_channel);
+  }
+
+  // Runs `f` under the lock; when it reports a change, the labels follow at
+  // the next paint (and `shows` makes the value label normal again).
+  template <class F> void change(F&& f, bool shows) {
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      if (!f())
+        return;
+      if (shows)
+        m_showing = true;
+      m_news = true;
+    }
+    this->invalidate();
+  }
+  // UI thread: the labels follow the state now.
+  void refresh() {
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      m_news = true;
+    }
+    sync_labels();
+  }
+
+  label m_caption_label;
+  label m_value_label;
+  std::mutex m_lock;
+  std::wstring m_device; // m_lock
+
+private:
+  bool clear() {
+    clear_locked();
+    m_showing = false;
+    return true;
+  }
+  // The activated channel's device becomes the panel's; a null channel
+  // changes nothing.
+  void on_channel(i_echo_channel* channel) {
+    const i_id_trn_channel* id = channel ? channel->get_id_trn_channel() : nullptr;
+    if (!id)
+      return;
+    std::wstring device = id->get_device_id();
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_device.swap(device);
+  }
+
+  const std::vector<uint32_t> m_types;
+  const s_loss_rule& m_loss;
+  const bool m_bound;
+  bool m_news = true;     // m_lock
+  bool m_showing = false; // m_lock
+};
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
+
+} // namespace s_core::s_gui

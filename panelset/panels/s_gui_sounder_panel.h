@@ -1,0 +1,95 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "panelset/controls/s_gui_tab_ctrl.h"
+#include "panelset/echogram/s_gui_freq_panel.h"
+#include "panelset/echogram/s_storage_draw_texture_data.h"
+#include "panelset/panels/i_gui_sounder_panel.h"
+
+namespace s_core::s_gui {
+
+// The echogram area: a tab control whose content is one docking manager
+// holding the frequency panels in its fill area, and the pool their channel
+// views take echogram textures from. A panel's tab shows that panel alone;
+// the user tab the panels flagged for it. The panels share the width
+// equally (width / n each) whenever the width changes.
+class s_gui_sounder_panel final : public s_gui_tab_ctrl<i_gui_sounder_panel>,
+                                  public i_storage_draw_texture_data {
+  using tab_ctrl = s_gui_tab_ctrl<i_gui_sounder_panel>;
+
+public:
+  struct s_entry {
+    std::unique_ptr<s_id_trn_channel> channel;
+    s_freq_panel_place place;
+    i_gui_frequency_panel* panel = nullptr; // one reference
+    unsigned frequency = 0;
+    int kind = 0;
+    std::wstring tab_name;
+  };
+
+  s_gui_sounder_panel(const s_texture_factory& textures = graphics_textures(),
+                      const s_ground_factory& search = bottom_search());
+  ~s_gui_sounder_panel() override;
+
+  void add_frequency_panel(const wchar_t* device_id, int channel, unsigned frequency_hz, int kind,
+                           const s_freq_panel_place* place) override;
+  void remove_all_frequency_panels() override;
+  void set_texture_width(int columns) override;
+  void set_tab_font(s_graph::i_font* font) override { tab_ctrl::set_font(font); }
+  void set_font(s_graph::i_font* font) override;
+  void set_big_font(s_graph::i_font* font) override;
+  void set_depth_font(s_graph::i_font* font) override;
+  void set_text_color(const tpl_s_color<uint8_t>* color) override;
+  void set_palette(const i_id_trn_channel* channel, const char* scheme) override;
+  void subscribe_packets(s_proto::i_storage_packets* store) override;
+  void unsubscribe_packets(s_proto::i_storage_packets* store) override;
+  void connect_delegates(s_gui_sounder_delegates* sounder, s_gui_ctrl_delegates* control) override;
+  void disconnect_delegates(s_gui_sounder_delegates* sounder, s_gui_ctrl_delegates* control) override;
+  void update_texts(s_resources::i_language* language) override;
+  void update_layout() override;
+  void select_tab_index(uint8_t index) override { select_index(index); }
+  void set_tooltip_ctrl(i_gui_tooltip_ctrl* tooltip) override { m_tooltip = tooltip; }
+
+  i_gui_draw_texture_data* acquire() override { return m_pool.acquire(); }
+
+  void on_tab_selection(const wchar_t* name, bool selected, i_gui_ctrl* page) override;
+  void on_tab_changed() override;
+  void on_size(int width, int height) override;
+
+  // For readers and tests.
+  const std::vector<s_entry>& panels() const { return m_panels; }
+  i_gui_ctrls_mgr* content() { return m_content; }
+  const s_storage_draw_texture_data& pool() const { return m_pool; }
+
+  static constexpr const wchar_t* user_tab = L"tab_user_panel";
+
+private:
+  std::wstring caption_of(const s_entry& entry) const;
+  std::wstring frequency_text(unsigned frequency) const;
+  void activate(i_gui_frequency_panel* panel);
+  template <class F> void each_panel(F f) {
+    for (s_entry& entry : m_panels)
+      f(entry.panel);
+  }
+  void hold(s_graph::i_font*& field, s_graph::i_font* font);
+
+  std::vector<s_entry> m_panels;
+  s_storage_draw_texture_data m_pool;
+  s_ground_factory m_search;
+  s_texture_factory m_textures;
+  i_gui_ctrls_mgr* m_content = nullptr; // owned; a child
+  i_gui_tooltip_ctrl* m_tooltip = nullptr;
+  std::wstring m_unit, m_user_caption, m_down_caption, m_up_caption, m_double_caption;
+  tpl_s_color<uint8_t> m_text_color{255, 255, 255, 255};
+  s_graph::i_font* m_font = nullptr;             // one reference
+  s_graph::i_font* m_depth_font = nullptr;       // one reference
+  s_graph::i_font* m_big_font = nullptr;         // one reference
+  s_resources::i_language* m_language = nullptr; // one reference
+  s_gui_sounder_delegates* m_snd = nullptr;
+  s_gui_ctrl_delegates* m_ctrl = nullptr;
+  int m_laid_out_width = 0;
+};
+
+} // namespace s_core::s_gui

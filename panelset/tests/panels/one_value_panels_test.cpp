@@ -1,0 +1,514 @@
+// The one-value panels, each a row of one table: the packets it takes and
+// the ones its filter refuses, its caption and value text in the English
+// texts, the message that greys it and one that does not. Packets come
+// through a real store; the labels follow at the next paint.
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "language/english/s_english_lang.h"
+#include "panelset/panel_factories.h"
+#include "panelset/panels/s_gui_catch_trawl_panel.h"
+#include "panelset/panels/s_gui_coord_panel.h"
+#include "panelset/panels/s_gui_number_panel.h"
+#include "panelset/panels/s_gui_time_panel.h"
+#include "panelset/panels/s_gui_title_panel.h"
+#include "platform/utf16.h"
+#include "storage/s_storage_packets.h"
+#include "tests/support/fake_echo_channel.h"
+#include "tests/support/hub_recorder.h"
+#include "tests/support/packet_watch.h"
+#include "tests/support/recording_surface.h"
+
+using namespace s_core;
+using namespace s_core::s_gui;
+using s_proto::i_storage_packets;
+using testing::ElementsAre;
+namespace types = s_proto::packet_type;
+using label = s_gui_static_ctrl<i_gui_static_ctrl>;
+
+namespace {
+
+// How the test reaches one kind of panel made by its factory.
+struct s_probe {
+  std::function<i_gui_window*()> make;
+  std::function<label&(i_gui_window*)> caption;
+  std::function<label&(i_gui_window*)> value;
+  std::function<void(i_gui_window*, s_resources::i_language*)> texts;
+  std::function<void(i_gui_window*, i_storage_packets*, bool)> subscribe;
+  std::function<void(i_gui_window*, s_gui_sounder_delegates*, s_gui_ctrl_delegates*, bool)> connect;
+};
+
+template <class T, class F> s_probe probe(F factory) {
+  s_probe p;
+  p.make = factory;
+  p.caption = [](i_gui_window* w) -> label& { return dynamic_cast<T&>(*w).caption_label(); };
+  p.value = [](i_gui_window* w) -> label& { return dynamic_cast<T&>(*w).value_label(); };
+  p.texts = [](i_gui_window* w, s_resources::i_language* language) {
+    if constexpr (std::is_same_v<T, s_gui_coord_panel>)
+      dynamic_cast<T&>(*w).set_caption_text(L"LAT\nLON");
+    else
+      dynamic_cast<T&>(*w).update_texts(language);
+  };
+  p.subscribe = [](i_gui_window* w, i_storage_packets* store, bool on) {
+    T& panel = dynamic_cast<T&>(*w);
+    on ? panel.subscribe_packets(store) : panel.unsubscribe_packets(store);
+  };
+  p.connect = [](i_gui_window* w, s_gui_sounder_delegates* snd, s_gui_ctrl_delegates* ctrl, bool on) {
+    T& panel = dynamic_cast<T&>(*w);
+    on ? panel.connect_delegates(snd, ctrl) : panel.disconnect_delegates(snd, ctrl);
+  };
+  return p;
+}
+
+s_data::s_message_struct message(uint32_t code, const wchar_t* text, bool cleared = false) {
+  s_data::s_message_struct m;
+  m.code = code;
+  m.text = text;
+  m.flags = cleared ? s_data::s_message_struct::condition_cleared : 0;
+  return m;
+}
+
+s_data::s_temperature_struct temperature(const wchar_t* device, uint32_t kind, double value) {
+  s_data::s_temperature_struct t;
+  t.source_id = device;
+  t.source_kind = kind;
+  t.temperature = value;
+  return t;
+}
+
+s_data::s_trawl_depth_struct trawl_depth(const wchar_t* device, double depth) {
+  s_data::s_trawl_depth_struct d;
+  d.source_id = device;
+  d.depth = depth;
+  return d;
+}
+
+s_data::s_position_struct position(double latitude, double longitude) {
+  s_data::s_position_struct p;
+  p.latitude = latitude;
+  p.longitude = longitude;
+  return p;
+}
+
+using s_put = std::function<void(i_storage_packets&)>;
+
+struct s_row {
+  const char* name;
+  s_probe panel;
+  std::vector<uint32_t> types;
+  const wchar_t* device; // the channel activated first; null: none
+  s_put others;          // packets of its types that are not its own
+  int other_count;
+  s_put own; // its value
+  int own_count;
+  const char* caption;
+  const char* empty;
+  const char* shown;
+  s_data::s_message_struct loss;
+  s_data::s_message_struct not_loss;
+};
+
+std::vector<s_row> rows() {
+  s_data::s_time_struct zda;
+  zda.formatter = L"ZDA";
+  zda.hour = 12, zda.minute = 30, zda.second = 5;
+  s_data::s_date_struct date;
+  date.day = 24, date.month = 6, date.year = 21;
+  s_data::s_speed_struct speed;
+  speed.speed = 12.34;
+  s_data::s_heading_struct heading;
+  heading.course = 274.46;
+  s_data::s_catch_trawl_struct catch_data;
+  catch_data.source_id = L"TRX1";
+  catch_data.sensors[0] = 1, catch_data.sensors[1] = 2, catch_data.sensors[2] = 3;
+  s_data::s_catch_trawl_struct other_catch = catch_data;
+  other_catch.source_id = L"TRX2";
+  const s_put none = [](i_storage_packets&) {};
+  return {
+      {"time",
+       probe<s_gui_time_panel>(create_time_panel),
+       {types::tme1.code, types::dat1.code},
+       nullptr,
+       none,
+       0,
+       [=](i_storage_packets& s) {
+         s.put_data(types::tme1, zda, 0);
+         s.put_data(types::dat1, date, 0);
+       },
+       2,
+       "UTC",
+       "00:00:00 00-00-00",
+       "12:30:05 24-06-21",
+       message(32, L"NMEA1"),
+       message(31, L"NMEA1", true)},
+      {"speed",
+       probe<s_gui_speed_panel>(create_speed_panel),
+       {types::spd1.code},
+       nullptr,
+       none,
+       0,
+       [=](i_storage_packets& s) { s.put_data(types::spd1, speed, 0); },
+       1,
+       "SOG",
+       "0.0KT",
+       "12.3KT",
+       message(33, L""),
+       message(33, L"", true)},
+      {"heading",
+       probe<s_gui_heading_panel>(create_heading_panel),
+       {types::hdg1.code},
+       nullptr,
+       none,
+       0,
+       [=](i_storage_packets& s) { s.put_data(types::hdg1, heading, 0); },
+       1,
+       "COG",
+       "0.0\u00b0",
+       "274.5\u00b0",
+       message(34, L""),
+       message(33, L"")},
+      {"water temperature",
+       probe<s_gui_temperature_echo_panel>(create_temperature_echo_panel),
+       {types::tpw1.code},
+       L"TRX1",
+       [](i_storage_packets& s) {
+         s.put_data(types::tpw1, temperature(L"TRX1", 2, 3.1), 0); // the trawl's sensor
+         s.put_data(types::tpw1, temperature(L"TRX2", 1, 9.9), 0); // another transceiver
+         s.put_data(types::tpw1, temperature(L"", 0, 7.7), 0);     // NMEA, once a channel is active
+       },
+       3,
+       [](i_storage_packets& s) { s.put_data(types::tpw1, temperature(L"TRX1", 1, 8.64), 0); },
+       1,
+       "TMP",
+       "0.0 \u00b0C",
+       "8.6 \u00b0C",
+       message(2, L"TRX1"),
+       message(2, L"TRX2")},
+      {"trawl temperature",
+       probe<s_gui_temperature_trawl_panel>(create_temperature_trawl_panel),
+       {types::tpw1.code},
+       L"TRX1",
+       [](i_storage_packets& s) {
+         s.put_data(types::tpw1, temperature(L"TRX1", 1, 8.6), 0);
+         s.put_data(types::tpw1, temperature(L"TRX2", 2, 9.9), 0);
+       },
+       2,
+       [](i_storage_packets& s) { s.put_data(types::tpw1, temperature(L"TRX1", 2, 3.26), 0); },
+       1,
+       "TMPT",
+       "0.0 \u00b0C",
+       "3.3 \u00b0C",
+       message(12, L"TRX1"),
+       message(35, L"TRX1")},
+      {"trawl depth",
+       probe<s_gui_depth_trawl_panel>(create_depth_trawl_panel),
+       {types::tds1.code},
+       L"TRX1",
+       [](i_storage_packets& s) { s.put_data(types::tds1, trawl_depth(L"TRX2", 40), 0); },
+       1,
+       [](i_storage_packets& s) { s.put_data(types::tds1, trawl_depth(L"TRX1", 85.27), 0); },
+       1,
+       "TSD",
+       "0.0 M",
+       "85.3 M",
+       message(11, L"TRX1"),
+       message(12, L"TRX1")},
+      {"catch",
+       probe<s_gui_catch_trawl_panel>(create_catch_trawl_panel),
+       {types::tfi1.code},
+       L"TRX1",
+       [=](i_storage_packets& s) { s.put_data(types::tfi1, other_catch, 0); },
+       1,
+       [=](i_storage_packets& s) { s.put_data(types::tfi1, catch_data, 0); },
+       1,
+       "TCS",
+       " ",
+       " ",
+       message(10, L"TRX1"),
+       message(10, L"TRX2")},
+      {"position, one line",
+       probe<s_gui_coord_panel>([] { return create_coord_panel(1); }),
+       {types::pos1.code},
+       nullptr,
+       none,
+       0,
+       [](i_storage_packets& s) { s.put_data(types::pos1, position(-33.5, 151.2), 0); },
+       1,
+       "LAT\nLON", // kept, not shown
+       "0\u00b000.000N 0\u00b000.000W",
+       "33\u00b030.000S 151\u00b012.000E",
+       message(30, L""),
+       message(30, L"", true)},
+      {"position, two lines",
+       probe<s_gui_coord_panel>([] { return create_coord_panel(0); }),
+       {types::pos1.code},
+       nullptr,
+       none,
+       0,
+       [](i_storage_packets& s) { s.put_data(types::pos1, position(12.99999999, -0.5), 0); },
+       1,
+       "LAT\nLON",
+       "0\u00b000.000N\n0\u00b000.000W",
+       "13\u00b000.000N\n0\u00b030.000W",
+       message(30, L""),
+       message(31, L"")},
+  };
+}
+
+std::string utf8(const std::wstring& text) {
+  return s_platform::to_utf8(text);
+}
+
+class panelset_one_value : public ::testing::Test {
+protected:
+  ~panelset_one_value() override { store->i_ref::release(); }
+
+  s_resources::s_english_lang english;
+  s_gui_sounder_delegates snd;
+  s_gui_ctrl_delegates ctrl;
+  i_storage_packets* store = s_proto::create_storage_packets();
+  s_test::s_recording_surface surface{640, 480};
+};
+
+TEST_F(panelset_one_value, each_panel_takes_its_own_packets_and_greys_on_its_loss) {
+  for (const s_row& row : rows()) {
+    SCOPED_TRACE(row.name);
+    i_gui_window* panel = row.panel.make();
+    ASSERT_NE(panel, nullptr);
+    panel->set_size(200, 40);
+    row.panel.texts(panel, &english);
+    row.panel.connect(panel, &snd, &ctrl, true);
+    row.panel.subscribe(panel, store, true);
+    s_test::s_fake_echo_channel channel(row.device ? row.device : L"", 0);
+    if (row.device)
+      snd.s_activate_channel_dlgt.invoke(&channel);
+    s_test::s_packet_watch watch;
+    for (uint32_t type : row.types)
+      store->add_listener(type, &watch, 0xFFFFFFFFu);
+    if (row.device) {
+      s_catch_sensor_struct shown; // the caught sensors stay hidden: only the state counts
+      snd.s_show_catch_sensor_dlgt.invoke(&channel.id, shown);
+    }
+    label& value = row.panel.value(panel);
+
+    row.others(*store);
+    ASSERT_TRUE(watch.wait_for(size_t(row.other_count)));
+    panel->paint(&surface);
+    EXPECT_EQ(utf8(value.text()), row.empty) << "packets not its own are not shown";
+    EXPECT_FALSE(value.is_enabled());
+
+    row.own(*store);
+    ASSERT_TRUE(watch.wait_for(size_t(row.other_count + row.own_count)));
+    panel->paint(&surface);
+    EXPECT_EQ(utf8(value.text()), row.shown);
+    EXPECT_TRUE(value.is_enabled());
+    EXPECT_EQ(utf8(row.panel.caption(panel).text()), row.caption);
+
+    ctrl.s_message_dlgt.invoke(row.not_loss);
+    panel->paint(&surface);
+    EXPECT_EQ(utf8(value.text()), row.shown);
+    EXPECT_TRUE(value.is_enabled()) << "not its loss";
+
+    ctrl.s_message_dlgt.invoke(row.loss);
+    panel->paint(&surface);
+    EXPECT_EQ(utf8(value.text()), row.empty);
+    EXPECT_FALSE(value.is_enabled()) << "greyed by its loss";
+
+    for (uint32_t type : row.types)
+      store->remove_listener(type, &watch);
+    row.panel.subscribe(panel, store, false);
+    row.panel.connect(panel, &snd, &ctrl, false);
+    EXPECT_EQ(panel->ref_count(), 1);
+    panel->i_ref::release();
+  }
+}
+
+// A panel as the application feeds it, without a store: packets are handed
+// to it as the dispatcher would.
+template <class T> class s_fed_panel {
+public:
+  s_fed_panel() {
+    panel.set_size(200, 40);
+    panel.update_texts(&english);
+    panel.connect_delegates(&snd, &ctrl);
+  }
+  ~s_fed_panel() { panel.disconnect_delegates(&snd, &ctrl); }
+  template <class P> void feed(s_proto::s_packet_type<P> type, const P& payload) {
+    s_proto::i_packet* packet = s_proto::create_packet(type.code, 0, &payload, uint16_t(sizeof payload));
+    panel.on_packet(packet);
+    packet->i_ref::release();
+  }
+  std::string shown() {
+    panel.sync_labels();
+    return utf8(panel.value_label().text());
+  }
+
+  s_resources::s_english_lang english;
+  s_gui_sounder_delegates snd;
+  s_gui_ctrl_delegates ctrl;
+  T panel;
+};
+
+TEST(panelset_one_value_panel, after_the_player_switch_the_third_packet_shows) {
+  s_fed_panel<s_gui_speed_panel> fed;
+  s_data::s_speed_struct speed;
+  speed.speed = 5;
+  fed.feed(types::spd1, speed);
+  EXPECT_EQ(fed.shown(), "5.0KT");
+  for (bool playing : {true, false}) {
+    fed.ctrl.s_player_enable_dlgt.invoke(playing);
+    EXPECT_EQ(fed.panel.skip_count(), 3) << "whatever the flag";
+    EXPECT_EQ(fed.shown(), "0.0KT");
+    EXPECT_FALSE(fed.panel.value_label().is_enabled());
+    for (double knots : {6.0, 7.0}) {
+      speed.speed = knots;
+      fed.feed(types::spd1, speed);
+      EXPECT_EQ(fed.shown(), "0.0KT");
+    }
+    speed.speed = 8;
+    fed.feed(types::spd1, speed);
+    EXPECT_EQ(fed.shown(), "8.0KT");
+    EXPECT_TRUE(fed.panel.value_label().is_enabled());
+  }
+}
+
+TEST(panelset_one_value_panel, the_time_caption_follows_the_clock_that_sends) {
+  s_fed_panel<s_gui_time_panel> fed;
+  EXPECT_EQ(fed.shown(), "00:00:00 00-00-00");
+  EXPECT_EQ(utf8(fed.panel.caption_label().text()), "LOC");
+  s_data::s_time_struct time;
+  time.formatter = L"LOC";
+  time.hour = 7;
+  fed.feed(types::tme1, time);
+  EXPECT_EQ(fed.shown(), "07:00:00 00-00-00");
+  EXPECT_EQ(utf8(fed.panel.caption_label().text()), "LOC");
+  time.formatter = L"ZDA";
+  fed.feed(types::tme1, time);
+  fed.shown();
+  EXPECT_EQ(utf8(fed.panel.caption_label().text()), "UTC");
+  fed.panel.update_texts(&fed.english);
+  EXPECT_EQ(utf8(fed.panel.caption_label().text()), "UTC") << "the texts keep the source";
+  fed.ctrl.s_player_enable_dlgt.invoke(true);
+  fed.shown();
+  EXPECT_EQ(utf8(fed.panel.caption_label().text()), "UTC") << "a reset keeps the caption";
+}
+
+TEST(panelset_one_value_panel, nmea_water_temperature_shows_only_until_a_channel_is_active) {
+  s_fed_panel<s_gui_temperature_echo_panel> fed;
+  fed.feed(types::tpw1, temperature(L"", 0, 7.7));
+  EXPECT_EQ(fed.shown(), "7.7 \u00b0C");
+  s_test::s_fake_echo_channel channel(L"TRX1", 1);
+  fed.snd.s_activate_channel_dlgt.invoke(&channel);
+  fed.snd.s_activate_channel_dlgt.invoke(nullptr); // changes nothing
+  EXPECT_EQ(utf8(fed.panel.channel_device()), "TRX1");
+  fed.feed(types::tpw1, temperature(L"", 0, 7.9));
+  EXPECT_EQ(fed.shown(), "7.7 \u00b0C");
+}
+
+TEST(panelset_one_value_panel, catch_indicators_stand_right_to_left_by_state) {
+  s_fed_panel<s_gui_catch_trawl_panel> fed;
+  const tpl_s_color<uint8_t> white{255, 255, 255, 255}, dim{90, 90, 90, 255};
+  fed.panel.set_text_color(&white, 0);
+  fed.panel.set_text_color(&dim, 1);
+  s_test::s_fake_echo_channel channel(L"TRX1", 0);
+  fed.snd.s_activate_channel_dlgt.invoke(&channel);
+  s_catch_sensor_struct shown;
+  shown.sensor[0] = shown.sensor[2] = true;
+  fed.snd.s_show_catch_sensor_dlgt.invoke(&channel.id, shown);
+  EXPECT_EQ(fed.shown(), " 1   3");
+  s_data::s_catch_trawl_struct data;
+  data.source_id = L"TRX1";
+  data.sensors[0] = 2;
+  data.sensors[2] = 3;
+  fed.feed(types::tfi1, data);
+  s_test::s_recording_surface surface(640, 480);
+  fed.panel.draw(&surface);
+  EXPECT_THAT(surface.lines({s_test::e_surface_op::fill_gradient_rect, s_test::e_surface_op::draw_rect}),
+              ElementsAre("fill_gradient_rect(rect 164 5 30 30, rgba 0 100 0 255, rgba 0 100 0 255)",
+                          "draw_rect(rect 164 5 30 30, rgba 255 255 255 255, 1, false)",
+                          "fill_gradient_rect(rect 131 5 30 30, rgba 0 100 0 255, rgba 150 29 29 255)",
+                          "draw_rect(rect 131 5 30 30, rgba 255 255 255 255, 1, false)"));
+  fed.ctrl.s_message_dlgt.invoke(message(13, L"TRX1"));
+  surface.forget();
+  fed.panel.draw(&surface);
+  EXPECT_THAT(surface.lines({s_test::e_surface_op::fill_gradient_rect, s_test::e_surface_op::draw_rect}),
+              ElementsAre("draw_rect(rect 164 5 30 30, rgba 255 255 255 255, 1, false)",
+                          "draw_rect(rect 131 5 30 30, rgba 255 255 255 255, 1, false)"))
+      << "a loss empties the states";
+}
+
+TEST(panelset_one_value_panel, a_drag_on_a_connected_panel_moves_the_main_window) {
+  s_gui_sounder_delegates snd;
+  s_gui_ctrl_delegates ctrl;
+  s_test::s_hub_recorder events(snd, ctrl);
+  i_gui_title_panel* title = create_title_panel();
+  i_gui_speed_panel* speed = create_speed_panel();
+  for (i_gui_window* panel : std::initializer_list<i_gui_window*>{title, speed}) {
+    panel->set_size(100, 30);
+    const s_point p{10, 10};
+    EXPECT_FALSE(panel->on_lbutton_down(&p, mk_lbutton)) << "not connected: not handled";
+    EXPECT_FALSE(panel->on_lbutton_up(&p, 0));
+    EXPECT_TRUE(events.take().empty());
+  }
+  title->connect_delegates(&snd, &ctrl);
+  speed->connect_delegates(&snd, &ctrl);
+  for (i_gui_window* panel : std::initializer_list<i_gui_window*>{title, speed}) {
+    const s_point p{10, 10};
+    EXPECT_TRUE(panel->on_lbutton_down(&p, mk_lbutton));
+    EXPECT_TRUE(panel->on_lbutton_up(&p, 0));
+    EXPECT_THAT(events.take(), ElementsAre("movemainwnd(1)", "movemainwnd(0)"));
+  }
+  title->disconnect_delegates(&snd, &ctrl);
+  speed->disconnect_delegates(&snd, &ctrl);
+  const s_point p{10, 10};
+  EXPECT_FALSE(title->on_lbutton_down(&p, mk_lbutton));
+  EXPECT_TRUE(events.take().empty());
+  title->i_ref::release();
+  speed->i_ref::release();
+}
+
+TEST(panelset_one_value_panel, the_title_label_fills_the_client_area) {
+  i_gui_title_panel* created = create_title_panel();
+  auto& title = dynamic_cast<s_gui_title_panel&>(*created);
+  title.set_text(L"KVR-700F");
+  title.set_size(120, 30);
+  EXPECT_EQ(title.label().get_width(), 118);
+  EXPECT_EQ(title.label().get_height(), 28);
+  EXPECT_EQ(utf8(title.label().text()), "KVR-700F");
+  s_gui_ctrl_delegates ctrl;
+  title.connect_delegates(nullptr, &ctrl);
+  ctrl.s_player_enable_dlgt.invoke(true);
+  EXPECT_EQ(title.skip_count(), 3);
+  EXPECT_EQ(utf8(title.label().text()), "KVR-700F") << "the switch leaves the title";
+  title.disconnect_delegates(nullptr, nullptr);
+  created->i_ref::release();
+}
+
+// The channel handler writes the device id on the UI thread while the
+// dispatcher filters by it.
+TEST(panelset_one_value_panel, channels_switch_while_packets_arrive) {
+  s_fed_panel<s_gui_depth_trawl_panel> fed;
+  s_test::s_fake_echo_channel first(L"TRX1-with-a-long-name-past-small-strings", 0), second(L"TRX2", 0);
+  std::atomic<bool> done{false};
+  std::thread dispatcher([&] {
+    for (int i = 0; i < 3000; ++i)
+      fed.feed(types::tds1, trawl_depth(i % 2 ? L"TRX2" : L"TRX1-with-a-long-name-past-small-strings", i));
+    done = true;
+  });
+  s_test::s_recording_surface surface(640, 480);
+  while (!done) {
+    fed.snd.s_activate_channel_dlgt.invoke(&first);
+    fed.panel.paint(&surface);
+    fed.snd.s_activate_channel_dlgt.invoke(&second);
+    surface.forget();
+  }
+  dispatcher.join();
+  EXPECT_EQ(utf8(fed.panel.channel_device()), "TRX2");
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+// The sounder panel: one frequency panel per configured channel with its
+// tab, the user tab, equal widths, what it passes to its panels, the
+// texture pool across a rebuild, and the tab events.
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "language/english/s_english_lang.h"
+#include "panelset/echogram/s_gui_sounder_freq_panel.h"
+#include "panelset/echogram/s_gui_trawl_freq_panel.h"
+#include "panelset/panels/s_gui_sounder_panel.h"
+#include "panelset/tests/echogram/freq_panel_fixture.h"
+#include "platform/utf16.h"
+#include "tests/support/fixed_font.h"
+
+using namespace s_core;
+using namespace s_core::s_gui;
+using testing::ElementsAre;
+
+namespace {
+
+std::string utf8(const std::wstring& text) {
+  return s_platform::to_utf8(text);
+}
+
+class panelset_sounder_panel : public ::testing::Test {
+protected:
+  panelset_sounder_panel() { panel.update_texts(&english); }
+  ~panelset_sounder_panel() override {
+    panel.unsubscribe_packets(store.get());
+    panel.disconnect_delegates(&snd, &ctrl);
+  }
+  void add(const wchar_t* device, int channel, unsigned hz, int kind, int row, bool user = false) {
+    const s_freq_panel_place place{row, 0, uint8_t(user)};
+    panel.add_frequency_panel(device, channel, hz, kind, &place);
+  }
+  std::vector<std::string> tabs() {
+    std::vector<std::string> out;
+    for (const s_tab_entry& tab : panel.tabs())
+      out.push_back(utf8(tab.name) + " " + utf8(tab.caption));
+    return out;
+  }
+  i_gui_frequency_panel* at(size_t i) { return panel.panels().at(i).panel; }
+
+  s_resources::s_english_lang english;
+  s_test::s_fake_textures textures;
+  s_test::s_kept_search search;
+  s_gui_sounder_delegates snd;
+  s_gui_ctrl_delegates ctrl;
+  s_test::s_store_ptr store{s_proto::create_storage_packets()};
+  s_gui_sounder_panel panel{textures.factory(), search.factory()};
+};
+
+TEST_F(panelset_sounder_panel, each_channel_gets_a_panel_of_its_kind_and_a_tab) {
+  add(L"A", 0, 38000, freq_panel_sounder, 0);
+  add(L"A", 1, 200000, freq_panel_sounder, 1);
+  add(L"B", 0, 50000, freq_panel_trawl_down, 2);
+  add(L"B", 1, 50000, freq_panel_trawl_up, 3); // the same tab name as the one before
+  add(L"", 0, 0, 0, 0);
+  EXPECT_THAT(tabs(), ElementsAre("38_A 38 kHz", "200_A 200 kHz", "50_B TS", "tab_user_panel User panel"))
+      << "a tab name twice keeps the first tab";
+  ASSERT_EQ(panel.panels().size(), 4u);
+  EXPECT_NE(dynamic_cast<s_gui_sounder_freq_panel*>(at(0)), nullptr);
+  auto* down = dynamic_cast<s_gui_trawl_freq_panel*>(at(2));
+  auto* up = dynamic_cast<s_gui_trawl_freq_panel*>(at(3));
+  ASSERT_NE(down, nullptr);
+  ASSERT_NE(up, nullptr);
+  EXPECT_EQ(down->trawl_mode(), int(s_sounder::e_trawl_mode::lower));
+  EXPECT_EQ(up->trawl_mode(), int(s_sounder::e_trawl_mode::upper));
+  EXPECT_TRUE(panel.panels()[1].channel->is_equal(L"A", 1));
+  EXPECT_EQ(panel.content()->ref_count(), 2) << "the panel's and the tab control's";
+  for (const auto& entry : panel.panels())
+    EXPECT_EQ(entry.panel->ref_count(), 2) << "the list's and the manager's";
+
+  panel.set_size(1000, 400);
+  EXPECT_EQ(at(0)->get_width(), at(1)->get_width()) << "equal shares";
+  EXPECT_NEAR(at(0)->get_width(), 1000 / 4, 8);
+}
+
+TEST_F(panelset_sounder_panel, a_palette_for_one_channel_reaches_only_its_panel) {
+  add(L"A", 0, 38000, freq_panel_sounder, 0);
+  add(L"A", 1, 200000, freq_panel_sounder, 1);
+  auto pixels = [&](size_t i) {
+    const uint8_t* p = dynamic_cast<s_gui_sounder_freq_panel&>(*at(i)).main_view()->palette_bar()->pixels();
+    return std::vector<uint8_t>(p, p + 2 * 128 * 4);
+  };
+  panel.set_palette(nullptr, "black_theme");
+  const auto before0 = pixels(0), before1 = pixels(1);
+  EXPECT_EQ(before0, before1);
+  const s_id_trn_channel nobody(L"C", 0), second(L"A", 1);
+  panel.set_palette(&nobody, "white_theme");
+  EXPECT_EQ(pixels(0), before0);
+  EXPECT_EQ(pixels(1), before1);
+  panel.set_palette(&second, "white_theme");
+  EXPECT_EQ(pixels(0), before0);
+  EXPECT_NE(pixels(1), before1);
+}
+
+TEST_F(panelset_sounder_panel, a_rebuilt_screen_reuses_the_pooled_textures) {
+  add(L"A", 0, 38000, freq_panel_sounder, 0);
+  add(L"A", 1, 200000, freq_panel_sounder, 1);
+  const size_t pooled = panel.pool().size();
+  EXPECT_GT(pooled, 0u);
+  panel.remove_all_frequency_panels();
+  EXPECT_TRUE(panel.tabs().empty());
+  EXPECT_TRUE(panel.panels().empty());
+  EXPECT_EQ(panel.pool().size(), pooled) << "kept";
+  add(L"B", 0, 50000, freq_panel_sounder, 0);
+  add(L"B", 1, 200000, freq_panel_sounder, 1);
+  EXPECT_EQ(panel.pool().size(), pooled) << "no new holder";
+}
+
+TEST_F(panelset_sounder_panel, tabs_show_their_panel_and_announce_the_switch) {
+  add(L"A", 0, 38000, freq_panel_sounder, 0, true);
+  add(L"A", 1, 200000, freq_panel_sounder, 1, true);
+  add(L"B", 0, 50000, freq_panel_trawl_down, 2, false);
+  add(L"", 0, 0, 0, 0);
+  panel.set_size(900, 400);
+  panel.connect_delegates(&snd, &ctrl);
+  panel.subscribe_packets(store.get());
+  s_test::s_hub_recorder events(snd, ctrl);
+  panel.select_tab_index(2);
+  EXPECT_THAT(events.take_matching("vactive_tab_num"), ElementsAre("vactive_tab_num(2, 0)"));
+  EXPECT_TRUE(at(2)->is_visible());
+  EXPECT_FALSE(at(0)->is_visible()) << "left by its tab";
+  panel.select_tab_index(3);
+  EXPECT_TRUE(at(0)->is_visible());
+  EXPECT_TRUE(at(1)->is_visible());
+  EXPECT_FALSE(at(2)->is_visible());
+  panel.select_tab_index(9); // no such tab
+  EXPECT_TRUE(events.take_matching("vactive_tab_num").size() == 1);
+}
+
+TEST_F(panelset_sounder_panel, fonts_colours_and_texts_reach_panels_added_before_and_after) {
+  s_test::s_fake_bitmap* atlas = new s_test::s_fake_bitmap(64, 64);
+  s_graph::i_font* font = s_test::create_fixed_font(L"0123456789 kHzmTSUp", 8, 12, atlas);
+  add(L"A", 0, 38000, freq_panel_sounder, 0);
+  panel.set_font(font);
+  panel.set_big_font(font);
+  panel.set_depth_font(font);
+  const int held = font->ref_count();
+  add(L"A", 1, 200000, freq_panel_sounder, 1);
+  EXPECT_GT(font->ref_count(), held) << "the later panel took the fonts";
+  s_test::s_panel_language russian_like;
+  russian_like.texts["kHz"] = L"kc";
+  russian_like.texts["tab_user_panel"] = L"U";
+  panel.update_texts(&russian_like);
+  EXPECT_EQ(utf8(panel.tabs()[1].caption), "200 kc");
+  panel.update_texts(&english); // the panel lets the local language go
+  panel.remove_all_frequency_panels();
+  font->release();
+  atlas->release();
+}
+
+} // namespace
