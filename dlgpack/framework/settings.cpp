@@ -1,5 +1,7 @@
 #include "dlgpack/framework/settings.h"
 
+#include <algorithm>
+
 #include "dlgpack/framework/texts.h"
 #include "shared/control_delegates.h"
 
@@ -14,6 +16,7 @@ void CSettings::init() {
   if (m_ctrl)
     for (auto& page : m_pages)
       page->connect_delegates(m_sounder, m_ctrl);
+  place_pages();
   if (complete && !m_pages.empty()) {
     m_current = m_pages.front().get();
     m_current->view()->show_window(true);
@@ -31,10 +34,21 @@ bool CSettings::add_page(std::unique_ptr<CBaseDlg> page) {
     return false;
   }
   ++m_tab_count;
-  const s_dialogs::s_rect tab = view()->tab_rect(id_tabs, index);
-  page->view()->move_window(4, tab.y + (tab.y + tab.height));
   m_pages.push_back(std::move(page));
   return true;
+}
+
+void CSettings::place_pages() {
+  if (!view() || m_pages.empty())
+    return;
+  int bottom = 0;
+  for (int i = 0; i < m_tab_count; ++i) {
+    const s_dialogs::s_rect tab = view()->tab_rect(id_tabs, i);
+    bottom = std::max(bottom, tab.y + tab.height);
+  }
+  const int y = view()->tab_rect(id_tabs, 0).y + bottom;
+  for (auto& page : m_pages)
+    page->view()->move_window(page_x, y);
 }
 
 void CSettings::destroy() {
@@ -95,6 +109,7 @@ void CSettings::update_texts(i_language* language) {
     m_pages[i]->update_texts(language);
     view()->set_tab_text(id_tabs, int(i), text_of(language, m_pages[i]->title_key()));
   }
+  place_pages();
   view()->set_title(text_of(language, caption_key));
 }
 

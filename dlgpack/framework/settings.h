@@ -13,8 +13,8 @@ namespace s_core::s_dlgpack {
 // The settings panel: the pages of the registry as tabs of one tab control
 // (7095) that fills the panel and scrolls inside it (s_settings_scroll).
 // The pages are made in tab order when the window is made, each as a child
-// of the tab control just below its tab, and destroyed with the window; a
-// page that cannot be made, or whose tab cannot be inserted, ends the
+// of the tab control below its rows of tabs, and destroyed with the window;
+// a page that cannot be made, or whose tab cannot be inserted, ends the
 // making there and leaves no page shown. Once all are in, the first page
 // is shown. The panel's operations reach every page in tab order; pages
 // made or destroyed while the panel is connected are connected and
@@ -24,6 +24,8 @@ public:
   static constexpr int template_id = 7010;
   static constexpr int id_tabs = 7095;
   static constexpr char caption_key[] = "loc_settings";
+  // Pages stand this far from the tab control's left and right edges.
+  static constexpr int page_x = 4;
 
   // The context is copied to every page made.
   void set_context(const s_page_context& context) { m_context = context; }
@@ -37,6 +39,10 @@ public:
   void on_close_command() override;
   // A tab selected by the operator.
   void on_command(int id) override;
+  // Every page below every row of tabs, as the rows are now (the tabs
+  // wrap to more rows as their texts grow or the panel narrows): the gap
+  // under the last row is the one above the first.
+  void place_pages();
 
   s_settings_scroll& scrolling() { return m_scroll; }
   // The pages made, in tab order, and the one shown (null: none).

@@ -4,10 +4,14 @@
 
 namespace s_core::s_dlgpack {
 
+void s_settings_scroll::set_needed(int bottom) {
+  m_needed = std::max(bottom, content_height);
+}
+
 void s_settings_scroll::resize(int client_height) {
   m_position = 0;
-  m_bar = client_height <= content_height - 1;
-  m_range = m_bar ? content_height - client_height : 0;
+  m_bar = client_height <= m_needed - 1;
+  m_range = m_bar ? m_needed - client_height : 0;
 }
 
 int s_settings_scroll::scroll(e_step step, int reported) {

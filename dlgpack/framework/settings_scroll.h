@@ -3,13 +3,19 @@
 namespace s_core::s_dlgpack {
 
 // How the settings panel scrolls its tab control: the pages need 521
-// pixels of height; a panel that gives them more shows no scroll bar, a
-// lower one a bar from 0 to 521 - height. The tab control stands at
-// (0, -position).
+// pixels of height, or more when rows of tabs push the lowest page's
+// bottom further (needed()); a panel that gives them that shows no scroll
+// bar, a lower one a bar from 0 to needed - height. The tab control stands
+// at (0, -position).
 class s_settings_scroll {
 public:
   static constexpr int content_height = 521;
   static constexpr int page_step = 10;
+
+  // The lowest page's bottom in the tab control; less counts as 521. It
+  // holds from the next resize.
+  void set_needed(int bottom);
+  int needed() const { return m_needed; }
 
   enum e_step { line_up, line_down, page_up, page_down, thumb, top, bottom };
 
@@ -25,6 +31,7 @@ public:
   int position() const { return m_position; }
 
 private:
+  int m_needed = content_height;
   bool m_bar = false;
   int m_range = 0;
   int m_position = 0;

@@ -111,6 +111,12 @@ public:
     m_hand_over.deliver([this, enabled] { player_enable_changed(enabled); });
   }
 
+  // Every transceiver of the active set, by device id.
+  template <class F> void for_each_entry(F&& visit) {
+    for (auto& [id, entry] : *m_active)
+      visit(id, *entry);
+  }
+
   const std::wstring& current_id() const { return m_current; }
   s_gui_sounder_delegates* sounder_bundle() const { return m_sounder; }
   s_gui_ctrl_delegates* ctrl_bundle() const { return m_ctrl; }
@@ -123,6 +129,30 @@ protected:
   void detach_tabs() {
     m_hand_over.detach();
     m_view = nullptr;
+  }
+
+  // The hooks again for the current transceiver, as the page changed what
+  // it keeps of it; nothing without one.
+  void refresh_current() {
+    const auto it = m_active->find(m_current);
+    if (it == m_active->end())
+      return;
+    const s_data::s_cfg_sounder_struct& cfg = it->second->cfg;
+    T* props = it->second->props.get();
+    if (cfg.hf_channel_kind != 0)
+      show_hf(cfg.hf_frequency, props);
+    else
+      hide_hf();
+    if (cfg.lf_channel_kind == 0) {
+      hide_trawl();
+      hide_lf();
+    } else if (cfg.trawl_type != 0) {
+      hide_lf();
+      show_trawl(cfg.trawl_type, props);
+    } else {
+      hide_trawl();
+      show_lf(cfg.lf_frequency, props);
+    }
   }
 
   // The page's hooks.
@@ -192,28 +222,6 @@ private:
         m_view->insert_tab(id_tabs, m_view->tab_count(id_tabs), serial_label(serial), intptr_t(serial));
     if (index == 0)
       select_by_serial(uint32_t(m_view->tab_data(id_tabs, m_view->selection(id_tabs))));
-  }
-
-  void refresh_current() {
-    const auto it = m_active->find(m_current);
-    if (it == m_active->end())
-      return;
-    const s_data::s_cfg_sounder_struct& cfg = it->second->cfg;
-    T* props = it->second->props.get();
-    if (cfg.hf_channel_kind != 0)
-      show_hf(cfg.hf_frequency, props);
-    else
-      hide_hf();
-    if (cfg.lf_channel_kind == 0) {
-      hide_trawl();
-      hide_lf();
-    } else if (cfg.trawl_type != 0) {
-      hide_lf();
-      show_trawl(cfg.trawl_type, props);
-    } else {
-      hide_trawl();
-      show_lf(cfg.lf_frequency, props);
-    }
   }
 
   // Posted work runs only while the page's window is there.

@@ -16,8 +16,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <thread>
 
 #include "dlgpack/tests/fakes.h"
+#include "dlgpack/tests/transceivers.h"
 #include "platform/dynlib.h"
 #include "platform/utf16.h"
 #include "shared/control_delegates.h"
@@ -114,16 +117,21 @@ protected:
     pump(150);
   }
 
-  // Clicks along the settings panel's row of tabs until the page made from
+  // The settings page made from `template_id`: a child of the tab control,
+  // as its id may also name a control of another page.
+  wxWindow* settings_page(int template_id) {
+    wxWindow* tabs = frame->FindWindow(7095);
+    for (wxWindow* child : tabs ? tabs->GetChildren() : wxWindowList())
+      if (child->GetId() == template_id)
+        return child;
+    return nullptr;
+  }
+
+  // Clicks along the settings panel's rows of tabs until the page made from
   // `template_id` shows; false when none brings it.
   bool select_page(int template_id) {
     wxWindow* tabs = frame->FindWindow(7095);
-    // The page is a child of the tab control; its id may also name a control
-    // of another page.
-    wxWindow* page = nullptr;
-    for (wxWindow* child : tabs ? tabs->GetChildren() : wxWindowList())
-      if (child->GetId() == template_id)
-        page = child;
+    wxWindow* page = settings_page(template_id);
     // The tabs may take more than one row.
     for (int y = 10; tabs && page && !page->IsShown() && y < 90; y += 20)
       for (int x = 4; !page->IsShown() && x < tabs->GetClientSize().x; x += 8) {
@@ -259,6 +267,17 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
     picture("dlgpack-transceiver.png");
   }
 
+  // The bottom-search page of the same two transceivers, their settings
+  // as events from a profile set them.
+  {
+    const s_gui::s_id_trn_channel high(L"KTR1", 1), low(L"KTR1", 0);
+    sounder.s_set_type_search_ground_dlgt.invoke(&high, s_sounder::e_type_search::by_level, -20);
+    sounder.s_set_depth_out_channel_dlgt.invoke(&low, 1);
+    ASSERT_TRUE(select_page(7013));
+    EXPECT_EQ(settings_page(7013)->FindWindow(7099)->GetChildren().size(), 2u); // the two channels
+    picture("dlgpack-ground.png");
+  }
+
   ASSERT_TRUE(select_page(7018));
   picture("dlgpack-velocity.png");
   ctrl.s_set_player_speed_dlgt.invoke(250);
@@ -304,7 +323,8 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
   play->load(L"/data/EchoData/", &main);
   play->fill_from_player(&player);
   dock(play, 300);
-  auto* records = dynamic_cast<wxListCtrl*>(frame->FindWindow(7014));
+  // Its list, not the bottom-search page's channel panel of the same number.
+  auto* records = dynamic_cast<wxListCtrl*>(frame->FindWindow(7002)->FindWindow(7014));
   ASSERT_NE(records, nullptr);
   EXPECT_EQ(records->GetItemCount(), 2);
   EXPECT_EQ(records->GetItemText(0, 1), "25-03-2026 (14:05:09)");
@@ -353,6 +373,76 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
   EXPECT_TRUE(frame->GetChildren().empty());
   look->release();
   language->release();
+  module.close();
+}
+
+// Every tab of the settings panel, in English and in Russian, clicked where
+// the operator sees it (no page over it) shows its page alone, and every
+// page fits the tab control's height.
+TEST_F(library, every_settings_tab_can_be_clicked_and_every_page_fits) {
+  ASSERT_TRUE(module.open(s_platform::from_utf8(KVR_DLGPACK_FILE))) << s_platform::to_utf8(module.error());
+  auto create_settings = entry<s_gui::create_settings_panel_fn>("create_settings_panel");
+  auto update_texts = entry<s_gui::update_texts_windows_fn>("update_texts_windows");
+  auto destroy = entry<s_gui::destroy_windows_fn>("destroy_windows");
+  ASSERT_FALSE(HasFailure());
+  s_gui::i_gui_os_window_panel* settings = create_settings(to_native_window(frame), false);
+  ASSERT_NE(settings, nullptr);
+  panels = {settings};
+  // A second child, so that the frame does not stretch the panel over it.
+  new wxPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(10, 10));
+  s_test::s_fake_main main;
+  settings->load(L"/program/bin/", &main);
+
+  for (const char* pack : {"english", "russian"}) {
+    SCOPED_TRACE(pack);
+    s_platform::s_dynlib texts;
+    ASSERT_TRUE(texts.open(s_platform::from_utf8(KVR_BIN_DIR) + L"/language/" + s_platform::from_utf8(pack) +
+                           L".lng"));
+    s_resources::i_language* language =
+        texts.function<s_resources::create_language_object_fn>("create_language_object")();
+    ASSERT_NE(language, nullptr);
+    update_texts(language);
+    dock(settings);
+
+    wxWindow* tabs = frame->FindWindow(7095);
+    ASSERT_NE(tabs, nullptr);
+    std::vector<wxWindow*> pages;
+    for (wxWindow* page : tabs->GetChildren())
+      pages.push_back(page);
+    ASSERT_GE(pages.size(), 8u);
+    // The heights at which a click shows each page: a tab's whole height,
+    // at least its text's, when nothing covers it.
+    const int top = pages.front()->GetPosition().y;
+    std::vector<std::set<int>> reached(pages.size());
+    for (int y = 0; y < top; ++y)
+      for (int x = 1; x < tabs->GetClientSize().x; x += 6) {
+        const wxPoint at(x, y);
+        if (wxFindWindowAtPoint(tabs->ClientToScreen(at)) != tabs)
+          continue; // a page over the tabs
+        wxMouseEvent down(wxEVT_LEFT_DOWN);
+        down.SetPosition(at);
+        down.SetEventObject(tabs);
+        tabs->GetEventHandler()->ProcessEvent(down);
+        size_t shown = 0;
+        for (size_t i = 0; i < pages.size(); ++i)
+          if (pages[i]->IsShown()) {
+            reached[i].insert(y);
+            ++shown;
+          }
+        EXPECT_LE(shown, 1u) << x << "," << y;
+      }
+    for (size_t i = 0; i < pages.size(); ++i) {
+      EXPECT_GE(int(reached[i].size()), tabs->GetCharHeight()) << "page " << pages[i]->GetId();
+      EXPECT_EQ(pages[i]->GetPosition().y, top) << "page " << pages[i]->GetId();
+    }
+
+    // Every page within the tab control's height (the bar scrolls to it).
+    for (wxWindow* page : pages)
+      EXPECT_LE(page->GetRect().GetBottom(), tabs->GetClientSize().y) << "page " << page->GetId();
+    language->release();
+  }
+  destroy();
+  pump();
   module.close();
 }
 

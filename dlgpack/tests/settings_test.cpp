@@ -77,7 +77,7 @@ TEST_F(settings_panel, pages_are_made_in_tab_order_below_their_tabs_and_the_firs
   open();
   const std::vector<int> templates = registered_templates();
   const int count = int(templates.size());
-  EXPECT_THAT(templates, testing::IsSupersetOf({7017, 7018, 7020}));
+  EXPECT_THAT(templates, testing::IsSupersetOf({7013, 7015, 7017, 7018, 7020}));
   EXPECT_EQ(templates.back(), 7020); // the about page last
   ASSERT_EQ(panel.pages().size(), templates.size());
   std::vector<int> made;
@@ -90,7 +90,7 @@ TEST_F(settings_panel, pages_are_made_in_tab_order_below_their_tabs_and_the_firs
   for (int i = 0; i < count; ++i) {
     EXPECT_EQ(view[CSettings::id_tabs].tabs[size_t(i)].text, L"temp");
     EXPECT_EQ(view.tab_data(CSettings::id_tabs, i), i + 1);
-    // x 4, y the tab's top + bottom: 0 + 20 in the fake's row of tabs.
+    // x 4, y the tabs' top + bottom: 0 + 20 in the fake's one row of tabs.
     EXPECT_EQ(page_view(size_t(i)).window_x, 4);
     EXPECT_EQ(page_view(size_t(i)).window_y, s_fake_view::tab_height);
   }
@@ -117,6 +117,39 @@ TEST_F(settings_panel, a_page_that_cannot_be_made_ends_the_making_and_none_is_sh
   std::vector<bool> last_only(before, false);
   last_only.back() = true;
   EXPECT_EQ(shown(), last_only);
+}
+
+// Tabs that wrap to more rows push every page below the last row, with the
+// gap above the first row below it too: the pages never cover a tab. The
+// rows change with the tabs' texts and with the panel's width.
+TEST_F(settings_panel, pages_sit_below_every_row_of_tabs) {
+  const auto page_tops = [this] {
+    std::vector<int> tops;
+    for (size_t i = 0; i < panel.pages().size(); ++i)
+      tops.push_back(page_view(i).window_y);
+    return tops;
+  };
+  const auto all_at = [this](int y) { return std::vector<int>(panel.pages().size(), y); };
+  constexpr int h = s_fake_view::tab_height;
+  view.tab_top = 2;
+  view.tabs_per_row = 3;
+  open();
+  const int rows = int(panel.pages().size() + 2) / 3;
+  ASSERT_GE(rows, 2);
+  EXPECT_EQ(page_tops(), all_at(2 + (2 + rows * h)));
+
+  // New texts: the tabs' rows are counted again.
+  view.tabs_per_row = 2;
+  s_test::s_fake_language language;
+  panel.update_texts(&language);
+  const int more_rows = int(panel.pages().size() + 1) / 2;
+  EXPECT_EQ(page_tops(), all_at(2 + (2 + more_rows * h)));
+  // A wider panel: one row.
+  view.tabs_per_row = 0;
+  panel.place_pages();
+  EXPECT_EQ(page_tops(), all_at(2 + (2 + h)));
+  for (size_t i = 0; i < panel.pages().size(); ++i)
+    EXPECT_EQ(page_view(i).window_x, 4);
 }
 
 TEST_F(settings_panel, selecting_a_tab_shows_its_page_alone) {
@@ -221,6 +254,23 @@ TEST(settings_scroll, the_bar_shows_below_521_pixels_and_keeps_within_its_range)
   scroll.scroll(s::page_down, 0);
   scroll.resize(400); // a new size starts at the top
   EXPECT_EQ(scroll.position(), 0);
+}
+
+// Rows of tabs that push the lowest page's bottom past 521 pixels: the bar
+// reaches it; a bottom above 521 still needs 521.
+TEST(settings_scroll, a_page_pushed_lower_by_rows_of_tabs_stays_reachable) {
+  struct s_case {
+    int bottom, client, range;
+  };
+  const s_case cases[] = {{578, 600, 0}, {578, 578, 0}, {578, 577, 1}, {578, 400, 178}, {300, 400, 121}};
+  for (const s_case& c : cases) {
+    s_settings_scroll scroll;
+    scroll.set_needed(c.bottom);
+    scroll.resize(c.client);
+    EXPECT_EQ(scroll.bar_shown(), c.range > 0) << c.bottom << " " << c.client;
+    EXPECT_EQ(scroll.range(), c.range) << c.bottom << " " << c.client;
+    EXPECT_EQ(scroll.scroll(s_settings_scroll::bottom, 0), c.range);
+  }
 }
 
 } // namespace

@@ -37,6 +37,8 @@ public:
       select_by_serial(uint32_t(view()->tab_data(id_tabs, view()->selection(id_tabs))));
   }
 
+  using s_tabs_trn::refresh_current;
+
   std::vector<std::string> hooks;
   // The last three hooks, which decide what the sub-pages show (a new
   // current transceiver is shown when it is selected and again when its
@@ -203,6 +205,33 @@ TEST_F(tab_strip, the_players_transceivers_replace_the_live_ones_while_it_plays)
   EXPECT_EQ(page.find_props(L"B")->channels[1].level, -30);
   EXPECT_FALSE(page.find_entry(L"A")->online);
   EXPECT_EQ(page.find_entry(L"KTR1"), nullptr);
+}
+
+// The page walks the set the strip shows, and asks for the current
+// transceiver again when it changed what it keeps of it.
+TEST_F(tab_strip, the_page_walks_the_active_set_and_refreshes_the_current_one) {
+  const auto walked = [this] {
+    std::vector<std::wstring> ids;
+    page.for_each_entry([&](const std::wstring& id, s_trn_tab_entry<s_prop_ground_search>& entry) {
+      EXPECT_EQ(entry.props.get(), page.find_props(id.c_str()));
+      ids.push_back(id);
+    });
+    return ids;
+  };
+  page.refresh_current(); // none current: no hooks
+  EXPECT_THAT(page.hooks, IsEmpty());
+  announce(transceiver(L"B", 2));
+  announce(transceiver(L"A", 1, 1, 1, 3));
+  EXPECT_THAT(walked(), ElementsAre(L"A", L"B"));
+  page.hooks.clear();
+  page.refresh_current();
+  EXPECT_THAT(page.hooks, ElementsAre("show_hf 200000", "hide_trawl", "show_lf 50000"));
+
+  player(true);
+  announce(transceiver(L"P", 9), true, 1);
+  EXPECT_THAT(walked(), ElementsAre(L"P"));
+  player(false);
+  EXPECT_THAT(walked(), ElementsAre(L"A", L"B"));
 }
 
 TEST_F(tab_strip, announcements_from_other_threads_wait_for_the_ui_thread) {

@@ -11,7 +11,6 @@ namespace s_core::s_dlgpack {
 namespace {
 
 constexpr int caption_padding = 4;
-constexpr int page_inset = 4; // left and right of a page in the tab control
 
 wxColour blend(const wxColour& from, const wxColour& to, int percent) {
   auto mix = [percent](unsigned char a, unsigned char b) {
@@ -65,9 +64,9 @@ private:
 
 s_docked_window::s_docked_window(wxWindow* parent, const s_dialogs::s_xrc_resources& resources,
                                  int template_id, s_dialogs::i_dialog_logic& logic,
-                                 std::function<void()> on_close_box, s_settings_scroll* scrolling)
+                                 std::function<void()> on_close_box, CSettings* settings)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_SIMPLE),
-      m_logic(logic), m_scrolling(scrolling) {
+      m_logic(logic), m_settings(settings), m_scrolling(settings ? &settings->scrolling() : nullptr) {
   Hide();
   m_caption = new s_caption(this, std::move(on_close_box));
   m_body = resources.load_panel(this, template_id);
@@ -134,17 +133,42 @@ void s_docked_window::layout_body() {
 }
 
 // The tab control as wide as the body, as high as the pages need or the
-// body is, moved up by the scroll position; the pages as wide as it.
+// body is, moved up by the scroll position; the pages as wide as it, below
+// its rows of tabs as its width lays them out.
 void s_docked_window::place_tabs() {
   if (!m_tabs)
     return;
   const wxSize body = m_body->GetClientSize();
-  m_tabs->SetSize(0, -m_scrolling->position(), body.x, std::max(body.y, s_settings_scroll::content_height));
+  m_tabs->SetSize(0, -m_scrolling->position(), body.x, std::max(body.y, m_scrolling->needed()));
+  const int width = body.x - 2 * CSettings::page_x;
   for (wxWindow* page : m_tabs->GetChildren()) {
-    page->InvalidateBestSize();
-    const wxSize best = page->GetBestSize();
-    page->SetSize(std::max(best.x, body.x - 2 * page_inset), best.y);
+    page->SetSize(width, page->GetSize().y);
     page->Layout();
+    std::vector<wxWindow*> inside{page};
+    while (!inside.empty()) {
+      wxWindow* w = inside.back();
+      inside.pop_back();
+      w->InvalidateBestSize();
+      for (wxWindow* c : w->GetChildren())
+        inside.push_back(c);
+    }
+    const wxSize best = page->GetBestSize();
+    page->SetSize(std::max(best.x, width), best.y);
+    page->Layout();
+  }
+  m_settings->place_pages();
+  // Rows of tabs may push a page lower than the scrolling allowed for: the
+  // scrolling is set up again for it (once: the same width lays the tabs out
+  // the same way).
+  int bottom = 0;
+  for (wxWindow* page : m_tabs->GetChildren())
+    bottom = std::max(bottom, page->GetRect().GetBottom() + 1);
+  const int needed = m_scrolling->needed();
+  m_scrolling->set_needed(bottom);
+  if (m_scrolling->needed() != needed && !m_placing_again) {
+    m_placing_again = true;
+    layout_body();
+    m_placing_again = false;
   }
 }
 

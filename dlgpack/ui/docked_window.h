@@ -15,21 +15,23 @@ class s_xrc_resources;
 
 namespace s_core::s_dlgpack {
 
+class CSettings;
 class s_settings_scroll;
 
 // The window of one of the library's docked panels, a hidden child of the
 // host's window: a caption with the panel's title (its label) and a close
 // box above the panel's resource, with a view over both for the panel's
 // logic, which is opened when the window has been made. A settings panel
-// (given its scrolling) keeps its tab control 7095 as wide as the panel and
-// as high as the pages need, and scrolls it with a bar of its own. When the
+// (given its logic as `settings`) keeps its tab control 7095 as wide as the
+// panel and as high as the pages need, has its pages placed below the tabs'
+// rows again whenever it is sized, and scrolls it with a bar of its own. When the
 // window goes, by Destroy or with the host's window, the logic is closed
 // first, while the controls are still there.
 class s_docked_window final : public wxPanel {
 public:
   s_docked_window(wxWindow* parent, const s_dialogs::s_xrc_resources& resources, int template_id,
                   s_dialogs::i_dialog_logic& logic, std::function<void()> on_close_box,
-                  s_settings_scroll* scrolling = nullptr);
+                  CSettings* settings = nullptr);
 
   // False when the resource had no such panel (the window is useless).
   bool made() const { return m_body != nullptr; }
@@ -52,7 +54,9 @@ private:
   wxPanel* m_body = nullptr;
   wxScrollBar* m_bar = nullptr;
   wxWindow* m_tabs = nullptr;
+  CSettings* m_settings;
   s_settings_scroll* m_scrolling;
+  bool m_placing_again = false; // within place_tabs' second layout
   std::unique_ptr<s_dialogs::s_wx_dialog_view> m_view;
 };
 

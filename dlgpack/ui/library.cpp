@@ -80,7 +80,7 @@ bool s_library::create(e_panel panel, wxWindow* parent, bool embedded) {
     settings.set_context({embedded, &runner(), s_rigtune::factory_password_setting()});
   auto* window = new s_docked_window(
       parent, resources(), templates[panel], logic(panel), [this, panel] { on_close_box(panel); },
-      panel == panel_settings ? &settings.scrolling() : nullptr);
+      panel == panel_settings ? &settings : nullptr);
   if (!window->made()) {
     window->Destroy();
     return false;

@@ -58,9 +58,12 @@ public:
     };
     std::vector<s_tab> tabs;
   };
-  // A tab's rectangle: tabs of this size side by side in one row.
+  // A tab's rectangle: tabs of this size side by side, from tab_top down,
+  // in rows of tabs_per_row (0: all in one row).
   static constexpr int tab_width = 60;
   static constexpr int tab_height = 20;
+  int tab_top = 0;
+  int tabs_per_row = 0;
   struct s_child {
     std::unique_ptr<s_fake_view> view;
     int template_id = 0;
@@ -272,7 +275,9 @@ public:
   s_rect tab_rect(int id, int index) override {
     if (index < 0 || index >= tab_count(id))
       return {};
-    return {index * tab_width, 0, tab_width, tab_height};
+    const int row = tabs_per_row > 0 ? index / tabs_per_row : 0;
+    const int column = tabs_per_row > 0 ? index % tabs_per_row : index;
+    return {column * tab_width, tab_top + row * tab_height, tab_width, tab_height};
   }
   t_octets address(int id) override { return m_controls[id].address; }
   void set_address(int id, const t_octets& octets) override { m_controls[id].address = octets; }
