@@ -12,6 +12,7 @@
 using namespace s_core;
 using namespace s_core::s_dlgpack;
 using s_core::s_sounder::e_type_search;
+using s_core::s_test::channel_name;
 using s_core::s_test::s_fake_view;
 using s_core::s_test::transceiver;
 using testing::ElementsAre;
@@ -19,24 +20,21 @@ using testing::IsEmpty;
 
 namespace {
 
-using sub = CSubGroundDlg;
+using ground_sub_dlg = CSubGroundDlg;
 using channel_t = const s_gui::i_id_trn_channel*;
 
-std::string name(channel_t channel) {
-  return s_platform::to_utf8(channel->get_device_id()) + "/" + std::to_string(channel->get_channel());
-}
-
 // Every bottom-search event of the sounder bundle, as text.
-struct s_journal {
+struct s_ground_journal {
   std::vector<std::string> events;
   void depth_out(channel_t channel, unsigned char value) {
-    events.push_back("depth_out " + name(channel) + " " + std::to_string(value));
+    events.push_back("depth_out " + channel_name(channel) + " " + std::to_string(value));
   }
   void enable(channel_t channel, bool on) {
-    events.push_back("enable " + name(channel) + " " + std::to_string(on));
+    events.push_back("enable " + channel_name(channel) + " " + std::to_string(on));
   }
   void type(channel_t channel, e_type_search type, signed char level) {
-    events.push_back("type " + name(channel) + " " + std::to_string(int(type)) + " " + std::to_string(level));
+    events.push_back("type " + channel_name(channel) + " " + std::to_string(int(type)) + " " +
+                     std::to_string(level));
   }
 };
 
@@ -46,9 +44,9 @@ protected:
     page.open(view);
     page.connect_delegates(&sounder, &ctrl);
     // The journal after the page, as the application's handlers are.
-    subscribe(sounder.s_set_depth_out_channel_dlgt, &journal, &s_journal::depth_out);
-    subscribe(sounder.s_enable_search_ground_dlgt, &journal, &s_journal::enable);
-    subscribe(sounder.s_set_type_search_ground_dlgt, &journal, &s_journal::type);
+    subscribe(sounder.s_set_depth_out_channel_dlgt, &journal, &s_ground_journal::depth_out);
+    subscribe(sounder.s_enable_search_ground_dlgt, &journal, &s_ground_journal::enable);
+    subscribe(sounder.s_set_type_search_ground_dlgt, &journal, &s_ground_journal::type);
     page.update_texts(&language);
     hf = view.children.at(0).view.get();
     lf = view.children.at(1).view.get();
@@ -84,7 +82,7 @@ protected:
   s_fake_view view{&page};
   s_gui::s_gui_sounder_delegates sounder;
   s_gui::s_gui_ctrl_delegates ctrl;
-  s_journal journal;
+  s_ground_journal journal;
   s_test::s_fake_language language;
   s_fake_view* hf = nullptr;
   s_fake_view* lf = nullptr;
@@ -92,7 +90,7 @@ protected:
 
 TEST_F(ground_page, channels_side_by_side_hidden_until_a_transceiver_is_announced) {
   ASSERT_EQ(view.children.size(), 2u);
-  EXPECT_EQ(view.children[0].template_id, sub::template_id);
+  EXPECT_EQ(view.children[0].template_id, ground_sub_dlg::template_id);
   EXPECT_EQ(view.children[0].parent_id, CGroundDlg::id_tabs);
   EXPECT_EQ(hf->window_x, 3);
   EXPECT_EQ(hf->window_y, 25);
@@ -102,21 +100,22 @@ TEST_F(ground_page, channels_side_by_side_hidden_until_a_transceiver_is_announce
   EXPECT_EQ(lf->window_height, 236);
   EXPECT_FALSE(hf->window_visible);
   EXPECT_FALSE(lf->window_visible);
-  EXPECT_THAT((*hf)[sub::id_type].items, ElementsAre(L"T:loc_search_adaptive", L"T:loc_search_by_level"));
-  EXPECT_EQ((*hf)[sub::id_depth_out].text, L"T:loc_enable_calc_ground_out");
+  EXPECT_THAT((*hf)[ground_sub_dlg::id_type].items,
+              ElementsAre(L"T:loc_search_adaptive", L"T:loc_search_by_level"));
+  EXPECT_EQ((*hf)[ground_sub_dlg::id_depth_out].text, L"T:loc_enable_calc_ground_out");
 
   announce(transceiver(L"A", 1));
   EXPECT_TRUE(hf->window_visible);
   EXPECT_TRUE(lf->window_visible);
   for (s_fake_view* channel : {hf, lf}) {
-    EXPECT_TRUE((*channel)[sub::id_enable].checked);
-    EXPECT_FALSE((*channel)[sub::id_depth_out].checked);
-    EXPECT_EQ((*channel)[sub::id_type].selection, 0);
-    EXPECT_EQ((*channel)[sub::id_level].text, L"-12");
-    EXPECT_FALSE((*channel)[sub::id_level_spin].enabled);
+    EXPECT_TRUE((*channel)[ground_sub_dlg::id_enable].checked);
+    EXPECT_FALSE((*channel)[ground_sub_dlg::id_depth_out].checked);
+    EXPECT_EQ((*channel)[ground_sub_dlg::id_type].selection, 0);
+    EXPECT_EQ((*channel)[ground_sub_dlg::id_level].text, L"-12");
+    EXPECT_FALSE((*channel)[ground_sub_dlg::id_level_spin].enabled);
   }
-  EXPECT_EQ((*hf)[sub::id_group].text, L"200 T:kHz");
-  EXPECT_EQ((*lf)[sub::id_group].text, L"50 T:kHz");
+  EXPECT_EQ((*hf)[ground_sub_dlg::id_group].text, L"200 T:kHz");
+  EXPECT_EQ((*lf)[ground_sub_dlg::id_group].text, L"50 T:kHz");
 }
 
 // A trawl channel is captioned with its transducers; a transceiver without
@@ -126,13 +125,13 @@ TEST_F(ground_page, captions_by_channel_kind) {
       {1, L"T:ts_down"}, {2, L"T:ts_down"}, {3, L"T:ts_up"}, {4, L"T:ts_duble"}};
   for (const auto& [trawl_type, caption] : trawls) {
     announce(transceiver(L"A", 1, 1, 1, trawl_type));
-    EXPECT_EQ((*lf)[sub::id_group].text, caption) << trawl_type;
+    EXPECT_EQ((*lf)[ground_sub_dlg::id_group].text, caption) << trawl_type;
     EXPECT_TRUE(lf->window_visible);
   }
   s_data::s_cfg_sounder_struct cfg = transceiver(L"A", 1);
   cfg.lf_frequency = 38000;
   announce(cfg);
-  EXPECT_EQ((*lf)[sub::id_group].text, L"38 T:kHz");
+  EXPECT_EQ((*lf)[ground_sub_dlg::id_group].text, L"38 T:kHz");
   cfg.lf_channel_kind = 0;
   announce(cfg);
   EXPECT_FALSE(lf->window_visible);
@@ -141,7 +140,7 @@ TEST_F(ground_page, captions_by_channel_kind) {
   // New texts caption it at once.
   language.texts["kHz"] = L"kHz";
   page.update_texts(&language);
-  EXPECT_EQ((*hf)[sub::id_group].text, L"200 kHz");
+  EXPECT_EQ((*hf)[ground_sub_dlg::id_group].text, L"200 kHz");
 }
 
 // Each control fires for the channel it shows; the controls change only
@@ -154,24 +153,24 @@ TEST_F(ground_page, controls_fire_for_their_channel) {
     std::string event;
   };
   const s_case cases[] = {
-      {true, [](s_fake_view& v) { v.tick(sub::id_enable, false); }, "enable A/1 0"},
-      {false, [](s_fake_view& v) { v.tick(sub::id_enable, false); }, "enable A/0 0"},
-      {true, [](s_fake_view& v) { v.tick(sub::id_depth_out, true); }, "depth_out A/1 1"},
-      {false, [](s_fake_view& v) { v.choose(sub::id_type, 1); }, "type A/0 1 -12"},
-      {false, [](s_fake_view& v) { v.slide(sub::id_level_spin, -13); }, "type A/0 1 -13"},
-      {false, [](s_fake_view& v) { v.slide(sub::id_level_spin, -12); }, "type A/0 1 -12"},
-      {true, [](s_fake_view& v) { v.tick(sub::id_enable, true); }, "enable A/1 1"},
+      {true, [](s_fake_view& v) { v.tick(ground_sub_dlg::id_enable, false); }, "enable A/1 0"},
+      {false, [](s_fake_view& v) { v.tick(ground_sub_dlg::id_enable, false); }, "enable A/0 0"},
+      {true, [](s_fake_view& v) { v.tick(ground_sub_dlg::id_depth_out, true); }, "depth_out A/1 1"},
+      {false, [](s_fake_view& v) { v.choose(ground_sub_dlg::id_type, 1); }, "type A/0 1 -12"},
+      {false, [](s_fake_view& v) { v.slide(ground_sub_dlg::id_level_spin, -13); }, "type A/0 1 -13"},
+      {false, [](s_fake_view& v) { v.slide(ground_sub_dlg::id_level_spin, -12); }, "type A/0 1 -12"},
+      {true, [](s_fake_view& v) { v.tick(ground_sub_dlg::id_enable, true); }, "enable A/1 1"},
   };
   for (const s_case& c : cases) {
     journal.events.clear();
     c.act(c.high ? *hf : *lf);
     EXPECT_THAT(journal.events, ElementsAre(c.event));
   }
-  EXPECT_EQ((*lf)[sub::id_level].text, L"-12");
-  EXPECT_EQ((*lf)[sub::id_level_spin].value, -12);
-  EXPECT_TRUE((*lf)[sub::id_level_spin].enabled);
-  EXPECT_FALSE((*lf)[sub::id_enable].checked);
-  EXPECT_TRUE((*hf)[sub::id_depth_out].checked);
+  EXPECT_EQ((*lf)[ground_sub_dlg::id_level].text, L"-12");
+  EXPECT_EQ((*lf)[ground_sub_dlg::id_level_spin].value, -12);
+  EXPECT_TRUE((*lf)[ground_sub_dlg::id_level_spin].enabled);
+  EXPECT_FALSE((*lf)[ground_sub_dlg::id_enable].checked);
+  EXPECT_TRUE((*hf)[ground_sub_dlg::id_depth_out].checked);
   EXPECT_EQ(record(L"A", 0).type, e_type_search::by_level);
   EXPECT_EQ(record(L"A", 1).type, e_type_search::adaptive);
 
@@ -179,8 +178,8 @@ TEST_F(ground_page, controls_fire_for_their_channel) {
   // type: nothing is fired and the kept type is shown again.
   journal.events.clear();
   for (int selection : {-1, 2}) {
-    lf->choose(sub::id_type, selection);
-    EXPECT_EQ((*lf)[sub::id_type].selection, 1) << selection;
+    lf->choose(ground_sub_dlg::id_type, selection);
+    EXPECT_EQ((*lf)[ground_sub_dlg::id_type].selection, 1) << selection;
   }
   EXPECT_THAT(journal.events, IsEmpty());
 }
@@ -188,21 +187,21 @@ TEST_F(ground_page, controls_fire_for_their_channel) {
 TEST_F(ground_page, the_level_stays_within_minus_60_and_0) {
   announce(transceiver(L"A", 1));
   type(L"A", 1, e_type_search::by_level, -60);
-  hf->slide(sub::id_level_spin, -61);
-  hf->slide(sub::id_level_spin, -60); // no change
+  hf->slide(ground_sub_dlg::id_level_spin, -61);
+  hf->slide(ground_sub_dlg::id_level_spin, -60); // no change
   type(L"A", 1, e_type_search::by_level, 0);
-  hf->slide(sub::id_level_spin, 1);
+  hf->slide(ground_sub_dlg::id_level_spin, 1);
   EXPECT_THAT(journal.events, ElementsAre("type A/1 1 -60", "type A/1 1 0"));
-  EXPECT_EQ((*hf)[sub::id_level_spin].value, 0);
-  EXPECT_EQ((*hf)[sub::id_level].text, L"0");
-  EXPECT_EQ((*hf)[sub::id_level_spin].low, -60);
-  EXPECT_EQ((*hf)[sub::id_level_spin].high, 0);
+  EXPECT_EQ((*hf)[ground_sub_dlg::id_level_spin].value, 0);
+  EXPECT_EQ((*hf)[ground_sub_dlg::id_level].text, L"0");
+  EXPECT_EQ((*hf)[ground_sub_dlg::id_level_spin].low, -60);
+  EXPECT_EQ((*hf)[ground_sub_dlg::id_level_spin].high, 0);
 
   // Adaptive: the spin is off and the level kept.
-  hf->choose(sub::id_type, 0);
+  hf->choose(ground_sub_dlg::id_type, 0);
   EXPECT_EQ(journal.events.back(), "type A/1 0 0");
-  EXPECT_FALSE((*hf)[sub::id_level_spin].enabled);
-  EXPECT_EQ((*hf)[sub::id_level].text, L"0");
+  EXPECT_FALSE((*hf)[ground_sub_dlg::id_level_spin].enabled);
+  EXPECT_EQ((*hf)[ground_sub_dlg::id_level].text, L"0");
 }
 
 // A profile applied for a transceiver that is not shown is kept for it;
@@ -212,8 +211,8 @@ TEST_F(ground_page, events_from_elsewhere_are_kept_per_transceiver) {
   announce(transceiver(L"B", 2));
   enable(L"B", 1, false);
   type(L"B", 0, e_type_search::by_level, -30);
-  EXPECT_TRUE((*hf)[sub::id_enable].checked);
-  EXPECT_EQ((*lf)[sub::id_level].text, L"-12");
+  EXPECT_TRUE((*hf)[ground_sub_dlg::id_enable].checked);
+  EXPECT_EQ((*lf)[ground_sub_dlg::id_level].text, L"-12");
   enable(L"Z", 1, false);
   enable(L"A", 2, false);
   type(L"A", -1, e_type_search::by_level, -40);
@@ -221,9 +220,9 @@ TEST_F(ground_page, events_from_elsewhere_are_kept_per_transceiver) {
   EXPECT_EQ(record(L"A", 0).level, -12);
 
   select_tab(1);
-  EXPECT_FALSE((*hf)[sub::id_enable].checked);
-  EXPECT_EQ((*lf)[sub::id_level].text, L"-30");
-  EXPECT_EQ((*lf)[sub::id_type].selection, 1);
+  EXPECT_FALSE((*hf)[ground_sub_dlg::id_enable].checked);
+  EXPECT_EQ((*lf)[ground_sub_dlg::id_level].text, L"-30");
+  EXPECT_EQ((*lf)[ground_sub_dlg::id_type].selection, 1);
 }
 
 // Sounder group: every channel but channel 0 of trawl transceivers; trawl
@@ -250,7 +249,7 @@ TEST_F(ground_page, depth_output_stays_unique_within_its_group) {
   EXPECT_TRUE(record(L"B", 1).depth_out);
 
   // The shown transceiver's box follows, and switching off fires nothing else.
-  EXPECT_FALSE((*hf)[sub::id_depth_out].checked);
+  EXPECT_FALSE((*hf)[ground_sub_dlg::id_depth_out].checked);
   journal.events.clear();
   depth_out(L"B", 1, 0);
   depth_out(L"B", 1, 1); // nothing else is on in its group
@@ -260,11 +259,11 @@ TEST_F(ground_page, depth_output_stays_unique_within_its_group) {
 TEST_F(ground_page, nothing_is_fired_once_disconnected) {
   announce(transceiver(L"A", 1));
   page.disconnect_delegates(&sounder, &ctrl);
-  hf->tick(sub::id_enable, false);
-  lf->choose(sub::id_type, 1);
+  hf->tick(ground_sub_dlg::id_enable, false);
+  lf->choose(ground_sub_dlg::id_type, 1);
   EXPECT_THAT(journal.events, IsEmpty());
-  EXPECT_TRUE((*hf)[sub::id_enable].checked);
-  EXPECT_EQ((*lf)[sub::id_type].selection, 0);
+  EXPECT_TRUE((*hf)[ground_sub_dlg::id_enable].checked);
+  EXPECT_EQ((*lf)[ground_sub_dlg::id_type].selection, 0);
   page.connect_delegates(&sounder, &ctrl);
 }
 

@@ -11,6 +11,7 @@
 
 using namespace s_core;
 using namespace s_core::s_dlgpack;
+using s_core::s_test::channel_name;
 using s_core::s_test::s_fake_view;
 using s_core::s_test::transceiver;
 using testing::ElementsAre;
@@ -18,7 +19,7 @@ using testing::IsEmpty;
 
 namespace {
 
-using sub = CSubSensorDlg;
+using sensor_sub_dlg = CSubSensorDlg;
 
 std::string flags_text(const s_catch_sensor_struct& flags) {
   std::string text;
@@ -28,11 +29,10 @@ std::string flags_text(const s_catch_sensor_struct& flags) {
 }
 
 // Every catch-sensor event, as text.
-struct s_journal {
+struct s_sensor_journal {
   std::vector<std::string> events;
   void catches(const s_gui::i_id_trn_channel* channel, s_catch_sensor_struct& flags) {
-    events.push_back(s_platform::to_utf8(channel->get_device_id()) + "/" +
-                     std::to_string(channel->get_channel()) + " " + flags_text(flags));
+    events.push_back(channel_name(channel) + " " + flags_text(flags));
   }
 };
 
@@ -41,7 +41,7 @@ protected:
   sensor_page() {
     page.open(view);
     page.connect_delegates(&sounder, &ctrl);
-    subscribe(sounder.s_show_catch_sensor_dlgt, &journal, &s_journal::catches);
+    subscribe(sounder.s_show_catch_sensor_dlgt, &journal, &s_sensor_journal::catches);
     page.update_texts(&language);
     sensors = view.children.at(0).view.get();
   }
@@ -64,7 +64,7 @@ protected:
   std::string boxes() {
     std::string text;
     for (int n = 0; n < 4; ++n)
-      text += (*sensors)[sub::id_catch_1 + n].checked ? '1' : '0';
+      text += (*sensors)[sensor_sub_dlg::id_catch_1 + n].checked ? '1' : '0';
     return text;
   }
   // Whether every control of the sub-page is shown (1), hidden (0) or
@@ -81,19 +81,19 @@ protected:
   s_fake_view view{&page};
   s_gui::s_gui_sounder_delegates sounder;
   s_gui::s_gui_ctrl_delegates ctrl;
-  s_journal journal;
+  s_sensor_journal journal;
   s_test::s_fake_language language;
   s_fake_view* sensors = nullptr;
 };
 
 TEST_F(sensor_page, the_sensors_show_only_for_a_trawl_transceiver) {
-  EXPECT_EQ(view.children.at(0).template_id, sub::template_id);
+  EXPECT_EQ(view.children.at(0).template_id, sensor_sub_dlg::template_id);
   EXPECT_EQ(sensors->window_x, 3);
   EXPECT_EQ(sensors->window_y, 25);
   EXPECT_EQ(sensors->window_width, 330);
   EXPECT_EQ(sensors->window_height, 270);
-  EXPECT_EQ((*sensors)[sub::id_catch_1 + 3].text, L"T:log_catch_4");
-  EXPECT_EQ((*sensors)[sub::id_depth_label].text, L"T:loc_adjusment_depth_sensor");
+  EXPECT_EQ((*sensors)[sensor_sub_dlg::id_catch_1 + 3].text, L"T:log_catch_4");
+  EXPECT_EQ((*sensors)[sensor_sub_dlg::id_depth_label].text, L"T:loc_adjusment_depth_sensor");
 
   announce(transceiver(L"S", 1));
   announce(transceiver(L"T", 2, 1, 1, 3));
@@ -116,14 +116,14 @@ TEST_F(sensor_page, a_click_fires_the_flags_with_its_sensor_negated) {
   catches(L"T", "1000");
   EXPECT_EQ(boxes(), "1000");
   journal.events.clear();
-  sensors->tick(sub::id_catch_1 + 2, true);
-  sensors->tick(sub::id_catch_1, false);
+  sensors->tick(sensor_sub_dlg::id_catch_1 + 2, true);
+  sensors->tick(sensor_sub_dlg::id_catch_1, false);
   EXPECT_THAT(journal.events, ElementsAre("T/0 1010", "T/0 0010"));
   EXPECT_EQ(boxes(), "0010");
 
   // Without the bundle nothing is fired and the box keeps the stored flag.
   page.disconnect_delegates(&sounder, &ctrl);
-  sensors->tick(sub::id_catch_1 + 1, true);
+  sensors->tick(sensor_sub_dlg::id_catch_1 + 1, true);
   EXPECT_EQ(boxes(), "0010");
   page.connect_delegates(&sounder, &ctrl);
 }

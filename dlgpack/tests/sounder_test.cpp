@@ -15,6 +15,7 @@
 using namespace s_core;
 using namespace s_core::s_dlgpack;
 using namespace s_core::s_sounder;
+using s_core::s_test::channel_name;
 using s_core::s_test::s_fake_view;
 using s_core::s_test::transceiver;
 using testing::ElementsAre;
@@ -27,36 +28,34 @@ using trn_sounder_dlg = CSubTrnSndDlg;
 using trn_trawl_dlg = CSubTrnTrawlDlg;
 using t_channel = const s_gui::i_id_trn_channel*;
 
-std::string name(t_channel channel) {
-  const std::wstring id = channel->get_device_id();
-  return std::string(id.begin(), id.end()) + "/" + std::to_string(channel->get_channel());
-}
-
 // Writes down the events of the sounder bundle the page's controls fire, as
 // text, after the page's own handlers have had them.
-struct s_journal {
+struct s_sounder_journal {
   std::vector<std::string> events;
   void add(const std::string& text) { events.push_back(text); }
-  void tvg(t_channel c, e_tvg_sd_state s) { add("tvg " + name(c) + " " + std::to_string(int(s))); }
-  void power(t_channel c, e_power_state s) { add("power " + name(c) + " " + std::to_string(int(s))); }
-  void fm(t_channel c, e_fm_state s) { add("fm " + name(c) + " " + std::to_string(int(s))); }
-  void add_12db(t_channel c, e_12db_state s) { add("12db " + name(c) + " " + std::to_string(int(s))); }
+  void tvg(t_channel c, e_tvg_sd_state s) { add("tvg " + channel_name(c) + " " + std::to_string(int(s))); }
+  void power(t_channel c, e_power_state s) { add("power " + channel_name(c) + " " + std::to_string(int(s))); }
+  void fm(t_channel c, e_fm_state s) { add("fm " + channel_name(c) + " " + std::to_string(int(s))); }
+  void add_12db(t_channel c, e_12db_state s) {
+    add("12db " + channel_name(c) + " " + std::to_string(int(s)));
+  }
   void gain(t_channel c, unsigned char g, bool a) {
-    add("gain " + name(c) + " " + std::to_string(g) + (a ? " auto" : ""));
+    add("gain " + channel_name(c) + " " + std::to_string(g) + (a ? " auto" : ""));
   }
   void tvg_trawl(t_channel c, bool up, e_tvg_tr_state s) {
-    add("tvg_trawl " + name(c) + (up ? " up " : " down ") + std::to_string(int(s)));
+    add("tvg_trawl " + channel_name(c) + (up ? " up " : " down ") + std::to_string(int(s)));
   }
   void gain_trawl(t_channel c, bool up, e_gain_trawl_state s) {
-    add("gain_trawl " + name(c) + (up ? " up " : " down ") + std::to_string(int(s)));
+    add("gain_trawl " + channel_name(c) + (up ? " up " : " down ") + std::to_string(int(s)));
   }
-  void mode(t_channel c, e_trawl_mode m) { add("mode " + name(c) + " " + std::to_string(int(m))); }
+  void mode(t_channel c, e_trawl_mode m) { add("mode " + channel_name(c) + " " + std::to_string(int(m))); }
   void offset(int value) { add("offset " + std::to_string(value)); }
   void sync(unsigned char on) { add("sync " + std::to_string(on)); }
 };
 
-template <class H, class... A> void listen(H& hub, s_journal& journal, void (s_journal::*member)(A...)) {
-  hub.add(new tpl_s_methode_delegate_object<s_journal, A...>(&journal, member));
+template <class H, class... A>
+void listen(H& hub, s_sounder_journal& journal, void (s_sounder_journal::*member)(A...)) {
+  hub.add(new tpl_s_methode_delegate_object<s_sounder_journal, A...>(&journal, member));
 }
 
 class sounder_page : public testing::Test {
@@ -64,16 +63,16 @@ protected:
   sounder_page() {
     page.open(view);
     page.connect_delegates(&sounder, &ctrl);
-    listen(sounder.s_set_tvg_dlgt, journal, &s_journal::tvg);
-    listen(sounder.s_set_power_dlgt, journal, &s_journal::power);
-    listen(sounder.s_set_fm_dlgt, journal, &s_journal::fm);
-    listen(sounder.s_set_12db_dlgt, journal, &s_journal::add_12db);
-    listen(sounder.s_set_gain_dlgt, journal, &s_journal::gain);
-    listen(sounder.s_set_tvg_trawl_dlgt, journal, &s_journal::tvg_trawl);
-    listen(sounder.s_set_gain_trawl_dlgt, journal, &s_journal::gain_trawl);
-    listen(sounder.s_set_trawl_mode_dlgt, journal, &s_journal::mode);
-    listen(sounder.s_set_dlt_pingrate_dlgt, journal, &s_journal::offset);
-    listen(sounder.s_external_sync_enable_dlgt, journal, &s_journal::sync);
+    listen(sounder.s_set_tvg_dlgt, journal, &s_sounder_journal::tvg);
+    listen(sounder.s_set_power_dlgt, journal, &s_sounder_journal::power);
+    listen(sounder.s_set_fm_dlgt, journal, &s_sounder_journal::fm);
+    listen(sounder.s_set_12db_dlgt, journal, &s_sounder_journal::add_12db);
+    listen(sounder.s_set_gain_dlgt, journal, &s_sounder_journal::gain);
+    listen(sounder.s_set_tvg_trawl_dlgt, journal, &s_sounder_journal::tvg_trawl);
+    listen(sounder.s_set_gain_trawl_dlgt, journal, &s_sounder_journal::gain_trawl);
+    listen(sounder.s_set_trawl_mode_dlgt, journal, &s_sounder_journal::mode);
+    listen(sounder.s_set_dlt_pingrate_dlgt, journal, &s_sounder_journal::offset);
+    listen(sounder.s_external_sync_enable_dlgt, journal, &s_sounder_journal::sync);
     page.update_texts(&language);
     view.run_posted();
   }
@@ -105,7 +104,7 @@ protected:
   s_fake_view view{&page};
   s_gui::s_gui_sounder_delegates sounder;
   s_gui::s_gui_ctrl_delegates ctrl;
-  s_journal journal;
+  s_sounder_journal journal;
   s_test::s_fake_language language;
 };
 
