@@ -47,7 +47,7 @@ public:
     id_errors = 7212,
   };
   // The sub-pages' area on the tab control, in pixels.
-  static constexpr int area_x = 3, area_y = 25, area_width = 340, area_height = 355;
+  static constexpr int area_x = 3, area_y = 25, area_width = 330, area_height = 355;
 
   bool create_page(i_dialog_view& owner, int parent_id) override {
     return create_from(owner, parent_id, template_id);

@@ -20,7 +20,7 @@ public:
   static constexpr int id_area = 7114; // hidden; the sub-pages' area
   // The size of the sub-pages' area (control id_area of the resource) and
   // where it sits within the tab control.
-  static constexpr int area_width = 334, area_height = 236;
+  static constexpr int area_width = 326, area_height = 236;
   static constexpr int area_x = 3, area_y = 25;
 
   CGroundDlg() : m_hf(1), m_lf(0) {}

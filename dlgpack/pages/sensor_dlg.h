@@ -52,7 +52,7 @@ public:
   static constexpr int id_area = 7114; // hidden
   // The client size of the tab control (id_tabs of the resource); the
   // sub-page sits at x 3, y 25 of it, 10 pixels narrower and 30 lower.
-  static constexpr int tabs_width = 340, tabs_height = 300;
+  static constexpr int tabs_width = 333, tabs_height = 300;
 
   bool create_page(i_dialog_view& owner, int parent_id) override {
     return create_from(owner, parent_id, template_id);

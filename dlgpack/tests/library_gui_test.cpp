@@ -88,6 +88,40 @@ struct s_descriptions final : s_gui::i_file_desc_listener {
   void on_clear() override { told.clear(); }
 };
 
+// What of a settings page reaches past the tab control's right edge, or
+// is cut by its own window: the page as its texts lay it out, and every
+// sub-page and control shown in it.
+std::vector<std::string> cut_off(wxWindow* tabs, wxWindow* page) {
+  std::vector<std::string> cut;
+  const auto name = [](wxWindow* w) {
+    return std::to_string(w->GetId()) + " (" + wxString(w->GetClassInfo()->GetClassName()).ToStdString() +
+           ")";
+  };
+  const int room = tabs->GetClientSize().x;
+  if (page->GetPosition().x + page->GetBestSize().x > room)
+    cut.push_back("page " + name(page) + " needs " + std::to_string(page->GetBestSize().x) + " of " +
+                  std::to_string(room - page->GetPosition().x));
+  std::vector<wxWindow*> inside{page};
+  while (!inside.empty()) {
+    wxWindow* w = inside.back();
+    inside.pop_back();
+    for (wxWindow* c : w->GetChildren()) {
+      if (!c->IsShown() || c->IsTopLevel())
+        continue;
+      inside.push_back(c);
+      const int right = tabs->ScreenToClient(c->GetScreenRect().GetTopRight()).x + 1;
+      const int parent_right = tabs->ScreenToClient(w->ClientToScreen(wxPoint(w->GetClientSize().x, 0))).x;
+      if (right > std::min(room, parent_right))
+        cut.push_back(name(c) + " in " + name(w) + " ends at " + std::to_string(right) + " of " +
+                      std::to_string(std::min(room, parent_right)));
+      if (dynamic_cast<wxPanel*>(c) && c->GetBestSize().x > c->GetSize().x)
+        cut.push_back(name(c) + " needs " + std::to_string(c->GetBestSize().x) + " of " +
+                      std::to_string(c->GetSize().x));
+    }
+  }
+  return cut;
+}
+
 class library : public testing::Test {
 protected:
   library() {
@@ -392,6 +426,19 @@ TEST_F(library, every_settings_tab_can_be_clicked_and_every_page_fits) {
   new wxPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(10, 10));
   s_test::s_fake_main main;
   settings->load(L"/program/bin/", &main);
+  // A transceiver with a sounder channel and a trawl of both transducers,
+  // so that every kind of sub-page shows.
+  s_gui::s_gui_sounder_delegates sounder;
+  s_gui::s_gui_ctrl_delegates ctrl;
+  settings->connect_delegates(&sounder, &ctrl);
+  s_data::s_cfg_sounder_struct transceiver;
+  transceiver.source_id = L"KTR2";
+  transceiver.serial_number = 0x2C0B0402;
+  transceiver.lf_channel_kind = transceiver.hf_channel_kind = 1;
+  transceiver.lf_frequency = 38000;
+  transceiver.hf_frequency = 120000;
+  transceiver.trawl_type = 4;
+  sounder.s_snd_installed_dlgt.invoke(transceiver, true, 0);
 
   for (const char* pack : {"english", "russian"}) {
     SCOPED_TRACE(pack);
@@ -439,8 +486,11 @@ TEST_F(library, every_settings_tab_can_be_clicked_and_every_page_fits) {
     // Every page within the tab control's height (the bar scrolls to it).
     for (wxWindow* page : pages)
       EXPECT_LE(page->GetRect().GetBottom(), tabs->GetClientSize().y) << "page " << page->GetId();
+    for (wxWindow* page : pages)
+      EXPECT_THAT(cut_off(tabs, page), testing::IsEmpty()) << "page " << page->GetId();
     language->release();
   }
+  settings->disconnect_delegates(&sounder, &ctrl);
   destroy();
   pump();
   module.close();

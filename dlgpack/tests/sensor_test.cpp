@@ -90,7 +90,7 @@ TEST_F(sensor_page, the_sensors_show_only_for_a_trawl_transceiver) {
   EXPECT_EQ(view.children.at(0).template_id, sensor_sub_dlg::template_id);
   EXPECT_EQ(sensors->window_x, 3);
   EXPECT_EQ(sensors->window_y, 25);
-  EXPECT_EQ(sensors->window_width, 330);
+  EXPECT_EQ(sensors->window_width, 323);
   EXPECT_EQ(sensors->window_height, 270);
   EXPECT_EQ((*sensors)[sensor_sub_dlg::id_catch_1 + 3].text, L"T:log_catch_4");
   EXPECT_EQ((*sensors)[sensor_sub_dlg::id_depth_label].text, L"T:loc_adjusment_depth_sensor");
