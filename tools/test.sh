@@ -26,9 +26,11 @@ done
 tools/install-deps.sh
 
 case "$mode" in
-  # Line tables are enough for the tests' backtraces and build much faster than
-  # full debug information; a build by hand keeps CMake's RelWithDebInfo.
-  normal) dir=build; flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG") ;;
+  # Line tables are enough for the tests' backtraces, and the tests measure no
+  # speed: -O1 -g1 builds much faster than full optimisation and debug
+  # information. A build by hand keeps CMake's RelWithDebInfo; the benchmarks
+  # use that.
+  normal) dir=build; flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG") ;;
   asan) dir=build-asan; flags=(-DKVR_SANITIZE=ON) ;;
   tsan) dir=build-tsan; flags=(-DKVR_TSAN=ON) ;;
 esac
