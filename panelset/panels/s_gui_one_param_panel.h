@@ -21,12 +21,13 @@ namespace s_core::s_gui {
 #endif
 
 // The window of the small data panels over their interface I: a caption at
-// the left and the value at the right (drawn over it), both labels covering
-// the panel; no caption band. It takes its packet types from the store,
-// clears its value on its loss messages and on the player switch
-// (s_move_wnd_panel), and, when bound to a transceiver, takes values only
-// from the device of the channel the operator activated. Dragging the panel
-// moves the main window; its children never see the left button.
+// the left and the value at the right, both labels covering the panel; no
+// caption band. The value keeps to the space right of the caption's text
+// and inside the panel, drawn smaller where the panel is too narrow for it
+// (the side strip), so it never covers its caption nor leaves the frame. It takes its packet types from the
+// store, clears its value on its loss messages and on the player switch (s_move_wnd_panel), and, when bound
+// to a transceiver, takes values only from the device of the channel the operator activated. Dragging the
+// panel moves the main window; its children never see the left button.
 //
 // Threads. Packets and status messages arrive on the packet store's
 // dispatcher thread while the UI thread paints, so the labels are the UI
@@ -105,6 +106,7 @@ public:
   }
   void paint(i_double_buffer* surface) override {
     sync_labels();
+    fit_value();
     window::paint(surface);
   }
   bool on_lbutton_down(const s_point*, unsigned) override { return move_window(true); }
@@ -208,6 +210,27 @@ protected:
   std::wstring m_device; // m_lock
 
 private:
+  // Pixels between the caption's text and the value's space.
+  static constexpr int value_gap = 6;
+
+  // UI thread: the value's space begins right of the caption's text as it
+  // is laid out now and ends at the client area's edge (the labels are as
+  // wide as the whole panel).
+  void fit_value() {
+    int left = 0;
+    if (m_caption_label.is_visible()) {
+      if (m_caption_label.is_layout_stale())
+        m_caption_label.layout_text();
+      s_rect text;
+      m_caption_label.get_text_rect(&text);
+      // The bounds are truncated to whole pixels: one more covers the cut.
+      if (text.width > 0)
+        left =
+            m_caption_label.get_rect()->x + text.x + text.width + 1 + value_gap - m_value_label.get_rect()->x;
+    }
+    m_value_label.set_fit(true, left, this->client().get_width() - m_value_label.get_rect()->x);
+  }
+
   bool clear() {
     clear_locked();
     m_showing = false;
