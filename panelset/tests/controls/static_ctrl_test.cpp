@@ -1,8 +1,12 @@
-// Labels: where the text lands for each alignment and margins, the colour of
-// the enabled, disabled and outlined looks, and when the text is laid out.
+// Labels: where the text lands for each alignment and margins, how a fitted
+// label keeps to its space, the colour of the enabled, disabled and outlined
+// looks, and when the text is laid out.
 #include <gmock/gmock.h>
 
+#include <limits>
+
 #include "panelset/controls/s_gui_static_ctrl.h"
+#include "platform/utf16.h"
 #include "tests/support/fake_bitmap.h"
 #include "tests/support/fixed_font.h"
 #include "tests/support/recording_surface.h"
@@ -116,6 +120,36 @@ TEST_F(panelset_static, the_text_is_laid_out_at_the_first_draw_with_a_size) {
   EXPECT_TRUE(text.is_layout_stale());
   EXPECT_THAT(surface.lines(), IsEmpty());
   EXPECT_EQ(text_rect().width, 40);
+}
+
+TEST_F(panelset_static, a_fitted_text_is_drawn_smaller_to_keep_to_its_space) {
+  struct s_case {
+    const wchar_t* text;
+    int align_h;
+    int left_margin, right_margin;
+    int fit_left, fit_right; // the neighbour's edge, the parent's edge
+    int x, width, height;    // where the text lands in the 100 x 30 label
+  };
+  const int none = std::numeric_limits<int>::max();
+  for (const s_case c : {
+           s_case{L"AB", 1, 10, 10, 0, none, 70, 20, 20},     // fits: as an unfitted label
+           {L"ABCDEFGHIJ", 1, 10, 10, 0, none, 10, 80, 16},   // 100 wide in 80
+           {L"ABCDE FGHIJ", 1, 10, 10, 0, none, 10, 80, 15},  // one line, never wrapped
+           {L"ABCDEF", 1, 10, 10, 40, none, 40, 50, 16},      // right of a neighbour's text
+           {L"ABCDEFGHIJ", -1, 10, -15, 0, none, 10, 90, 18}, // not past the label's edge
+           {L"ABCDEFGHIJ", -1, 10, -15, 0, 80, 10, 70, 14},   // nor the parent's
+       }) {
+    SCOPED_TRACE(s_platform::to_utf8(c.text));
+    text.set_text(c.text);
+    text.set_align_h(c.align_h);
+    text.set_margins(c.left_margin, 0, c.right_margin, 0);
+    text.set_fit(true, c.fit_left, c.fit_right);
+    text.paint(&surface);
+    const s_rect r = text_rect();
+    EXPECT_NEAR(r.x, c.x, 1);
+    EXPECT_NEAR(r.width, c.width, 1);
+    EXPECT_NEAR(r.height, c.height, 1);
+  }
 }
 
 TEST_F(panelset_static, a_label_without_font_shows_nothing) {
