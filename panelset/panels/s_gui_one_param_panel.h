@@ -24,10 +24,12 @@ namespace s_core::s_gui {
 // the left and the value at the right, both labels covering the panel; no
 // caption band. The value keeps to the space right of the caption's text
 // and inside the panel, drawn smaller where the panel is too narrow for it
-// (the side strip), so it never covers its caption nor leaves the frame. It takes its packet types from the
-// store, clears its value on its loss messages and on the player switch (s_move_wnd_panel), and, when bound
-// to a transceiver, takes values only from the device of the channel the operator activated. Dragging the
-// panel moves the main window; its children never see the left button.
+// (the side strip), so it never covers its caption nor leaves the frame.
+// It takes its packet types from the store, clears its value on its loss
+// messages and on the player switch (s_move_wnd_panel), and, when bound to
+// a transceiver, takes values only from the device of the channel the
+// operator activated. Dragging the panel moves the main window; its
+// children never see the left button.
 //
 // Threads. Packets and status messages arrive on the packet store's
 // dispatcher thread while the UI thread paints, so the labels are the UI
