@@ -1,11 +1,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <wx/app.h>
-#include <wx/init.h>
 #include <wx/log.h>
 
-#include "tests/support/wx_pump.h"
+#include <optional>
+
+#include "tests/support/wx_session.h"
 
 namespace s_core::s_test {
 
@@ -41,20 +41,14 @@ public:
 class s_wx_program_session final : public testing::Environment {
 public:
   void SetUp() override {
-    wxApp::SetInstance(new wxApp);
-    int argc = 1;
-    char name[] = "kvr-test";
-    char* argv[] = {name, nullptr};
-    ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display";
-    ASSERT_TRUE(wxTheApp->CallOnInit());
+    m_session.emplace();
+    ASSERT_TRUE(m_session->started()) << "no display";
     delete wxLog::SetActiveTarget(new s_wx_failing_log);
   }
-  void TearDown() override {
-    if (!wxTheApp)
-      return;
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-  }
+  void TearDown() override { m_session.reset(); }
+
+private:
+  std::optional<s_wx_session> m_session;
 };
 
 inline const bool wx_program_session_registered = [] {
