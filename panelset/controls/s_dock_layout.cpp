@@ -346,42 +346,34 @@ void s_dock_layout::update_splitters() {
 void s_dock_layout::build_bars(e_dock_side side_no, s_dock_side& side) {
   // Row bars: left of every visible row after the first that has a width
   // and a splitter, given to the visible row before it.
-  const auto visible_rows =
-      std::count_if(side.rows.begin(), side.rows.end(), [](const s_dock_row& r) { return visible(r); });
-  if (visible_rows >= 2) {
-    int before = -1;
-    for (size_t r = 0; r < side.rows.size(); ++r) {
-      const s_dock_row& row = side.rows[r];
-      if (!visible(row))
-        continue;
-      if (before >= 0 && row.rect.width != 0 && row.splitter)
-        m_row_bars.push_back({{row.rect.x - bar_width, row.rect.y, bar_width, row.rect.height},
-                              side_no,
-                              before,
-                              -1,
-                              side.rows[size_t(before)].rect.width});
-      before = int(r);
-    }
+  int before = -1;
+  for (size_t r = 0; r < side.rows.size(); ++r) {
+    const s_dock_row& row = side.rows[r];
+    if (!visible(row))
+      continue;
+    if (before >= 0 && row.rect.width != 0 && row.splitter)
+      m_row_bars.push_back({{row.rect.x - bar_width, row.rect.y, bar_width, row.rect.height},
+                            side_no,
+                            before,
+                            -1,
+                            side.rows[size_t(before)].rect.width});
+    before = int(r);
   }
   // Item bars: above every visible item after a row's first likewise.
   for (size_t r = 0; r < side.rows.size(); ++r) {
     const s_dock_row& row = side.rows[r];
-    const auto visible_items =
-        std::count_if(row.items.begin(), row.items.end(), [](const s_dock_item& i) { return visible(i); });
-    if (visible_items < 2)
-      continue;
-    int before = -1;
+    int above = -1;
     for (size_t i = 0; i < row.items.size(); ++i) {
       const s_dock_item& item = row.items[i];
       if (!visible(item))
         continue;
-      if (before >= 0 && item.rect.height != 0 && item.splitter)
+      if (above >= 0 && item.rect.height != 0 && item.splitter)
         m_item_bars.push_back({{item.rect.x, item.rect.y - bar_width, item.rect.width, bar_width},
                                side_no,
                                int(r),
-                               before,
-                               row.items[size_t(before)].rect.height});
-      before = int(i);
+                               above,
+                               row.items[size_t(above)].rect.height});
+      above = int(i);
     }
   }
 }

@@ -1,6 +1,6 @@
 #include "panelset/panels/s_gui_play_panel.h"
 
-#include <new>
+#include "panelset/panels/make_panel.h"
 
 namespace s_core::s_gui {
 
@@ -63,11 +63,7 @@ void s_gui_play_panel::on_size(int width, int height) {
 }
 
 i_gui_play_panel* create_play_panel() {
-  try {
-    return new (std::nothrow) s_gui_play_panel();
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  return make_panel<s_gui_play_panel>();
 }
 
 } // namespace s_core::s_gui
