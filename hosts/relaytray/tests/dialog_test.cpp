@@ -178,7 +178,7 @@ TEST_F(dialog, without_a_tray_the_dialog_starts_shown_and_its_close_box_minimise
 }
 
 TEST_F(dialog, the_trays_menu_opens_the_about_box) {
-  s_fake_tray& tray = start_tray();
+  start_tray();
   start_program(configuration_xml("", standin_sharing_group()));
   std::wstring title, text;
   // Runs inside the About box's modal loop.
