@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "panelset/echogram/s_scale_config.h"
@@ -11,6 +12,11 @@ inline constexpr double depth_ranges[] = {5,   10,  15,  20,  30,  40,  60,  80,
                                           100, 150, 200, 300, 400, 600, 800, 1000};
 inline constexpr int depth_range_count = 16;
 inline constexpr double deepest_range = depth_ranges[depth_range_count - 1];
+
+// A window's start or end in metres as the range events carry it.
+inline unsigned short metres16(double metres) {
+  return static_cast<unsigned short>(int64_t(std::clamp(metres, 0.0, 1e9)));
+}
 
 // The scale columns the frequency panels give their views, each telling
 // `listener` when the operator moves it.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "panelset/echogram/echo_ring.h"
+
 namespace s_core::s_gui {
 
 bool s_echo_column_queue::reshape(int capacity, int line_length) {
@@ -29,8 +31,7 @@ bool s_echo_column_queue::reshape(int capacity, int line_length) {
   }
   const uint32_t kept = std::min(new_capacity, m_capacity);
   for (int64_t line = m_committed - kept; line < m_committed; ++line) {
-    const int64_t at = ((line % new_capacity) + new_capacity) % new_capacity;
-    std::memcpy(&slots[size_t(at) * new_length], slot(line), new_length);
+    std::memcpy(&slots[size_t(ring_column(int(new_capacity), line)) * new_length], slot(line), new_length);
   }
   m_slots.swap(slots);
   m_capacity = new_capacity;
@@ -116,8 +117,7 @@ bool s_echo_column_queue::commit_line() {
 }
 
 uint8_t* s_echo_column_queue::slot(int64_t line) {
-  const int64_t at = ((line % m_capacity) + m_capacity) % m_capacity;
-  return &m_slots[size_t(at) * m_length];
+  return &m_slots[size_t(ring_column(int(m_capacity), line)) * m_length];
 }
 
 void s_echo_column_queue::write_indices(uint32_t offset, const uint16_t* values, uint32_t count) {

@@ -20,11 +20,6 @@ constexpr uint32_t tpw1 = fourcc("TPW1");
 // connection, no echo.
 constexpr int no_connection = 3;
 
-// A window's end as the range events carry it.
-unsigned short metres16(double metres) {
-  return static_cast<unsigned short>(int64_t(std::clamp(metres, 0.0, 1e9)));
-}
-
 } // namespace
 
 s_gui_sounder_freq_panel::s_gui_sounder_freq_panel(i_storage_draw_texture_data* pool,

@@ -25,10 +25,6 @@ constexpr uint32_t code_no_depth = 11, code_no_temperature = 12, code_cable = 15
 
 constexpr int trawl_up = 0, trawl_down = 1, trawl_both = 2;
 
-unsigned short metres16(double metres) {
-  return static_cast<unsigned short>(int64_t(std::clamp(metres, 0.0, 1e9)));
-}
-
 } // namespace
 
 s_gui_trawl_freq_panel::s_gui_trawl_freq_panel(const i_id_trn_channel* id, i_storage_draw_texture_data* pool,
