@@ -97,8 +97,6 @@ void s_viewshell::show_docked(e_docked which, bool show) {
     if (root)
       size_root(root->get_width() + s_windows_gui_mgr::docked_width, root->get_height());
   }
-  if (root && m_renderer)
-    m_renderer->resize(root->get_width(), root->get_height());
   switch (which) {
   case e_docked::settings:
     m_screen.for_each_buttons_panel([&](i_gui_buttons_panel* p) { p->set_button_checked(23, show); });
@@ -113,12 +111,7 @@ void s_viewshell::show_docked(e_docked which, bool show) {
     m_screen.for_each_play_panel([&](i_gui_play_panel* p) { p->set_button_checked(1005, show); });
     break;
   }
-  if (root) {
-    if (m_screen.screenshot)
-      m_screen.screenshot->set_size(root->get_width(), root->get_height());
-    if (m_screen.tooltip)
-      m_screen.tooltip->set_size(root->get_width(), root->get_height());
-  }
+  resize_to_root();
   if (which == e_docked::listfiles || which == e_docked::screenshots)
     on_paint();
 }

@@ -132,8 +132,9 @@ void s_viewshell::apply_buttons_look() {
 
   const bool has_player = [&] {
     s_devices::i_device* player = m_manager.get_player_device();
-    safe_release(player);
-    return player != nullptr;
+    const bool found = player != nullptr;
+    safe_release(player); // nulls the pointer
+    return found;
   }();
   for (i_gui_buttons_panel* page : {s.main_page, s.options_page})
     if (page)
