@@ -158,6 +158,16 @@ private:
   bool m_removed_pending = false;
 };
 
+// Subscribes (on) or removes a member function of `target` on a hub; the hub
+// owns the subscriber it makes.
+template <class C, class... A>
+void hook(tpl_s_delegate<A...>& hub, C* target, void (C::*handler)(A...), bool on) {
+  if (on)
+    hub.add(new tpl_s_methode_delegate_object<C, A...>(target, handler));
+  else
+    hub.remove(target, handler);
+}
+
 // The names every module uses, one per argument count.
 template <class A1> using tpl_i_delegate1 = tpl_i_delegate<A1>;
 template <class A1, class A2> using tpl_i_delegate2 = tpl_i_delegate<A1, A2>;

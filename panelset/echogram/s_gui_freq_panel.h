@@ -278,11 +278,7 @@ protected:
 
   // Adds or removes one handler of this panel on a hub.
   template <class C, class... A> void bind(bool add, tpl_s_delegate<A...>& hub, void (C::*handler)(A...)) {
-    C* target = static_cast<C*>(this);
-    if (add)
-      hub.add(new tpl_s_methode_delegate_object<C, A...>(target, handler));
-    else
-      hub.remove(target, handler);
+    hook(hub, static_cast<C*>(this), handler, add);
   }
 
   const i_id_trn_channel* const m_id; // the sounder panel's, valid as long as the panel

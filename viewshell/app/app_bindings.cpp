@@ -3,7 +3,6 @@
 // the screen is built and taken back by done in the reverse order.
 #include "shared/i_theme_mgr.h"
 #include "shared/packet_types.h"
-#include "viewshell/app/hook.h"
 #include "viewshell/app/s_viewshell.h"
 
 namespace s_core {

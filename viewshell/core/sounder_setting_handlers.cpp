@@ -12,15 +12,6 @@ using s_devices::i_device;
 
 namespace {
 
-template <class... A>
-void hook(tpl_s_delegate<A...>& hub, s_echosounder_mgr* target, void (s_echosounder_mgr::*handler)(A...),
-          bool on) {
-  if (on)
-    hub.add(new tpl_s_methode_delegate_object<s_echosounder_mgr, A...>(target, handler));
-  else
-    hub.remove(target, handler);
-}
-
 uint32_t channel_index(const s_gui::i_id_trn_channel* ch) {
   return uint32_t(ch->get_channel());
 }
