@@ -47,7 +47,7 @@ bool s_player_device::play_step() {
     m_current->decode(m_payloads);
     publish_frame();
   } else {
-    m_damage_log.log_f(s_logger::WARNING,
+    damage_log().log_f(s_logger::WARNING,
                        L"Tape file '%s': frame %u cannot be read and is skipped (device '%s')",
                        m_stream_name.c_str(), unsigned(m_current->position()), device_id().c_str());
   }

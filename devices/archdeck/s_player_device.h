@@ -6,7 +6,6 @@
 #include "devices/archdeck/reader/s_frame_payloads.h"
 #include "devices/archdeck/reader/s_ktrb_file.h"
 #include "devices/echodeck/playback/s_player_base.h"
-#include "devices/pingnode/input_log_limiter.h"
 #include "devices/recorder/format/s_io_file.h"
 
 namespace s_core::s_devices::s_tape_deck {
@@ -57,7 +56,6 @@ private:
   std::wstring m_stream_name; // the file the open stream belongs to
   s_ktrb_file m_reader;
   s_base_file* m_current = nullptr; // the reader once a file passed a check
-  s_input_log_limiter m_damage_log; // frames that cannot be read
 };
 
 } // namespace s_core::s_devices::s_tape_deck

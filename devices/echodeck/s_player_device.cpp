@@ -64,7 +64,7 @@ bool s_player_device::play_step() {
   s_result result;
   const s_kvr700_file::e_step step = m_reader.step(result, storage());
   if (!result.ok())
-    m_damage_log.log_f(s_logger::ERROR, error_line, result_code_text(result.code).c_str(),
+    damage_log().log_f(s_logger::ERROR, error_line, result_code_text(result.code).c_str(),
                        m_stream_name.c_str(), device_id().c_str());
   return step == s_kvr700_file::step_played;
 }

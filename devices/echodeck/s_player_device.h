@@ -6,7 +6,6 @@
 #include "devices/echodeck/playback/s_player_base.h"
 #include "devices/echodeck/player_config.h"
 #include "devices/echodeck/reader/s_kvr700_file.h"
-#include "devices/pingnode/input_log_limiter.h"
 #include "devices/recorder/format/s_io_file.h"
 #include "shared/i_storage_packets.h"
 
@@ -62,7 +61,6 @@ private:
   s_recorder::s_io_file m_file;
   std::wstring m_stream_name; // the file the open stream belongs to
   s_proto::i_storage_packets* m_subscribed = nullptr;
-  s_input_log_limiter m_damage_log; // damaged records met while playing
 };
 
 } // namespace s_core::s_devices

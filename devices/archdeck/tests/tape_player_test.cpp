@@ -7,10 +7,9 @@
 
 #include "devices/archdeck/s_player_device.h"
 #include "devices/archdeck/tests/tape_fixture.h"
-#include "platform/dynlib.h"
 #include "platform/wformat.h"
-#include "shared/device_module.h"
 #include "shared/s_variant.h"
+#include "tests/support/device_module_exports.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/player_calls.h"
 #include "tests/support/poll_until.h"
@@ -296,17 +295,8 @@ TEST_F(tape_player_test, a_command_from_inside_the_paused_event_does_not_deadloc
 }
 
 TEST(archdeck_module, exports_the_player_and_no_tuner) {
-  s_platform::s_dynlib lib;
-  ASSERT_TRUE(lib.open(L"" KVR_BIN_DIR "/devices/archdeck.dev")) << testing::PrintToString(lib.error());
-  auto guid = lib.function<get_device_guid_fn>("get_device_guid");
-  auto create = lib.function<create_device_object_fn>("create_device_object");
-  auto tuner = lib.function<create_tuner_device_object_fn>("create_tuner_device_object");
-  ASSERT_TRUE(guid && create && tuner);
-  EXPECT_STREQ(guid(), L"PLAYER");
-  EXPECT_EQ(tuner(), nullptr);
-  i_device* d = create();
-  ASSERT_NE(d, nullptr);
-  s_variant v;
-  EXPECT_FALSE(d->set_param(L"to_begin", &v));
-  EXPECT_EQ(d->release(), 0);
+  s_test::expect_device_module_without_tuner(L"devices/archdeck.dev", L"PLAYER", [](i_device* d) {
+    s_variant v;
+    EXPECT_FALSE(d->set_param(L"to_begin", &v));
+  });
 }

@@ -14,6 +14,10 @@ s_player_base::~s_player_base() {
   stop_play_thread();
 }
 
+void s_player_base::tick(unsigned) {
+  m_damage_log.flush();
+}
+
 void s_player_base::start_play_thread() {
   m_thread.start([this](s_platform::s_stoppable_thread& thread) { run(thread); });
 }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "devices/pingnode/input_log_limiter.h"
 #include "devices/pingnode/s_device.h"
 #include "platform/data_event.h"
 #include "platform/stoppable_thread.h"
@@ -15,7 +16,8 @@ namespace s_core::s_devices {
 // player beside it): a play thread that runs one play step per play period
 // while playing, the player lock, the play period, the ready flag, the
 // chosen file's name, the commands "set_file_name", "play_file" and
-// "play_speed", the event "player_paused", and the text answers of queries.
+// "play_speed", the event "player_paused", the text answers of queries, and
+// the paced log of damage met while playing, flushed by the tick.
 //
 // Threads: commands and queries come from the application's thread, steps
 // run on the play thread. Lock order: the player lock (re-entrant) comes
@@ -33,6 +35,9 @@ public:
   static constexpr int32_t min_play_period_ms = 20;
   // How long destruction waits for a step in progress.
   static constexpr unsigned stop_wait_ms = 5000;
+
+  // Writes the count of damage lines left out once a burst of them is over.
+  void tick(unsigned elapsed_ms) override;
 
 protected:
   s_player_base() = default;
@@ -52,6 +57,9 @@ protected:
   virtual bool extension(uint8_t index, std::wstring& out) const = 0;
 
   std::recursive_mutex& player_lock() const { return m_lock; }
+  // Damage met while playing: a damaged file would otherwise write a line
+  // per step.
+  s_input_log_limiter& damage_log() { return m_damage_log; }
   // Whether the chosen file's initial packets were published; commands set
   // it, under the player lock.
   bool ready() const { return m_ready; }
@@ -100,6 +108,7 @@ private:
   std::wstring m_file_name; // under the player lock
   std::atomic<int32_t> m_period_ms{min_play_period_ms};
   wchar_t m_text[64] = {};
+  s_input_log_limiter m_damage_log;
   s_platform::s_stoppable_thread m_thread; // last: stopped before the rest goes
 };
 

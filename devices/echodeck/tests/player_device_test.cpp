@@ -9,11 +9,10 @@
 #include "devices/echodeck/record_texts.h"
 #include "devices/echodeck/s_player_device.h"
 #include "devices/echodeck/tests/capture_store.h"
-#include "platform/dynlib.h"
 #include "platform/wformat.h"
-#include "shared/device_module.h"
 #include "shared/s_variant.h"
 #include "storage/s_storage_packets.h"
+#include "tests/support/device_module_exports.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/player_calls.h"
 
@@ -362,18 +361,9 @@ TEST_F(player_test, damage_is_logged_and_playing_goes_on) {
 }
 
 TEST(echodeck_module, exports_the_player_and_no_tuner) {
-  s_platform::s_dynlib lib;
-  ASSERT_TRUE(lib.open(L"" KVR_BIN_DIR "/devices/echodeck.dev")) << testing::PrintToString(lib.error());
-  auto guid = lib.function<get_device_guid_fn>("get_device_guid");
-  auto create = lib.function<create_device_object_fn>("create_device_object");
-  auto tuner = lib.function<create_tuner_device_object_fn>("create_tuner_device_object");
-  ASSERT_TRUE(guid && create && tuner);
-  EXPECT_STREQ(guid(), L"PLAYER");
-  EXPECT_EQ(tuner(), nullptr);
-  i_device* d = create();
-  ASSERT_NE(d, nullptr);
-  s_variant v;
-  v.set_int(19);
-  EXPECT_FALSE(d->set_param(L"play_speed", &v));
-  EXPECT_EQ(d->release(), 0);
+  s_test::expect_device_module_without_tuner(L"devices/echodeck.dev", L"PLAYER", [](i_device* d) {
+    s_variant v;
+    v.set_int(19);
+    EXPECT_FALSE(d->set_param(L"play_speed", &v));
+  });
 }

@@ -4,9 +4,8 @@
 #include <vector>
 
 #include "devices/recaster/tests/recaster_fixture.h"
-#include "platform/dynlib.h"
-#include "shared/device_module.h"
 #include "shared/s_variant.h"
+#include "tests/support/device_module_exports.h"
 #include "tests/support/log_capture.h"
 
 using namespace recaster_test;
@@ -83,15 +82,5 @@ TEST_F(recaster_device_test, parameters_and_queries_are_refused) {
 }
 
 TEST(recaster_module, exports_the_device_and_no_tuner) {
-  s_platform::s_dynlib lib;
-  ASSERT_TRUE(lib.open(L"" KVR_BIN_DIR "/devices/recaster.dev")) << testing::PrintToString(lib.error());
-  auto guid = lib.function<get_device_guid_fn>("get_device_guid");
-  auto create = lib.function<create_device_object_fn>("create_device_object");
-  auto tuner = lib.function<create_tuner_device_object_fn>("create_tuner_device_object");
-  ASSERT_TRUE(guid && create && tuner);
-  EXPECT_STREQ(guid(), L"RECASTER");
-  EXPECT_EQ(tuner(), nullptr);
-  i_device* d = create();
-  ASSERT_NE(d, nullptr);
-  EXPECT_EQ(d->release(), 0);
+  s_test::expect_device_module_without_tuner(L"devices/recaster.dev", L"RECASTER");
 }

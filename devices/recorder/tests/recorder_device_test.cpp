@@ -5,10 +5,9 @@
 
 #include "devices/recorder/s_recorder_device.h"
 #include "devices/recorder/tests/record_scan.h"
-#include "platform/dynlib.h"
-#include "shared/device_module.h"
 #include "shared/s_variant.h"
 #include "storage/s_storage_packets.h"
+#include "tests/support/device_module_exports.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/record_fixture.h"
 
@@ -280,15 +279,5 @@ TEST(recorder_device_store, records_from_the_dispatcher_while_the_application_st
 }
 
 TEST(recorder_module, exports_the_device_and_no_tuner) {
-  s_platform::s_dynlib lib;
-  ASSERT_TRUE(lib.open(L"" KVR_BIN_DIR "/devices/recorder.dev")) << testing::PrintToString(lib.error());
-  auto guid = lib.function<get_device_guid_fn>("get_device_guid");
-  auto create = lib.function<create_device_object_fn>("create_device_object");
-  auto tuner = lib.function<create_tuner_device_object_fn>("create_tuner_device_object");
-  ASSERT_TRUE(guid && create && tuner);
-  EXPECT_STREQ(guid(), L"RECORDER");
-  EXPECT_EQ(tuner(), nullptr);
-  i_device* d = create();
-  ASSERT_NE(d, nullptr);
-  EXPECT_EQ(d->release(), 0);
+  s_test::expect_device_module_without_tuner(L"devices/recorder.dev", L"RECORDER");
 }

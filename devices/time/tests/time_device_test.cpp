@@ -4,11 +4,10 @@
 
 #include "devices/time/s_time_device.h"
 #include "devices/time/tests/recording_store.h"
-#include "platform/dynlib.h"
-#include "shared/device_module.h"
 #include "shared/fourcc.h"
 #include "shared/i_packet.h"
 #include "shared/s_variant.h"
+#include "tests/support/device_module_exports.h"
 #include "tests/support/log_capture.h"
 
 using namespace s_core;
@@ -156,15 +155,5 @@ TEST_F(time_device_test, release_removes_both_listeners) {
 }
 
 TEST(time_module, exports_the_device_and_no_tuner) {
-  s_platform::s_dynlib lib;
-  ASSERT_TRUE(lib.open(L"" KVR_BIN_DIR "/devices/time.dev")) << testing::PrintToString(lib.error());
-  auto guid = lib.function<get_device_guid_fn>("get_device_guid");
-  auto create = lib.function<create_device_object_fn>("create_device_object");
-  auto tuner = lib.function<create_tuner_device_object_fn>("create_tuner_device_object");
-  ASSERT_TRUE(guid && create && tuner);
-  EXPECT_STREQ(guid(), L"TIMEDEV");
-  EXPECT_EQ(tuner(), nullptr);
-  i_device* d = create();
-  ASSERT_NE(d, nullptr);
-  EXPECT_EQ(d->release(), 0);
+  s_test::expect_device_module_without_tuner(L"devices/time.dev", L"TIMEDEV");
 }
