@@ -8,7 +8,7 @@
 #include "platform/paths.h"
 #include "shared/i_theme_mgr.h"
 #include "shared/s_variant.h"
-#include "viewshell/app/app_folders.h"
+#include "viewshell/core/app_folders.h"
 #include "viewshell/app/s_viewshell.h"
 #include "viewshell/core/profile_apply.h"
 

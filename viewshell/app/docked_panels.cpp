@@ -1,7 +1,7 @@
 // The four docked dialog panels: at most one shown, in the rightmost 361
 // pixels of the window beside a narrowed root frame.
 #include "shared/i_double_buffer.h"
-#include "viewshell/app/app_folders.h"
+#include "viewshell/core/app_folders.h"
 #include "viewshell/app/s_viewshell.h"
 
 namespace s_core {

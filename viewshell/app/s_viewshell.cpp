@@ -8,7 +8,7 @@
 #include "shared/i_profile.h"
 #include "shared/i_theme_mgr.h"
 #include "shared/s_logger.h"
-#include "viewshell/app/app_folders.h"
+#include "viewshell/core/app_folders.h"
 #include "viewshell/core/current_profile.h"
 
 namespace s_core {

@@ -1,6 +1,7 @@
 // The manager's sounders: installation, configuration reports, work mode and
 // the shared helpers of the setting handlers.
 #include "viewshell/core/s_echosounder_mgr.h"
+#include "viewshell/core/app_folders.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -30,8 +31,7 @@ s_echosounder_mgr::~s_echosounder_mgr() {
 
 void s_echosounder_mgr::init(s_devices::i_unitmaster* unitmaster, redraw_request redraw_root,
                              std::unique_ptr<s_platform::i_sound_player> sound) {
-  const size_t keep = m_module_folder.size() > 4 ? m_module_folder.size() - 4 : 0;
-  const std::wstring folder = s_platform::join_path(m_module_folder.substr(0, keep), L"Alarm\\");
+  const std::wstring folder = s_platform::join_path(s_app::root_folder_of(m_module_folder), L"Alarm\\");
   auto player =
       std::make_shared<s_alarm_player>(folder, sound ? std::move(sound) : s_platform::create_sound_player());
   {

@@ -10,7 +10,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/poll_until.h"
 #include "viewshell/app/app_buttons.h"
-#include "viewshell/app/app_folders.h"
+#include "viewshell/core/app_folders.h"
 #include "viewshell/app/s_echosounder_panels_mapper.h"
 #include "viewshell/app/s_housekeeping.h"
 #include "viewshell/app/s_windows_gui_mgr.h"

@@ -1,4 +1,4 @@
-#include "viewshell/app/app_folders.h"
+#include "viewshell/core/app_folders.h"
 
 #include "platform/paths.h"
 #include "platform/wformat.h"
