@@ -6,6 +6,11 @@
 
 namespace s_core::s_dlgpack {
 
+std::wstring file_name_of(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L"/\\");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
 void s_folder_chooser::delete_file(const std::wstring& path, const std::wstring& question) {
   if (!view()->ask_yes_no(question, s_dialogs::caption_question, s_dialogs::e_icon::question))
     return;

@@ -8,6 +8,9 @@
 
 namespace s_core::s_dlgpack {
 
+// The name of a file without its folder (either separator).
+std::wstring file_name_of(const std::wstring& path);
+
 // What the profile and screenshot choosers share: the control bundle
 // between connect and disconnect, the main controller of load (its folder
 // is not used), the folder of the last open_folder, and deleting the

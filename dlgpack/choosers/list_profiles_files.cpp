@@ -15,12 +15,6 @@ using s_dialogs::caption_error;
 using s_dialogs::caption_warning;
 using s_dialogs::e_icon;
 
-// The name of a file without its folder.
-std::wstring file_name(const std::wstring& path) {
-  const size_t slash = path.find_last_of(L"/\\");
-  return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
 } // namespace
 
 void CListProfilesFiles::init() {
@@ -30,7 +24,7 @@ void CListProfilesFiles::init() {
 void CListProfilesFiles::on_file_name(const wchar_t* path) {
   if (!path)
     return;
-  std::wstring name = file_name(path);
+  std::wstring name = file_name_of(path);
   name.resize(name.size() >= 4 ? name.size() - 4 : 0);
   m_entries.push_back({name, path});
 }

@@ -26,8 +26,7 @@ bool two_digits(const std::wstring& name, size_t at, uint8_t& out) {
 } // namespace
 
 void parse_screenshot_name(const std::wstring& path, s_screenshot_entry& entry) {
-  const size_t slash = path.find_last_of(L"/\\");
-  const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+  const std::wstring name = file_name_of(path);
   uint8_t fields[5] = {};
   if (name.size() != name_length)
     return;

@@ -186,7 +186,7 @@ private:
       entry = std::make_unique<t_entry>();
       entry->online = online;
       entry->cfg = cfg;
-      post([this] { on_insert_tabs(); });
+      m_hand_over.post([this] { on_insert_tabs(); });
       return;
     }
     entry->online = online;
@@ -201,7 +201,7 @@ private:
       m_active = &m_live;
       for (auto& [id, entry] : m_live)
         entry->tab_inserted = false;
-      post([this] { on_insert_tabs(); });
+      m_hand_over.post([this] { on_insert_tabs(); });
     }
     on_player_enable(enabled);
   }
@@ -209,7 +209,7 @@ private:
   // The strip's emptying is posted, so that it runs before the insertions
   // posted after it.
   void clear_player_map() {
-    post([this] {
+    m_hand_over.post([this] {
       if (m_view)
         m_view->delete_tabs(id_tabs);
     });
@@ -222,12 +222,6 @@ private:
         m_view->insert_tab(id_tabs, m_view->tab_count(id_tabs), serial_label(serial), intptr_t(serial));
     if (index == 0)
       select_by_serial(uint32_t(m_view->tab_data(id_tabs, m_view->selection(id_tabs))));
-  }
-
-  // Posted work runs only while the page's window is there.
-  void post(std::function<void()> work) {
-    if (m_view)
-      m_view->post(std::move(work));
   }
 
   t_map m_live;

@@ -4,7 +4,6 @@
 #include "dlgpack/framework/subscribe.h"
 #include "dlgpack/framework/texts.h"
 #include "platform/paths.h"
-#include "platform/wformat.h"
 #include "shared/control_delegates.h"
 #include "shared/sounder_delegates.h"
 
@@ -47,11 +46,6 @@ s_alarm_trn_entry new_entry(const s_data::s_cfg_sounder_struct& cfg, bool online
 }
 
 } // namespace
-
-std::wstring CAlarmDlg::serial_text(uint32_t serial) {
-  return s_platform::format_wide(16, L"%.2d%.2d%.2d%.2d", int(serial & 0xFF), int((serial >> 8) & 0xFF),
-                                 int((serial >> 16) & 0xFF), int(serial >> 24));
-}
 
 void CAlarmDlg::init() {
   m_hand_over.attach(view());
@@ -171,7 +165,7 @@ void CAlarmDlg::installed(const s_data::s_cfg_sounder_struct& cfg, bool online) 
   if (found == m_entries.end()) {
     m_entries.emplace(cfg.source_id, new_entry(cfg, online));
     const int before = view()->tab_count(id_tabs);
-    view()->insert_tab(id_tabs, before, serial_text(cfg.serial_number), intptr_t(cfg.serial_number));
+    view()->insert_tab(id_tabs, before, serial_label(cfg.serial_number), intptr_t(cfg.serial_number));
     if (before == 0)
       select_tab();
   } else {
@@ -309,7 +303,7 @@ void CAlarmDlg::show_errors() {
 std::wstring CAlarmDlg::source_of(const std::wstring& text) const {
   const auto found = m_entries.find(text);
   if (found != m_entries.end())
-    return serial_text(found->second.cfg.serial_number);
+    return serial_label(found->second.cfg.serial_number);
   return text.substr(0, s_alarm_error_list::max_source);
 }
 

@@ -75,8 +75,6 @@ public:
   const std::wstring& alarm_folder() const { return m_folder; }
   const t_sound_names& sounds() const { return m_sounds; }
   const std::wstring& current() const { return m_current; }
-  // The serial as its tab and the error list show it.
-  static std::wstring serial_text(uint32_t serial);
 
 private:
   void init() override;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "dlgpack/framework/subscribe.h"
 #include "dlgpack/pages/about_dlg.h"
 #include "dlgpack/pages/exit_dlg.h"
 #include "dlgpack/tests/fakes.h"
@@ -103,8 +104,7 @@ TEST_F(about_page, shows_the_version_and_the_language_texts) {
 }
 
 TEST_F(about_page, the_default_settings_need_the_service_password) {
-  ctrl.s_set_default_settings_dlgt.add(
-      new tpl_s_methode_delegate_object<s_listener, unsigned char>(&listener, &s_listener::on));
+  subscribe(ctrl.s_set_default_settings_dlgt, &listener, &s_listener::on);
   page.connect_delegates(nullptr, &ctrl);
   // No sp.dat: the factory default.
   page.load((folder.wstring() + L"/").c_str(), nullptr);

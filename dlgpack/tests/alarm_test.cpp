@@ -9,6 +9,7 @@
 #include "dlgpack/pages/alarm_dlg.h"
 #include "dlgpack/tests/fakes.h"
 #include "dlgpack/tests/transceivers.h"
+#include "platform/utf16.h"
 #include "shared/control_delegates.h"
 #include "shared/sounder_delegates.h"
 #include "tests/support/fake_dialog_view.h"
@@ -26,24 +27,18 @@ using strings = std::vector<std::string>;
 using alarm_sounder_dlg = CSubAlarmSndDlg;
 using alarm_trawl_dlg = CSubAlarmTrawlDlg;
 
-std::string narrow(const std::wstring& text) {
-  return std::string(text.begin(), text.end());
-}
-
 // The sounder events the sub-pages fire, as text.
 struct s_alarm_journal {
   strings events;
   using channel = const s_gui::i_id_trn_channel*;
-  static std::string of(channel c) {
-    return narrow(c->get_device_id()) + "/" + std::to_string(c->get_channel());
-  }
+  static std::string of(channel c) { return s_test::channel_name(c); }
   void depth(channel c, int v) { events.push_back("depth " + of(c) + " " + std::to_string(v)); }
   void danger(channel c, int v) { events.push_back("danger " + of(c) + " " + std::to_string(v)); }
   void limits(channel c, int up, int down) {
     events.push_back("trawl " + of(c) + " " + std::to_string(up) + " " + std::to_string(down));
   }
   void file(channel c, e_alarm_files_idx k, const wchar_t* name) {
-    events.push_back("file " + of(c) + " " + std::to_string(int(k)) + " '" + narrow(name) + "'");
+    events.push_back("file " + of(c) + " " + std::to_string(int(k)) + " '" + s_platform::to_utf8(name) + "'");
   }
 };
 
@@ -274,7 +269,7 @@ TEST_F(alarm_page, sound_names_that_come_back_select_their_entry) {
     sounder.s_set_alarm_filename_dlgt.invoke(c.channel, c.index, c.name);
     s_fake_view& shown_on = c.list_of_high >= 0 ? high() : low();
     const int list = c.list_of_high >= 0 ? c.list_of_high : c.list_of_low;
-    EXPECT_EQ(shown_on[list].selection, c.selected) << narrow(c.name);
+    EXPECT_EQ(shown_on[list].selection, c.selected) << s_platform::to_utf8(c.name);
   }
   // Another device, a trawl index on a sounder channel: nothing changes.
   sounder.s_set_alarm_filename_dlgt.invoke(&other, e_alarm_files_idx::depth_more, L"bell.wav");

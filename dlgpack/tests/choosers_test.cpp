@@ -8,6 +8,7 @@
 #include "dlgpack/choosers/list_files.h"
 #include "dlgpack/choosers/list_profiles_files.h"
 #include "dlgpack/choosers/list_screenshot_files.h"
+#include "dlgpack/framework/subscribe.h"
 #include "dlgpack/tests/fakes.h"
 #include "shared/control_delegates.h"
 #include "tests/support/fake_dialog_view.h"
@@ -34,12 +35,11 @@ struct s_reports {
 
   void listen(s_gui::s_gui_ctrl_delegates& ctrl) {
     using r = s_reports;
-    ctrl.s_choosed_file_dlgt.add(new tpl_s_methode_delegate_object<r, const wchar_t*>(this, &r::chosen));
-    ctrl.s_save_curr_profile_dlgt.add(
-        new tpl_s_methode_delegate_object<r, const wchar_t*, const wchar_t*>(this, &r::saved));
-    ctrl.s_profile_dlgt.add(new tpl_s_methode_delegate_object<r, unsigned char>(this, &r::profiles));
-    ctrl.s_screenshots_dlgt.add(new tpl_s_methode_delegate_object<r, unsigned char>(this, &r::screenshots));
-    ctrl.s_listfiles_dlgt.add(new tpl_s_methode_delegate_object<r, bool>(this, &r::list));
+    subscribe(ctrl.s_choosed_file_dlgt, this, &r::chosen);
+    subscribe(ctrl.s_save_curr_profile_dlgt, this, &r::saved);
+    subscribe(ctrl.s_profile_dlgt, this, &r::profiles);
+    subscribe(ctrl.s_screenshots_dlgt, this, &r::screenshots);
+    subscribe(ctrl.s_listfiles_dlgt, this, &r::list);
   }
 };
 

@@ -5,6 +5,7 @@
 #include "dlgpack/framework/subscribe.h"
 #include "dlgpack/pages/display_dlg.h"
 #include "dlgpack/tests/fakes.h"
+#include "dlgpack/tests/transceivers.h"
 #include "shared/control_delegates.h"
 #include "shared/sounder_delegates.h"
 #include "tests/support/fake_dialog_view.h"
@@ -19,10 +20,6 @@ namespace {
 
 using display_dlg = CDisplayDlg;
 using strings = std::vector<std::string>;
-
-std::string narrow(const wchar_t* text) {
-  return std::string(text, text + wcslen(text));
-}
 
 // An echogram view whose settings a test sets; it notes the gains set.
 class s_fake_channel final : public s_gui::i_echo_channel {
@@ -61,9 +58,7 @@ public:
 struct s_display_journal {
   strings events;
   using channel = const s_gui::i_id_trn_channel*;
-  static std::string of(channel c) {
-    return narrow(c->get_device_id()) + "/" + std::to_string(c->get_channel());
-  }
+  static std::string of(channel c) { return s_test::channel_name(c); }
 
   void palette(const char* name) { events.push_back(std::string("palette ") + name); }
   void scroll(unsigned char v) { events.push_back("scroll " + std::to_string(v)); }

@@ -2,6 +2,7 @@
 // events come back.
 #include <gmock/gmock.h>
 
+#include "dlgpack/framework/subscribe.h"
 #include "dlgpack/pages/recorder_dlg.h"
 #include "dlgpack/tests/fakes.h"
 #include "shared/control_delegates.h"
@@ -35,14 +36,9 @@ protected:
     page.open(view);
     page.connect_delegates(nullptr, &ctrl);
     // The journal after the page, as the application's handlers are.
-    ctrl.s_recorder_set_type_record_dlgt.add(
-        new tpl_s_methode_delegate_object<s_recorder_journal, e_type_record, unsigned char>(
-            &journal, &s_recorder_journal::type_record));
-    ctrl.s_set_player_speed_dlgt.add(
-        new tpl_s_methode_delegate_object<s_recorder_journal, int>(&journal, &s_recorder_journal::speed));
-    ctrl.s_recorder_enable_type_sample_dlgt.add(
-        new tpl_s_methode_delegate_object<s_recorder_journal, const wchar_t*, unsigned char>(
-            &journal, &s_recorder_journal::sample));
+    subscribe(ctrl.s_recorder_set_type_record_dlgt, &journal, &s_recorder_journal::type_record);
+    subscribe(ctrl.s_set_player_speed_dlgt, &journal, &s_recorder_journal::speed);
+    subscribe(ctrl.s_recorder_enable_type_sample_dlgt, &journal, &s_recorder_journal::sample);
     page.update_texts(&language);
   }
   ~recorder_page() override {

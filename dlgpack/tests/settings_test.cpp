@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "dlgpack/framework/settings.h"
+#include "dlgpack/framework/subscribe.h"
 #include "dlgpack/pages/recorder_dlg.h"
 #include "dlgpack/tests/fakes.h"
 #include "shared/control_delegates.h"
@@ -172,7 +173,7 @@ TEST_F(settings_panel, the_close_box_asks_to_hide_through_the_kept_bundle) {
     std::vector<bool>* asked;
     void on(bool show) { asked->push_back(show); }
   } listener{&asked};
-  ctrl.s_settings_dlgt.add(new tpl_s_methode_delegate_object<s_listener, bool>(&listener, &s_listener::on));
+  subscribe(ctrl.s_settings_dlgt, &listener, &s_listener::on);
   open();
   panel.on_close_command(); // not connected: nothing
   panel.connect_delegates(&sounder, &ctrl);

@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "dlgpack/framework/subscribe.h"
 #include "dlgpack/pages/sounder_dlg.h"
 #include "dlgpack/tests/fakes.h"
 #include "dlgpack/tests/transceivers.h"
@@ -53,26 +54,21 @@ struct s_sounder_journal {
   void sync(unsigned char on) { add("sync " + std::to_string(on)); }
 };
 
-template <class H, class... A>
-void listen(H& hub, s_sounder_journal& journal, void (s_sounder_journal::*member)(A...)) {
-  hub.add(new tpl_s_methode_delegate_object<s_sounder_journal, A...>(&journal, member));
-}
-
 class sounder_page : public testing::Test {
 protected:
   sounder_page() {
     page.open(view);
     page.connect_delegates(&sounder, &ctrl);
-    listen(sounder.s_set_tvg_dlgt, journal, &s_sounder_journal::tvg);
-    listen(sounder.s_set_power_dlgt, journal, &s_sounder_journal::power);
-    listen(sounder.s_set_fm_dlgt, journal, &s_sounder_journal::fm);
-    listen(sounder.s_set_12db_dlgt, journal, &s_sounder_journal::add_12db);
-    listen(sounder.s_set_gain_dlgt, journal, &s_sounder_journal::gain);
-    listen(sounder.s_set_tvg_trawl_dlgt, journal, &s_sounder_journal::tvg_trawl);
-    listen(sounder.s_set_gain_trawl_dlgt, journal, &s_sounder_journal::gain_trawl);
-    listen(sounder.s_set_trawl_mode_dlgt, journal, &s_sounder_journal::mode);
-    listen(sounder.s_set_dlt_pingrate_dlgt, journal, &s_sounder_journal::offset);
-    listen(sounder.s_external_sync_enable_dlgt, journal, &s_sounder_journal::sync);
+    subscribe(sounder.s_set_tvg_dlgt, &journal, &s_sounder_journal::tvg);
+    subscribe(sounder.s_set_power_dlgt, &journal, &s_sounder_journal::power);
+    subscribe(sounder.s_set_fm_dlgt, &journal, &s_sounder_journal::fm);
+    subscribe(sounder.s_set_12db_dlgt, &journal, &s_sounder_journal::add_12db);
+    subscribe(sounder.s_set_gain_dlgt, &journal, &s_sounder_journal::gain);
+    subscribe(sounder.s_set_tvg_trawl_dlgt, &journal, &s_sounder_journal::tvg_trawl);
+    subscribe(sounder.s_set_gain_trawl_dlgt, &journal, &s_sounder_journal::gain_trawl);
+    subscribe(sounder.s_set_trawl_mode_dlgt, &journal, &s_sounder_journal::mode);
+    subscribe(sounder.s_set_dlt_pingrate_dlgt, &journal, &s_sounder_journal::offset);
+    subscribe(sounder.s_external_sync_enable_dlgt, &journal, &s_sounder_journal::sync);
     page.update_texts(&language);
     view.run_posted();
   }

@@ -2,6 +2,7 @@
 // that comes back.
 #include <gmock/gmock.h>
 
+#include "dlgpack/framework/subscribe.h"
 #include "dlgpack/pages/velocity_dlg.h"
 #include "shared/sounder_delegates.h"
 #include "tests/support/fake_dialog_view.h"
@@ -36,8 +37,7 @@ protected:
   velocity_page() {
     page.open(view);
     page.connect_delegates(&sounder, nullptr);
-    sounder.s_set_velocity_dlgt.add(
-        new tpl_s_methode_delegate_object<velocity_page, double>(this, &velocity_page::sent));
+    subscribe(sounder.s_set_velocity_dlgt, this, &velocity_page::sent);
   }
   ~velocity_page() override {
     page.disconnect_delegates(&sounder, nullptr);

@@ -114,8 +114,7 @@ void s_system_button::paint_skin(wxDC& dc) {
       dc.Blit(blit.dest.x, blit.dest.y, blit.dest.width, blit.dest.height, &source, blit.source.x,
               blit.source.y);
   }
-  const s_platform::colorref c = paint.text_color;
-  dc.SetTextForeground(wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+  dc.SetTextForeground(s_dialogs::colour_of(paint.text_color));
   dc.DrawLabel(GetLabelText(), wxRect(paint.text.x, paint.text.y, paint.text.width, paint.text.height),
                wxALIGN_CENTER);
 }

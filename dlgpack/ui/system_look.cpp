@@ -10,6 +10,7 @@
 
 #include "dlgpack/framework/subscribe.h"
 #include "dlgpack/ui/system_button.h"
+#include "platform/wxdialogs/dib_image.h"
 #include "shared/i_theme_mgr.h"
 #include "themes/buttons/s_windows_btn.h"
 
@@ -25,7 +26,7 @@ wxColour colour_of(const s_resources::s_system_palette* palette, int index) {
   s_resources::s_system_palette::colorref c = 0;
   if (!palette || !palette->color(index, &c))
     return wxNullColour; // the toolkit's own
-  return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+  return s_dialogs::colour_of(c);
 }
 
 bool is_field(wxWindow* window) {
