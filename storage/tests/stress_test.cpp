@@ -145,16 +145,19 @@ void produce(s_shared& s, int which, const std::atomic<bool>& churning) {
 // store never overwrote them meanwhile.
 void hold(s_shared& s, const std::atomic<bool>& done) {
   for (;;) {
+    // Read once, before the queue: every hold was queued before `done` was
+    // set, so an empty queue seen after reading true is really the end.
+    const bool finishing = done;
     i_packet* p = nullptr;
     {
       std::lock_guard lock(s.held_lock);
-      if (s.held.size() > 20 || (done && !s.held.empty())) {
+      if (s.held.size() > 20 || (finishing && !s.held.empty())) {
         p = s.held.front();
         s.held.pop_front();
       }
     }
     if (!p) {
-      if (done)
+      if (finishing)
         return;
       std::this_thread::yield();
       continue;
