@@ -46,6 +46,19 @@ void every_motion_once_realised(GtkWidget*, wxWindow* view) {
   every_motion(view);
 }
 
+// The toolkit's capture grabs the pointer with motion hints, under which
+// only the first motion after each pointer query comes through: a drag
+// would be heard in jumps, and where it came to rest only at the release.
+// Grabbing again, without hints, replaces that grab; the toolkit's own
+// release still ends it.
+void every_motion_while_captured(wxWindow* view) {
+  GdkWindow* window = view->GTKGetDrawingWindow();
+  if (!window)
+    return;
+  gdk_seat_grab(gdk_display_get_default_seat(gdk_window_get_display(window)), window,
+                GDK_SEAT_CAPABILITY_POINTER, FALSE, nullptr, nullptr, nullptr, nullptr);
+}
+
 } // namespace
 
 s_view_events::s_view_events(wxWindow* view, const s_press_rule& rule) : m_view(view), m_rule(rule) {
@@ -194,8 +207,10 @@ void s_view_events::on_capture_lost(wxMouseCaptureLostEvent&) {
 }
 
 void s_view_events::capture() {
-  if (!m_view->HasCapture())
-    m_view->CaptureMouse();
+  if (m_view->HasCapture())
+    return;
+  m_view->CaptureMouse();
+  every_motion_while_captured(m_view);
 }
 
 void s_view_events::release_capture() {

@@ -111,9 +111,12 @@ TEST_F(program, starts_draws_forwards_the_mouse_and_ends_through_the_application
   EXPECT_THAT(m_folder.journal_lines(), Contains("on_lbutton_down 40 30 1"));
 
   // A drag that leaves the window to the left and top keeps the capture.
+  // Where the drag comes to rest is heard before the release, however
+  // many moves came in a burst.
   m_x.button(1, true);
+  screen_point(-9, -12);
   screen_point(-10, -12);
-  EXPECT_TRUE(journal_has("on_mouse_move -10 -12"));
+  EXPECT_TRUE(journal_has("on_mouse_move -10 -12")) << testing::PrintToString(m_folder.journal_lines());
   m_x.button(1, false);
   EXPECT_TRUE(journal_has("on_lbutton_up -10 -12 0"));
   // The drawing tick notices the pointer outside.
@@ -207,8 +210,9 @@ TEST_F(program, a_failed_start_gives_back_what_it_took) {
     // The log was opened, and closed after the application went.
     const std::string log = m_folder.log_text("sounder.log");
     EXPECT_FALSE(log.empty()) << c.options;
-    if (c.lifecycle.size() > 1)
+    if (c.lifecycle.size() > 1) {
       EXPECT_THAT(log, HasSubstr("Fake application released")) << c.options;
+    }
   }
 }
 
