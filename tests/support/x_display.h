@@ -135,6 +135,16 @@ public:
     XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
     XFlush(m_display);
   }
+  // Whether no other client holds the pointer grabbed: this one can grab it
+  // (and lets go at once).
+  bool pointer_is_free() const {
+    const int result = XGrabPointer(m_display, DefaultRootWindow(m_display), False, ButtonPressMask,
+                                    GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (result == GrabSuccess)
+      XUngrabPointer(m_display, CurrentTime);
+    XFlush(m_display);
+    return result == GrabSuccess;
+  }
   // Button 1 left, 3 right, 4 and 5 the wheel away from and towards the user.
   void button(unsigned button, bool press) const {
     XTestFakeButtonEvent(m_display, button, press, CurrentTime);

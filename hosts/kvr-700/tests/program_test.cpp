@@ -119,6 +119,8 @@ TEST_F(program, starts_draws_forwards_the_mouse_and_ends_through_the_application
   EXPECT_TRUE(journal_has("on_mouse_move -10 -12")) << testing::PrintToString(m_folder.journal_lines());
   m_x.button(1, false);
   EXPECT_TRUE(journal_has("on_lbutton_up -10 -12 0"));
+  // The release let go of the pointer.
+  EXPECT_TRUE(poll_until([&] { return m_x.pointer_is_free(); }, action_ms));
   // The drawing tick notices the pointer outside.
   EXPECT_TRUE(journal_has("on_mouse_leave", action_ms, m_folder.journal_lines().size() - 1));
 
