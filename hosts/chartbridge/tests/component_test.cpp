@@ -185,8 +185,9 @@ TEST(component, only_a_store_nobody_else_may_write_is_read) {
   for (const s_case& c : cases) {
     error.clear();
     EXPECT_EQ(read_store(wide(c.file), read, error), c.result) << c.what;
-    if (c.result == e_store_read::refused)
+    if (c.result == e_store_read::refused) {
       EXPECT_FALSE(error.empty()) << c.what;
+    }
   }
   if (::geteuid() == 0) {
     // Another user's store (nobody's): refused even when it looks right.
