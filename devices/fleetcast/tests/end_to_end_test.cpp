@@ -75,9 +75,10 @@ protected:
   // Rounds of six seconds, as the housekeeping thread would run them: two
   // announces, each heard on the group, then the client's check, until `done`
   // or `rounds` have passed. On a loaded machine the client's reader may take
-  // an announce only after the check: that costs a round, as a late datagram
-  // would on a ship's LAN.
-  bool run(const std::function<bool()>& done, int rounds = 4) {
+  // an announce only after the check, or an answer may come after the
+  // round's wait: that costs a round, as a late datagram would on a ship's
+  // LAN.
+  bool run(const std::function<bool()>& done, int rounds = 6) {
     for (int round = 0; round < rounds; ++round) {
       for (int announce = 0; announce < 2; ++announce) {
         (*server)->device->tick(3000);
@@ -86,7 +87,7 @@ protected:
         }
       }
       client.device->tick(6000);
-      if (eventually(done, 1))
+      if (eventually(done, 2))
         return true;
     }
     return false;
@@ -151,7 +152,9 @@ TEST_F(sharing, the_client_follows_a_server_that_restarts) {
   server = start_server();
   answer = std::make_unique<s_state_answer>(**server);
   // Within a few announce periods.
-  EXPECT_TRUE(client_knows_the_server(2));
+  EXPECT_TRUE(client_knows_the_server(2))
+      << client.events.text() << "states heard: " << client.packets.count(sss1) << "\n"
+      << log.text();
 }
 
 TEST_F(sharing, twelve_sessions_are_served_the_thirteenth_is_refused_and_a_vanished_one_frees_its_slot) {

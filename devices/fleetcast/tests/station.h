@@ -69,6 +69,14 @@ public:
   bool wait_for(const std::wstring& event, size_t n = 1) {
     return eventually([&] { return count(event) >= n; });
   }
+  // The events so far, one per line, for a failure's message.
+  std::string text() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::string all;
+    for (const std::wstring& event : m_events)
+      all += std::string(event.begin(), event.end()) + "\n";
+    return all;
+  }
 
 private:
   std::mutex m_lock;
