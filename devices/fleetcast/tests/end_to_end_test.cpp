@@ -95,8 +95,14 @@ protected:
 
   // Connected at the check after an announce, asked at the next one.
   bool client_knows_the_server(size_t times = 1) {
-    return run([&] { return client.events.count(L"ridivi_client_connected") >= times; }) &&
-           run([&] { return client.packets.count(sss1) >= times; });
+    if (run([&] { return client.events.count(L"ridivi_client_connected") >= times; }) &&
+        run([&] { return client.packets.count(sss1) >= times; }))
+      return true;
+    ADD_FAILURE() << "client events:\n"
+                  << client.events.text() << "states heard: " << client.packets.count(sss1)
+                  << ", requests taken: " << (*server)->packets.count(ssr1) << "\nlog:\n"
+                  << log.text();
+    return false;
   }
 
   s_group_listener group;
@@ -152,9 +158,7 @@ TEST_F(sharing, the_client_follows_a_server_that_restarts) {
   server = start_server();
   answer = std::make_unique<s_state_answer>(**server);
   // Within a few announce periods.
-  EXPECT_TRUE(client_knows_the_server(2))
-      << client.events.text() << "states heard: " << client.packets.count(sss1) << "\n"
-      << log.text();
+  EXPECT_TRUE(client_knows_the_server(2));
 }
 
 TEST_F(sharing, twelve_sessions_are_served_the_thirteenth_is_refused_and_a_vanished_one_frees_its_slot) {
