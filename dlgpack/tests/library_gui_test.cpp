@@ -14,6 +14,8 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
+#include <glib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -121,6 +123,26 @@ std::vector<std::string> cut_off(wxWindow* tabs, wxWindow* page) {
   }
   return cut;
 }
+
+// What GTK complains of (criticals and warnings, such as a size it refuses)
+// while it lives.
+class s_toolkit_complaints {
+public:
+  s_toolkit_complaints()
+      : m_handler(g_log_set_handler("Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING), &heard,
+                                    this)) {}
+  ~s_toolkit_complaints() { g_log_remove_handler("Gtk", m_handler); }
+  s_toolkit_complaints(const s_toolkit_complaints&) = delete;
+  s_toolkit_complaints& operator=(const s_toolkit_complaints&) = delete;
+
+  std::vector<std::string> messages;
+
+private:
+  static void heard(const gchar*, GLogLevelFlags, const gchar* message, gpointer self) {
+    static_cast<s_toolkit_complaints*>(self)->messages.emplace_back(message ? message : "");
+  }
+  guint m_handler;
+};
 
 class library : public testing::Test {
 protected:
@@ -491,6 +513,25 @@ TEST_F(library, every_settings_tab_can_be_clicked_and_every_page_fits) {
     language->release();
   }
   settings->disconnect_delegates(&sounder, &ctrl);
+  destroy();
+  pump();
+  module.close();
+}
+
+// The settings panel is laid out while it is made, before it has a size:
+// nothing of it may then be given a width GTK refuses.
+TEST_F(library, makes_and_docks_the_settings_panel_without_toolkit_complaints) {
+  ASSERT_TRUE(module.open(s_platform::from_utf8(KVR_DLGPACK_FILE))) << s_platform::to_utf8(module.error());
+  auto create_settings = entry<s_gui::create_settings_panel_fn>("create_settings_panel");
+  auto destroy = entry<s_gui::destroy_windows_fn>("destroy_windows");
+  ASSERT_FALSE(HasFailure());
+
+  s_toolkit_complaints complaints;
+  s_gui::i_gui_os_window_panel* settings = create_settings(to_native_window(frame), false);
+  ASSERT_NE(settings, nullptr);
+  panels = {settings};
+  dock(settings);
+  EXPECT_THAT(complaints.messages, testing::IsEmpty());
   destroy();
   pump();
   module.close();

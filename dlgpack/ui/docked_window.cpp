@@ -140,7 +140,8 @@ void s_docked_window::place_tabs() {
     return;
   const wxSize body = m_body->GetClientSize();
   m_tabs->SetSize(0, -m_scrolling->position(), body.x, std::max(body.y, m_scrolling->needed()));
-  const int width = body.x - 2 * CSettings::page_x;
+  // Laid out once before it has a size: GTK refuses a negative width.
+  const int width = std::max(body.x - 2 * CSettings::page_x, 0);
   for (wxWindow* page : m_tabs->GetChildren()) {
     page->SetSize(width, page->GetSize().y);
     page->Layout();

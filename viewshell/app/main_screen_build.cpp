@@ -267,8 +267,10 @@ void s_viewshell::release_panels() {
   safe_release(s.top);
   safe_release(s.screenshot);
   safe_release(s.sounder);
-  safe_release(s.tooltip);
+  // The root frame before the tooltip: the frequency panels it lets go of
+  // hide the tooltip through their plain pointer to it.
   safe_release(s.root);
+  safe_release(s.tooltip);
 }
 
 } // namespace s_core

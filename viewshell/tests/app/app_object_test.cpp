@@ -76,6 +76,20 @@ TEST_F(app_object, a_failed_start_gives_back_what_it_took_and_keeps_the_operator
   EXPECT_TRUE(life.has("box Error: Please check your video drivers. See log file."));
 }
 
+// The sounder panel's frequency panels hide the tooltip when the root frame
+// lets them go, so the tooltip goes after it.
+TEST_F(app_object, the_tooltip_outlives_the_panels_that_use_it) {
+  start(false, {});
+  app->done();
+  const std::vector<std::string>& journal = panel_journal();
+  const auto at = [&](const std::string& l) {
+    return std::find(journal.begin(), journal.end(), l) - journal.begin();
+  };
+  ASSERT_LT(at("sounder released"), std::ssize(journal));
+  ASSERT_LT(at("tooltip released"), std::ssize(journal));
+  EXPECT_LT(at("sounder released"), at("tooltip released"));
+}
+
 TEST_F(app_object, starts_in_order_and_stops_in_the_reverse_order) {
   s_device_journal devices;
   auto* recorder = new s_test_device(devices, "REC");

@@ -132,6 +132,8 @@ private:
 
 class s_fake_sounder_panel final : public s_gui::s_gui_ctrl<s_gui::i_gui_sounder_panel> {
 public:
+  // Its frequency panels hide the tooltip as they go.
+  ~s_fake_sounder_panel() override { note("released"); }
   void note(const std::string& call) { panel_journal().push_back("sounder " + call); }
   void add_frequency_panel(const wchar_t* device_id, int channel, unsigned frequency, int kind,
                            const s_gui::s_freq_panel_place* place) override {
@@ -170,6 +172,21 @@ public:
   int texture_width = 0;
 };
 
+// The tooltip, telling when it goes: panels keep a plain pointer to it.
+class s_fake_tooltip final : public s_gui::s_gui_ctrl<s_gui::i_gui_tooltip_ctrl> {
+public:
+  ~s_fake_tooltip() override { panel_journal().push_back("tooltip released"); }
+  using s_gui_ctrl::set_pos;
+  void set_skin(s_graph::i_bitmap*, short, short, short, short, const s_gui::s_rect*) override {}
+  void set_pos(const s_gui::s_point*) override {}
+  void show(unsigned) override {}
+  void hide(unsigned) override {}
+  void close() override {}
+  void set_font(s_graph::i_font*) override {}
+  void set_text(const wchar_t*) override {}
+  void set_text_color(const s_gui::tpl_s_color<uint8_t>*) override {}
+};
+
 class s_fake_screenshot_panel final : public s_gui::s_gui_ctrl<s_gui::i_gui_screenshot_panel> {
 public:
   void reserved_a(int) override {}
@@ -185,7 +202,7 @@ public:
 inline s_gui::s_panel_factories fake_panel_factories() {
   s_gui::s_panel_factories f;
   f.ctrls_mgr = s_gui::create_gui_ctrls_mgr;
-  f.tooltip = s_gui::create_gui_tooltip_ctrl;
+  f.tooltip = []() -> s_gui::i_gui_tooltip_ctrl* { return new s_fake_tooltip; };
   f.tab_ctrl = s_gui::create_gui_tab_ctrl;
   f.nav_panel = s_gui::create_nav_panel;
   f.buttons_panel = s_gui::create_buttons_panel;
