@@ -8,8 +8,8 @@
 #include "platform/paths.h"
 #include "shared/i_theme_mgr.h"
 #include "shared/s_variant.h"
-#include "viewshell/core/app_folders.h"
 #include "viewshell/app/s_viewshell.h"
+#include "viewshell/core/app_folders.h"
 #include "viewshell/core/profile_apply.h"
 
 namespace s_core {
@@ -43,6 +43,7 @@ void s_viewshell::take_screenshot() {
   std::tm t{};
   localtime_r(&now, &t);
   const std::wstring folder = s_app::pictures_folder_of(m_root_folder, userdata_folder());
+  s_app::make_folder(folder);
   const std::wstring name = s_app::screenshot_name_of(t.tm_mday, t.tm_mon + 1, t.tm_hour, t.tm_min, t.tm_sec);
   m_theme->save_screenshot(s_platform::join_path(folder, name).c_str(), m_target, 0, 0);
 }
@@ -285,8 +286,10 @@ void s_viewshell::live_mode(bool on) {
 void s_viewshell::recording(bool on) {
   if (on) {
     if (m_recorder) {
+      const std::wstring folder = s_app::records_folder_of(m_root_folder, userdata_folder());
+      s_app::make_folder(folder);
       s_variant v;
-      v.set_wstring(s_app::records_folder_of(m_root_folder, userdata_folder()).c_str());
+      v.set_wstring(folder.c_str());
       m_recorder->set_param(L"start_record", &v);
     }
   } else if (m_recorder) {

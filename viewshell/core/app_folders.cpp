@@ -1,7 +1,11 @@
 #include "viewshell/core/app_folders.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/paths.h"
 #include "platform/wformat.h"
+#include "shared/s_logger.h"
 
 namespace s_core::s_app {
 
@@ -26,6 +30,16 @@ std::wstring pictures_folder_of(const std::wstring& root_folder, const std::wstr
 
 std::wstring records_folder_of(const std::wstring& root_folder, const std::wstring& userdata) {
   return userdata.empty() ? s_platform::join_path(root_folder, L"Data\\EchoData\\") : userdata;
+}
+
+bool make_folder(const std::wstring& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(s_platform::native_path(folder), error);
+  if (!error)
+    return true;
+  s_logger::log_f(L"Cannot create folder '%s' (%S)", L"", 0, s_logger::WARNING, folder.c_str(),
+                  error.message().c_str());
+  return false;
 }
 
 std::wstring profiles_folder_of(const std::wstring& root_folder) {

@@ -19,6 +19,12 @@ std::wstring pictures_folder_of(const std::wstring& root_folder, const std::wstr
 // not empty, else R + "Data/EchoData/".
 std::wstring records_folder_of(const std::wstring& root_folder, const std::wstring& userdata);
 
+// Makes a data folder, and the folders above it, when it is missing: a bare
+// installation has none, and the recorder and the screenshots would then
+// fail on every file. False, with a WARNING naming the folder and the
+// reason, when it cannot be made.
+bool make_folder(const std::wstring& folder);
+
 // Named profiles: R + "Profiles/".
 std::wstring profiles_folder_of(const std::wstring& root_folder);
 

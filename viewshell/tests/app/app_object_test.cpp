@@ -293,6 +293,7 @@ TEST_F(app_object, buttons_switch_modes_and_mirror_their_state) {
   app->on_button(&down, 2);
   EXPECT_THAT(checked(2), ElementsAre(1, 0, 1, 0));
   EXPECT_THAT(devices.lines(), Contains("REC start_record text"));
+  EXPECT_TRUE(std::filesystem::is_directory(m_root / "Data" / "EchoData")); // made for the recorder
   // Button 8 cycles the theme variants.
   std::vector<int> variants;
   for (int i = 0; i < 5; ++i) {

@@ -5,15 +5,16 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "tests/support/log_capture.h"
 #include "tests/support/poll_until.h"
 #include "viewshell/app/app_buttons.h"
-#include "viewshell/core/app_folders.h"
 #include "viewshell/app/s_echosounder_panels_mapper.h"
 #include "viewshell/app/s_housekeeping.h"
 #include "viewshell/app/s_windows_gui_mgr.h"
+#include "viewshell/core/app_folders.h"
 #include "viewshell/tests/app/app_fixture.h"
 
 using namespace s_core;
@@ -37,6 +38,26 @@ TEST(app_folders, derive_from_the_program_folder_and_the_user_data_folder) {
   EXPECT_EQ(profiles_folder_of(root), L"/opt/kvr/Profiles/");
   EXPECT_EQ(screenshot_name_of(3, 11, 7, 5, 9), L"0311-0705-09.jpg");
   EXPECT_EQ(root_folder_of(L"ab"), L"");
+}
+
+// A bare installation has no data folders: they are made when first needed,
+// and one that cannot be made is named in the log.
+TEST(app_folders, a_missing_data_folder_is_made_and_one_that_cannot_be_is_logged) {
+  const std::filesystem::path base =
+      std::filesystem::path(KVR_BIN_DIR).parent_path() / "tests" / "app-folders";
+  std::filesystem::remove_all(base);
+  std::filesystem::create_directories(base);
+  const std::wstring root = s_platform::from_utf8(base.string() + "/");
+  s_test::s_log_capture log;
+  EXPECT_TRUE(make_folder(records_folder_of(root, L"")));
+  EXPECT_TRUE(std::filesystem::is_directory(base / "Data" / "EchoData"));
+  EXPECT_TRUE(make_folder(records_folder_of(root, L""))); // there already
+  { std::ofstream(base / "plain-file") << "x"; }
+  EXPECT_FALSE(make_folder(root + L"plain-file/Pictures/"));
+  EXPECT_EQ(log.count_lines("|WARNING|\tCannot create folder '" + base.string() + "/plain-file/Pictures/' ("),
+            1u)
+      << log.text();
+  std::filesystem::remove_all(base);
 }
 
 TEST(app_housekeeping, the_next_wait_is_the_period_less_the_work) {
