@@ -1,11 +1,13 @@
 // The display program with the real application library and the modules a
 // minimal installation has (the dialogs' library, the carbon theme, the
-// English pack, no devices): it starts, draws its main screen, and ends
-// through the close box and the exit confirmation with the profile written.
+// English pack), without devices and with a transceiver: it starts, draws its
+// main screen, and ends through the close box and the exit confirmation with
+// the profile written.
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +54,28 @@ protected:
     return m_folder.log_text("sounder.log");
   }
 
+  // The close box asks first (a new window); its exit button, which has the
+  // keyboard, ends the program, cleanly and with the profile written.
+  void close_through_the_box(s_program_run& run, Window window) {
+    const std::vector<Window> before = m_x.top_windows();
+    m_x.request_close(window);
+    Window confirmation = 0;
+    ASSERT_TRUE(poll_until(
+        [&] {
+          for (Window w : m_x.top_windows())
+            if (std::find(before.begin(), before.end(), w) == before.end())
+              confirmation = w;
+          return confirmation != 0;
+        },
+        action_ms));
+    EXPECT_EQ(run.wait(0), -1) << "the close box alone ends nothing";
+    m_x.focus(confirmation);
+    m_x.type(XK_Return);
+    EXPECT_EQ(run.wait(action_ms), 0) << log();
+    EXPECT_TRUE(std::filesystem::exists(m_folder.bin() / "profile.dat")) << log();
+    EXPECT_THAT(run.output(), testing::IsEmpty());
+  }
+
   s_host_install m_folder;
   s_x_display m_x;
 };
@@ -89,25 +113,54 @@ TEST_F(real_application, starts_draws_its_main_screen_and_closes_through_the_clo
   }
   EXPECT_THAT(log(), testing::HasSubstr("Init Gui ... OK"));
 
-  // The close box asks first (a new window); its exit button, which has the
-  // keyboard, ends the program.
-  const std::vector<Window> before = m_x.top_windows();
-  m_x.request_close(window);
-  Window confirmation = 0;
-  ASSERT_TRUE(poll_until(
-      [&] {
-        for (Window w : m_x.top_windows())
-          if (std::find(before.begin(), before.end(), w) == before.end())
-            confirmation = w;
-        return confirmation != 0;
-      },
-      action_ms));
-  EXPECT_EQ(run.wait(0), -1) << "the close box alone ends nothing";
-  m_x.focus(confirmation);
-  m_x.type(XK_Return);
-  EXPECT_EQ(run.wait(action_ms), 0) << log();
-  EXPECT_TRUE(std::filesystem::exists(m_folder.bin() / "profile.dat")) << log();
-  EXPECT_THAT(run.output(), testing::IsEmpty());
+  close_through_the_box(run, window);
+}
+
+// The usual installation has a transceiver: its frequency panels, device and
+// recorder go too when the program ends. Its link neither listens nor sends,
+// so the test needs no network of its own.
+TEST_F(real_application, with_a_sounder_configured_ends_cleanly) {
+  for (const char* file : {"links/ipwire.lci", "devices/pingnode.dev", "devices/recorder.dev"})
+    m_folder.link_built(file);
+  std::ofstream(m_folder.bin() / "configuration.xml") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<configuration>
+  <main>
+    <language module="language/english.lng"/>
+    <screen fullscreen="0" fixedscreen="0" try_fbo="1"/>
+  </main>
+  <theme module="themes/carbon.thm">
+    <settings change_syscolors="0"/>
+  </theme>
+  <links>
+    <links_group module="links/ipwire.lci">
+      <link id="KTRB_LAN" port="0" param="enable_listen:0;enable_send:0;dst:127.0.0.1;proto:udp;"/>
+    </links_group>
+  </links>
+  <devices>
+    <device_group module="devices/pingnode.dev">
+      <device id="KTRB1">
+        <link id="KTRB_LAN"/>
+        <config sn="4711" type="196"/>
+        <hf_freq freq="200000"/>
+        <lf_freq freq="50000" trawl_type="0"/>
+      </device>
+    </device_group>
+    <device_group module="devices/recorder.dev">
+      <device id="REC1">
+        <samples ext="kvr" name="ECHO_T" can_use_limit="0">
+          <sample id="100" idx_tbl="1"><packet id="SC" packed="1"/></sample>
+        </samples>
+      </device>
+    </device_group>
+  </devices>
+</configuration>
+)";
+  s_program_run run(m_folder, "");
+  Window window = 0;
+  ASSERT_TRUE(poll_until([&] { return (window = m_x.find_window("kvr-700")) != 0; }, start_ms)) << log();
+  ASSERT_TRUE(poll_until([&] { return log().find("Init Gui ... OK") != std::string::npos; }, start_ms))
+      << log();
+  close_through_the_box(run, window);
 }
 
 } // namespace
