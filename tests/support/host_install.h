@@ -81,6 +81,11 @@ public:
     std::filesystem::remove(bin() / "libviewshell.so");
     for (const char* file : {"libviewshell.so", "dlgpack.so", "themes/carbon.thm", "language/english.lng"})
       link_built(file);
+    write_configuration();
+  }
+  // The minimal installation's configuration, with `links_and_devices`
+  // (whole <links> and <devices> elements) after its language and theme.
+  void write_configuration(const std::string& links_and_devices = "") const {
     std::ofstream(bin() / "configuration.xml") << R"(<?xml version="1.0" encoding="UTF-8"?>
 <configuration>
   <main>
@@ -90,8 +95,7 @@ public:
   <theme module="themes/carbon.thm">
     <settings change_syscolors="0"/>
   </theme>
-</configuration>
-)";
+)" << links_and_devices << "</configuration>\n";
   }
 
   std::vector<std::string> journal_lines() const { return lines_of(journal()); }

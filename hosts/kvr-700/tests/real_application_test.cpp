@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,16 +121,7 @@ TEST_F(real_application, starts_draws_its_main_screen_and_closes_through_the_clo
 TEST_F(real_application, with_a_sounder_configured_ends_cleanly) {
   for (const char* file : {"links/ipwire.lci", "devices/pingnode.dev", "devices/recorder.dev"})
     m_folder.link_built(file);
-  std::ofstream(m_folder.bin() / "configuration.xml") << R"(<?xml version="1.0" encoding="UTF-8"?>
-<configuration>
-  <main>
-    <language module="language/english.lng"/>
-    <screen fullscreen="0" fixedscreen="0" try_fbo="1"/>
-  </main>
-  <theme module="themes/carbon.thm">
-    <settings change_syscolors="0"/>
-  </theme>
-  <links>
+  m_folder.write_configuration(R"(  <links>
     <links_group module="links/ipwire.lci">
       <link id="KTRB_LAN" port="0" param="enable_listen:0;enable_send:0;dst:127.0.0.1;proto:udp;"/>
     </links_group>
@@ -153,8 +143,7 @@ TEST_F(real_application, with_a_sounder_configured_ends_cleanly) {
       </device>
     </device_group>
   </devices>
-</configuration>
-)";
+)");
   s_program_run run(m_folder, "");
   Window window = 0;
   ASSERT_TRUE(poll_until([&] { return (window = m_x.find_window("kvr-700")) != 0; }, start_ms)) << log();
