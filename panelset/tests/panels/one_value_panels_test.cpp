@@ -490,19 +490,20 @@ TEST(panelset_one_value_panel, the_title_label_fills_the_client_area) {
 TEST(panelset_one_value_panel, channels_switch_while_packets_arrive) {
   s_fed_panel<s_gui_depth_trawl_panel> fed;
   s_test::s_fake_echo_channel first(L"TRX1-with-a-long-name-past-small-strings", 0), second(L"TRX2", 0);
+  s_test::s_recording_surface surface(640, 480);
   std::atomic<bool> done{false};
   std::thread dispatcher([&] {
     for (int i = 0; i < 3000; ++i)
       fed.feed(types::tds1, trawl_depth(i % 2 ? L"TRX2" : L"TRX1-with-a-long-name-past-small-strings", i));
     done = true;
   });
-  s_test::s_recording_surface surface(640, 480);
-  while (!done) {
+  // At least one round even when the dispatcher is through before this thread runs.
+  do {
     fed.snd.s_activate_channel_dlgt.invoke(&first);
     fed.panel.paint(&surface);
     fed.snd.s_activate_channel_dlgt.invoke(&second);
     surface.forget();
-  }
+  } while (!done);
   dispatcher.join();
   EXPECT_EQ(s_platform::to_utf8(fed.panel.channel_device()), "TRX2");
 }
