@@ -16,6 +16,7 @@ using namespace s_core::s_test;
 TEST(echosounder_mgr_threads, reports_settings_and_mode_switches_side_by_side) {
   s_manager_rig rig;
   std::atomic<bool> stop{false};
+  std::atomic<int> reported{0};
   constexpr int rounds = 400;
 
   std::thread dispatcher([&] {
@@ -24,6 +25,7 @@ TEST(echosounder_mgr_threads, reports_settings_and_mode_switches_side_by_side) {
       rig.report(i % 2 ? rig.m_snd1->config : rig.m_snd2->config);
       replayed.source_id = L"REC" + std::to_wstring(i % 7);
       rig.report(replayed);
+      ++reported;
     }
   });
   std::thread reader([&] {
@@ -40,6 +42,9 @@ TEST(echosounder_mgr_threads, reports_settings_and_mode_switches_side_by_side) {
     }
   });
 
+  // Both sounders reported live before the switches start: on one core the
+  // UI rounds may otherwise all run before the dispatcher's first report.
+  EXPECT_TRUE(poll_until([&] { return reported.load() >= 2; })) << "the dispatcher never reported";
   const auto hf = ch(L"KTRB1", 1);
   const auto lf = ch(L"KTRB2", 0);
   for (int i = 0; i < rounds; ++i) {
