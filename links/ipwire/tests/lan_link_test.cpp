@@ -114,13 +114,8 @@ TEST_F(lan_link, writes_leave_as_datagrams_only_from_an_open_sending_link) {
   ASSERT_TRUE(deaf->open(3));
   EXPECT_EQ(deaf->write(data.data(), 64), 0);
   EXPECT_EQ(link->write(data.data(), 3200), 0);
-  std::vector<size_t> sizes;
   std::vector<uint8_t> joined;
-  for (std::vector<uint8_t> d; transceiver.receive(d, 300);) {
-    sizes.push_back(d.size());
-    joined.insert(joined.end(), d.begin(), d.end());
-  }
-  EXPECT_EQ(sizes, (std::vector<size_t>{1500, 1500, 200}));
+  EXPECT_EQ(transceiver.receive_record(data.size(), &joined), (std::vector<size_t>{1500, 1500, 200}));
   EXPECT_EQ(joined, data);
   link->close();
   EXPECT_EQ(link->write(data.data(), 64), 0);

@@ -84,6 +84,23 @@ public:
     return true;
   }
 
+  // The sizes of the datagrams that carry `bytes` bytes in all, each awaited
+  // as long as receive() waits, then of any more that follow within
+  // `quiet_ms`. A sending thread may start late on a busy machine: only the
+  // silence after the record is timed short.
+  std::vector<size_t> receive_record(size_t bytes, std::vector<uint8_t>* joined = nullptr,
+                                     int quiet_ms = 300) const {
+    std::vector<size_t> sizes;
+    size_t got = 0;
+    for (std::vector<uint8_t> d; receive(d, got < bytes ? 5000 : quiet_ms);) {
+      sizes.push_back(d.size());
+      got += d.size();
+      if (joined)
+        joined->insert(joined->end(), d.begin(), d.end());
+    }
+    return sizes;
+  }
+
 private:
   int m_fd = -1;
   bool m_bound = false;

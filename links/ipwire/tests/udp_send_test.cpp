@@ -14,18 +14,6 @@ using s_test::payload;
 using s_test::s_udp_peer;
 using s_test::send_port;
 
-namespace {
-std::vector<size_t> sizes_received(const s_udp_peer& peer, std::vector<uint8_t>* joined = nullptr) {
-  std::vector<size_t> sizes;
-  for (std::vector<uint8_t> d; peer.receive(d, 300);) {
-    sizes.push_back(d.size());
-    if (joined)
-      joined->insert(joined->end(), d.begin(), d.end());
-  }
-  return sizes;
-}
-} // namespace
-
 TEST(sending, records_leave_in_1500_byte_datagrams_without_an_empty_tail) {
   s_udp_peer transceiver("127.0.0.7", send_port);
   ASSERT_TRUE(transceiver.bound());
@@ -41,7 +29,7 @@ TEST(sending, records_leave_in_1500_byte_datagrams_without_an_empty_tail) {
     const auto data = payload(r.size, uint8_t(r.size));
     ASSERT_TRUE(tx.queue(address_of("127.0.0.7"), false, data.data(), data.size()));
     std::vector<uint8_t> joined;
-    EXPECT_EQ(sizes_received(transceiver, &joined), r.datagrams) << r.size;
+    EXPECT_EQ(transceiver.receive_record(r.size, &joined), r.datagrams) << r.size;
     EXPECT_EQ(joined, data) << r.size;
   }
 }
