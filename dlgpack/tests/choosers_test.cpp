@@ -384,11 +384,12 @@ TEST_F(screenshots, thumbnails_from_the_loader_thread_are_handed_over) {
       chooser.on_bitmap_loaded(path.c_str(), &thumbnail, 100, 73, nullptr);
     done = true;
   });
-  while (!done) {
+  // At least one refill even when the loader is through before this thread runs.
+  do {
     view.run_posted();
     chooser.clear();
     chooser.open_folder(L"/pic/");
-  }
+  } while (!done);
   loader.join();
   view.run_posted();
   // The answer to the last refill's request (late ones may be in first).

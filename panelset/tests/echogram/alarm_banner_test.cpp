@@ -165,11 +165,12 @@ TEST(alarm_banner, alarms_from_other_threads_meet_ticks_and_drawing) {
   };
   std::thread search(checker, 0, 1), dispatcher(checker, 2, 4);
   s_test::s_recording_surface surface;
-  while (done.load() < 2) {
+  // At least one round even when both are through before this thread runs.
+  do {
     banner.tick(700);
     surface.forget();
     banner.draw(&surface);
-  }
+  } while (done.load() < 2);
   search.join();
   dispatcher.join();
   EXPECT_GT(listener.shown.load(), 0);

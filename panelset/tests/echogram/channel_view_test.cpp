@@ -358,7 +358,9 @@ TEST(channel_view, lines_from_a_writer_thread_meet_the_drawing_thread_safely) {
     done = true;
   });
   s_test::s_recording_surface surface;
-  for (int round = 0; !done.load(); ++round) {
+  // At least one round even when the writer is through before this thread runs.
+  int round = 0;
+  do {
     surface.forget();
     view.paint(&surface);
     view.grid()->step_range(int8_t(round % 2 ? 1 : -1));
@@ -367,7 +369,8 @@ TEST(channel_view, lines_from_a_writer_thread_meet_the_drawing_thread_safely) {
       view.show_ascope(round % 20 == 0);
     if (round % 15 == 0)
       view.set_size(500 + round % 40, 300);
-  }
+    ++round;
+  } while (!done.load());
   writer.join();
   view.paint(&surface);
   EXPECT_GT(view.grid()->mark_count(), 0u);

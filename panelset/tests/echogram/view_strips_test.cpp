@@ -230,11 +230,12 @@ TEST(view_strips, the_ascope_takes_lines_from_a_writer_thread_whole) {
     uploads += pixels->uploads().size();
     pixels->forget_uploads();
   };
-  while (!done.load()) {
+  // At least one round even when the writer is through before this thread runs.
+  do {
     scope.draw(&surface);
     surface.forget();
     check();
-  }
+  } while (!done.load());
   writer.join();
   scope.draw(&surface);
   check();
@@ -365,10 +366,11 @@ TEST(view_strips, depths_written_on_another_thread_are_laid_out_by_the_drawer) {
     done = true;
   });
   s_test::s_recording_surface surface;
-  while (!done.load()) {
+  // At least one round even when the search is through before this thread runs.
+  do {
     surface.forget();
     digits.draw(&surface);
-  }
+  } while (!done.load());
   search.join();
   surface.forget();
   digits.draw(&surface);

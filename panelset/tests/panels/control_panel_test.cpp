@@ -254,12 +254,13 @@ TEST_F(panelset_control_panel, installed_events_from_another_thread_while_the_pa
       snd.s_snd_installed_dlgt.invoke(config(i % 2 ? L"TRX1" : L"TRX2", uint32_t(i % 3)), true, 0);
     done = true;
   });
-  while (!done) {
+  // At least one round even when the dispatcher is through before this thread runs.
+  do {
     snd.s_activate_channel_dlgt.invoke(&low);
     paint();
     press(step::step_up);
     snd.s_activate_channel_dlgt.invoke(nullptr);
-  }
+  } while (!done);
   dispatcher.join();
   snd.s_activate_channel_dlgt.invoke(&high);
   EXPECT_EQ(value(), "1");

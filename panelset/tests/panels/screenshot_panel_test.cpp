@@ -85,11 +85,12 @@ TEST_F(panelset_screenshot_panel, deliveries_from_the_loader_thread_while_the_op
       deliver(i % 2 ? L"a.jpg" : L"b.jpg");
     done = true;
   });
-  while (!done) {
+  // At least one round even when the loader is through before this thread runs.
+  do {
     panel.show_picture(L"a.jpg");
     drawn();
     panel.show_picture(L"b.jpg");
-  }
+  } while (!done);
   loader.join();
   panel.show_picture(L"b.jpg");
   deliver(L"b.jpg");
