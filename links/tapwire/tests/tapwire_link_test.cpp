@@ -131,9 +131,11 @@ TEST_F(tapwire_link, exchanges_messages_with_the_other_program) {
       other.put_message(m, 8);
     const std::string long_one(600, 'L');
     other.put_message(long_one.data(), long_one.size());
-    // What the link sends arrives as one message of at most 250 bytes.
+    // What the link sends arrives as one message of at most 250 bytes. The
+    // test writes it only once all six arrived, which a busy machine may take
+    // seconds over: the wait is long.
     uint8_t buf[300];
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 2000; ++i) {
       if (const size_t n = other.get_message(buf, sizeof buf))
         return n == 251 && std::string(reinterpret_cast<char*>(buf), 251) == std::string(250, 'w') + '\0';
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -145,7 +147,7 @@ TEST_F(tapwire_link, exchanges_messages_with_the_other_program) {
   ASSERT_EQ(::write(go, "g", 1), 1);
   ::close(go);
 
-  ASSERT_TRUE(got.wait_events(6, 3000)) << got.event_count();
+  ASSERT_TRUE(got.wait_events(6, 10000)) << got.event_count();
   const auto items = got.events();
   ASSERT_EQ(items.size(), 6u);
   for (int i = 0; i < 3; ++i)
