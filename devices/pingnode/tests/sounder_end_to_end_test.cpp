@@ -79,9 +79,14 @@ TEST_F(sounder_end_to_end, parameters_from_the_dispatcher_while_echo_frames_stre
   ASSERT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return h.pinging; }));
 
   // Stream frames as fast as the socket takes them, with a watchdog on
-  // every step: a deadlock shows as a step that never finishes.
+  // every step: a deadlock shows as a step that never finishes. A busy
+  // machine gets through fewer steps in the time: then it streams on until
+  // enough lines and settings went by.
   const auto end = std::chrono::steady_clock::now() + 1500ms;
-  while (std::chrono::steady_clock::now() < end) {
+  const auto give_up = std::chrono::steady_clock::now() + 30s;
+  const auto streamed = [&] { return calls.load() > 10u && m_fake->heard().settings_frames > 2u; };
+  while (std::chrono::steady_clock::now() < end ||
+         (!streamed() && std::chrono::steady_clock::now() < give_up)) {
     auto step = std::async(std::launch::async, [&] {
       for (int i = 0; i < 20; ++i)
         m_fake->send_echo(700);
