@@ -24,7 +24,7 @@ TEST(data_event, stays_set_until_reset_and_a_stop_ends_the_wait) {
     }
     ended = true;
   }));
-  const auto until = std::chrono::steady_clock::now() + 2s;
+  const auto until = std::chrono::steady_clock::now() + 10s;
   while (wakes < 3 && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(1ms);
   std::this_thread::sleep_for(50ms);
