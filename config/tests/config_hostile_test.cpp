@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <functional>
 
 #include "config/s_config.h"
@@ -25,9 +24,14 @@ constexpr bool sanitized = false;
 
 struct s_cost {
   bool result = false;
-  long millis = 0;
+  long millis = 0;  // processor time of the work: a busy machine does not stretch it
   long peak_kb = 0; // growth of the peak resident size during the work
 };
+
+long cpu_millis(const rusage& u) {
+  return long(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000 +
+         long(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
+}
 
 // Runs `work` in a child process and reports its result, time and memory.
 s_cost measured_in_child(const std::function<bool()>& work) {
@@ -39,13 +43,10 @@ s_cost measured_in_child(const std::function<bool()>& work) {
     ::close(fds[0]);
     rusage before{}, after{};
     ::getrusage(RUSAGE_SELF, &before);
-    const auto start = std::chrono::steady_clock::now();
     s_cost cost;
     cost.result = work();
-    cost.millis =
-        long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-                 .count());
     ::getrusage(RUSAGE_SELF, &after);
+    cost.millis = cpu_millis(after) - cpu_millis(before);
     cost.peak_kb = after.ru_maxrss - before.ru_maxrss;
     [[maybe_unused]] auto n = ::write(fds[1], &cost, sizeof cost);
     ::_exit(0);
