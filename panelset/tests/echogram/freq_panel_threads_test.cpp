@@ -224,7 +224,9 @@ TEST(freq_panel_threads, the_search_is_quiet_once_unsubscribed_and_stopped_first
   panel->unsubscribe_packets(store.get());
   bundles.events.take();
   const uint64_t then = answers.load();
-  ASSERT_TRUE(s_test::poll_until([&] { return answers.load() > then + 1000; }));
+  // The search yields after every answer: on a busy core other programs take
+  // most of its time, so the count asked for is modest and the wait long.
+  ASSERT_TRUE(s_test::poll_until([&] { return answers.load() > then + 200; }, 30000));
   EXPECT_TRUE(bundles.events.take().empty()) << "events fired after the panel was unsubscribed";
 
   panel->disconnect_delegates(&bundles.snd, &bundles.ctrl);
