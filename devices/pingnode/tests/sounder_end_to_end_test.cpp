@@ -79,31 +79,37 @@ TEST_F(sounder_end_to_end, parameters_from_the_dispatcher_while_echo_frames_stre
   ASSERT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return h.pinging; }));
 
   // Stream frames as fast as the socket takes them, with a watchdog on
-  // every step: a deadlock shows as a step that never finishes. A busy
-  // machine gets through fewer steps in the time: then it streams on until
-  // enough lines and settings went by.
-  const auto end = std::chrono::steady_clock::now() + 1500ms;
-  const auto give_up = std::chrono::steady_clock::now() + 30s;
-  const auto streamed = [&] { return calls.load() > 10u && m_fake->heard().settings_frames > 2u; };
-  while (std::chrono::steady_clock::now() < end ||
-         (!streamed() && std::chrono::steady_clock::now() < give_up)) {
-    auto step = std::async(std::launch::async, [&] {
+  // every step: a deadlock shows as a step that never finishes.
+  const auto step = [&](bool reconnect) {
+    auto done = std::async(std::launch::async, [&] {
       for (int i = 0; i < 20; ++i)
         m_fake->send_echo(700);
       s_variant v;
       m_device->get_param(L"gain_hf", &v);
       m_device->tick(10);
-      // Reconnecting closes the link while its receive thread delivers.
-      v.set_bool(true);
-      m_device->set_param(L"set_can_connect", &v);
+      if (reconnect) {
+        // Reconnecting closes the link while its receive thread delivers.
+        v.set_bool(true);
+        m_device->set_param(L"set_can_connect", &v);
+      }
       start_pinging();
     });
-    if (step.wait_for(5s) != std::future_status::ready) {
+    if (done.wait_for(5s) != std::future_status::ready) {
       // The stuck threads cannot be freed: end here rather than hang.
       std::fprintf(stderr, "device deadlocked\n");
       std::abort();
     }
-  }
+  };
+  const auto end = std::chrono::steady_clock::now() + 1500ms;
+  while (std::chrono::steady_clock::now() < end)
+    step(true);
+  // Frames still in the socket when a reconnect closes it are lost; on one
+  // core the receive thread seldom gets to them first. Streaming on without
+  // reconnecting, the dispatcher's calls come whatever the interleaving.
+  const auto give_up = std::chrono::steady_clock::now() + 30s;
+  while ((calls.load() <= 10u || m_fake->heard().settings_frames <= 2u) &&
+         std::chrono::steady_clock::now() < give_up)
+    step(false);
   EXPECT_GT(calls.load(), 10u);
   EXPECT_GT(m_fake->heard().settings_frames, 2u);
 }
