@@ -50,8 +50,8 @@ set(KVR_TEST_UNITY_BATCH 24 CACHE STRING "Test files per unity translation unit 
 
 # kvr_test(deliverable SOURCES ... [LINKS ...] [LABELS unit|net|gl|gui|slow ...]):
 # the one test executable of a deliverable; CTest names begin with "<deliverable>.".
-# Tests labelled net run inside a private network namespace, gui ones under xvfb-run
-# (a suite labelled both runs under xvfb-run inside the namespace).
+# Tests labelled net run inside a private network namespace, gui ones on an Xvfb of
+# their own (tools/xvfb-session; a suite labelled both runs it inside the namespace).
 function(kvr_test deliverable)
   cmake_parse_arguments(A "" "" "SOURCES;LINKS;LABELS" ${ARGN})
   if(NOT A_LABELS)
@@ -84,7 +84,7 @@ function(kvr_test deliverable)
   endif()
   # Inside the namespace as well, when both: Xvfb's sockets are local ones.
   if("gui" IN_LIST A_LABELS)
-    list(APPEND wrapper xvfb-run -a)
+    list(APPEND wrapper ${CMAKE_SOURCE_DIR}/tools/xvfb-session)
   endif()
   if(wrapper)
     set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR "${wrapper}")

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -38,40 +39,49 @@ std::string file_text(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// An Xvfb of the test's own. The server picks a free display number itself
-// (-displayfd), so tests started side by side never reach for the same one;
-// it does not reset between the runs of one test (a client that comes while
-// it resets may wait for ever).
+// An Xvfb of the test's own, through the suites' own wrapper, which finds a
+// display number no other server side by side holds. The wrapper runs a
+// shell that reports the display and its authority file and then waits; the
+// whole group goes at the end.
 class s_virtual_display {
 public:
   s_virtual_display() {
     int ready[2];
     if (::pipe(ready) != 0)
       return;
-    m_server = ::fork();
-    if (m_server == 0) {
+    m_session = ::fork();
+    if (m_session == 0) {
+      ::setpgid(0, 0);
       ::close(ready[0]);
-      const std::string fd = std::to_string(ready[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0",
-               "1280x1024x24", nullptr);
+      ::dup2(ready[1], 3);
+      if (ready[1] != 3)
+        ::close(ready[1]);
+      const std::string wrapper = std::string(KVR_SOURCE_DIR) + "/tools/xvfb-session";
+      ::execl(wrapper.c_str(), wrapper.c_str(), "sh", "-c",
+              "printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" >&3; exec 3>&-; exec sleep 3600", nullptr);
       ::_exit(127);
     }
     ::close(ready[1]);
-    char number[16] = {};
-    for (size_t got = 0; got < sizeof number - 1;) {
-      const ssize_t n = ::read(ready[0], number + got, sizeof number - 1 - got);
-      if (n <= 0 || number[got + size_t(n) - 1] == '\n')
+    // Two lines, not the end of the pipe: the server holds its end too.
+    std::string text;
+    char buffer[512];
+    while (std::count(text.begin(), text.end(), '\n') < 2) {
+      const ssize_t n = ::read(ready[0], buffer, sizeof buffer);
+      if (n <= 0)
         break;
-      got += size_t(n);
+      text.append(buffer, size_t(n));
     }
     ::close(ready[0]);
-    if (number[0] >= '0' && number[0] <= '9')
-      m_display = ":" + std::string(number, std::strcspn(number, "\n"));
+    std::istringstream lines(text);
+    std::getline(lines, m_display);
+    std::getline(lines, m_authority);
+    if (m_display.empty() || m_display[0] != ':')
+      m_display.clear();
   }
   ~s_virtual_display() {
-    if (m_server > 0) {
-      ::kill(m_server, SIGTERM);
-      ::waitpid(m_server, nullptr, 0);
+    if (m_session > 0) {
+      ::kill(-m_session, SIGTERM);
+      ::waitpid(m_session, nullptr, 0);
     }
   }
   s_virtual_display(const s_virtual_display&) = delete;
@@ -79,10 +89,13 @@ public:
 
   // ":<number>", or empty when the server did not start.
   const std::string& name() const { return m_display; }
+  // The authority file with the server's cookie.
+  const std::string& authority() const { return m_authority; }
 
 private:
-  pid_t m_server = -1;
+  pid_t m_session = -1;
   std::string m_display;
+  std::string m_authority;
 };
 
 class gui : public testing::Test {
@@ -111,6 +124,7 @@ protected:
       ::close(out[0]);
       ::close(out[1]);
       ::setenv("DISPLAY", m_display.name().c_str(), 1);
+      ::setenv("XAUTHORITY", m_display.authority().c_str(), 1);
       // Nothing of the user's: settings, desktop bus, leak reports of GTK.
       ::setenv("HOME", m_folder.root().c_str(), 1);
       ::setenv("NO_AT_BRIDGE", "1", 1);
