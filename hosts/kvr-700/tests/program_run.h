@@ -18,8 +18,9 @@
 namespace s_core::s_test {
 
 // How long a test waits for the program's first window, and for what follows
-// one of its actions: generous, for a loaded machine.
-constexpr int start_ms = 30000;
+// one of its actions: generous, for a loaded machine (a sanitizer build among
+// a full parallel test run has taken over 30 s to show the window).
+constexpr int start_ms = 90000;
 constexpr int action_ms = 10000;
 
 // The installed program, started in the background.
