@@ -11,6 +11,10 @@ worked out here from the fixes the capture was made from (not by parsing it):
 
   sensor <id> <formatter> ...   a sensor of the device and its formatter list
   sentences <n>                 sentences published as "NMA1"
+  pace <bytes> <sentences>      one second of the capture, where the device's
+                                clock matters: the replay sends these bytes,
+                                waits for their sentences, then lets a second
+                                pass on the device's clock (one line a second)
   # ...                         a comment, such as the second the next lines belong to
   POS1 <talker> <formatter> <latitude> <longitude> <lat digits before> <after> <lon before> <after>
   TME1 <talker> <formatter> <hour> <minute> <second>
@@ -85,13 +89,23 @@ class Scenario:
         self.data = bytearray()
         self.sentences = 0
         self.expected = []
+        self.paces = []
+        self.paced_from = None
 
     # What goes on the wire.
-    def good(self, body, start=b"$", end=b"\r\n", with_checksum=True):
-        """A well-formed sentence: published as "NMA1"."""
+    def good(self, body, start=b"$", end=b"\r\n", with_checksum=True, summed=b""):
+        """A well-formed sentence: published as "NMA1". `summed`: bytes of the
+        start that the sender counts into its checksum."""
         body = body.encode()
-        self.data += start + body + ((b"*" + checksum(body)) if with_checksum else b"") + end
+        self.data += start + body + ((b"*" + checksum(summed + body)) if with_checksum else b"") + end
         self.sentences += 1
+
+    def paced_second(self):
+        """Ends the second begun since the last call (or the start): the
+        replay lets a second pass on the device's clock after it."""
+        start_bytes, start_sentences = self.paced_from or (0, 0)
+        self.paces.append((len(self.data) - start_bytes, self.sentences - start_sentences))
+        self.paced_from = (len(self.data), self.sentences)
 
     def spoilt(self, data):
         """Bytes that must yield nothing."""
@@ -122,6 +136,7 @@ class Scenario:
         lines = ["# " + line for line in self.description.strip().split("\n")]
         lines += ["sensor %s %s" % (id, " ".join(formatters)) for id, formatters in self.sensors]
         lines.append("sentences %d" % self.sentences)
+        lines += ["pace %d %d" % pace for pace in self.paces]
         lines += self.expected
         with open(os.path.join(folder, self.name + ".expected"), "w") as f:
             f.write("\n".join(lines) + "\n")
@@ -277,6 +292,49 @@ the one it is; one position, time and date a second from RMC.""")
     return s
 
 
+def doubled_start_summed():
+    s = Scenario("doubled-start-summed", """
+A receiver that starts every sentence with "$$" and counts the second "$"
+into its checksum. Each sentence is read as the one it is (and passed on
+with the checksum of a plain sentence); one position, time and date a
+second from RMC.""")
+    for second in range(10):
+        fix = moving(second)
+        s.second(second)
+        for body in (rmc("GP", fix), gga("GP", fix), vtg("GP")):
+            s.good(body, start=b"$$", summed=b"$")
+        s.all_from("GP", "RMC", fix)
+    return s
+
+
+def no_fix_time():
+    s = Scenario("no-fix-time", """
+A receiver that loses its fix and keeps the time: each second GGA and ZDA.
+Seconds 0-5 with a fix: position and time from GGA (listed first for the
+time), date from ZDA. Seconds 6-17 without a fix: GGA with empty fields,
+ZDA with the time. No position; the time sensor keeps to GGA until it has
+been silent for its loss period (lost at the check after second 11, the
+third 4-second check), then takes ZDA from second 12. Seconds 18-23 with a
+fix again: GGA carries the time and takes the time sensor back at once.""",
+                 [("Coordinates", ["GGA"]), ("Time", ["GGA", "ZDA"]), ("Date", ["ZDA"])])
+    for second in range(24):
+        fix = moving(second)
+        s.second(second)
+        with_fix = second < 6 or second >= 18
+        if with_fix:
+            s.good(gga("GP", fix))
+            s.position("GP", "GGA", fix)
+            s.time("GP", "GGA", fix)
+        else:
+            s.good("GPGGA,,,,,,0,00,99.99,,,,,,")
+        s.good(zda("GP", fix))
+        if 12 <= second < 18:
+            s.time("GP", "ZDA", fix)
+        s.date("GP", "ZDA", fix)
+        s.paced_second()
+    return s
+
+
 def proprietary():
     s = Scenario("proprietary", """
 A receiver that sends its own sentences beside RMC: a status (PMGNST) whose
@@ -346,7 +404,8 @@ second from RMC, nothing from the noise.""")
 
 
 def main(folder):
-    for make in (ship_bus, multi_gnss, cold_start, late_open, doubled_start, proprietary, cr_only, wrong_baud):
+    for make in (ship_bus, multi_gnss, cold_start, late_open, doubled_start, doubled_start_summed, no_fix_time,
+                 proprietary, cr_only, wrong_baud):
         make().write(folder)
 
 

@@ -13,6 +13,7 @@ constexpr uint8_t miss_limit = 20;
 
 void s_actual_data::add(std::string_view formatter) {
   m_list.emplace_back(formatter.substr(0, 4));
+  m_barren.push_back(false);
 }
 
 int s_actual_data::streak(std::string_view p) {
@@ -36,15 +37,35 @@ void s_actual_data::restart_count() {
   m_miss = 0;
 }
 
-int s_actual_data::accept(std::string_view p) {
+void s_actual_data::lock_on(size_t at) {
+  m_index = at;
+  m_searching = false;
+  restart_count();
+}
+
+int s_actual_data::accept(std::string_view p, bool carries, bool silent) {
   const size_t at = static_cast<size_t>(std::find(m_list.begin(), m_list.end(), p) - m_list.begin());
   if (at == m_list.size())
-    return m_searching ? reject_searching : reject_locked;
+    return reject();
+  if (m_barren[at]) {
+    if (!carries)
+      return reject(); // neither makes nor breaks a run
+    m_barren[at] = false;
+    if (m_searching || at < m_index) {
+      lock_on(at);
+      return accepted;
+    }
+  } else if (!carries && silent && (m_searching ? at <= m_index : at == m_index)) {
+    // It would be taken, but has had nothing to give for the loss period.
+    m_barren[at] = true;
+    m_searching = true;
+    m_index = std::max(m_index, at + 1) < m_list.size() ? std::max(m_index, at + 1) : 0;
+    restart_count();
+    return reject_searching;
+  }
   if (m_searching) {
     if (at <= m_index) {
-      m_index = at;
-      m_searching = false;
-      restart_count();
+      lock_on(at);
       return accepted;
     }
     // `at` lies further down, so the position stays within the list.

@@ -75,6 +75,7 @@ int s_buffer_nmea::next_sentence(uint8_t* dest, uint32_t dest_capacity) {
     const uint32_t cut = static_cast<uint32_t>(start - begin);
     length -= cut;
     if (length <= dest_capacity) {
+      m_doubled = start > begin && start[-1] == '$' && (start - 1 == begin || start[-2] != '$');
       std::memcpy(dest, start, length);
       drop_front(cut + length);
       return static_cast<int>(length);

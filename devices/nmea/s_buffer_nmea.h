@@ -20,7 +20,8 @@ struct s_buffer_losses {
 // from a "$" through the line end: CR LF, LF or CR alone, whichever the
 // source sends. A start that never reached a line end (a receiver restarting
 // mid-sentence, a port opened late, the doubled "$$" some receivers send) is
-// cut off: a candidate begins at the last "$" before its line end. Fixed
+// cut off: a candidate begins at the last "$" before its line end (whether
+// it stood doubled is kept for the checksum, see doubled_start). Fixed
 // size; no locks: the owner serialises all calls.
 class s_buffer_nmea {
 public:
@@ -64,6 +65,9 @@ public:
   s_buffer_losses take_losses();
 
   uint32_t fill() const { return m_fill; }
+  // Whether the last candidate handed out stood behind exactly one more "$"
+  // ("$$GPGGA,..."), as some receivers begin every sentence.
+  bool doubled_start() const { return m_doubled; }
 
 private:
   void drop_front(uint32_t count);
@@ -71,6 +75,7 @@ private:
   std::array<uint8_t, capacity> m_data{};
   uint32_t m_fill = 0;
   bool m_cr_alone = false; // the source ends its lines with CR and no LF
+  bool m_doubled = false;
   s_buffer_losses m_losses;
 };
 

@@ -19,6 +19,11 @@ bool s_nmea_conveer::is_lost() const {
   return m_lost;
 }
 
+bool s_nmea_conveer::chosen(std::string_view formatter, bool carries) {
+  // The loss state is read only for a sentence without a value.
+  return m_actual.accept(formatter, carries, !carries && is_lost()) == s_actual_data::accepted;
+}
+
 void s_nmea_conveer::publish(uint32_t type, const void* payload, uint32_t size) {
   s_proto::i_storage_packets* store = nullptr;
   {

@@ -31,7 +31,8 @@ public:
 
   // The store is not held: its owner outlives the converter.
   void set_storage(s_proto::i_storage_packets* store, const std::wstring& device_id);
-  // Decodes the sentence and publishes what its row yields.
+  // Decodes the sentence and, when the formatter choice takes it, publishes
+  // what its row yields. Receive thread.
   virtual void convert(const s_nmea_sentence& s) = 0;
   // One loss check: data since the last one keeps the sensor alive; without,
   // the silence grows by one step and past the timeout the sensor is lost.
@@ -41,6 +42,9 @@ public:
   bool is_lost() const;
 
 protected:
+  // Whether the formatter choice takes a sentence of this formatter; whether
+  // it carried a value for this sensor is part of the choice.
+  bool chosen(std::string_view formatter, bool carries);
   // Publishes a payload that met its row's condition, preceded by the
   // recovery message when the sensor was lost.
   void publish(uint32_t type, const void* payload, uint32_t size);
@@ -74,7 +78,8 @@ public:
 
   void convert(const s_nmea_sentence& s) override {
     Payload p;
-    if (Decode(s, p))
+    const bool carries = Decode(s, p);
+    if (chosen(s.formatter(), carries) && carries)
       publish(Type, &p, sizeof p);
   }
 };

@@ -130,6 +130,9 @@ void s_nmea_input::on_sentence(const uint8_t* bytes, int length) {
   bool valid = false;
   if (m_sentence.parse_header(text, static_cast<unsigned>(length)))
     m_sentence.parse_fields(text, static_cast<unsigned>(length), valid);
+  // The candidate lies in the work buffer, which this device owns.
+  if (!valid && m_buffer.doubled_start() && bytes == m_work)
+    valid = m_sentence.take_doubled_start(reinterpret_cast<char*>(m_work), static_cast<unsigned>(length));
   if (!valid) {
     if (m_sentence.fault() == s_nmea_sentence::fault_checksum)
       m_bad_checksum.log_f(

@@ -15,7 +15,7 @@ void s_nmea_sensors::set_storage(s_proto::i_storage_packets* store, const std::w
 
 void s_nmea_sensors::offer(const s_nmea_sentence& s) {
   for (s_nmea_conveer* c : m_in_order)
-    if (!c->actual_data().empty() && c->actual_data().accept(s.formatter()) == s_actual_data::accepted)
+    if (!c->actual_data().empty())
       c->convert(s);
 }
 

@@ -28,8 +28,8 @@ public:
   void set_storage(s_proto::i_storage_packets* store, const std::wstring& device_id);
 
   // Offers a valid sentence to every sensor that lists formatters, in the
-  // order coordinates, date, time, log, gyro, temperature; each one that
-  // accepts its formatter converts it. Receive thread.
+  // order coordinates, date, time, log, gyro, temperature; each converts it
+  // when its formatter choice takes it. Receive thread.
   void offer(const s_nmea_sentence& s);
 
   // Adds the elapsed time and runs the loss check of every sensor each

@@ -137,6 +137,23 @@ void s_nmea_sentence::parse_fields(const char* text, unsigned length, bool& vali
   }
 }
 
+bool s_nmea_sentence::take_doubled_start(char* text, unsigned length) {
+  if (m_fault != fault_checksum || (m_received_checksum ^ m_computed_checksum) != '$')
+    return false;
+  // parse_fields refused it for the sum alone, so the digits follow the last "*".
+  unsigned star = length;
+  while (star > 0 && text[--star] != '*') {
+  }
+  if (text[star] != '*' || star + 2 >= length)
+    return false;
+  static const char digits[] = "0123456789ABCDEF";
+  text[star + 1] = digits[m_computed_checksum >> 4];
+  text[star + 2] = digits[m_computed_checksum & 15];
+  m_received_checksum = m_computed_checksum;
+  m_fault = fault_none;
+  return true;
+}
+
 bool s_nmea_sentence::is_formatter(const wchar_t* name) const {
   if (!name)
     return false;

@@ -51,6 +51,13 @@ public:
   // fitted).
   void parse_fields(const char* text, unsigned length, bool& valid);
 
+  // Some receivers begin every sentence with "$$" and count the second "$"
+  // into the checksum. A sentence that parse_fields found wrong by exactly
+  // that character is taken as valid, and the checksum digits of `text` are
+  // written anew so that the sentence passed on checks as a plain one.
+  // Answers whether it was taken.
+  bool take_doubled_start(char* text, unsigned length);
+
   // Whether the first three characters of `name` equal the formatter.
   bool is_formatter(const wchar_t* name) const;
 

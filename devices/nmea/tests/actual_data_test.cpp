@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "devices/nmea/s_actual_data.h"
@@ -132,4 +133,86 @@ TEST(actual_data, most_preferred_formatter_is_taken_at_once_and_unknown_lists_re
   s_actual_data cut = list_of({"ZDAXY"}); // only four characters are kept
   EXPECT_NE(cut.accept("ZDA"), accepted);
   EXPECT_EQ(cut.size(), 1u);
+}
+
+// A formatter that keeps arriving with nothing in it for the sensor holds the
+// choice only until the sensor has been silent for its loss period; then the
+// choice moves to the next listed formatter that has a value, and the first
+// one takes it back as soon as it carries a value again.
+TEST(actual_data, a_formatter_with_nothing_to_say_gives_way_after_the_loss_period) {
+  s_actual_data d = list_of({"GGA", "ZDA"});
+  ASSERT_EQ(d.accept("GGA"), accepted);
+  EXPECT_NE(d.accept("ZDA"), accepted);
+  // Empty, but the sensor is not silent yet: still GGA's.
+  EXPECT_EQ(d.accept("GGA", false, false), accepted);
+  EXPECT_NE(d.accept("ZDA"), accepted);
+  // Silent past its loss period: GGA is set aside, ZDA is taken at once.
+  EXPECT_NE(d.accept("GGA", false, true), accepted);
+  for (int second = 0; second < 30; ++second) {
+    EXPECT_NE(d.accept("GGA", false, false), accepted) << second;
+    EXPECT_EQ(d.accept("ZDA"), accepted) << second;
+  }
+  // GGA carries the time again: it is the preferred one and takes it back.
+  EXPECT_EQ(d.accept("GGA"), accepted);
+  for (int second = 0; second < 30; ++second) {
+    EXPECT_NE(d.accept("ZDA"), accepted) << second;
+    EXPECT_EQ(d.accept("GGA"), accepted) << second;
+  }
+}
+
+TEST(actual_data, set_aside_formatters_neither_count_nor_block_the_search) {
+  struct row {
+    const char* name;
+    std::vector<const char*> list;
+    // Formatter, carries a value, the sensor is silent; then the answer.
+    std::vector<std::tuple<const char*, bool, bool, int>> steps;
+  };
+  const row rows[] = {
+      {"the last listed one set aside starts the search from the top",
+       {"RMC", "GGA"},
+       {{"GGA", true, false, 0},
+        {"GGA", true, false, 0},
+        {"GGA", true, false, 2},
+        {"GGA", false, true, 0},
+        {"RMC", true, false, 2}}},
+      {"every listed one empty: nothing taken until one has a value, then that one",
+       {"RMC", "GGA"},
+       {{"RMC", false, true, 0},
+        {"GGA", false, true, 0},
+        {"GGA", false, true, 0},
+        {"GGA", false, true, 0},
+        {"RMC", false, true, 0},
+        {"GGA", true, true, 2}}},
+      {"a set-aside formatter with a value takes the choice back from one below it, not from one above",
+       {"RMC", "GGA", "ZDA"},
+       {{"GGA", true, false, 0},
+        {"GGA", true, false, 0},
+        {"GGA", true, false, 2},
+        {"GGA", false, true, 0},
+        {"ZDA", true, false, 2},
+        {"GGA", true, false, 2},
+        {"GGA", false, true, 0},
+        {"ZDA", true, false, 2},
+        // ZDA stops, RMC comes: its fifth in a row (n + 2) starts the search, which takes it.
+        {"RMC", true, false, 1},
+        {"RMC", true, false, 1},
+        {"RMC", true, false, 1},
+        {"RMC", true, false, 1},
+        {"RMC", true, false, 1},
+        {"RMC", true, false, 2},
+        {"GGA", true, false, 1},
+        {"RMC", true, false, 2}}},
+      {"unlisted formatters stay outside the choice",
+       {"GGA"},
+       {{"GGA", false, true, 0}, {"GSV", true, false, 0}, {"GGA", true, false, 2}}},
+  };
+  for (const row& r : rows) {
+    s_actual_data d;
+    for (const char* n : r.list)
+      d.add(n);
+    for (size_t step = 0; step < r.steps.size(); ++step) {
+      const auto& [formatter, carries, silent, answer] = r.steps[step];
+      EXPECT_EQ(d.accept(formatter, carries, silent), answer) << r.name << ", step " << step;
+    }
+  }
 }

@@ -190,3 +190,30 @@ TEST(buffer, clear_forgets_the_bytes_and_the_line_end_style) {
   EXPECT_EQ(consume_all(b, body + "\r"), std::vector<std::string>{}); // waits for a possible LF again
   EXPECT_EQ(consume_all(b, "\n"), std::vector<std::string>{body + "\r\n"});
 }
+
+// Only a start doubled once is told to the owner; more "$" or other bytes
+// before the start are the noise they always were.
+TEST(buffer, a_doubled_start_is_told_with_its_candidate) {
+  const std::string zda = "$GPZDA,172809.45,12,07,1996,00,00*61\r\n";
+  struct row {
+    const char* name;
+    std::string bytes;
+    std::vector<bool> doubled; // per candidate
+  };
+  const row rows[] = {
+      {"plain", zda + zda, {false, false}},
+      {"doubled every time", "$" + zda + "$" + zda, {true, true}},
+      {"doubled after a plain one", zda + "$" + zda, {false, true}},
+      {"tripled", "$$" + zda, {false}},
+      {"garbage then a start", "x" + zda + "\x81" + zda, {false, false}},
+      {"a cut-off start before it", "$GPRMC,12" + zda, {false}},
+  };
+  for (const auto& r : rows) {
+    s_buffer_nmea b;
+    std::vector<bool> got;
+    uint8_t work[work_size];
+    b.consume(reinterpret_cast<const uint8_t*>(r.bytes.data()), r.bytes.size(), work, work_size,
+              [&](const uint8_t*, int) { got.push_back(b.doubled_start()); });
+    EXPECT_EQ(got, r.doubled) << r.name;
+  }
+}

@@ -5,9 +5,11 @@
 // - a third-party capture, with a table that tools/nmea-replay-expected.py
 //   worked out with another NMEA library (Debian's python3-nmea2);
 // - scenarios of real lines (a busy ship bus, a multi-GNSS receiver, a cold
-//   start, a port opened late, doubled starts, proprietary sentences, CR-only
-//   line ends, noise at a wrong baud rate), each written with its table by
-//   tools/nmea-scenarios.py from the fixes it was made from.
+//   start, a port opened late, doubled starts with either checksum, a lost
+//   fix beside a time that goes on, proprietary sentences, CR-only line ends,
+//   noise at a wrong baud rate), each written with its table by
+//   tools/nmea-scenarios.py from the fixes it was made from. Where the
+//   device's clock matters, the table paces the capture second by second.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,6 +49,9 @@ struct s_replay_run {
   std::vector<std::pair<std::wstring, std::vector<std::wstring>>> sensors;
   // Sentences published; without a count, every line of the capture as it is.
   std::optional<size_t> sentences;
+  // Seconds of the capture (bytes, sentences), each followed by a second on
+  // the device's clock; none: the capture is played at once.
+  std::vector<std::pair<size_t, size_t>> paces;
   std::map<std::string, std::vector<std::string>> packets;
 
   std::vector<std::string> of(const std::string& type) const {
@@ -71,7 +76,7 @@ std::vector<s_replay_run> read_runs(const std::string& table, const std::string&
   std::vector<s_replay_run> runs;
   const auto current = [&]() -> s_replay_run& {
     if (runs.empty())
-      runs.push_back({std::filesystem::path(table).stem().string(), capture, {}, {}, {}});
+      runs.push_back({std::filesystem::path(table).stem().string(), capture, {}, {}, {}, {}});
     return runs.back();
   };
   for (std::string line; std::getline(in, line);) {
@@ -83,7 +88,7 @@ std::vector<s_replay_run> read_runs(const std::string& table, const std::string&
     if (head == "run") {
       std::string formatter;
       words >> formatter;
-      runs.push_back({formatter, capture, {}, {}, {}});
+      runs.push_back({formatter, capture, {}, {}, {}, {}});
       for (std::string id; words >> id;)
         runs.back().sensors.push_back({s_platform::from_utf8(id), {s_platform::from_utf8(formatter)}});
     } else if (head == "sensor") {
@@ -97,6 +102,10 @@ std::vector<s_replay_run> read_runs(const std::string& table, const std::string&
       size_t n = 0;
       words >> n;
       current().sentences = n;
+    } else if (head == "pace") {
+      size_t bytes = 0, sentences = 0;
+      words >> bytes >> sentences;
+      current().paces.emplace_back(bytes, sentences);
     } else {
       std::string rest;
       std::getline(words, rest);
@@ -182,22 +191,32 @@ protected:
 
   // Writes the capture into the far end in seeded random pieces, as a
   // receiver's bursts arrive, and waits until every sentence was published.
-  std::vector<fake_store::s_put> play(const std::string& capture, size_t sentences) {
+  // A paced run lets a second pass on the device's clock after each of its
+  // seconds.
+  std::vector<fake_store::s_put> play(const s_replay_run& run, const std::string& capture, size_t sentences) {
+    std::vector<std::pair<size_t, size_t>> paces = run.paces;
+    if (paces.empty())
+      paces.emplace_back(capture.size(), sentences);
     std::mt19937 random(20261214);
     std::vector<fake_store::s_put> puts;
-    for (size_t at = 0; at < capture.size();) {
-      const size_t piece = std::min<size_t>(capture.size() - at, 1 + random() % 200);
-      EXPECT_TRUE(m_serial.pty.send({capture.begin() + at, capture.begin() + at + piece}));
-      at += piece;
-    }
-    size_t published = 0;
-    for (auto until = std::chrono::steady_clock::now() + 10s;
-         published < sentences && std::chrono::steady_clock::now() < until;) {
-      for (fake_store::s_put& p : m_store.take()) {
-        published += p.type == fourcc("NMA1");
-        puts.push_back(std::move(p));
+    size_t at = 0, published = 0, awaited = 0;
+    for (const auto& [bytes, count] : paces) {
+      for (const size_t end = std::min(capture.size(), at + bytes); at < end;) {
+        const size_t piece = std::min<size_t>(end - at, 1 + random() % 200);
+        EXPECT_TRUE(m_serial.pty.send({capture.begin() + at, capture.begin() + at + piece}));
+        at += piece;
       }
-      std::this_thread::sleep_for(5ms);
+      awaited += count;
+      for (auto until = std::chrono::steady_clock::now() + 10s;
+           published < awaited && std::chrono::steady_clock::now() < until;) {
+        for (fake_store::s_put& p : m_store.take()) {
+          published += p.type == fourcc("NMA1");
+          puts.push_back(std::move(p));
+        }
+        std::this_thread::sleep_for(5ms);
+      }
+      if (!run.paces.empty())
+        m_device->tick(1000);
     }
     return puts;
   }
@@ -218,7 +237,7 @@ TEST_P(replay, capture_through_a_serial_port_gives_the_independently_worked_out_
   const std::string capture = nmea_test_capture(run.capture);
   ASSERT_FALSE(capture.empty()) << run.capture;
   const std::vector<std::string> lines = nmea_test_lines(capture);
-  const std::vector<fake_store::s_put> puts = play(capture, run.sentences.value_or(lines.size()));
+  const std::vector<fake_store::s_put> puts = play(run, capture, run.sentences.value_or(lines.size()));
 
   std::vector<std::string> sentences;
   std::map<std::string, std::vector<std::string>> described;
@@ -237,11 +256,13 @@ TEST_P(replay, capture_through_a_serial_port_gives_the_independently_worked_out_
   } else {
     EXPECT_EQ(sentences.size(), *run.sentences);
     // Each one whole, as it stands on the line: one start, a line end, and
-    // nothing of a cut-off start or of the noise before it.
+    // nothing of a cut-off start or of the noise before it; only a checksum
+    // that counted a doubled start is written anew.
     for (const std::string& text : sentences) {
       EXPECT_EQ(text.find('$', 1), std::string::npos) << text;
       EXPECT_TRUE(text.back() == '\n' || text.back() == '\r') << text;
-      EXPECT_NE(capture.find(text), std::string::npos) << text;
+      EXPECT_NE(capture.find(text.substr(0, text.rfind('*'))), std::string::npos) << text;
+      parsed_sentence(text); // checks as a plain sentence
     }
   }
 

@@ -226,3 +226,35 @@ TEST(sentence, every_capture_sentence_parses_valid) {
     EXPECT_EQ(s.field_count(), std::count(before_star.begin(), before_star.end(), ',')) << line;
   }
 }
+
+// A receiver that doubles the start may count the second "$" into its sum:
+// such a sentence is taken, and passed on with the sum of a plain one.
+TEST(sentence, a_checksum_that_counted_a_doubled_start) {
+  struct row {
+    std::string text; // as the buffer hands it out: from the last "$"
+    bool taken;
+    std::string after;
+  };
+  const row rows[] = {
+      // 0x61 ^ '$' = 0x45
+      {"$GPZDA,172809.45,12,07,1996,00,00*45\r\n", true, "$GPZDA,172809.45,12,07,1996,00,00*61\r\n"},
+      {"$GPZDA,172809.45,12,07,1996,00,00*45", true, "$GPZDA,172809.45,12,07,1996,00,00*61"},
+      {"$GPZDA,172809.45,12,07,1996,00,00*44\r\n", false, ""},    // wrong by another byte
+      {"$GPZDA,172809.45,12,07,1996,00,00*61\r\n", false, ""},    // nothing to take: valid as it is
+      {"$GPZDA,172809.45,12,07,1996,0\x01,00*45\r\n", false, ""}, // malformed, not a sum
+  };
+  for (const auto& r : rows) {
+    s_nmea_sentence s;
+    bool valid;
+    std::string text = r.text;
+    ASSERT_TRUE(parse(s, text, valid)) << r.text;
+    EXPECT_EQ(s.take_doubled_start(text.data(), static_cast<unsigned>(text.size())), r.taken) << r.text;
+    if (r.taken) {
+      EXPECT_EQ(text, r.after);
+      EXPECT_EQ(s.fault(), s_nmea_sentence::fault_none);
+      EXPECT_EQ(s.field_text(0), "172809.45");
+    } else {
+      EXPECT_EQ(text, r.text) << "left as it was";
+    }
+  }
+}
