@@ -97,6 +97,7 @@ TEST(record_layout, record_heads_a_reader_accepts) {
     uint32_t raw;
     uint32_t squeezed;
     bool valid;
+    uint8_t zero = 0;
   };
   const s_case cases[] = {
       {1, 0, max_record_payload, 0, true},
@@ -106,10 +107,14 @@ TEST(record_layout, record_heads_a_reader_accepts) {
       {1, 1, 10, 11, false},
       {1, 0, 10, 11, true}, // size ignored when raw
       {0, 0, 0, 0, false},
+      {1, 0, 0, 0, false},     // an empty payload: an end block without marks reads so
+      {1, 1, 10, 0, false},    // packed into nothing
+      {1, 0, 10, 0, false, 1}, // the second byte is always 0
   };
   for (const s_case& c : cases) {
     s_record_head h;
     h.marker = c.marker;
+    h.zero = c.zero;
     h.packed = c.packed;
     h.raw_size = c.raw;
     h.packed_size = c.squeezed;
