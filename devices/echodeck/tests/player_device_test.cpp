@@ -200,7 +200,7 @@ TEST_F(player_test, plays_on_its_own_thread_and_pauses_at_the_end_at_position_0)
   ASSERT_EQ(got.size(), s.records.size());
   for (size_t i = 0; i < got.size(); ++i) {
     EXPECT_TRUE(got[i].same_record(s.records[i])) << i;
-    EXPECT_EQ(got[i].tag, int32_t(i / 4));
+    EXPECT_EQ(got[i].tag, int32_t(i == 0 ? 0 : (i - 1) / 4)); // the configuration comes with the first entry
   }
   EXPECT_EQ(player->position(), 0u);
   // Still ready: playing again starts from the first entry.
