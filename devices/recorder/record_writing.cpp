@@ -33,6 +33,11 @@ bool s_record_file::do_job(s_write_job& job) {
   return false;
 }
 
+// zlib at its default level, unless the writer was given another packing.
+uint32_t s_record_file::pack(const uint8_t* in, uint32_t n, uint8_t* out, uint32_t capacity) {
+  return m_options.pack ? m_options.pack(in, n, out, capacity) : m_packer.pack(in, n, out, capacity);
+}
+
 // --- records ---
 
 bool s_record_file::write_packet(s_proto::i_packet* packet) {
@@ -96,7 +101,7 @@ void s_record_file::take_mark(s_proto::i_packet* packet) {
 // archive form, compressed when asked and when that makes it smaller. False
 // for a packet without an archive form, or one larger than readers take: a
 // record that cannot be played back is not written.
-bool s_record_file::encode_record(s_proto::i_packet* packet, bool pack) {
+bool s_record_file::encode_record(s_proto::i_packet* packet, bool compressed) {
   const uint32_t type = packet->get_type();
   s_proto::s_archive measure{nullptr, 0, 0, s_proto::archive_measure};
   if (!packet->serialize(&measure, type) || measure.limit == 0)
@@ -120,9 +125,8 @@ bool s_record_file::encode_record(s_proto::i_packet* packet, bool pack) {
   head.raw_size = raw;
   head.timestamp = packet->get_timestamp();
   m_record = m_raw.data;
-  if (pack && m_packed.resize(record_head_size + raw, 0)) {
-    head.packed_size =
-        m_options.pack(m_raw.data + record_head_size, raw, m_packed.data + record_head_size, raw);
+  if (compressed && m_packed.resize(record_head_size + raw, 0)) {
+    head.packed_size = pack(m_raw.data + record_head_size, raw, m_packed.data + record_head_size, raw);
     if (head.packed_size != 0) {
       head.packed = 1;
       m_record = m_packed.data;
@@ -315,7 +319,7 @@ bool s_record_file::write_index_block(s_file_header& header) {
   s_proto::s_archive ar{m_raw.data + index_block_head_size, 0, raw, s_proto::archive_write};
   m_index.archive(ar);
   const uint32_t packed =
-      m_options.pack(m_raw.data + index_block_head_size, raw, m_packed.data + index_block_head_size, raw);
+      pack(m_raw.data + index_block_head_size, raw, m_packed.data + index_block_head_size, raw);
   put_u32(m_packed.data, packed);
   put_u32(m_packed.data + 4, raw);
   if (!offset_fits())

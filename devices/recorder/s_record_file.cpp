@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "devices/recorder/format/record_packing.h"
 #include "shared/fourcc.h"
 #include "shared/s_logger.h"
 
@@ -23,18 +22,11 @@ bool covers(const s_record_file::s_subscription& a, const s_record_file::s_subsc
   return (a.mask & b.mask) == a.mask && (b.type & a.mask) == (a.type & a.mask);
 }
 
-s_record_file::s_options with_default_packing(s_record_file::s_options options) {
-  if (!options.pack)
-    options.pack = pack_bytes;
-  return options;
-}
-
 } // namespace
 
 s_record_file::s_record_file(s_group_config config, t_local_clock clock, s_options options)
-    : m_config(std::move(config)), m_clock(std::move(clock)),
-      m_options(with_default_packing(std::move(options))), m_enabled(!m_config.enable_manual),
-      m_drop_log(L"Recorder group '%s': %u more records dropped"),
+    : m_config(std::move(config)), m_clock(std::move(clock)), m_options(std::move(options)),
+      m_enabled(!m_config.enable_manual), m_drop_log(L"Recorder group '%s': %u more records dropped"),
       m_queue(m_options.queue_records, m_options.queue_bytes) {
   m_drop_log.set_subject(m_config.name);
   for (const s_sample_packet& rule : m_config.record_rules) {

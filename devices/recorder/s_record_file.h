@@ -9,6 +9,7 @@
 
 #include "devices/pingnode/input_log_limiter.h"
 #include "devices/recorder/format/record_layout.h"
+#include "devices/recorder/format/record_packing.h"
 #include "devices/recorder/format/s_em_tables.h"
 #include "devices/recorder/format/s_index_tables_sample.h"
 #include "devices/recorder/format/s_io_file.h"
@@ -158,7 +159,8 @@ private:
   bool write_initial(s_proto::i_packet* packet);
   bool write_record(int8_t sample, s_proto::i_packet* packet, bool mark_rule, bool check_limit);
   void take_mark(s_proto::i_packet* packet);
-  bool encode_record(s_proto::i_packet* packet, bool pack);
+  bool encode_record(s_proto::i_packet* packet, bool compressed);
+  uint32_t pack(const uint8_t* in, uint32_t n, uint8_t* out, uint32_t capacity);
   bool at_limit_locked();
   bool start_locked(const std::wstring& prefix);
   bool write_leading_initial();
@@ -195,6 +197,7 @@ private:
   s_recorder::s_em_tables m_marks;
   s_recorder::s_io_file m_file;
   std::wstring m_file_name;
+  s_recorder::s_packer m_packer;
   // Work buffers: 24 bytes of record head in front of the payload.
   tpl_buff_dynamic_resize<uint8_t> m_raw;
   tpl_buff_dynamic_resize<uint8_t> m_packed;

@@ -169,6 +169,8 @@ inline s_session record_echo_session(const recorder_test::s_temp_dir& dir, uint3
     writer.on_packet(p.get());
     if (k % 4 == 3 && k / 4 % 3 == 1)
       writer.on_packet(mark(uint32_t(1000 + k / 4)).get());
+    if (k % 4 == 3)
+      writer.wait_written(); // the queue never fills: nothing is dropped
   }
   if (finish)
     writer.close_file();

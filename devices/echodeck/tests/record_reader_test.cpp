@@ -4,6 +4,8 @@
 #include <zlib.h>
 
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "devices/echodeck/reader/s_kvr700_file.h"
 #include "devices/echodeck/tests/capture_store.h"
@@ -629,4 +631,73 @@ TEST(record_reader, reads_the_golden_session) {
   ASSERT_EQ(marks.size(), 1u);
   EXPECT_EQ(marks[0].tag, 1);
   EXPECT_DOUBLE_EQ(marks[0].mark.point.bottom_depth, 42.5);
+}
+
+// Marks go under the entry of the line they were set on, so they come back
+// with that line whatever pings the sounder lost on the way.
+TEST(record_reader, marks_stay_on_their_lines_when_pings_are_missing) {
+  s_temp_dir dir;
+  s_test_clock clock;
+  s_file_v_1::s_record_file writer(echo_group(), clock.function());
+  writer.start_record(dir.prefix());
+  const std::filesystem::path file(writer.file_name());
+  const auto ping_of = [](uint64_t timestamp) { return uint32_t(1000 + timestamp / 2); };
+  const std::set<uint32_t> marked = {1020, 1101, 1225, 1240};
+  for (uint32_t ping = 1000; ping < 1250; ++ping) {
+    if (ping % 7 == 3) // one ping in seven lost
+      continue;
+    const uint64_t ts = 2 * uint64_t(ping - 1000);
+    writer.on_packet(echo(1, ts, int32_t(ping)).get());
+    writer.on_packet(echo(2, ts + 1, int32_t(ping)).get());
+    if (marked.count(ping)) {
+      t_packet m = mark(ping);
+      static_cast<t_mark*>(m->get_data())->text = std::to_wstring(ping);
+      writer.on_packet(m.get());
+    }
+    writer.wait_written(); // the queue never fills: nothing is dropped
+  }
+  writer.close_file();
+
+  s_playback play;
+  ASSERT_TRUE(play.open(file, 100));
+  std::map<int32_t, uint32_t> ping_of_entry;
+  for (const s_seen& line : delivered(play.play_all()))
+    ping_of_entry[line.tag] = ping_of(line.timestamp);
+  const auto marks = play.store.marks();
+  ASSERT_EQ(marks.size(), marked.size());
+  for (const auto& m : marks) {
+    SCOPED_TRACE(m.mark.text);
+    EXPECT_EQ(m.tag, int32_t(m.mark.point.ping_number));
+    EXPECT_EQ(std::to_wstring(ping_of_entry.at(m.tag)), m.mark.text);
+  }
+}
+
+// A mark table that counts more marks than the file has entries is read
+// only as far as the entries go.
+TEST(record_reader, mark_tables_are_read_only_as_far_as_the_file_has_entries) {
+  s_temp_dir dir;
+  const s_session s = record_echo_session(dir, 5);
+  const s_file_header h = decode_file_header(read_bytes(s.file).data());
+  const uint32_t marks_at = h.end_offset + end_block_size;
+  {
+    s_em_tables many;
+    for (int32_t key = 0; key < 40; ++key) {
+      t_mark m;
+      m.point.ping_number = uint32_t(key);
+      many.insert(m, key);
+    }
+    s_io_file f;
+    s_result r;
+    ASSERT_TRUE(f.open_read_write(s.file.wstring()));
+    ASSERT_TRUE(many.save(r, f, marks_at));
+    uint8_t count[4];
+    put_u32(count, 1000000);
+    f.seek(marks_at);
+    ASSERT_TRUE(f.write(count, sizeof count));
+  }
+  s_playback play;
+  ASSERT_TRUE(play.open(s.file, 100));
+  EXPECT_EQ(fourcc_text(play.load_result.code), "NPEM");
+  EXPECT_EQ(play.reader.marks().marks().size(), 5u);
+  EXPECT_EQ(delivered(play.play_all()).size(), s.records.size());
 }

@@ -139,4 +139,14 @@ TEST(record_layout, packing_keeps_raw_what_would_not_shrink) {
   for (uint8_t& b : noise)
     b = uint8_t((x = x * 1103515245u + 12345u) >> 16);
   EXPECT_EQ(pack_bytes(noise.data(), 64, out.data(), 64), 0u);
+
+  // A writer's packer gives the same bytes, payload after payload.
+  s_packer packer;
+  std::vector<uint8_t> again(1000);
+  for (const std::vector<uint8_t>* payload : {&smooth, &noise, &smooth}) {
+    const auto size = uint32_t(payload->size());
+    const uint32_t want = pack_bytes(payload->data(), size, out.data(), size);
+    ASSERT_EQ(packer.pack(payload->data(), size, again.data(), size), want);
+    EXPECT_TRUE(std::equal(out.begin(), out.begin() + want, again.begin()));
+  }
 }
