@@ -1,14 +1,20 @@
-// Recording echo lines against zlib alone, and zlib's levels against its
-// default, on generated two-channel echo lines (33,346 samples a line: noise,
-// surface reverberation, fish, the bottom echo and its tail).
+// The recorder's cost to the packet store's dispatcher, and its writer's
+// rate against zlib alone, on generated two-channel echo lines (33,346
+// samples a line: noise, surface reverberation, fish, the bottom echo and
+// its tail); zlib's levels against its default.
 //
 //   build/bench/recorder_bench
 //
-// BM_record_echo_lines: the recorder's writer takes each line (measure,
-// archive, compress, one write, index) into a file in the temporary folder;
-// "x_compress" is its time per line divided by the time of zlib compress2 at
-// the default level of the same archived payload alone, both measured in
-// the same run. "packed" is the file's bytes per raw payload byte.
+// BM_dispatcher_per_line: the time on_packet keeps the dispatcher per line
+// (the writer's thread keeping up), against the time a line costs when the
+// caller also packs and writes it, as before the writer had a thread of its
+// own (on_packet, then waiting until the line is written): "x_before" is the
+// first over the second, "x_zlib" the first over zlib compress2 of the same
+// payload alone, all measured in the same run.
+// BM_writer_lines_per_second: lines the writer's thread packs and writes a
+// second (a burst the queue holds, written out) over lines zlib alone
+// compresses a second: "x_zlib_rate"; "packed" is the file's bytes per raw
+// payload byte.
 // BM_zlib_level/L: compress2 at level L against the default level on the
 // same payloads: "x_size" and "x_time" are L's compressed size and time over
 // the default's; "packed" is L's compressed bytes per raw byte.
@@ -116,36 +122,83 @@ s_recorder::s_group_config echo_group() {
   return s_recorder::read_recorder_config(s_config_node{L"device", {}, {group}}).at(0);
 }
 
-void BM_record_echo_lines(benchmark::State& state) {
+// A writer recording into a folder of its own, removed at the end.
+struct s_bench_writer {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "kvr-recorder-bench";
+  std::unique_ptr<s_file_v_1::s_record_file> writer;
+
+  s_bench_writer() {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    writer = std::make_unique<s_file_v_1::s_record_file>(echo_group());
+    writer->start_record(dir.wstring() + L"/");
+  }
+  ~s_bench_writer() {
+    writer.reset();
+    std::filesystem::remove_all(dir);
+  }
+  double packed_per_raw(size_t raw) const {
+    const std::filesystem::path file = dir / std::filesystem::path(writer->file_name()).filename();
+    return double(std::filesystem::file_size(file)) / double(raw);
+  }
+};
+
+double zlib_ns(const std::vector<uint8_t>& payload, std::vector<uint8_t>& out) {
+  const double t0 = now_ns();
+  benchmark::DoNotOptimize(squeeze(payload, out, Z_DEFAULT_COMPRESSION));
+  return now_ns() - t0;
+}
+
+void BM_dispatcher_per_line(benchmark::State& state) {
   const s_echo_data& data = echo_data();
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kvr-recorder-bench";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  s_file_v_1::s_record_file writer(echo_group());
-  writer.start_record(dir.wstring() + L"/");
+  s_bench_writer bench;
   std::vector<uint8_t> out(compressBound(uLong(data.payloads[0].size())));
-  double record_ns = 0, zlib_ns = 0;
-  size_t n = 0, raw = 0;
+  double now_taken = 0, before_taken = 0, zlib_taken = 0;
+  size_t n = 0;
   for (auto _ : state) {
     const size_t i = n++ % lines_kept;
-    const double t0 = now_ns();
-    writer.on_packet(data.packets[i].get());
-    const double t1 = now_ns();
-    benchmark::DoNotOptimize(squeeze(data.payloads[i], out, Z_DEFAULT_COMPRESSION));
-    const double t2 = now_ns();
-    record_ns += t1 - t0;
-    zlib_ns += t2 - t1;
-    raw += data.payloads[i].size();
+    s_proto::i_packet* line = data.packets[i].get();
+    // Now: the dispatcher hands the line over; the writer keeps up.
+    double t0 = now_ns();
+    bench.writer->on_packet(line);
+    now_taken += now_ns() - t0;
+    bench.writer->wait_written();
+    // Before: the caller packed and wrote the line itself.
+    t0 = now_ns();
+    bench.writer->on_packet(line);
+    bench.writer->wait_written();
+    before_taken += now_ns() - t0;
+    zlib_taken += zlib_ns(data.payloads[i], out);
   }
-  const std::filesystem::path file = dir / std::filesystem::path(writer.file_name()).filename();
-  const double bytes = double(std::filesystem::file_size(file));
-  writer.close_file();
-  std::filesystem::remove_all(dir);
-  state.counters["x_compress"] = record_ns / zlib_ns;
-  state.counters["packed"] = bytes / double(raw);
+  state.counters["x_before"] = now_taken / before_taken;
+  state.counters["x_zlib"] = now_taken / zlib_taken;
 }
 // A fixed count keeps the file to a few tens of megabytes.
-BENCHMARK(BM_record_echo_lines)->Iterations(1000);
+BENCHMARK(BM_dispatcher_per_line)->Iterations(500);
+
+void BM_writer_lines_per_second(benchmark::State& state) {
+  const s_echo_data& data = echo_data();
+  s_bench_writer bench;
+  std::vector<uint8_t> out(compressBound(uLong(data.payloads[0].size())));
+  double writer_taken = 0, zlib_taken = 0;
+  size_t raw = 0;
+  for (auto _ : state) {
+    // A burst of lines the queue holds, until all are written.
+    const double t0 = now_ns();
+    for (const auto& p : data.packets)
+      bench.writer->on_packet(p.get());
+    bench.writer->wait_written();
+    writer_taken += now_ns() - t0;
+    for (const auto& payload : data.payloads) {
+      zlib_taken += zlib_ns(payload, out);
+      raw += payload.size();
+    }
+  }
+  // Lines a second of each, over the same lines: the inverse of the times.
+  state.counters["x_zlib_rate"] = zlib_taken / writer_taken;
+  state.counters["packed"] = bench.packed_per_raw(raw);
+}
+BENCHMARK(BM_writer_lines_per_second)->Iterations(15);
 
 void BM_zlib_level(benchmark::State& state) {
   const int level = int(state.range(0));

@@ -1,5 +1,8 @@
 #include "devices/echodeck/s_player_device.h"
 
+#include <chrono>
+#include <thread>
+
 #include "devices/echodeck/record_texts.h"
 #include "shared/fourcc.h"
 #include "shared/packet_types.h"
@@ -12,6 +15,9 @@ namespace {
 
 const uint32_t mark_type = s_proto::packet_type::rsp1.code;
 const wchar_t* const error_line = L"Error: (%s) file: '%s' device '%s'";
+// How long a closing player waits for a recording to give its file free.
+constexpr int closing_tries = 20;
+constexpr int closing_pause_ms = 50;
 
 } // namespace
 
@@ -25,6 +31,15 @@ s_player_device::~s_player_device() {
   stop_play_thread();
   std::lock_guard lock(player_lock());
   close_stream();
+  // A recording that ends while the program closes gives its file free in
+  // a moment; after that, marks still waiting are lost, and the log says so.
+  for (int tries = 0; !m_waiting.empty() && tries < closing_tries; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(closing_pause_ms));
+    write_waiting_marks();
+  }
+  for (const std::wstring& path : m_waiting.files())
+    s_logger::log_f(L"Marks set on '%s' are lost: it was still being recorded when device '%s' closed", L"",
+                    0, s_logger::ERROR, path.c_str(), device_id().c_str());
 }
 
 void s_player_device::set_storage(s_proto::i_storage_packets* storage) {
@@ -41,6 +56,12 @@ void s_player_device::set_storage(s_proto::i_storage_packets* storage) {
 void s_player_device::apply_config() {
   std::lock_guard lock(player_lock());
   m_samples = read_player_config(entry().node);
+}
+
+void s_player_device::tick(unsigned elapsed_ms) {
+  s_player_base::tick(elapsed_ms);
+  std::lock_guard lock(player_lock());
+  write_waiting_marks();
 }
 
 void s_player_device::on_packet(s_proto::i_packet* packet) {
@@ -124,22 +145,39 @@ void s_player_device::close_stream() {
   if (!m_file.is_open())
     return;
   m_file.close();
-  if (ready() && m_reader.marks_changed())
-    write_back();
+  if (ready() && m_reader.marks_changed() &&
+      !write_back(m_stream_name, m_reader.selected(), m_reader.marks().marks()))
+    s_logger::log_f(L"Marks set on '%s' wait until its recording ends (device '%s')", L"", 0, s_logger::INFO,
+                    m_stream_name.c_str(), device_id().c_str());
   set_ready(false);
   stop_playing();
 }
 
-void s_player_device::write_back() {
+// The file's own marks are read again first: a recorder that finished the
+// file meanwhile wrote its marks there.
+bool s_player_device::write_back(const std::wstring& path, uint8_t sample, const t_keyed_marks& marks) {
+  uint8_t waiting_sample = 0;
+  t_keyed_marks all;
+  if (m_waiting.take(path, waiting_sample, all))
+    sample = waiting_sample;
+  all.insert(all.end(), marks.begin(), marks.end());
   s_result result;
-  if (!m_file.open_read_write(m_stream_name))
-    return;
-  if (m_reader.open_header(result, m_file))
-    m_reader.write_back(result);
-  m_file.close();
+  const e_write_back done = write_marks_back(path, sample, all, result);
+  if (done == e_write_back::busy) {
+    m_waiting.keep(path, sample, all);
+    return false;
+  }
   if (!result.ok())
-    s_logger::log_f(error_line, L"", 0, s_logger::ERROR, result_code_text(result.code).c_str(),
-                    m_stream_name.c_str(), device_id().c_str());
+    s_logger::log_f(error_line, L"", 0, s_logger::ERROR, result_code_text(result.code).c_str(), path.c_str(),
+                    device_id().c_str());
+  return true;
+}
+
+void s_player_device::write_waiting_marks() {
+  for (const std::wstring& path : m_waiting.files())
+    if (write_back(path, 0, {}))
+      s_logger::log_f(L"Marks set on '%s' written now that its recording ended (device '%s')", L"", 0,
+                      s_logger::INFO, path.c_str(), device_id().c_str());
 }
 
 // --- queries ---

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/echodeck/marks/mark_write_back.h"
 #include "devices/echodeck/playback/s_player_base.h"
 #include "devices/echodeck/player_config.h"
 #include "devices/echodeck/reader/s_kvr700_file.h"
@@ -19,7 +20,8 @@ namespace s_core::s_devices {
 // sample per play period, "player_paused" at the end. Marks the operator
 // sets meanwhile ("RSP1" packets) are collected and written back into the
 // file when it is closed: by the next "set_file_name" or check, or when the
-// device goes.
+// device goes. While the file is being recorded (a recorder holds its lock)
+// they wait, and the tick writes them once the recording has ended.
 //
 // Threads: see s_player_base. Marks arrive on the store's dispatcher thread
 // and go into the reader's mark table without the player lock; the lock
@@ -39,6 +41,8 @@ public:
 
   // A mark with its set flag goes into the mark table under its ping number.
   void on_packet(s_proto::i_packet* packet) override;
+  // Also writes the marks that waited for their file to be free.
+  void tick(unsigned elapsed_ms) override;
 
   // The entry that plays next, for tests.
   uint32_t position() const;
@@ -52,7 +56,10 @@ private:
   // Under the player lock.
   void load_file();
   void close_stream();
-  void write_back();
+  // Writes marks back into a file, or keeps them while it is being
+  // recorded; true unless they had to wait.
+  bool write_back(const std::wstring& path, uint8_t sample, const t_keyed_marks& marks);
+  void write_waiting_marks();
   bool navigate(const std::wstring& name, s_variant* value, bool& answer);
   bool header_query(const std::wstring& name, s_variant* value);
 
@@ -60,6 +67,7 @@ private:
   std::vector<s_play_sample> m_samples;
   s_recorder::s_io_file m_file;
   std::wstring m_stream_name; // the file the open stream belongs to
+  s_pending_marks m_waiting;  // marks of files being recorded
   s_proto::i_storage_packets* m_subscribed = nullptr;
 };
 

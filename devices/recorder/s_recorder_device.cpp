@@ -46,7 +46,9 @@ void s_recorder_device::apply_config() {
   for (s_recorder::s_group_config& g : s_recorder::read_recorder_config(entry().node)) {
     if (m_writers.count(g.name))
       continue;
-    auto w = std::make_unique<s_record_file>(std::move(g), m_clock, m_size_cap);
+    s_file_v_1::s_writer_options options;
+    options.size_cap = m_size_cap;
+    auto w = std::make_unique<s_record_file>(std::move(g), m_clock, std::move(options));
     if (m_subscribed)
       subscribe(*w);
     const std::wstring name = w->name();

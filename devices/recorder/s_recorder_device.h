@@ -16,9 +16,10 @@ namespace s_core::s_devices {
 // auto-restart and closed its file.
 //
 // Commands arrive on the application's thread, packets on the store's
-// dispatcher thread; each writer has its own lock (see s_record_file). The
-// writer table changes only while configuring and in the destructor, and no
-// writer's lock is held while the device subscribes or unsubscribes.
+// dispatcher thread; each writer writes its file on a thread of its own and
+// raises "stop_recorder_limit" there (see s_record_file). The writer table
+// changes only while configuring and in the destructor, and no writer's lock
+// is held while the device subscribes or unsubscribes.
 class s_recorder_device final : public s_device {
 public:
   explicit s_recorder_device(s_recorder::t_local_clock clock = s_recorder::local_time_now,

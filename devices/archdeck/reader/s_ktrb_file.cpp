@@ -14,6 +14,8 @@ using s_recorder::get_u32;
 namespace {
 
 constexpr size_t text_limit = 63;
+// Bytes read at a time while searching for a frame.
+constexpr size_t search_window = 65536;
 constexpr int minutes_a_day = 1440;
 
 void fail(s_result& result, uint32_t code) {
@@ -64,9 +66,12 @@ bool s_ktrb_file::open(s_recorder::s_io_file& file, s_result& result) {
 }
 
 // Frame starts follow from each frame's stated data size and flags. The sum
-// is taken in 64 bits, so it always moves forward; a frame that runs past
-// the end of the file is the last one listed (reading it fails, and the
-// player skips it).
+// is taken in 64 bits, so it always moves forward. Where it leads to what
+// cannot be a frame (a damaged size or flag), the scan goes on from the next
+// place behind the frame's start where a frame checks and so does the one
+// behind it: one damaged frame costs that frame, not the rest of the tape. A
+// frame that runs past the end of the file is the last one listed (reading
+// it fails, and the player skips it).
 void s_ktrb_file::scan(s_result& result) {
   m_trawl_mode = 0;
   begin_table(header_size);
@@ -74,36 +79,96 @@ void s_ktrb_file::scan(s_result& result) {
   const uint64_t size = file_size();
   if (!f || size <= header_size + frame_head_size)
     return;
+  // Once a search found nothing, no later one (always further on) can.
+  bool searching = true;
   for (uint64_t start = header_size;;) {
     std::array<uint8_t, frame_head_size> h{};
     f->seek(start);
     if (!read_exact(*f, h.data(), h.size(), result))
       return;
-    const uint64_t navigation_bytes = (h[head::flags] & flag_navigation) ? navigation_size : 0;
-    const uint64_t next = start + frame_overhead + get_u32(&h[head::data_size]) + navigation_bytes;
+    uint64_t next = start + frame_length(h.data());
+    const bool whole_head_behind = next + frame_head_size < size;
+    if (searching && (next > size || (whole_head_behind && !frame_at(next, false)))) {
+      const uint64_t found = next_checked_frame(start + 1);
+      searching = found != 0;
+      if (found)
+        next = found;
+    }
     if (next >= size || !add_frame(next) || next + frame_head_size >= size)
       return;
     start = next;
   }
 }
 
+uint64_t s_ktrb_file::frame_length(const uint8_t* head) {
+  const uint64_t navigation_bytes = (head[head::flags] & flag_navigation) ? navigation_size : 0;
+  return frame_overhead + get_u32(&head[head::data_size]) + navigation_bytes;
+}
+
+// Whether a frame starts at `at`: a mode the line writes, as much echo data
+// as the smallest range needs, and the whole frame in the file. `strict`
+// also asks for range indexes in the table and data for them, as a place
+// found by searching must have.
+bool s_ktrb_file::frame_at(uint64_t at, bool strict) {
+  std::array<uint8_t, frame_head_size> h{};
+  s_recorder::s_io_file* f = file();
+  f->seek(at);
+  if (at + frame_head_size > file_size() || f->read(h.data(), h.size()) != h.size())
+    return false;
+  const uint32_t data_size = get_u32(&h[head::data_size]);
+  if (h[head::mode] > 2 || data_size < ranges[0] * samples_per_metre ||
+      at + frame_length(h.data()) > file_size())
+    return false;
+  return !strict || ranges_fit(h.data(), data_size);
+}
+
+// The first place from `from` on where a frame checks and the frame behind
+// it does too (or it ends the file); 0 when there is none. Heads are looked
+// at through a window, so a search costs about one read of what it passes.
+uint64_t s_ktrb_file::next_checked_frame(uint64_t from) {
+  const uint64_t size = file_size();
+  s_recorder::s_io_file* f = file();
+  std::vector<uint8_t> window;
+  uint64_t window_at = 0;
+  for (uint64_t at = from; at + frame_overhead <= size; ++at) {
+    if (at < window_at || at + frame_head_size > window_at + window.size()) {
+      window.resize(size_t(std::min<uint64_t>(search_window, size - at)));
+      f->seek(at);
+      window.resize(f->read(window.data(), window.size()));
+      window_at = at;
+      if (window.size() < frame_head_size)
+        return 0;
+    }
+    const uint8_t* h = window.data() + (at - window_at);
+    // Cheap tests first; the rest reads the frame and the one behind it.
+    if (h[head::mode] > 2 || get_u32(&h[head::data_size]) < ranges[0] * samples_per_metre ||
+        !frame_at(at, true))
+      continue;
+    const uint64_t behind = at + frame_length(h);
+    if (behind == size || frame_at(behind, true))
+      return at;
+  }
+  return 0;
+}
+
 // Each channel a mode decodes needs its range index in the table (channel 0
 // unless the mode is 1, channel 1 unless it is 0, and in mode 2 the range
 // skipped before channel 1's data); the data must hold the mode's ranges.
-bool s_ktrb_file::ranges_fit() const {
-  const uint8_t r0 = m_head[head::channel[0].range];
-  const uint8_t r1 = m_head[head::channel[1].range];
-  if ((mode() != 1 && r0 >= range_count) || (mode() != 0 && r1 >= range_count) ||
-      (mode() == 2 && m_head[head::skip_range] >= range_count))
+bool s_ktrb_file::ranges_fit(const uint8_t* h, uint32_t data_size) {
+  const uint8_t mode = h[head::mode];
+  const uint8_t r0 = h[head::channel[0].range];
+  const uint8_t r1 = h[head::channel[1].range];
+  if ((mode != 1 && r0 >= range_count) || (mode != 0 && r1 >= range_count) ||
+      (mode == 2 && h[head::skip_range] >= range_count))
     return false;
   uint32_t metres = 0;
-  if (mode() == 2)
+  if (mode == 2)
     metres = uint32_t(ranges[r1]) + ranges[r0];
-  else if (mode() == 1)
+  else if (mode == 1)
     metres = ranges[r1];
   else
     metres = ranges[r0];
-  return m_data_size >= metres * samples_per_metre;
+  return data_size >= metres * samples_per_metre;
 }
 
 // The frame must fit in the file before its data is read; of the data only
@@ -124,7 +189,7 @@ bool s_ktrb_file::read_frame() {
   m_has_navigation = (m_head[head::flags] & flag_navigation) != 0;
   const uint64_t data_at = start + frame_head_size;
   const uint64_t end = data_at + m_data_size + sensor_size + (m_has_navigation ? navigation_size : 0);
-  if (!ranges_fit() || end > file_size())
+  if (!ranges_fit(m_head.data(), m_data_size) || end > file_size())
     return false;
   m_data.resize(std::min<uint32_t>(m_data_size, echo_bytes_used));
   if (f->read(m_data.data(), m_data.size()) != m_data.size())

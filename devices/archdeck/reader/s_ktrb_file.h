@@ -23,8 +23,9 @@ namespace s_core {
 // data size must fit in what remains of the file before anything is read or
 // sized from it, every range index a frame uses must be in the range table,
 // and a channel's samples must lie within the frame's data. The scan works
-// in 64 bits, so a damaged size ends it instead of sending it back over the
-// file. Lines are capped at the samples their restore row covers.
+// in 64 bits and only forward; where a damaged size or flag leads it to
+// what is not a frame, it picks up again at the next frame that checks.
+// Lines are capped at the samples their restore row covers.
 class s_ktrb_file final : public s_base_file {
 public:
   static constexpr uint32_t code_not_tape = fourcc("NKTB");
@@ -57,9 +58,14 @@ public:
   uint32_t trawl_mode() const { return m_trawl_mode; }
 
 private:
-  // Whether the frame's range indexes are in the table and its data is as
-  // long as its mode and ranges need.
-  bool ranges_fit() const;
+  // Whether a frame header's range indexes are in the table and its data is
+  // as long as its mode and ranges need.
+  static bool ranges_fit(const uint8_t* head, uint32_t data_size);
+  // The bytes from a frame's start to the next frame's, as its header says.
+  static uint64_t frame_length(const uint8_t* head);
+  // The scan's checks of where a frame starts.
+  bool frame_at(uint64_t at, bool strict);
+  uint64_t next_checked_frame(uint64_t from);
   uint8_t mode() const { return m_head[s_ktrb_tape::head::mode]; }
   // Channel c's samples, restore row and range into a line; false when its
   // samples are not in the frame.

@@ -122,9 +122,10 @@ TEST(tape_reader, scan_lists_frame_starts_with_and_without_navigation) {
   EXPECT_EQ(o.reader.position(), 0u); // the end goes back to the first frame
 }
 
-// The next start is the frame start plus what the frame states; a damaged
-// size ends the scan instead of sending it back over the file.
-TEST(tape_reader, scan_stops_at_what_does_not_fit) {
+// The next start is the frame start plus what the frame states. What does
+// not fit ends the scan; a damaged size is passed over to the next frame
+// that checks, never back over the file.
+TEST(tape_reader, scan_stops_at_what_does_not_fit_and_resyncs_past_a_damaged_size) {
   const s_tape two = tape_of({channel_0_frame(0, 1), channel_0_frame(0, 2)});
   const std::vector<uint8_t> whole = write_tape(two);
   const uint64_t second = tape_frame_offset(two, 1);
@@ -146,10 +147,11 @@ TEST(tape_reader, scan_stops_at_what_does_not_fit) {
       {"a header and one frame header", std::vector<uint8_t>(whole.begin(), whole.begin() + 56), {20}},
       {"the second frame cut short", cut_in_second, {20, second}},
       {"a partial frame header behind the last frame", trailing, {20, second, whole.size()}},
-      {"a size past the end", stating(1000000), {20}},
-      {"a size that wraps to the frame start in 32 bits", stating(0u - 60u), {20}},
-      {"a size that wraps to just behind it", stating(0u - 16u), {20}},
-      {"the largest size", stating(std::numeric_limits<uint32_t>::max()), {20}},
+      {"a size past the end", stating(1000000), {20, second}},
+      {"a size that wraps to the frame start in 32 bits", stating(0u - 60u), {20, second}},
+      {"a size that wraps to just behind it", stating(0u - 16u), {20, second}},
+      {"the largest size", stating(std::numeric_limits<uint32_t>::max()), {20, second}},
+      {"a size into the frame's own data", stating(100), {20, second}},
   };
   for (const s_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,6 +159,45 @@ TEST(tape_reader, scan_stops_at_what_does_not_fit) {
     ASSERT_TRUE(o.valid);
     EXPECT_EQ(o.scan(), c.starts);
     EXPECT_TRUE(o.result.ok());
+  }
+}
+
+// One flipped bit in a frame's size or flags of a long tape costs at most
+// that frame: every other frame is listed where it starts.
+TEST(tape_reader, a_flipped_bit_in_a_frame_head_loses_no_other_frame) {
+  s_tape t;
+  for (int i = 0; i < 300; ++i) {
+    t.frames.push_back(i % 3 == 2 ? dual_frame(uint8_t(i % 4), 1, 0, uint8_t(i))
+                                  : channel_0_frame(uint8_t(i % 5), uint8_t(i)));
+    if (i % 4 == 0)
+      t.frames.back().navigation = navigation_of(uint8_t(i));
+  }
+  const std::vector<uint8_t> clean = write_tape(t);
+  std::vector<uint64_t> starts;
+  for (size_t i = 0; i < t.frames.size(); ++i)
+    starts.push_back(tape_frame_offset(t, i));
+  struct s_case {
+    size_t frame;
+    size_t byte; // within the frame header
+    int bit;
+  };
+  const s_case cases[] = {
+      {126, 4, 0},  {126, 4, 5},  {126, 5, 1}, {126, 6, 4}, {126, 7, 7}, // the data size
+      {127, 34, 0}, {128, 34, 0},                                        // the navigation flag, on and off
+      {0, 4, 3},    {298, 5, 2},                                         // the first frame, the last but one
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE("frame " + std::to_string(c.frame) + " byte " + std::to_string(c.byte) + " bit " +
+                 std::to_string(c.bit));
+    std::vector<uint8_t> bytes = clean;
+    bytes[size_t(starts[c.frame] + c.byte)] ^= uint8_t(1 << c.bit);
+    s_opened o(bytes);
+    ASSERT_TRUE(o.valid);
+    // The damaged frame itself may be left out (it cannot be read whole).
+    std::vector<uint64_t> without = starts;
+    without.erase(without.begin() + long(c.frame));
+    const std::vector<uint64_t> got = o.scan();
+    EXPECT_TRUE(got == starts || (c.frame != 0 && got == without)) << got.size() << " frames";
   }
 }
 

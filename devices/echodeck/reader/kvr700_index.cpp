@@ -29,7 +29,7 @@ constexpr uint32_t max_window = 65536;
 } // namespace
 
 void s_kvr700_file::load_index() {
-  if (load_stored_index()) {
+  if (!m_damaged && load_stored_index()) {
     m_records_end = first_block();
     return;
   }

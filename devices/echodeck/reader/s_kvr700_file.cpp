@@ -22,6 +22,7 @@ bool s_kvr700_file::open_header(s_result& result, s_io_file& file) {
   m_file_size = file.size();
   m_end = s_end_block{};
   m_end.flag = 0;
+  m_damaged = false;
   file.seek(0);
   if (m_file_size == 0)
     return note_code(result, code_end_of_file), false;
@@ -29,28 +30,12 @@ bool s_kvr700_file::open_header(s_result& result, s_io_file& file) {
   if (file.read(bytes, sizeof bytes) != sizeof bytes)
     return note_code(result, code_short_read), false;
   m_header = decode_file_header(bytes);
-  const s_file_header& h = m_header;
-  if (h.version != format_version || h.end_offset > m_file_size || h.initial_offset >= m_file_size ||
-      h.index_offset >= m_file_size || h.initial_count > max_initial_records)
+  if (m_header.version != format_version || m_header.initial_count > max_initial_records)
     return note_code(result, code_bad_header), false;
   if (m_header.end_offset < min_end_offset)
     m_header.end_offset = 0;
+  check_closing_blocks();
   m_records_end = first_block();
-  if (m_header.end_offset == 0)
-    return true;
-  file.seek(m_header.end_offset);
-  uint8_t end[end_block_size] = {};
-  if (file.at_end())
-    return note_code(result, code_end_of_file), false;
-  if (file.read(end, 1) != 1)
-    return note_code(result, code_short_read), false;
-  if (end[0] == 1) {
-    if (file.at_end())
-      return note_code(result, code_end_of_file), false;
-    if (file.read(end + 1, end_block_size - 1) != end_block_size - 1)
-      return note_code(result, code_short_read), false;
-  }
-  m_end = decode_end_block(end);
   return true;
 }
 
@@ -64,10 +49,14 @@ void s_kvr700_file::select(uint8_t sample_id) {
 bool s_kvr700_file::load(s_result& result, s_proto::i_storage_packets* store) {
   if (!file_open())
     return note_code(result, code_end_of_file), false;
+  if (m_damaged)
+    note_code(result, code_bad_header);
   load_index();
   if (m_end.mark_offset != 0) {
+    // Marks sit on lines: a table that holds more than the file has lines
+    // is damaged, and its size is no measure of what to allocate.
     s_result marks;
-    m_marks.load(marks, *m_file, m_end.mark_offset);
+    m_marks.load(marks, *m_file, m_end.mark_offset, entry_count());
     note_code(result, marks.code);
   }
   load_initial_packets(result, store);
@@ -92,8 +81,10 @@ uint32_t s_kvr700_file::entry_count() const {
 
 // One entry: its opening record and every record after it, of whatever
 // sample, up to the next record that opens an entry of the selected sample.
-// Damaged records on the way are skipped (their code stays in the result);
-// where no record can be found the entry ends there.
+// The first entry also brings the records before it (the initial packets a
+// writer puts first, the first position and time). Damaged records on the
+// way are skipped (their code stays in the result); where no record can be
+// found the entry ends there.
 s_kvr700_file::e_step s_kvr700_file::step(s_result& result, s_proto::i_storage_packets* store) {
   if (!m_index.has_tables() || !file_open())
     return step_stopped;
@@ -102,20 +93,27 @@ s_kvr700_file::e_step s_kvr700_file::step(s_result& result, s_proto::i_storage_p
     rewind();
     return step_end;
   }
-  m_file->seek(table->entries[m_position].offset);
+  const uint64_t opening = table->entries[m_position].offset;
+  m_file->seek(m_position == 0 ? std::min<uint64_t>(file_header_size, opening) : opening);
   bool end = false;
-  for (bool first = true;; first = false) {
-    if (!first && m_file->position() >= m_records_end) {
+  for (;;) {
+    const uint64_t at = m_file->position();
+    if (at > opening && at >= m_records_end) {
       end = true;
       break;
     }
     s_proto::i_packet* packet = nullptr;
-    const e_record got = read_record(result, m_records_end, !first, packet);
+    const e_record got = read_record(result, m_records_end, at > opening, packet);
     if (packet) {
       packet->set_tag(int32_t(m_position));
       if (store)
         store->put_packet(packet);
       packet->release();
+    }
+    if (got == e_record::broken && at < opening) {
+      // Where the leading records break off, the entry itself still plays.
+      m_file->seek(opening);
+      continue;
     }
     if (got == e_record::next_entry || got == e_record::broken)
       break;

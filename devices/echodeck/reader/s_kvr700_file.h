@@ -24,8 +24,11 @@ namespace s_core {
 // from it. A record whose head is sound but whose payload does not read back
 // is skipped with its code; the records after it still play. A file that
 // was never finished (its writer was killed) has its index rebuilt by
-// scanning up to its last complete record. Damaged marks or initial packets
-// are reported and the records still play.
+// scanning up to its last complete record; so has a file whose header names
+// blocks that are not there (a finished file cut short, a damaged offset),
+// whose good blocks are still used. Damaged marks or initial packets are
+// reported and the records still play; a mark table is read only as far as
+// the file has entries.
 //
 // Not thread-safe except for the marks: the player's lock guards everything
 // else. Marks arrive on the packet store's dispatcher thread and go straight
@@ -43,18 +46,23 @@ public:
     step_played = 2,  // one entry delivered; the next step plays the next
   };
 
-  // Reads and checks the header and the end block of `file`, which is the
-  // reader's file from now on. An end-block offset below 100 counts as none.
+  // Reads and checks the header and the blocks it names behind the records
+  // in `file`, which is the reader's file from now on. Only another version
+  // or more initial records than readers take refuse it. An end-block offset
+  // below 100 counts as none; offsets of blocks that are not there are
+  // dropped from the header image (damaged()).
   bool open_header(s_result& result, s_recorder::s_io_file& file);
   // Chooses the sample to play; drops the index tables and the marks.
   void select(uint8_t sample_id);
   // Index (stored, or rebuilt by scanning), marks and initial packets (into
   // the store), then rewinds. False only without an open file. The result
-  // gets the code of the first damage met; the file plays all the same.
+  // gets the code of the first damage met (the header's code when it named
+  // blocks that are not there); the file plays all the same.
   bool load(s_result& result, s_proto::i_storage_packets* store);
   // Puts the records of the current entry into the store, tagged with the
-  // entry's number, up to the record that opens the next entry; then the
-  // marks of the entry before (they follow the lines they belong to).
+  // entry's number, up to the record that opens the next entry (the first
+  // entry also brings every record before it); then the marks of the entry
+  // before (they follow the lines they belong to).
   e_step step(s_result& result, s_proto::i_storage_packets* store);
 
   // Navigation over the entries of the selected sample.
@@ -76,6 +84,8 @@ public:
   void on_mark(const s_recorder::t_mark* mark, void* context) override;
 
   const s_recorder::s_file_header& header() const { return m_header; }
+  // Whether the header named blocks that are not there.
+  bool damaged() const { return m_damaged; }
   uint64_t file_size() const { return m_file_size; }
   uint32_t position() const { return m_position; }
   uint8_t selected() const { return m_sample; }
@@ -94,6 +104,11 @@ private:
   };
 
   bool file_open() const { return m_file && m_file->is_open(); }
+  // The blocks behind the records (kvr700_blocks.cpp).
+  void check_closing_blocks();
+  bool read_end_block(uint64_t at, s_recorder::s_end_block& end);
+  uint64_t index_block_end(uint64_t at);
+  uint64_t initial_records_end(uint64_t at);
   uint64_t first_block() const;
   uint32_t entry_count() const;
 
@@ -119,6 +134,7 @@ private:
   uint64_t m_records_end = 0;
   uint32_t m_position = 0; // number of the next entry
   uint8_t m_sample = 0;
+  bool m_damaged = false;
 };
 
 } // namespace s_core

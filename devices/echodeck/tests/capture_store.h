@@ -121,7 +121,8 @@ private:
   std::vector<uint32_t> m_order;
 };
 
-// What a session put into a record file, in the order of its records.
+// What a session put into a record file, in the order of its records (the
+// initial packets kept before the start first).
 struct s_session {
   std::filesystem::path file;
   std::vector<s_seen> records;
@@ -146,9 +147,10 @@ inline t_packet session_record(uint64_t k) {
 }
 
 // An echo group session written by the real writer: a configuration report
-// kept as the initial packet, `pings` pings of session_record, and a stored
-// mark on every third ping (its key in the file is the ping's number).
-// `finish` false leaves the file as a killed writer would: records only.
+// kept as the initial packet (and so the file's first record), `pings` pings
+// of session_record, and a stored mark on every third ping (its key in the
+// file is the number of the ping's entry). `finish` false leaves the file as
+// a killed writer would: records only.
 inline s_session record_echo_session(const recorder_test::s_temp_dir& dir, uint32_t pings,
                                      bool finish = true) {
   using namespace recorder_test;
@@ -160,12 +162,15 @@ inline s_session record_echo_session(const recorder_test::s_temp_dir& dir, uint3
   writer.on_packet(cfs.get());
   writer.start_record(dir.prefix());
   s.file = std::filesystem::path(writer.file_name());
+  s.records.push_back(s.initial[0]);
   for (uint64_t k = 0; k < uint64_t(pings) * 4; ++k) {
     const t_packet p = session_record(k);
     s.records.push_back(seen_of(p.get()));
     writer.on_packet(p.get());
     if (k % 4 == 3 && k / 4 % 3 == 1)
       writer.on_packet(mark(uint32_t(1000 + k / 4)).get());
+    if (k % 4 == 3)
+      writer.wait_written(); // the queue never fills: nothing is dropped
   }
   if (finish)
     writer.close_file();

@@ -200,7 +200,7 @@ TEST_F(player_test, plays_on_its_own_thread_and_pauses_at_the_end_at_position_0)
   ASSERT_EQ(got.size(), s.records.size());
   for (size_t i = 0; i < got.size(); ++i) {
     EXPECT_TRUE(got[i].same_record(s.records[i])) << i;
-    EXPECT_EQ(got[i].tag, int32_t(i / 4));
+    EXPECT_EQ(got[i].tag, int32_t(i == 0 ? 0 : (i - 1) / 4)); // the configuration comes with the first entry
   }
   EXPECT_EQ(player->position(), 0u);
   // Still ready: playing again starts from the first entry.
@@ -255,6 +255,65 @@ TEST_F(player_test, marks_set_while_playing_are_written_back_and_there_on_reload
   marks = marks_in(s.file);
   ASSERT_EQ(marks.size(), 4u);
   EXPECT_EQ(marks[3].first, 5);
+}
+
+// A file still being recorded is left as it is: marks set while it played
+// wait in the player, and the tick writes them once the recording has ended,
+// beside the marks the recorder wrote.
+TEST_F(player_test, marks_on_a_file_being_recorded_wait_until_its_recording_ends) {
+  s_test::s_log_capture log;
+  s_test_clock clock;
+  s_file_v_1::s_record_file writer(echo_group(), clock.function());
+  writer.on_packet(config_report(1).get());
+  writer.start_record(dir.prefix());
+  const std::filesystem::path file(writer.file_name());
+  const auto record = [&](uint64_t from, uint64_t to) {
+    for (uint64_t k = from; k < to; ++k) {
+      writer.on_packet(session_record(k).get());
+      writer.wait_written();
+    }
+  };
+  record(0, 40);
+
+  make();
+  choose(file); // ten entries so far
+  store->deliver(mark(3));
+  ASSERT_TRUE(set(L"set_file_name"));
+  const std::string name = file.string();
+  EXPECT_EQ(
+      log.count_lines("| INFO  |\tMarks set on '" + name + "' wait until its recording ends (device 'PLY1')"),
+      1u)
+      << log.text();
+  EXPECT_EQ(s_recorder::get_u32(&read_bytes(file)[16]), 0u); // untouched: no end block
+
+  record(40, 80);
+  writer.on_packet(mark(1015).get()); // the recorder's own, on entry 15
+  player->tick(1000);                 // still being recorded
+  writer.close_file();
+  player->tick(1000);
+  EXPECT_EQ(log.count_lines("| INFO  |\tMarks set on '" + name +
+                            "' written now that its recording ended (device 'PLY1')"),
+            1u)
+      << log.text();
+  player->tick(1000); // nothing waits any more
+  EXPECT_EQ(log.count_lines("|\tMarks set on '"), 2u) << log.text();
+
+  // Every record plays, and both marks are there.
+  s_recorder::s_io_file f;
+  s_kvr700_file reader;
+  s_result r;
+  ASSERT_TRUE(f.open_read(file.wstring()) && reader.open_header(r, f));
+  reader.select(100);
+  s_capture_store played;
+  ASSERT_TRUE(reader.load(r, &played));
+  EXPECT_EQ(r.code, 0u);
+  std::vector<int32_t> keys;
+  for (const auto& [key, m] : reader.marks().marks())
+    keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<int32_t>{3, 15}));
+  while (reader.step(r, &played) == s_kvr700_file::step_played) {
+  }
+  EXPECT_EQ(played.packets().size(), 1 + 1 + 80u); // the initial packet, the configuration first, the records
 }
 
 TEST_F(player_test, a_command_from_inside_the_paused_event_does_not_deadlock) {

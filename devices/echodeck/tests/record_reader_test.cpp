@@ -4,6 +4,8 @@
 #include <zlib.h>
 
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "devices/echodeck/reader/s_kvr700_file.h"
 #include "devices/echodeck/tests/capture_store.h"
@@ -110,6 +112,9 @@ s_session record_nav_session(const s_temp_dir& dir) {
 
 } // namespace
 
+// Every record plays, entry by entry: the first entry also brings the
+// records before it (the configuration a writer puts first, and whatever
+// came before the first record of the sample played).
 TEST(record_reader, plays_back_what_the_writer_recorded_entry_by_entry) {
   s_temp_dir dir, nav_dir;
   const s_session echo = record_echo_session(dir, 20);
@@ -118,14 +123,14 @@ TEST(record_reader, plays_back_what_the_writer_recorded_entry_by_entry) {
     const char* what;
     const s_session& session;
     uint8_t sample;
-    size_t first_record; // where the first entry of the sample begins
+    size_t leading; // records before the first entry of the sample
     size_t per_step;
     uint32_t opening_type;
     size_t initial;
   };
   const s_case cases[] = {
-      {"echo lines, stored index", echo, 100, 0, 4, sc11, 1},
-      {"positions, stored index with times", echo, 10, 1, 4, pos1, 1},
+      {"echo lines, stored index", echo, 100, 1, 4, sc11, 1},
+      {"positions, stored index with times", echo, 10, 2, 4, pos1, 1},
       {"navigation group, index rebuilt", nav, 20, 0, 2, tme1, 0},
   };
   for (const s_case& c : cases) {
@@ -140,18 +145,19 @@ TEST(record_reader, plays_back_what_the_writer_recorded_entry_by_entry) {
     }
 
     const auto steps = play.play_all();
-    const std::vector<s_seen> want(c.session.records.begin() + long(c.first_record), c.session.records.end());
+    const std::vector<s_seen>& want = c.session.records;
     expect_same_records(delivered(steps), want);
-    ASSERT_EQ(steps.size(), (want.size() + c.per_step - 1) / c.per_step);
+    ASSERT_EQ(steps.size(), (want.size() - c.leading + c.per_step - 1) / c.per_step);
     for (size_t i = 0; i < steps.size(); ++i) {
-      ASSERT_FALSE(steps[i].packets.empty());
-      EXPECT_EQ(steps[i].packets.front().type, c.opening_type) << "step " << i;
+      const size_t opening = i == 0 ? c.leading : 0;
+      ASSERT_GT(steps[i].packets.size(), opening);
+      EXPECT_EQ(steps[i].packets[opening].type, c.opening_type) << "step " << i;
       for (const s_seen& p : steps[i].packets)
         EXPECT_EQ(p.tag, int32_t(i));
       EXPECT_EQ(steps[i].result, i + 1 < steps.size() ? s_kvr700_file::step_played : s_kvr700_file::step_end);
       EXPECT_EQ(steps[i].code, 0u);
     }
-    // The end rewinds: playing again starts from the first entry.
+    // The end rewinds: playing again starts from the first record.
     EXPECT_EQ(play.reader.position(), 0u);
     const auto again = play.play_all(1);
     EXPECT_TRUE(again[0].packets[0].same_record(want[0]));
@@ -212,7 +218,6 @@ TEST(record_reader, headers_a_player_refuses) {
   s_temp_dir dir;
   const s_session s = record_echo_session(dir, 3);
   const std::vector<uint8_t> good = read_bytes(s.file);
-  const uint32_t size = uint32_t(good.size());
   struct s_case {
     const char* what;
     std::function<void(std::vector<uint8_t>&)> change;
@@ -221,15 +226,8 @@ TEST(record_reader, headers_a_player_refuses) {
   const s_case cases[] = {
       {"version 101", [](auto& b) { b[24] = 101; }, s_kvr700_file::code_bad_header},
       {"seven initial records", [](auto& b) { b[31] = 7; }, s_kvr700_file::code_bad_header},
-      {"end block past the file", [&](auto& b) { put_u32(&b[16], size + 1); },
-       s_kvr700_file::code_bad_header},
-      {"index at the end of the file", [&](auto& b) { put_u32(&b[36], size); },
-       s_kvr700_file::code_bad_header},
-      {"initial records at the end", [&](auto& b) { put_u32(&b[32], size); }, s_kvr700_file::code_bad_header},
       {"empty file", [](auto& b) { b.clear(); }, code_end_of_file},
       {"header cut short", [](auto& b) { b.resize(39); }, code_short_read},
-      {"end block at the end of the file", [&](auto& b) { put_u32(&b[16], size); }, code_end_of_file},
-      {"end block cut short", [&](auto& b) { b.resize(get_u32(&b[16]) + 10); }, code_short_read},
   };
   for (const s_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -244,16 +242,70 @@ TEST(record_reader, headers_a_player_refuses) {
     EXPECT_FALSE(reader.open_header(r, file));
     EXPECT_EQ(fourcc_text(r.code), fourcc_text(c.code));
   }
+}
 
-  // An end-block offset of 60 points into the records: no end block.
-  std::vector<uint8_t> bytes = good;
-  put_u32(&bytes[16], 60);
-  write_bytes(dir.path() / "end60.kvr", bytes);
-  s_playback play;
-  ASSERT_TRUE(play.open(dir.path() / "end60.kvr", 100));
-  EXPECT_EQ(play.reader.header().end_offset, 0u);
-  EXPECT_TRUE(play.reader.marks().empty());
-  EXPECT_EQ(play.reader.index().table(100)->entries.size(), 3u);
+// A finished file cut anywhere behind its records, or whose header has a
+// flipped bit in a block's offset, plays every record it holds: offsets of
+// blocks that are not there are dropped and the records are scanned. An end
+// block that is still there is found behind the blocks before it, with its
+// marks.
+TEST(record_reader, files_cut_short_or_with_damaged_offsets_play_what_they_hold) {
+  s_temp_dir dir;
+  const s_session s = record_echo_session(dir, 12);
+  const std::vector<uint8_t> good = read_bytes(s.file);
+  const s_file_header h = decode_file_header(good.data());
+  const uint32_t marks_at = h.end_offset + end_block_size;
+  ASSERT_EQ(h.initial_count, 1);
+  ASSERT_EQ(get_u32(&good[h.end_offset + 1]), marks_at);
+  ASSERT_EQ(get_u32(&good[marks_at]), 4u); // pings 1, 4, 7 and 10
+
+  struct s_case {
+    std::string what;
+    std::vector<uint8_t> bytes;
+    bool damaged; // the header names a block that is not there
+    size_t marks; // marks found
+  };
+  std::vector<s_case> cases;
+  const uint64_t initial = h.initial_offset, index = h.index_offset, end = h.end_offset;
+  for (const uint64_t cut :
+       {initial, initial + 1, initial + 30, index, index + 5, index + 20, end, end + 1, end + 28}) {
+    std::vector<uint8_t> bytes(good.begin(), good.begin() + long(cut));
+    cases.push_back({"cut at " + std::to_string(cut), bytes, true, 0});
+  }
+  std::vector<uint8_t> end60 = good;
+  put_u32(&end60[16], 60); // inside the records: not an end block
+  cases.push_back({"end offset 60", end60, false, 4});
+  for (const auto& [name, at] : {std::pair{"initial", 32}, std::pair{"end", 16}, std::pair{"index", 36}})
+    for (int bit = 0; bit < 32; ++bit) {
+      std::vector<uint8_t> bytes = good;
+      bytes[size_t(at + bit / 8)] ^= uint8_t(1 << (bit % 8));
+      const bool flipped_to_none = get_u32(&bytes[size_t(at)]) == 0;
+      // The end block is found behind the index whatever its offset says
+      // (one below 100 is none); the initial records end at the index, not
+      // at the end block, whatever offset the index has.
+      const bool damaged =
+          std::string(name) == "index" || (std::string(name) == "initial" && !flipped_to_none);
+      cases.push_back({std::string(name) + " offset bit " + std::to_string(bit), bytes, damaged, 4});
+    }
+
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path path = dir.path() / "damaged.kvr";
+    write_bytes(path, c.bytes);
+    s_playback play;
+    ASSERT_TRUE(play.open(path, 100));
+    EXPECT_EQ(play.reader.damaged(), c.damaged);
+    EXPECT_EQ(fourcc_text(play.load_result.code),
+              fourcc_text(c.damaged ? s_kvr700_file::code_bad_header : 0));
+    EXPECT_EQ(play.reader.marks().marks().size(), c.marks);
+    // Every record; behind them at most the initial packet, which a scan
+    // reads as a record too.
+    const std::vector<s_seen> got = delivered(play.play_all());
+    ASSERT_GE(got.size(), s.records.size());
+    expect_same_records(std::vector<s_seen>(got.begin(), got.begin() + long(s.records.size())), s.records);
+    for (size_t i = s.records.size(); i < got.size(); ++i)
+      EXPECT_TRUE(got[i].same_record(s.initial[0]));
+  }
 }
 
 TEST(record_reader, damaged_records_give_their_code_and_the_next_record_still_plays) {
@@ -266,19 +318,26 @@ TEST(record_reader, damaged_records_give_their_code_and_the_next_record_still_pl
   ASSERT_EQ(at.size(), s.records.size());
   struct s_case {
     const char* what;
-    size_t record;
+    size_t record; // 0 the configuration, then four records a ping
     std::function<void(uint8_t* head)> change;
     bool rest_of_entry; // whether the records behind it in its entry still play
   };
+  const auto record_of = [](size_t ping, size_t k) { return 1 + 4 * ping + k; };
+  const auto entry_of = [](size_t record) { return record == 0 ? 0 : (record - 1) / 4; };
   const s_case cases[] = {
-      {"packed payload damaged", 4 * 3 + 2,
+      {"packed payload damaged", record_of(3, 2),
        [](uint8_t* h) { h[record_head_size + get_u32(h + 12) / 2] ^= 0xA5; }, true},
-      {"unpacks to another size", 4 * 4 + 2, [](uint8_t* h) { put_u32(h + 8, get_u32(h + 8) - 2); }, true},
-      {"unknown packet type", 4 * 2 + 1, [](uint8_t* h) { put_u32(h + 4, fourcc("ZZZ1")); }, true},
-      {"not a record head", 4 * 5 + 1, [](uint8_t* h) { h[0] = 7; }, false},
-      {"payload over the cap", 4 * 6 + 1, [](uint8_t* h) { put_u32(h + 8, max_record_payload + 1); }, false},
-      {"packed larger than raw", 4 * 7, [](uint8_t* h) { put_u32(h + 12, get_u32(h + 8) + 1); }, false},
-      {"record runs past the records", 4 * 8 + 3, [](uint8_t* h) { put_u32(h + 8, 100000); }, false},
+      {"unpacks to another size", record_of(4, 2), [](uint8_t* h) { put_u32(h + 8, get_u32(h + 8) - 2); },
+       true},
+      {"unknown packet type", record_of(2, 1), [](uint8_t* h) { put_u32(h + 4, fourcc("ZZZ1")); }, true},
+      {"not a record head", record_of(5, 1), [](uint8_t* h) { h[0] = 7; }, false},
+      {"payload over the cap", record_of(6, 1), [](uint8_t* h) { put_u32(h + 8, max_record_payload + 1); },
+       false},
+      {"packed larger than raw", record_of(7, 0), [](uint8_t* h) { put_u32(h + 12, get_u32(h + 8) + 1); },
+       false},
+      {"record runs past the records", record_of(8, 3), [](uint8_t* h) { put_u32(h + 8, 100000); }, false},
+      // Leading records that break off leave the first entry to play.
+      {"not a record head before the first entry", 0, [](uint8_t* h) { h[0] = 7; }, true},
   };
   for (const s_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -291,9 +350,9 @@ TEST(record_reader, damaged_records_give_their_code_and_the_next_record_still_pl
     const auto steps = play.play_all();
     ASSERT_EQ(steps.size(), 10u);
     std::vector<s_seen> want;
-    const size_t entry = c.record / 4;
+    const size_t entry = entry_of(c.record);
     for (size_t i = 0; i < s.records.size(); ++i)
-      if (i != c.record && (c.rest_of_entry || i / 4 != entry || i < c.record))
+      if (i != c.record && (c.rest_of_entry || entry_of(i) != entry || i < c.record))
         want.push_back(s.records[i]);
     expect_same_records(delivered(steps), want);
     const bool known_type = std::string(c.what) != "unknown packet type";
@@ -304,15 +363,22 @@ TEST(record_reader, damaged_records_give_their_code_and_the_next_record_still_pl
   }
 }
 
-TEST(record_reader, a_killed_writer_leaves_a_file_that_plays_up_to_its_last_complete_record) {
+// What a killed writer leaves plays up to its last complete record, and
+// with the transceiver's configuration first: the echo lines can be shown.
+TEST(record_reader, a_killed_writer_leaves_a_file_that_plays_with_its_configuration) {
   s_temp_dir dir;
   const std::filesystem::path file = dir.path() / "0403-0506-07.kvr";
+  const t_packet configuration = config_report(1);
   const auto record_session = [&] {
     s_test_clock clock;
     s_file_v_1::s_record_file w(echo_group(), clock.function());
+    w.on_packet(configuration.get());
     w.start_record(dir.prefix());
-    for (uint64_t k = 0; k < 400000; ++k)
+    for (uint64_t k = 0; k < 400000; ++k) {
       w.on_packet(session_record(k).get());
+      if (k % 32 == 31)
+        w.wait_written();
+    }
   };
   ASSERT_TRUE(s_test::kill_when_file_grows(file, 100000, record_session))
       << "the writer ended before it was killed";
@@ -323,13 +389,16 @@ TEST(record_reader, a_killed_writer_leaves_a_file_that_plays_up_to_its_last_comp
   s_playback play;
   ASSERT_TRUE(play.open(file, 100));
   EXPECT_EQ(play.load_result.code, 0u);
+  EXPECT_TRUE(play.store.packets().empty()); // no initial packets behind the records
   const auto steps = play.play_all();
   EXPECT_EQ(steps.back().result, s_kvr700_file::step_end);
   EXPECT_EQ(steps.back().code, 0u);
   const std::vector<s_seen> got = delivered(steps);
   ASSERT_EQ(got.size(), complete);
-  for (uint64_t k = 0; k < got.size(); ++k)
-    ASSERT_TRUE(got[k].same_record(seen_of(session_record(k).get()))) << k;
+  EXPECT_TRUE(got[0].same_record(seen_of(configuration.get())));
+  EXPECT_EQ(got[0].tag, 0);
+  for (uint64_t k = 1; k < got.size(); ++k)
+    ASSERT_TRUE(got[k].same_record(seen_of(session_record(k - 1).get()))) << k;
 }
 
 TEST(record_reader, marks_follow_the_lines_they_belong_to_one_step_later) {
@@ -345,7 +414,7 @@ TEST(record_reader, marks_follow_the_lines_they_belong_to_one_step_later) {
   play.play_all();
   // Types as put: every step's four records, then the marks of the entry
   // before (the last entry's marks have no step after it).
-  std::vector<uint32_t> want;
+  std::vector<uint32_t> want{fourcc("CFS1")};
   for (uint32_t step = 0; step < 8; ++step) {
     want.insert(want.end(), {sc11, pos1, sc12, tme1});
     if (step == 2 || step == 5)
@@ -490,6 +559,12 @@ TEST(record_reader, a_sample_without_entries_plays_nothing) {
   put_u32(&bytes[index_at], uint32_t(packed));
   put_u32(&bytes[index_at + 4], sizeof closing);
   std::copy(squeezed.begin(), squeezed.begin() + long(packed), bytes.begin() + index_at + 8);
+  // The end block (without the marks) right behind it, as a writer lays it.
+  const uint32_t end_at = index_at + 8 + uint32_t(packed);
+  bytes.resize(end_at);
+  const t_end_block_bytes end = encode_end_block(s_end_block{});
+  bytes.insert(bytes.end(), end.begin(), end.end());
+  put_u32(&bytes[16], end_at);
   write_bytes(dir.path() / "empty-index.kvr", bytes);
   s_playback empty;
   ASSERT_TRUE(empty.open(dir.path() / "empty-index.kvr", 100));
@@ -547,7 +622,7 @@ TEST(record_reader, reads_the_golden_session) {
       out.push_back(p.type);
     return out;
   };
-  EXPECT_EQ(types(steps[0].packets), (t_types{sc11, pos1, sc12, tc1(1), tme1}));
+  EXPECT_EQ(types(steps[0].packets), (t_types{fourcc("CFS1"), sc11, pos1, sc12, tc1(1), tme1}));
   EXPECT_EQ(types(steps[1].packets), (t_types{sc11, sc12, pos1, tme1}));
   EXPECT_EQ(types(steps[2].packets), (t_types{sc11, sc12, pos1, tme1}));
   EXPECT_EQ(steps[2].result, s_kvr700_file::step_end);
@@ -556,4 +631,73 @@ TEST(record_reader, reads_the_golden_session) {
   ASSERT_EQ(marks.size(), 1u);
   EXPECT_EQ(marks[0].tag, 1);
   EXPECT_DOUBLE_EQ(marks[0].mark.point.bottom_depth, 42.5);
+}
+
+// Marks go under the entry of the line they were set on, so they come back
+// with that line whatever pings the sounder lost on the way.
+TEST(record_reader, marks_stay_on_their_lines_when_pings_are_missing) {
+  s_temp_dir dir;
+  s_test_clock clock;
+  s_file_v_1::s_record_file writer(echo_group(), clock.function());
+  writer.start_record(dir.prefix());
+  const std::filesystem::path file(writer.file_name());
+  const auto ping_of = [](uint64_t timestamp) { return uint32_t(1000 + timestamp / 2); };
+  const std::set<uint32_t> marked = {1020, 1101, 1225, 1240};
+  for (uint32_t ping = 1000; ping < 1250; ++ping) {
+    if (ping % 7 == 3) // one ping in seven lost
+      continue;
+    const uint64_t ts = 2 * uint64_t(ping - 1000);
+    writer.on_packet(echo(1, ts, int32_t(ping)).get());
+    writer.on_packet(echo(2, ts + 1, int32_t(ping)).get());
+    if (marked.count(ping)) {
+      t_packet m = mark(ping);
+      static_cast<t_mark*>(m->get_data())->text = std::to_wstring(ping);
+      writer.on_packet(m.get());
+    }
+    writer.wait_written(); // the queue never fills: nothing is dropped
+  }
+  writer.close_file();
+
+  s_playback play;
+  ASSERT_TRUE(play.open(file, 100));
+  std::map<int32_t, uint32_t> ping_of_entry;
+  for (const s_seen& line : delivered(play.play_all()))
+    ping_of_entry[line.tag] = ping_of(line.timestamp);
+  const auto marks = play.store.marks();
+  ASSERT_EQ(marks.size(), marked.size());
+  for (const auto& m : marks) {
+    SCOPED_TRACE(m.mark.text);
+    EXPECT_EQ(m.tag, int32_t(m.mark.point.ping_number));
+    EXPECT_EQ(std::to_wstring(ping_of_entry.at(m.tag)), m.mark.text);
+  }
+}
+
+// A mark table that counts more marks than the file has entries is read
+// only as far as the entries go.
+TEST(record_reader, mark_tables_are_read_only_as_far_as_the_file_has_entries) {
+  s_temp_dir dir;
+  const s_session s = record_echo_session(dir, 5);
+  const s_file_header h = decode_file_header(read_bytes(s.file).data());
+  const uint32_t marks_at = h.end_offset + end_block_size;
+  {
+    s_em_tables many;
+    for (int32_t key = 0; key < 40; ++key) {
+      t_mark m;
+      m.point.ping_number = uint32_t(key);
+      many.insert(m, key);
+    }
+    s_io_file f;
+    s_result r;
+    ASSERT_TRUE(f.open_read_write(s.file.wstring()));
+    ASSERT_TRUE(many.save(r, f, marks_at));
+    uint8_t count[4];
+    put_u32(count, 1000000);
+    f.seek(marks_at);
+    ASSERT_TRUE(f.write(count, sizeof count));
+  }
+  s_playback play;
+  ASSERT_TRUE(play.open(s.file, 100));
+  EXPECT_EQ(fourcc_text(play.load_result.code), "NPEM");
+  EXPECT_EQ(play.reader.marks().marks().size(), 5u);
+  EXPECT_EQ(delivered(play.play_all()).size(), s.records.size());
 }

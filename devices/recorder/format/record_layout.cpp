@@ -81,9 +81,12 @@ s_record_head decode_record_head(const uint8_t* b) {
   return h;
 }
 
+// A writer never stores an empty payload and always writes the second byte
+// as 0: a head without them is where the records end (an end block reads
+// as a head of nothing).
 bool record_head_valid(const s_record_head& h) {
-  return h.marker == record_marker && h.raw_size <= max_record_payload &&
-         (!h.packed || h.raw_size >= h.packed_size);
+  return h.marker == record_marker && h.zero == 0 && h.raw_size <= max_record_payload &&
+         (!h.packed || h.raw_size >= h.packed_size) && h.stored_size() != 0;
 }
 
 t_end_block_bytes encode_end_block(const s_end_block& e) {

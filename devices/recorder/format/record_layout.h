@@ -82,8 +82,9 @@ struct s_record_head {
 void encode_record_head(const s_record_head& h, uint8_t* out);
 s_record_head decode_record_head(const uint8_t* bytes);
 
-// What a reader accepts: the marker, a payload within bounds, and a packed
-// payload no larger than its raw form.
+// What a reader accepts: the marker and the zero byte, a payload that is
+// not empty and within bounds, and a packed payload no larger than its raw
+// form.
 bool record_head_valid(const s_record_head& h);
 
 // Byte 1, the mark table's offset (0 without marks) and 24 bytes that are

@@ -57,15 +57,15 @@ void s_em_tables::replay(int32_t key, i_em_tables_listener* listener, void* cont
       listener->on_mark(&m, context);
 }
 
-bool s_em_tables::load(s_result& result, s_io_file& file, uint64_t offset) {
+bool s_em_tables::load(s_result& result, s_io_file& file, uint64_t offset, uint32_t max_marks) {
   std::lock_guard lock(m_lock);
   m_marks.clear();
-  const bool ok = load_locked(result, file, offset);
+  const bool ok = load_locked(result, file, offset, max_marks);
   m_changed = false;
   return ok;
 }
 
-bool s_em_tables::load_locked(s_result& result, s_io_file& file, uint64_t offset) {
+bool s_em_tables::load_locked(s_result& result, s_io_file& file, uint64_t offset, uint32_t max_marks) {
   const auto failed = [&](uint32_t code) {
     result.code = code;
     result.detail = 0;
@@ -79,6 +79,8 @@ bool s_em_tables::load_locked(s_result& result, s_io_file& file, uint64_t offset
     return failed(code_short_read);
   const uint32_t count = get_u32(word);
   for (uint32_t i = 0; i < count; ++i) {
+    if (i == max_marks)
+      return failed(code_bad_mark);
     if (file.at_end())
       return failed(code_end_of_file);
     uint8_t head[mark_record_head_size];

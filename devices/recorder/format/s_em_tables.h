@@ -57,8 +57,10 @@ public:
 
   // Replaces the content with the table stored at `offset`. On failure the
   // result gets the code (end of file, short read, bad mark record) and the
-  // marks read before it stay. The changed flag is cleared.
-  bool load(s_result& result, s_io_file& file, uint64_t offset);
+  // marks read before it stay. A table that counts more than `max_marks`
+  // marks (a file has no more marks than lines to put them on) gives its
+  // first `max_marks` and the bad-mark code. The changed flag is cleared.
+  bool load(s_result& result, s_io_file& file, uint64_t offset, uint32_t max_marks = UINT32_MAX);
   // Writes the table at `offset`; the changed flag is cleared only when all
   // of it was written. A failed write gives the short-write code.
   bool save(s_result& result, s_io_file& file, uint64_t offset);
@@ -70,7 +72,7 @@ public:
 
 private:
   void insert_locked(const t_mark& m, int32_t key);
-  bool load_locked(s_result& result, s_io_file& file, uint64_t offset);
+  bool load_locked(s_result& result, s_io_file& file, uint64_t offset, uint32_t max_marks);
 
   mutable std::mutex m_lock;
   std::map<int32_t, std::vector<t_mark>> m_marks;

@@ -1,6 +1,7 @@
 #include "devices/recorder/format/s_io_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,6 +128,17 @@ bool s_io_file::sync() {
     return false;
   }
   return ::fdatasync(m_fd) == 0 || fail();
+}
+
+bool s_io_file::try_lock() {
+  if (m_fd < 0) {
+    m_error = EBADF;
+    return false;
+  }
+  while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+    if (errno != EINTR)
+      return fail();
+  return true;
 }
 
 std::string s_io_file::error_text() const {

@@ -42,6 +42,11 @@ public:
   bool truncate(uint64_t size);
   // Data written so far reaches the disk.
   bool sync();
+  // Takes the advisory write lock of the file without waiting: a recorder
+  // holds it for as long as it writes the file, and nobody else writes a
+  // file whose lock another open file holds. False with error() EWOULDBLOCK
+  // while another holder has it. Closing the file lets it go.
+  bool try_lock();
 
   // errno of the last failed call, and its text.
   int error() const { return m_error; }

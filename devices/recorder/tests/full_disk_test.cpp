@@ -54,7 +54,7 @@ TEST(full_disk, every_failing_write_leaves_a_readable_file) {
   const std::vector<uint8_t> reference_bytes = read_bytes(reference_dir.path() / file_name);
   const s_scanned_file reference = scan_record_file((reference_dir.path() / file_name).wstring());
   ASSERT_EQ(reference.problem, "");
-  ASSERT_EQ(reference.records.size(), 18u);
+  ASSERT_EQ(reference.records.size(), 19u); // the configuration first
   ASSERT_EQ(reference.marks.size(), 6u);
 
   // Limits around every boundary the writer crosses: record heads and ends,
@@ -127,7 +127,7 @@ TEST(full_disk, the_operator_reads_why_the_file_ended) {
   record_session(reference_dir.prefix(), RLIM_INFINITY);
   const s_scanned_file reference = scan_record_file((reference_dir.path() / file_name).wstring());
   ASSERT_EQ(reference.problem, "");
-  const s_scanned_record& third = reference.records.at(3);
+  const s_scanned_record& third = reference.records.at(4); // the second ping's first line
   struct s_case {
     uint64_t limit;
     bool finished;

@@ -18,7 +18,8 @@ uint32_t samples_of(uint64_t n) {
   return 1000 + uint32_t(n % 700);
 }
 
-// Records echo lines until killed; bounded.
+// Records echo lines until killed; bounded. Lines wait in the writer's
+// queue in bursts, so the kill meets the writer's thread anywhere.
 void record_echo_lines(const std::wstring& prefix) {
   s_test_clock clock;
   s_file_v_1::s_record_file w(echo_group(), clock.function());
@@ -26,6 +27,8 @@ void record_echo_lines(const std::wstring& prefix) {
   for (uint64_t n = 0; n < max_records; ++n) {
     t_packet p = echo(uint8_t(1 + n % 2), n, int32_t(n + 1), 7, samples_of(n));
     w.on_packet(p.get());
+    if (n % 32 == 31)
+      w.wait_written();
   }
 }
 

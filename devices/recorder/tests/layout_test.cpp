@@ -97,6 +97,7 @@ TEST(record_layout, record_heads_a_reader_accepts) {
     uint32_t raw;
     uint32_t squeezed;
     bool valid;
+    uint8_t zero = 0;
   };
   const s_case cases[] = {
       {1, 0, max_record_payload, 0, true},
@@ -106,10 +107,14 @@ TEST(record_layout, record_heads_a_reader_accepts) {
       {1, 1, 10, 11, false},
       {1, 0, 10, 11, true}, // size ignored when raw
       {0, 0, 0, 0, false},
+      {1, 0, 0, 0, false},     // an empty payload: an end block without marks reads so
+      {1, 1, 10, 0, false},    // packed into nothing
+      {1, 0, 10, 0, false, 1}, // the second byte is always 0
   };
   for (const s_case& c : cases) {
     s_record_head h;
     h.marker = c.marker;
+    h.zero = c.zero;
     h.packed = c.packed;
     h.raw_size = c.raw;
     h.packed_size = c.squeezed;
@@ -134,4 +139,14 @@ TEST(record_layout, packing_keeps_raw_what_would_not_shrink) {
   for (uint8_t& b : noise)
     b = uint8_t((x = x * 1103515245u + 12345u) >> 16);
   EXPECT_EQ(pack_bytes(noise.data(), 64, out.data(), 64), 0u);
+
+  // A writer's packer gives the same bytes, payload after payload.
+  s_packer packer;
+  std::vector<uint8_t> again(1000);
+  for (const std::vector<uint8_t>* payload : {&smooth, &noise, &smooth}) {
+    const auto size = uint32_t(payload->size());
+    const uint32_t want = pack_bytes(payload->data(), size, out.data(), size);
+    ASSERT_EQ(packer.pack(payload->data(), size, again.data(), size), want);
+    EXPECT_TRUE(std::equal(out.begin(), out.begin() + want, again.begin()));
+  }
 }

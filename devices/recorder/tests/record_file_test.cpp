@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "devices/pingnode/s_device.h"
 #include "devices/recorder/s_record_file.h"
 #include "devices/recorder/tests/record_scan.h"
@@ -49,13 +51,18 @@ struct writer_test : testing::Test {
 
   std::unique_ptr<s_record_file> make(s_recorder::s_group_config config,
                                       uint64_t cap = s_record_file::default_size_cap) {
-    auto w = std::make_unique<s_record_file>(std::move(config), clock.function(), cap);
+    s_writer_options options;
+    options.size_cap = cap;
+    auto w = std::make_unique<s_record_file>(std::move(config), clock.function(), std::move(options));
     w->set_owner(&owner);
     return w;
   }
+  // One packet, written before the test goes on (the clock it reads, the
+  // events it raises).
   static void feed(s_record_file& w, const t_packet& p) {
     ASSERT_TRUE(p);
     w.on_packet(p.get());
+    w.wait_written();
   }
   s_scanned_file scan(const std::string& name) const {
     return scan_record_file((dir.path() / name).wstring());
@@ -64,7 +71,7 @@ struct writer_test : testing::Test {
 
 } // namespace
 
-TEST_F(writer_test, initial_packets_are_kept_apart_and_written_behind_the_records) {
+TEST_F(writer_test, initial_packets_are_kept_and_written_first_and_behind_the_records) {
   s_test::s_log_capture log;
   // "C" also matches "CFS1": the initial-packet rule decides.
   auto w =
@@ -78,10 +85,17 @@ TEST_F(writer_test, initial_packets_are_kept_apart_and_written_behind_the_record
 
   const s_scanned_file f = scan("0403-0506-07.kvr");
   ASSERT_EQ(f.problem, "");
-  EXPECT_TRUE(f.records.empty());
+  // The kinds kept at the start are the file's first records, as they were
+  // then; behind the records they are as they were at the close.
+  ASSERT_EQ(f.records.size(), 6u);
+  for (uint64_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(f.records[i].head.type, fourcc("CFS1"));
+    EXPECT_EQ(f.records[i].head.sample, 0);
+    EXPECT_EQ(f.records[i].head.timestamp, i + 1);
+  }
   ASSERT_EQ(f.initial.size(), 6u);
   EXPECT_EQ(f.header.initial_count, 6);
-  EXPECT_EQ(f.header.initial_offset, 40u);
+  EXPECT_EQ(f.header.initial_offset, f.records_end);
   EXPECT_EQ(f.header.index_offset, 0u); // no index tables
   t_packet third(f.initial[2].packet());
   ASSERT_TRUE(third);
@@ -92,16 +106,30 @@ TEST_F(writer_test, initial_packets_are_kept_apart_and_written_behind_the_record
             1u)
       << log.text();
 
-  // Released, they are gone from the next file; the offset still says where
-  // they would be.
+  // Released, they are gone from the next file; a kind first met while it
+  // is written is written at once.
+  w->release_initial_packets();
+  clock.advance(1);
+  w->start_record(dir.prefix());
+  feed(*w, config_report(200, 9));
+  feed(*w, config_report(201, 9, 150000)); // the same kind: kept, not written again
+  w->close_file();
+  const s_scanned_file g = scan("0403-0506-08.kvr");
+  ASSERT_EQ(g.problem, "");
+  ASSERT_EQ(g.records.size(), 1u);
+  EXPECT_EQ(g.records[0].head.timestamp, 200u);
+  ASSERT_EQ(g.initial.size(), 1u);
+  EXPECT_EQ(g.initial[0].head.timestamp, 201u);
+
+  // Without kept packets the offset still says where they would be.
   w->release_initial_packets();
   clock.advance(1);
   w->start_record(dir.prefix());
   w->close_file();
-  const s_scanned_file g = scan("0403-0506-08.kvr");
-  ASSERT_EQ(g.problem, "");
-  EXPECT_EQ(g.header.initial_count, 0);
-  EXPECT_EQ(g.header.initial_offset, 40u);
+  const s_scanned_file e = scan("0403-0506-09.kvr");
+  ASSERT_EQ(e.problem, "");
+  EXPECT_EQ(e.header.initial_count, 0);
+  EXPECT_EQ(e.header.initial_offset, 40u);
 
   // A group without initial-packet rules has neither.
   auto plain = make(plain_echo_group());
@@ -109,39 +137,38 @@ TEST_F(writer_test, initial_packets_are_kept_apart_and_written_behind_the_record
   plain->start_record(dir.prefix());
   feed(*plain, echo(1, 1));
   plain->close_file();
-  const s_scanned_file h = scan("0403-0506-09.kvr");
+  const s_scanned_file h = scan("0403-0506-10.kvr");
   ASSERT_EQ(h.problem, "");
   EXPECT_EQ(h.header.initial_count, 0);
   EXPECT_EQ(h.header.initial_offset, 0u);
   EXPECT_NE(h.header.index_offset, 0u);
 }
 
-TEST_F(writer_test, marks_count_from_the_first_tagged_line_and_are_dropped_otherwise) {
+// A mark goes under the number of the entry whose line it was set on, as a
+// player numbers the entries: lost pings do not move it.
+TEST_F(writer_test, marks_are_filed_under_the_entry_of_their_line) {
   auto w = make(echo_group());
   w->start_record(dir.prefix());
-  feed(*w, mark(5000));    // before any tagged line: no base yet
-  feed(*w, echo(1, 1, 0)); // untagged line: still no base
-  feed(*w, mark(5000));
-  feed(*w, echo(2, 2, 5000)); // continues the entry: no base from it
-  feed(*w, echo(1, 3, 5001)); // opens an entry with a tag: base 5001
-  feed(*w, mark(5001));       // key 0
-  feed(*w, mark(5003));       // key 2
-  feed(*w, mark(5003));       // the same again: kept twice
-  feed(*w, mark(5000));       // below the base
-  feed(*w, mark(5002, 0));    // not to be stored
-  feed(*w, position(4));      // a sample without marks sets no base
+  feed(*w, mark(5000));       // before any line: not in this file
+  feed(*w, echo(1, 1, 5000)); // entry 0
+  feed(*w, echo(2, 2, 5000));
+  feed(*w, position(3));      // a sample without marks
+  feed(*w, echo(1, 4, 5003)); // entry 1: pings 5001 and 5002 were lost
+  feed(*w, echo(2, 5, 5003));
+  feed(*w, echo(1, 6, 5007));        // entry 2
+  feed(*w, mark(5003));              // key 1
+  feed(*w, mark(5003, 1, L"KTRB2")); // another channel on the same line
+  feed(*w, mark(5000));              // key 0, set late
+  feed(*w, mark(5005));              // a lost ping: no line to put it on
+  feed(*w, mark(5007, 0));           // not to be stored
   w->close_file();
   const s_scanned_file f = scan("0403-0506-07.kvr");
   ASSERT_EQ(f.problem, "");
-  // Three marks are stored; a reader files each under its ping number, so
-  // the repeated one merges into the first on loading.
-  const std::vector<uint8_t> bytes = read_bytes(dir.path() / "0403-0506-07.kvr");
-  ASSERT_EQ(f.end.mark_offset, f.header.end_offset + 29);
-  EXPECT_EQ(s_recorder::get_u32(&bytes.at(f.end.mark_offset)), 3u);
-  std::vector<std::pair<int32_t, uint32_t>> keys;
+  std::vector<std::tuple<int32_t, uint32_t, std::wstring>> got;
   for (const auto& [key, m] : f.marks)
-    keys.emplace_back(key, m.point.ping_number);
-  EXPECT_EQ(keys, (std::vector<std::pair<int32_t, uint32_t>>{{0, 0}, {2, 2}}));
+    got.emplace_back(key, m.point.ping_number, m.channel_id);
+  EXPECT_EQ(got, (std::vector<std::tuple<int32_t, uint32_t, std::wstring>>{
+                     {0, 0, L"KTRB1"}, {1, 1, L"KTRB1"}, {1, 1, L"KTRB2"}}));
   for (const s_scanned_record& r : f.records)
     EXPECT_NE(r.head.type, fourcc("RSP1")); // marks are never records
 
@@ -150,7 +177,7 @@ TEST_F(writer_test, marks_count_from_the_first_tagged_line_and_are_dropped_other
   clock.advance(1);
   plain->start_record(dir.prefix());
   feed(*plain, echo(1, 1, 100));
-  feed(*plain, mark(101));
+  feed(*plain, mark(100));
   plain->close_file();
   const s_scanned_file g = scan("0403-0506-08.kvr");
   ASSERT_EQ(g.problem, "");
@@ -257,11 +284,14 @@ TEST_F(writer_test, the_limit_event_may_be_answered_with_close_on_the_same_threa
   EXPECT_EQ(scan("0403-0506-07.kvr").problem, "");
 }
 
-TEST_F(writer_test, a_file_that_cannot_be_created_leaves_the_writer_waiting) {
+// The record button goes out when the file cannot be made, as on a full
+// disk; a later start in a folder that can be written records again.
+TEST_F(writer_test, a_file_that_cannot_be_created_raises_the_stop_event) {
   s_test::s_log_capture log;
   auto w = make(echo_group());
   w->start_record(dir.prefix() + L"missing/");
-  EXPECT_TRUE(w->recording());
+  EXPECT_EQ(owner.events, (std::vector<std::wstring>{L"stop_recorder_limit"}));
+  EXPECT_FALSE(w->recording());
   EXPECT_EQ(w->file_name(), L"");
   feed(*w, echo(1, 1));
   EXPECT_EQ(log.count_lines("|-ERROR-|\tCannot create record file '" + (dir.path() / "missing").string() +
@@ -273,9 +303,11 @@ TEST_F(writer_test, a_file_that_cannot_be_created_leaves_the_writer_waiting) {
   EXPECT_TRUE(dir.files().empty()); // close without a file writes nothing
 
   w->start_record(dir.prefix());
+  EXPECT_TRUE(w->recording());
   feed(*w, echo(1, 2));
   w->close_file();
   EXPECT_EQ(scan("0403-0506-07.kvr").records.size(), 1u);
+  EXPECT_EQ(owner.events.size(), 1u);
 }
 
 TEST_F(writer_test, a_second_start_finishes_the_first_file) {

@@ -194,8 +194,10 @@ TEST_F(device_test, the_limit_event_reaches_the_application_which_may_close_at_o
   device->set_callback(&events);
   set_byte(L"enable_limit", 1);
   set_text(L"start_record", dir.prefix());
-  for (int i = 0; i < 200 && events.seen.empty(); ++i)
+  // 60,057 bytes a line: the eighteenth reaches the limit.
+  for (int i = 0; i < 30; ++i)
     store->deliver(echo(1, uint64_t(i), i + 1, 7, 30000));
+  device->writer(L"ECHO_T")->wait_written();
   EXPECT_EQ(events.seen, std::vector<std::wstring>{L"REC1 stop_recorder_limit"});
   EXPECT_EQ(scan_record_file((dir.path() / "0403-0506-07.kvr").wstring()).problem, "");
   device->set_callback(nullptr);
@@ -211,7 +213,8 @@ TEST_F(device_test, releasing_the_device_while_recording_finishes_the_file) {
   const s_scanned_file f = scan_record_file((dir.path() / "0403-0506-07.kvr").wstring());
   ASSERT_EQ(f.problem, "");
   EXPECT_TRUE(f.finished);
-  EXPECT_EQ(f.records.size(), 1u);
+  ASSERT_EQ(f.records.size(), 2u); // the configuration kept before the start, and the line
+  EXPECT_EQ(f.records[0].head.type, fourcc("CFS1"));
   EXPECT_EQ(f.initial.size(), 1u);
   EXPECT_EQ(f.marks.size(), 1u);
 }
@@ -230,9 +233,10 @@ TEST_F(device_test, clear_commands_drop_initial_packets_and_seen_kinds) {
   set(L"close");
   const s_scanned_file f = scan_record_file((dir.path() / "0403-0506-07.kvr").wstring());
   ASSERT_EQ(f.problem, "");
-  ASSERT_EQ(f.records.size(), 3u);
+  ASSERT_EQ(f.records.size(), 4u); // the configuration first
   EXPECT_EQ(f.records[1].head.sample, 100);
-  EXPECT_EQ(f.records[2].head.sample, -100);
+  EXPECT_EQ(f.records[2].head.sample, 100);
+  EXPECT_EQ(f.records[3].head.sample, -100);
   EXPECT_TRUE(f.initial.empty());
 }
 

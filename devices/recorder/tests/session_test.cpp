@@ -131,14 +131,14 @@ TEST(record_session, writer_matches_the_golden_bytes_while_open_and_when_finishe
   writer.start_record(dir.prefix());
   ASSERT_EQ(writer.file_name(), dir.prefix() + L"0403-0506-07.kvr");
 
-  feed(make_packet(sc1(1), smooth_line(0, 10, {{0, 64, 1}}), 1000, 7000)); // mark base 7000
+  feed(make_packet(sc1(1), smooth_line(0, 10, {{0, 64, 1}}), 1000, 7000)); // entry 0
   feed(pos(1001, 59.5));
   feed(make_packet(sc1(2), smooth_line(1, 40, {{0, 32, 1}, {3200, 32, 2}}), 1002, 7000));
-  feed(rsp(7001, 1)); // kept under key 1
+  feed(rsp(7001, 1)); // no line of ping 7001 yet: not kept
   feed(rsp(7002, 0)); // not to be stored
   feed(make_packet(tc1(1), rough_line(), 1003));
   feed(tme(1004, 8));
-  feed(rsp(6999, 1)); // before the mark base
+  feed(rsp(6999, 1)); // a ping this file does not hold
   for (uint64_t n = 0; n < 2; ++n) {
     const uint64_t base = 1005 + 4 * n;
     feed(make_packet(sc1(1), smooth_line(0, uint16_t(11 + n), {{0, 64, 1}}), base, int32_t(7001 + n)));
@@ -146,7 +146,9 @@ TEST(record_session, writer_matches_the_golden_bytes_while_open_and_when_finishe
     feed(pos(base + 2, 59.5 + double(n)));
     feed(tme(base + 3, uint8_t(9 + n)));
   }
+  feed(rsp(7001, 1)); // kept under key 1, the entry of ping 7001
   feed(cfs(1013, 120000));
+  writer.wait_written();
 
   const std::filesystem::path file = dir.path() / "0403-0506-07.kvr";
   const std::vector<uint8_t> open_want = read_bytes(data_dir / "session-open.kvr");

@@ -11,7 +11,8 @@ session_test.cpp, which drives the writer through the same events:
     sample 100 (index table, marks): SC packed, TC packed
     sample 10  (index table with times): POS
     sample 0:  TME
-    sample -1 (initial packets): CFS
+    sample -1 (initial packets): CFS, kept before the start and written as the
+      first record, and behind the records as it is at the close
   clock: start 2026-03-04 05:06:07, stop 05:07:08
 
 Writes session-open.kvr (the file while it is being written, just before the
@@ -156,6 +157,9 @@ def main():
 
     sc11, sc12, tc11 = echo_type("SC", 1), echo_type("SC", 2), echo_type("TC", 1)
     pos, tme = fourcc("POS1"), fourcc("TME1")
+    # The initial packet kept before the start is the first record, as it
+    # was then: untracked, not packed.
+    add(0, 0, fourcc("CFS1"), 500, cfs1(100000))
     # First entry of sample 100: SC11 opens it; SC12 and TC11 are new kinds.
     add(100, 1, sc11, 1000, sc1(0, smooth_samples(64, 10), [(0, 64, 1)], 50), index=(100, 0))
     add(10, 0, pos, 1001, pos1(59.5, 10.25), index=(10, 1))
@@ -163,6 +167,7 @@ def main():
     add(-100, 1, tc11, 1003, tc1(rough_samples(48)))
     add(0, 0, tme, 1004, tme1(5, 6, 8))
     # The marks between here are kept or dropped; they are never records.
+    # The one kept is set on ping 7001, whose lines open the second entry.
     for n in range(2):
         base = 1005 + 4 * n
         add(100, 1, sc11, base, sc1(0, smooth_samples(64, 11 + n), [(0, 64, 1)], 50), index=(100, 0))
@@ -196,7 +201,7 @@ def main():
     end_offset = initial_offset + len(tail)
     mark_offset = end_offset + 29
     tail += u8(1) + u32(mark_offset) + bytes(24)
-    mark = rsp1(1)  # ping 7001 less the mark base 7000
+    mark = rsp1(1)  # filed under its entry's number
     tail += u32(1) + u32(fourcc("RSP1")) + u32(len(mark)) + u32(1) + mark
 
     finished = f.header(end_offset, (5, 7, 8), 1, initial_offset, index_offset) + records + tail

@@ -1,0 +1,88 @@
+// Whether the blocks a header names behind the records are there. A writer
+// lays them out one after the other: initial-packet records, the index
+// block, the end block (its mark table right behind it). A header whose
+// offsets lie past the end of a cut file, or were damaged, names blocks that
+// are not there; those offsets are dropped, and the records are found by
+// scanning as in a file whose writer never finished it.
+#include "devices/echodeck/reader/s_kvr700_file.h"
+
+namespace s_core {
+
+using namespace s_recorder;
+
+// The end block at `at`: flag 1, and a mark table right behind it or none.
+bool s_kvr700_file::read_end_block(uint64_t at, s_end_block& end) {
+  uint8_t bytes[end_block_size];
+  if (at + end_block_size > m_file_size)
+    return false;
+  m_file->seek(at);
+  if (m_file->read(bytes, sizeof bytes) != sizeof bytes)
+    return false;
+  end = decode_end_block(bytes);
+  return end.flag == 1 && (end.mark_offset == 0 || end.mark_offset == at + end_block_size);
+}
+
+// Where the index block at `at` ends, when its head reads and its packed
+// bytes lie in the file; 0 otherwise. Whether they unpack is for the load.
+uint64_t s_kvr700_file::index_block_end(uint64_t at) {
+  uint8_t head[index_block_head_size];
+  if (at < file_header_size || at + index_block_head_size > m_file_size)
+    return 0;
+  m_file->seek(at);
+  if (m_file->read(head, sizeof head) != sizeof head)
+    return 0;
+  const uint64_t end = at + index_block_head_size + get_u32(head);
+  return get_u32(head) <= get_u32(head + 4) && end <= m_file_size ? end : 0;
+}
+
+// Where the header's count of initial records from `at` ends, when each of
+// them has a record's head and lies in the file; 0 otherwise.
+uint64_t s_kvr700_file::initial_records_end(uint64_t at) {
+  if (at < file_header_size)
+    return 0;
+  for (unsigned i = 0; i < m_header.initial_count; ++i) {
+    uint8_t bytes[record_head_size];
+    m_file->seek(at);
+    if (at + record_head_size > m_file_size || m_file->read(bytes, sizeof bytes) != sizeof bytes)
+      return 0;
+    const s_record_head head = decode_record_head(bytes);
+    at += record_head_size + uint64_t(head.stored_size());
+    if (!record_head_valid(head) || at > m_file_size)
+      return 0;
+  }
+  return at;
+}
+
+void s_kvr700_file::check_closing_blocks() {
+  s_file_header& h = m_header;
+  s_end_block end;
+  bool end_ok = h.end_offset != 0 && read_end_block(h.end_offset, end);
+  // The index ends where the end block begins; initial records end where
+  // the index (or else the end block) begins.
+  const uint64_t index_end = h.index_offset ? index_block_end(h.index_offset) : 0;
+  const bool index_ok = index_end != 0 && (!end_ok || index_end == h.end_offset);
+  const uint64_t initial_end = h.initial_offset ? initial_records_end(h.initial_offset) : 0;
+  const uint64_t initial_next = index_ok ? h.index_offset : !h.index_offset && end_ok ? h.end_offset : 0;
+  const bool initial_ok = initial_end != 0 && (initial_next == 0 || initial_end == initial_next);
+  // A damaged end offset (or one below 100): the end block is where the
+  // blocks before it end.
+  const uint64_t expected_end = index_ok ? index_end : initial_ok && !h.index_offset ? initial_end : 0;
+  const bool end_named = h.end_offset != 0;
+  if (!end_ok && expected_end != 0 && expected_end <= UINT32_MAX && read_end_block(expected_end, end)) {
+    h.end_offset = uint32_t(expected_end);
+    end_ok = true;
+  }
+  m_damaged = (end_named && !end_ok) || (h.index_offset && !index_ok) || (h.initial_offset && !initial_ok);
+  if (!end_ok)
+    h.end_offset = 0;
+  if (!index_ok)
+    h.index_offset = 0;
+  if (!initial_ok) {
+    h.initial_offset = 0;
+    h.initial_count = 0;
+  }
+  if (end_ok)
+    m_end = end;
+}
+
+} // namespace s_core
