@@ -31,8 +31,9 @@ enum class e_ridivi_stream : uint8_t {
 class s_ridivi_reader_packet {
 public:
   // The pieces of one frame leave back to back; a gap this long means the
-  // rest of it is lost.
-  static constexpr uint64_t piece_gap_limit_ms = 500;
+  // rest of it is lost. Generous, since it is measured when the pieces are
+  // taken, which a busy machine may delay.
+  static constexpr uint64_t piece_gap_limit_ms = 2000;
 
   s_ridivi_reader_packet(e_ridivi_stream stream, s_input_log_limiter& log,
                          const i_ms_clock& clock = monotonic_ms_clock());
