@@ -309,8 +309,9 @@ TEST_F(device, a_server_yields_only_to_an_announcer_that_keeps_announcing_and_ac
       EXPECT_TRUE(requests[0].serving);
     }
     EXPECT_EQ(station.events.count(L"ridivi_server_stopped"), c.yields ? 1u : 0u) << station.events.text();
-    // It follows the new server as a client at once.
-    EXPECT_EQ(station.events.count(L"ridivi_client_started"), c.yields ? 1u : 0u) << station.events.text();
+    // It follows the new server as a client at once (nothing accepts at
+    // 127.0.0.7, so later checks may start the client again).
+    EXPECT_EQ(station.events.count(L"ridivi_client_started") > 0, c.yields) << station.events.text();
     EXPECT_EQ(log.count_lines("|WARNING|\tNetwork sharing: 127.0.0.7 announces a server as well"), warned + 1)
         << log.text();
   }
