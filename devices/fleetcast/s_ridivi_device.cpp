@@ -276,13 +276,15 @@ void s_ridivi_device::stop_client_locked(t_events& events) {
 void s_ridivi_device::client_upkeep_locked(t_events& events) {
   if (!m_client)
     return start_client_locked(events);
-  send_state_request_locked();
+  if (!m_server_state_known)
+    send_state_request_locked();
 }
 
-// Asked on the connection until the state comes: at once when connected,
-// then at every check.
+// Asked on the connection at once when connected (a server drops a session
+// that does not ask soon, even when the state has come on the group
+// meanwhile), then at every check until the state comes.
 void s_ridivi_device::send_state_request_locked() {
-  if (!m_client || !m_client->is_open() || m_server_state_known)
+  if (!m_client || !m_client->is_open())
     return;
   s_proto::i_packet* request = s_proto::create_packet(ssr1.code, s_proto::generate_timestamp(), nullptr, 0);
   if (!request)

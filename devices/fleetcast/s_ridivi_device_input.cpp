@@ -215,7 +215,6 @@ void s_ridivi_device::on_connected(s_client& client) {
     if (&client != m_client.get())
       return;
     m_logs.connects.log_s(s_logger::DEBUG, L"Client connected");
-    // A server drops a session that does not ask soon.
     send_state_request_locked();
   }
   raise({L"ridivi_client_connected"});

@@ -373,6 +373,24 @@ TEST_F(client, takes_the_servers_state_first_then_what_the_filter_allows) {
   EXPECT_TRUE(read_some(link, 1, 200).empty());
 }
 
+// The server keeps only sessions that ask: the client asks when it connects
+// even when the group has told it the state while it was connecting.
+TEST_F(client, asks_for_the_state_when_connected_even_when_the_group_told_it_meanwhile) {
+  // A full queue at the server: the connection waits for the system's next try.
+  server_listener.reset();
+  server_listener = listen_at("127.0.0.5", server_port, 0);
+  const s_fd queued = connect_from("127.0.0.1", "127.0.0.5", server_port);
+  announce_and_check();
+  ASSERT_TRUE(station.events.wait_for(L"ridivi_client_started"));
+  share_state();
+  ASSERT_TRUE(station.packets.wait_for(sss1));
+  EXPECT_EQ(station.events.count(L"ridivi_client_connected"), 0u);
+  const s_fd first = accept_within(server_listener);
+  const s_fd link = accept_within(server_listener);
+  ASSERT_GE(link.get(), 0);
+  EXPECT_EQ(read_some(link, 20), golden_frames()[0].frame);
+}
+
 TEST_F(client, while_replaying_the_group_is_not_taken_but_announces_are) {
   const s_fd link = connect_client();
   share_state();
