@@ -5,6 +5,21 @@
 #include "shared/s_logger.h"
 
 namespace s_core {
+namespace {
+
+// Connecting a datagram socket sends nothing; it only makes the system pick
+// the route, and with it the source address.
+std::string source_toward(boost::asio::io_context& io, const boost::asio::ip::udp::endpoint& group) {
+  boost::asio::ip::udp::socket socket(io);
+  boost::system::error_code error;
+  socket.open(group.protocol(), error);
+  if (!error)
+    socket.connect(group, error);
+  const auto local = error ? boost::asio::ip::udp::endpoint() : socket.local_endpoint(error);
+  return error ? std::string() : local.address().to_string();
+}
+
+} // namespace
 
 s_multicast_sender::s_multicast_sender(boost::asio::io_context& io, s_send_limits limits)
     : m_socket(io), m_queue(limits) {}
@@ -24,6 +39,7 @@ std::shared_ptr<s_multicast_sender> s_multicast_sender::create(const std::string
                     group.c_str(), unsigned(port), error.message().c_str());
     return nullptr;
   }
+  sender->m_source = source_toward(io, sender->m_group);
   return sender;
 }
 

@@ -31,11 +31,15 @@ public:
   void close();
   // The counts of drops and failures left out of the log, once a minute.
   void flush_log();
+  // The address the group sees this station's datagrams come from (the
+  // system's choice for the route to the group); empty when there is no route.
+  const std::string& source_address() const { return m_source; }
 
 private:
   void pump();
 
   boost::asio::ip::udp::endpoint m_group;
+  std::string m_source;
   boost::asio::ip::udp::socket m_socket;
   s_send_queue m_queue;
   std::atomic<bool> m_closed{false};

@@ -8,6 +8,7 @@
 #include "devices/fleetcast/s_io_thread.h"
 #include "devices/fleetcast/s_multicast_reader.h"
 #include "devices/fleetcast/s_multicast_sender.h"
+#include "devices/fleetcast/s_server_probe.h"
 #include "devices/fleetcast/s_session.h"
 #include "devices/fleetcast/s_session_acceptor.h"
 #include "shared/packet_types.h"
@@ -31,18 +32,22 @@ bool is_own_clock(s_proto::i_packet& packet) {
 
 s_ridivi_device::s_input_logs::s_input_logs(const i_ms_clock& clock)
     : frames(clock), strangers(clock), sessions_opened(clock), sessions_closed(clock), refusals(clock),
-      connects(clock), disconnects(clock), connect_failures(clock), requests(clock) {}
+      connects(clock), disconnects(clock), connect_failures(clock), requests(clock), announcers(clock),
+      followed(clock), refused_probes(clock), own_announces(clock), idle_sessions(clock) {}
 
 void s_ridivi_device::s_input_logs::flush() {
   for (s_input_log_limiter* log : {&frames, &strangers, &sessions_opened, &sessions_closed, &refusals,
-                                   &connects, &disconnects, &connect_failures, &requests})
+                                   &connects, &disconnects, &connect_failures, &requests, &announcers,
+                                   &followed, &refused_probes, &own_announces, &idle_sessions})
     log->flush();
 }
 
-s_ridivi_device::s_ridivi_device(const i_ms_clock& clock, s_keepalive keepalive)
+s_ridivi_device::s_ridivi_device(const i_ms_clock& clock, s_keepalive keepalive, i_server_probe* probe)
     : m_clock(clock), m_keepalive(keepalive), m_io(std::make_unique<s_io_thread>()), m_logs(clock),
-      m_group_frames(e_ridivi_stream::datagrams, m_logs.frames),
-      m_client_frames(e_ridivi_stream::bytes, m_logs.frames) {}
+      m_group_frames(e_ridivi_stream::datagrams, m_logs.frames, clock),
+      m_client_frames(e_ridivi_stream::bytes, m_logs.frames, clock),
+      m_own_probe(probe ? nullptr : std::make_unique<s_server_probe>(m_io->context(), *this)),
+      m_probe(probe ? probe : m_own_probe.get()) {}
 
 s_ridivi_device::~s_ridivi_device() {
   {
@@ -51,6 +56,10 @@ s_ridivi_device::~s_ridivi_device() {
       storage()->remove_listener(sss1.code, this);
     m_sss1_subscribed = false;
     unsubscribe_filter();
+  }
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_probe->stop();
   }
   // From here no transport calls the device: what is still queued for the
   // I/O thread is destroyed with its context.
@@ -197,6 +206,10 @@ bool s_ridivi_device::start_server(t_events& events) {
     }
     started = m_acceptor != nullptr;
     if (started) {
+      // Its own announces come back from this address: nobody else's are
+      // gone by while it serves.
+      if (!m_sender->source_address().empty())
+        m_watch.follow(m_sender->source_address());
       m_send_gate = 1;
       m_announce_ms = 0;
       events.push_back(L"ridivi_server_started");
@@ -223,7 +236,7 @@ void s_ridivi_device::close_server_locked(t_events& events) {
     entry.session->close();
   m_sessions.clear();
   m_send_gate = 0;
-  m_server_address.clear();
+  m_watch.follow({});
   m_acceptor->close();
   m_acceptor.reset();
   events.push_back(L"ridivi_server_stopped");
@@ -238,11 +251,11 @@ bool s_ridivi_device::close_sender_locked() {
 }
 
 void s_ridivi_device::start_client_locked(t_events& events) {
-  if (m_server_address.empty())
+  if (m_watch.followed().empty())
     return;
   m_client_frames.reset();
-  m_client = s_client::create(*this, m_io->context(), m_server_address, std::to_string(m_config.server_port),
-                              m_keepalive);
+  m_client = s_client::create(*this, m_io->context(), m_watch.followed(),
+                              std::to_string(m_config.server_port), m_keepalive);
   if (m_client)
     events.push_back(L"ridivi_client_started");
 }
@@ -251,7 +264,7 @@ void s_ridivi_device::stop_client_locked(t_events& events) {
   if (!m_client)
     return;
   m_server_state_known = false;
-  m_server_address.clear();
+  m_watch.follow({});
   m_group_frames.reset(); // a frame cut short by the old server is not the new one's
   m_client->close();
   m_client.reset();
@@ -263,7 +276,15 @@ void s_ridivi_device::stop_client_locked(t_events& events) {
 void s_ridivi_device::client_upkeep_locked(t_events& events) {
   if (!m_client)
     return start_client_locked(events);
-  if (!m_client->is_open() || m_server_state_known)
+  if (!m_server_state_known)
+    send_state_request_locked();
+}
+
+// Asked on the connection at once when connected (a server drops a session
+// that does not ask soon, even when the state has come on the group
+// meanwhile), then at every check until the state comes.
+void s_ridivi_device::send_state_request_locked() {
+  if (!m_client || !m_client->is_open())
     return;
   s_proto::i_packet* request = s_proto::create_packet(ssr1.code, s_proto::generate_timestamp(), nullptr, 0);
   if (!request)
@@ -284,7 +305,10 @@ void s_ridivi_device::tick(unsigned elapsed_ms) {
       m_logs.flush();
       if (m_sender)
         m_sender->flush_log();
+      if (m_watch.tick(elapsed_ms, watch_role_locked()))
+        m_probe->probe(m_watch.candidate(), m_config.server_port, m_acceptor != nullptr);
       if (m_acceptor) {
+        drop_idle_sessions_locked(elapsed_ms);
         m_announce_ms += elapsed_ms;
         if (m_announce_ms >= announce_period_ms) {
           if (m_sender)
@@ -314,6 +338,29 @@ void s_ridivi_device::tick(unsigned elapsed_ms) {
       start_server(events);
   }
   raise(events);
+}
+
+s_announce_watch::e_role s_ridivi_device::watch_role_locked() const {
+  using e_role = s_announce_watch::e_role;
+  if (!m_acceptor)
+    return e_role::client;
+  return m_config.forced_start ? e_role::forced_server : e_role::server;
+}
+
+void s_ridivi_device::drop_idle_sessions_locked(unsigned elapsed_ms) {
+  std::erase_if(m_sessions, [&](s_session_entry& entry) {
+    if (entry.asked)
+      return false;
+    entry.waited_ms =
+        unsigned(std::min<uint64_t>(uint64_t(entry.waited_ms) + elapsed_ms, session_request_limit_ms));
+    if (entry.waited_ms < session_request_limit_ms)
+      return false;
+    entry.session->close();
+    m_logs.idle_sessions.log_f(s_logger::WARNING,
+                               L"Network sharing: session from %S dropped, no state request within %u s",
+                               entry.session->remote_address().c_str(), session_request_limit_ms / 1000);
+    return true;
+  });
 }
 
 void s_ridivi_device::multicast_locked(s_proto::i_packet& packet) {

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "devices/fleetcast/i_server_probe.h"
 #include "devices/fleetcast/ridivi_config.h"
+#include "devices/fleetcast/s_announce_watch.h"
 #include "devices/fleetcast/s_ridivi_reader_packet.h"
 #include "devices/fleetcast/s_ridivi_writer.h"
 #include "devices/fleetcast/tcp_keepalive.h"
@@ -32,6 +34,12 @@ namespace s_core::s_devices {
 // group carries into its own store. A station configured as server listens
 // first and takes the role when no server has been heard for 6 s.
 //
+// The protocol proves no sender, so a station goes by the announcer it
+// follows (a server: itself) and takes another one only as s_announce_watch
+// says: after several announce periods in a row and a probe of its sessions
+// port. A session that has not asked for the state soon after connecting is
+// dropped, so idle connections cannot fill the server's places.
+//
 // Threads: the host's (set_param), the store's dispatcher (on_packet), the
 // housekeeping thread (tick) and the device's own I/O thread (the transport
 // listeners).
@@ -45,20 +53,27 @@ class s_ridivi_device final : public s_device,
                               public s_proto::i_listener_event_packet,
                               public i_reader_listener,
                               public i_session_listener,
-                              public i_client_listener {
+                              public i_client_listener,
+                              public i_probe_listener {
 public:
   // The limits a server keeps: sessions in all, and from one address.
   static constexpr size_t session_limit = 12;
   static constexpr size_t sessions_per_address = 4;
-  static constexpr unsigned announce_period_ms = 3000;
+  static constexpr unsigned announce_period_ms = s_announce_watch::announce_period_ms;
   // Without an announce for this long a client lets its server go.
   static constexpr unsigned silence_limit_ms = 6000;
   // The application answers every state request on the group: requests
   // closer together than this are not passed on.
   static constexpr uint64_t request_interval_ms = 1000;
+  // A session that has not asked for the state this long after connecting
+  // is dropped. Clients ask at once; peers that keep the older pace ask at
+  // their next check, 6 s after connecting.
+  static constexpr unsigned session_request_limit_ms = 10000;
 
-  // Starts the I/O thread. Tests pass a clock and quicker keepalive probes.
-  explicit s_ridivi_device(const i_ms_clock& clock = monotonic_ms_clock(), s_keepalive keepalive = {});
+  // Starts the I/O thread. Tests pass a clock, quicker keepalive probes and
+  // a probe of their own for other servers (null: the one on the network).
+  explicit s_ridivi_device(const i_ms_clock& clock = monotonic_ms_clock(), s_keepalive keepalive = {},
+                           i_server_probe* probe = nullptr);
   // Unsubscribes, stops the I/O thread, then every transport (raising the
   // server's and the client's stop events).
   ~s_ridivi_device() override;
@@ -80,6 +95,7 @@ public:
   void on_connect_failed(s_client& client, const std::string& reason) override;
   void on_disconnected(s_client& client) override;
   void on_data(s_client& client, const uint8_t* data, size_t size) override;
+  void on_probe_answered(const std::string& address, e_probe_answer answer) override;
 
 private:
   // Events waiting for the locks to be released.
@@ -88,6 +104,8 @@ private:
   struct s_session_entry {
     std::shared_ptr<s_session> session;
     std::unique_ptr<s_ridivi_reader_packet> frames;
+    unsigned waited_ms = 0; // since it connected, until it asks
+    bool asked = false;     // a state request came
   };
 
   // Lines caused by outside input: each written once, then counted.
@@ -95,7 +113,7 @@ private:
     explicit s_input_logs(const i_ms_clock& clock);
     void flush();
     s_input_log_limiter frames, strangers, sessions_opened, sessions_closed, refusals, connects, disconnects,
-        connect_failures, requests;
+        connect_failures, requests, announcers, followed, refused_probes, own_announces, idle_sessions;
   };
 
   void raise(const t_events& events);
@@ -113,13 +131,18 @@ private:
   void start_client_locked(t_events& events);
   void stop_client_locked(t_events& events);
   void client_upkeep_locked(t_events& events);
+  void send_state_request_locked();
+  void drop_idle_sessions_locked(unsigned elapsed_ms);
+  void heard_announce_locked(const std::string& sender);
+  s_announce_watch::e_role watch_role_locked() const;
   bool open_reader_locked();
   void take_frame_locked(uint32_t type, std::span<const uint8_t> payload);
   void take_request_locked(std::span<const uint8_t> payload);
   void multicast_locked(s_proto::i_packet& packet);
   s_session_entry* find_session_locked(const s_session& session);
-  // Another server announced: both roles end, the next check follows it.
-  void yield_to_other_server();
+  // With m_role_lock held and m_lock not: a probed announcer is followed
+  // instead of `was`; this station's roles end, its client starts toward it.
+  void follow_other_server(const std::string& address, const std::string& was, t_events& events);
 
   const i_ms_clock& m_clock;
   const s_keepalive m_keepalive;
@@ -140,7 +163,10 @@ private:
   s_input_logs m_logs;
   s_ridivi_reader_packet m_group_frames;
   s_ridivi_reader_packet m_client_frames;
-  std::string m_server_address; // whose announce was heard; empty when none
+  s_announce_watch m_watch;                    // whose announce is gone by: the server's address, or none
+  std::string m_last_followed;                 // the last address followed, for the log
+  std::unique_ptr<i_server_probe> m_own_probe; // the network's, unless a test gave one
+  i_server_probe* m_probe = nullptr;
   s_ridivi_writer m_writer;
   uint32_t m_state_word = 0;
   uint8_t m_send_gate = 0;

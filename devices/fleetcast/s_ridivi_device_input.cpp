@@ -17,26 +17,15 @@ using namespace s_proto::packet_type;
 } // namespace
 
 void s_ridivi_device::on_datagram(const uint8_t* data, size_t size, const std::string& sender) {
-  if (is_ridivi_announce(data, size)) {
-    bool other_server = false;
-    {
-      std::lock_guard<std::mutex> hold(m_lock);
-      m_announce_seen = true;
-      other_server = !m_server_address.empty() && m_server_address != sender;
-      if (!other_server)
-        m_server_address = sender;
-    }
-    if (other_server)
-      yield_to_other_server();
-    return;
-  }
   std::lock_guard<std::mutex> hold(m_lock);
+  if (is_ridivi_announce(data, size))
+    return heard_announce_locked(sender);
   if (m_sender || !m_client || m_state_word == 1)
     return;
   // Only the server this station follows speaks on the group.
-  if (sender != m_server_address) {
+  if (sender != m_watch.followed()) {
     m_logs.strangers.log_f(s_logger::WARNING, L"Network sharing: frame from %S ignored, the server is %S",
-                           sender.c_str(), m_server_address.c_str());
+                           sender.c_str(), m_watch.followed().c_str());
     return;
   }
   std::span<const uint8_t> rest(data, size);
@@ -44,17 +33,67 @@ void s_ridivi_device::on_datagram(const uint8_t* data, size_t size, const std::s
     take_frame_locked(m_group_frames.type(), m_group_frames.payload());
 }
 
-void s_ridivi_device::yield_to_other_server() {
+// An announce from anyone counts as one for the silence check; whose it is
+// decides nothing at once (see s_announce_watch).
+void s_ridivi_device::heard_announce_locked(const std::string& sender) {
+  m_announce_seen = true;
+  switch (m_watch.heard(sender)) {
+  case s_announce_watch::e_heard::first:
+    if (!m_last_followed.empty() && m_last_followed != sender)
+      m_logs.followed.log_f(s_logger::WARNING, L"Network sharing: the server announcing is now %S (was %S)",
+                            sender.c_str(), m_last_followed.c_str());
+    m_last_followed = sender;
+    return;
+  case s_announce_watch::e_heard::newcomer:
+    m_logs.announcers.log_f(s_logger::WARNING,
+                            L"Network sharing: %S announces a server as well; %S is followed until the other "
+                            L"has announced for %u s and accepts sessions",
+                            sender.c_str(), m_watch.followed().c_str(),
+                            s_announce_watch::streak_needed_ms / 1000);
+    return;
+  case s_announce_watch::e_heard::followed:
+  case s_announce_watch::e_heard::candidate: return;
+  }
+}
+
+void s_ridivi_device::on_probe_answered(const std::string& address, e_probe_answer answer) {
   t_events events;
   {
     std::lock_guard<std::mutex> role(m_role_lock);
-    stop_server(events);
-    std::lock_guard<std::mutex> hold(m_lock);
-    stop_client_locked(events);
-    // Whichever server is heard next is followed.
-    m_server_address.clear();
+    std::string was;
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      if (answer == e_probe_answer::refuses)
+        m_logs.refused_probes.log_f(
+            s_logger::WARNING,
+            L"Network sharing: %S announces a server but accepts no session on port %u; not followed",
+            address.c_str(), unsigned(m_config.server_port));
+      else if (answer == e_probe_answer::own_address)
+        m_logs.own_announces.log_f(
+            s_logger::WARNING,
+            L"Network sharing: announces from %S, an address of this station, are not followed",
+            address.c_str());
+      if (!m_watch.probed(address, answer == e_probe_answer::accepts))
+        return;
+      was = m_watch.followed();
+    }
+    follow_other_server(address, was, events);
   }
   raise(events);
+}
+
+void s_ridivi_device::follow_other_server(const std::string& address, const std::string& was,
+                                          t_events& events) {
+  stop_server(events);
+  std::lock_guard<std::mutex> hold(m_lock);
+  stop_client_locked(events);
+  m_logs.followed.log_f(s_logger::WARNING,
+                        L"Network sharing: following the server at %S, which has kept announcing and accepts "
+                        L"sessions (was %S)",
+                        address.c_str(), was.c_str());
+  m_watch.follow(address);
+  m_last_followed = address;
+  start_client_locked(events);
 }
 
 // A frame from the server, on the group or on the connection: its state
@@ -143,8 +182,10 @@ void s_ridivi_device::on_session_data(s_session& session, const uint8_t* data, s
     return;
   std::span<const uint8_t> rest(data, size);
   while (entry->frames->feed(rest))
-    if (entry->frames->type() == ssr1.code)
+    if (entry->frames->type() == ssr1.code) {
+      entry->asked = true;
       take_request_locked(entry->frames->payload());
+    }
 }
 
 // Every request makes the application multicast its state: one a second is
@@ -174,6 +215,7 @@ void s_ridivi_device::on_connected(s_client& client) {
     if (&client != m_client.get())
       return;
     m_logs.connects.log_s(s_logger::DEBUG, L"Client connected");
+    send_state_request_locked();
   }
   raise({L"ridivi_client_connected"});
 }
@@ -188,7 +230,7 @@ void s_ridivi_device::on_connect_failed(s_client& client, const std::string& rea
       return;
     m_logs.connect_failures.log_f(s_logger::WARNING,
                                   L"Network sharing: cannot connect to the server %S port %u: %S",
-                                  m_server_address.c_str(), unsigned(m_config.server_port), reason.c_str());
+                                  m_watch.followed().c_str(), unsigned(m_config.server_port), reason.c_str());
     stop_client_locked(events);
   }
   raise(events);

@@ -10,8 +10,9 @@ constexpr uint32_t first_capacity = 10000;
 
 } // namespace
 
-s_ridivi_reader_packet::s_ridivi_reader_packet(e_ridivi_stream stream, s_input_log_limiter& log)
-    : m_stream(stream), m_log(log) {
+s_ridivi_reader_packet::s_ridivi_reader_packet(e_ridivi_stream stream, s_input_log_limiter& log,
+                                               const i_ms_clock& clock)
+    : m_stream(stream), m_log(log), m_clock(clock) {
   m_payload.resize(first_capacity, 0);
 }
 
@@ -37,6 +38,14 @@ void s_ridivi_reader_packet::report(e_ridivi_fault fault) {
 }
 
 bool s_ridivi_reader_packet::feed(std::span<const uint8_t>& rest) {
+  // A datagram always arrives here whole while a frame is in progress: it
+  // either continues that frame or replaces it.
+  if (m_in_frame && m_stream == e_ridivi_stream::datagrams && !rest.empty()) {
+    if (m_clock.now_ms() - m_last_piece_ms > piece_gap_limit_ms)
+      give_up_frame(L"its next piece came too late");
+    else if (starts_frame(rest))
+      give_up_frame(L"the next frame began");
+  }
   while (!rest.empty()) {
     if (!m_in_frame && !start_frame(rest))
       continue;
@@ -44,6 +53,24 @@ bool s_ridivi_reader_packet::feed(std::span<const uint8_t>& rest) {
       return true;
   }
   return false;
+}
+
+// Whether a datagram begins with a good header and holds no more than that
+// header's frame, as every first piece does. A piece from within a frame
+// whose bytes happen to pass for a header seldom also fits its size.
+bool s_ridivi_reader_packet::starts_frame(std::span<const uint8_t> datagram) const {
+  if (datagram.size() < ridivi_header_size)
+    return false;
+  const s_ridivi_header header = decode_ridivi_header(datagram.data());
+  return ridivi_header_fault(header) == e_ridivi_fault::none &&
+         datagram.size() <= ridivi_header_size + uint64_t(header.size);
+}
+
+void s_ridivi_reader_packet::give_up_frame(const wchar_t* why) {
+  m_log.log_f(s_logger::WARNING, L"Incomplete frame 'ridivi' dropped (%u of %u bytes came): %s", m_received,
+              m_header.size, why);
+  m_in_frame = false;
+  m_received = 0;
 }
 
 // Takes a header off the front of `rest`: true once a good one starts a
@@ -61,6 +88,13 @@ bool s_ridivi_reader_packet::start_frame(std::span<const uint8_t>& rest) {
   }
   m_header = decode_ridivi_header(m_header_bytes);
   const e_ridivi_fault fault = ridivi_header_fault(m_header);
+  // A datagram longer than the frame its header announces is a piece from
+  // within a frame whose bytes pass for a header.
+  if (m_stream == e_ridivi_stream::datagrams && fault == e_ridivi_fault::none &&
+      rest.size() > m_header.size) {
+    rest = {};
+    return false;
+  }
   if (fault != e_ridivi_fault::none) {
     if (!m_searching)
       report(fault);
@@ -83,6 +117,7 @@ bool s_ridivi_reader_packet::start_frame(std::span<const uint8_t>& rest) {
   }
   m_received = 0;
   m_in_frame = true;
+  m_last_piece_ms = m_clock.now_ms();
   // A datagram that holds a header and nothing else starts no frame.
   if (m_stream == e_ridivi_stream::datagrams && rest.empty())
     m_in_frame = false;
@@ -104,8 +139,10 @@ bool s_ridivi_reader_packet::take_payload_bytes(std::span<const uint8_t>& rest) 
   std::memcpy(m_payload.data + m_received, rest.data(), take);
   m_received += uint32_t(take);
   rest = rest.subspan(take);
-  if (m_received < m_header.size)
+  if (m_received < m_header.size) {
+    m_last_piece_ms = m_clock.now_ms();
     return false;
+  }
   m_in_frame = false;
   m_received = 0;
   if (m_stream == e_ridivi_stream::datagrams)

@@ -13,8 +13,11 @@ enum class e_ridivi_stream : uint8_t {
   // Group datagrams: the sender starts every frame in a datagram of its own
   // and cuts it into pieces of 1470 bytes, so a frame's first piece holds the
   // whole header. Whatever a datagram holds besides the frame it serves is
-  // dropped, and a datagram that cannot start a frame is dropped whole: a lost
-  // piece costs its own frame, never the next one.
+  // dropped, and a datagram that cannot start a frame is dropped whole. A
+  // frame in progress is given up (and logged) when a datagram arrives that
+  // starts a frame of its own, or when its next piece is later than
+  // piece_gap_limit_ms: a lost or forged datagram costs the frame it falls
+  // in, never the next one.
   datagrams,
   // A TCP connection: reads cut frames anywhere. Partial headers are kept
   // across blocks, a block may hold several frames, and after a header that
@@ -27,7 +30,13 @@ enum class e_ridivi_stream : uint8_t {
 // its input causes go through the owner's limiter.
 class s_ridivi_reader_packet {
 public:
-  s_ridivi_reader_packet(e_ridivi_stream stream, s_input_log_limiter& log);
+  // The pieces of one frame leave back to back; a gap this long means the
+  // rest of it is lost. Generous, since it is measured when the pieces are
+  // taken, which a busy machine may delay.
+  static constexpr uint64_t piece_gap_limit_ms = 2000;
+
+  s_ridivi_reader_packet(e_ridivi_stream stream, s_input_log_limiter& log,
+                         const i_ms_clock& clock = monotonic_ms_clock());
   virtual ~s_ridivi_reader_packet() = default;
   s_ridivi_reader_packet(const s_ridivi_reader_packet&) = delete;
   s_ridivi_reader_packet& operator=(const s_ridivi_reader_packet&) = delete;
@@ -46,17 +55,21 @@ public:
 
 private:
   bool start_frame(std::span<const uint8_t>& rest);
+  bool starts_frame(std::span<const uint8_t> datagram) const;
+  void give_up_frame(const wchar_t* why);
   bool take_header_bytes(std::span<const uint8_t>& rest);
   bool take_payload_bytes(std::span<const uint8_t>& rest);
   void report(e_ridivi_fault fault);
 
   const e_ridivi_stream m_stream;
   s_input_log_limiter& m_log;
+  const i_ms_clock& m_clock;
   uint8_t m_header_bytes[ridivi_header_size] = {};
   uint32_t m_header_fill = 0; // bytes of a header collected (bytes streams)
   s_ridivi_header m_header;
   tpl_buff_dynamic_resize<uint8_t> m_payload;
-  uint32_t m_received = 0; // payload bytes collected
+  uint32_t m_received = 0;      // payload bytes collected
+  uint64_t m_last_piece_ms = 0; // when the frame in progress last grew (datagrams)
   bool m_in_frame = false;
   bool m_searching = false; // sliding after a bad header; reported once
 };

@@ -47,4 +47,19 @@ protected:
   ~i_client_listener() = default;
 };
 
+// What a probe of another station's sessions port found.
+enum class e_probe_answer : uint8_t {
+  accepts,     // a connection was made (and closed at once)
+  refuses,     // refused, unreachable or no answer in time
+  own_address, // an address of this machine, where this station's own acceptor listens
+};
+
+class i_probe_listener {
+public:
+  virtual void on_probe_answered(const std::string& address, e_probe_answer answer) = 0;
+
+protected:
+  ~i_probe_listener() = default;
+};
+
 } // namespace s_core

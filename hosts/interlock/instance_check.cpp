@@ -1,5 +1,6 @@
 #include "hosts/interlock/instance_check.h"
 
+#include "hosts/interlock/lock_places.h"
 #include <cerrno>
 #include <cstring>
 
@@ -39,7 +40,7 @@ std::wstring cannot_run(const s_texts& texts, int error, const std::wstring& rea
   return text;
 }
 
-std::wstring lock_reason(const s_instance_lock& lock) {
+std::wstring lock_reason(const s_installation_lock& lock) {
   return s_platform::from_utf8("Cannot lock '" + lock.path() + "': " + std::strerror(lock.error()));
 }
 
@@ -63,12 +64,12 @@ bool instance_mailslot_exists(const wchar_t* name) {
 s_start_check check_start(e_program program, const std::wstring& program_folder) {
   const s_texts& texts = program == e_program::display ? display_texts : configurator_texts;
   s_start_check check;
-  s_instance_lock gate;
+  s_installation_lock gate;
   if (!gate.take(program_folder, start_lock_name, true)) {
     check.message = cannot_run(texts, gate.error(), lock_reason(gate));
     return check;
   }
-  auto own = std::make_unique<s_instance_lock>();
+  auto own = std::make_unique<s_installation_lock>();
   if (!own->take(program_folder, texts.own, false)) {
     check.message = own->error() == EWOULDBLOCK ? std::wstring(texts.already_running)
                                                 : cannot_run(texts, own->error(), lock_reason(*own));
@@ -76,7 +77,7 @@ s_start_check check_start(e_program program, const std::wstring& program_folder)
   }
   // Under the gate nobody else is checking, so holding the other program's
   // lock for a moment misleads no one.
-  s_instance_lock other;
+  s_installation_lock other;
   if (!other.take(program_folder, texts.other, false)) {
     check.message = other.error() == EWOULDBLOCK ? std::wstring(texts.other_running)
                                                  : cannot_run(texts, other.error(), lock_reason(other));
@@ -85,7 +86,7 @@ s_start_check check_start(e_program program, const std::wstring& program_folder)
   other.release();
   // A stale slot of a crashed run is replaced here, under the own lock.
   s_result result;
-  check.slot = create_instance_mailslot(texts.own, &result);
+  check.slot = create_instance_mailslot(installation_name(texts.own, program_folder).c_str(), &result);
   if (!check.slot) {
     check.message = cannot_run(texts, result.detail, s_platform::mailslot_folder_problem());
     return check;

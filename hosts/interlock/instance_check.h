@@ -2,17 +2,20 @@
 #include <memory>
 #include <string>
 
-#include "hosts/interlock/instance_lock.h"
+#include "hosts/interlock/installation_lock.h"
 #include "platform/mailslot.h"
 #include "shared/s_result.h"
 
 // The display program and the configuration utility never run together, nor
-// two copies of either, for one installation: each holds a lock file of its
-// own in the program folder (machine-wide, whoever runs it) for its whole
-// life and checks both before it starts. Each also holds a named slot for
-// messages, which the check makes only while it holds the program's lock.
+// two copies of either, for one installation: each holds a lock of its own
+// (machine-wide, whoever runs it; see s_installation_lock) for its whole life
+// and checks both before it starts. Each also holds a named slot for
+// messages, named after the installation ("kvr700_main-<token>", see
+// installation_name), which the check makes only while it holds the
+// program's lock. Two installations never meet.
 namespace s_core::s_interlock {
 
+// The lock files' names, and the slots' names before the installation's token.
 extern const wchar_t* const main_slot_name;         // held by the display program
 extern const wchar_t* const configurator_slot_name; // held by the configuration utility
 
@@ -30,7 +33,7 @@ enum class e_program { display, configurator };
 struct s_start_check {
   bool may_start = false;
   std::wstring message; // the box text when it may not start
-  std::unique_ptr<s_instance_lock> lock;
+  std::unique_ptr<s_installation_lock> lock;
   std::unique_ptr<s_platform::s_mailslot> slot;
 };
 

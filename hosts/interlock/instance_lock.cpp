@@ -14,10 +14,10 @@ namespace {
 
 // Opens the existing file, or makes it. Non-blocking, so a FIFO planted in
 // its place cannot hold the start-up; no link is followed.
-int open_lock_file(const std::string& path) {
+int open_lock_file(const std::string& path, bool make) {
   for (int tries = 0; tries < 3; ++tries) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0 || errno != ENOENT)
+    if (fd >= 0 || errno != ENOENT || !make)
       return fd;
     fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd >= 0) {
@@ -33,10 +33,10 @@ int open_lock_file(const std::string& path) {
 
 } // namespace
 
-bool s_instance_lock::take(const std::wstring& folder, const std::wstring& name, bool wait) {
+bool s_instance_lock::take(const std::wstring& folder, const std::wstring& name, bool wait, bool make) {
   release();
   m_path = s_platform::native_path(s_platform::join_path(folder, name + L".lock"));
-  const int fd = open_lock_file(m_path);
+  const int fd = open_lock_file(m_path, make);
   if (fd < 0) {
     m_error = errno;
     return false;

@@ -3,10 +3,9 @@
 
 namespace s_core::s_interlock {
 
-// A lock file of the installation, "<name>.lock" in the program folder beside
-// configuration.xml, locked with flock. The lock is machine-wide: every user
-// and login session running the programs of this folder meets the same one,
-// and it goes with its holder's process, a killed one included.
+// A lock file, "<name>.lock" in a folder, locked with flock. The lock is
+// machine-wide: every user and login session meets the same one, and it goes
+// with its holder's process, a killed one included.
 class s_instance_lock {
 public:
   s_instance_lock() = default;
@@ -16,8 +15,9 @@ public:
 
   // Takes the lock; `wait` waits for another holder, else a held lock fails
   // at once with EWOULDBLOCK. false with error() set to the system error.
-  // A missing file is made, readable by every user (locking needs no more).
-  bool take(const std::wstring& folder, const std::wstring& name, bool wait);
+  // A missing file is made, readable by every user (locking needs no more),
+  // unless `make` is false (then ENOENT).
+  bool take(const std::wstring& folder, const std::wstring& name, bool wait, bool make = true);
   void release();
   bool held() const { return m_fd >= 0; }
   int error() const { return m_error; }

@@ -21,8 +21,9 @@ namespace {
 
 const uint32_t tme1 = fourcc("TME1"), nma1 = fourcc("NMA1"), dph1 = fourcc("DPH1");
 
-s_ridivi_device* make_device(const s_config_node& element, const i_ms_clock& clock) {
-  auto* device = new s_ridivi_device(clock);
+s_ridivi_device* make_device(const s_config_node& element, const i_ms_clock& clock,
+                             i_server_probe* probe = nullptr) {
+  auto* device = new s_ridivi_device(clock, {}, probe);
   const s_device_entry entry{L"NET1", element};
   device->configure(&entry);
   return device;
@@ -48,6 +49,38 @@ bool next_frame(s_group_listener& group, uint32_t& type, bytes& payload, int ms 
   type = decode_ridivi_header(d.data()).type;
   payload.assign(d.begin() + ridivi_header_size, d.end());
   return true;
+}
+
+// A probe of other servers that the test answers: it notes what it is asked.
+class s_probe_requests final : public i_server_probe {
+public:
+  struct s_request {
+    std::string address;
+    uint16_t port;
+    bool serving;
+  };
+  void probe(const std::string& address, uint16_t port, bool serving) override {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_requests.push_back({address, port, serving});
+  }
+  void stop() override {}
+  std::vector<s_request> requests() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_requests;
+  }
+
+private:
+  std::mutex m_lock;
+  std::vector<s_request> m_requests;
+};
+
+s_ridivi_device& sharing_device(s_station& station) {
+  return *static_cast<s_ridivi_device*>(station.device.get());
+}
+
+// An announce handed to the device as its reader would.
+void announce_from(s_station& station, const char* from) {
+  sharing_device(station).on_datagram(announce_bytes.data(), announce_bytes.size(), from);
 }
 
 class device : public s_network_test {
@@ -98,18 +131,18 @@ protected:
   // handed to the device as its reader would, so that the check surely comes
   // after it.
   void announce_and_check(const char* from = "127.0.0.5") {
-    static_cast<s_ridivi_device*>(station.device.get())
-        ->on_datagram(announce_bytes.data(), announce_bytes.size(), from);
+    announce_from(station, from);
     station.device->tick(6000);
   }
 
-  // Up to a connected client whose server state is known.
+  // Up to a connected client, which asks for the server's state at once.
   s_fd connect_client() {
     announce_and_check();
     EXPECT_TRUE(station.events.wait_for(L"ridivi_client_started"));
     s_fd link = accept_within(server_listener);
     EXPECT_GE(link.get(), 0);
     EXPECT_TRUE(station.events.wait_for(L"ridivi_client_connected"));
+    EXPECT_EQ(read_some(link, 20), golden_frames()[0].frame);
     return link;
   }
 
@@ -124,7 +157,8 @@ protected:
 
   s_group_sender server_announcer{"127.0.0.5"};
   s_fd server_listener = listen_at("127.0.0.5", server_port);
-  s_station station{make_device(sharing_element(false, false, {L"POS", L"SSS"}, {L"NMA"}), clock)};
+  s_probe_requests probe;
+  s_station station{make_device(sharing_element(false, false, {L"POS", L"SSS"}, {L"NMA"}), clock, &probe)};
 };
 
 } // namespace
@@ -196,15 +230,91 @@ TEST_F(server, one_address_holds_at_most_four_sessions) {
       << log.text();
 }
 
-TEST_F(server, another_servers_announce_ends_the_role) {
+TEST_F(server, sessions_that_ask_nothing_are_dropped_and_those_that_ask_stay) {
+  // Accepted in turn: once the second one's request is in, the first is kept.
+  const s_fd idle = connect_from("127.0.0.10", "127.0.0.1", server_port);
+  const s_fd asking = connect_from("127.0.0.9", "127.0.0.1", server_port);
+  send_all(asking, golden_frames()[0].frame);
+  ASSERT_TRUE(station.packets.wait_for(ssr1));
+  station.device->tick(s_ridivi_device::session_request_limit_ms - 1000);
+  EXPECT_FALSE(closed_by_peer(idle, 100));
+  station.device->tick(1000);
+  EXPECT_TRUE(closed_by_peer(idle));
+  EXPECT_FALSE(closed_by_peer(asking, 100));
+  EXPECT_EQ(log.count("Network sharing: session from 127.0.0.10 dropped, no state request within 10 s"), 1u)
+      << log.text();
+}
+
+TEST_F(server, goes_by_its_own_announces_even_when_a_stranger_is_heard_first) {
+  // Before its first announce another address announces.
+  announce_from(station, "127.0.0.7");
   bytes d;
+  std::string from;
   station.device->tick(3000);
-  ASSERT_TRUE(group.receive(d)); // its own announce, which it hears too
-  s_group_sender("127.0.0.6").send(announce_bytes);
-  ASSERT_TRUE(group.receive(d)); // the other's
-  EXPECT_TRUE(station.events.wait_for(L"ridivi_server_stopped"));
+  ASSERT_TRUE(group.receive(d, 3000, &from));
+  ASSERT_EQ(d, announce_bytes);
+  ASSERT_EQ(from, "127.0.0.1");
+  // Its own announce comes back to its reader as well; the stranger is the
+  // one warned of.
   station.device->tick(3000);
-  EXPECT_FALSE(group.receive(d, 200));
+  ASSERT_TRUE(group.receive(d));
+  ASSERT_TRUE(eventually([&] { return log.count("announces a server as well") >= 1; })) << log.text();
+  EXPECT_EQ(log.count("127.0.0.7 announces a server as well; 127.0.0.1 is followed"), 1u) << log.text();
+}
+
+// A running server and announces from 127.0.0.7, one every period for as
+// many periods as the case says; the test answers the probe.
+TEST_F(device, a_server_yields_only_to_an_announcer_that_keeps_announcing_and_accepts_sessions) {
+  struct s_case {
+    const char* name;
+    bool forced;
+    int periods;
+    size_t probes; // after four announces in a row, again three periods after a refusal
+    e_probe_answer answer;
+    bool yields;
+  } const cases[] = {
+      {"one announce", false, 1, 0, e_probe_answer::accepts, false},
+      {"announces that stop after three", false, 3, 0, e_probe_answer::accepts, false},
+      {"kept up, no sessions accepted", false, 8, 2, e_probe_answer::refuses, false},
+      {"kept up, from an address of this station", false, 8, 2, e_probe_answer::own_address, false},
+      {"kept up, sessions accepted", false, 8, 1, e_probe_answer::accepts, true},
+      {"kept up, sessions accepted, a forced server", true, 8, 0, e_probe_answer::accepts, false},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t warned = log.count_lines("|WARNING|\tNetwork sharing: 127.0.0.7 announces a server as well");
+    s_probe_requests probe;
+    s_station station{make_device(sharing_element(true, c.forced, {L"POS"}), clock, &probe)};
+    ASSERT_TRUE(station.begin_work());
+    if (c.forced)
+      station.device->tick(6000);
+    else
+      ASSERT_TRUE(station.device->set_param(L"start_server_manually", nullptr));
+    ASSERT_EQ(station.events.count(L"ridivi_server_started"), 1u);
+    for (int period = 0; period < c.periods + 4; ++period) {
+      if (period < c.periods)
+        announce_from(station, "127.0.0.7");
+      for (int second = 0; second < 3; ++second) {
+        const size_t asked = probe.requests().size();
+        station.device->tick(1000);
+        if (probe.requests().size() > asked)
+          sharing_device(station).on_probe_answered("127.0.0.7", c.answer);
+      }
+    }
+    const auto requests = probe.requests();
+    ASSERT_EQ(requests.size(), c.probes);
+    if (c.probes) {
+      EXPECT_EQ(requests[0].address, "127.0.0.7");
+      EXPECT_EQ(requests[0].port, server_port);
+      EXPECT_TRUE(requests[0].serving);
+    }
+    EXPECT_EQ(station.events.count(L"ridivi_server_stopped"), c.yields ? 1u : 0u) << station.events.text();
+    // It follows the new server as a client at once (nothing accepts at
+    // 127.0.0.7, so later checks may start the client again).
+    EXPECT_EQ(station.events.count(L"ridivi_client_started") > 0, c.yields) << station.events.text();
+    EXPECT_EQ(log.count_lines("|WARNING|\tNetwork sharing: 127.0.0.7 announces a server as well"), warned + 1)
+        << log.text();
+  }
 }
 
 TEST_F(device, without_forced_start_the_role_is_offered_and_taken_only_when_asked) {
@@ -231,7 +341,7 @@ TEST_F(client, takes_the_servers_state_first_then_what_the_filter_allows) {
   const s_fd link = connect_client();
   // Nothing before the server's state is known.
   server_announcer.send(frame_of(position(1.0)));
-  // The check after the next announce asks for the state on the connection.
+  // Until the state comes, every check asks again.
   announce_and_check();
   EXPECT_EQ(read_some(link, 20), golden_frames()[0].frame);
   share_state();
@@ -263,6 +373,24 @@ TEST_F(client, takes_the_servers_state_first_then_what_the_filter_allows) {
   EXPECT_TRUE(read_some(link, 1, 200).empty());
 }
 
+// The server keeps only sessions that ask: the client asks when it connects
+// even when the group has told it the state while it was connecting.
+TEST_F(client, asks_for_the_state_when_connected_even_when_the_group_told_it_meanwhile) {
+  // A full queue at the server: the connection waits for the system's next try.
+  server_listener.reset();
+  server_listener = listen_at("127.0.0.5", server_port, 0);
+  const s_fd queued = connect_from("127.0.0.1", "127.0.0.5", server_port);
+  announce_and_check();
+  ASSERT_TRUE(station.events.wait_for(L"ridivi_client_started"));
+  share_state();
+  ASSERT_TRUE(station.packets.wait_for(sss1));
+  EXPECT_EQ(station.events.count(L"ridivi_client_connected"), 0u);
+  const s_fd first = accept_within(server_listener);
+  const s_fd link = accept_within(server_listener);
+  ASSERT_GE(link.get(), 0);
+  EXPECT_EQ(read_some(link, 20), golden_frames()[0].frame);
+}
+
 TEST_F(client, while_replaying_the_group_is_not_taken_but_announces_are) {
   const s_fd link = connect_client();
   share_state();
@@ -270,10 +398,11 @@ TEST_F(client, while_replaying_the_group_is_not_taken_but_announces_are) {
   station.publish_state(1, 1);
   ASSERT_TRUE(station.packets.wait_for(sss1, 2));
   server_announcer.send(frame_of(position(1.0)));
-  // Datagrams are taken in order: once another server's announce has stopped
-  // the client, the position before it has been dropped.
+  // Datagrams are taken in order: once an announce after it has been noted,
+  // the position before it has been dropped.
   s_group_sender("127.0.0.6").send(announce_bytes);
-  ASSERT_TRUE(station.events.wait_for(L"ridivi_client_stopped"));
+  ASSERT_TRUE(eventually([&] { return log.count("127.0.0.6 announces a server as well") == 1; }))
+      << log.text();
   EXPECT_EQ(station.packets.count(pos1), 0u);
 }
 
@@ -288,17 +417,37 @@ TEST_F(client, a_server_that_does_not_accept_is_tried_again_after_the_next_annou
   EXPECT_TRUE(station.events.wait_for(L"ridivi_client_started", 2));
 }
 
-TEST_F(client, a_second_server_stops_the_client_and_the_station_follows_the_one_still_heard) {
+// A second server: the client keeps its own while that one announces, and
+// takes the second once it alone announces and the probe finds it accepting.
+TEST_F(client, a_second_server_is_followed_only_once_the_first_is_silent_and_the_second_accepts) {
   const s_fd first = connect_client();
-  s_group_sender second("127.0.0.6");
+  share_state(); // no more requests on the connection
+  ASSERT_TRUE(station.packets.wait_for(sss1));
   const s_fd second_listener = listen_at("127.0.0.6", server_port);
-  second.send(announce_bytes);
-  ASSERT_TRUE(station.events.wait_for(L"ridivi_client_stopped"));
+  // Both announce for five periods: nothing changes.
+  for (int period = 0; period < 5; ++period) {
+    announce_from(station, "127.0.0.5");
+    announce_from(station, "127.0.0.6");
+    station.device->tick(3000);
+  }
+  EXPECT_TRUE(probe.requests().empty());
+  EXPECT_EQ(station.events.count(L"ridivi_client_stopped"), 0u);
+  // The first falls silent: after a gap and the probe, the second is followed.
+  for (int second = 0; second < 12 && probe.requests().empty(); ++second) {
+    if (second % 3 == 0)
+      announce_from(station, "127.0.0.6");
+    station.device->tick(1000);
+  }
+  ASSERT_EQ(probe.requests().size(), 1u);
+  EXPECT_EQ(probe.requests()[0].address, "127.0.0.6");
+  EXPECT_FALSE(probe.requests()[0].serving);
+  sharing_device(station).on_probe_answered("127.0.0.6", e_probe_answer::accepts);
+  EXPECT_EQ(station.events.count(L"ridivi_client_stopped"), 1u);
   EXPECT_TRUE(closed_by_peer(first));
-  announce_and_check("127.0.0.6");
-  ASSERT_TRUE(station.events.wait_for(L"ridivi_client_started", 2));
   EXPECT_GE(accept_within(second_listener).get(), 0);
   EXPECT_TRUE(station.events.wait_for(L"ridivi_client_connected", 2));
+  EXPECT_EQ(log.count_lines("|WARNING|\tNetwork sharing: following the server at 127.0.0.6"), 1u)
+      << log.text();
 }
 
 TEST_F(client, six_seconds_without_an_announce_let_the_server_go) {

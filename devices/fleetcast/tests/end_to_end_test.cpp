@@ -4,6 +4,7 @@
 // and, on the server, for the application that answers a state request.
 #include <gtest/gtest.h>
 
+#include "devices/fleetcast/s_ridivi_device.h"
 #include "devices/fleetcast/tests/station.h"
 #include "shared/s_data_navigation.h"
 #include "tests/support/device_modules.h"
@@ -17,13 +18,14 @@ namespace {
 const uint32_t sc11 = fourcc('S', 'C', '1', 1);
 
 // One station: its own device controller with fleetcast.dev, the device and
-// its store.
+// its store. A server station is not forced: it yields to another server
+// that it finds sound.
 class s_module_station {
 public:
   s_module_station(bool server, const wchar_t* id)
       : m_modules(std::make_unique<s_test::s_device_modules>()),
         m_station(
-            m_modules->create(element_with_id(sharing_element(server, server, {L"TME", L"POS", L"SC"}), id),
+            m_modules->create(element_with_id(sharing_element(server, false, {L"TME", L"POS", L"SC"}), id),
                               L"devices/fleetcast.dev")) {}
   // The controller's release ends the device and its threads while the
   // station's recorders are still there to hear its last events.
@@ -62,12 +64,14 @@ private:
 class sharing : public s_network_test {
 protected:
   s_test::s_log_capture log; // outlives the stations, whose threads log
-  // The server starts after six silent seconds.
+  // After six silent seconds the role is offered; the operator takes it.
   std::unique_ptr<s_module_station> start_server() {
     auto station = std::make_unique<s_module_station>(true, L"NET1");
     EXPECT_NE((*station)->device, nullptr);
     EXPECT_TRUE((*station)->begin_work());
     (*station)->device->tick(6000);
+    EXPECT_EQ((*station)->events.count(L"ridivi_can_start_server"), 1u);
+    EXPECT_TRUE((*station)->device->set_param(L"start_server_manually", nullptr));
     EXPECT_EQ((*station)->events.count(L"ridivi_server_started"), 1u);
     return station;
   }
@@ -105,6 +109,54 @@ protected:
     return false;
   }
 
+  // Echo lines the server shares, numbered from `first`, in rounds of ten:
+  // the server's two announces (with the stranger's, and `between` before
+  // them), the lines, and once the client holds them the client's check. The
+  // announces leave the server before the lines, so the client's check comes
+  // after it has heard them, as with the program's real pace.
+  bool share_lines(int first, int count, const std::function<void()>& between = {}) {
+    s_data::s_sounder_struct line;
+    line.samples.resize(3000, 3000);
+    for (uint32_t i = 0; i < 3000; ++i)
+      line.samples.data[i] = uint16_t(i % 1024);
+    for (int round = first; round < first + count; round += 10) {
+      if (between)
+        between();
+      for (int announce = 0; announce < 2; ++announce) {
+        if (stranger)
+          stranger();
+        (*server)->device->tick(3000);
+      }
+      for (int n = round; n < round + 10; ++n) {
+        line.serial_number = uint32_t(n);
+        (*server)->store->put_data(s_proto::packet_type::sc1(1), line, 0);
+      }
+      if (!eventually([&] { return client.packets.count(sc11) >= size_t(round + 10); }))
+        return false;
+      client.device->tick(6000);
+    }
+    return true;
+  }
+
+  // The roles' events so far: nothing may change them while the client is
+  // served. (While it is being connected, a check that came before the
+  // announce it waited for may have cost it a round.)
+  std::vector<size_t> roles() {
+    return {(*server)->events.count(L"ridivi_server_stopped"), client.events.count(L"ridivi_client_stopped"),
+            client.events.count(L"ridivi_client_started")};
+  }
+
+  // The next announce from `from` reaches the group (and with it the
+  // stations' readers), whatever else goes by meanwhile.
+  void heard_on_group(const std::string& from) {
+    bytes d;
+    std::string sender;
+    while (group.receive(d, 3000, &sender) && !(d == announce_bytes && sender == from)) {
+    }
+  }
+
+  // Announces of another station, one with each of the server's, when set.
+  std::function<void()> stranger;
   s_group_listener group;
   std::unique_ptr<s_module_station> server = start_server();
   std::unique_ptr<s_state_answer> answer = std::make_unique<s_state_answer>(**server);
@@ -142,11 +194,75 @@ TEST_F(sharing, a_client_station_connects_learns_the_state_and_gets_the_servers_
   EXPECT_EQ(got.samples.data[3999], 3999 % 1024);
 }
 
-TEST_F(sharing, a_second_announcing_address_stops_the_client) {
+TEST_F(sharing, one_forged_announce_changes_nothing_for_the_server_and_its_client) {
   ASSERT_TRUE(client.begin_work());
   ASSERT_TRUE(client_knows_the_server());
-  s_group_sender("127.0.0.6").send(announce_bytes);
-  EXPECT_TRUE(client.events.wait_for(L"ridivi_client_stopped"));
+  const std::vector<size_t> served = roles();
+  const int lines = 60;
+  int round = 0;
+  ASSERT_TRUE(share_lines(0, lines,
+                          [&] {
+                            if (++round == 3)
+                              s_spoofed_group_sender("192.0.2.9").send(announce_bytes);
+                          }))
+      << client.packets.count(sc11) << " of " << lines << " lines\n"
+      << log.text();
+  EXPECT_EQ(client.packets.count(sc11), size_t(lines));
+  EXPECT_EQ(roles(), served) << (*server)->events.text() << client.events.text();
+  EXPECT_EQ(log.count_lines("|WARNING|\tNetwork sharing: 192.0.2.9 announces a server as well"), 2u)
+      << log.text();
+}
+
+// Announces kept up for a minute from an address where no server accepts
+// sessions: a station elsewhere that refuses them, or an address of this
+// very machine, where the server's own acceptor would answer.
+TEST_F(sharing, a_stranger_that_keeps_announcing_but_serves_no_sessions_changes_nothing) {
+  ASSERT_TRUE(client.begin_work());
+  ASSERT_TRUE(client_knows_the_server());
+  const std::vector<size_t> served = roles();
+  struct s_case {
+    const char* from;
+    std::function<void()> announce;
+    const char* finding;
+  } const cases[] = {
+      {"192.0.2.9", [] { s_spoofed_group_sender("192.0.2.9").send(announce_bytes); },
+       "Network sharing: 192.0.2.9 announces a server but accepts no session on port 45213; not followed"},
+      {"127.0.0.6", [] { s_group_sender("127.0.0.6").send(announce_bytes); },
+       "Network sharing: announces from 127.0.0.6, an address of this station, are not followed"},
+  };
+  int shared = 0;
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.from);
+    // Ten rounds of six seconds: every announce of the server comes with one
+    // of the stranger's.
+    stranger = [&] {
+      c.announce();
+      heard_on_group(c.from);
+    };
+    ASSERT_TRUE(share_lines(shared, 100))
+        << client.packets.count(sc11) << " of " << shared + 100 << " lines\n"
+        << log.text();
+    stranger = nullptr;
+    shared += 100;
+    EXPECT_GE(log.count(c.finding), 1u) << log.text();
+  }
+  EXPECT_EQ(client.packets.count(sc11), size_t(shared));
+  EXPECT_EQ(roles(), served) << (*server)->events.text() << client.events.text();
+}
+
+TEST_F(sharing, twelve_idle_sessions_do_not_keep_a_client_out) {
+  std::vector<s_fd> idle;
+  for (const char* from : {"127.0.0.11", "127.0.0.12", "127.0.0.13"})
+    for (size_t i = 0; i < s_devices::s_ridivi_device::sessions_per_address; ++i)
+      idle.push_back(connect_from(from, "127.0.0.1", server_port));
+  // Sessions start in turn: once a thirteenth is refused, all twelve are in.
+  ASSERT_TRUE(closed_by_peer(connect_from("127.0.0.14", "127.0.0.1", server_port)));
+  ASSERT_TRUE(client.begin_work());
+  // Refused while the places are taken; in again once the idle ones are gone.
+  ASSERT_TRUE(client_knows_the_server());
+  for (const s_fd& fd : idle)
+    EXPECT_TRUE(closed_by_peer(fd));
+  ASSERT_TRUE(share_lines(0, 20)) << log.text();
 }
 
 TEST_F(sharing, the_client_follows_a_server_that_restarts) {

@@ -10,7 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -143,6 +145,41 @@ private:
   s_fd m_fd;
 };
 
+// Sends to the group from an address of no interface here, as a station
+// elsewhere on the LAN would: a raw socket writes the IP header itself.
+// Connections to that address find no route, as to a stranger that accepts
+// none. Only inside the private namespace, whose root may open raw sockets.
+class s_spoofed_group_sender {
+public:
+  explicit s_spoofed_group_sender(const char* from)
+      : m_fd(::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_RAW)) {
+    EXPECT_GE(m_fd.get(), 0) << "no raw socket: " << std::strerror(errno);
+    ::inet_pton(AF_INET, from, &m_from);
+  }
+  void send(const bytes& payload) {
+    const sockaddr_in to = address_of(group, 0);
+    const uint16_t udp_size = uint16_t(8 + payload.size());
+    bytes packet = {0x45, 0, 0, 0, 0, 0, 0, 0, 1, IPPROTO_UDP, 0, 0}; // length, id and checksum: the system's
+    const auto* from = reinterpret_cast<const uint8_t*>(&m_from.s_addr);
+    const auto* at = reinterpret_cast<const uint8_t*>(&to.sin_addr.s_addr);
+    packet.insert(packet.end(), from, from + 4);
+    packet.insert(packet.end(), at, at + 4);
+    // UDP: ports, length, no checksum.
+    for (uint16_t v : {uint16_t(40000), group_port, udp_size, uint16_t(0)}) {
+      packet.push_back(uint8_t(v >> 8));
+      packet.push_back(uint8_t(v));
+    }
+    packet.insert(packet.end(), payload.begin(), payload.end());
+    EXPECT_EQ(::sendto(m_fd.get(), packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                       sizeof to),
+              ssize_t(packet.size()));
+  }
+
+private:
+  s_fd m_fd;
+  in_addr m_from{};
+};
+
 inline const bytes announce_bytes = {0xFF, 0xFF, 'K', 'V', 'R', '-', '7', '0', '0'};
 
 // A TCP connection from `from` to `to`:`port`; -1 when refused.
@@ -165,13 +202,13 @@ inline bool closed_by_peer(const s_fd& fd, int ms = 3000) {
 }
 
 // A listening TCP socket at `at`:`port`.
-inline s_fd listen_at(const char* at, uint16_t port) {
+inline s_fd listen_at(const char* at, uint16_t port, int backlog = 16) {
   s_fd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   const int on = 1;
   ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   const sockaddr_in a = address_of(at, port);
   EXPECT_EQ(::bind(fd.get(), reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
-  EXPECT_EQ(::listen(fd.get(), 16), 0);
+  EXPECT_EQ(::listen(fd.get(), backlog), 0);
   return fd;
 }
 

@@ -24,10 +24,16 @@ struct s_frame_seen {
   bool operator==(const s_frame_seen&) const = default;
 };
 
+void PrintTo(const s_frame_seen& f, std::ostream* out) {
+  *out << fourcc_text(f.type) << " of " << f.payload.size() << " bytes, XOR "
+       << int(ridivi_checksum(f.payload));
+}
+
 // Feeds each block as one read (or datagram) and collects every frame.
 class s_reassembly {
 public:
-  explicit s_reassembly(e_ridivi_stream stream) : m_reader(stream, m_log) {}
+  explicit s_reassembly(e_ridivi_stream stream, const i_ms_clock& clock = monotonic_ms_clock())
+      : m_reader(stream, m_log, clock) {}
 
   std::vector<s_frame_seen> feed(const std::vector<bytes>& blocks) {
     std::vector<s_frame_seen> seen;
@@ -56,6 +62,32 @@ s_frame_seen seen_of(const bytes& frame) {
 }
 
 const e_ridivi_stream both_streams[] = {e_ridivi_stream::datagrams, e_ridivi_stream::bytes};
+
+// An echo line of 3000 samples: a 6 KB frame that leaves in five datagrams.
+// Weak echoes give runs of small sample values, as in open water.
+bytes echo_line_frame(uint32_t serial) {
+  s_data::s_sounder_struct line;
+  line.samples.resize(3000, 3000);
+  for (uint32_t i = 0; i < 3000; ++i)
+    line.samples.data[i] = uint16_t(i < 1500 ? (i * 37 + serial) % 1024 : (i + serial) % 3);
+  line.serial_number = serial;
+  return frame_of(protocol_test::make_with(fourcc('S', 'C', '1', 1), line));
+}
+
+// What the sender makes of a run of frames: each in its own 1470-byte pieces.
+std::vector<std::vector<bytes>> sent_pieces(const std::vector<bytes>& frames) {
+  std::vector<std::vector<bytes>> out;
+  for (const bytes& frame : frames)
+    out.push_back(pieces(frame, 1470));
+  return out;
+}
+
+std::vector<bytes> flattened(const std::vector<std::vector<bytes>>& pieces_of_frames) {
+  std::vector<bytes> out;
+  for (const auto& frame : pieces_of_frames)
+    out.insert(out.end(), frame.begin(), frame.end());
+  return out;
+}
 
 } // namespace
 
@@ -101,10 +133,11 @@ TEST(reader, frames_in_sender_pieces_and_back_to_back) {
     s_reassembly r(e_ridivi_stream::bytes);
     EXPECT_EQ(r.feed(pieces(stream, size)), all);
   }
-  // A datagram serves one frame: what follows its end is not read.
+  // A datagram starts at most one frame, and holds no more than it: one that
+  // holds more is a piece from within a frame that passes for a header.
   s_reassembly group(e_ridivi_stream::datagrams);
-  EXPECT_EQ(group.feed({joined({golden_frames()[0].frame, golden_frames()[1].frame})}),
-            std::vector{seen_of(golden_frames()[0].frame)});
+  EXPECT_TRUE(group.feed({joined({golden_frames()[0].frame, golden_frames()[1].frame})}).empty());
+  EXPECT_EQ(group.feed({golden_frames()[1].frame}), std::vector{seen_of(golden_frames()[1].frame)});
 }
 
 TEST(reader, a_datagram_of_a_header_alone_starts_no_frame) {
@@ -151,6 +184,63 @@ TEST(reader, a_frame_that_fails_a_test_is_dropped_and_the_next_one_arrives) {
     s_reassembly r(e_ridivi_stream::bytes);
     EXPECT_EQ(r.feed({joined({c.frame, good})}), std::vector{seen_of(good)});
   }
+}
+
+TEST(reader, a_lost_or_forged_datagram_costs_only_the_frame_it_falls_in) {
+  const std::vector<bytes> frames = {echo_line_frame(1), echo_line_frame(2), echo_line_frame(3),
+                                     echo_line_frame(4)};
+  ASSERT_EQ(pieces(frames[0], 1470).size(), 5u);
+  // A datagram that claims the largest frame and brings one piece of it.
+  bytes forged = frame_around(fourcc('S', 'C', '1', 1), bytes(ridivi_max_payload, 0x11));
+  forged.resize(1470);
+  struct s_case {
+    const char* name;
+    size_t frame; // the frame the fault falls in
+    size_t piece; // the datagram of it that is lost, or before which the forged one comes
+    bool forge;
+    std::vector<size_t> arriving;
+  } const cases[] = {
+      {"first piece lost", 1, 0, false, {0, 2, 3}},
+      {"middle piece lost", 1, 2, false, {0, 2, 3}},
+      {"last piece lost", 1, 4, false, {0, 2, 3}},
+      {"last piece of the last frame lost", 3, 4, false, {0, 1, 2}},
+      {"a forged size claim between two frames", 2, 0, true, {0, 1, 2, 3}},
+      {"a forged size claim within a frame", 1, 3, true, {0, 2, 3}},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<bytes>> sent = sent_pieces(frames);
+    std::vector<bytes>& hit = sent[c.frame];
+    if (c.forge)
+      hit.insert(hit.begin() + long(c.piece), forged);
+    else
+      hit.erase(hit.begin() + long(c.piece));
+    std::vector<s_frame_seen> expected;
+    for (size_t i : c.arriving)
+      expected.push_back(seen_of(frames[i]));
+    s_reassembly r(e_ridivi_stream::datagrams);
+    EXPECT_EQ(r.feed(flattened(sent)), expected);
+  }
+}
+
+TEST(reader, a_frame_whose_pieces_stop_coming_is_not_completed_later) {
+  s_test::s_log_capture log;
+  s_stepped_ms_clock clock;
+  s_reassembly r(e_ridivi_stream::datagrams, clock);
+  const std::vector<bytes> sent = pieces(echo_line_frame(1), 1470);
+  // Pieces a moment apart make their frame.
+  for (size_t i = 0; i + 1 < sent.size(); ++i) {
+    EXPECT_TRUE(r.feed({sent[i]}).empty());
+    clock.advance(100);
+  }
+  EXPECT_EQ(r.feed({sent.back()}), std::vector{seen_of(echo_line_frame(1))});
+  // A frame cut off for longer is dropped, and what comes later is no part of it.
+  for (size_t i = 0; i + 1 < sent.size(); ++i)
+    EXPECT_TRUE(r.feed({sent[i]}).empty());
+  clock.advance(s_ridivi_reader_packet::piece_gap_limit_ms + 1);
+  EXPECT_TRUE(r.feed({sent.back()}).empty());
+  EXPECT_EQ(log.count("Incomplete frame 'ridivi' dropped"), 1u) << log.text();
+  EXPECT_EQ(r.feed(pieces(echo_line_frame(2), 1470)), std::vector{seen_of(echo_line_frame(2))});
 }
 
 TEST(reader, the_largest_payload_is_read) {

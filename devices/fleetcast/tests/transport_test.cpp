@@ -10,6 +10,7 @@
 #include "devices/fleetcast/s_io_thread.h"
 #include "devices/fleetcast/s_multicast_reader.h"
 #include "devices/fleetcast/s_multicast_sender.h"
+#include "devices/fleetcast/s_server_probe.h"
 #include "devices/fleetcast/s_session.h"
 #include "devices/fleetcast/s_session_acceptor.h"
 #include "devices/fleetcast/tests/loopback_peers.h"
@@ -21,7 +22,10 @@ using namespace std::chrono_literals;
 namespace {
 
 // Everything the transports tell their owner, in order.
-class s_recorder final : public i_reader_listener, public i_session_listener, public i_client_listener {
+class s_recorder final : public i_reader_listener,
+                         public i_session_listener,
+                         public i_client_listener,
+                         public i_probe_listener {
 public:
   void on_datagram(const uint8_t* data, size_t size, const std::string& sender) override {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -44,6 +48,11 @@ public:
   void on_data(s_client&, const uint8_t* data, size_t size) override {
     std::lock_guard<std::mutex> hold(m_lock);
     client_bytes.insert(client_bytes.end(), data, data + size);
+  }
+  void on_probe_answered(const std::string& address, e_probe_answer answer) override {
+    static const char* const names[] = {"accepts", "refuses", "own address"};
+    std::lock_guard<std::mutex> hold(m_lock);
+    events.push_back(address + " " + names[int(answer)]);
   }
 
   template <class F> auto with(F f) {
@@ -199,4 +208,43 @@ TEST_F(transport, a_port_in_use_or_a_group_that_is_not_one_makes_no_transport) {
   EXPECT_EQ(s_multicast_reader::create("0.0.0.0", recorder, io.context(), "127.0.0.1", group_port), nullptr);
   EXPECT_EQ(s_multicast_sender::create("not an address", io.context(), group_port), nullptr);
   first->close();
+}
+
+TEST_F(transport, a_probe_finds_out_whether_another_station_accepts_sessions) {
+  const s_fd listening = listen_at("127.0.0.8", server_port);
+  // A listener whose queue is full drops new connections without a word.
+  const s_fd full = listen_at("127.0.0.9", server_port, 0);
+  const s_fd queued = connect_from("127.0.0.1", "127.0.0.9", server_port);
+  struct s_case {
+    const char* address;
+    bool serving;
+    const char* answer;
+    bool connected; // the listener at 127.0.0.8 saw the probe
+  } const cases[] = {
+      {"127.0.0.8", false, "127.0.0.8 accepts", true},
+      {"127.0.0.10", false, "127.0.0.10 refuses", false},
+      {"192.0.2.9", false, "192.0.2.9 refuses", false}, // no route
+      {"not an address", false, "not an address refuses", false},
+      // The station's own acceptor would answer at its own addresses.
+      {"127.0.0.8", true, "127.0.0.8 own address", false},
+      {"192.0.2.9", true, "192.0.2.9 refuses", false},
+      {"127.0.0.9", false, "127.0.0.9 refuses", false}, // no answer in time
+  };
+  s_server_probe probe(io.context(), recorder);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const s_case& c = cases[i];
+    SCOPED_TRACE(std::string(c.address) + (c.serving ? ", serving" : ""));
+    if (i + 1 == std::size(cases))
+      probe.probe(c.address, server_port, c.serving); // replaced at once
+    probe.probe(c.address, server_port, c.serving);
+    ASSERT_TRUE(eventually([&] { return recorder.with([&] { return recorder.events.size() > i; }); }));
+    EXPECT_EQ(recorder.with([&] { return recorder.events[i]; }), c.answer);
+    const s_fd probed = accept_within(listening, 0);
+    EXPECT_EQ(probed.get() >= 0, c.connected);
+    if (probed.get() >= 0)
+      EXPECT_TRUE(closed_by_peer(probed)); // closed at once
+  }
+  // The one replaced by the last case's probe of the same address never answered.
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(recorder.with([&] { return recorder.events.size(); }), std::size(cases));
 }

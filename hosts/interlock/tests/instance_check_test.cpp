@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "hosts/interlock/instance_check.h"
+#include "hosts/interlock/lock_places.h"
 #include "platform/utf16.h"
 #include "shared/fourcc.h"
 
@@ -146,8 +148,10 @@ TEST_F(interlock, each_program_refuses_the_other_and_a_second_copy) {
   for (const auto& r : rows) {
     s_start_check first = check_start(r.running, program());
     ASSERT_TRUE(first.may_start) << narrow(first.message);
-    EXPECT_TRUE(
-        instance_mailslot_exists(r.running == e_program::display ? main_slot_name : configurator_slot_name));
+    EXPECT_TRUE(instance_mailslot_exists(
+        installation_name(r.running == e_program::display ? main_slot_name : configurator_slot_name,
+                          program())
+            .c_str()));
     s_start_check second = check_start(r.starting, program());
     EXPECT_FALSE(second.may_start);
     EXPECT_EQ(second.message, r.message);
@@ -161,6 +165,26 @@ TEST_F(interlock, each_program_refuses_the_other_and_a_second_copy) {
     EXPECT_TRUE(fs::is_regular_file(m_dir / "program" / file)) << file;
 }
 
+TEST_F(interlock, two_installations_run_side_by_side_and_each_excludes_within_itself) {
+  const fs::path second = m_dir / "second";
+  fs::create_directories(second);
+  // One name per folder, however it is written.
+  EXPECT_EQ(installation_token(program()), installation_token(program() + L"/"));
+  EXPECT_EQ(installation_token(program()),
+            installation_token((m_dir / "second" / ".." / "program").wstring()));
+  EXPECT_NE(installation_token(program()), installation_token(second.wstring()));
+
+  const s_start_check display = check_start(e_program::display, program());
+  ASSERT_TRUE(display.may_start) << narrow(display.message);
+  const s_start_check other_display = check_start(e_program::display, second.wstring());
+  EXPECT_TRUE(other_display.may_start) << narrow(other_display.message);
+  for (const std::wstring& folder : {program(), second.wstring()}) {
+    EXPECT_EQ(narrow(check_start(e_program::configurator, folder).message),
+              "Sounder application runned!\nYou should exit from Sounder application!");
+    EXPECT_EQ(narrow(check_start(e_program::display, folder).message), "Sounder application already runned!");
+  }
+}
+
 TEST_F(interlock, a_holder_in_another_process_is_seen_until_it_is_killed) {
   s_probe_process holder(probe_args("display", true), (m_dir / "run").string(), false);
   ASSERT_EQ(holder.line(), "may start");
@@ -170,10 +194,11 @@ TEST_F(interlock, a_holder_in_another_process_is_seen_until_it_is_killed) {
             "Sounder application already runned!");
   // A crash leaves its slot file; the next start takes lock and name all the same.
   holder.kill();
-  ASSERT_TRUE(fs::exists(m_dir / "run" / "kvr700" / "kvr700_main"));
+  const std::wstring slot = installation_name(main_slot_name, program());
+  ASSERT_TRUE(fs::exists(m_dir / "run" / "kvr700" / narrow(slot)));
   const s_start_check next = check_start(e_program::display, program());
   EXPECT_TRUE(next.may_start) << narrow(next.message);
-  EXPECT_TRUE(instance_mailslot_exists(main_slot_name));
+  EXPECT_TRUE(instance_mailslot_exists(slot.c_str()));
 }
 
 TEST_F(interlock, two_users_of_one_installation_exclude_each_other) {
@@ -282,4 +307,110 @@ TEST_F(interlock, a_slot_folder_planted_by_someone_else_is_refused_with_a_clear_
       << message;
   EXPECT_NE(message.find("'/tmp/kvr700-"), std::string::npos) << message;
   EXPECT_NE(message.find(why), std::string::npos) << message;
+}
+
+// In a private mount namespace with a /run/lock of its own, the operator
+// starts an installation it cannot write: as nobody where the test runs as
+// root (root writes anywhere), else as this user with the folder made
+// read-only.
+TEST_F(interlock, an_installation_the_user_cannot_write_starts_and_still_excludes) {
+  const bool root = ::geteuid() == 0;
+  if (root && ::access("/usr/bin/setpriv", X_OK) != 0)
+    GTEST_SKIP() << "setpriv is not installed";
+  // Everything the operator needs lies where it can reach it.
+  const fs::path shared = m_dir / "shared";
+  const fs::path folder = shared / "program";
+  const fs::path runtime = shared / "run-operator";
+  fs::create_directories(folder);
+  fs::create_directories(runtime);
+  const fs::path probe = shared / "interlock_probe";
+  fs::copy_file(KVR_INTERLOCK_PROBE, probe);
+  for (const fs::path& p : {m_dir, shared})
+    fs::permissions(p, fs::perms::all);
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  if (root)
+    ASSERT_EQ(::chown(runtime.c_str(), other_uid, other_uid), 0);
+
+  int result[2];
+  ASSERT_EQ(::pipe(result), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(result[0]);
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (!root) {
+      if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+        ::_exit(77);
+      std::ofstream("/proc/self/setgroups") << "deny";
+      std::ofstream("/proc/self/uid_map") << uid << " " << uid << " 1";
+      std::ofstream("/proc/self/gid_map") << gid << " " << gid << " 1";
+    } else if (::unshare(CLONE_NEWNS) != 0) {
+      ::_exit(77);
+    }
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", "/run/lock", "tmpfs", 0, "mode=1777") != 0)
+      ::_exit(77);
+    std::string text;
+    const auto said = [&](const std::string& line) { text += line + "\n"; };
+    // Started without privileges, the probe cannot write the folder either.
+    const auto start = [&](const char* program, bool hold) {
+      std::vector<std::string> args{probe.string(), program, folder.string()};
+      if (hold)
+        args.push_back("hold");
+      return std::make_unique<s_probe_process>(args, runtime.string(), root);
+    };
+    const auto first_line = [](const std::wstring& message) {
+      const std::string all = narrow(message);
+      return all.substr(0, all.find('\n'));
+    };
+    {
+      auto display = start("display", true);
+      said(display->line());
+      said(start("display", false)->line());
+      said(start("configurator", false)->line());
+      if (root) // one who can write the folder meets the operator all the same
+        said(first_line(check_start(e_program::configurator, folder.wstring()).message));
+    }
+    if (root) {
+      const s_start_check display = check_start(e_program::display, folder.wstring());
+      said(display.may_start ? "may start" : first_line(display.message));
+      said(start("configurator", false)->line());
+    }
+    for (const auto& entry : fs::directory_iterator("/run/lock"))
+      said(entry.path().filename().string());
+    (void)!::write(result[1], text.data(), text.size());
+    ::_exit(0);
+  }
+  ::close(result[1]);
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(result[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, size_t(n));
+  ::close(result[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+    GTEST_SKIP() << "no private mount namespace here";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(text.substr(at, end - at));
+  std::vector<std::string> expected = {"may start", "Sounder application already runned!",
+                                       "Sounder application runned!"};
+  if (root)
+    expected.insert(expected.end(),
+                    {"Sounder application runned!", "may start", "Sounder application runned!"});
+  const std::string token = narrow(installation_token(folder.wstring()));
+  const size_t checks = expected.size();
+  ASSERT_GE(lines.size(), checks) << text;
+  EXPECT_EQ(std::vector(lines.begin(), lines.begin() + long(checks)), expected) << text;
+  // The lock files lie in the run folder under the installation's name.
+  std::vector<std::string> files(lines.begin() + long(checks), lines.end());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files,
+            (std::vector<std::string>{"kvr700_configurator-" + token + ".lock",
+                                      "kvr700_main-" + token + ".lock", "kvr700_start-" + token + ".lock"}))
+      << text;
 }

@@ -29,7 +29,9 @@ struct s_relay_view {
 // on its user-interface thread and shows view() afterwards.
 //
 // Start checked and disabled: started, the sharing client not yet running.
-// Start checked and enabled: the client runs; unchecking it stops.
+// Start checked and enabled: the client runs; unchecking it stops. The
+// status line is the last outcome and, below it, how many relayed sentences
+// had a wrong checksum (the count of the last run stays after a stop).
 class s_relay_controls {
 public:
   explicit s_relay_controls(i_relay_actions& relay) : m_relay(relay) {}
@@ -44,15 +46,20 @@ public:
   // The sharing device reported its client; ignored unless the relay runs
   // (the report may come after a stop).
   void client_started();
+  // Takes the relay's count of dropped sentences into the status line, once
+  // it is not 0; true when the status changed.
+  bool refresh();
 
   const s_relay_view& view() const { return m_view; }
 
 private:
   void start();
   void stop();
+  void show_status(std::wstring status);
 
   i_relay_actions& m_relay;
   s_relay_view m_view;
+  std::wstring m_status; // the last outcome, before the count
   bool m_started = false;
 };
 

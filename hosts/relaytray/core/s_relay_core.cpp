@@ -90,6 +90,8 @@ bool s_relay_core::start_relay() {
   s_devices::i_device* sharing = m_helper.sharing;
   sharing->set_param(L"only_client_role", nullptr);
   const bool listening = sharing->set_param(L"begin_work", nullptr);
+  m_checksums.reset();
+  m_helper.store->add_listener(s_proto::packet_type::nma1.code, &m_checksums, 0xFFFFFFFFu);
   // The state of a station of its own that is not replaying: the NMEA
   // device opens its port and takes input.
   publish_state();
@@ -112,6 +114,7 @@ void s_relay_core::stop_relay() {
   while (!m_ticks.stop(1000))
     log_s(L"Relay: waiting for a device tick to end", L"", 0, WARNING);
   m_helper.sharing->set_param(L"stop", nullptr);
+  m_helper.store->remove_listener(s_proto::packet_type::nma1.code, &m_checksums);
   m_helper.release();
   m_running = false;
   m_status = L"Stopped";

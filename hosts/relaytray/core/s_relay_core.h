@@ -2,6 +2,7 @@
 #include <string>
 
 #include "hosts/relaytray/core/i_relay_actions.h"
+#include "hosts/relaytray/core/s_checksum_watch.h"
 #include "hosts/relaytray/core/s_client_kvr_helper.h"
 #include "platform/stoppable_thread.h"
 #include "shared/s_result.h"
@@ -23,9 +24,10 @@ struct s_tick_pace {
 // Starting sends the sharing device "only_client_role" and "begin_work",
 // publishes the station's state ("SSS1", standalone, not replaying), which
 // opens the NMEA device's port, and ticks both devices from a thread of the
-// relay's own. Stopping ends the ticks and sends "stop", then lets go of the
-// devices and controllers: the client's session and the port close, and the
-// next start builds everything anew from the configuration file.
+// relay's own. While it runs it counts the shared sentences whose checksum
+// is wrong, which the NMEA device does not write. Stopping ends the ticks and sends "stop", then lets go of
+// the devices and controllers: the client's session and the port close, and the next start builds everything
+// anew from the configuration file.
 //
 // Threads: the user-interface thread calls every public operation; the tick
 // thread ticks the two devices while the relay runs (it is stopped before
@@ -62,6 +64,7 @@ public:
   bool start_relay() override;
   void stop_relay() override;
   std::wstring status() const override { return m_status; }
+  uint64_t sentences_dropped() const override { return m_checksums.dropped(); }
 
   const s_result& startup_result() const { return m_result; }
   bool running() const { return m_running; }
@@ -76,6 +79,7 @@ private:
   const s_factories m_factories;
   const s_tick_pace m_pace;
   s_client_kvr_helper m_helper;
+  s_checksum_watch m_checksums; // listens to m_helper.store while the relay runs
   s_platform::s_stoppable_thread m_ticks;
   std::wstring m_base, m_file;
   s_result m_result;

@@ -25,6 +25,9 @@ constexpr int port_buttons[] = {id_port_disabled, id_port_serial, id_port_lan, i
 // Wide enough for a configuration path to wrap into a few lines.
 constexpr int status_width = 360;
 
+// How often the status line takes in the count of dropped sentences.
+constexpr int refresh_ms = 1000;
+
 } // namespace
 
 CProxyKVRDlg::CProxyKVRDlg(const s_setup& setup)
@@ -53,6 +56,12 @@ CProxyKVRDlg::CProxyKVRDlg(const s_setup& setup)
   });
   Bind(
       wxEVT_MENU, [this](wxCommandEvent&) { show_about(); }, id_about_command);
+  m_refresh.SetOwner(this);
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    if (m_controls.refresh())
+      show_view();
+  });
+  m_refresh.Start(refresh_ms);
 
   InitCore(m_setup.base_folder, m_setup.file_name);
   m_controls.init();
@@ -64,6 +73,7 @@ CProxyKVRDlg::CProxyKVRDlg(const s_setup& setup)
 }
 
 CProxyKVRDlg::~CProxyKVRDlg() {
+  m_refresh.Stop();
   // The core first: its devices' threads may still report to the dialog.
   m_core.reset();
   m_tray.reset();

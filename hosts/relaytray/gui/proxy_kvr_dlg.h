@@ -3,6 +3,7 @@
 #include <string>
 
 #include <wx/dialog.h>
+#include <wx/timer.h>
 
 #include "hosts/relaytray/core/i_listener_helper.h"
 #include "hosts/relaytray/core/s_relay_controls.h"
@@ -17,7 +18,8 @@ class wxCommandEvent;
 // a double click on the icon shows and hides it, its close box hides it, and
 // only Exit ends the program. Where the desktop has no tray, or the start-up
 // failed, it starts shown instead, so that the user can reach it and read
-// why. "&About..." is on the tray icon's menu and the dialog's own.
+// why. "&About..." is on the tray icon's menu and the dialog's own. Once a
+// second the status line takes in the relay's count of dropped sentences.
 class CProxyKVRDlg final : public wxDialog, public s_core::s_relaytray::i_listener_helper {
 public:
   struct s_setup {
@@ -57,4 +59,5 @@ private:
   std::unique_ptr<s_core::s_relaytray::s_relay_core> m_core;
   s_core::s_relaytray::s_relay_controls m_controls;
   std::unique_ptr<s_core::s_relaytray::s_icon_tray> m_tray;
+  wxTimer m_refresh;
 };

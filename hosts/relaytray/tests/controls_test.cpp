@@ -26,8 +26,10 @@ public:
     m_running = false;
   }
   std::wstring status() const override { return m_status; }
+  uint64_t sentences_dropped() const override { return dropped; }
 
   bool starts = true;
+  uint64_t dropped = 0;
   std::string calls;
 
 private:
@@ -115,4 +117,35 @@ TEST_F(controls_fixture, a_port_type_outside_the_buttons_is_ignored) {
   controls.choose_port_type(-1);
   expect_view(controls, {port_serial, true, false, false, L"started"});
   EXPECT_EQ(relay.calls, "");
+}
+
+TEST_F(controls_fixture, sentences_dropped_for_a_wrong_checksum_are_counted_in_the_status_line) {
+  const std::wstring started = L"Sharing client started: relaying to the NMEA port";
+  controls.init();
+  controls.choose_port_type(port_serial);
+  controls.toggle_start(true);
+  controls.client_started();
+  struct s_case {
+    uint64_t dropped;
+    bool changed;
+    std::wstring status;
+  } const cases[] = {
+      {0, false, started},
+      {1, true, started + L"\n1 relayed sentence with a wrong checksum dropped"},
+      {1, false, started + L"\n1 relayed sentence with a wrong checksum dropped"},
+      {27, true, started + L"\n27 relayed sentences with a wrong checksum dropped"},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.dropped);
+    relay.dropped = c.dropped;
+    EXPECT_EQ(controls.refresh(), c.changed);
+    EXPECT_EQ(controls.view().status, c.status);
+  }
+  // The count of the last run stays in view after a stop; a new start
+  // begins it anew.
+  controls.toggle_start(false);
+  EXPECT_EQ(controls.view().status, L"stopped\n27 relayed sentences with a wrong checksum dropped");
+  relay.dropped = 0;
+  controls.toggle_start(true);
+  EXPECT_EQ(controls.view().status, L"started");
 }

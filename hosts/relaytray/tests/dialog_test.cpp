@@ -154,6 +154,18 @@ TEST_F(dialog, starts_in_the_tray_relays_and_ends_by_exit) {
   EXPECT_EQ(log.count("Relay stopped"), 2u);
 }
 
+TEST_F(dialog, the_status_line_counts_relayed_sentences_dropped_for_a_wrong_checksum) {
+  start_program(configuration_xml("", standin_sharing_group("NET1", 3)));
+  click(id_port_serial, wxEVT_RADIOBUTTON);
+  click(id_start, wxEVT_TOGGLEBUTTON, true);
+  ASSERT_TRUE(pump_until([&] { return start_enabled(); }));
+  EXPECT_TRUE(pump_until([&] {
+    return status() == L"Sharing client started: relaying to the NMEA port 3 relayed sentences with a wrong "
+                       L"checksum dropped";
+  })) << status();
+  EXPECT_EQ(dlg()->core().sentences_dropped(), 3u);
+}
+
 TEST_F(dialog, a_relay_that_cannot_start_shows_why_at_once) {
   s_fake_tray& tray = start_tray();
   start_program("");

@@ -117,11 +117,10 @@ public:
     state.gate = 1;
     store->put_data(s_proto::packet_type::sss1, state, 0);
   }
-  void share_depth() {
+  void share_depth(const std::string& dbt = depth_sentence()) {
     s_data::s_nmea_message_struct m;
     m.talker = L"SD";
     m.formatter = L"DBT";
-    const std::string dbt = depth_sentence();
     m.sentence.resize(uint32_t(dbt.size()), uint32_t(dbt.size()));
     std::memcpy(m.sentence.data, dbt.data(), dbt.size());
     store->put_data(s_proto::packet_type::nma1, m, 0);
@@ -212,5 +211,60 @@ TEST(end_to_end, the_relay_takes_the_servers_sentences_to_its_serial_port_and_st
   }
   EXPECT_TRUE(pty.receive(1, 300).empty());
   EXPECT_EQ(seen.sentences(L"DBT"), before);
+  store->remove_listener(0, &seen);
+}
+
+TEST(end_to_end, sentences_with_a_wrong_checksum_are_counted_and_not_written) {
+  ASSERT_TRUE(s_test::inside_private_network())
+      << "multicast runs only inside tools/netns-run (ctest does that)";
+  s_test::s_log_capture log;
+  s_relay_folder folder;
+  folder.write_configuration(configuration_xml(serial_links(), sharing_group() + nmea_group()));
+  s_test::s_pty_pair pty;
+  ASSERT_TRUE(pty.ok());
+  s_test::s_fake_serial_system serial;
+  serial.map(L"7", pty.path());
+  auto* gps = new s_io::s_comwire(nullptr, serial);
+  const s_link_entry entry{L"GPS", L"7", L"speed:4800;"};
+  gps->configure(&entry);
+  g_gps = gps;
+  ref_ptr<s_io::i_link> hold_gps(gps);
+
+  s_store_log seen;
+  s_server server;
+  s_started_count listener;
+  s_relay_core relay(&listener, pty_factories, {.interval_ms = 50, .elapsed_ms = 1000});
+  ASSERT_TRUE(relay.init_core(folder.base(), folder.configuration()).ok()) << log.text();
+  ref_ptr<s_proto::i_storage_packets> store(relay.get_storage());
+  store->add_listener(0, &seen, 0);
+  ASSERT_TRUE(relay.start_relay());
+  ASSERT_TRUE(server.until([&] { return seen.remote_states() >= 1; })) << log.text();
+
+  // A depth whose checksum does not fit it, then a good one.
+  std::string bad = s_server::depth_sentence();
+  bad[bad.size() - 3] = bad[bad.size() - 3] == '0' ? '1' : '0';
+  ASSERT_TRUE(server.until([&] {
+    server.share_depth(bad);
+    return relay.sentences_dropped() >= 1;
+  })) << log.text();
+  ASSERT_TRUE(server.until([&] {
+    server.share_depth();
+    return seen.sentences(L"DBT") > int(relay.sentences_dropped());
+  })) << log.text();
+  std::string written;
+  ASSERT_TRUE(s_test::poll_until([&] {
+    const auto bytes = pty.receive(1, 50);
+    written.append(bytes.begin(), bytes.end());
+    return written.find(s_server::depth_sentence()) != std::string::npos;
+  })) << written;
+  EXPECT_EQ(written.find(bad), std::string::npos) << written;
+  const uint64_t dropped = relay.sentences_dropped();
+  // Good sentences are not counted; a new start counts anew.
+  server.share_depth();
+  relay.stop_relay();
+  EXPECT_EQ(relay.sentences_dropped(), dropped);
+  ASSERT_TRUE(relay.start_relay());
+  EXPECT_EQ(relay.sentences_dropped(), 0u);
+  relay.stop_relay();
   store->remove_listener(0, &seen);
 }

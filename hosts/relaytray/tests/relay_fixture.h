@@ -34,9 +34,15 @@ inline std::string sharing_group(const std::string& module = "devices/fleetcast.
          "  </device_group>\n";
 }
 
-// The sharing device that needs no network (tests/standin_ridivi_module.cpp).
-inline std::string standin_sharing_group(const std::string& id = "NET1") {
-  return sharing_group("devices/relaytray/standin_ridivi.dev", id);
+// The sharing device that needs no network (tests/standin_ridivi_module.cpp);
+// when its client starts it passes on `bad_sentences` NMEA sentences with a
+// wrong checksum, as a server might share them.
+inline std::string standin_sharing_group(const std::string& id = "NET1", int bad_sentences = 0) {
+  std::string group = sharing_group("devices/relaytray/standin_ridivi.dev", id);
+  if (bad_sentences)
+    group.replace(group.find("\">\n      <role"), 2,
+                  "\" test_bad_sentences=\"" + std::to_string(bad_sentences) + "\">");
+  return group;
 }
 
 // An NMEA device on the serial link "GPS": positions in from GGA, depths out
