@@ -1,6 +1,7 @@
 #include "panelset/echogram/s_ground_search.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/stoppable_thread.h"
 
@@ -14,6 +15,9 @@ constexpr int searching_tail = 40;          // the same while searching
 constexpr int strength_target = 90;         // automatic gain keeps the bottom echo near this
 constexpr int strong_echo = 192;            // gain goes down only after a run of echoes above this
 constexpr int64_t stop_check_every = 65536; // samples scanned between looks at the stop flag
+constexpr int noise_samples = 63;           // water-column samples the noise level is read from
+constexpr int noise_margin = 3;             // the adaptive high threshold stays this many medians up
+constexpr int highest_adaptive = 64;        // and never above what it is held to anyway
 
 } // namespace
 
@@ -142,7 +146,10 @@ s_ground_search::e_found s_ground_search::search() {
   if (m_state == tracking) {
     tail = tracking_tail;
     if (adaptive) {
+      // Half the mean of the bottom echo's body, and never low enough for
+      // the noise to open an echo or hold one open.
       m_high = m_echo_length ? std::clamp(int(m_echo_sum / m_echo_length) / 2, 8, 64) : 47;
+      m_high = std::max(m_high, noise_floor());
       m_low = m_high / 2;
     }
     m_echo_length = std::min(m_echo_length, m_bottom / 2);
@@ -172,23 +179,33 @@ s_ground_search::e_found s_ground_search::search() {
     m_strength = 0;
   }
 
-  // The echo with the largest sum in [start, end) wins. An echo opens above
-  // the high threshold and ends when more than half of `tail` samples after
-  // it fall below the low one; the samples at or above it count to the echo.
+  // Every echo in [start, end) is a candidate. An echo opens above the high
+  // threshold and ends when more than half of `tail` samples after it fall
+  // below the low one; the samples at or above it count to the echo. Which
+  // echo is the bottom is s_ground_echoes' rule.
   m_echo_sum = 0;
   m_echo_length = 0;
-  bool found = false, open = false;
-  int64_t best = 0, open_start = 0, open_sum = 0, last_opened = -1;
-  int open_length = 0;
-  auto close = [&] {
-    if (open_sum > best) {
-      best = open_sum;
-      m_bottom = int(open_start);
-      m_strength = at(open_start + 2);
-      m_echo_length = open_length;
-      m_echo_sum = open_sum;
-      found = true;
+  m_echoes.clear();
+  bool open = false;
+  int64_t last_opened = -1;
+  s_ground_echo echo;
+  // Counted into the echo; a sample above the high threshold also extends
+  // its body.
+  auto take = [&](int64_t i, int v) {
+    echo.sum += v;
+    ++echo.length;
+    if (v > echo.peak) {
+      echo.peak = v;
+      echo.peak_at = i;
     }
+    if (v > m_high) {
+      echo.body_sum = echo.sum;
+      echo.body_length = echo.length;
+    }
+  };
+  auto close = [&](int64_t at) {
+    echo.end = at;
+    m_echoes.add(echo);
     open = false;
   };
   int64_t next_check = start + stop_check_every;
@@ -202,12 +219,10 @@ s_ground_search::e_found s_ground_search::search() {
     if (v > m_high) {
       if (!open) {
         open = true;
-        open_start = last_opened = i;
-        open_sum = 0;
-        open_length = 0;
+        echo = s_ground_echo{};
+        echo.start = last_opened = i;
       }
-      open_sum += v;
-      ++open_length;
+      take(i, v);
       ++i;
     } else if (!open) {
       ++i;
@@ -217,10 +232,9 @@ s_ground_search::e_found s_ground_search::search() {
       int lows = 0;
       for (int t = 0; t < tail; ++t, ++j) {
         if (j < int64_t(m_count) && m_samples[j] >= m_low) {
-          open_sum += m_samples[j];
-          ++open_length;
+          take(j, m_samples[j]);
         } else if (++lows > tail / 2) {
-          close();
+          close(j);
           break;
         }
       }
@@ -230,9 +244,16 @@ s_ground_search::e_found s_ground_search::search() {
     }
   }
   if (open)
-    close();
+    close(std::min<int64_t>(end, m_count));
 
+  const int chosen = m_echoes.choose_bottom(m_samples, m_count);
+  bool found = chosen >= 0;
   if (found) {
+    const s_ground_echo& bottom = m_echoes[chosen];
+    m_bottom = int(bottom.start);
+    m_strength = at(bottom.start + 2);
+    m_echo_length = bottom.body_length;
+    m_echo_sum = bottom.body_sum;
     if (m_bottom > m_surface_end) {
       if (m_state == tracking && last_opened > surface_zone)
         m_bottom = (m_previous_bottom + m_bottom) / 2;
@@ -269,6 +290,21 @@ void s_ground_search::adjust_gain(i_ground_listener* listener) {
     }
   }
   m_previous_strength = s;
+}
+
+// The median of the water column between the surface end and the last
+// bottom, read at evenly spread positions, is its noise (schools fill less
+// than half of it); the floor is a few times that, held to the adaptive
+// threshold's top. 0 with too little water to read.
+int s_ground_search::noise_floor() const {
+  const int64_t from = m_surface_end, to = std::min<int64_t>(m_bottom, m_count);
+  if (to - from < noise_samples)
+    return 0;
+  std::array<uint16_t, noise_samples> values;
+  for (int k = 0; k < noise_samples; ++k)
+    values[size_t(k)] = m_samples[from + (to - from) * k / noise_samples];
+  std::nth_element(values.begin(), values.begin() + noise_samples / 2, values.end());
+  return std::min(noise_margin * int(values[noise_samples / 2]), highest_adaptive);
 }
 
 bool s_ground_search::stop_asked() const {
