@@ -106,17 +106,21 @@ TEST(sounder_freq_panel, construction_refuses_what_it_cannot_use) {
   }
 }
 
-// A line of the panel's own channel and transceiver reaches both views (the
-// extended one also while hidden) and the history; one of another channel,
-// another transceiver or another kind of echo reaches nothing.
+// A line of the panel's own channel and transceiver reaches the main view,
+// the extended one while it is shown, and the history; one of another
+// channel, another transceiver or another kind of echo reaches nothing.
 TEST(sounder_freq_panel, only_its_own_lines_are_drawn) {
   sounder_fixture f;
   f.line(7, sounder_line());
   EXPECT_EQ(f.pool.committed(main_holder), 1u);
-  EXPECT_EQ(f.pool.committed(ext_holder), 1u) << "the hidden extended view draws as well";
+  EXPECT_EQ(f.pool.committed(ext_holder), 0u) << "the hidden extended view draws nothing";
+  f.bundles.snd.s_activate_ext_view_dlgt.invoke(&f.id, 1);
+  f.line(8, sounder_line());
+  EXPECT_EQ(f.pool.committed(ext_holder), 1u) << "the extended view shown";
   EXPECT_EQ(f.pool.committed(graph_holder), 0u) << "no temperature yet";
-  EXPECT_EQ(f.panel->history_point(1023)->ping_number, 7u);
-  EXPECT_EQ(f.events("set_history_packets").size(), 1u);
+  EXPECT_EQ(f.panel->history_point(1023)->ping_number, 8u);
+  EXPECT_EQ(f.panel->history_point(1022)->ping_number, 7u);
+  EXPECT_EQ(f.events("set_history_packets").size(), 2u);
 
   s_test::s_packet_watch others;
   const uint32_t other_types[] = {sc1(1).code, s_proto::packet_type::tc1(0).code};
@@ -130,9 +134,9 @@ TEST(sounder_freq_panel, only_its_own_lines_are_drawn) {
   for (uint32_t type : other_types)
     f.store->remove_listener(type, &others);
 
-  EXPECT_EQ(f.pool.committed(main_holder), 1u);
+  EXPECT_EQ(f.pool.committed(main_holder), 2u);
   EXPECT_EQ(f.pool.committed(ext_holder), 1u);
-  EXPECT_EQ(f.panel->history_point(1023)->ping_number, 7u);
+  EXPECT_EQ(f.panel->history_point(1023)->ping_number, 8u);
   EXPECT_TRUE(f.events("set_history_packets").empty()) << "other transceivers are not counted";
 }
 

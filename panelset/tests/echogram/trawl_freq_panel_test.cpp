@@ -114,7 +114,11 @@ TEST(trawl_freq_panel, lines_go_to_the_view_of_their_transducer) {
   EXPECT_EQ(f.pool.committed(trawl_down_holder) + f.pool.committed(trawl_up_holder) +
                 f.pool.committed(trawl_ext_holder),
             6u);
-  EXPECT_EQ(f.panel->history_point(1023)->ping_number, 4u);
+  // Each direction's view keeps the points of its own lines.
+  EXPECT_EQ(f.panel->history_point(1023)->ping_number, 3u);
+  EXPECT_EQ(f.panel->history_point(1022)->ping_number, 1u);
+  EXPECT_EQ(f.panel->history_point(f.panel->up_view(), 1023)->ping_number, 4u);
+  EXPECT_EQ(f.panel->history_point(f.panel->up_view(), 1022)->ping_number, 2u);
   EXPECT_EQ(f.events("set_history_packets").size(), 5u);
 }
 
@@ -127,8 +131,9 @@ TEST(trawl_freq_panel, scroll_speed_counts_each_direction) {
     f.line(tag, tag % 2); // down, up, down, up
   EXPECT_EQ(f.pool.committed(trawl_down_holder), 1u);
   EXPECT_EQ(f.pool.committed(trawl_up_holder), 1u);
-  EXPECT_EQ(f.panel->history_point(1023)->ping_number, 4u);
-  EXPECT_EQ(f.panel->history_point(1022)->ping_number, 3u);
+  EXPECT_EQ(f.panel->history_point(1023)->ping_number, 3u);
+  EXPECT_EQ(f.panel->history_point(1022)->ping_number, 0u);
+  EXPECT_EQ(f.panel->history_point(f.panel->up_view(), 1023)->ping_number, 4u);
 }
 
 // The distance from the trawl down to the bottom against the upper limit
