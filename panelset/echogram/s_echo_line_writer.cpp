@@ -90,6 +90,10 @@ uint16_t* s_echo_line_writer::window(const s_echo_source& line, const uint16_t* 
                                            line.samples, line.sample_count);
   if (written < size_t(to - start))
     std::fill(m_window.data + written, m_window.data + (to - start), uint16_t(0));
+  // The last sample's span may reach past the line's end: nothing lies there.
+  if (to > int64_t(line.length))
+    std::fill(m_window.data + std::max<int64_t>(int64_t(line.length) - start, 0),
+              m_window.data + (to - start), uint16_t(0));
   return m_window.data + (from - start);
 }
 

@@ -343,10 +343,10 @@ void s_gui_freq_panel::on_mark(s_gui_snd_ch* view, unsigned index) {
   if (!marks_from(view) || !m_store)
     return;
   s_data::s_request_set_point_struct mark;
-  // The mark is drawn where its line is in the view that shows marks.
-  if (index > 0)
-    if (const auto point = history_point(mark_view(), index - 1))
-      mark.point = *point;
+  // The view's index is the texture column clicked; the mark is drawn where
+  // its line is in the view that shows marks.
+  if (const auto point = history_point(mark_view(), index))
+    mark.point = *point;
   mark.channel_id = m_id->get_device_id();
   mark.channel_index = uint32_t(m_id->get_channel());
   mark.word = mark_word();
@@ -357,9 +357,8 @@ void s_gui_freq_panel::on_mark(s_gui_snd_ch* view, unsigned index) {
 void s_gui_freq_panel::on_cursor(s_gui_snd_ch* view, const s_point* pt, double fraction, unsigned index) {
   if (!m_tooltip || !view || !pt)
     return;
-  std::optional<s_data::s_echo_point> point;
-  if (index > 0)
-    point = history_point(view, index - 1);
+  // The view's index is the texture column under the pointer.
+  const std::optional<s_data::s_echo_point> point = history_point(view, index);
   const std::wstring text =
       cursor_tooltip(m_tooltip_formats, view->grid()->depth_at(fraction), point ? &*point : nullptr);
   m_tooltip->set_text(text.c_str());

@@ -294,8 +294,8 @@ TEST(sounder_freq_panel, a_mark_goes_through_the_store_and_is_drawn_where_its_li
   f.deliver(s_proto::packet_type::pos1, position);
   f.lines_of(3, sounder_line(), 101);
 
-  f.panel->on_mark(f.panel->extended_view(), 1024);
-  f.panel->on_mark(f.panel->main_view(), 1024); // the newest column
+  f.panel->on_mark(f.panel->extended_view(), 1023);
+  f.panel->on_mark(f.panel->main_view(), 1023); // the newest column
   f.panel->on_mark(f.panel->main_view(), 5000); // no such column
   const auto requests = marks.wait_for(2);
   ASSERT_EQ(requests.size(), 2u) << "the extended view makes no mark";
@@ -324,7 +324,29 @@ TEST(sounder_freq_panel, a_mark_goes_through_the_store_and_is_drawn_where_its_li
 
   // Without a store a click sends nothing.
   f.panel->unsubscribe_packets(nullptr);
-  f.panel->on_mark(f.panel->main_view(), 1024);
+  f.panel->on_mark(f.panel->main_view(), 1023);
+}
+
+// No view's window ends below the 1000 m a view can show, however it is set:
+// the range asked for the transceiver stays within what its lines may have.
+TEST(sounder_freq_panel, no_range_announced_deeper_than_a_view_shows) {
+  sounder_fixture f;
+  auto& snd = f.bundles.snd;
+  snd.s_set_shift_range_snd_dlgt.invoke(&f.id, 10, 15); // a profile's 1000 m from 10 m
+  EXPECT_EQ(f.events("set_ranges_sounder"), strings{"set_ranges_sounder(TRX1/0, 1000)"});
+  snd.s_set_shift_range_snd_dlgt.invoke(&f.id, 0, 11);      // 300 m
+  snd.s_set_shift_range_snd_ext_dlgt.invoke(&f.id, 990, 7); // a pelagic 80 m from 990 m
+  EXPECT_EQ(f.panel->extended_view()->grid()->view_start(), 920);
+  EXPECT_EQ(f.events("set_ranges_sounder").back(), "set_ranges_sounder(TRX1/0, 1000)");
+
+  f.panel->activate_view();
+  f.panel->step_shift(800);
+  EXPECT_EQ(f.panel->get_shift(), 700);
+  f.panel->step_range(10);
+  EXPECT_EQ(f.panel->get_shift(), 0) << "the deepest range shows from the surface";
+  EXPECT_EQ(f.panel->get_range(), 1000);
+  for (const std::string& e : f.events("set_ranges_sounder"))
+    EXPECT_EQ(e, "set_ranges_sounder(TRX1/0, 1000)");
 }
 
 TEST(sounder_freq_panel, the_pointer_shows_depth_bottom_and_position_of_its_line) {
@@ -339,7 +361,7 @@ TEST(sounder_freq_panel, the_pointer_shows_depth_bottom_and_position_of_its_line
   f.line(1, sounder_line());
 
   const s_point at{100, 120};
-  f.panel->on_cursor(f.panel->main_view(), &at, 0.25, 1024);
+  f.panel->on_cursor(f.panel->main_view(), &at, 0.25, 1023); // the newest column
   EXPECT_EQ(s_platform::to_utf8(tooltip.text), "1.25 m\nDepth: 41.50 m\nPos.: 60°30.000N 5°15.000W\n");
   EXPECT_EQ(tooltip.shown_by, 2000u);
   EXPECT_EQ(tooltip.at.x, 100);
