@@ -28,8 +28,11 @@ void s_ground_echoes::add(const s_ground_echo& echo) {
     *weakest = echo;
 }
 
-bool s_ground_echoes::bottom_shaped(const s_ground_echo& echo, const uint16_t* samples, uint32_t count) {
-  const int64_t end = std::min<int64_t>(echo.end, count);
+bool s_ground_echoes::bottom_shaped(const s_ground_echo& echo, const uint16_t* samples, uint32_t count,
+                                    int high) {
+  // Past its body an echo stays at or below the high threshold: a quarter of
+  // a peak above four times that lies within the body.
+  const int64_t end = std::min<int64_t>(echo.peak > 4 * high ? echo.body_end : echo.end, count);
   if (echo.start < 0 || echo.start >= end || echo.peak <= 0)
     return false;
   int64_t half_at = echo.peak_at;
@@ -49,12 +52,12 @@ bool s_ground_echoes::bottom_shaped(const s_ground_echo& echo, const uint16_t* s
   return rise <= rise_allowance + echo.start / rise_per_depth && tail >= shortest_tail && tail >= 2 * rise;
 }
 
-int s_ground_echoes::choose_bottom(const uint16_t* samples, uint32_t count) const {
-  if (m_count == 0)
-    return -1;
+int s_ground_echoes::choose_bottom(const uint16_t* samples, uint32_t count, int high) const {
+  if (m_count <= 1)
+    return m_count - 1; // alone, it is the bottom whatever its shape
   std::array<bool, capacity> shaped{};
   for (int i = 0; i < m_count; ++i)
-    shaped[size_t(i)] = bottom_shaped(m_echoes[size_t(i)], samples, count);
+    shaped[size_t(i)] = bottom_shaped(m_echoes[size_t(i)], samples, count, high);
 
   const auto is_multiple = [&](const s_ground_echo& echo) {
     for (int k = 0; k < m_count; ++k) {

@@ -18,6 +18,7 @@ struct s_ground_echo {
   int length = 0;
   int64_t body_sum = 0;
   int body_length = 0;
+  int64_t body_end = 0; // one past its last sample above the high threshold
   int peak = 0;
   int64_t peak_at = 0;
 };
@@ -49,11 +50,12 @@ public:
   //   with the largest sum; when none has the bottom's shape, the largest
   //   sum of all (the rule the search always had).
   //
-  // `samples` (count values) is the line the echoes were found in.
-  int choose_bottom(const uint16_t* samples, uint32_t count) const;
+  // `samples` (count values) is the line the echoes were found in, `high`
+  // the high threshold they were found with.
+  int choose_bottom(const uint16_t* samples, uint32_t count, int high) const;
 
   // Whether an echo has the bottom's shape, read from the line.
-  static bool bottom_shaped(const s_ground_echo& echo, const uint16_t* samples, uint32_t count);
+  static bool bottom_shaped(const s_ground_echo& echo, const uint16_t* samples, uint32_t count, int high);
 
 private:
   std::array<s_ground_echo, capacity> m_echoes{};

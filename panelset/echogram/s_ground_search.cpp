@@ -148,8 +148,9 @@ s_ground_search::e_found s_ground_search::search() {
     if (adaptive) {
       // Half the mean of the bottom echo's body, and never low enough for
       // the noise to open an echo or hold one open.
-      m_high = m_echo_length ? std::clamp(int(m_echo_sum / m_echo_length) / 2, 8, 64) : 47;
-      m_high = std::max(m_high, noise_floor());
+      m_high = m_echo_length ? std::clamp(int(m_echo_sum / m_echo_length) / 2, 8, highest_adaptive) : 47;
+      if (m_high < highest_adaptive)
+        m_high = std::max(m_high, noise_floor());
       m_low = m_high / 2;
     }
     m_echo_length = std::min(m_echo_length, m_bottom / 2);
@@ -201,6 +202,7 @@ s_ground_search::e_found s_ground_search::search() {
     if (v > m_high) {
       echo.body_sum = echo.sum;
       echo.body_length = echo.length;
+      echo.body_end = i + 1;
     }
   };
   auto close = [&](int64_t at) {
@@ -246,7 +248,7 @@ s_ground_search::e_found s_ground_search::search() {
   if (open)
     close(std::min<int64_t>(end, m_count));
 
-  const int chosen = m_echoes.choose_bottom(m_samples, m_count);
+  const int chosen = m_echoes.choose_bottom(m_samples, m_count, m_high);
   bool found = chosen >= 0;
   if (found) {
     const s_ground_echo& bottom = m_echoes[chosen];
