@@ -187,6 +187,10 @@ s_ground_search::e_found s_ground_search::search() {
   m_echo_sum = 0;
   m_echo_length = 0;
   m_echoes.clear();
+  // Read once: the scan calls out (the stop flag, the candidates).
+  const uint16_t* const samples = m_samples;
+  const int64_t count = m_count;
+  const int high = m_high, low = m_low;
   bool open = false;
   int64_t last_opened = -1;
   s_ground_echo echo;
@@ -199,7 +203,7 @@ s_ground_search::e_found s_ground_search::search() {
       echo.peak = v;
       echo.peak_at = i;
     }
-    if (v > m_high) {
+    if (v > high) {
       echo.body_sum = echo.sum;
       echo.body_length = echo.length;
       echo.body_end = i + 1;
@@ -217,8 +221,16 @@ s_ground_search::e_found s_ground_search::search() {
         return e_found::stopped;
       next_check = i + stop_check_every;
     }
-    const int v = m_samples[i];
-    if (v > m_high) {
+    if (!open) {
+      // The water between echoes, up to the next look at the stop flag.
+      const int64_t stop = std::min(end, next_check);
+      while (i < stop && samples[i] <= high)
+        ++i;
+      if (i == stop)
+        continue;
+    }
+    const int v = samples[i];
+    if (v > high) {
       if (!open) {
         open = true;
         echo = s_ground_echo{};
@@ -226,15 +238,13 @@ s_ground_search::e_found s_ground_search::search() {
       }
       take(i, v);
       ++i;
-    } else if (!open) {
-      ++i;
     } else {
-      // Positions past the line count as low.
+      // An open echo's tail; positions past the line count as low.
       int64_t j = i;
       int lows = 0;
       for (int t = 0; t < tail; ++t, ++j) {
-        if (j < int64_t(m_count) && m_samples[j] >= m_low) {
-          take(j, m_samples[j]);
+        if (j < count && samples[j] >= low) {
+          take(j, samples[j]);
         } else if (++lows > tail / 2) {
           close(j);
           break;
@@ -246,7 +256,7 @@ s_ground_search::e_found s_ground_search::search() {
     }
   }
   if (open)
-    close(std::min<int64_t>(end, m_count));
+    close(std::min<int64_t>(end, count));
 
   const int chosen = m_echoes.choose_bottom(m_samples, m_count, m_high);
   bool found = chosen >= 0;
