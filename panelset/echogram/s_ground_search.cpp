@@ -187,33 +187,15 @@ s_ground_search::e_found s_ground_search::search() {
   m_echo_sum = 0;
   m_echo_length = 0;
   m_echoes.clear();
-  // Read once: the scan calls out (the stop flag, the candidates).
+  // Read once: the scan calls out (the stop flag, the candidates). The open
+  // echo is kept in plain variables, so they stay in registers.
   const uint16_t* const samples = m_samples;
   const int64_t count = m_count;
   const int high = m_high, low = m_low;
   bool open = false;
   int64_t last_opened = -1;
-  s_ground_echo echo;
-  // Counted into the echo; a sample above the high threshold also extends
-  // its body.
-  auto take = [&](int64_t i, int v) {
-    echo.sum += v;
-    ++echo.length;
-    if (v > echo.peak) {
-      echo.peak = v;
-      echo.peak_at = i;
-    }
-    if (v > high) {
-      echo.body_sum = echo.sum;
-      echo.body_length = echo.length;
-      echo.body_end = i + 1;
-    }
-  };
-  auto close = [&](int64_t at) {
-    echo.end = at;
-    m_echoes.add(echo);
-    open = false;
-  };
+  int64_t opened = 0, sum = 0, body_sum = 0, body_end = 0, peak_at = 0;
+  int length = 0, body_length = 0, peak = 0;
   int64_t next_check = start + stop_check_every;
   for (int64_t i = start; i < end;) {
     if (i >= next_check) {
@@ -228,35 +210,56 @@ s_ground_search::e_found s_ground_search::search() {
         ++i;
       if (i == stop)
         continue;
+      open = true;
+      opened = last_opened = i;
+      sum = body_sum = peak = 0;
+      length = body_length = 0;
     }
+    // A sample at or above the low threshold counts to the echo; one above
+    // the high threshold also extends its body.
     const int v = samples[i];
     if (v > high) {
-      if (!open) {
-        open = true;
-        echo = s_ground_echo{};
-        echo.start = last_opened = i;
+      sum += v;
+      ++length;
+      if (v > peak) {
+        peak = v;
+        peak_at = i;
       }
-      take(i, v);
-      ++i;
-    } else {
-      // An open echo's tail; positions past the line count as low.
-      int64_t j = i;
-      int lows = 0;
-      for (int t = 0; t < tail; ++t, ++j) {
-        if (j < count && samples[j] >= low) {
-          take(j, samples[j]);
-        } else if (++lows > tail / 2) {
-          close(j);
-          break;
-        }
-      }
-      // After a close the scan goes on behind the closing sample; after a
-      // tail that kept the echo open, one beyond the sample that follows it.
-      i = j + 1;
+      body_sum = sum;
+      body_length = length;
+      body_end = ++i;
+      continue;
     }
+    // An open echo's tail; positions past the line count as low.
+    int64_t j = i;
+    int lows = 0;
+    for (int t = 0; t < tail; ++t, ++j) {
+      const int w = j < count ? samples[j] : 0;
+      if (j < count && w >= low) {
+        sum += w;
+        ++length;
+        if (w > peak) {
+          peak = w;
+          peak_at = j;
+        }
+        if (w > high) {
+          body_sum = sum;
+          body_length = length;
+          body_end = j + 1;
+        }
+      } else if (++lows > tail / 2) {
+        m_echoes.add({opened, j, sum, length, body_sum, body_length, body_end, peak, peak_at});
+        open = false;
+        break;
+      }
+    }
+    // After a close the scan goes on behind the closing sample; after a
+    // tail that kept the echo open, one beyond the sample that follows it.
+    i = j + 1;
   }
   if (open)
-    close(std::min<int64_t>(end, count));
+    m_echoes.add(
+        {opened, std::min<int64_t>(end, count), sum, length, body_sum, body_length, body_end, peak, peak_at});
 
   const int chosen = m_echoes.choose_bottom(m_samples, m_count, m_high);
   bool found = chosen >= 0;
