@@ -5,14 +5,14 @@
 //
 // - freq_panel_line: one echo line from on_packet to the columns its views
 //   hand to the UI thread, for a main view over the whole line (60, 400 and
-//   1000 m): the line restored to one value per centimetre for the bottom
-//   search and its copy handed to the search's thread, each view's window
-//   restored and resampled to 1000 rows, the columns queued, the history
-//   pushed. "x_plain" is its time divided by one plain pass over the line's
-//   centimetre values (summing them); "allocs" counts heap allocations per
-//   line once warm. The textures are CPU stand-ins: no GL call is made on
-//   the dispatcher's side. The search's worker searches each line meanwhile
-//   on a core of its own.
+//   1000 m; arguments: range index, bottom search on, extended view shown):
+//   the line restored to one value per centimetre for the bottom search and
+//   its copy handed to the search's thread, each shown view's window taken
+//   from it (restored by itself with the search off) and resampled to 1000
+//   rows, the columns queued, the history pushed. "x_plain" is its time divided by one plain pass over the
+//   line's centimetre values (summing them); "allocs" counts heap allocations per line once warm. The
+//   textures are CPU stand-ins: no GL call is made on the dispatcher's side. The search's worker searches
+//   each line meanwhile on a core of its own.
 // - freq_panel_frame: one new line and a frame of the panel with both views
 //   (main and extended, 1000 x 600) through the real surface on the headless
 //   window (Mesa's software renderer), finished. "x_view" is its time
@@ -73,6 +73,10 @@ void BM_freq_panel_line(benchmark::State& state) {
   s_storage_draw_texture_data pool(cpu_textures());
   s_gui_sounder_freq_panel panel(&pool, &id, cpu_textures());
   panel.set_size(1000, 600);
+  s_gui_sounder_delegates snd;
+  panel.connect_delegates(&snd, nullptr);
+  snd.s_enable_search_ground_dlgt.invoke(&id, state.range(1) != 0);
+  snd.s_activate_ext_view_dlgt.invoke(&id, state.range(2) ? 1 : 0);
   panel.main_view()->grid()->set_range_index(index);
   panel.extended_view()->grid()->set_range_index(std::min<uint8_t>(index, 7));
   const s_line line{uint32_t(depth_ranges[index])};
@@ -84,6 +88,7 @@ void BM_freq_panel_line(benchmark::State& state) {
       [&] { panel.on_packet(line.packet); });
   state.counters["samples"] = double(line.cm.size());
   state.SetItemsProcessed(int64_t(state.iterations()));
+  panel.disconnect_delegates(&snd, nullptr);
 }
 
 void BM_freq_panel_frame(benchmark::State& state) {
@@ -137,7 +142,16 @@ void BM_freq_panel_frame(benchmark::State& state) {
 
 } // namespace
 
-// 60, 400 and 1000 m: a main view of 6000, 40000 and 100000 centimetres.
-BENCHMARK(BM_freq_panel_line)->Arg(6)->Arg(12)->Arg(15);
+// 60, 400 and 1000 m: a main view of 6000, 40000 and 100000 centimetres,
+// the bottom search on and the extended view hidden; then at 60 and 1000 m
+// with the search off, and with the extended view shown.
+BENCHMARK(BM_freq_panel_line)
+    ->Args({6, 1, 0})
+    ->Args({12, 1, 0})
+    ->Args({15, 1, 0})
+    ->Args({6, 0, 0})
+    ->Args({15, 0, 0})
+    ->Args({6, 1, 1})
+    ->Args({15, 1, 1});
 // GL work finishes on the renderer's threads: wall time is what counts.
 BENCHMARK(BM_freq_panel_frame)->UseRealTime();

@@ -26,7 +26,9 @@ s_scale_config scale(i_digit_listener* listener, uint8_t key, const wchar_t* lab
 } // namespace
 
 s_scale_config depth_scale_config(i_digit_listener* listener) {
-  return scale(listener, 1, L"%.0f", depth_ranges, depth_range_count);
+  s_scale_config config = scale(listener, 1, L"%.0f", depth_ranges, depth_range_count);
+  config.max_end = deepest_range;
+  return config;
 }
 
 s_scale_config extended_scale_config(i_digit_listener* listener, int mode) {
@@ -34,6 +36,8 @@ s_scale_config extended_scale_config(i_digit_listener* listener, int mode) {
   if (mode == 1) {
     config.max_shift = 5;
     config.downward = false;
+  } else {
+    config.max_end = deepest_range;
   }
   return config;
 }

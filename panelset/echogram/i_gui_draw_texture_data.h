@@ -38,8 +38,10 @@ public:
   // A reference to each is held. The amplitude-to-index table is taken from
   // them now: it depends on the table's range and the palette's height only.
   virtual void set_palette(s_colors::i_dyn_color_tbl* table, s_graph::i_bitmap* palette) = 0;
-  // The current line, through the ping filter, becomes the newest column.
-  virtual void commit_line() = 0;
+  // The current line, through the ping filter, becomes the newest column;
+  // false when the holder refused it (a full or hidden frame-buffer holder):
+  // nothing then moves, and what keeps a point per column keeps none for it.
+  virtual bool commit_line() = 0;
   // Every column becomes index 0 (the weakest colour), from the next draw.
   virtual void clear() = 0;
   // Columns src.x .. of the visible echogram (control pixels) stretched over

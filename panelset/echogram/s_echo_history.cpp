@@ -24,9 +24,9 @@ bool s_echo_history::resize(uint32_t capacity) {
   return true;
 }
 
-void s_echo_history::push() {
+void s_echo_history::push(const s_data::s_echo_point& point) {
   if (m_capacity) {
-    m_points[m_oldest] = m_current;
+    m_points[m_oldest] = point;
     m_oldest = slot(1);
   }
   ++m_pushed;

@@ -31,8 +31,10 @@ public:
   // history is then unchanged.
   bool resize(uint32_t capacity);
 
-  // Drops the oldest point and stores the current one as the newest.
-  void push();
+  // Drops the oldest point and stores the current one (or `point`) as the
+  // newest.
+  void push() { push(m_current); }
+  void push(const s_data::s_echo_point& point);
 
   // Zeroes every point and the pushed count; the current point stays.
   void clear();

@@ -29,14 +29,20 @@ struct s_echo_source {
 // as it is; 1 bottom, the window from R - S above the bottom to S below it,
 // nothing without a bottom.
 //
-// Holds the one sample buffer of its panel, reserved for 405000 values and
-// only ever grown, so a line allocates nothing. Used by the thread that
-// writes echo lines only.
+// A window holds the values a whole restore of the line puts at its
+// positions: cut from the whole line when the panel restored it for its
+// bottom search (so a line is restored once), otherwise restored by itself
+// from the start of the sample before the window's first position.
+//
+// Holds its panel's two buffers, the whole line's reserved for 405000
+// values and the window's for a 1000 m window, each only ever grown, so a
+// line allocates nothing. Used by the thread that writes echo lines only.
 class s_echo_line_writer {
 public:
   static constexpr uint32_t reserved_values = 405000;
+  static constexpr uint32_t reserved_window = 100000 + 64;
 
-  // Throws std::bad_alloc when the buffer cannot be reserved.
+  // Throws std::bad_alloc when the buffers cannot be reserved.
   s_echo_line_writer();
   s_echo_line_writer(const s_echo_line_writer&) = delete;
   s_echo_line_writer& operator=(const s_echo_line_writer&) = delete;
@@ -44,15 +50,21 @@ public:
   // The whole line for the bottom search; valid until the next call. Null
   // when the buffer cannot grow to it.
   const uint16_t* restore_whole(const s_echo_source& line);
-  // Each writes one column into the view and commits it.
-  void draw_main(s_gui_snd_ch& view, int mode, double bottom, const s_echo_source& line);
-  void draw_extended(s_gui_snd_ch& view, int mode, double bottom, const s_echo_source& line);
+  // Each writes one column into the view and commits it; false when the
+  // view's holder refused it. `whole` is what restore_whole gave for this
+  // same line, or null.
+  bool draw_main(s_gui_snd_ch& view, int mode, double bottom, const s_echo_source& line,
+                 const uint16_t* whole = nullptr);
+  bool draw_extended(s_gui_snd_ch& view, int mode, double bottom, const s_echo_source& line,
+                     const uint16_t* whole = nullptr);
 
 private:
-  // Positions from .. to - 1 into the buffer; null when it cannot hold them.
-  uint16_t* restore(const s_echo_source& line, int64_t from, int64_t to);
+  // Positions from .. to - 1 of the line, into the window's buffer; null
+  // when it cannot hold them.
+  uint16_t* window(const s_echo_source& line, const uint16_t* whole, int64_t from, int64_t to);
 
-  tpl_buff_dynamic_resize<uint16_t> m_buffer;
+  tpl_buff_dynamic_resize<uint16_t> m_whole;
+  tpl_buff_dynamic_resize<uint16_t> m_window;
 };
 
 } // namespace s_core::s_gui

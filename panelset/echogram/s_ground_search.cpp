@@ -1,6 +1,7 @@
 #include "panelset/echogram/s_ground_search.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/stoppable_thread.h"
 
@@ -14,6 +15,9 @@ constexpr int searching_tail = 40;          // the same while searching
 constexpr int strength_target = 90;         // automatic gain keeps the bottom echo near this
 constexpr int strong_echo = 192;            // gain goes down only after a run of echoes above this
 constexpr int64_t stop_check_every = 65536; // samples scanned between looks at the stop flag
+constexpr int noise_samples = 63;           // water-column samples the noise level is read from
+constexpr int noise_margin = 3;             // the adaptive high threshold stays this many medians up
+constexpr int highest_adaptive = 64;        // and never above what it is held to anyway
 
 } // namespace
 
@@ -142,7 +146,11 @@ s_ground_search::e_found s_ground_search::search() {
   if (m_state == tracking) {
     tail = tracking_tail;
     if (adaptive) {
-      m_high = m_echo_length ? std::clamp(int(m_echo_sum / m_echo_length) / 2, 8, 64) : 47;
+      // Half the mean of the bottom echo's body, and never low enough for
+      // the noise to open an echo or hold one open.
+      m_high = m_echo_length ? std::clamp(int(m_echo_sum / m_echo_length) / 2, 8, highest_adaptive) : 47;
+      if (m_high < highest_adaptive)
+        m_high = std::max(m_high, noise_floor());
       m_low = m_high / 2;
     }
     m_echo_length = std::min(m_echo_length, m_bottom / 2);
@@ -172,25 +180,22 @@ s_ground_search::e_found s_ground_search::search() {
     m_strength = 0;
   }
 
-  // The echo with the largest sum in [start, end) wins. An echo opens above
-  // the high threshold and ends when more than half of `tail` samples after
-  // it fall below the low one; the samples at or above it count to the echo.
+  // Every echo in [start, end) is a candidate. An echo opens above the high
+  // threshold and ends when more than half of `tail` samples after it fall
+  // below the low one; the samples at or above it count to the echo. Which
+  // echo is the bottom is s_ground_echoes' rule.
   m_echo_sum = 0;
   m_echo_length = 0;
-  bool found = false, open = false;
-  int64_t best = 0, open_start = 0, open_sum = 0, last_opened = -1;
-  int open_length = 0;
-  auto close = [&] {
-    if (open_sum > best) {
-      best = open_sum;
-      m_bottom = int(open_start);
-      m_strength = at(open_start + 2);
-      m_echo_length = open_length;
-      m_echo_sum = open_sum;
-      found = true;
-    }
-    open = false;
-  };
+  m_echoes.clear();
+  // Read once: the scan calls out (the stop flag, the candidates). The open
+  // echo is kept in plain variables, so they stay in registers.
+  const uint16_t* const samples = m_samples;
+  const int64_t count = m_count;
+  const int high = m_high, low = m_low;
+  bool open = false;
+  int64_t last_opened = -1;
+  int64_t opened = 0, sum = 0, body_sum = 0, body_end = 0, peak_at = 0;
+  int length = 0, body_length = 0, peak = 0;
   int64_t next_check = start + stop_check_every;
   for (int64_t i = start; i < end;) {
     if (i >= next_check) {
@@ -198,41 +203,72 @@ s_ground_search::e_found s_ground_search::search() {
         return e_found::stopped;
       next_check = i + stop_check_every;
     }
-    const int v = m_samples[i];
-    if (v > m_high) {
-      if (!open) {
-        open = true;
-        open_start = last_opened = i;
-        open_sum = 0;
-        open_length = 0;
-      }
-      open_sum += v;
-      ++open_length;
-      ++i;
-    } else if (!open) {
-      ++i;
-    } else {
-      // Positions past the line count as low.
-      int64_t j = i;
-      int lows = 0;
-      for (int t = 0; t < tail; ++t, ++j) {
-        if (j < int64_t(m_count) && m_samples[j] >= m_low) {
-          open_sum += m_samples[j];
-          ++open_length;
-        } else if (++lows > tail / 2) {
-          close();
-          break;
-        }
-      }
-      // After a close the scan goes on behind the closing sample; after a
-      // tail that kept the echo open, one beyond the sample that follows it.
-      i = j + 1;
+    if (!open) {
+      // The water between echoes, up to the next look at the stop flag.
+      const int64_t stop = std::min(end, next_check);
+      while (i < stop && samples[i] <= high)
+        ++i;
+      if (i == stop)
+        continue;
+      open = true;
+      opened = last_opened = i;
+      sum = body_sum = peak = 0;
+      length = body_length = 0;
     }
+    // A sample at or above the low threshold counts to the echo; one above
+    // the high threshold also extends its body.
+    const int v = samples[i];
+    if (v > high) {
+      sum += v;
+      ++length;
+      if (v > peak) {
+        peak = v;
+        peak_at = i;
+      }
+      body_sum = sum;
+      body_length = length;
+      body_end = ++i;
+      continue;
+    }
+    // An open echo's tail; positions past the line count as low.
+    int64_t j = i;
+    int lows = 0;
+    for (int t = 0; t < tail; ++t, ++j) {
+      const int w = j < count ? samples[j] : 0;
+      if (j < count && w >= low) {
+        sum += w;
+        ++length;
+        if (w > peak) {
+          peak = w;
+          peak_at = j;
+        }
+        if (w > high) {
+          body_sum = sum;
+          body_length = length;
+          body_end = j + 1;
+        }
+      } else if (++lows > tail / 2) {
+        m_echoes.add({opened, j, sum, length, body_sum, body_length, body_end, peak, peak_at});
+        open = false;
+        break;
+      }
+    }
+    // After a close the scan goes on behind the closing sample; after a
+    // tail that kept the echo open, one beyond the sample that follows it.
+    i = j + 1;
   }
   if (open)
-    close();
+    m_echoes.add(
+        {opened, std::min<int64_t>(end, count), sum, length, body_sum, body_length, body_end, peak, peak_at});
 
+  const int chosen = m_echoes.choose_bottom(m_samples, m_count, m_high);
+  bool found = chosen >= 0;
   if (found) {
+    const s_ground_echo& bottom = m_echoes[chosen];
+    m_bottom = int(bottom.start);
+    m_strength = at(bottom.start + 2);
+    m_echo_length = bottom.body_length;
+    m_echo_sum = bottom.body_sum;
     if (m_bottom > m_surface_end) {
       if (m_state == tracking && last_opened > surface_zone)
         m_bottom = (m_previous_bottom + m_bottom) / 2;
@@ -269,6 +305,21 @@ void s_ground_search::adjust_gain(i_ground_listener* listener) {
     }
   }
   m_previous_strength = s;
+}
+
+// The median of the water column between the surface end and the last
+// bottom, read at evenly spread positions, is its noise (schools fill less
+// than half of it); the floor is a few times that, held to the adaptive
+// threshold's top. 0 with too little water to read.
+int s_ground_search::noise_floor() const {
+  const int64_t from = m_surface_end, to = std::min<int64_t>(m_bottom, m_count);
+  if (to - from < noise_samples)
+    return 0;
+  std::array<uint16_t, noise_samples> values;
+  for (int k = 0; k < noise_samples; ++k)
+    values[size_t(k)] = m_samples[from + (to - from) * k / noise_samples];
+  std::nth_element(values.begin(), values.begin() + noise_samples / 2, values.end());
+  return std::min(noise_margin * int(values[noise_samples / 2]), highest_adaptive);
 }
 
 bool s_ground_search::stop_asked() const {

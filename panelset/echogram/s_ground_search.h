@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "panelset/echogram/ground_echoes.h"
 #include "panelset/echogram/i_ground.h"
 #include "panelset/echogram/s_ground_requests.h"
 
@@ -13,8 +14,9 @@ namespace s_core::s_sounder {
 // The most samples one line may have: 4010 m at one per centimetre.
 constexpr uint32_t ground_max_samples = 401000;
 
-// The bottom search itself, line by line and synchronous: finds the
-// strongest echo below the transmit ringing, confirms it over five lines,
+// The bottom search itself, line by line and synchronous: finds the echo
+// of the bottom below the transmit ringing (by its shape, never a multiple:
+// s_ground_echoes), confirms it over five lines,
 // then follows it in a window around the last bottom, smooths its depth and,
 // with automatic gain on, asks for the gain step that keeps the bottom echo
 // near 90. Runs on the thread that calls it; s_ground runs it on a worker.
@@ -45,6 +47,7 @@ private:
   void find_surface_end();
   e_found search();
   void adjust_gain(i_ground_listener* listener);
+  int noise_floor() const;
   bool stop_asked() const;
   uint16_t at(int64_t i) const { return i >= 0 && i < int64_t(m_count) ? m_samples[i] : 0; }
 
@@ -66,8 +69,9 @@ private:
   int m_high = 0, m_low = 0;
   int m_bottom = 0, m_previous_bottom = 0;
   int m_strength = 0, m_previous_strength = 0;
-  int m_echo_length = 0;
-  int64_t m_echo_sum = 0;
+  int m_echo_length = 0;  // the bottom echo's body, for the adaptive thresholds
+  int64_t m_echo_sum = 0; // and the tracking window
+  s_ground_echoes m_echoes;
   double m_depth = 0;
 };
 

@@ -43,12 +43,12 @@ void s_gui_digit_panel::configure(const s_scale_config& config, uint8_t range_in
   m_config.range_count = std::min<uint8_t>(config.range_count, s_scale_config::max_ranges);
   m_config.cursor_format[s_scale_config::format_length - 1] = 0;
   m_config.label_format[s_scale_config::format_length - 1] = 0;
-  m_shift = hold(shift, m_config.min_shift, m_config.max_shift);
   const int count = m_config.range_count;
   if (range_index < count)
     m_range_index = range_index;
   else
     m_range_index = uint8_t(std::max(0, std::min<int>(m_range_index, count - 1)));
+  m_shift = hold(shift, m_config.min_shift, top_shift());
   publish();
   layout();
 }
@@ -56,7 +56,7 @@ void s_gui_digit_panel::configure(const s_scale_config& config, uint8_t range_in
 bool s_gui_digit_panel::set_shift(double shift) {
   if (!(shift >= m_config.min_shift && shift <= m_config.max_shift))
     return false;
-  m_shift = shift;
+  m_shift = hold(shift, m_config.min_shift, top_shift());
   publish();
   layout();
   return true;
@@ -66,6 +66,7 @@ bool s_gui_digit_panel::set_range_index(uint8_t index) {
   if (index >= m_config.range_count)
     return false;
   m_range_index = index;
+  m_shift = hold(m_shift, m_config.min_shift, top_shift());
   publish();
   layout();
   return true;
@@ -76,6 +77,7 @@ bool s_gui_digit_panel::step_range(int step) {
   if (count == 0)
     return false;
   m_range_index = uint8_t(std::clamp(int(m_range_index) + step, 0, count - 1));
+  m_shift = hold(m_shift, m_config.min_shift, top_shift());
   publish();
   layout();
   notify();
@@ -83,11 +85,17 @@ bool s_gui_digit_panel::step_range(int step) {
 }
 
 bool s_gui_digit_panel::step_shift(double delta) {
-  m_shift = hold(m_shift + delta, m_config.min_shift, m_config.max_shift);
+  m_shift = hold(m_shift + delta, m_config.min_shift, top_shift());
   publish();
   layout();
   notify();
   return true;
+}
+
+double s_gui_digit_panel::top_shift() const {
+  if (!(m_config.max_end > 0) || !m_config.downward || !m_config.range_count)
+    return m_config.max_shift;
+  return std::min(m_config.max_shift, m_config.max_end - m_config.ranges[m_range_index]);
 }
 
 void s_gui_digit_panel::notify() {

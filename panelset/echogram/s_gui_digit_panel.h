@@ -37,6 +37,10 @@ public:
   // Copies the configuration (at most 16 ranges). The shift is held within
   // the new limits; the range index is taken when the new table has it,
   // otherwise the current one is kept as far as the table reaches.
+  //
+  // With a deepest end (max_end), every change keeps the window's end at or
+  // above it: a range is taken as asked and the shift lifted as far as it
+  // needs, a shift beyond it is held there.
   void configure(const s_scale_config& config, uint8_t range_index, double shift);
   // False, and nothing changed, outside the limits or the table.
   bool set_shift(double shift);
@@ -89,6 +93,9 @@ private:
   std::wstring m_cursor_string;
   std::wstring m_unit;
   double m_cursor_fraction = 0;
+  // The largest shift the window may have at the current range.
+  double top_shift() const;
+
   double m_shift = 0;
   uint8_t m_range_index = 0;
   bool m_show_cursor = false;

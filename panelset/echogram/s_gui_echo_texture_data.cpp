@@ -51,9 +51,8 @@ void s_gui_echo_texture_data::set_palette(s_colors::i_dyn_color_tbl* table, i_bi
   m_queue.set_index_table(m_palette.set(table, palette));
 }
 
-void s_gui_echo_texture_data::commit_line() {
-  if (accepts_lines())
-    m_queue.commit_line();
+bool s_gui_echo_texture_data::commit_line() {
+  return accepts_lines() && m_queue.commit_line();
 }
 
 void s_gui_echo_texture_data::clear() {

@@ -35,7 +35,7 @@ public:
   void clear_line() override;
   void set_gain(float gain) override;
   void set_palette(s_colors::i_dyn_color_tbl* table, s_graph::i_bitmap* palette) override;
-  void commit_line() override;
+  bool commit_line() override;
   void clear() override;
   void draw_part(s_graph::i_double_buffer* surface, const s_rect* dst, const s_rect* src) override;
   void set_ping_filter(int filter) override;

@@ -58,6 +58,7 @@ s_gui_freq_panel::~s_gui_freq_panel() {
   safe_release(m_second);
   safe_release(m_primary);
   m_history.release();
+  m_second_history.release();
 }
 
 void s_gui_freq_panel::new_alarm(std::initializer_list<std::pair<int, int>> entries) {
@@ -74,8 +75,10 @@ void s_gui_freq_panel::add_temperature_scale() {
 
 void s_gui_freq_panel::size_history() {
   const int columns = m_primary->texture_data()->texture_width();
+  const int second = m_second ? m_second->texture_data()->texture_width() : 0;
   std::lock_guard<std::mutex> lock(m_lock);
   m_history.resize(uint32_t(std::max(columns, 0)));
+  m_second_history.resize(uint32_t(std::max(second, 0)));
 }
 
 // i_gui_frequency_panel -------------------------------------------------------
@@ -340,9 +343,10 @@ void s_gui_freq_panel::on_mark(s_gui_snd_ch* view, unsigned index) {
   if (!marks_from(view) || !m_store)
     return;
   s_data::s_request_set_point_struct mark;
-  if (index > 0)
-    if (const auto point = history_point(index - 1))
-      mark.point = *point;
+  // The view's index is the texture column clicked; the mark is drawn where
+  // its line is in the view that shows marks.
+  if (const auto point = history_point(mark_view(), index))
+    mark.point = *point;
   mark.channel_id = m_id->get_device_id();
   mark.channel_index = uint32_t(m_id->get_channel());
   mark.word = mark_word();
@@ -353,9 +357,8 @@ void s_gui_freq_panel::on_mark(s_gui_snd_ch* view, unsigned index) {
 void s_gui_freq_panel::on_cursor(s_gui_snd_ch* view, const s_point* pt, double fraction, unsigned index) {
   if (!m_tooltip || !view || !pt)
     return;
-  std::optional<s_data::s_echo_point> point;
-  if (index > 0)
-    point = history_point(index - 1);
+  // The view's index is the texture column under the pointer.
+  const std::optional<s_data::s_echo_point> point = history_point(view, index);
   const std::wstring text =
       cursor_tooltip(m_tooltip_formats, view->grid()->depth_at(fraction), point ? &*point : nullptr);
   m_tooltip->set_text(text.c_str());
@@ -629,8 +632,13 @@ s_data::s_echo_point s_gui_freq_panel::current_point() const {
 }
 
 std::optional<s_data::s_echo_point> s_gui_freq_panel::history_point(uint32_t column) const {
+  return history_point(m_primary, column);
+}
+
+std::optional<s_data::s_echo_point> s_gui_freq_panel::history_point(const s_gui_snd_ch* view,
+                                                                    uint32_t column) const {
   std::lock_guard<std::mutex> lock(m_lock);
-  const s_data::s_echo_point* point = m_history.point(column);
+  const s_data::s_echo_point* point = history_locked(view).point(column);
   return point ? std::optional<s_data::s_echo_point>(*point) : std::nullopt;
 }
 

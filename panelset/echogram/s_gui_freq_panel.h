@@ -151,7 +151,9 @@ public:
   s_gui_snd_ch* active_view() { return m_active; }
   s_data::s_depth_struct depth_payload() const;
   s_data::s_echo_point current_point() const;
+  // The point of a texture column of the primary view, or of `view`.
   std::optional<s_data::s_echo_point> history_point(uint32_t column) const;
+  std::optional<s_data::s_echo_point> history_point(const s_gui_snd_ch* view, uint32_t column) const;
   uint32_t history_capacity() const;
   bool search_on() const;
 
@@ -209,7 +211,8 @@ protected:
   }
   // The graph's water temperature scale, on its left.
   void add_temperature_scale();
-  // One history point per texture column of the primary view. UI thread.
+  // One history point per texture column of the primary view (and of the
+  // upward one). UI thread.
   void size_history();
   // The banner with its entries {id, lockout ms}, in order.
   void new_alarm(std::initializer_list<std::pair<int, int>> entries);
@@ -247,6 +250,22 @@ protected:
   }
   // Fired for every echo line of the channel, drawn or not.
   void fire_history(uint64_t timestamp);
+  // The history of the columns of `view`: the upward view's own, the
+  // primary's for the others. With m_lock held.
+  s_echo_history& history_locked(const s_gui_snd_ch* view) {
+    return m_second && view == m_second ? m_second_history : m_history;
+  }
+  const s_echo_history& history_locked(const s_gui_snd_ch* view) const {
+    return m_second && view == m_second ? m_second_history : m_history;
+  }
+  // A line that `view`'s holder took: the current point with the line's
+  // ping number becomes the newest of that view's history. A line the holder
+  // refused keeps no point, so points and columns stay in step. With m_lock
+  // held.
+  void keep_point_locked(const s_gui_snd_ch* view, uint32_t ping) {
+    m_history.current().ping_number = ping;
+    history_locked(view).push(m_history.current());
+  }
   // False (logged the first time, then counted) for a line deeper than the
   // range table reaches: its restore buffer is never sized from it.
   bool accept_range(uint32_t range_m);
@@ -305,10 +324,11 @@ protected:
   s_tooltip_formats m_tooltip_formats;
   s_call_gate m_gate;
 
-  mutable std::mutex m_lock; // see the class comment; guards what follows
-  s_echo_history m_history;
-  s_data::s_depth_struct m_depth; // depth: the bottom (or the trawl's distance to it) in metres, 0 = none
-  double m_found_depth = 0;       // for the depth digits, taken by the UI thread
+  mutable std::mutex m_lock;       // see the class comment; guards what follows
+  s_echo_history m_history;        // the primary view's columns, and the current point
+  s_echo_history m_second_history; // the upward view's columns
+  s_data::s_depth_struct m_depth;  // depth: the bottom (or the trawl's distance to it) in metres, 0 = none
+  double m_found_depth = 0;        // for the depth digits, taken by the UI thread
   bool m_found_news = false;
   s_sounder::s_ground_settings m_settings;
   bool m_search_on = true;

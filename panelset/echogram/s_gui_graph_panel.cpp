@@ -65,7 +65,8 @@ void s_gui_graph_panel::add_segment(uint8_t key, int8_t level, double from, doub
 }
 
 void s_gui_graph_panel::commit_line() {
-  m_holder->commit_line();
+  if (!m_holder->commit_line())
+    return;
   m_grid->rotate_line_pattern();
   m_grid->shift_marks(-1);
 }

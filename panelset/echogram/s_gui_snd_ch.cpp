@@ -126,12 +126,14 @@ void s_gui_snd_ch::clear_line() {
   m_ascope->clear();
 }
 
-void s_gui_snd_ch::commit_line() {
-  m_holder->commit_line();
+bool s_gui_snd_ch::commit_line() {
+  if (!m_holder->commit_line())
+    return false;
   m_grid->rotate_line_pattern();
   m_grid->shift_marks(-1);
   if (m_timeline)
     m_timeline->on_line();
+  return true;
 }
 
 void s_gui_snd_ch::add_mark(unsigned index) {

@@ -83,7 +83,9 @@ public:
   // `rows` rows of the bottom line colour (graph_1) from the bottom's row.
   void mark_bottom(int rows, double bottom);
   void clear_line();
-  void commit_line();
+  // False when the holder refused the line: then neither the grid's dots and
+  // marks nor the timeline move, as the echogram does not.
+  bool commit_line();
   // A grid mark at the column of that history index, when it is shown.
   void add_mark(unsigned index);
 

@@ -111,7 +111,7 @@ void s_gui_sounder_freq_panel::take_line(i_packet* packet) {
     return;
   double bottom;
   int main_mode, ext_mode;
-  bool search;
+  bool search, ext_shown;
   {
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_scroll_speed == 0 || ++m_line_counter != m_scroll_speed)
@@ -121,21 +121,24 @@ void s_gui_sounder_freq_panel::take_line(i_packet* packet) {
     main_mode = m_main_mode;
     ext_mode = m_ext_mode;
     search = m_search_on;
+    ext_shown = m_ext_shown;
   }
   const s_echo_source source{&line.restore, line.samples.data, line.samples.count,
                              uint32_t(line.range) * 100};
-  if (search)
-    if (const uint16_t* whole = m_writer.restore_whole(source))
-      m_ground->put_data(whole, int(source.length));
-  m_writer.draw_main(*m_primary, main_mode, bottom, source);
-  m_writer.draw_extended(*m_ext, ext_mode, bottom, source);
+  // Restored once: the views' windows are cut from the search's line.
+  const uint16_t* whole = search ? m_writer.restore_whole(source) : nullptr;
+  if (whole)
+    m_ground->put_data(whole, int(source.length));
+  const bool taken = m_writer.draw_main(*m_primary, main_mode, bottom, source, whole);
+  if (ext_shown)
+    m_writer.draw_extended(*m_ext, ext_mode, bottom, source, whole);
 
   double segments[2][2] = {};
   bool drawn[2] = {};
   {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_history.current().ping_number = uint32_t(packet->get_tag());
-    m_history.push();
+    if (taken)
+      keep_point_locked(m_primary, uint32_t(packet->get_tag()));
     drawn[0] = m_temperature.step(&segments[0][0], &segments[0][1]);
   }
   draw_graph(segments, drawn);
@@ -202,6 +205,12 @@ void s_gui_sounder_freq_panel::apply_ext_display(int mode) {
     set_active_ctrl(m_primary);
     m_active = m_primary;
   }
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_ext_shown = mode == 1;
+  }
+  if (mode == 1 && !m_ext->is_visible())
+    m_ext->texture_data()->clear(); // drawn only while shown: no old picture comes back
   if (mode == 0) {
     m_ext->set_visible(false);
     m_graph->set_visible(false);

@@ -86,6 +86,7 @@ private:
   // m_lock.
   uint32_t m_line_counter = 0;
   int m_main_mode = 0;
+  bool m_ext_shown = false; // the extended view draws only while shown
   s_depth_alarm_check m_alarms;
 };
 

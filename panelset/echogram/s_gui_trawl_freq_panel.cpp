@@ -173,21 +173,23 @@ void s_gui_trawl_freq_panel::take_line(i_packet* packet) {
   }
   const s_echo_source source{&line.restore, line.samples.data, line.samples.count,
                              uint32_t(line.range) * 100};
-  if (search)
-    if (const uint16_t* whole = m_writer.restore_whole(source))
-      m_ground->put_data(whole, int(source.length));
+  // Restored once: the views' windows are cut from the search's line.
+  const uint16_t* whole = search ? m_writer.restore_whole(source) : nullptr;
+  if (whole)
+    m_ground->put_data(whole, int(source.length));
   // The distance to the bottom is measured downwards; an upward view in
   // white-line or bottom mode uses it as well.
-  m_writer.draw_main(down ? *m_primary : *m_second, mode, bottom, source);
+  s_gui_snd_ch* view = down ? m_primary : m_second;
+  const bool taken = m_writer.draw_main(*view, mode, bottom, source, whole);
   if (ext_shown)
-    m_writer.draw_extended(*m_ext, ext_mode, bottom, source);
+    m_writer.draw_extended(*m_ext, ext_mode, bottom, source, whole);
 
   double segments[2][2] = {};
   bool drawn[2] = {};
   {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_history.current().ping_number = uint32_t(packet->get_tag());
-    m_history.push();
+    if (taken)
+      keep_point_locked(view, uint32_t(packet->get_tag()));
     drawn[0] = m_temperature.step(&segments[0][0], &segments[0][1]);
     drawn[1] = m_trawl_depth.step(&segments[1][0], &segments[1][1]);
   }
@@ -214,6 +216,7 @@ void s_gui_trawl_freq_panel::apply_layout(int layout) {
   static constexpr int shown[7][2] = {{0, -1}, {1, -1}, {1, 0}, {0, 2}, {0, 3}, {1, 2}, {1, 3}};
   i_gui_ctrl* hidden[4] = {};
   if (layout >= 0 && layout < 7) {
+    const bool ext_was_shown = m_ext->is_visible();
     i_gui_ctrl* first = views[shown[layout][0]];
     i_gui_ctrl* second = shown[layout][1] >= 0 ? views[shown[layout][1]] : nullptr;
     for (int k = 0; k < 4; ++k) {
@@ -225,8 +228,11 @@ void s_gui_trawl_freq_panel::apply_layout(int layout) {
     move_docked_ctrl(dock_fill, first, dock_fill, 0, 0);
     if (second)
       move_docked_ctrl(dock_fill, second, dock_fill, 0, 1);
+    const bool ext_shown = m_ext == first || m_ext == second;
+    if (ext_shown && !ext_was_shown)
+      m_ext->texture_data()->clear(); // drawn only while shown: no old picture comes back
     std::lock_guard<std::mutex> lock(m_lock);
-    m_ext_shown = m_ext == first || m_ext == second;
+    m_ext_shown = ext_shown;
   }
   set_item_splitter(false, dock_fill, 0, 0);
   set_item_splitter(true, dock_fill, 0, 1);

@@ -25,6 +25,10 @@ struct s_scale_config {
   double min_shift = 0;
   double max_shift = 0;
   double shift_step = 1;
+  // The deepest value a downward window may reach (its shift + range), 0 for
+  // no limit: an echo view cannot ask the transceiver for a line it could not
+  // show.
+  double max_end = 0;
   i_digit_listener* listener = nullptr; // not owned
   uint8_t range_count = 0;              // entries of ranges in use
   uint8_t key = 0;                      // 1: the view's depth scale

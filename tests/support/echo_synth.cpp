@@ -41,14 +41,19 @@ void s_echo_synth::line(const s_synth_line& scene, uint32_t ping, std::vector<ui
 
   if (scene.bottom_m > 0) {
     const double hardness = std::clamp(scene.hardness, 0.0, 1.0);
+    const auto echo = [&](size_t start, double peak, double fade_cm) {
+      for (size_t i = start; i < n; ++i) {
+        const double v = peak * std::exp(-3.0 * double(i - start) / fade_cm);
+        if (v < 0.5)
+          break;
+        level[i] += v;
+      }
+    };
     const double peak = max_amplitude * hardness;
     const double fade_cm = 30 + 120 * (1 - hardness);
-    for (size_t i = cm(scene.bottom_m); i < n; ++i) {
-      const double v = peak * std::exp(-3.0 * double(i - cm(scene.bottom_m)) / fade_cm);
-      if (v < 0.5)
-        break;
-      level[i] += v;
-    }
+    echo(cm(scene.bottom_m), peak, fade_cm);
+    for (size_t k = 0; k < scene.multiples.size(); ++k)
+      echo(cm(scene.bottom_m * double(k + 2)), peak * scene.multiples[k], fade_cm * double(k + 2));
   }
 
   for (const auto& school : scene.schools) {

@@ -40,6 +40,10 @@ struct s_synth_line {
   // 30 cm for the hardest bottom (1) and up to 150 cm for the softest (0).
   double bottom_m = 0;
   double hardness = 0.7;
+  // Later echoes of the bottom, the sound having gone down and up once or
+  // twice more: the n-th (n = 2, 3, ...) starts at n x bottom_m, its peak
+  // multiples[n - 2] x the bottom's, fading n times as slowly. Empty: none.
+  std::vector<double> multiples;
   uint16_t noise = 0; // background noise, uniform 0..noise, everywhere
   std::vector<s_synth_school> schools;
 };

@@ -186,6 +186,42 @@ TEST(depth_grid, range_and_shift_are_held_within_the_configuration) {
   EXPECT_EQ(f.grid.range(), 1000);
 }
 
+// With a deepest end, no way of moving the window takes its end below it:
+// a range is taken as asked and the window lifted, a shift is held.
+TEST(depth_grid, a_window_never_ends_below_the_deepest_end) {
+  const struct {
+    const char* what;
+    uint8_t index; // at first, with shift 0
+    double shift;
+    void (*move)(s_gui_grid_panel&);
+    double start, end;
+  } cases[] = {
+      {"the operator's shift stops at 1000 m", 15, 0, [](auto& g) { g.step_shift(10); }, 0, 1000},
+      {"and at 800 m a 200 m window", 10, 0, [](auto& g) { g.step_shift(5000); }, 800, 1000},
+      {"a wider range lifts the window", 10, 800, [](auto& g) { g.step_range(1); }, 700, 1000},
+      {"the deepest range from 800 m", 10, 800, [](auto& g) { g.step_range(100); }, 0, 1000},
+      {"a setting's range index lifts it", 12, 700, [](auto& g) { g.set_range_index(15); }, 0, 1000},
+      {"a setting's shift is held", 15, 0, [](auto& g) { EXPECT_TRUE(g.set_shift(10)); }, 0, 1000},
+      {"a setting within stays", 11, 0, [](auto& g) { g.set_shift(700); }, 700, 1000},
+      {"a configuration's shift is held", 15, 0,
+       [](auto& g) {
+         const s_scale_config again = g.scale(1)->config();
+         g.configure_scale(&again, 15, 10);
+       },
+       0, 1000},
+  };
+  for (const auto& c : cases) {
+    s_scale_config config = depth_config();
+    config.max_end = 1000;
+    s_gui_grid_panel grid;
+    grid.add_scale(&config, c.index, false, c.shift);
+    c.move(grid);
+    EXPECT_EQ(grid.view_start(), c.start) << c.what;
+    EXPECT_EQ(grid.view_end(), c.end) << c.what;
+    EXPECT_EQ(grid.window().end(), c.end) << c.what << ": the writer's copy";
+  }
+}
+
 // The right-side scale's label column is its outer 47 pixels (x >= 353 of
 // the grid here); its upper half shifts a downward scale, its lower half
 // steps the range. Elsewhere the wheel moves the cursor line.

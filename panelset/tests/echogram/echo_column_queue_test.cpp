@@ -49,13 +49,18 @@ void put_byte(s_echo_column_queue& queue, int offset, uint8_t byte, int count = 
 
 TEST(echo_column_queue, amplitudes_become_palette_indices_and_writes_are_cut_to_the_line) {
   const s_echo_index_table index = view_index();
-  // trunc(1-dB level x 128 / 60.206) as a byte; beyond the table 0.
+  // trunc(1-dB level x 128 / 60.206) as a byte; beyond the table the
+  // strongest, as the bottom search counts such amplitudes (never "no echo").
   const struct {
     uint16_t amplitude;
     uint8_t index;
-  } indices[] = {{0, 0}, {1, 2}, {10, 29}, {100, 82}, {1000, 125}, {1023, 125}, {1024, 0}, {65535, 0}};
-  for (const auto& c : indices)
+  } indices[] = {{0, 0}, {1, 2}, {10, 29}, {100, 82}, {1000, 125}, {1023, 125}, {1024, 125}, {65535, 125}};
+  for (const auto& c : indices) {
     EXPECT_EQ(index.index(c.amplitude), c.index) << "amplitude " << c.amplitude;
+    EXPECT_EQ(index.level(c.amplitude), index.level(std::min<uint16_t>(c.amplitude, 1023)))
+        << "the a-scope's level of amplitude " << c.amplitude;
+  }
+  EXPECT_EQ(s_echo_index_table().index(65535), 0) << "an empty table";
 
   std::vector<uint16_t> loud(1200, 1000); // longer than the line
   const struct {

@@ -3,13 +3,18 @@
 // the holder, over a recording holder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "devices/pingnode/echo_restore_table.h"
 #include "panelset/echogram/freq_panel_scales.h"
+#include "panelset/echogram/restore_echo_line.h"
 #include "panelset/echogram/s_echo_line_writer.h"
 #include "panelset/tests/echogram/fake_textures.h"
 #include "panelset/tests/echogram/recording_holder.h"
+#include "tests/support/echo_synth.h"
 #include "tests/support/heap_count.h"
 
 using namespace s_core;
@@ -158,6 +163,50 @@ TEST(echo_line_writer, a_short_line_leaves_zeros_not_the_line_before) {
   f.writer.draw_main(f.view, 0, 0, cut);
   EXPECT_EQ(f.holder->committed.back()[499], 20);
   EXPECT_EQ(f.holder->committed.back()[500], 0);
+}
+
+// A window holds what the whole line holds at its positions, whether it is
+// cut from the line restored for the bottom search or restored by itself,
+// also where it starts inside a sample's span and across the table's rows
+// (2 cm steps to 99.5 m, 3 cm below).
+TEST(echo_line_writer, a_window_holds_what_the_whole_line_holds_there) {
+  s_test::s_synth_line scene;
+  scene.range_m = 150;
+  scene.bottom_m = 99.1;
+  scene.noise = 300; // every position different
+  const std::vector<uint16_t> cm = s_test::s_echo_synth(2).line(scene, 0);
+  s_sounder::s_table_restore_echodata table;
+  table.assign(s_devices::s_ktrb_network::echo_restore_rows, s_devices::s_ktrb_network::echo_restore_table);
+  s_data::s_sounder_struct payload;
+  s_test::fill_echo_payload(cm, table, payload);
+  const s_echo_source line{&payload.restore, payload.samples.data, payload.samples.count, 15000};
+  std::vector<uint16_t> whole(15000 + 32);
+  restore_echo_line(payload.restore, 0, 15000, whole.data(), whole.size(), 15000, payload.samples.data,
+                    payload.samples.count);
+
+  s_view_fixture f(extended_scale_config(nullptr, 1));
+  f.window(1, 0); // 10 m ending at the bottom
+  s_echo_line_writer cutting;
+  const uint16_t* restored = cutting.restore_whole(line);
+  ASSERT_NE(restored, nullptr);
+  ASSERT_TRUE(std::equal(whole.begin(), whole.begin() + 15000, restored));
+  // The bottoms put the window's first position in every place of a span.
+  for (const double bottom : {37.0, 37.01, 50.23, 99.5, 100.03, 104.57, 105.01, 150.0, 155.0, 5.0}) {
+    const int64_t from = std::llround(bottom * 100) - 1000;
+    std::vector<uint16_t> expected(1000, 0);
+    for (int64_t p = std::max<int64_t>(from, 0); p < std::min<int64_t>(from + 1000, 15000); ++p)
+      expected[size_t(p - from)] = whole[size_t(p)];
+    f.holder->start_line();
+    f.view.put_line(1000, expected.data());
+    f.view.commit_line();
+    const std::vector<int> reference = f.holder->committed.back();
+    f.holder->start_line();
+    f.writer.draw_extended(f.view, 1, bottom, line);
+    EXPECT_EQ(f.holder->committed.back(), reference) << "restored by itself, bottom " << bottom;
+    f.holder->start_line();
+    cutting.draw_extended(f.view, 1, bottom, line, restored);
+    EXPECT_EQ(f.holder->committed.back(), reference) << "cut from the whole line, bottom " << bottom;
+  }
 }
 
 TEST(echo_line_writer, restoring_a_whole_line_allocates_nothing) {

@@ -35,6 +35,22 @@ TEST(echo_synth, a_line_holds_what_its_scene_says) {
   EXPECT_EQ(line[1200], 0);
 }
 
+TEST(echo_synth, later_bottom_echoes_lie_at_two_and_three_times_its_depth) {
+  s_synth_line scene;
+  scene.range_m = 100;
+  scene.surface_m = 0;
+  scene.bottom_m = 30;
+  scene.hardness = 0.5;
+  scene.multiples = {0.6, 0.3};
+  const auto line = s_echo_synth(1).line(scene, 0);
+  EXPECT_EQ(line[5999], 0);
+  EXPECT_EQ(line[6000], 306) << "0.6 x 511";
+  EXPECT_EQ(line[8999], 0);
+  EXPECT_EQ(line[9000], 153) << "0.3 x 511";
+  // The second fades twice as slowly as the first.
+  EXPECT_NEAR(line[6000 + 2 * 30] / 306.0, line[3000 + 30] / 511.0, 0.01);
+}
+
 TEST(echo_synth, the_same_seed_and_ping_give_the_same_line) {
   s_synth_line scene;
   scene.bottom_m = 60;

@@ -22,6 +22,7 @@ public:
   std::vector<int> line = std::vector<int>(rows, untouched);
   std::vector<std::vector<int>> committed;
   int columns = 1024;
+  bool refuse = false; // commit_line refuses the line, as a full holder does
   int filter = 0;
   float gain = 1;
   s_graph::s_rect part_dst, part_src; // of the last draw_part
@@ -55,9 +56,12 @@ public:
   }
   void set_gain(float g) override { gain = g; }
   void set_palette(s_colors::i_dyn_color_tbl*, s_graph::i_bitmap*) override {}
-  void commit_line() override {
+  bool commit_line() override {
     ops.push_back("commit_line()");
+    if (refuse)
+      return false;
     committed.push_back(line);
+    return true;
   }
   void clear() override {}
   void draw_part(s_graph::i_double_buffer*, const s_graph::s_rect* dst, const s_graph::s_rect* src) override {

@@ -106,17 +106,21 @@ TEST(sounder_freq_panel, construction_refuses_what_it_cannot_use) {
   }
 }
 
-// A line of the panel's own channel and transceiver reaches both views (the
-// extended one also while hidden) and the history; one of another channel,
-// another transceiver or another kind of echo reaches nothing.
+// A line of the panel's own channel and transceiver reaches the main view,
+// the extended one while it is shown, and the history; one of another
+// channel, another transceiver or another kind of echo reaches nothing.
 TEST(sounder_freq_panel, only_its_own_lines_are_drawn) {
   sounder_fixture f;
   f.line(7, sounder_line());
   EXPECT_EQ(f.pool.committed(main_holder), 1u);
-  EXPECT_EQ(f.pool.committed(ext_holder), 1u) << "the hidden extended view draws as well";
+  EXPECT_EQ(f.pool.committed(ext_holder), 0u) << "the hidden extended view draws nothing";
+  f.bundles.snd.s_activate_ext_view_dlgt.invoke(&f.id, 1);
+  f.line(8, sounder_line());
+  EXPECT_EQ(f.pool.committed(ext_holder), 1u) << "the extended view shown";
   EXPECT_EQ(f.pool.committed(graph_holder), 0u) << "no temperature yet";
-  EXPECT_EQ(f.panel->history_point(1023)->ping_number, 7u);
-  EXPECT_EQ(f.events("set_history_packets").size(), 1u);
+  EXPECT_EQ(f.panel->history_point(1023)->ping_number, 8u);
+  EXPECT_EQ(f.panel->history_point(1022)->ping_number, 7u);
+  EXPECT_EQ(f.events("set_history_packets").size(), 2u);
 
   s_test::s_packet_watch others;
   const uint32_t other_types[] = {sc1(1).code, s_proto::packet_type::tc1(0).code};
@@ -130,9 +134,9 @@ TEST(sounder_freq_panel, only_its_own_lines_are_drawn) {
   for (uint32_t type : other_types)
     f.store->remove_listener(type, &others);
 
-  EXPECT_EQ(f.pool.committed(main_holder), 1u);
+  EXPECT_EQ(f.pool.committed(main_holder), 2u);
   EXPECT_EQ(f.pool.committed(ext_holder), 1u);
-  EXPECT_EQ(f.panel->history_point(1023)->ping_number, 7u);
+  EXPECT_EQ(f.panel->history_point(1023)->ping_number, 8u);
   EXPECT_TRUE(f.events("set_history_packets").empty()) << "other transceivers are not counted";
 }
 
@@ -290,8 +294,8 @@ TEST(sounder_freq_panel, a_mark_goes_through_the_store_and_is_drawn_where_its_li
   f.deliver(s_proto::packet_type::pos1, position);
   f.lines_of(3, sounder_line(), 101);
 
-  f.panel->on_mark(f.panel->extended_view(), 1024);
-  f.panel->on_mark(f.panel->main_view(), 1024); // the newest column
+  f.panel->on_mark(f.panel->extended_view(), 1023);
+  f.panel->on_mark(f.panel->main_view(), 1023); // the newest column
   f.panel->on_mark(f.panel->main_view(), 5000); // no such column
   const auto requests = marks.wait_for(2);
   ASSERT_EQ(requests.size(), 2u) << "the extended view makes no mark";
@@ -320,7 +324,29 @@ TEST(sounder_freq_panel, a_mark_goes_through_the_store_and_is_drawn_where_its_li
 
   // Without a store a click sends nothing.
   f.panel->unsubscribe_packets(nullptr);
-  f.panel->on_mark(f.panel->main_view(), 1024);
+  f.panel->on_mark(f.panel->main_view(), 1023);
+}
+
+// No view's window ends below the 1000 m a view can show, however it is set:
+// the range asked for the transceiver stays within what its lines may have.
+TEST(sounder_freq_panel, no_range_announced_deeper_than_a_view_shows) {
+  sounder_fixture f;
+  auto& snd = f.bundles.snd;
+  snd.s_set_shift_range_snd_dlgt.invoke(&f.id, 10, 15); // a profile's 1000 m from 10 m
+  EXPECT_EQ(f.events("set_ranges_sounder"), strings{"set_ranges_sounder(TRX1/0, 1000)"});
+  snd.s_set_shift_range_snd_dlgt.invoke(&f.id, 0, 11);      // 300 m
+  snd.s_set_shift_range_snd_ext_dlgt.invoke(&f.id, 990, 7); // a pelagic 80 m from 990 m
+  EXPECT_EQ(f.panel->extended_view()->grid()->view_start(), 920);
+  EXPECT_EQ(f.events("set_ranges_sounder").back(), "set_ranges_sounder(TRX1/0, 1000)");
+
+  f.panel->activate_view();
+  f.panel->step_shift(800);
+  EXPECT_EQ(f.panel->get_shift(), 700);
+  f.panel->step_range(10);
+  EXPECT_EQ(f.panel->get_shift(), 0) << "the deepest range shows from the surface";
+  EXPECT_EQ(f.panel->get_range(), 1000);
+  for (const std::string& e : f.events("set_ranges_sounder"))
+    EXPECT_EQ(e, "set_ranges_sounder(TRX1/0, 1000)");
 }
 
 TEST(sounder_freq_panel, the_pointer_shows_depth_bottom_and_position_of_its_line) {
@@ -335,7 +361,7 @@ TEST(sounder_freq_panel, the_pointer_shows_depth_bottom_and_position_of_its_line
   f.line(1, sounder_line());
 
   const s_point at{100, 120};
-  f.panel->on_cursor(f.panel->main_view(), &at, 0.25, 1024);
+  f.panel->on_cursor(f.panel->main_view(), &at, 0.25, 1023); // the newest column
   EXPECT_EQ(s_platform::to_utf8(tooltip.text), "1.25 m\nDepth: 41.50 m\nPos.: 60°30.000N 5°15.000W\n");
   EXPECT_EQ(tooltip.shown_by, 2000u);
   EXPECT_EQ(tooltip.at.x, 100);

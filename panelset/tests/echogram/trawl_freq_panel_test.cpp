@@ -114,7 +114,11 @@ TEST(trawl_freq_panel, lines_go_to_the_view_of_their_transducer) {
   EXPECT_EQ(f.pool.committed(trawl_down_holder) + f.pool.committed(trawl_up_holder) +
                 f.pool.committed(trawl_ext_holder),
             6u);
-  EXPECT_EQ(f.panel->history_point(1023)->ping_number, 4u);
+  // Each direction's view keeps the points of its own lines.
+  EXPECT_EQ(f.panel->history_point(1023)->ping_number, 3u);
+  EXPECT_EQ(f.panel->history_point(1022)->ping_number, 1u);
+  EXPECT_EQ(f.panel->history_point(f.panel->up_view(), 1023)->ping_number, 4u);
+  EXPECT_EQ(f.panel->history_point(f.panel->up_view(), 1022)->ping_number, 2u);
   EXPECT_EQ(f.events("set_history_packets").size(), 5u);
 }
 
@@ -127,8 +131,9 @@ TEST(trawl_freq_panel, scroll_speed_counts_each_direction) {
     f.line(tag, tag % 2); // down, up, down, up
   EXPECT_EQ(f.pool.committed(trawl_down_holder), 1u);
   EXPECT_EQ(f.pool.committed(trawl_up_holder), 1u);
-  EXPECT_EQ(f.panel->history_point(1023)->ping_number, 4u);
-  EXPECT_EQ(f.panel->history_point(1022)->ping_number, 3u);
+  EXPECT_EQ(f.panel->history_point(1023)->ping_number, 3u);
+  EXPECT_EQ(f.panel->history_point(1022)->ping_number, 0u);
+  EXPECT_EQ(f.panel->history_point(f.panel->up_view(), 1023)->ping_number, 4u);
 }
 
 // The distance from the trawl down to the bottom against the upper limit
@@ -344,6 +349,30 @@ TEST(trawl_freq_panel, ranges_follow_the_trawl_mode) {
   EXPECT_EQ(f.search.params, before) << "looking up, the bottom search is not told";
 }
 
+// No window asks for a line deeper than the 1000 m a view can show, however
+// it is set: a profile's shift and range, or the operator stepping them.
+TEST(trawl_freq_panel, no_range_announced_deeper_than_a_view_shows) {
+  trawl_fixture f;
+  auto& snd = f.bundles.snd;
+  snd.s_set_trawl_mode_dlgt.invoke(&f.id, s_sounder::e_trawl_mode::upper);
+  f.bundles.events.take();
+  snd.s_set_shift_range_trawl_dlgt.invoke(&f.id, true, 10, 15); // 1000 m from 10 m
+  EXPECT_EQ(f.events("set_ranges_trawl"), strings{"set_ranges_trawl(TRX1/0, 1, 1000)"});
+  EXPECT_EQ(f.panel->up_view()->grid()->view_start(), 0);
+
+  f.panel->activate_view();
+  ASSERT_EQ(f.panel->active_view(), f.panel->up_view());
+  f.panel->step_shift(10);
+  EXPECT_EQ(f.events("set_"),
+            (strings{"set_shift_range_trawl(TRX1/0, 1, 0, 15)", "set_ranges_trawl(TRX1/0, 1, 1000)",
+                     "set_shift_range_trawl_ext(TRX1/0, 1, 0, 0)", "set_ranges_trawl(TRX1/0, 1, 1000)"}));
+  f.panel->step_range(-1); // 800 m
+  f.panel->step_shift(500);
+  EXPECT_EQ(f.panel->get_shift(), 200);
+  EXPECT_EQ(s_test::matching(f.bundles.events.take(), "set_ranges_trawl").back(),
+            "set_ranges_trawl(TRX1/0, 1, 1000)");
+}
+
 // The operator's colour settings go to the direction shown, to both while
 // both are shown, and to the extended view.
 TEST(trawl_freq_panel, colour_settings_follow_the_direction_shown) {
@@ -380,8 +409,8 @@ TEST(trawl_freq_panel, marks_and_view_modes_of_both_directions) {
   s_test::s_payload_watch<s_data::s_request_set_point_struct> marks;
   f.store->add_listener(s_core::fourcc("RSP1"), &marks, 0xFFFFFFFFu);
   f.line(41, 1);
-  f.panel->on_mark(f.panel->up_view(), 1024);
-  f.panel->on_mark(f.panel->extended_view(), 1024);
+  f.panel->on_mark(f.panel->up_view(), 1023);
+  f.panel->on_mark(f.panel->extended_view(), 1023);
   const auto sent = marks.wait_for(1);
   f.store->remove_listener(s_core::fourcc("RSP1"), &marks);
   ASSERT_EQ(sent.size(), 1u);

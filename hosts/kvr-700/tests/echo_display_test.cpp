@@ -1,0 +1,187 @@
+// The display program with the real application library and a transceiver
+// on loopback (a fake, in the test's own network namespace) that sends echo
+// lines: what the skipper reads off the echogram and does with its scales.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "devices/pingnode/echo_restore_table.h"
+#include "devices/pingnode/settings_body.h"
+#include "hosts/kvr-700/tests/program_run.h"
+#include "platform/utf16.h"
+#include "tests/support/echo_synth.h"
+#include "tests/support/fake_transceiver.h"
+#include "tests/support/host_install.h"
+#include "tests/support/poll_until.h"
+#include "tests/support/x_display.h"
+#include "tools/picture/png_writer.h"
+
+// Last: X's macros clash with the test framework's names.
+#include <X11/keysym.h>
+
+using namespace s_core;
+using namespace s_core::s_test;
+
+namespace {
+
+constexpr uint16_t transceiver_port = 40500, pc_port = 40501;
+
+// A line as the transceiver thins it out: a school at 24 m over a bottom at
+// 37 m, down to 1200 m so it covers any range asked for.
+std::vector<uint16_t> transceiver_samples() {
+  s_synth_line scene;
+  scene.range_m = 1200;
+  scene.bottom_m = 37;
+  scene.hardness = 0.5;
+  scene.noise = 10;
+  scene.schools = {{24, 3, 800}};
+  const std::vector<uint16_t> line = s_echo_synth(3).line(scene, 0);
+  s_sounder::s_table_restore_echodata table;
+  table.assign(s_devices::s_ktrb_network::echo_restore_rows, s_devices::s_ktrb_network::echo_restore_table);
+  tpl_buff_dynamic_resize<uint16_t> samples;
+  compress_line(line.data(), line.size(), table, samples);
+  return {samples.data, samples.data + samples.count};
+}
+
+class echo_display : public testing::Test {
+protected:
+  void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
+#endif
+    ASSERT_TRUE(m_x.is_open()) << "no X display";
+    s_fake_config fake;
+    fake.listen_port = transceiver_port;
+    fake.pc_port = pc_port;
+    m_fake = std::make_unique<s_fake_transceiver>(fake);
+    ASSERT_TRUE(m_fake->start());
+    s_fake_echo_line line;
+    line.channel0 = line.channel1 = transceiver_samples();
+    m_fake->set_echo_line(line);
+    m_fake->set_auto_ping(true);
+
+    m_folder.use_real_application();
+    m_folder.install(KVR_KVR700, "kvr-700");
+    for (const char* file : {"links/ipwire.lci", "devices/pingnode.dev"})
+      m_folder.link_built(file);
+    m_folder.write_configuration(R"(  <links>
+    <links_group module="links/ipwire.lci">
+      <link id="KTRB_LAN" port="0" param="enable_listen:1;enable_send:1;dst:127.0.0.1;proto:udp;port_listen:40501;port_send:40500;"/>
+    </links_group>
+  </links>
+  <devices>
+    <device_group module="devices/pingnode.dev">
+      <device id="KTRB1">
+        <link id="KTRB_LAN"/>
+        <config sn="4711" type="196"/>
+        <hf_freq freq="200000"/>
+        <lf_freq freq="50000" trawl_type="0"/>
+      </device>
+    </device_group>
+  </devices>
+)");
+    ::setenv("XDG_RUNTIME_DIR", m_folder.runtime().c_str(), 1);
+  }
+
+  std::string log() const {
+    return m_folder.log_text("sounder.log");
+  }
+
+  // The part of the window that lies on the screen.
+  s_screen_rect on_screen(Window window) const {
+    s_screen_rect r = m_x.geometry(window);
+    const Screen* screen = DefaultScreenOfDisplay(m_x.display());
+    r.width = std::max(0, std::min(r.x + r.width, WidthOfScreen(screen)) - std::max(r.x, 0));
+    r.height = std::max(0, std::min(r.y + r.height, HeightOfScreen(screen)) - std::max(r.y, 0));
+    r.x = std::max(r.x, 0);
+    r.y = std::max(r.y, 0);
+    return r;
+  }
+
+  // The program up, its main screen drawn.
+  Window start(s_program_run& run) {
+    Window window = 0;
+    EXPECT_TRUE(poll_until([&] { return (window = m_x.find_window("kvr-700")) != 0; }, start_ms)) << log();
+    EXPECT_TRUE(poll_until([&] { return log().find("Init Gui ... OK") != std::string::npos; }, start_ms))
+        << log();
+    (void)run;
+    return window;
+  }
+
+  // The pointer at (x, y) of the window, then the wheel turned `steps` times
+  // away from the operator (4) or towards them (5).
+  void wheel(const s_screen_rect& window, int x, int y, unsigned button, int steps) {
+    m_x.move_pointer(window.x + x, window.y + y);
+    for (int k = 0; k < steps; ++k) {
+      m_x.click(button);
+      poll_until([] { return false; }, 30);
+    }
+  }
+
+  // The deepest range the transceiver was asked for, in metres.
+  unsigned asked_range() const {
+    const auto body = m_fake->heard().settings;
+    const auto word = [&](size_t at) { return unsigned(body[at]) | unsigned(body[at + 1]) << 8; };
+    return std::max(word(s_devices::s_ktrb_network::body::ch0_range),
+                    word(s_devices::s_ktrb_network::body::ch1_range));
+  }
+
+  // The README's pictures and a failing test's: the window as it is.
+  void picture(Window window, const std::string& file) {
+    const s_screen_rect area = on_screen(window);
+    const std::vector<uint8_t> frame = m_x.pixels(area);
+    std::wstring error;
+    EXPECT_TRUE(
+        s_picture::write_png(s_platform::from_utf8(file), area.width, area.height, frame.data(), error))
+        << s_platform::to_utf8(error);
+  }
+
+  s_host_install m_folder;
+  s_x_display m_x;
+  std::unique_ptr<s_fake_transceiver> m_fake;
+};
+
+// The main screen's layout (1280 x 1024): the buttons in a grid at the
+// right strip's foot, the ping button in the second row's last place; the
+// 200 kHz channel's view at the left, its depth scale's label column just
+// inside the view's right edge, the upper half shifting the window, the
+// lower half stepping its range.
+constexpr int ping_from_right = 31, ping_from_bottom = 106;
+constexpr int scale_x = 458, shift_y = 250, range_y = 750;
+
+// The operator pings, takes the deepest range of the 200 kHz view and then
+// turns its window deeper still: the transceiver is never asked for a line
+// deeper than the 1000 m a view shows, so the lines keep coming and none is
+// refused.
+TEST_F(echo_display, the_deepest_window_asks_for_no_deeper_line_than_a_view_shows) {
+  s_program_run run(m_folder, "");
+  const Window window = start(run);
+  ASSERT_NE(window, 0u);
+  const s_screen_rect area = on_screen(window);
+  ASSERT_GE(area.width, 1000);
+  m_x.move_pointer(area.x + area.width - ping_from_right, area.y + area.height - ping_from_bottom);
+  m_x.click(1);
+  ASSERT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return h.active && h.echo_frames > 5; },
+                                 std::chrono::milliseconds(action_ms)))
+      << "the ping button did not start the transceiver\n"
+      << log();
+
+  wheel(area, scale_x, range_y, 4, 20);
+  ASSERT_TRUE(poll_until([&] { return asked_range() == 1000; }, action_ms)) << asked_range() << "\n" << log();
+  wheel(area, scale_x, shift_y, 4, 20);
+  // What the wheel asked has reached the transceiver, and lines of it came.
+  const unsigned frames = m_fake->heard().echo_frames;
+  const bool pinging = m_fake->wait_until([&](const s_fake_heard& h) { return h.echo_frames > frames + 4; },
+                                          std::chrono::milliseconds(2 * action_ms));
+  if (const char* file = std::getenv("KVR_ECHO_DISPLAY_PICTURE"))
+    picture(window, file);
+  ASSERT_TRUE(pinging) << m_fake->heard().echo_frames - frames << " lines";
+  EXPECT_EQ(asked_range(), 1000u);
+  EXPECT_THAT(log(), testing::Not(testing::HasSubstr("refused"))) << log();
+}
+
+} // namespace
