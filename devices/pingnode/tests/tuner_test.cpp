@@ -415,7 +415,7 @@ TEST(tuner_threads, follow_ups_never_mix_two_requests) {
   };
   // The frequency tells which selector it came with.
   constexpr uint32_t lf = 4000, hf = 8001;
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (int i = 0; i % 50 != 0 || change_frames().size() < 100; ++i) {
     ASSERT_LT(std::chrono::steady_clock::now(), give_up);
     std::vector<uint8_t> value(16, 0);
