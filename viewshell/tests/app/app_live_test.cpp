@@ -205,15 +205,16 @@ TEST_F(live_app, reports_messages_and_losses_while_the_player_goes_on_and_off) {
   auto* player = new s_test_device(devices, "PLAY");
   player->accepts_file = true;
   start_live({{L"KTRBn", L"KTRB1", sounder}, {L"PLAYER", L"PLAY", player}});
+  s_log_capture log;
   std::atomic<bool> stop{false};
   std::atomic<int> reports{0};
   std::thread dispatcher_feed([&] {
     s_data::s_message_struct message;
     message.flags = s_data::s_message_struct::condition_report;
     for (int i = 0; !stop.load(); ++i) {
-      // Now and then a report (it restarts the liveness cycle), between
-      // them silence long enough for the sounder to be lost.
-      if (i % 40 == 0) {
+      // Reports for a while (each restarts the liveness cycle), then a
+      // silence long enough for the sounder to be lost.
+      if (i % 60 < 30) {
         store().put_data(s_proto::packet_type::cfs1, sounder->config, 0);
         ++reports;
       }
@@ -254,6 +255,7 @@ TEST_F(live_app, reports_messages_and_losses_while_the_player_goes_on_and_off) {
   dispatcher_feed.join();
   housekeeping.join();
   app->on_timer(true);
+  EXPECT_GT(log.count("Transceiver 'KTRB1' (sn 1005) is lost"), 0u) << "losses came in between";
   // Live again: the installed transceiver's two panels.
   EXPECT_NE(freq_panel(L"KTRB1", 0), nullptr);
   EXPECT_NE(freq_panel(L"KTRB1", 1), nullptr);
