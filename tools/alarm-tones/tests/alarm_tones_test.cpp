@@ -118,9 +118,10 @@ TEST(alarm_tones, the_program_fills_the_folder_it_is_given) {
   for (const s_case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(run("'" + c.folder.string() + "'"), c.code);
-    if (c.code == 0)
+    if (c.code == 0) {
       for (const s_tools::s_alarm_tone& tone : s_tools::alarm_tones())
         EXPECT_EQ(bytes_of(c.folder / tone.file), s_tools::tone_wav(tone));
+    }
   }
   EXPECT_EQ(run(""), 2) << "no folder given";
   fs::remove_all(root);
