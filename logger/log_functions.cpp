@@ -93,6 +93,12 @@ void log_done() {
   closing->release();
 }
 
+std::wstring log_path() {
+  s_log_slot& s = slot();
+  std::lock_guard<std::mutex> hold(s.lock);
+  return s.log ? s.log->path() : std::wstring();
+}
+
 void log_s(const wchar_t* text, const wchar_t* file, unsigned line, e_log_levels level) {
   if (const s_pin log{})
     log->write(text, file, line, level);

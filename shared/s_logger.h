@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace s_core::s_logger {
 
@@ -18,6 +19,10 @@ constexpr uint16_t log_all_levels = 63;
 void log_init(const wchar_t* path, uint16_t mask);
 void log_done();
 
+// The open log's file, for telling a person where to look; empty when no
+// log is open.
+std::wstring log_path();
+
 // One fixed line.
 void log_s(const wchar_t* text, const wchar_t* file, unsigned line, e_log_levels level);
 
@@ -25,4 +30,4 @@ void log_s(const wchar_t* text, const wchar_t* file, unsigned line, e_log_levels
 // original meaning: %s is wide text, %S narrow text.
 void log_f(const wchar_t* format, const wchar_t* file, unsigned line, e_log_levels level, ...);
 
-}  // namespace s_core::s_logger
+} // namespace s_core::s_logger

@@ -130,10 +130,13 @@ TEST_F(log_file, second_init_with_another_path_switches_files) {
   const std::wstring a = path("a.log"), b = path("b.log");
   log_init(a.c_str(), 63);
   log_s(L"first", L"", 0, INFO);
+  EXPECT_EQ(log_path(), a);
   log_init(b.c_str(), 63);
   log_s(L"second", L"", 0, INFO);
+  EXPECT_EQ(log_path(), b) << "where a person is sent to look";
   log_done();
   log_done();
+  EXPECT_EQ(log_path(), L"");
   ASSERT_EQ(body(a).size(), 1u);
   EXPECT_NE(body(a)[0].find("first"), std::string::npos);
   ASSERT_EQ(body(b).size(), 1u);

@@ -460,6 +460,8 @@ void s_gui_freq_panel::draw_over(i_double_buffer* surface) {
 
 void s_gui_freq_panel::on_tick(unsigned elapsed_ms) {
   m_alarm->tick(elapsed_ms);
+  if (m_lost.load(std::memory_order_relaxed))
+    m_alarm->raise(m_kind.no_connection_id);
   m_refusal_ms += elapsed_ms;
   if (m_refusal_ms < refusal_count_ms)
     return;
@@ -613,10 +615,20 @@ void s_gui_freq_panel::handle_installed(const s_data::s_cfg_sounder_struct& conf
                                         unsigned char) {
   if (!own_device(config.source_id))
     return;
-  if (online)
+  m_lost.store(!online, std::memory_order_relaxed);
+  if (online) {
     m_alarm->clear(m_kind.no_connection_id);
-  else
-    m_alarm->clear_all();
+    return;
+  }
+  // Lost: the banner says so instead of the alarms of old lines (and again
+  // each time its showing ends, from the tick), and the last depth goes
+  // (from the digits at the next draw) until lines bring a new one.
+  m_alarm->clear_all();
+  m_alarm->raise(m_kind.no_connection_id);
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_depth.depth = 0;
+  m_found_depth = 0;
+  m_found_news = true;
 }
 
 // Readers -----------------------------------------------------------------------

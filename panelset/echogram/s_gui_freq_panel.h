@@ -357,6 +357,8 @@ private:
   // Lines refused for their range: the first logged, later ones counted and
   // the count logged at most once a minute from the tick.
   std::atomic<bool> m_refusal_logged{false};
+  // The transceiver was told lost and has not come back.
+  std::atomic<bool> m_lost{false};
   std::atomic<unsigned> m_refused{0};
   unsigned m_refusal_ms = 0; // UI thread
 };

@@ -22,7 +22,13 @@ struct s_screen_rect {
 
 class s_x_display {
 public:
-  s_x_display() : m_display(XOpenDisplay(nullptr)) {}
+  // A program's window may go between the listing of the windows and a
+  // question about one (a message box closed): the failed request is let
+  // be, rather than ending the test as Xlib's own handler would.
+  s_x_display() : m_display(XOpenDisplay(nullptr)) {
+    static const XErrorHandler xlib_handler = XSetErrorHandler(gone_window_is_no_error);
+    s_xlib_handler = xlib_handler;
+  }
   ~s_x_display() {
     if (m_display)
       XCloseDisplay(m_display);
@@ -185,6 +191,11 @@ public:
   }
 
 private:
+  static int gone_window_is_no_error(Display* display, XErrorEvent* error) {
+    return error->error_code == BadWindow ? 0 : s_xlib_handler(display, error);
+  }
+  static inline XErrorHandler s_xlib_handler = nullptr;
+
   Display* m_display;
 };
 

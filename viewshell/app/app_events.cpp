@@ -83,8 +83,10 @@ void s_viewshell::on_packet(s_proto::i_packet* packet) {
   if (type == s_proto::packet_type::ssr1.code) {
     publish_server_state();
   } else if (type == s_proto::packet_type::mes1.code) {
+    // The message hub's listeners are panels the UI thread makes again (the
+    // player): the message goes to them from there, as a copy.
     if (auto* message = static_cast<const s_data::s_message_struct*>(packet->get_data()))
-      m_ctrl_bundle.s_message_dlgt.invoke(*message);
+      post([this, copy = *message] { m_ctrl_bundle.s_message_dlgt.invoke(copy); });
   }
 }
 

@@ -109,6 +109,14 @@ void s_viewshell::on_player_enable(bool) {
   create_freq_views();
   panel->subscribe_packets(m_storage);
   panel->connect_delegates(&m_sounder_bundle, &m_ctrl_bundle);
+  // The new panels of live work learn which transceivers are not connected
+  // (the others tell with their lines).
+  if (!is_player_mode())
+    for (size_t i = 0, n = m_manager.get_installed_count(); i < n; ++i) {
+      const s_sounder_entry entry = m_manager.get_installed_sounder(i);
+      if (!entry.online)
+        m_sounder_bundle.s_snd_installed_dlgt.invoke(entry.config, false, 0);
+    }
 }
 
 void s_viewshell::player_set(const wchar_t* name, s_variant* value) {

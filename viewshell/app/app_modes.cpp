@@ -321,7 +321,8 @@ void s_viewshell::player_mode(bool on) {
     m_ctrl_bundle.s_player_enable_dlgt.invoke(true);
   } else {
     live_mode(local_control_permitted());
-    player_set(L"stop_play_file", nullptr);
+    // Forgetting the file stops the playing: neither player knows a command
+    // of its own for that, and each would log one it does not know.
     player_set(L"set_file_name", nullptr);
     m_manager.set_work_mode(s_echosounder_mgr::work_mode_live);
     m_ctrl_bundle.s_player_enable_dlgt.invoke(false);

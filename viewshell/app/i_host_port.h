@@ -23,6 +23,8 @@ public:
   virtual void set_focus(native_window window) = 0;
   // A modal error box owned by the window.
   virtual void error_box(native_window owner, const wchar_t* text, const wchar_t* caption) = 0;
+  // A modal box with a warning: the display goes on after it.
+  virtual void warning_box(native_window owner, const wchar_t* text, const wchar_t* caption) = 0;
 };
 
 } // namespace s_core::s_app

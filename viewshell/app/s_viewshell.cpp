@@ -2,9 +2,12 @@
 // the drawing tick and the window's messages.
 #include "viewshell/app/s_viewshell.h"
 
+#include "platform/paths.h"
 #include "platform/utf16.h"
+#include "shared/dlgpack_module.h"
 #include "shared/i_config.h"
 #include "shared/i_double_buffer.h"
+#include "shared/i_lang_controller.h"
 #include "shared/i_profile.h"
 #include "shared/i_theme_mgr.h"
 #include "shared/s_logger.h"
@@ -22,6 +25,31 @@ void trace(const wchar_t* line) {
 }
 void debug(const wchar_t* line) {
   log_s(line, L"", 0, s_logger::DEBUG);
+}
+
+// Whether the controller hands out a service (the reference is given back).
+template <class T> bool has(T* (i_main::*get)(), i_main* main) {
+  T* service = (main->*get)();
+  const bool handed = service != nullptr;
+  safe_release(service);
+  return handed;
+}
+
+// The part of the main controller's start that failed, from what it made:
+// it makes its services in a fixed order (configuration, the file read, the
+// surface, the stores, the language controller and its pack, the theme
+// manager and its theme) and stops at the first step that fails.
+s_app::e_startup_failure failed_part(i_main* main) {
+  using f = s_app::e_startup_failure;
+  if (!has(&i_main::get_config, main))
+    return f::core;
+  if (!has(&i_main::get_renderer, main))
+    return f::configuration;
+  if (has(&i_main::get_theme_mgr, main))
+    return f::theme;
+  if (has(&i_main::get_lang_controller, main) && !has(&i_main::get_language, main))
+    return f::language;
+  return f::core;
 }
 
 } // namespace
@@ -62,18 +90,19 @@ bool s_viewshell::init(const wchar_t* config_file, i_window* window, bool embedd
     m_settings.view.extension_panel = false;
     m_settings.view.nav_blocks = s_nav_blocks_struct{false, false, false, false};
   }
+  m_config_file = s_platform::join_path(m_module_folder, config_file ? config_file : L"");
   m_main = m_host->create_main();
   if (!m_main)
-    return false;
+    return startup_failed(s_app::e_startup_failure::core);
   if (!m_main->init(m_module_folder.c_str(), config_file ? config_file : L"", !embedded))
-    return false;
+    return startup_failed(failed_part(m_main));
   if (!m_main->init_modules())
-    return false;
+    return startup_failed(s_app::e_startup_failure::modules);
   m_theme = m_main->get_theme_mgr();
   m_storage = m_main->get_storage();
   m_window = window;
   if (m_window && !m_main->apply_screen(m_window))
-    return false;
+    return startup_failed(s_app::e_startup_failure::configuration);
   trace(L"Initialing application ... OK");
   return true;
 }
@@ -85,7 +114,7 @@ bool s_viewshell::set_hwnd(native_window hwnd) {
     return false;
   }
   if (!m_dialogs.load(m_module_folder, hwnd, m_embedded))
-    return false;
+    return startup_failed(s_app::e_startup_failure::dialogs, hwnd);
   debug(L"'set_hwnd' .. OK");
   for (s_gui::i_gui_os_window_panel* p : {static_cast<s_gui::i_gui_os_window_panel*>(m_dialogs.settings()),
                                           static_cast<s_gui::i_gui_os_window_panel*>(m_dialogs.screenshots()),
@@ -105,16 +134,55 @@ bool s_viewshell::set_hwnd(native_window hwnd) {
   m_hwnd = hwnd;
   debug(L"Begin 'init_gui'");
   if (!build_screen())
-    return false;
+    return startup_failed(s_app::e_startup_failure::screen, hwnd);
   if (m_theme)
     m_theme->start_loader(m_renderer);
-  i_profile* profile = m_main->get_profile();
-  m_profile_writable = load_current_profile(profile, profile_file().c_str(), m_settings,
-                                            {&m_manager, m_window, &m_sounder_bundle, &m_ctrl_bundle});
-  safe_release(profile);
+  load_start_profile(hwnd);
   trace(L"Settings window ... OK");
   m_housekeeping.start();
   return true;
+}
+
+bool s_viewshell::startup_failed(s_app::e_startup_failure failure, native_window owner) {
+  const std::wstring text = s_app::startup_failure_text(
+      failure, m_config_file, s_platform::join_path(m_module_folder, s_gui::dlgpack_file),
+      s_logger::log_path());
+  log_s(text.c_str(), L"", 0, s_logger::ERROR);
+  m_host->error_box(owner, text.c_str(), L"Error");
+  return false;
+}
+
+void s_viewshell::load_start_profile(native_window owner) {
+  i_profile* profile = m_main->get_profile();
+  const std::wstring path = profile_file();
+  s_profile_settings loaded;
+  const e_profile_read read = read_current_profile(profile, path.c_str(), loaded);
+  safe_release(profile);
+  const s_profile_targets to{&m_manager, m_window, &m_sounder_bundle, &m_ctrl_bundle};
+  // Whatever the file gave, the display and the transceivers get a whole set
+  // of settings: the file's, or the ones held (the defaults).
+  apply_profile_settings(read == e_profile_read::loaded ? loaded : m_settings, true, to);
+  switch (read) {
+  case e_profile_read::loaded:
+  case e_profile_read::missing: m_profile_writable = true; break;
+  case e_profile_read::no_store:
+  case e_profile_read::unreadable: m_profile_writable = false; break; // the operator's file stays as it is
+  case e_profile_read::damaged:
+  case e_profile_read::other_format: {
+    // Kept aside, so the session's settings can be saved in its place; the
+    // operator hears of it once, now (the file is gone by the next start).
+    const std::wstring aside = keep_profile_aside(path);
+    m_profile_writable = !aside.empty();
+    const std::wstring text =
+        L"The settings file '" + path + L"' is damaged and could not be read.\n" +
+        (aside.empty()
+             ? L"It stays as it is; the display starts with the default settings, which are not saved."
+             : L"It was kept as '" + aside +
+                   L"'; the display starts with the default settings, which are saved when it ends.");
+    m_host->warning_box(owner, text.c_str(), L"Warning");
+    break;
+  }
+  }
 }
 
 void s_viewshell::done() {

@@ -23,6 +23,7 @@
 #include "viewshell/app/s_windows_gui_mgr.h"
 #include "viewshell/core/s_echosounder_mgr.h"
 #include "viewshell/core/s_profile_settings.h"
+#include "viewshell/core/startup_failure.h"
 
 namespace s_core::s_graph {
 class i_double_buffer;
@@ -46,9 +47,13 @@ namespace s_core {
 // - the housekeeping thread (one second): the manager's tick and the main
 //   controller's tick (every device's); the panels' one-second tick is
 //   handed to the UI thread, which runs it at its next drawing tick;
-// - the packet store's dispatcher: "SSR1" is answered and "MES1" goes to
-//   s_message_dlgt there; the manager's redraw request only raises a flag
-//   that the next drawing tick turns into an invalidation of the root;
+// - the packet store's dispatcher: "SSR1" is answered there; "MES1" is
+//   copied and handed to the UI thread, which fires s_message_dlgt; the
+//   manager's redraw request only raises a flag that the next drawing tick
+//   turns into an invalidation of the root, and the events the manager
+//   fires on the dispatcher and the housekeeping thread (a sounder
+//   installed, lost or back, the range ping period) are handed to the UI
+//   thread too, since the player mode rebuilds the panels that listen;
 // - devices' own threads: device events are handed to the UI thread with
 //   copied data and acted on at its next drawing tick.
 // Locks: m_state_lock guards the published server state, m_post_lock the
@@ -201,6 +206,12 @@ private:
   void post(std::function<void()> work);
   void run_posted();
 
+  // Tells the operator (logged, and in an error box over `owner`) why the
+  // display cannot start; false, for the failed step to return.
+  bool startup_failed(s_app::e_startup_failure failure, native_window owner = nullptr);
+  // The current profile at the start: applied when it reads, the defaults
+  // otherwise; a damaged one is kept aside and the operator told over `owner`.
+  void load_start_profile(native_window owner);
   void store_window_rect();
   void forward_mouse(bool (s_gui::i_gui_ctrl::*op)(const s_graph::s_point*, unsigned), int x, int y,
                      unsigned keys);
@@ -240,6 +251,7 @@ private:
 
   const std::wstring m_module_folder;
   std::wstring m_root_folder;
+  std::wstring m_config_file; // as given to init, in the module folder
   bool m_embedded = false;
   bool m_sharing_server = false;
   uint8_t m_pending_variant = 255;
@@ -250,8 +262,9 @@ private:
   bool m_nav_recording = false;
   int m_last_x = 0;
   int m_last_y = 0;
-  // The profile file may be written back at done: it was read, or there
-  // was none yet. A file the application could not read is left alone.
+  // The profile file may be written back at done: it was read, there was
+  // none yet, or a damaged one was kept aside. A file that cannot be opened
+  // (its permissions) is left alone.
   bool m_profile_writable = false;
   bool m_bound = false;
   bool m_subscribed = false;

@@ -38,6 +38,8 @@ bool s_windows_gui_mgr::load(const std::wstring& program_folder, native_window p
   if (!s_platform::resolve_under(program_folder, dlgpack_file, L"", file) || !m_library.open(file)) {
     log_f(L"Not loaded '%s', Err:'%d'", L"", 0, s_logger::TRACE, dlgpack_file,
           m_library.error_code() ? m_library.error_code() : ENOENT);
+    if (!m_library.error().empty())
+      log_f(L"Loader error: '%s'", L"", 0, s_logger::ERROR, m_library.error().c_str());
     return false;
   }
   debug(L"'dlgpack' .. OK");

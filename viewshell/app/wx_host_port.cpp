@@ -25,4 +25,8 @@ void s_wx_host_port::error_box(native_window owner, const wchar_t* text, const w
   wxMessageBox(wxString(text), wxString(caption), wxOK | wxICON_ERROR, to_wx_window(owner));
 }
 
+void s_wx_host_port::warning_box(native_window owner, const wchar_t* text, const wchar_t* caption) {
+  wxMessageBox(wxString(text), wxString(caption), wxOK | wxICON_WARNING, to_wx_window(owner));
+}
+
 } // namespace s_core::s_app

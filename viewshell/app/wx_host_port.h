@@ -11,6 +11,7 @@ public:
   s_graph::i_gl_target* gl_target(native_window window) override;
   void set_focus(native_window window) override;
   void error_box(native_window owner, const wchar_t* text, const wchar_t* caption) override;
+  void warning_box(native_window owner, const wchar_t* text, const wchar_t* caption) override;
 };
 
 } // namespace s_core::s_app

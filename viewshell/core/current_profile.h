@@ -21,14 +21,32 @@ std::wstring format_result_code(uint32_t code);
 void save_current_profile(i_profile* store, const wchar_t* path, const wchar_t* password,
                           const s_profile_settings& record);
 
+// What reading a profile file found.
+enum class e_profile_read {
+  loaded,       // the record was read
+  no_store,     // nothing was asked
+  missing,      // no file yet: logged at INFO, nothing is wrong
+  unreadable,   // a file that cannot be opened (its permissions): logged
+  damaged,      // the store refused the file (container, digest): logged
+  other_format, // a blob of another format or version: logged
+};
+
+// Reads the file into `out` (the defaults of what the blob lacks) and logs
+// what went wrong.
+e_profile_read read_current_profile(i_profile* store, const wchar_t* path, s_profile_settings& out);
+
 // Loads the file and applies what it holds (with the panel position). When
 // the store cannot load it, `current` is applied instead, so the display and
 // the transceivers still get a full set of settings; a blob of another
 // format or version is logged and nothing is applied. Nothing happens
-// without a store. True when the file may be written back later: it was
-// read, or there is none yet. A file that exists but could not be read
-// (damaged, another format, unreadable) is the operator's and stays as it is.
-bool load_current_profile(i_profile* store, const wchar_t* path, const s_profile_settings& current,
-                          const s_profile_targets& to);
+// without a store.
+e_profile_read load_current_profile(i_profile* store, const wchar_t* path, const s_profile_settings& current,
+                                    const s_profile_targets& to);
+
+// A current profile file that cannot be read goes aside as `path` + ".bad"
+// (an older one of that name is replaced), so the operator's file is kept
+// and a new one can be saved in its place. The new name, logged; empty,
+// with the reason logged, when it could not be moved.
+std::wstring keep_profile_aside(const std::wstring& path);
 
 } // namespace s_core

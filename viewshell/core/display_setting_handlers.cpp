@@ -81,10 +81,15 @@ std::wstring* s_echosounder_mgr::alarm_file_of(s_channel_records& r, s_data::e_a
 
 void s_echosounder_mgr::on_set_alarm_filename(channel ch, s_data::e_alarm_files_idx index,
                                               const wchar_t* file) {
+  bool named = false;
   store_channel(ch, [&](s_channel_records& r) {
-    if (std::wstring* slot = alarm_file_of(r, index))
+    if (std::wstring* slot = alarm_file_of(r, index)) {
       *slot = file ? file : L"";
+      named = true;
+    }
   });
+  if (const auto player = named ? alarm_player() : nullptr)
+    player->check_named(file ? file : L"");
 }
 
 void s_echosounder_mgr::on_enable_search_ground(channel ch, bool on) {

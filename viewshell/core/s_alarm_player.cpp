@@ -1,5 +1,8 @@
 #include "viewshell/core/s_alarm_player.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "platform/paths.h"
 #include "shared/s_logger.h"
 
@@ -73,6 +76,23 @@ void s_alarm_player::tick(uint32_t ms) {
   m_elapsed += ms;
   if (m_elapsed >= period_ms)
     play_next_locked();
+}
+
+void s_alarm_player::check_named(const std::wstring& name) {
+  std::wstring path;
+  // A name leading outside the folder is told when it is asked for.
+  if (name.empty() || !s_platform::resolve_under(m_folder, name, L"", path))
+    return;
+  std::error_code ignored;
+  if (std::filesystem::is_regular_file(s_platform::native_path(path), ignored))
+    return;
+  std::lock_guard<std::mutex> lock(m_lock);
+  if (m_missing_told.size() >= max_missing_told ||
+      std::find(m_missing_told.begin(), m_missing_told.end(), name) != m_missing_told.end())
+    return;
+  m_missing_told.push_back(name);
+  s_logger::log_f(L"Alarm sound '%s' is missing from the folder '%s': its alarms stay silent", L"", 0,
+                  s_logger::WARNING, name.c_str(), m_folder.c_str());
 }
 
 bool s_alarm_player::is_active() const {

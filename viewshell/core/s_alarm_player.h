@@ -21,7 +21,8 @@ namespace s_core {
 // Failures to play are not reported to callers.
 //
 // Threads: requests come from whoever raises an alarm (the packet
-// dispatcher, bottom search), ticks from the housekeeping thread. Lock
+// dispatcher, bottom search), ticks from the housekeeping thread, names
+// from the UI thread. Lock
 // order: m_lock, then the sound player's own lock or the log's, both
 // leaves.
 class s_alarm_player {
@@ -45,6 +46,10 @@ public:
   // Time passes: while a cycle is under way, a period after the last sound
   // started the next one follows.
   void tick(uint32_t ms);
+  // A name the profile gives an alarm: when its file is not in the folder,
+  // a WARNING says so once per name, so the silence is known before the
+  // alarm is raised.
+  void check_named(const std::wstring& name);
 
   bool is_active() const;
 
@@ -64,6 +69,10 @@ private:
   std::vector<s_item> m_items; // in the order of first request
   uint32_t m_elapsed = 0;      // since the last sound started
   bool m_active = false;       // a cycle is under way
+  // Names told missing, at most max_missing_told (a profile names eight a
+  // sounder).
+  std::vector<std::wstring> m_missing_told;
+  static constexpr size_t max_missing_told = 64;
 };
 
 } // namespace s_core

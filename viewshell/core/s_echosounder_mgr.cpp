@@ -30,13 +30,14 @@ s_echosounder_mgr::~s_echosounder_mgr() {
 }
 
 void s_echosounder_mgr::init(s_devices::i_unitmaster* unitmaster, redraw_request redraw_root,
-                             std::unique_ptr<s_platform::i_sound_player> sound) {
+                             std::unique_ptr<s_platform::i_sound_player> sound, hand_over to_ui) {
   const std::wstring folder = s_platform::join_path(s_app::root_folder_of(m_module_folder), L"Alarm\\");
   auto player =
       std::make_shared<s_alarm_player>(folder, sound ? std::move(sound) : s_platform::create_sound_player());
   {
     std::lock_guard<std::mutex> lock(m_lock);
     m_redraw_root = std::move(redraw_root);
+    m_to_ui = std::move(to_ui);
     m_alarm_folder = folder;
     player.swap(m_alarm_player);
   }
@@ -115,15 +116,14 @@ void s_echosounder_mgr::on_packet(s_proto::i_packet* packet) {
   if (!report)
     return;
 
-  s_gui::s_gui_sounder_delegates* bundle;
   s_data::s_cfg_sounder_struct config;
   i_device* device = nullptr;
   uint8_t enabled = 0;
   bool ping = false;
   bool replayed = false;
+  bool back = false;
   {
     std::lock_guard<std::mutex> lock(m_lock);
-    bundle = m_bundle;
     if (is_player_locked()) {
       s_sounder_entry* entry = find_locked(m_replayed, report->source_id.c_str());
       if (!entry) {
@@ -144,6 +144,7 @@ void s_echosounder_mgr::on_packet(s_proto::i_packet* packet) {
     } else {
       if (s_sounder_entry* entry = find_locked(m_installed, report->source_id.c_str())) {
         entry->config = *report;
+        back = come_back_locked(*entry);
         entry->online = 1;
         config = entry->config;
         device = entry->device;
@@ -155,12 +156,13 @@ void s_echosounder_mgr::on_packet(s_proto::i_packet* packet) {
   }
 
   if (replayed) {
-    if (bundle)
-      bundle->s_snd_installed_dlgt.invoke(config, true, 1);
+    on_ui([this, config] { fire_installed(config, true, 1); });
     return;
   }
   if (!device)
     return;
+  if (back)
+    log_back(config);
   // The transceiver may have restarted: it gets the channels and the ping
   // state again, then the ping period for them.
   for (const uint32_t ch : {1u, 0u})
@@ -169,9 +171,56 @@ void s_echosounder_mgr::on_packet(s_proto::i_packet* packet) {
   s_variant value;
   value.set_uchar(ping ? 1 : 0);
   device->set_param(L"enable_ping", &value);
-  update_pingrate();
+  const int32_t period = store_pingrate();
+  on_ui([this, period, config] {
+    fire_range_pingrate(period);
+    fire_installed(config, true, 0);
+  });
+}
+
+bool s_echosounder_mgr::come_back_locked(s_sounder_entry& entry) {
+  const bool was_lost = entry.lost;
+  entry.lost = false;
+  entry.online = 1;
+  return was_lost;
+}
+
+void s_echosounder_mgr::log_back(const s_data::s_cfg_sounder_struct& config) {
+  s_logger::log_f(L"Transceiver '%s' (sn %d) is back", L"", 0, s_logger::INFO, config.source_id.c_str(),
+                  int(config.serial_number));
+}
+
+void s_echosounder_mgr::on_ui(std::function<void()> work) {
+  hand_over to_ui;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    to_ui = m_to_ui;
+  }
+  if (to_ui)
+    to_ui(std::move(work));
+  else
+    work();
+}
+
+void s_echosounder_mgr::fire_installed(const s_data::s_cfg_sounder_struct& config, bool online,
+                                       uint8_t is_new) {
+  s_gui::s_gui_sounder_delegates* bundle;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    bundle = m_bundle;
+  }
   if (bundle)
-    bundle->s_snd_installed_dlgt.invoke(config, true, 0);
+    bundle->s_snd_installed_dlgt.invoke(config, online, is_new);
+}
+
+void s_echosounder_mgr::fire_range_pingrate(int32_t period) {
+  s_gui::s_gui_sounder_delegates* bundle;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    bundle = m_bundle;
+  }
+  if (bundle)
+    bundle->s_set_range_pingrate_dlgt.invoke(period);
 }
 
 void s_echosounder_mgr::restart_liveness_locked() {
@@ -340,6 +389,10 @@ void s_echosounder_mgr::send_setting_to_all(const wchar_t* name, s_variant& valu
 }
 
 void s_echosounder_mgr::update_pingrate() {
+  fire_range_pingrate(store_pingrate());
+}
+
+int32_t s_echosounder_mgr::store_pingrate() {
   std::vector<i_device*> asked;
   {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -354,14 +407,9 @@ void s_echosounder_mgr::update_pingrate() {
       largest = largest ? std::max(*largest, answer.value.i) : answer.value.i;
   }
   const int32_t period = largest.value_or(0);
-  s_gui::s_gui_sounder_delegates* bundle;
-  {
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_settings->range_pingrate = period;
-    bundle = m_bundle;
-  }
-  if (bundle)
-    bundle->s_set_range_pingrate_dlgt.invoke(period);
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_settings->range_pingrate = period;
+  return period;
 }
 
 void s_echosounder_mgr::send_forced_pingrate() {

@@ -31,6 +31,9 @@ struct s_sounder_entry {
   // One reference held by the manager; null for a replayed sounder.
   s_devices::i_device* device = nullptr;
   uint8_t online = 0;
+  // Went offline because its lines stopped (not for want of a report): its
+  // next line brings it back.
+  bool lost = false;
   uint16_t update_counter = 0; // redraws it took part in since the last liveness reset
   // Channel bit sets: bit 0 channel 0 (LF), bit 4 channel 1 (HF).
   uint8_t fresh_bits = 0;
@@ -64,6 +67,12 @@ struct s_sounder_entry {
 // list and the player device change only in init and done, on the UI thread
 // with no other thread in the manager, so a device pointer read under the
 // lock may be used after it is released.
+//
+// The events it fires on the dispatcher ("CFS1" reports, lines that bring a
+// lost sounder back) and on the housekeeping thread (a sounder lost) reach
+// hubs that the UI thread rewrites (the frequency panels are made again
+// when the player goes on or off): with a hand-over given to init they are
+// fired from there, on the UI thread, reading the bundle as it is then.
 class s_echosounder_mgr : public s_proto::i_listener_event_packet, public s_devices::i_device_enum {
 public:
   static constexpr size_t max_sounders = 4;
@@ -77,6 +86,8 @@ public:
 
   // Asks the root control to be drawn again.
   using redraw_request = std::function<void()>;
+  // Runs work on the thread that owns the bundles' hubs, later.
+  using hand_over = std::function<void(std::function<void()>)>;
 
   // `settings` is the application's record; it outlives the manager.
   s_echosounder_mgr(const wchar_t* module_folder, s_profile_settings* settings);
@@ -87,9 +98,10 @@ public:
   // Keeps the redraw request, forms the alarm folder, creates the alarm
   // player on it and takes the sounders, then the player, from the device
   // controller. The alarm sounds go to `sound`; without one, to the sound
-  // card.
+  // card. Events of other threads go through `to_ui`; without one they are
+  // fired where they arise.
   void init(s_devices::i_unitmaster* unitmaster, redraw_request redraw_root,
-            std::unique_ptr<s_platform::i_sound_player> sound = nullptr);
+            std::unique_ptr<s_platform::i_sound_player> sound = nullptr, hand_over to_ui = nullptr);
 
   // Where the alarm sounds are: "Alarm" beside the program folder (the
   // module folder less its last 4 characters, "bin/"). Empty before init.
@@ -123,7 +135,8 @@ public:
 
   // The housekeeping second: the alarm repeat, then the liveness cycle. A
   // sounder that pings with a channel on and took part in no redraw for a
-  // whole check window goes offline until its next "CFS1" report.
+  // whole check window is lost: offline, told to the panels and logged,
+  // until its next line or "CFS1" report.
   void tick();
 
   // Live (0) or player (1): forgets the replayed sounders; live restarts the
@@ -245,6 +258,16 @@ private:
   // Asks the devices for their shortest ping periods, stores the largest as
   // the range ping period and fires it.
   void update_pingrate();
+  int32_t store_pingrate();
+  // The events other threads hand over, fired with the bundle of the moment.
+  void fire_range_pingrate(int32_t period);
+  void fire_installed(const s_data::s_cfg_sounder_struct& config, bool online, uint8_t is_new);
+  // Runs `work` through the hand-over, or here without one.
+  void on_ui(std::function<void()> work);
+  // A lost sounder is heard from again (a line or a report), under the lock:
+  // whether it was lost.
+  static bool come_back_locked(s_sounder_entry& entry);
+  static void log_back(const s_data::s_cfg_sounder_struct& config);
   void send_forced_pingrate();
   void request_redraw();
   void restart_liveness_locked();
@@ -260,7 +283,7 @@ private:
     bool lost;
   };
   std::vector<s_liveness> check_liveness_locked();
-  void report_liveness(const std::vector<s_liveness>& sounders, s_gui::s_gui_sounder_delegates* bundle);
+  void report_liveness(const std::vector<s_liveness>& sounders);
   std::shared_ptr<s_alarm_player> alarm_player() const;
 
   bool is_player_locked() const { return m_work_mode == work_mode_player; }
@@ -269,6 +292,7 @@ private:
   s_profile_settings* const m_settings;
   s_gui::s_gui_sounder_delegates* m_bundle = nullptr;
   redraw_request m_redraw_root;
+  hand_over m_to_ui;
   const std::wstring m_module_folder;
   std::wstring m_alarm_folder;
   // Created by init, destroyed by done; shared with a caller that is still

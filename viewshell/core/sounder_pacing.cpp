@@ -12,6 +12,7 @@ namespace s_core {
 void s_echosounder_mgr::on_history_packets(const s_gui::i_id_trn_channel* ch, std::uint64_t) {
   redraw_request redraw;
   int redraws = 0;
+  std::optional<s_data::s_cfg_sounder_struct> back;
   {
     std::lock_guard<std::mutex> lock(m_lock);
     if (is_player_locked()) {
@@ -21,6 +22,9 @@ void s_echosounder_mgr::on_history_packets(const s_gui::i_id_trn_channel* ch, st
       s_sounder_entry* entry = ch ? find_locked(m_installed, ch->get_device_id()) : nullptr;
       if (!entry)
         return;
+      // Lines again from a sounder that was lost: it is online once more.
+      if (come_back_locked(*entry))
+        back = entry->config;
       const uint8_t bit = ch->get_channel() == 1 ? hf_bit : lf_bit;
       // A second line before the other channels caught up: the first one
       // is drawn now rather than held back.
@@ -34,6 +38,10 @@ void s_echosounder_mgr::on_history_packets(const s_gui::i_id_trn_channel* ch, st
         ++redraws;
       }
     }
+  }
+  if (back) {
+    log_back(*back);
+    on_ui([this, config = *back] { fire_installed(config, true, 0); });
   }
   for (int i = 0; i < redraws; ++i)
     redraw();
@@ -74,7 +82,6 @@ void s_echosounder_mgr::tick() {
     player->tick(tick_ms);
 
   std::optional<std::vector<s_liveness>> checked;
-  s_gui::s_gui_sounder_delegates* bundle = nullptr;
   {
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_stopped)
@@ -91,14 +98,13 @@ void s_echosounder_mgr::tick() {
       return;
     } else {
       checked = check_liveness_locked();
-      bundle = m_bundle;
       m_toggle = true;
     }
     for (auto& entry : m_installed)
       entry.update_counter = 0;
   }
   if (checked)
-    report_liveness(*checked, bundle);
+    report_liveness(*checked);
 }
 
 std::vector<s_echosounder_mgr::s_liveness> s_echosounder_mgr::check_liveness_locked() {
@@ -106,25 +112,33 @@ std::vector<s_echosounder_mgr::s_liveness> s_echosounder_mgr::check_liveness_loc
   for (auto& entry : m_installed) {
     // Only a sounder that should deliver lines can miss them.
     const bool lost = m_ping_enabled && entry.enabled_bits != 0 && entry.online && entry.update_counter == 0;
-    if (lost)
+    if (lost) {
       entry.online = 0;
+      entry.lost = true;
+    }
     checked.push_back({entry.config, entry.update_counter, lost});
   }
   return checked;
 }
 
-void s_echosounder_mgr::report_liveness(const std::vector<s_liveness>& sounders,
-                                        s_gui::s_gui_sounder_delegates* bundle) {
+void s_echosounder_mgr::report_liveness(const std::vector<s_liveness>& sounders) {
   s_logger::log_s(L"----------------", L"", 0, s_logger::DEBUG);
+  std::vector<s_data::s_cfg_sounder_struct> lost;
   for (const auto& sounder : sounders) {
     if (sounder.lost) {
-      if (bundle)
-        bundle->s_snd_installed_dlgt.invoke(sounder.config, false, 0);
+      lost.push_back(sounder.config);
       s_logger::log_s(L"Lost device", L"", 0, s_logger::DEBUG);
+      s_logger::log_f(L"Transceiver '%s' (sn %d) is lost: no echo lines since the last check", L"", 0,
+                      s_logger::WARNING, sounder.config.source_id.c_str(), int(sounder.config.serial_number));
     }
     s_logger::log_f(L"sn:'%d' cnt:'%d'", L"", 0, s_logger::DEBUG, int(sounder.config.serial_number),
                     int(sounder.count));
   }
+  if (!lost.empty())
+    on_ui([this, lost] {
+      for (const auto& config : lost)
+        fire_installed(config, false, 0);
+    });
 }
 
 // Alarm sounds.

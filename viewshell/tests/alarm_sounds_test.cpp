@@ -2,6 +2,10 @@
 // after another a period apart, and names that would lead outside the
 // alarm folder.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "tests/support/log_capture.h"
 #include "viewshell/core/s_alarm_player.h"
@@ -185,4 +189,29 @@ TEST_F(alarm_sounds_rig, switched_off_or_replaying_plays_nothing_and_remembers_n
   m_snd.s_play_sound_alarm_dlgt.invoke(&hf, idx::depth_more);
   m_mgr.tick();
   EXPECT_TRUE(m_sounds.take().empty());
+}
+
+// The files the profile names for the alarms: one missing from the alarm
+// folder is told once, when it is named, long before its alarm is raised.
+TEST(alarm_sounds, a_named_sound_missing_from_the_folder_is_told_once) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("kvr-alarm-named-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "Alarm");
+  std::ofstream(root / "Alarm" / "alarm1.wav") << "RIFF";
+  s_manager_rig rig(nullptr, s_platform::from_utf8((root / "bin").string() + "/").c_str());
+  s_log_capture log;
+  // KTRB1's channel records name alarm1, alarm2 and danger; KTRB2's trawl
+  // record alarm1, alarm2, catch1, catch2 and cable.
+  rig.m_mgr.apply_profile(s_profile_settings{});
+  rig.m_mgr.apply_profile(s_profile_settings{});
+  const std::string folder = (root / "Alarm").string() + "/";
+  for (const char* missing : {"alarm2.wav", "danger.wav", "catch1.wav", "catch2.wav", "cable.wav"})
+    EXPECT_EQ(log.count_lines(std::string("|WARNING|\tAlarm sound '") + missing +
+                              "' is missing from the folder '" + folder + "': its alarms stay silent"),
+              1u)
+        << missing << "\n"
+        << log.text();
+  EXPECT_EQ(log.count_lines("|WARNING|"), 5u) << log.text();
+  fs::remove_all(root);
 }

@@ -10,10 +10,10 @@
 #include "shared/i_packet.h"
 #include "shared/packet_types.h"
 #include "shared/sounder_delegates.h"
+#include "tests/support/hub_recorder.h"
 #include "viewshell/core/s_echosounder_mgr.h"
 #include "viewshell/tests/fake_sound_player.h"
 #include "viewshell/tests/fake_sounder.h"
-#include "tests/support/hub_recorder.h"
 
 namespace s_core::s_test {
 
@@ -21,14 +21,18 @@ namespace s_core::s_test {
 // trawl) and "KTRB2" (both channels, trawl type 3), connected to the
 // bundles before a recorder of every fired event; its alarm sounds go to a
 // journal.
+// Events of other threads go through `to_ui` when one is given; the alarm
+// folder is beside `module_folder`.
 class s_manager_rig {
 public:
-  s_manager_rig() {
+  explicit s_manager_rig(s_echosounder_mgr::hand_over to_ui = nullptr,
+                         const wchar_t* module_folder = L"/opt/kvr700/Bin/")
+      : m_mgr(module_folder, &m_settings) {
     m_snd1->min_pingrate = 120;
     m_snd2->min_pingrate = 180;
     m_units.devices = {{L"KTRBn", L"KTRB1", m_snd1}, {L"KTRBn", L"KTRB2", m_snd2}};
     m_mgr.init(
-        &m_units, [this] { ++m_redraws; }, std::make_unique<s_fake_sound_player>(m_sounds));
+        &m_units, [this] { ++m_redraws; }, std::make_unique<s_fake_sound_player>(m_sounds), std::move(to_ui));
     m_mgr.connect_delegates(&m_snd);
     m_recorder = std::make_unique<s_hub_recorder>(m_snd, m_ctrl);
   }
@@ -57,7 +61,7 @@ public:
   s_fake_sounder* m_snd2 = new s_fake_sounder(m_journal, L"KTRB2", 3);
   s_fake_unitmaster m_units;
   std::atomic<int> m_redraws{0};
-  s_echosounder_mgr m_mgr{L"/opt/kvr700/Bin/", &m_settings};
+  s_echosounder_mgr m_mgr;
   std::unique_ptr<s_hub_recorder> m_recorder;
 };
 

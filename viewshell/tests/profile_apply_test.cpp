@@ -354,14 +354,17 @@ TEST_F(profile_apply, current_profile_loaded_from_the_store) {
   EXPECT_EQ(store.loaded_path, L"/p/profile.dat");
   EXPECT_EQ(m_recorder->take_matching("set_palette"), (strings{"set_palette(black_theme)"}));
 
-  // The store cannot load it: the current record is applied.
-  {
+  // The store cannot load it: the current record is applied. A file that
+  // is not there yet is nothing wrong.
+  for (const uint32_t code : {fourcc("HPFF"), fourcc("PFCO")}) {
     s_log_capture log;
-    store.code = fourcc("PFCO");
+    store.code = code;
     load_current_profile(&store, L"/p/profile.dat", current, to);
-    EXPECT_EQ(
-        log.count_lines("|-ERROR-|\tCannot load current profile: error '" + n(int(fourcc("PFCO"))) + "'"), 1u)
-        << log.text();
+    if (code == fourcc("PFCO"))
+      EXPECT_EQ(log.count_lines("| INFO  |\tNo current profile yet: '/p/profile.dat'"), 1u) << log.text();
+    else
+      EXPECT_EQ(log.count_lines("|-ERROR-|\tCannot load current profile: error '" + n(int(code)) + "'"), 1u)
+          << log.text();
     EXPECT_EQ(m_recorder->take_matching("set_palette"), (strings{"set_palette(current_theme)"}));
   }
 

@@ -15,6 +15,7 @@ namespace {
 
 class s_pacing_rig : public s_manager_rig {
 public:
+  using s_manager_rig::s_manager_rig;
   // Switches channels on as "KTRB1/0" names them.
   void enable(std::initializer_list<const wchar_t*> channels) {
     for (const wchar_t* name : channels) {
@@ -204,10 +205,10 @@ TEST_F(redraw_pacing, check_goes_to_the_debug_log_and_a_lost_sounder_returns_wit
   EXPECT_EQ(log.messages(), (strings{"----------------", "sn:'11' cnt:'9'", "sn:'22' cnt:'0'"}));
   for (int t = 16; t <= 25; ++t)
     m_mgr.tick();
-  EXPECT_EQ(log.messages().size(), 7u) << log.text();
+  EXPECT_EQ(log.messages().size(), 8u) << log.text();
   EXPECT_EQ(log.count_lines("| DEBUG |\tLost device"), 1u) << log.text();
   EXPECT_EQ(log.messages()[4], "Lost device");
-  EXPECT_EQ(log.messages()[5], "sn:'11' cnt:'0'");
+  EXPECT_EQ(log.messages()[6], "sn:'11' cnt:'0'");
   // KTRB2 has no channel on: never lost.
   EXPECT_EQ(m_recorder->take_matching("snd_installed"), (strings{"snd_installed(KTRB1, 0, 0)"}));
   EXPECT_EQ(m_mgr.get_installed_sounder(0).online, 0);
@@ -230,4 +231,90 @@ TEST_F(redraw_pacing, disconnected_manager_neither_paces_nor_sounds) {
   EXPECT_EQ(m_redraws, 0);
   EXPECT_TRUE(m_sounds.take().empty());
   m_mgr.connect_delegates(&m_snd); // for the fixture's own disconnect
+}
+
+// The operator hears of a lost transceiver: one WARNING line, the panels
+// told it is offline; its next line brings it back (logged, panels told),
+// and it can be lost again.
+TEST_F(redraw_pacing, a_lost_sounder_is_logged_once_and_comes_back_with_its_next_line) {
+  enable({L"KTRB1/1"});
+  m_snd.s_ping_enable_dlgt.invoke(true);
+  s_data::s_cfg_sounder_struct first = m_snd1->config;
+  first.serial_number = 11;
+  report(first);
+  settle();
+  s_log_capture log;
+  const std::string lost =
+      "|WARNING|\tTransceiver 'KTRB1' (sn 11) is lost: no echo lines since the last check";
+  const std::string back = "| INFO  |\tTransceiver 'KTRB1' (sn 11) is back";
+
+  for (int t = 1; t <= 60; ++t) {
+    if (t <= 14 || (t >= 31 && t <= 40))
+      line(L"KTRB1", 1);
+    m_mgr.tick();
+    if (t == 30) {
+      // Lost at 25 and silent since: said once.
+      EXPECT_EQ(log.count_lines(lost), 1u) << log.text();
+      EXPECT_EQ(m_recorder->take_matching("snd_installed"), (strings{"snd_installed(KTRB1, 0, 0)"}));
+      EXPECT_EQ(m_mgr.get_installed_sounder(0).online, 0);
+      EXPECT_EQ(log.count_lines(back), 0u) << log.text();
+    }
+    if (t == 31) {
+      EXPECT_EQ(m_mgr.get_installed_sounder(0).online, 1);
+      EXPECT_EQ(m_recorder->take_matching("snd_installed"), (strings{"snd_installed(KTRB1, 1, 0)"}));
+      EXPECT_EQ(log.count_lines(back), 1u) << log.text();
+    }
+  }
+  // Lines again from 31 to 40: kept; silent after 40: lost a second time.
+  EXPECT_EQ(log.count_lines(lost), 2u) << log.text();
+  EXPECT_EQ(log.count_lines(back), 1u) << log.text();
+  EXPECT_EQ(m_recorder->take_matching("snd_installed"), (strings{"snd_installed(KTRB1, 0, 0)"}));
+
+  // A report of the lost sounder brings it back too.
+  report(first);
+  EXPECT_EQ(log.count_lines(back), 2u) << log.text();
+  EXPECT_EQ(m_recorder->take_matching("snd_installed"), (strings{"snd_installed(KTRB1, 1, 0)"}));
+}
+
+// What the manager fires on the dispatcher (reports, a lost sounder's lines)
+// and on the housekeeping thread (a sounder lost) waits for the hand-over
+// and then fires in order with the bundle of that moment; what the UI
+// thread sets fires at once.
+TEST(manager_hand_over, events_of_other_threads_fire_where_they_are_handed) {
+  std::vector<std::function<void()>> handed;
+  s_pacing_rig rig([&](std::function<void()> work) { handed.push_back(std::move(work)); });
+  const auto run_handed = [&] {
+    for (auto& work : std::exchange(handed, {}))
+      work();
+  };
+  rig.enable({L"KTRB1/1"});
+  EXPECT_EQ(rig.m_recorder->take_matching("set_range_pingrate"), (strings{"set_range_pingrate(120)"}))
+      << "the UI thread's own change";
+  rig.m_snd.s_ping_enable_dlgt.invoke(true);
+  rig.settle();
+
+  rig.report(rig.m_snd1->config);
+  EXPECT_TRUE(rig.m_recorder->take().empty());
+  EXPECT_FALSE(rig.m_journal.take().empty()) << "the device hears of its report at once";
+  ASSERT_EQ(handed.size(), 1u);
+  run_handed();
+  EXPECT_EQ(rig.m_recorder->take_matching("s"),
+            (strings{"set_range_pingrate(120)", "snd_installed(KTRB1, 1, 0)"}));
+
+  // Lost at the second check after the report, back with a line.
+  for (int t = 1; t <= 15; ++t)
+    rig.m_mgr.tick();
+  EXPECT_EQ(rig.m_mgr.get_installed_sounder(0).online, 0);
+  EXPECT_TRUE(rig.m_recorder->take_matching("snd_installed").empty());
+  rig.line(L"KTRB1", 1);
+  run_handed();
+  EXPECT_EQ(rig.m_recorder->take_matching("snd_installed"),
+            (strings{"snd_installed(KTRB1, 0, 0)", "snd_installed(KTRB1, 1, 0)"}));
+
+  // Handed over after the bundle went: nobody is told.
+  rig.report(rig.m_snd1->config);
+  rig.m_mgr.disconnect_delegates(&rig.m_snd);
+  run_handed();
+  EXPECT_TRUE(rig.m_recorder->take_matching("snd_installed").empty());
+  rig.m_mgr.connect_delegates(&rig.m_snd); // for the rig's own disconnect
 }

@@ -506,20 +506,37 @@ TEST(sounder_freq_panel, every_handler_changes_what_it_should) {
        [&] {
          EXPECT_EQ(f.events("set_gain"), (strings{"set_gain(TRX1/0, 5, 1)", "set_gain(TRX1/0, 6, 1)"}));
        }},
-      {"transceiver online clears no connection",
+      {"transceiver lost: no connection instead of its alarms, and no depth",
        [&] {
-         f.panel->alarm_banner()->raise(3);
-         s_data::s_cfg_sounder_struct config;
-         config.source_id = L"TRX1";
-         snd.s_snd_installed_dlgt.invoke(config, true, 1);
-       },
-       [&] { EXPECT_EQ(f.panel->alarm_banner()->shown_id(), -1); }},
-      {"transceiver lost clears every alarm",
-       [&] {
+         s_test::s_recording_surface surface;
+         f.panel->on_depth(30);
+         f.panel->paint(&surface);
+         ASSERT_EQ(main->depth_digits()->depth(), 30);
          f.panel->alarm_banner()->raise(4);
          s_data::s_cfg_sounder_struct config;
          config.source_id = L"TRX1";
          snd.s_snd_installed_dlgt.invoke(config, false, 0);
+         f.panel->paint(&surface);
+       },
+       [&] {
+         EXPECT_EQ(f.panel->alarm_banner()->shown_id(), 3);
+         EXPECT_EQ(f.panel->depth_payload().depth, 0);
+         EXPECT_EQ(main->depth_digits()->depth(), 0);
+         // Shown for its time, and again after its lockout, for as long as
+         // the transceiver stays lost.
+         std::vector<int> shown;
+         for (int second = 0; second < 10; ++second) {
+           f.panel->on_tick(1000);
+           shown.push_back(f.panel->alarm_banner()->shown_id());
+         }
+         EXPECT_EQ(shown, (std::vector<int>{3, 3, 3, 3, -1, -1, 3, 3, 3, 3}));
+       }},
+      {"transceiver online clears no connection",
+       [&] {
+         s_data::s_cfg_sounder_struct config;
+         config.source_id = L"TRX1";
+         snd.s_snd_installed_dlgt.invoke(config, true, 1);
+         f.panel->on_tick(1000);
        },
        [&] { EXPECT_EQ(f.panel->alarm_banner()->shown_id(), -1); }},
       {"bottom search off",

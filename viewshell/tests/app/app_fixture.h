@@ -17,6 +17,7 @@
 #include "shared/i_packet.h"
 #include "shared/i_profile.h"
 #include "shared/packet_types.h"
+#include "storage/s_storage_packets.h"
 #include "tests/support/fake_theme_mgr.h"
 #include "tests/support/panel_language.h"
 #include "tests/support/recording_surface.h"
@@ -72,9 +73,10 @@ public:
   void reserved(uint32_t, uint32_t) override {}
   void load(s_result* result, const wchar_t* path, void**, int*) override {
     m_life.add("profile load " + s_platform::to_utf8(path));
-    // Never read: a store that cannot open the file.
-    result->code = fourcc("PFCO");
+    // Never read: a store that cannot open the file, unless told otherwise.
+    result->code = load_code;
   }
+  uint32_t load_code = fourcc("PFCO");
   void save(s_result*, const wchar_t* path, const wchar_t*, const void*, int) override {
     m_life.add("profile save " + s_platform::to_utf8(path));
   }
@@ -161,14 +163,39 @@ private:
   std::string m_id;
 };
 
-// Which step of the main controller fails.
-enum class e_fail { none, create, init, init_modules, apply_screen, renderer };
+// A language controller whose pack did not load.
+class s_test_languages final : public s_resources::i_lang_controller {
+public:
+  bool load(const wchar_t*) override { return false; }
+  s_resources::i_language* get_language() override { return nullptr; }
+};
+
+// Which step of the main controller fails. The controller's own start stops
+// at its first failing step with what it made so far: nothing (init), the
+// configuration object alone (configuration file), everything up to the
+// language controller (language pack), everything but a loaded theme
+// (theme module).
+enum class e_fail {
+  none,
+  create,
+  init,
+  init_configuration,
+  init_language,
+  init_theme,
+  init_modules,
+  apply_screen,
+  renderer
+};
 
 class s_test_main final : public s_journaled<i_main> {
 public:
-  s_test_main(s_life& life, e_fail fail) : s_journaled(life, "main"), m_fail(fail) {}
+  // With `dispatching`, the packet store handed out is the real one, which
+  // delivers on a dispatcher thread of its own.
+  s_test_main(s_life& life, e_fail fail, bool dispatching = false)
+      : s_journaled(life, "main"), m_fail(fail), m_dispatching(dispatching) {}
   ~s_test_main() override {
-    for (i_ref* r : std::initializer_list<i_ref*>{store, profile, config, theme, renderer, language})
+    for (i_ref* r : std::initializer_list<i_ref*>{store, live_store, profile, config, theme, renderer,
+                                                  language, languages})
       if (r)
         r->release();
     delete unitmaster;
@@ -177,11 +204,21 @@ public:
     m_life.add("main init " + s_platform::to_utf8(file) + (allow ? " colours" : ""));
     if (m_fail == e_fail::init)
       return false;
-    store = new s_test_store(m_life, "store");
-    profile = new s_test_profile(m_life, "profile");
     config = new s_test_config(m_life, "config");
-    theme = new s_test_theme(m_life);
+    if (m_fail == e_fail::init_configuration)
+      return false;
+    store = new s_test_store(m_life, "store");
+    if (m_dispatching)
+      live_store = s_proto::create_storage_packets();
+    profile = new s_test_profile(m_life, "profile");
     renderer = new s_test_surface(m_life);
+    if (m_fail == e_fail::init_language) {
+      languages = new s_test_languages;
+      return false;
+    }
+    theme = new s_test_theme(m_life);
+    if (m_fail == e_fail::init_theme)
+      return false;
     language = new s_panel_language;
     return true;
   }
@@ -199,7 +236,7 @@ public:
   s_resources::i_language* get_language() override { return held(language); }
   i_config* get_config() override { return held(config); }
   s_resources::i_theme_mgr* get_theme_mgr() override { return held(theme); }
-  s_resources::i_lang_controller* get_lang_controller() override { return nullptr; }
+  s_resources::i_lang_controller* get_lang_controller() override { return held(languages); }
   i_profile* get_profile() override { return held(profile); }
   s_devices::i_unitmaster* get_unitmaster() override {
     if (unitmaster)
@@ -207,16 +244,20 @@ public:
     return unitmaster;
   }
   void enum_devices(const wchar_t*, s_devices::i_device_enum*, int) override {}
-  s_proto::i_storage_packets* get_storage() override { return held(store); }
+  s_proto::i_storage_packets* get_storage() override {
+    return live_store ? held(live_store) : static_cast<s_proto::i_storage_packets*>(held(store));
+  }
   void find_files(const wchar_t*, const wchar_t*, i_listen_filenames*) override {}
   int remove_file(s_result*, const wchar_t*) override { return 0; }
 
   s_test_store* store = nullptr;
+  s_proto::i_storage_packets* live_store = nullptr;
   s_test_profile* profile = nullptr;
   s_test_config* config = nullptr;
   s_test_theme* theme = nullptr;
   s_test_surface* renderer = nullptr;
   s_panel_language* language = nullptr;
+  s_test_languages* languages = nullptr;
   s_fake_unitmaster* unitmaster = nullptr;
   std::atomic<int> ticks{0};
 
@@ -227,15 +268,17 @@ private:
     return p;
   }
   e_fail m_fail;
+  bool m_dispatching;
 };
 
 class s_test_host final : public s_app::i_host_port {
 public:
-  s_test_host(s_life& life, e_fail fail, s_test_main** made) : m_life(life), m_fail(fail), m_made(made) {}
+  s_test_host(s_life& life, e_fail fail, s_test_main** made, bool dispatching = false)
+      : m_life(life), m_fail(fail), m_made(made), m_dispatching(dispatching) {}
   i_main* create_main() override {
     if (m_fail == e_fail::create)
       return nullptr;
-    *m_made = new s_test_main(m_life, m_fail);
+    *m_made = new s_test_main(m_life, m_fail, m_dispatching);
     return *m_made;
   }
   s_graph::i_gl_target* gl_target(native_window) override { return nullptr; }
@@ -243,11 +286,15 @@ public:
   void error_box(native_window, const wchar_t* text, const wchar_t* caption) override {
     m_life.add("box " + s_platform::to_utf8(caption) + ": " + s_platform::to_utf8(text));
   }
+  void warning_box(native_window, const wchar_t* text, const wchar_t* caption) override {
+    m_life.add("warning " + s_platform::to_utf8(caption) + ": " + s_platform::to_utf8(text));
+  }
 
 private:
   s_life& m_life;
   e_fail m_fail;
   s_test_main** m_made;
+  bool m_dispatching;
 };
 
 class s_test_window final : public i_window {
@@ -294,6 +341,10 @@ protected:
   }
   void make(e_fail fail = e_fail::none) {
     app = new s_viewshell(bin(), std::make_unique<s_test_host>(life, fail, &main), fake_panel_factories());
+  }
+  // The application over the given panels and the real packet store.
+  void make_live(const s_gui::s_panel_factories& panels) {
+    app = new s_viewshell(bin(), std::make_unique<s_test_host>(life, e_fail::none, &main, true), panels);
   }
   // Made, started and given its window: the whole start of a host.
   void start(bool embedded = false, std::vector<s_fake_unitmaster::s_item> devices = {}) {

@@ -6,6 +6,7 @@
 
 #include "panelset/controls/i_gui_button_ctrl.h"
 #include "shared/s_data_navigation.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/poll_until.h"
 #include "viewshell/tests/app/app_fixture.h"
 
@@ -39,19 +40,59 @@ std::vector<std::string> shutdown_lines(const s_life& life, int* released = null
 class app_object : public app_fixture {};
 
 TEST_F(app_object, a_failed_start_gives_back_what_it_took_and_keeps_the_operators_profile) {
+  s_log_capture log;
+  const std::string bin_folder = s_platform::to_utf8(bin());
+  const std::string cannot = "The display cannot start: ";
   struct s_case {
     e_fail fail;
     bool dialogs;
     bool init_ok;
     std::vector<std::string> shutdown;
+    int released; // services the controller had made
+    std::string box;
   };
   const s_case cases[] = {
-      {e_fail::create, true, false, {}},
-      {e_fail::init, true, false, {"main released"}},
-      {e_fail::init_modules, true, false, {"main released"}},
-      {e_fail::none, false, true, {"theme done", "main released"}}, // no dialogs' library
-      {e_fail::renderer, true, true, {"theme done", "renderer done", "main released"}},
+      {e_fail::create, true, false, {}, 0, cannot + "its core could not be made."},
+      {e_fail::init, true, false, {"main released"}, 0, cannot + "its core could not be made."},
+      {e_fail::init_configuration,
+       true,
+       false,
+       {"main released"},
+       1,
+       cannot + "the configuration file '" + bin_folder + "configuration.xml' is missing or cannot be read."},
+      {e_fail::init_language,
+       true,
+       false,
+       {"main released"},
+       4,
+       cannot + "the language module named in '" + bin_folder + "configuration.xml' cannot be loaded."},
+      {e_fail::init_theme,
+       true,
+       false,
+       {"main released"},
+       5,
+       cannot + "the theme module named in '" + bin_folder + "configuration.xml' cannot be loaded."},
+      {e_fail::init_modules,
+       true,
+       false,
+       {"main released"},
+       5,
+       cannot + "a device or link module named in '" + bin_folder + "configuration.xml' stopped the start."},
+      {e_fail::none,
+       false,
+       true,
+       {"theme done", "main released"},
+       5, // no dialogs' library
+       cannot + "the settings dialogs '" + bin_folder + "dlgpack.so' cannot be loaded."},
+      {e_fail::renderer,
+       true,
+       true,
+       {"theme done", "renderer done", "main released"},
+       5,
+       "Please check your video drivers. See log file."},
   };
+  // Where the operator is sent to read more.
+  const std::string told = "\nThe log file '" + s_platform::to_utf8(s_logger::log_path()) + "' tells more.";
   for (const s_case& c : cases) {
     SCOPED_TRACE(int(c.fail));
     life.lines.clear();
@@ -69,11 +110,18 @@ TEST_F(app_object, a_failed_start_gives_back_what_it_took_and_keeps_the_operator
     int released = 0;
     EXPECT_THAT(shutdown_lines(life, &released), testing::ElementsAreArray(c.shutdown));
     // Every service the controller made went with it.
-    EXPECT_EQ(released, c.fail == e_fail::create || c.fail == e_fail::init ? 0 : 5);
+    EXPECT_EQ(released, c.released);
+    // The operator is told, once, on screen.
+    std::vector<std::string> boxes;
+    for (const std::string& line : life.lines)
+      if (line.rfind("box ", 0) == 0)
+        boxes.push_back(line);
+    const bool with_log = c.fail != e_fail::renderer;
+    EXPECT_THAT(boxes, ElementsAre("box Error: " + c.box + (with_log ? told : "")));
     app->release();
     app = nullptr;
   }
-  EXPECT_TRUE(life.has("box Error: Please check your video drivers. See log file."));
+  EXPECT_EQ(log.count_lines("|-ERROR-|\t" + cannot), 7u) << log.text();
 }
 
 // The sounder panel's frequency panels hide the tooltip when the root frame
@@ -147,6 +195,59 @@ TEST_F(app_object, an_unreadable_profile_file_is_not_written_over) {
   start();
   app->done();
   EXPECT_THAT(life.lines, Not(Contains(testing::StartsWith("profile save"))));
+}
+
+// The current profile at the start, as the store finds the file: a first
+// start is no error; a file that cannot be opened stays the operator's; a
+// damaged one or one of another format is kept aside, the operator told
+// once, and the session's settings (the defaults) saved in its place.
+TEST_F(app_object, a_damaged_profile_is_kept_aside_and_the_defaults_saved_in_its_place) {
+  const std::string file = s_platform::to_utf8(bin()) + "profile.dat";
+  const std::string told =
+      "warning Warning: The settings file '" + file +
+      "' is damaged and could not be read.\nIt was kept as '" + file +
+      ".bad'; the display starts with the default settings, which are saved when it ends.";
+  struct s_case {
+    const char* what;
+    bool exists;
+    uint32_t code;
+    bool kept_aside;
+    const char* logged;
+  };
+  const s_case cases[] = {
+      {"first start", false, fourcc("PFCO"), false, "| INFO  |\tNo current profile yet: '"},
+      {"cannot be opened", true, fourcc("PFCO"), false, "|-ERROR-|\tCannot load current profile: error '"},
+      {"its digest is wrong", true, fourcc("HPFF"), true, "|WARNING|\tDamaged profile '"},
+      {"not a profile", true, fourcc("UVPF"), true, "|WARNING|\tDamaged profile '"},
+      {"a blob of another format", true, 0, true, "|WARNING|\tDamaged profile '"},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s_log_capture log;
+    life.lines.clear();
+    std::filesystem::remove(m_root / "bin" / "profile.dat");
+    std::filesystem::remove(m_root / "bin" / "profile.dat.bad");
+    std::filesystem::remove(m_root / "bin" / "dlgpack.so");
+    if (c.exists)
+      std::ofstream(m_root / "bin" / "profile.dat") << "damaged";
+    install_dialogs();
+    make();
+    ASSERT_TRUE(app->init(L"configuration.xml", &window, false));
+    main->profile->load_code = c.code;
+    ASSERT_TRUE(app->set_hwnd(nullptr));
+    EXPECT_EQ(app->settings().view.grid_lines, s_profile_settings().view.grid_lines) << "the defaults apply";
+    EXPECT_EQ(std::filesystem::exists(m_root / "bin" / "profile.dat.bad"), c.kept_aside);
+    EXPECT_EQ(std::filesystem::exists(m_root / "bin" / "profile.dat"), c.exists && !c.kept_aside);
+    EXPECT_EQ(life.has(told), c.kept_aside);
+    EXPECT_EQ(log.count_lines(c.logged), 1u) << log.text();
+    if (!c.exists) {
+      EXPECT_EQ(log.count_lines("|-ERROR-|"), 0u) << "nothing is wrong: " << log.text();
+    }
+    app->done();
+    EXPECT_EQ(life.has("profile save " + file), c.code != fourcc("PFCO") || !c.exists);
+    app->release();
+    app = nullptr;
+  }
 }
 
 TEST_F(app_object, the_embedded_screen_has_no_side_strip_and_saves_its_own_profile) {
@@ -305,6 +406,28 @@ TEST_F(app_object, buttons_switch_modes_and_mirror_their_state) {
   EXPECT_THAT(variants, ElementsAre(1, 2, 3, 0, 1));
   app->done();
   recorder->release();
+}
+
+// Leaving the player stops it by forgetting its file: neither kind of
+// player knows a command of its own for that, and each logs a WARNING for a
+// name it does not know.
+TEST_F(app_object, leaving_the_player_sends_only_what_players_know) {
+  s_device_journal devices;
+  auto* player = new s_test_device(devices, "PLAY");
+  player->accepts_file = true;
+  start(false, {{L"PLAYER", L"PLAY", player}});
+  s_clicked down(true), up(false);
+  app->on_button(&down, 21);
+  app->ctrl_bundle().s_listfiles_dlgt.invoke(true);
+  app->ctrl_bundle().s_choosed_file_dlgt.invoke(L"/records/a.kvr");
+  ASSERT_EQ(app->manager().get_work_mode(), s_echosounder_mgr::work_mode_player);
+  devices.take();
+  app->on_button(&up, 21);
+  EXPECT_EQ(app->manager().get_work_mode(), s_echosounder_mgr::work_mode_live);
+  EXPECT_THAT(devices.lines(), Contains("PLAY set_file_name"));
+  EXPECT_THAT(devices.lines(), Not(Contains(testing::HasSubstr("stop_play_file"))));
+  app->done();
+  player->release();
 }
 
 TEST_F(app_object, the_same_control_page_twice_hides_the_control_panel) {

@@ -1,0 +1,205 @@
+// The display program with the real application library and a transceiver
+// (a fake one on loopback, inside the test's own network namespace), as the
+// operator meets a transceiver that stops sending: within the liveness
+// window its echogram panels show "No conn", the log says it is lost; when
+// its lines come again the banner goes and the log says it is back.
+// With KVR_NOTICE_PICTURES set to a folder, the screen is saved there.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "hosts/kvr-700/tests/program_run.h"
+#include "platform/utf16.h"
+#include "tests/support/fake_transceiver.h"
+#include "tests/support/host_install.h"
+#include "tests/support/poll_until.h"
+#include "tests/support/x_display.h"
+#include "tools/picture/png_writer.h"
+
+// Last: X's macros clash with the test framework's names.
+#include <X11/keysym.h>
+
+using namespace s_core;
+using namespace s_core::s_test;
+using testing::HasSubstr;
+
+namespace {
+
+constexpr uint16_t transceiver_port = 40500; // the link's port_send
+constexpr uint16_t pc_port = 40501;          // the link's port_listen
+// Longest a silent transceiver is taken for alive: two check windows of the
+// liveness cycle, and the time its lines take to reach the screen.
+constexpr int liveness_ms = 25000;
+
+// Where a thing is, from the window's bottom right corner (the side strip
+// and its button page keep their size whatever the window's): the ping
+// button of the main page.
+constexpr int ping_from_right = 31, ping_from_bottom = 107;
+// The first echogram panel's alarm banner, from the window's top left, and
+// the left of it, where a text longer than "No conn" ("Danger depth") has
+// letters; and, from the window's bottom left, where the panel's depth
+// digits stand.
+constexpr s_screen_rect banner{20, 46, 140, 22};
+constexpr s_screen_rect banner_left{22, 46, 24, 22};
+constexpr s_screen_rect depth_digits{100, 109, 200, 60};
+
+class lost_transceiver : public testing::Test {
+protected:
+  void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
+#endif
+    ASSERT_TRUE(m_x.is_open()) << "no X display";
+    s_fake_config fake;
+    fake.listen_port = transceiver_port;
+    fake.pc_port = pc_port;
+    m_fake = std::make_unique<s_fake_transceiver>(fake);
+    ASSERT_TRUE(m_fake->start());
+    // Weak water, a hard bottom at about 4 m (shallower than the danger
+    // depth: its banner takes turns with any other).
+    s_fake_echo_line line;
+    line.channel0.assign(300, 40);
+    std::fill(line.channel0.begin() + 200, line.channel0.begin() + 215, 1000);
+    line.channel1 = line.channel0;
+    m_fake->set_echo_line(line);
+    m_fake->set_auto_ping(true);
+
+    m_folder.use_real_application();
+    for (const char* file : {"links/ipwire.lci", "devices/pingnode.dev"})
+      m_folder.link_built(file);
+    m_folder.write_configuration(R"(  <links>
+    <links_group module="links/ipwire.lci">
+      <link id="KTRB_LAN" port="0" param="enable_listen:1;enable_send:1;dst:127.0.0.1;proto:udp;port_listen:40501;port_send:40500;"/>
+    </links_group>
+  </links>
+  <devices>
+    <device_group module="devices/pingnode.dev">
+      <device id="KTRB1">
+        <link id="KTRB_LAN"/>
+        <config sn="4711" type="196"/>
+        <hf_freq freq="200000"/>
+        <lf_freq freq="50000" trawl_type="0"/>
+      </device>
+    </device_group>
+  </devices>
+)");
+    m_folder.install(KVR_KVR700, "kvr-700");
+    ::setenv("XDG_RUNTIME_DIR", m_folder.runtime().c_str(), 1);
+  }
+
+  std::string log() const {
+    return m_folder.log_text("sounder.log");
+  }
+
+  // How many pixels of the area (from the window's top left) pass `test`,
+  // and how many there are.
+  template <class F> std::pair<size_t, size_t> count(Window window, const s_screen_rect& area, F test) const {
+    const s_screen_rect w = m_x.geometry(window);
+    const std::vector<uint8_t> rgba = m_x.pixels({w.x + area.x, w.y + area.y, area.width, area.height});
+    size_t passed = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+      passed += test(rgba[i], rgba[i + 1], rgba[i + 2]);
+    return {passed, rgba.size() / 4};
+  }
+  // The banner says "No conn": its red, with no letter at its left.
+  bool no_connection_shown(Window window) const {
+    const auto red = count(window, banner, [](int r, int g, int b) { return r > 200 && g < 110 && b < 110; });
+    const auto white =
+        count(window, banner_left, [](int r, int g, int b) { return r > 230 && g > 230 && b > 230; });
+    return red.second > 0 && red.first * 10 >= red.second * 4 && white.first == 0;
+  }
+  // The depth digits are drawn: their dark outline.
+  bool depth_shown(Window window) const {
+    const s_screen_rect at{depth_digits.x, m_x.geometry(window).height - depth_digits.y, depth_digits.width,
+                           depth_digits.height};
+    return count(window, at, [](int r, int g, int b) { return r < 80 && g < 80 && b < 80; }).first > 50;
+  }
+  // "No conn" stays away for longer than a pause between its showings.
+  bool no_connection_gone_for_good(Window window) const {
+    return poll_until(
+        [&] {
+          for (int i = 0; i < 15; ++i) {
+            if (no_connection_shown(window))
+              return false;
+            poll_until([] { return false; }, 200);
+          }
+          return true;
+        },
+        liveness_ms);
+  }
+  void picture(Window window, const char* name) const {
+    const char* folder = std::getenv("KVR_NOTICE_PICTURES");
+    if (!folder)
+      return;
+    const s_screen_rect r = m_x.geometry(window);
+    std::wstring error;
+    EXPECT_TRUE(s_picture::write_png(s_platform::from_utf8(std::string(folder) + "/" + name), r.width,
+                                     r.height, m_x.pixels(r).data(), error))
+        << s_platform::to_utf8(error);
+  }
+
+  std::unique_ptr<s_fake_transceiver> m_fake;
+  s_host_install m_folder;
+  s_x_display m_x;
+};
+
+TEST_F(lost_transceiver, shows_no_connection_while_its_lines_stay_away) {
+  s_program_run run(m_folder, "");
+  Window window = 0;
+  ASSERT_TRUE(poll_until([&] { return (window = m_x.find_window("kvr-700")) != 0; }, start_ms)) << log();
+  ASSERT_TRUE(poll_until([&] { return log().find("Init Gui ... OK") != std::string::npos; }, start_ms));
+  // Connected: its report takes the banner away.
+  ASSERT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return h.connects > 0; },
+                                 std::chrono::milliseconds(start_ms)));
+  ASSERT_TRUE(no_connection_gone_for_good(window)) << log();
+
+  // The operator starts the pinging; lines come, and a depth.
+  const s_screen_rect w = m_x.geometry(window);
+  m_x.move_pointer(w.x + w.width - ping_from_right, w.y + w.height - ping_from_bottom);
+  m_x.click();
+  ASSERT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return h.active && h.echo_frames > 3; },
+                                 std::chrono::milliseconds(action_ms)))
+      << "the ping button is not where the test looks for it\n"
+      << log();
+  EXPECT_TRUE(poll_until([&] { return depth_shown(window); }, action_ms));
+  picture(window, "transceiver-live.png");
+
+  // Its lines stop: lost within the liveness window, said so, and the depth
+  // goes.
+  m_fake->set_auto_ping(false);
+  ASSERT_TRUE(poll_until([&] { return no_connection_shown(window); }, liveness_ms)) << log();
+  picture(window, "transceiver-lost.png");
+  EXPECT_THAT(log(), HasSubstr("|WARNING|\tTransceiver 'KTRB1' (sn 4711) is lost"));
+  EXPECT_FALSE(depth_shown(window));
+  // Shown again after the pause between showings.
+  poll_until([&] { return !no_connection_shown(window); }, action_ms);
+  EXPECT_TRUE(poll_until([&] { return no_connection_shown(window); }, action_ms)) << "while it stays lost";
+
+  // Lines again: "No conn" goes, a depth comes, the log says it is back.
+  m_fake->set_auto_ping(true);
+  EXPECT_TRUE(no_connection_gone_for_good(window)) << log();
+  EXPECT_TRUE(poll_until([&] { return depth_shown(window); }, action_ms));
+  EXPECT_THAT(log(), HasSubstr("Transceiver 'KTRB1' (sn 4711) is back"));
+  picture(window, "transceiver-back.png");
+
+  // The close box and the exit confirmation end it.
+  const std::vector<Window> before = m_x.top_windows();
+  m_x.request_close(window);
+  Window confirmation = 0;
+  ASSERT_TRUE(poll_until(
+      [&] {
+        for (Window c : m_x.top_windows())
+          if (std::find(before.begin(), before.end(), c) == before.end())
+            confirmation = c;
+        return confirmation != 0;
+      },
+      action_ms));
+  m_x.focus(confirmation);
+  m_x.type(XK_Return);
+  EXPECT_EQ(run.wait(action_ms), 0) << log();
+}
+
+} // namespace

@@ -1,0 +1,265 @@
+// The application with the panel library's panels and the real packet store,
+// whose dispatcher delivers on a thread of its own: what the operator sees of
+// a transceiver that stops sending, and the events that other threads raise
+// while the player mode makes the frequency panels again (CI runs the suite
+// under ThreadSanitizer too, where a hub rewritten under a firing is a race).
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <new>
+#include <thread>
+
+#include "devices/pingnode/echo_restore_table.h"
+#include "panelset/echogram/s_gui_sounder_freq_panel.h"
+#include "panelset/panels/s_gui_sounder_panel.h"
+#include "panelset/tests/echogram/fake_textures.h"
+#include "tests/support/echo_synth.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/poll_until.h"
+#include "viewshell/tests/app/app_fixture.h"
+
+using namespace s_core;
+using namespace s_core::s_test;
+
+namespace {
+
+// Echogram textures without GL: the recording surface draws.
+s_fake_textures& textures() {
+  static s_fake_textures made;
+  return made;
+}
+s_gui::i_gui_sounder_panel* sounder_panel_without_gl() {
+  return new (std::nothrow) s_gui::s_gui_sounder_panel(textures().factory());
+}
+s_gui::s_panel_factories live_panels() {
+  s_gui::s_panel_factories f = s_gui::library_panel_factories();
+  f.sounder_panel = sounder_panel_without_gl;
+  return f;
+}
+
+// A line of a transceiver with a hard bottom at `bottom_m`.
+s_data::s_sounder_struct echo_line(const wchar_t* device, uint32_t ping, double bottom_m = 30) {
+  s_synth_line scene;
+  scene.range_m = 60;
+  scene.bottom_m = bottom_m;
+  scene.hardness = 0.9;
+  s_sounder::s_table_restore_echodata table;
+  table.assign(s_devices::s_ktrb_network::echo_restore_rows, s_devices::s_ktrb_network::echo_restore_table);
+  s_data::s_sounder_struct line;
+  fill_echo_payload(s_echo_synth(3).line(scene, ping), table, line);
+  line.source_id = device;
+  return line;
+}
+
+// Counts the packets it is given.
+class s_line_count final : public s_proto::i_listener_event_packet {
+public:
+  void on_packet(s_proto::i_packet*) override { ++count; }
+  std::atomic<uint32_t> count{0};
+};
+
+class live_app : public app_fixture {
+protected:
+  void start_live(std::vector<s_fake_unitmaster::s_item> devices) {
+    install_dialogs();
+    make_live(live_panels());
+    ASSERT_TRUE(app->init(L"configuration.xml", &window, false));
+    main->language->texts["loc_alarm_no_connected"] = L"No conn";
+    main->unitmaster->devices = std::move(devices);
+    ASSERT_TRUE(app->set_hwnd(nullptr));
+    app->on_size(1000, 700);
+    app->on_timer(true);
+  }
+  s_proto::i_storage_packets& store() { return *main->live_store; }
+  // The frequency panel of a channel of the transceiver.
+  s_gui::s_gui_sounder_freq_panel* freq_panel(const wchar_t* device, int channel) {
+    auto* sounder = dynamic_cast<s_gui::s_gui_sounder_panel*>(app->screen().sounder);
+    if (!sounder)
+      return nullptr;
+    for (const auto& entry : sounder->panels())
+      if (entry.channel && entry.channel->get_channel() == channel &&
+          std::wstring(entry.channel->get_device_id()) == device)
+        return dynamic_cast<s_gui::s_gui_sounder_freq_panel*>(entry.panel);
+    return nullptr;
+  }
+  // The UI thread's drawing ticks, until `done` holds.
+  bool ticks_until(const std::function<bool()>& done, int timeout_ms = 10000) {
+    return poll_until(
+        [&] {
+          app->on_timer(true);
+          return done();
+        },
+        timeout_ms);
+  }
+};
+
+} // namespace
+
+// A transceiver that stops sending: within the liveness window its panels
+// show "No conn" and no depth, the log says so once; when lines come again
+// both go. The housekeeping seconds are the manager's ticks, given here.
+TEST_F(live_app, a_lost_transceiver_shows_no_connection_and_no_depth_until_lines_return) {
+  s_device_journal devices;
+  auto* sounder = new s_fake_sounder(devices, L"KTRB1");
+  start_live({{L"KTRBn", L"KTRB1", sounder}});
+  s_gui::s_gui_sounder_freq_panel* hf = freq_panel(L"KTRB1", 1);
+  s_gui::s_gui_sounder_freq_panel* lf = freq_panel(L"KTRB1", 0);
+  ASSERT_TRUE(hf && lf);
+  s_log_capture log;
+  // Pinging, the transceiver reports and sends on both channels.
+  app->sounder_bundle().s_ping_enable_dlgt.invoke(true);
+  store().put_data(s_proto::packet_type::cfs1, sounder->config, 0);
+  // Not connected until it reports.
+  EXPECT_EQ(hf->alarm_banner()->shown_id(), 3);
+  ASSERT_TRUE(ticks_until(
+      [&] { return hf->alarm_banner()->shown_id() == -1 && lf->alarm_banner()->shown_id() == -1; }));
+
+  // Lines, each pair waited for: the store hands a line to this counter
+  // after the panels, which subscribed first.
+  s_line_count delivered;
+  store().add_listener(s_proto::packet_type::sc1(0).code, &delivered, 0xFFFFFFFFu);
+  uint32_t ping = 0;
+  const auto lines = [&](int count) {
+    for (int i = 0; i < count; ++i, ++ping) {
+      for (uint8_t channel : {0, 1})
+        store().put_data(s_proto::packet_type::sc1(channel), echo_line(L"KTRB1", ping), int32_t(ping));
+      poll_until([&] { return delivered.count.load() > ping; }, 5000);
+    }
+  };
+  // Lines until the bottom search shows a depth on both panels.
+  const auto depth_shown = [&](s_gui::s_gui_sounder_freq_panel* p) { return p->depth_payload().depth > 0; };
+  ASSERT_TRUE(ticks_until([&] {
+    lines(1);
+    return depth_shown(hf) && depth_shown(lf);
+  }));
+
+  // A second of lines between ticks, for longer than a check window.
+  for (int second = 0; second < 25; ++second) {
+    lines(3);
+    app->manager().tick();
+  }
+  app->on_timer(true);
+  EXPECT_EQ(app->manager().get_installed_sounder(0).online, 1) << log.text();
+
+  // Silent: lost within two check windows.
+  int seconds = 0;
+  while (app->manager().get_installed_sounder(0).online && seconds < 20) {
+    app->manager().tick();
+    ++seconds;
+  }
+  EXPECT_EQ(app->manager().get_installed_sounder(0).online, 0);
+  EXPECT_LE(seconds, 20);
+  ASSERT_TRUE(ticks_until(
+      [&] { return hf->alarm_banner()->shown_id() >= 0 && lf->alarm_banner()->shown_id() >= 0; }));
+  for (s_gui::s_gui_sounder_freq_panel* p : {hf, lf}) {
+    EXPECT_EQ(s_platform::to_utf8(p->alarm_banner()->text()), "No conn");
+    EXPECT_EQ(p->depth_payload().depth, 0);
+    EXPECT_EQ(p->main_view()->depth_digits()->depth(), 0) << "the digits show no depth";
+  }
+  EXPECT_EQ(log.count_lines("|WARNING|\tTransceiver 'KTRB1'"), 1u) << log.text();
+
+  // Lines again: the banner goes and a depth comes back.
+  ASSERT_TRUE(ticks_until([&] {
+    lines(1);
+    return hf->alarm_banner()->shown_id() == -1 && lf->alarm_banner()->shown_id() == -1 && depth_shown(hf) &&
+           depth_shown(lf);
+  }));
+  EXPECT_EQ(app->manager().get_installed_sounder(0).online, 1);
+  EXPECT_EQ(log.count_lines("| INFO  |\tTransceiver 'KTRB1' (sn 1005) is back"), 1u) << log.text();
+  store().remove_listener(s_proto::packet_type::sc1(0).code, &delivered);
+  app->done();
+  sounder->release();
+}
+
+namespace {
+
+// A button as a panel passes it: its checked state after the click.
+class s_pressed final : public s_gui::s_gui_ctrl<s_gui::i_gui_button_ctrl> {
+public:
+  explicit s_pressed(bool down) : m_down(down) {}
+  void set_listener(s_gui::i_btn_listener*) override {}
+  void set_id(unsigned) override {}
+  unsigned get_id() override { return 0; }
+  void set_skin(s_graph::i_bitmap*, short, short, short, short, const s_gui::s_rect*) override {}
+  void set_icon(s_graph::i_bitmap*, const s_graph::s_sprite_cell*) override {}
+  void set_text_color(const s_gui::tpl_s_color<uint8_t>*, int) override {}
+  void set_toggle(bool) override {}
+  bool is_checked() override { return m_down; }
+  void set_checked(bool) override {}
+  void set_tooltip_text(const wchar_t*, int) override {}
+  void set_tooltip_ctrl(s_gui::i_gui_tooltip_ctrl*) override {}
+
+private:
+  bool m_down;
+};
+
+} // namespace
+
+// Reports and messages come on the store's dispatcher and losses on the
+// housekeeping thread while the operator goes in and out of the player,
+// which makes the frequency panels again on the UI thread: the panels hear
+// of them there, and each mode ends with its own panels.
+TEST_F(live_app, reports_messages_and_losses_while_the_player_goes_on_and_off) {
+  s_device_journal devices;
+  auto* sounder = new s_fake_sounder(devices, L"KTRB1");
+  auto* player = new s_test_device(devices, "PLAY");
+  player->accepts_file = true;
+  start_live({{L"KTRBn", L"KTRB1", sounder}, {L"PLAYER", L"PLAY", player}});
+  s_log_capture log;
+  std::atomic<bool> stop{false};
+  std::atomic<int> reports{0};
+  std::thread dispatcher_feed([&] {
+    s_data::s_message_struct message;
+    message.flags = s_data::s_message_struct::condition_report;
+    for (int i = 0; !stop.load(); ++i) {
+      // Reports for a while (each restarts the liveness cycle), then a
+      // silence long enough for the sounder to be lost.
+      if (i % 60 < 30) {
+        store().put_data(s_proto::packet_type::cfs1, sounder->config, 0);
+        ++reports;
+      }
+      store().put_data(s_proto::packet_type::mes1, message, 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  std::thread housekeeping([&] {
+    while (!stop.load()) {
+      app->manager().tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+
+  s_pressed down(true), up(false);
+  const auto ui_for = [&](int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+      app->on_timer(true);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  };
+  EXPECT_TRUE(poll_until([&] { return reports.load() > 0; }));
+  for (int round = 0; round < 6; ++round) {
+    // The operator pings, then opens the player list and chooses a file.
+    app->sounder_bundle().s_ping_enable_dlgt.invoke(true);
+    ui_for(60);
+    app->on_button(&down, 21);
+    app->ctrl_bundle().s_listfiles_dlgt.invoke(true);
+    app->ctrl_bundle().s_choosed_file_dlgt.invoke(L"/records/a.kvr");
+    EXPECT_EQ(app->manager().get_work_mode(), s_echosounder_mgr::work_mode_player) << round;
+    ui_for(60);
+    app->on_button(&up, 21);
+    EXPECT_EQ(app->manager().get_work_mode(), s_echosounder_mgr::work_mode_live) << round;
+  }
+  ui_for(60);
+  stop = true;
+  dispatcher_feed.join();
+  housekeeping.join();
+  app->on_timer(true);
+  EXPECT_GT(log.count("Transceiver 'KTRB1' (sn 1005) is lost"), 0u) << "losses came in between";
+  // Live again: the installed transceiver's two panels.
+  EXPECT_NE(freq_panel(L"KTRB1", 0), nullptr);
+  EXPECT_NE(freq_panel(L"KTRB1", 1), nullptr);
+  app->done();
+  sounder->release();
+  player->release();
+}
