@@ -161,8 +161,11 @@ void s_transceivers_page::refresh() {
   if (m_core.search_transceivers(address))
     begin_wait();
   else
-    view().message(L"Searching transceivers not successful: nothing was sent on '" + address +
-                       L"'.\nPlease see log file.",
+    view().message(address.empty()
+                       ? std::wstring(L"Searching transceivers not successful: no network interface "
+                                      L"to search on.\nPlease see log file.")
+                       : L"Searching transceivers not successful: nothing was sent on '" + address +
+                             L"'.\nPlease see log file.",
                    caption_error, e_icon::error);
 }
 

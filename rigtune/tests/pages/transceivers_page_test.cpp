@@ -394,8 +394,11 @@ TEST_F(transceivers_page, refresh_searches_on_the_chosen_interface) {
     view.run_posted();
     EXPECT_FALSE(waiting());
     EXPECT_THAT(view.messages_text(),
-                ElementsAre(L"Searching transceivers not successful: nothing was sent on '" + address +
-                            L"'.\nPlease see log file."));
+                ElementsAre(address.empty()
+                                ? L"Searching transceivers not successful: no network interface to "
+                                  L"search on.\nPlease see log file."
+                                : L"Searching transceivers not successful: nothing was sent on '" + address +
+                                      L"'.\nPlease see log file."));
     EXPECT_THAT(view[page::id_list].rows, ElementsAre(testing::Contains(L"Installed (Off)")));
   }
 
