@@ -28,12 +28,12 @@ bool find_link_param(const std::wstring& param, const std::wstring& key, std::ws
 std::wstring edit_link_params(const std::wstring& param,
                               const std::vector<std::pair<std::wstring, std::wstring>>& changes) {
   auto pairs = parse_link_params(param);
-  for (const auto& [key, value] : changes) {
-    const auto same = [&key](const auto& pair) { return pair.first == key; };
+  for (const auto& change : changes) {
+    const auto same = [&change](const auto& pair) { return pair.first == change.first; };
     if (const auto it = std::find_if(pairs.begin(), pairs.end(), same); it != pairs.end())
-      it->second = value;
+      it->second = change.second;
     else
-      pairs.emplace_back(key, value);
+      pairs.push_back(change);
   }
   std::wstring text;
   for (const auto& [key, value] : pairs)
