@@ -227,7 +227,8 @@ TEST_F(service_password, a_file_that_cannot_be_read_refuses_every_password) {
     EXPECT_THAT(log.lines(), testing::Contains(testing::AllOf(
                                  testing::HasSubstr("|-ERROR-|"),
                                  testing::HasSubstr("Cannot read the service password file"))));
-    if (std::filesystem::is_regular_file(m_folder.path("sp.dat")))
+    if (std::filesystem::is_regular_file(m_folder.path("sp.dat"))) {
       EXPECT_EQ(bytes_of(m_folder.path("sp.dat")), golden);
+    }
   }
 }
