@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/paths.h"
 
@@ -40,20 +42,36 @@ void append_narrow(std::string& out, const wchar_t* text) {
 
 // Appends `text` to the file, creating it, or replaces its content. A file
 // that cannot be opened loses the text; a symbolic link at the path is refused.
-void put(const std::wstring& path, const std::string& text, bool truncate) {
+// 0, or the error number of what failed.
+int put(const std::wstring& path, const std::string& text, bool truncate) {
   const int fd = ::open(s_platform::native_path(path).c_str(),
                         O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND), 0666);
   if (fd < 0)
-    return;
+    return errno;
+  int error = 0;
   for (size_t done = 0; done < text.size();) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR)
       continue;
-    if (n <= 0)
+    if (n <= 0) {
+      error = n < 0 ? errno : ENOSPC;
       break;
+    }
     done += size_t(n);
   }
   ::close(fd);
+  return error;
+}
+
+// Makes the folder the log goes into, with the folders above it, when it is
+// missing (a fresh installation has no "Logs"). The reason when it cannot.
+std::string make_folder_of(const std::wstring& path) {
+  const std::filesystem::path folder = std::filesystem::path(s_platform::native_path(path)).parent_path();
+  std::error_code error;
+  if (folder.empty() || std::filesystem::is_directory(folder, error))
+    return {};
+  std::filesystem::create_directories(folder, error);
+  return error ? "cannot make the folder '" + folder.string() + "': " + error.message() : std::string();
 }
 
 const char* level_tag(e_log_levels level) {
@@ -120,15 +138,29 @@ void s_logger_file::init(const wchar_t* path, uint16_t mask) {
   std::lock_guard<std::mutex> lock(m_lock);
   m_path = path ? path : L"";
   m_mask.store(mask, std::memory_order_relaxed);
-  write_banner(true);
+  m_failing = false;
+  const std::string folder_error = make_folder_of(m_path);
+  const int error = write_banner(true);
+  if (error)
+    report_failure(folder_error.empty() ? std::system_category().message(error) : folder_error);
 }
 
-void s_logger_file::write_banner(bool truncate) {
+int s_logger_file::write_banner(bool truncate) {
   const s_clock c = now();
-  put(m_path,
-      banner(c.local.tm_mday, c.local.tm_mon + 1, c.local.tm_year + 1900, c.local.tm_hour, c.local.tm_min,
-             c.local.tm_sec),
-      truncate);
+  return put(m_path,
+             banner(c.local.tm_mday, c.local.tm_mon + 1, c.local.tm_year + 1900, c.local.tm_hour,
+                    c.local.tm_min, c.local.tm_sec),
+             truncate);
+}
+
+void s_logger_file::report_failure(const std::string& reason) {
+  if (m_failing)
+    return;
+  m_failing = true;
+  // Every message box says "see log file": whoever looks must learn where it
+  // should be and why it is not.
+  std::fprintf(stderr, "%s: cannot write the log file '%s': %s\n", program_invocation_short_name,
+               s_platform::native_path(m_path).c_str(), reason.c_str());
 }
 
 void s_logger_file::write(const wchar_t* text, const wchar_t* file, unsigned line, e_log_levels level) {
@@ -140,7 +172,10 @@ void s_logger_file::write(const wchar_t* text, const wchar_t* file, unsigned lin
                   c.local.tm_hour, c.local.tm_min, c.local.tm_sec, c.millis);
   out += '\n';
   std::lock_guard<std::mutex> lock(m_lock);
-  put(m_path, out, false);
+  if (const int error = put(m_path, out, false))
+    report_failure(std::system_category().message(error));
+  else
+    m_failing = false;
 }
 
 } // namespace s_core::s_logger

@@ -23,6 +23,9 @@ public:
 // so the file is complete on disk after every line. The file is never opened
 // through a symbolic link (one planted at its path would have the log truncate
 // whatever it points to), and its descriptor is not inherited by children.
+// Opening the log makes its folder when it is missing. A log that cannot be
+// written is said on standard error, with its path and why: once when it is
+// opened, and again after a line that failed once lines had gone in again.
 class s_logger_file final : public i_logger {
 public:
   void init(const wchar_t* path, uint16_t mask) override;
@@ -42,9 +45,11 @@ public:
   static std::string banner(int day, int month, int year, int hour, int minute, int second);
 
 private:
-  void write_banner(bool truncate);
+  int write_banner(bool truncate);
+  void report_failure(const std::string& reason);
 
   std::wstring m_path;
+  bool m_failing = false;          // m_lock: the last write failed and was reported
   std::atomic<uint16_t> m_mask{0}; // read without the lock by every logging thread
   std::mutex m_lock;
 };

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 #include "platform/paths.h"
 #include "platform/utf16.h"
@@ -158,15 +159,16 @@ e_read_file read_file(const std::wstring& path, uint64_t limit, std::vector<uint
   return e_read_file::ok;
 }
 
-bool replace_file(const std::wstring& path, const void* data, size_t size, mode_t mode,
-                  bool keep_existing_mode, std::wstring& error) {
+namespace {
+
+// The replacement itself: `prepare` sets the temporary file's permissions
+// before anything is written to it.
+bool replace_with(const std::wstring& path, const void* data, size_t size, mode_t create_mode,
+                  const std::function<const char*(int fd)>& prepare, std::wstring& error) {
   const std::string target = native_path(path);
   remove_stale_temporaries(target);
-  struct stat old {};
-  const bool keep = keep_existing_mode && ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-
   std::string temp;
-  s_fd f{create_temporary(target, mode & 07777, temp)};
+  s_fd f{create_temporary(target, create_mode & 07777, temp)};
   if (f.fd < 0) {
     error = errno_text("create", errno);
     return false;
@@ -176,9 +178,8 @@ bool replace_file(const std::wstring& path, const void* data, size_t size, mode_
     ::unlink(temp.c_str());
     return false;
   };
-  // An existing file's bits are kept exactly, whatever the umask says.
-  if (keep && ::fchmod(f.fd, old.st_mode & 07777) != 0)
-    return fail("chmod");
+  if (const char* failed = prepare(f.fd))
+    return fail(failed);
   if (!write_all(f.fd, static_cast<const uint8_t*>(data), size))
     return fail("write");
   if (::fsync(f.fd) != 0)
@@ -193,6 +194,35 @@ bool replace_file(const std::wstring& path, const void* data, size_t size, mode_
   if (dir.fd >= 0)
     ::fsync(dir.fd);
   return true;
+}
+
+} // namespace
+
+bool replace_file(const std::wstring& path, const void* data, size_t size, mode_t mode,
+                  bool keep_existing_mode, std::wstring& error) {
+  struct stat old {};
+  const bool keep =
+      keep_existing_mode && ::stat(native_path(path).c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  // An existing file's bits are kept exactly, whatever the umask says.
+  return replace_with(
+      path, data, size, mode,
+      [&](int fd) -> const char* {
+        return keep && ::fchmod(fd, old.st_mode & 07777) != 0 ? "chmod" : nullptr;
+      },
+      error);
+}
+
+bool replace_file(const std::wstring& path, const void* data, size_t size, const s_file_access& access,
+                  std::wstring& error) {
+  // Private until it has its group, so no other group ever reads it.
+  return replace_with(
+      path, data, size, 0600,
+      [&](int fd) -> const char* {
+        if (access.group != gid_t(-1) && ::fchown(fd, uid_t(-1), access.group) != 0)
+          return "chown";
+        return ::fchmod(fd, access.mode & 07777) != 0 ? "chmod" : nullptr;
+      },
+      error);
 }
 
 } // namespace s_core::s_platform

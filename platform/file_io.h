@@ -30,4 +30,15 @@ constexpr unsigned stale_temporary_age = 60; // seconds
 bool replace_file(const std::wstring& path, const void* data, size_t size, mode_t mode,
                   bool keep_existing_mode, std::wstring& error);
 
+// Who may read a file besides its owner: its group and its permission bits,
+// set exactly whatever the umask says.
+struct s_file_access {
+  mode_t mode = 0600;
+  gid_t group = gid_t(-1); // -1: the group a new file gets
+};
+// Replaces `path` as above; the new file has `access` before it takes the
+// name. Failing to give it the group fails the replacement.
+bool replace_file(const std::wstring& path, const void* data, size_t size, const s_file_access& access,
+                  std::wstring& error);
+
 } // namespace s_core::s_platform

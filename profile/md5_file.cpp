@@ -28,19 +28,28 @@ std::optional<t_md5_digest> md5_of_buffer(const void* bytes, size_t size) {
 }
 
 int write_md5_file(const void* payload, size_t size, const wchar_t* path, const t_md5_magic& magic) {
-  if (size > max_md5_payload_size)
+  std::wstring error;
+  return write_md5_file(payload, size, path, magic, s_platform::s_file_access{}, error);
+}
+
+int write_md5_file(const void* payload, size_t size, const wchar_t* path, const t_md5_magic& magic,
+                   const s_platform::s_file_access& access, std::wstring& error) {
+  if (size > max_md5_payload_size) {
+    error = L"payload too large";
     return md5_cannot_open;
+  }
   std::vector<uint8_t> file(header_size + size);
   std::copy(magic.begin(), magic.end(), file.begin());
   if (size)
     std::copy_n(static_cast<const uint8_t*>(payload), size, file.begin() + header_size);
   const std::optional<t_md5_digest> digest = md5_of_buffer(file.data(), file.size());
-  if (!digest)
+  if (!digest) {
+    error = L"no MD5 digest available";
     return md5_cannot_open;
+  }
   std::copy(digest->begin(), digest->end(), file.begin() + digest_offset);
-  std::wstring error;
-  return s_platform::replace_file(path, file.data(), file.size(), 0600, false, error) ? md5_valid
-                                                                                      : md5_cannot_open;
+  return s_platform::replace_file(path, file.data(), file.size(), access, error) ? md5_valid
+                                                                                 : md5_cannot_open;
 }
 
 int read_md5_file(const wchar_t* path, const t_md5_magic& magic, std::vector<uint8_t>& payload) {

@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
+
+#include "platform/file_io.h"
 
 // The digest container: a four-byte magic, the MD5 digest of the whole file
 // (taken with the digest field zeroed) and the payload, which runs to the end
@@ -41,6 +44,10 @@ std::optional<t_md5_digest> md5_of_buffer(const void* bytes, size_t size);
 // md5_cannot_open when the file cannot be written, would be too large or no
 // digest can be computed.
 int write_md5_file(const void* payload, size_t size, const wchar_t* path, const t_md5_magic& magic);
+// The same with the file's group and permission bits given exactly; `error`
+// says why a write failed.
+int write_md5_file(const void* payload, size_t size, const wchar_t* path, const t_md5_magic& magic,
+                   const s_platform::s_file_access& access, std::wstring& error);
 
 // On md5_valid `payload` holds everything after the digest. A file whose
 // digest cannot be computed cannot be opened either.

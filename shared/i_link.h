@@ -26,7 +26,9 @@ public:
   // Does nothing on a closed link. Once it returns, the receive event of
   // this link does not fire again until the next open.
   virtual void close() = 0;
-  // Hands the bytes to the transmit side; 0.
+  // Hands the bytes to the transmit side; 0, or -1 where the kind knows at
+  // once that they cannot leave (the LAN link: a destination no datagram can
+  // reach, or a full queue).
   virtual int write(const unsigned char* data, unsigned size) = 0;
   // The receive event, the same for the whole life of the link; subscribers
   // get (data, size, source) on the link's receive thread.

@@ -42,8 +42,8 @@ bool s_snd_device_tuner::request(const wchar_t* request_name, s_variant* request
     }
     std::copy_n(m_out.frame(), frame.size(), frame.begin());
   }
-  send(frame);
-  return true;
+  // A frame that cannot leave is no request sent: the caller says so.
+  return send(frame);
 }
 
 bool s_snd_device_tuner::build_locked(const s_tuner_request& request) {
@@ -98,9 +98,9 @@ void s_snd_device_tuner::on_connect_reply() {
     put(s_proto::packet_type::cfs1, config_record(m_in));
 }
 
-void s_snd_device_tuner::send(const s_frame& frame) {
-  if (s_io::i_link* to = link())
-    to->write(frame.data(), unsigned(frame.size()));
+bool s_snd_device_tuner::send(const s_frame& frame) {
+  s_io::i_link* to = link();
+  return to && to->write(frame.data(), unsigned(frame.size())) == 0;
 }
 
 template <class T> void s_snd_device_tuner::put(s_proto::s_packet_type<T> type, const T& payload) {

@@ -33,7 +33,8 @@ private:
 
   bool build_locked(const s_tuner_request& request);
   void on_connect_reply();
-  void send(const s_frame& frame);
+  // False when the link could not take the frame.
+  bool send(const s_frame& frame);
   template <class T> void put(s_proto::s_packet_type<T> type, const T& payload);
 
   std::mutex m_lock;

@@ -55,7 +55,7 @@ void CAboutDlg::update_theme(i_theme_mgr*) {
 void CAboutDlg::load(const wchar_t* folder, i_main*) {
   s_rigtune::s_password_store store;
   s_rigtune::password_store_load(std::wstring(folder ? folder : L"") + L"sp.dat", m_factory_password, store);
-  m_password = store.password;
+  m_password = store.read_error.empty() ? std::optional(store.password) : std::nullopt;
 }
 
 void CAboutDlg::on_command(int id) {

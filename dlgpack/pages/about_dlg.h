@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "dlgpack/framework/base_dlg.h"
@@ -11,7 +12,8 @@ namespace s_core::s_dlgpack {
 // and a notice line, and the button that restores the default settings
 // once the service password has been typed (CPasswordDlg). The password is
 // the one of "sp.dat" in the program folder, or the factory default setting
-// while that file is missing or damaged; it is read by the load step.
+// while that file is missing or damaged (none while it cannot be read); it
+// is read by the load step.
 class CAboutDlg final : public CBaseDlg {
 public:
   static constexpr int template_id = 7020;
@@ -46,7 +48,7 @@ private:
 
   s_dialogs::i_dialog_runner* m_runner;
   std::wstring m_factory_password;
-  std::wstring m_password;
+  std::optional<std::wstring> m_password;
   CPasswordDlg::s_texts m_prompt_texts;
   s_gui_ctrl_delegates* m_ctrl = nullptr;
 };

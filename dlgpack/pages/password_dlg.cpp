@@ -16,7 +16,7 @@ void CPasswordDlg::open(s_dialogs::i_dialog_view& view) {
 
 bool CPasswordDlg::on_ok() {
   const std::wstring typed = m_view->text(id_password).substr(0, s_rigtune::service_password_max_length);
-  if (typed == m_expected)
+  if (m_expected && typed == *m_expected)
     return true;
   m_view->message(m_texts.error, m_texts.error_caption, s_dialogs::e_icon::error);
   return false;

@@ -138,6 +138,19 @@ TEST_F(about_page, a_damaged_password_file_leaves_the_factory_default) {
   press_default(L"quorle", true); // ends: the default applies
 }
 
+// A password file that is there but cannot be read (another account's)
+// holds a password nobody here knows: none opens the default settings, the
+// factory default least of all.
+TEST_F(about_page, an_unreadable_password_file_refuses_every_password) {
+  subscribe(ctrl.s_set_default_settings_dlgt, &listener, &s_listener::on);
+  page.connect_delegates(nullptr, &ctrl);
+  std::filesystem::create_directory(folder / "sp.dat");
+  page.load((folder.wstring() + L"/").c_str(), nullptr);
+  press_default(L"quorle", true);
+  press_default(L"", true);
+  EXPECT_TRUE(defaults.empty());
+}
+
 TEST(exit_confirmation, answers_1_only_for_ok) {
   CExitDlg exit;
   exit.set_texts({L"Exit the program?", L"Exit", L"Cancel"});

@@ -77,8 +77,13 @@ int s_ipwire::write(const unsigned char* data, unsigned size) {
   if (!data || size == 0)
     return 0;
   std::lock_guard<std::mutex> lock(m_sender_lock);
-  if (m_sender)
-    m_sender->queue(m_destination, m_enable_broadcast, data, size);
+  if (!m_sender)
+    return 0;
+  // The send itself happens later on the sender's thread: a destination no
+  // datagram can reach is found out here, so the writer learns it.
+  if (!m_sender->reachable(m_destination, m_enable_broadcast) ||
+      !m_sender->queue(m_destination, m_enable_broadcast, data, size))
+    return -1;
   return 0;
 }
 

@@ -99,18 +99,32 @@ bool s_udp_send::send_next() {
   return sent;
 }
 
-void s_udp_send::send_record(int socket, const s_send_record& record) {
-  const int broadcast = record.broadcast ? 1 : 0;
-  ::setsockopt(socket, SOL_SOCKET, SO_BROADCAST, &broadcast, sizeof broadcast);
+bool s_udp_send::connect_to(int socket, uint32_t destination, bool broadcast) const {
+  const int allowed = broadcast ? 1 : 0;
+  ::setsockopt(socket, SOL_SOCKET, SO_BROADCAST, &allowed, sizeof allowed);
   sockaddr_in to{};
   to.sin_family = AF_INET;
-  to.sin_addr.s_addr = record.destination;
+  to.sin_addr.s_addr = destination;
   to.sin_port = htons(m_port);
-  if (::connect(socket, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
-    log_f(L"UDP Cannot connect to port: '%d', ip: '0x%x', WSAError: '0x%x'", L"", 0, ERROR, int(m_port),
-          record.destination, errno);
+  if (::connect(socket, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
+    return true;
+  log_f(L"UDP Cannot connect to port: '%d', ip: '0x%x', WSAError: '0x%x'", L"", 0, ERROR, int(m_port),
+        destination, errno);
+  return false;
+}
+
+bool s_udp_send::reachable(uint32_t destination, bool broadcast) const {
+  const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (socket < 0)
+    return true; // nothing known: the send thread tries anyway
+  const bool connected = connect_to(socket, destination, broadcast);
+  ::close(socket);
+  return connected;
+}
+
+void s_udp_send::send_record(int socket, const s_send_record& record) {
+  if (!connect_to(socket, record.destination, record.broadcast))
     return;
-  }
   // Whole 1500-byte datagrams, then the rest; a record of an exact multiple
   // of 1500 bytes ends with its last full datagram, never an empty one.
   for (uint32_t offset = 0; offset < record.size;) {

@@ -29,8 +29,13 @@ public:
 
   // Queues one record and wakes the thread; false when the queue is full.
   bool queue(uint32_t destination, bool broadcast, const uint8_t* data, size_t size);
+  // Whether a datagram to the destination can leave at all (a route, and
+  // broadcasts allowed where it is one); what cannot is logged as a send
+  // that cannot connect is.
+  bool reachable(uint32_t destination, bool broadcast) const;
 
 private:
+  bool connect_to(int socket, uint32_t destination, bool broadcast) const;
   void send_loop(s_platform::s_stoppable_thread& self);
   bool send_next();
   void send_record(int socket, const s_send_record& record);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -220,12 +221,46 @@ TEST_F(log_file, concurrent_writers_never_interleave) {
     ASSERT_TRUE(std::regex_match(l, whole)) << l;
 }
 
-TEST_F(log_file, unwritable_path_loses_lines_silently) {
-  const std::wstring p = path("missing-folder/x.log");
+// A fresh installation has no log folder: opening the log makes it.
+TEST_F(log_file, a_missing_log_folder_is_made) {
+  const std::wstring p = path("Logs/deeper/x.log");
+  testing::internal::CaptureStderr();
   log_init(p.c_str(), 63);
-  log_s(L"lost", L"", 0, ERROR);
+  log_s(L"kept", L"", 0, ERROR);
   log_done();
-  EXPECT_FALSE(fs::exists(fs::path(p)));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_EQ(body(p).size(), 1u);
+  EXPECT_NE(body(p)[0].find("kept"), std::string::npos);
+}
+
+// A log that cannot be written loses its lines, and standard error says where
+// it should be and why, once for a run of failed lines.
+TEST_F(log_file, an_unwritable_log_is_said_on_standard_error) {
+  std::ofstream(m_dir / "plain-file") << "x";
+  fs::create_directories(m_dir / "a-folder.log");
+  struct s_case {
+    const char* name;
+    const char* reason;
+  };
+  const s_case cases[] = {
+      {"plain-file/x.log", "cannot make the folder '"},
+      {"a-folder.log", "Is a directory"},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring p = path(c.name);
+    testing::internal::CaptureStderr();
+    log_init(p.c_str(), 63);
+    log_s(L"lost", L"", 0, ERROR);
+    log_s(L"lost again", L"", 0, ERROR);
+    log_done();
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string where = "cannot write the log file '" + (m_dir / c.name).string() + "': ";
+    EXPECT_NE(said.find(where), std::string::npos) << said;
+    EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  }
+  EXPECT_TRUE(fs::is_regular_file(m_dir / "plain-file"));
 }
 
 // Devices and links keep logging on their own threads while the program (or

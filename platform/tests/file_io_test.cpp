@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -112,6 +113,29 @@ TEST_F(file_io, a_new_file_takes_the_mode_the_umask_allows) {
   ASSERT_TRUE(written);
   EXPECT_EQ(fs::status(path("configuration.xml")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// A file other accounts of a group must read gets that group and exactly
+// its bits, whatever the umask says, old file or new.
+TEST_F(file_io, a_file_with_its_access_given_has_exactly_it) {
+  std::wstring error;
+  const mode_t old = ::umask(077);
+  for (const char* content : {"first", "second"}) {
+    EXPECT_TRUE(
+        replace_file(path("sp.dat"), content, std::strlen(content), s_file_access{0640, ::getegid()}, error))
+        << content;
+    struct stat st {};
+    ASSERT_EQ(::stat((m_dir / "sp.dat").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(st.st_gid, ::getegid());
+    EXPECT_EQ(get(path("sp.dat")), content);
+  }
+  ::umask(old);
+  // Where the replacement cannot be made, the old file stays.
+  fs::create_directories(m_dir / "folder" / "in-the-way");
+  EXPECT_FALSE(replace_file(path("folder"), "x", 1, s_file_access{0640, ::getegid()}, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(get(path("sp.dat")), "second");
 }
 
 TEST_F(file_io, temporaries_of_an_interrupted_save_go_at_the_next_one) {

@@ -75,6 +75,17 @@ std::optional<double> parse_number(const std::wstring& text) {
   return s_platform::decimal_to_double(t);
 }
 
+std::optional<t_octets> parse_address_fields(const std::array<std::wstring, 4>& fields) {
+  t_octets octets{};
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const std::optional<int64_t> value = parse_integer(fields[i]);
+    if (!value || *value < 0 || *value > 255)
+      return std::nullopt;
+    octets[i] = uint8_t(*value);
+  }
+  return octets;
+}
+
 std::optional<int64_t> exchange_integer(i_dialog_view& view, int id, int64_t low, int64_t high) {
   const std::optional<int64_t> value = parse_integer(view.text(id));
   if (!value) {
@@ -94,6 +105,13 @@ std::optional<double> exchange_number(i_dialog_view& view, int id) {
   if (!value)
     refuse(view, id, L"Please enter a number.");
   return value;
+}
+
+std::optional<t_octets> exchange_address(i_dialog_view& view, int id) {
+  const std::optional<t_octets> octets = view.address(id);
+  if (!octets)
+    refuse(view, id, L"Please enter an integer between 0 and 255 in every field of the address.");
+  return octets;
 }
 
 } // namespace s_core::s_dialogs

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,10 +15,18 @@ namespace s_core::s_dialogs {
 std::optional<int64_t> parse_integer(const std::wstring& text);
 std::optional<double> parse_number(const std::wstring& text);
 
+// The fields of an IP address control as typed, first octet first: each a
+// whole number from 0 to 255. Nothing when a field is blank, not a number or
+// larger; the control never guesses what was meant.
+std::optional<t_octets> parse_address_fields(const std::array<std::wstring, 4>& fields);
+
 // The edit's integer from `low` to `high`; nothing when refused (the user
 // has been told).
 std::optional<int64_t> exchange_integer(i_dialog_view& view, int id, int64_t low, int64_t high);
 // The edit's number; nothing when it is not one (the user has been told).
 std::optional<double> exchange_number(i_dialog_view& view, int id);
+// The IP address control's address; nothing when a field is refused (the
+// user has been told).
+std::optional<t_octets> exchange_address(i_dialog_view& view, int id);
 
 } // namespace s_core::s_dialogs

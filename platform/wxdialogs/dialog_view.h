@@ -119,8 +119,9 @@ public:
   // Where the tab is within its control; empty for one that does not exist.
   virtual s_rect tab_rect(int id, int index) = 0;
 
-  // IP address controls, first octet first.
-  virtual t_octets address(int id) = 0;
+  // IP address controls, first octet first; nothing while a field is blank,
+  // not a number or above 255.
+  virtual std::optional<t_octets> address(int id) = 0;
   virtual void set_address(int id, const t_octets& octets) = 0;
 
   // The window itself.

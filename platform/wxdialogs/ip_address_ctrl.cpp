@@ -5,6 +5,8 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include "platform/wxdialogs/data_exchange.h"
+
 namespace s_core::s_dialogs {
 
 s_ip_address_ctrl::s_ip_address_ctrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -24,15 +26,11 @@ s_ip_address_ctrl::s_ip_address_ctrl(wxWindow* parent, wxWindowID id, const wxPo
   SetSizerAndFit(row);
 }
 
-std::array<uint8_t, 4> s_ip_address_ctrl::address() const {
-  std::array<uint8_t, 4> octets{};
-  for (size_t i = 0; i < m_fields.size(); ++i) {
-    unsigned long value = 0;
-    if (!m_fields[i]->GetValue().ToULong(&value))
-      value = 0;
-    octets[i] = uint8_t(value > 255 ? 255 : value);
-  }
-  return octets;
+std::optional<std::array<uint8_t, 4>> s_ip_address_ctrl::address() const {
+  std::array<std::wstring, 4> fields;
+  for (size_t i = 0; i < m_fields.size(); ++i)
+    fields[i] = m_fields[i]->GetValue().ToStdWstring();
+  return parse_address_fields(fields);
 }
 
 void s_ip_address_ctrl::set_address(const std::array<uint8_t, 4>& octets) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class wxTextCtrl;
 
@@ -16,8 +17,8 @@ public:
   s_ip_address_ctrl(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                     const wxSize& size = wxDefaultSize, const wxString& name = wxPanelNameStr);
 
-  // Fields that are empty or not a number read as 0, larger ones as 255.
-  std::array<uint8_t, 4> address() const;
+  // Nothing while a field is blank or above 255 (parse_address_fields).
+  std::optional<std::array<uint8_t, 4>> address() const;
   void set_address(const std::array<uint8_t, 4>& octets);
   // Puts the caret into the first field.
   void focus_first();

@@ -478,9 +478,9 @@ s_rect s_wx_dialog_view::tab_rect(int id, int index) {
   return {r.x, r.y, r.width, r.height};
 }
 
-t_octets s_wx_dialog_view::address(int id) {
+std::optional<t_octets> s_wx_dialog_view::address(int id) {
   auto* address = control_as<s_ip_address_ctrl>(id);
-  return address ? address->address() : t_octets{};
+  return address ? address->address() : std::nullopt;
 }
 
 void s_wx_dialog_view::set_address(int id, const t_octets& octets) {

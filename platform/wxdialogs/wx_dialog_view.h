@@ -70,7 +70,7 @@ public:
   int tab_count(int id) override;
   void delete_tabs(int id) override;
   s_rect tab_rect(int id, int index) override;
-  t_octets address(int id) override;
+  std::optional<t_octets> address(int id) override;
   void set_address(int id, const t_octets& octets) override;
   void set_title(const std::wstring& text) override;
   void show_window(bool on) override;

@@ -106,10 +106,10 @@ void read_ridivi_record(const s_device_entry& entry, s_ridivi_record& record) {
       record.server = !is_zero(c, L"server");
       record.forced_start = !is_zero(c, L"forced_start_server");
     } else if (c.name == L"remote") {
-      record.server_port = uint16_t(int_attribute(c, L"port"));
+      record.server_port = int_attribute(c, L"port");
     } else if (c.name == L"packs") {
       record.group_address = c.get_prop(L"group_ip");
-      record.group_port = uint16_t(int_attribute(c, L"group_port"));
+      record.group_port = int_attribute(c, L"group_port");
       for (const s_config_node& p : c.children) {
         const std::wstring id = p.get_prop(L"id");
         if (p.name == L"packet" && !id.empty())

@@ -130,7 +130,46 @@ bool s_main_tuner::init_modules() {
     return fail(L"Cannot initialing Dev mgr.\nFor additional info see log file.");
   log_s(L"initialize_devices... OK", L"", 0, TRACE);
   remember_kept_ids();
+  renumber_repeated_ids();
   return true;
+}
+
+void s_main_tuner::renumber_repeated_ids() {
+  std::wstring renumbered;
+  {
+    t_lock lock(m_lock);
+    // The first holder of an id keeps it: the devices of other modules, the
+    // single records, then transceivers and NMEA devices in file order.
+    std::set<std::wstring> taken = m_kept_device_ids;
+    for (const s_device_record* record : {&m_player, &m_recorder, &m_time, &m_converter})
+      taken.insert(record->device_id);
+    taken.insert(m_ridivi.device_id);
+    taken.insert(m_kosval.device_id);
+    const auto keep_or_renumber = [&](std::wstring& id, const std::wstring& link_id, const wchar_t* kind) {
+      if (taken.insert(id).second)
+        return;
+      const std::wstring repeated = id;
+      if (!generate_device_id(id)) {
+        log_f(L"Device id '%s' is used twice and no other id is free", L"", 0, ERROR, repeated.c_str());
+        return;
+      }
+      taken.insert(id);
+      set_port_user_locked(link_id, id);
+      log_f(L"Device id '%s' is used twice: the %s is renumbered '%s'", L"", 0, WARNING, repeated.c_str(),
+            kind, id.c_str());
+      renumbered +=
+          s_platform::format_wide(256, L"\n'%s': the %s is now '%s'", repeated.c_str(), kind, id.c_str());
+    };
+    for (auto& record : m_transceivers)
+      keep_or_renumber(record->config.source_id, record->entry.link_id, L"transceiver");
+    for (auto& record : m_nmea_devices)
+      keep_or_renumber(record->device_id, record->link_id, L"NMEA device");
+  }
+  if (renumbered.empty())
+    return;
+  notify_port_observers();
+  show_warning(L"Device ids used twice in the configuration were renumbered (saving writes the new ids):" +
+               renumbered);
 }
 
 void s_main_tuner::remember_kept_ids() {

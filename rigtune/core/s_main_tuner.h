@@ -184,6 +184,10 @@ private:
 
   void fill_single_records();
   void remember_kept_ids();
+  // A device id the configuration gives twice would be written back twice,
+  // and the display program would start one device in place of two: every
+  // holder after the first gets a new id, and the user is told.
+  void renumber_repeated_ids();
   void show_error(const std::wstring& text);
   void show_warning(const std::wstring& text);
 

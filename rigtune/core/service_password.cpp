@@ -1,12 +1,19 @@
 #include "rigtune/core/service_password.h"
 
 #include <sys/random.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
 
+#include "platform/file_io.h"
+#include "platform/paths.h"
 #include "platform/utf16.h"
+#include "shared/s_logger.h"
 
 namespace s_core::s_rigtune {
+using namespace s_logger;
 namespace {
 
 constexpr size_t password_at = 34;
@@ -21,6 +28,30 @@ std::u16string stored_units(const std::wstring& password) {
       units.pop_back();
   }
   return units;
+}
+
+// Writes the file readable by the group of the folder that holds it (the
+// program folder's: the installation's accounts), never over a file that
+// could not be read.
+bool save_file(s_password_store& store, const t_random_source& random, std::wstring& error) {
+  if (!store.read_error.empty()) {
+    error = L"the file there cannot be read (" + store.read_error + L")";
+    return false;
+  }
+  std::wstring folder = store.file_path;
+  folder.erase(std::min(folder.size(), folder.find_last_of(L"/\\") + 1));
+  struct stat st {};
+  if (::stat(s_platform::native_path(folder.empty() ? L"." : folder).c_str(), &st) != 0) {
+    error = L"its folder cannot be read: " + s_platform::from_utf8(std::system_category().message(errno));
+    return false;
+  }
+  auto payload = password_payload(store.password, random);
+  xor_scramble(payload.data(), service_password_key, payload.size());
+  if (write_md5_file(payload.data(), payload.size(), store.file_path.c_str(), store.magic,
+                     {service_password_mode, st.st_gid}, error) != md5_valid)
+    return false;
+  store.in_step = 1;
+  return true;
 }
 
 } // namespace
@@ -74,8 +105,23 @@ void password_store_load(const std::wstring& file_path, const std::wstring& fact
   store = s_password_store{};
   store.password = factory_password;
   store.file_path = file_path;
+  std::vector<uint8_t> file;
+  std::wstring error;
+  struct stat st {};
+  // Only a file that is not there leaves the factory default in force. One
+  // that is there yet cannot be read (another account's file, a folder that
+  // may not be searched) holds a password nobody here knows: it refuses all.
+  if (::stat(s_platform::native_path(file_path).c_str(), &st) != 0 && errno == ENOENT)
+    return;
+  const s_platform::e_read_file read = s_platform::read_file(file_path, max_md5_file_size, file, error);
+  if (read == s_platform::e_read_file::cannot_open || read == s_platform::e_read_file::read_error) {
+    store.read_error = error;
+    log_f(L"Cannot read the service password file '%s': %s; no service password is accepted", L"", 0, ERROR,
+          file_path.c_str(), error.c_str());
+    return;
+  }
   std::vector<uint8_t> payload;
-  if (read_md5_file(file_path.c_str(), store.magic, payload) != md5_valid ||
+  if (check_md5_container(file, store.magic, payload) != md5_valid ||
       payload.size() != service_password_payload_size)
     return;
   std::array<uint8_t, service_password_payload_size> plain;
@@ -85,20 +131,26 @@ void password_store_load(const std::wstring& file_path, const std::wstring& fact
   store.in_step = 1;
 }
 
-bool password_store_save(s_password_store& store, const t_random_source& random) {
-  auto payload = password_payload(store.password, random);
-  xor_scramble(payload.data(), service_password_key, payload.size());
-  if (write_md5_file(payload.data(), payload.size(), store.file_path.c_str(), store.magic) != md5_valid)
-    return false;
-  store.in_step = 1;
-  return true;
+bool password_store_save(s_password_store& store, const t_random_source& random, std::wstring* error) {
+  std::wstring reason;
+  const bool saved = save_file(store, random, reason);
+  if (!saved)
+    log_f(L"Cannot write the service password file '%s': %s", L"", 0, ERROR, store.file_path.c_str(),
+          reason.c_str());
+  if (error)
+    *error = reason;
+  return saved;
 }
 
 bool password_store_change(s_password_store& store, const std::wstring& password,
-                           const t_random_source& random) {
+                           const t_random_source& random, std::wstring* error) {
+  const s_password_store before = store;
   store.password = s_platform::from_utf16(stored_units(password));
   store.in_step = 0;
-  return password_store_save(store, random);
+  if (password_store_save(store, random, error))
+    return true;
+  store = before;
+  return false;
 }
 
 } // namespace s_core::s_rigtune

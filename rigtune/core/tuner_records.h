@@ -107,8 +107,9 @@ struct s_ridivi_record {
   std::wstring device_id;
   std::wstring module_path;
   std::wstring group_address;
-  uint16_t group_port = 0;
-  uint16_t server_port = 0;
+  // As written: a port out of range is shown, and refused, not cut to 16 bits.
+  int64_t group_port = 0;
+  int64_t server_port = 0;
   uint8_t server = 0;
   uint8_t forced_start = 0;
   uint8_t enabled = 0;

@@ -1,7 +1,8 @@
 // What the pages read from outside: the port fields and parameter texts of
-// configured links, numbers typed into edits, and the bytes of a serial
-// port through the port monitor's feed. The first byte chooses how the feed
-// shows lines; the rest is taken both as text and as the port's bytes.
+// configured links (and their edits), numbers and addresses typed into
+// edits, and the bytes of a serial port through the port monitor's feed.
+// The first byte chooses how the feed shows lines; the rest is taken both as
+// text and as the port's bytes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   find_link_param(text, L"tx", value);
   for (const auto& [key, found] : parse_link_params(text))
     value = key + found;
+  // An edit that changes nothing keeps every pair a link module reads, and
+  // an edited key reads back as given.
+  if (parse_link_params(edit_link_params(text, {})) != parse_link_params(text))
+    __builtin_trap();
+  std::wstring edited;
+  if (!find_link_param(edit_link_params(text, {{L"port_send", L"40500"}}), L"port_send", edited) ||
+      edited != L"40500")
+    __builtin_trap();
+  parse_address_fields({text, text.substr(0, text.size() / 2), L"", text.substr(text.size() / 2)});
   dotted(lan_port_octets(text));
   parse_integer(text);
   parse_number(text);

@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "config/s_config_data.h"
+#include "platform/wformat.h"
 #include "rigtune/pages/module_files.h"
 #include "rigtune/pages/password_dialogs.h"
 
@@ -87,8 +88,15 @@ void s_basic_page::browse() {
 
 void s_basic_page::change_password() {
   s_change_password_dialog dialog(m_passwords.password);
-  if (m_runner.run(s_change_password_dialog::template_id, dialog))
-    password_store_change(m_passwords, dialog.new_password());
+  if (!m_runner.run(s_change_password_dialog::template_id, dialog))
+    return;
+  std::wstring error;
+  if (!password_store_change(m_passwords, dialog.new_password(), system_random, &error))
+    view().message(s_platform::format_wide(2048,
+                                           L"The new service password cannot be saved to '%s' (%s).\nThe old "
+                                           L"password stays in force.",
+                                           m_passwords.file_path.c_str(), error.c_str()),
+                   caption_error, e_icon::error);
 }
 
 std::wstring s_basic_page::selected_path(int id, const s_module_list& list) {
@@ -102,7 +110,6 @@ std::wstring s_basic_page::selected_path(int id, const s_module_list& list) {
 bool s_basic_page::apply() {
   if (!is_open())
     return true;
-  set_modified(false);
   m_config.userdata_path = view().text(id_user_path);
   m_config.fullscreen = view().checked(id_fullscreen);
   m_config.fixedscreen = view().checked(id_fixed_window);

@@ -1,5 +1,7 @@
 #include "rigtune/pages/link_params.h"
 
+#include <algorithm>
+
 #include "links/ipwire/param_text.h"
 #include "platform/decimal_text.h"
 #include "platform/wformat.h"
@@ -21,6 +23,22 @@ bool find_link_param(const std::wstring& param, const std::wstring& key, std::ws
       return true;
     }
   return false;
+}
+
+std::wstring edit_link_params(const std::wstring& param,
+                              const std::vector<std::pair<std::wstring, std::wstring>>& changes) {
+  auto pairs = parse_link_params(param);
+  for (const auto& change : changes) {
+    const auto same = [&change](const auto& pair) { return pair.first == change.first; };
+    if (const auto it = std::find_if(pairs.begin(), pairs.end(), same); it != pairs.end())
+      it->second = change.second;
+    else
+      pairs.push_back(change);
+  }
+  std::wstring text;
+  for (const auto& [key, value] : pairs)
+    text += key + L":" + value + L";";
+  return text;
 }
 
 std::wstring lan_port_field(const t_octets& octets) {

@@ -13,6 +13,11 @@ namespace s_core::s_rigtune {
 std::vector<std::pair<std::wstring, std::wstring>> parse_link_params(const std::wstring& param);
 // The value of the first pair with this key; nothing found gives false.
 bool find_link_param(const std::wstring& param, const std::wstring& key, std::wstring& value);
+// The parameter text of an edited link: every pair of `param` kept as it was
+// written and in its place, except that each key of `changes` takes its new
+// value (the first pair of that key; a key not there is appended).
+std::wstring edit_link_params(const std::wstring& param,
+                              const std::vector<std::pair<std::wstring, std::wstring>>& changes);
 
 // A LAN port field: the IPv4 address as a signed 32-bit decimal number whose
 // lowest byte is the first octet (192.168.1.10 is 167880896).

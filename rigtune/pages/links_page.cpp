@@ -70,15 +70,19 @@ void s_links_page::add() {
   s_choose_port_dialog choose;
   if (!m_runner.run(s_choose_port_dialog::template_id, choose))
     return;
-  if (run_properties({choose.kind(), free_id, L"", L"", L""}))
-    rebuild();
+  if (!run_properties({choose.kind(), free_id, L"", L"", L""}))
+    return;
+  set_modified(true);
+  rebuild();
 }
 
 void s_links_page::edit() {
   if (m_current < 0)
     return;
-  if (run_properties(m_rows[size_t(m_current)]))
-    rebuild();
+  if (!run_properties(m_rows[size_t(m_current)]))
+    return;
+  set_modified(true);
+  rebuild();
 }
 
 void s_links_page::remove() {
@@ -91,6 +95,7 @@ void s_links_page::remove() {
     return;
   }
   m_core.remove_port(row.link_id);
+  set_modified(true);
 }
 
 } // namespace s_core::s_rigtune

@@ -74,7 +74,10 @@ bool s_network_page::apply() {
   const auto group_port = exchange_integer(view(), id_group_port, min_port, max_port);
   if (!group_port)
     return false;
-  t_octets address = view().address(id_group_address);
+  const std::optional<t_octets> typed = exchange_address(view(), id_group_address);
+  if (!typed)
+    return false;
+  t_octets address = *typed;
   if (address[0] < 225 || address[0] > 239) {
     view().message(L"Multicast IP adress must be in range: '225.0.0.0 - 239.255.255.255'", caption_error,
                    e_icon::error);
@@ -83,9 +86,8 @@ bool s_network_page::apply() {
     view().focus(id_group_address);
     return false;
   }
-  set_modified(false);
-  m_record.server_port = uint16_t(*remote_port);
-  m_record.group_port = uint16_t(*group_port);
+  m_record.server_port = *remote_port;
+  m_record.group_port = *group_port;
   m_record.group_address = dotted(address);
   m_record.enabled = view().checked(id_enabled);
   m_record.server = view().checked(id_backup);
@@ -148,7 +150,6 @@ void s_merovax_page::disconnect() {
 bool s_merovax_page::apply() {
   if (!is_open())
     return true;
-  set_modified(false);
   m_record.enabled = view().checked(id_enabled);
   m_record.navblock = view().checked(id_nav_block);
   m_record.trnblock = view().checked(id_trn_block);

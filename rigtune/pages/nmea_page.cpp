@@ -137,10 +137,14 @@ void s_nmea_page::on_command(int id) {
   switch (id) {
   case id_tree: select_item(); break;
   case id_catalogue: update_buttons(); break;
-  case id_add: m_core.create_nmea_device(); break;
+  case id_add:
+    if (m_core.create_nmea_device())
+      set_modified(true);
+    break;
   case id_delete:
     if (m_kind == kind_device) {
       m_core.remove_nmea_device(m_devices[m_device].device_id);
+      set_modified(true);
       m_kind = kind_none;
       update_buttons();
     }
@@ -155,6 +159,7 @@ void s_nmea_page::on_command(int id) {
 
 void s_nmea_page::store_device() {
   m_core.update_nmea_device(m_devices[m_device]);
+  set_modified(true);
   show_tree();
 }
 
@@ -195,6 +200,7 @@ void s_nmea_page::edit() {
     s_nmea_device_dialog dialog(m_core, m_devices[m_device]);
     if (!m_runner.run(s_nmea_device_dialog::template_id, dialog))
       return;
+    set_modified(true);
     // The device is shown anew and stays selected.
     m_devices.clear();
     m_core.enum_nmea_devices(this);
@@ -230,6 +236,7 @@ void s_nmea_page::edit() {
   changed.names = dialog.chosen();
   (under_in ? device.inputs : device.outputs).set(changed);
   m_core.update_nmea_device(device);
+  set_modified(true);
   rebuild();
 }
 

@@ -119,28 +119,59 @@ void s_lan_port_dialog::fill() {
   view().select(id_protocol, 0);
   view().set_address(id_address, {127, 0, 0, 1});
   view().set_text(id_port, L"46578");
-  if (!has_link())
-    return;
-  std::wstring value;
-  if (find_link_param(m_row.param, L"proto", value) && index_of(protocols, value) >= 0)
-    view().select(id_protocol, index_of(protocols, value));
-  if (find_link_param(m_row.param, L"port_listen", value))
-    view().set_text(id_port, value);
-  view().set_address(id_address, lan_port_octets(m_row.port));
+  if (has_link()) {
+    std::wstring value;
+    if (find_link_param(m_row.param, L"proto", value) && index_of(protocols, value) >= 0)
+      view().select(id_protocol, index_of(protocols, value));
+    if (find_link_param(m_row.param, L"port_listen", value))
+      view().set_text(id_port, value);
+    view().set_address(id_address, lan_port_octets(m_row.port));
+  }
+  m_shown = {view().address(id_address).value_or(t_octets{}), view().text(id_protocol), view().text(id_port)};
 }
 
 bool s_lan_port_dialog::read_entry(s_link_entry& entry) {
-  const int64_t port = s_platform::decimal_to_int(view().text(id_port));
+  const int64_t port = parse_integer(view().text(id_port)).value_or(0);
   if (port < min_port || port > max_port) {
     view().message(L"Port number must be between: 1024 - 64000", caption_error, e_icon::error);
     return false;
   }
-  const t_octets ip = view().address(id_address);
-  entry.param = s_platform::format_wide(
-      255, L"enable_listen:1;enable_send:1;dst:%d.%d.%d.%d;proto:%s;port_listen:%d;port_send:%d;", int(ip[0]),
-      int(ip[1]), int(ip[2]), int(ip[3]), view().text(id_protocol).c_str(), int(port), int(port));
-  entry.port = lan_port_field(ip);
+  const std::optional<t_octets> ip = exchange_address(view(), id_address);
+  if (!ip)
+    return false;
+  const std::wstring protocol = view().text(id_protocol);
+  if (!has_link()) {
+    entry.param = s_platform::format_wide(
+        255, L"enable_listen:1;enable_send:1;dst:%d.%d.%d.%d;proto:%s;port_listen:%d;port_send:%d;",
+        int((*ip)[0]), int((*ip)[1]), int((*ip)[2]), int((*ip)[3]), protocol.c_str(), int(port), int(port));
+    entry.port = lan_port_field(*ip);
+    return true;
+  }
+  entry.port = *ip == m_shown.address ? m_row.port : lan_port_field(*ip);
+  entry.param = edit_link_params(m_row.param, lan_changes(*ip, protocol, port));
   return true;
+}
+
+// What an edit changes: a value the installer changed, and one the link did
+// not have (what the dialog showed for it is in force from now on). Every
+// other key, port_send above all (a transceiver answers from another port
+// than it listens on), stays as the link had it; port_send follows the port
+// only where both were one port.
+std::vector<std::pair<std::wstring, std::wstring>>
+s_lan_port_dialog::lan_changes(const t_octets& ip, const std::wstring& protocol, int64_t port) const {
+  std::vector<std::pair<std::wstring, std::wstring>> changes;
+  std::wstring listen, send, ignored;
+  const bool has_listen = find_link_param(m_row.param, L"port_listen", listen);
+  if (ip != m_shown.address || !find_link_param(m_row.param, L"dst", ignored))
+    changes.emplace_back(L"dst", dotted(ip));
+  if (protocol != m_shown.protocol || !find_link_param(m_row.param, L"proto", ignored))
+    changes.emplace_back(L"proto", protocol);
+  const bool port_changed = parse_integer(m_shown.port) != port;
+  if (port_changed || !has_listen)
+    changes.emplace_back(L"port_listen", std::to_wstring(port));
+  if (port_changed && has_listen && find_link_param(m_row.param, L"port_send", send) && send == listen)
+    changes.emplace_back(L"port_send", std::to_wstring(port));
+  return changes;
 }
 
 // COM.
@@ -182,6 +213,7 @@ void s_com_port_dialog::fill() {
     // Nothing to make a new port of.
     view().enable(id_ok, false);
   }
+  m_shown = line_settings();
 }
 
 void s_com_port_dialog::read_params() {
@@ -201,6 +233,15 @@ void s_com_port_dialog::read_params() {
   }
 }
 
+std::vector<std::pair<std::wstring, std::wstring>> s_com_port_dialog::line_settings() {
+  return {{L"speed", view().text(id_baud)},
+          {L"databits", view().text(id_bits)},
+          {L"stopbits", std::to_wstring(code_at(stop_bits, view().selection(id_stop_bits)))},
+          {L"parity", std::to_wstring(code_at(parities, view().selection(id_parity)))},
+          {L"dtr", std::to_wstring(int(view().checked(id_dtr)))},
+          {L"rts", std::to_wstring(int(view().checked(id_rts)))}};
+}
+
 bool s_com_port_dialog::read_entry(s_link_entry& entry) {
   const int port = view().selection(id_port);
   if (port >= 0 && size_t(port) < m_numbers.size())
@@ -209,11 +250,20 @@ bool s_com_port_dialog::read_entry(s_link_entry& entry) {
     entry.port = m_row.port; // its converter is away: the line settings may still change
   else
     return false;
-  entry.param = s_platform::format_wide(255, L"speed:%s;databits:%s;stopbits:%d;parity:%d;dtr:%d;rts:%d;",
-                                        view().text(id_baud).c_str(), view().text(id_bits).c_str(),
-                                        code_at(stop_bits, view().selection(id_stop_bits)),
-                                        code_at(parities, view().selection(id_parity)),
-                                        int(view().checked(id_dtr)), int(view().checked(id_rts)));
+  const auto settings = line_settings();
+  if (!has_link()) {
+    for (const auto& [key, value] : settings)
+      entry.param += key + L":" + value + L";";
+    return true;
+  }
+  // As for LAN ports: a setting the installer left alone keeps its text (a
+  // speed the list does not offer stays), one the link lacked is written.
+  std::vector<std::pair<std::wstring, std::wstring>> changes;
+  std::wstring ignored;
+  for (size_t i = 0; i < settings.size(); ++i)
+    if (settings[i] != m_shown[i] || !find_link_param(m_row.param, settings[i].first, ignored))
+      changes.push_back(settings[i]);
+  entry.param = edit_link_params(m_row.param, changes);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rigtune/core/tuner_listeners.h"
@@ -39,8 +40,8 @@ private:
 
 // The properties dialog of one kind of port. OK turns the controls into
 // the port field and parameter text; an existing port takes them in place
-// and keeps its id and user, a new one is created by the core and given the
-// row's user.
+// and keeps its id, its user and every parameter the dialog does not show,
+// a new one is created by the core and given the row's user.
 class s_port_dialog : public i_dialog_logic {
 public:
   s_port_dialog(s_main_tuner& core, s_port_row row) : m_core(core), m_row(std::move(row)) {}
@@ -81,6 +82,19 @@ public:
 protected:
   void fill() override;
   bool read_entry(s_link_entry& entry) override;
+
+private:
+  // What the dialog showed when it opened.
+  struct s_shown {
+    t_octets address{};
+    std::wstring protocol;
+    std::wstring port;
+  };
+
+  std::vector<std::pair<std::wstring, std::wstring>>
+  lan_changes(const t_octets& ip, const std::wstring& protocol, int64_t port) const;
+
+  s_shown m_shown;
 };
 
 class s_com_port_dialog final : public s_port_dialog,
@@ -109,9 +123,12 @@ private:
   void on_port_record(s_port_record& record) override;
   bool on_port(s_io::i_link_enumerator* enumerator, s_link_entry* entry) override;
   void read_params();
+  // The keys and values of the controls, in the order a new port writes them.
+  std::vector<std::pair<std::wstring, std::wstring>> line_settings();
 
-  std::vector<std::wstring> m_used;    // port fields other serial ports have
-  std::vector<std::wstring> m_numbers; // of the listed ports
+  std::vector<std::wstring> m_used;                           // port fields other serial ports have
+  std::vector<std::wstring> m_numbers;                        // of the listed ports
+  std::vector<std::pair<std::wstring, std::wstring>> m_shown; // line_settings() when opened
 };
 
 class s_msl_port_dialog final : public s_port_dialog {

@@ -6,8 +6,8 @@ namespace s_core::s_rigtune {
 
 s_property_sheet::s_property_sheet(s_main_tuner& core, i_dialog_runner& runner, s_password_store& passwords,
                                    const std::wstring& program_folder)
-    : m_core(core), m_basic(core.config()->data(), program_folder, passwords, runner),
-      m_links(core, runner), m_transceivers(core, runner), m_nmea(core, runner), m_network(core.ridivi()),
+    : m_core(core), m_basic(core.config()->data(), program_folder, passwords, runner), m_links(core, runner),
+      m_transceivers(core, runner), m_nmea(core, runner), m_network(core.ridivi()),
       m_merovax(core, core.kosval()), m_pages{
                                           {s_basic_page::template_id, L"Basic", &m_basic, 0},
                                           {s_links_page::template_id, L"Ports", &m_links, 0},
@@ -40,10 +40,18 @@ int s_property_sheet::write_pages() {
   return -1;
 }
 
+bool s_property_sheet::save() {
+  if (!m_core.save_configuration())
+    return false;
+  for (const s_entry& entry : m_pages)
+    entry.page->mark_saved();
+  return true;
+}
+
 int s_property_sheet::apply() {
   const int refused = write_pages();
   if (refused < 0)
-    m_core.save_configuration();
+    save();
   return refused;
 }
 
@@ -51,9 +59,7 @@ bool s_property_sheet::ok(const t_ask& ask, int& refused) {
   refused = write_pages();
   if (refused >= 0)
     return false;
-  if (ask(L"Do you want to save the configuration?", L"Save configuration"))
-    m_core.save_configuration();
-  return true;
+  return !ask(L"Do you want to save the configuration?", L"Save configuration") || save();
 }
 
 } // namespace s_core::s_rigtune

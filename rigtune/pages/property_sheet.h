@@ -14,7 +14,9 @@ namespace s_core::s_rigtune {
 // The utility's property sheet: six pages in a list, and what Apply and OK
 // do. Apply has the Basic, Merovax and Network pages write their controls
 // into the core and then saves the configuration; a page that refuses a
-// value keeps anything from being saved until it is put right.
+// value keeps anything from being saved until it is put right. A save that
+// fails (the core has told the user why) leaves every page marked changed
+// and the sheet open, so the work can be saved once the cause is mended.
 class s_property_sheet {
 public:
   static constexpr wchar_t caption[] = L"Zorvik Verader Adudidodudor";
@@ -37,16 +39,20 @@ public:
   bool modified() const;
   void on_modified(std::function<void()> listener);
 
-  // The index of the page that refused a value (nothing was saved), or -1.
+  // The index of the page that refused a value (nothing was saved), or -1
+  // (saved, or the save failed and the marks stay).
   int apply();
   // Answers a question with Yes (true) or No.
   using t_ask = std::function<bool(const std::wstring& text, const std::wstring& caption)>;
   // True when the sheet ends. A refused value keeps it open (`refused` gets
-  // the page's index); otherwise the user is asked whether to save.
+  // the page's index); otherwise the user is asked whether to save, and a
+  // save that fails keeps it open too (`refused` -1).
   bool ok(const t_ask& ask, int& refused);
 
 private:
   int write_pages();
+  // Saves the configuration; the pages' marks go only when it is written.
+  bool save();
 
   s_main_tuner& m_core;
   s_basic_page m_basic;

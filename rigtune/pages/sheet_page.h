@@ -7,9 +7,11 @@
 namespace s_core::s_rigtune {
 
 // A page of the utility's property sheet. A page is opened when it is first
-// shown; until then it has no window and stores nothing. Pages that edit a
-// record only in their apply mark themselves changed, which lets the sheet
-// offer Apply.
+// shown; until then it has no window and stores nothing. A page marks itself
+// changed when the operator changes what the configuration holds, whether it
+// stores that at once (ports, transceivers, NMEA devices) or only in its
+// apply; the sheet offers Apply while a page is marked, and only a save that
+// succeeded clears the marks.
 class s_sheet_page : public i_dialog_logic {
 public:
   // Writes the page's controls into the core. False when a value is refused:
@@ -18,6 +20,11 @@ public:
 
   bool is_open() const { return m_view != nullptr; }
   bool modified() const { return m_modified; }
+  // The configuration holding the page's changes is saved.
+  void mark_saved() {
+    if (m_modified)
+      set_modified(false);
+  }
   // Called whenever the changed mark moves.
   void on_modified(std::function<void()> listener) { m_modified_listener = std::move(listener); }
 

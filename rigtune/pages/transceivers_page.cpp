@@ -160,6 +160,13 @@ void s_transceivers_page::refresh() {
   m_core.drop_uninstalled_transceivers();
   if (m_core.search_transceivers(address))
     begin_wait();
+  else
+    view().message(address.empty()
+                       ? std::wstring(L"Searching transceivers not successful: no network interface "
+                                      L"to search on.\nPlease see log file.")
+                       : L"Searching transceivers not successful: nothing was sent on '" + address +
+                             L"'.\nPlease see log file.",
+                   caption_error, e_icon::error);
 }
 
 void s_transceivers_page::begin_wait() {
@@ -188,6 +195,7 @@ void s_transceivers_page::set_state(int32_t state) {
   s_transceiver_record& record = m_rows[size_t(m_current)];
   m_core.set_transceiver_state(record.config.source_id, state);
   record.installed = state;
+  set_modified(true);
   view().set_row(id_list, m_current, row_text(record));
   update_buttons();
 }
@@ -201,9 +209,10 @@ void s_transceivers_page::change_ip() {
   if (!m_runner.run(s_change_ip_dialog::template_id, dialog))
     return;
   const t_octets& ip = dialog.octets();
-  if (m_core.change_ip(record, ip[0], ip[1], ip[2], ip[3]))
+  if (m_core.change_ip(record, ip[0], ip[1], ip[2], ip[3])) {
+    set_modified(true); // the reply moves the transceiver's address
     begin_wait();
-  else
+  } else
     view().message(L"Changing IP adress not successful.\nPlease see log file.", caption_error, e_icon::error);
 }
 
@@ -214,9 +223,10 @@ void s_transceivers_page::change_frequency(uint8_t band) {
   s_change_frequency_dialog dialog(band == band_lf ? record.config.lf_frequency : record.config.hf_frequency);
   if (!m_runner.run(s_change_frequency_dialog::template_id, dialog))
     return;
-  if (m_core.change_user_frequency(record, dialog.hz(), band))
+  if (m_core.change_user_frequency(record, dialog.hz(), band)) {
+    set_modified(true);
     begin_wait();
-  else
+  } else
     view().message(band == band_lf ? L"Changing Low Frequency not successful.\nPlease see log file."
                                    : L"Changing Hi Frequency not successful.\nPlease see log file.",
                    caption_error, e_icon::error);
@@ -243,6 +253,7 @@ void s_transceivers_page::choose_thermistor() {
   if (!m_runner.run(s_choose_thermistor_dialog::template_id, dialog))
     return;
   m_core.set_thermistor(config.source_id, dialog.type(), dialog.a(), dialog.b(), dialog.c());
+  set_modified(true);
   for (s_transceiver_record& row : m_rows) {
     if (row.config.source_id != config.source_id)
       continue;

@@ -4,6 +4,7 @@
 
 #include "hosts/interlock/instance_check.h"
 #include "platform/paths.h"
+#include "platform/wformat.h"
 #include "rigtune/core/s_main_tuner.h"
 #include "rigtune/core/service_password.h"
 #include "rigtune/pages/password_dialogs.h"
@@ -67,16 +68,24 @@ int run_utility(const std::wstring& program_folder, i_shell_ui& ui) {
       passwords = std::make_unique<s_password_store>();
       password_store_load(s_platform::join_path(program_folder, L"sp.dat"), ui.factory_password(),
                           *passwords);
-      s_password_dialog prompt(passwords->password);
-      if (ui.runner().run(s_password_dialog::template_id, prompt)) {
+      if (!passwords->read_error.empty()) {
+        // Its password is unknown here: no prompt could ever be answered.
+        exit_code = 1;
+        ui.show_start_error(s_platform::format_wide(
+            2048,
+            L"The service password file '%s' cannot be read (%s).\nThe utility cannot start until it can.",
+            passwords->file_path.c_str(), passwords->read_error.c_str()));
+      } else if (s_password_dialog prompt(passwords->password);
+                 ui.runner().run(s_password_dialog::template_id, prompt)) {
         s_property_sheet sheet(*core, ui.runner(), *passwords, program_folder);
         ui.run_sheet(sheet);
       }
     }
   }
   // A password that is not the file's (the factory default at the first
-  // run, or a change whose write failed) is written at the end.
-  if (passwords && !passwords->in_step)
+  // run) is written at the end; a file that cannot be read is never
+  // written over.
+  if (passwords && passwords->read_error.empty() && !passwords->in_step)
     password_store_save(*passwords);
   return exit_code;
 }

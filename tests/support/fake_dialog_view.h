@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/gdi_bitmap.h"
+#include "platform/wxdialogs/data_exchange.h"
 #include "platform/wxdialogs/dialog_view.h"
 
 namespace s_core::s_test {
@@ -46,8 +48,8 @@ public:
     std::vector<t_row> rows;
     std::vector<s_tree_node> tree;
     int value = 0, low = 0, high = 100, page = 0;
-    t_octets address{};
-    int x = 0, y = 0; // where it was moved
+    std::optional<t_octets> address = t_octets{}; // nothing: a field the control refuses
+    int x = 0, y = 0;                             // where it was moved
     int redraws = 0;
     s_dialogs::s_font font;
     std::map<int, s_platform::s_dib> images;
@@ -136,6 +138,11 @@ public:
   }
   void set_address_by_user(int id, const t_octets& octets) {
     m_controls[id].address = octets;
+    command(id);
+  }
+  // The four fields typed as the control reads them ("999", "" and the like).
+  void type_address(int id, const std::array<std::wstring, 4>& fields) {
+    m_controls[id].address = s_dialogs::parse_address_fields(fields);
     command(id);
   }
   // OK: whether the dialog ended.
@@ -279,7 +286,7 @@ public:
     const int column = tabs_per_row > 0 ? index % tabs_per_row : index;
     return {column * tab_width, tab_top + row * tab_height, tab_width, tab_height};
   }
-  t_octets address(int id) override { return m_controls[id].address; }
+  std::optional<t_octets> address(int id) override { return m_controls[id].address; }
   void set_address(int id, const t_octets& octets) override { m_controls[id].address = octets; }
   void set_title(const std::wstring& text) override { title = text; }
   void show_window(bool on) override { window_visible = on; }

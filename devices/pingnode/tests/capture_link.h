@@ -43,6 +43,8 @@ public:
   }
   int write(const unsigned char* data, unsigned size) override {
     using namespace s_devices::s_ktrb_network;
+    if (refuse_writes)
+      return -1;
     s_frame plain{};
     if (size == cmd_frame_size) {
       std::memcpy(plain.data(), data, size);
@@ -70,6 +72,8 @@ public:
   }
 
   std::function<void()> on_open, on_close;
+  // Writes answer -1 and record nothing, as a link whose bytes cannot leave.
+  bool refuse_writes = false;
   int opens = 0, closes = 0;
   unsigned opened_with = 0;
 

@@ -207,6 +207,19 @@ TEST(tuner_requests, nothing_is_sent_without_an_open_link) {
   EXPECT_EQ(rig.frames().size(), 1u);
 }
 
+// A frame the link cannot send is no request sent: the search that sent
+// nothing must not look like a search.
+TEST(tuner_requests, a_frame_the_link_cannot_send_fails_the_request) {
+  s_tuner_rig rig;
+  rig.link->refuse_writes = true;
+  EXPECT_FALSE(rig.attach(L"search"));
+  EXPECT_FALSE(rig.request(L"search"));
+  EXPECT_TRUE(rig.frames().empty());
+  rig.link->refuse_writes = false;
+  EXPECT_TRUE(rig.request(L"search"));
+  EXPECT_EQ(rig.frames().size(), 1u);
+}
+
 TEST(tuner_follow_ups, change_ip_waits_for_the_connect_reply_and_reports_its_serial) {
   s_tuner_rig rig;
   ASSERT_TRUE(rig.attach(L"change_ip", block(16, {192, 168, 7, 20}).get()));

@@ -123,6 +123,31 @@ TEST_F(lan_link, writes_leave_as_datagrams_only_from_an_open_sending_link) {
   EXPECT_FALSE(transceiver.receive(d, 100));
 }
 
+// A destination no datagram can reach is known at once (a route, broadcasts
+// allowed): the writer hears it, rather than a send that fails unseen later.
+TEST_F(lan_link, a_write_that_cannot_leave_says_so) {
+  s_test::s_log_capture log;
+  s_udp_peer everyone("127.255.255.255", send_port);
+  struct s_case {
+    const wchar_t* param;
+    int result;
+  };
+  const s_case cases[] = {
+      {L"enable_send:1;port_send:40500;dst:127.255.255.255;", -1},
+      {L"enable_send:1;enable_broadcast:1;port_send:40500;dst:127.255.255.255;", 0},
+  };
+  const auto data = payload(64, 3);
+  for (const s_case& c : cases) {
+    i_link* link = make(L"trx", L"0", c.param);
+    ASSERT_TRUE(link->open(3));
+    EXPECT_EQ(link->write(data.data(), 64), c.result);
+    std::vector<uint8_t> d;
+    EXPECT_EQ(everyone.receive(d, c.result == 0 ? 2000 : 100), c.result == 0);
+    link->close();
+  }
+  EXPECT_EQ(log.count_lines("UDP Cannot connect to port: '40500'"), 1u);
+}
+
 TEST_F(lan_link, a_second_open_fails_and_does_not_apply_new_parameters) {
   s_udp_peer seven("127.0.0.7", send_port), eight("127.0.0.8", send_port);
   i_link* link = make(L"trx", L"0", L"enable_send:1;port_send:40500;dst:127.0.0.7;");

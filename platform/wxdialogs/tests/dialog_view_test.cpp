@@ -8,8 +8,11 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
+#include <wx/textctrl.h>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +102,39 @@ TEST_F(dialog_view, the_logic_hears_the_operator_and_not_the_views_own_changes) 
   operate(panel->FindWindow(902), wxEVT_CHECKBOX);
   operate(panel->FindWindow(904), wxEVT_SLIDER);
   EXPECT_THAT(journal, ElementsAre("page command 902", "page command 904"));
+}
+
+// The address control reads what was typed, field by field: a blank field
+// or one above 255 gives no address, never a guess at one.
+TEST_F(dialog_view, the_address_control_gives_only_whole_octets) {
+  s_journal_logic logic(journal, "page");
+  s_wx_dialog_view view(panel, logic);
+  view.set_address(908, {192, 168, 1, 10});
+  EXPECT_EQ(view.address(908), (t_octets{192, 168, 1, 10}));
+  EXPECT_TRUE(journal.empty());
+  std::vector<wxTextCtrl*> fields;
+  for (wxWindow* child : panel->FindWindow(908)->GetChildren())
+    if (auto* field = dynamic_cast<wxTextCtrl*>(child))
+      fields.push_back(field);
+  ASSERT_EQ(fields.size(), 4u);
+  struct s_case {
+    std::array<const char*, 4> typed;
+    std::optional<t_octets> read;
+  };
+  const s_case cases[] = {
+      {{"999", "", "1", "200"}, std::nullopt},
+      {{"10", "0", "", "1"}, std::nullopt},
+      {{"10", "0", "0", "256"}, std::nullopt},
+      {{"10", "0", "0", "255"}, t_octets{10, 0, 0, 255}},
+  };
+  for (const s_case& c : cases) {
+    for (size_t i = 0; i < fields.size(); ++i)
+      fields[i]->SetValue(c.typed[i]); // as typed: each reaches the logic
+    EXPECT_EQ(view.address(908), c.read) << c.typed[0] << "." << c.typed[1] << "." << c.typed[2] << "."
+                                         << c.typed[3];
+  }
+  EXPECT_EQ(journal.size(), 16u);
+  EXPECT_EQ(journal.back(), "page command 908");
 }
 
 TEST_F(dialog_view, children_come_from_the_resources_and_close_before_they_go) {

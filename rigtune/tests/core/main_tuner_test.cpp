@@ -2,6 +2,7 @@
 // the observers that pages add and remove.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -16,6 +17,7 @@ using namespace s_core;
 using namespace s_core::s_rigtune;
 using namespace s_core::s_test;
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 namespace {
 
@@ -54,6 +56,32 @@ protected:
     return p.seen;
   }
 };
+
+// An id the file gives twice would be written back twice, and the display
+// program would start one device for two: every holder after the first
+// (the tape player's DEV2 and the transceiver come first) gets a new id, its
+// port follows it, the user is told, and the save writes distinct ids.
+TEST_F(main_tuner, a_device_id_given_twice_is_renumbered) {
+  std::string xml = two_devices;
+  xml.replace(xml.find(R"(<device id="DEV3">)"), 18,
+              R"(<device id="DEV1"><link id="LINK2"/></device><device id="DEV2">)");
+  ASSERT_TRUE(start(xml)) << m_log.text();
+  EXPECT_THAT(ports(), testing::ElementsAre("LINK1:DEV1", "LINK2:DEV3", "LINK3:DEV4"));
+  ASSERT_EQ(m_messages.warnings.size(), 1u);
+  EXPECT_THAT(s_platform::to_utf8(m_messages.warnings[0]),
+              testing::AllOf(HasSubstr("'DEV1': the NMEA device is now 'DEV3'"),
+                             HasSubstr("'DEV2': the NMEA device is now 'DEV4'")));
+  EXPECT_EQ(m_log.count_lines("|WARNING|\tDevice id 'DEV1' is used twice"), 1u);
+  ASSERT_TRUE(m_core->save_configuration());
+  const s_config_data saved = read_configuration(m_folder);
+  std::vector<std::wstring> ids;
+  for (const s_device_group& group : saved.device_groups)
+    for (const s_device_entry& device : group.devices)
+      ids.push_back(device.id);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+  EXPECT_THAT(ids, testing::IsSupersetOf({L"DEV1", L"DEV2", L"DEV3", L"DEV4"}));
+}
 
 // New ids avoid every id in use, also those of groups the utility keeps
 // without editing them (DEV2 of the tape player).

@@ -1,5 +1,8 @@
 #include "rigtune/tests/core/rigtune_fixture.h"
 
+#include <ifaddrs.h>
+#include <net/if.h>
+
 namespace s_core::s_test {
 namespace {
 
@@ -13,6 +16,18 @@ void node_text(const s_config_node& node, int depth, std::string& out) {
 }
 
 } // namespace
+
+bool only_loopback_is_up() {
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0)
+    return false;
+  bool only = true;
+  for (const ifaddrs* i = list; i; i = i->ifa_next)
+    if ((i->ifa_flags & IFF_UP) && !(i->ifa_flags & IFF_LOOPBACK))
+      only = false;
+  ::freeifaddrs(list);
+  return only;
+}
 
 std::string tree_text(const s_config_data& data) {
   std::string out = "language " + s_platform::to_utf8(data.language_module) + "\n";

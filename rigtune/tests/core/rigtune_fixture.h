@@ -31,6 +31,11 @@ public:
 // shows where it is.
 std::string tree_text(const s_config_data& data);
 
+// True where no interface but loopback is up (the suite's own network
+// namespace): only there may a test aim at an address beyond loopback, to
+// see a send fail.
+bool only_loopback_is_up();
+
 // A configuration file read the way the display program reads it.
 s_config_data read_configuration(const s_program_folder& folder,
                                  const std::string& name = "configuration.xml");

@@ -268,3 +268,16 @@ TEST_F(search_end_to_end, a_failed_search_leaves_nothing_behind) {
   EXPECT_FALSE(m_core->links()->has_link(search_link_id));
   EXPECT_EQ(m_log.count_lines("Link is not present"), 0u);
 }
+
+// The broadcast address of an interface that is down: no datagram can
+// leave, so the search fails (the page says so) and leaves nothing behind.
+TEST_F(search_end_to_end, a_search_that_cannot_be_sent_fails) {
+  // Nothing may leave this machine: only where loopback is all there is.
+  if (!only_loopback_is_up())
+    GTEST_SKIP() << "needs a network namespace with loopback alone";
+  EXPECT_FALSE(m_core->search_transceivers(L"10.255.255.255"));
+  EXPECT_EQ(m_core->config()->tuner_count(), 0u);
+  EXPECT_FALSE(m_core->links()->has_link(search_link_id));
+  EXPECT_EQ(m_log.count_lines("UDP Cannot connect to port: '40500'"), 1u) << m_log.text();
+  EXPECT_EQ(search_both().size(), 2u);
+}

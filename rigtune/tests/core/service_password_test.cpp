@@ -6,8 +6,10 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "rigtune/core/service_password.h"
+#include "rigtune/tests/core/permissions_apply.h"
 #include "rigtune/tests/core/rigtune_fixture.h"
 
 using namespace s_core;
@@ -126,16 +128,27 @@ TEST_F(service_password, damaged_files_give_the_factory_default) {
   EXPECT_EQ(valid.in_step, 1);
 }
 
-// A changed password reaches the file at once, private to its owner.
+// A changed password reaches the file at once, readable by the group of the
+// program folder (another account of the installation runs the display
+// program) and by nobody else.
 TEST_F(service_password, a_change_is_written_at_once) {
   s_password_store store = load();
   ASSERT_TRUE(password_store_change(store, L"net"));
   EXPECT_EQ(store.in_step, 1);
-  struct stat st {};
+  struct stat st {
+  }, folder{};
   ASSERT_EQ(::stat(m_folder.path("sp.dat").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  ASSERT_EQ(::stat(m_folder.path("").c_str(), &folder), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_gid, folder.st_gid);
   EXPECT_EQ(st.st_size, 120);
   EXPECT_EQ(load().password, L"net");
+  // Whatever the umask says.
+  const mode_t umask_before = ::umask(077);
+  ASSERT_TRUE(password_store_change(store, L"net2"));
+  ::umask(umask_before);
+  ASSERT_EQ(::stat(m_folder.path("sp.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 
   // Twelve units are kept whole; more are cut, never inside a pair.
   const struct {
@@ -164,10 +177,58 @@ TEST_F(service_password, any_filler_reads_back_the_same_password) {
   EXPECT_EQ(load().password, L"kapitan");
 }
 
-TEST_F(service_password, a_file_that_cannot_be_written_leaves_the_store_out_of_step) {
-  std::filesystem::create_directory(m_folder.path("sp.dat"));
+// A change that cannot be written is refused: the old password stays in
+// force, in memory as on disk.
+TEST_F(service_password, a_change_that_cannot_be_written_keeps_the_old_password) {
+  s_log_capture log;
   s_password_store store = load();
-  EXPECT_FALSE(password_store_change(store, L"anchor"));
+  ASSERT_TRUE(password_store_change(store, L"anchor"));
+  store.file_path = s_platform::from_utf8(m_folder.path("gone/sp.dat").string());
+  std::wstring error;
+  EXPECT_FALSE(password_store_change(store, L"mooring", system_random, &error));
+  EXPECT_FALSE(error.empty());
   EXPECT_EQ(store.password, L"anchor");
-  EXPECT_EQ(store.in_step, 0);
+  EXPECT_EQ(store.in_step, 1);
+  EXPECT_EQ(load().password, L"anchor");
+  EXPECT_THAT(log.messages(),
+              testing::ElementsAre(testing::HasSubstr("Cannot write the service password file")));
+}
+
+// A file that is there but cannot be read holds a password nobody here knows:
+// the store accepts none (the factory default least of all), says why in
+// the log, and never writes over it.
+TEST_F(service_password, a_file_that_cannot_be_read_refuses_every_password) {
+  struct s_case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const s_case cases[] = {
+      {"a folder in its place", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+      {"another account's file",
+       [](const std::filesystem::path& p) {
+         put_bytes(p, golden);
+         std::filesystem::permissions(p, std::filesystem::perms::none);
+       }},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(m_folder.path("sp.dat"));
+    c.make(m_folder.path("sp.dat"));
+    s_log_capture log;
+    s_password_store store;
+    {
+      const s_permissions_apply as_an_account;
+      store = load();
+      EXPECT_FALSE(password_store_save(store));
+      EXPECT_FALSE(password_store_change(store, L"anchor"));
+    }
+    EXPECT_FALSE(store.read_error.empty());
+    EXPECT_EQ(store.in_step, 0);
+    EXPECT_THAT(log.lines(), testing::Contains(testing::AllOf(
+                                 testing::HasSubstr("|-ERROR-|"),
+                                 testing::HasSubstr("Cannot read the service password file"))));
+    if (std::filesystem::is_regular_file(m_folder.path("sp.dat"))) {
+      EXPECT_EQ(bytes_of(m_folder.path("sp.dat")), golden);
+    }
+  }
 }

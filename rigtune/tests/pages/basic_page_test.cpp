@@ -10,6 +10,7 @@
 #include "rigtune/pages/basic_page.h"
 #include "rigtune/pages/module_files.h"
 #include "rigtune/pages/password_dialogs.h"
+#include "rigtune/tests/core/permissions_apply.h"
 #include "tests/support/fake_dialog_view.h"
 #include "tests/support/log_capture.h"
 
@@ -113,7 +114,7 @@ TEST_F(basic_page, a_missing_module_selects_the_first_and_marks_the_page) {
   EXPECT_EQ(view.selected_item(page::id_language), L"alpha");
   EXPECT_TRUE(m_page->modified());
   ASSERT_TRUE(m_page->apply());
-  EXPECT_FALSE(m_page->modified());
+  EXPECT_TRUE(m_page->modified()); // until the configuration is saved
   EXPECT_EQ(m_config.language_module, L"language/alpha.lng");
   EXPECT_EQ(m_config.theme_module, L"themes/plain.thm");
 }
@@ -143,6 +144,8 @@ TEST_F(basic_page, controls_mark_the_page_and_apply_stores) {
     EXPECT_EQ(m_marks, 1);
     EXPECT_EQ(m_config, before);
     ASSERT_TRUE(m_page->apply());
+    EXPECT_TRUE(m_page->modified()); // until the configuration is saved
+    m_page->mark_saved();
     EXPECT_FALSE(m_page->modified());
   }
   EXPECT_EQ(m_config.language_module, L"language/zulu.lng");
@@ -193,6 +196,36 @@ TEST_F(basic_page, the_service_password_changes_through_its_dialog) {
   password_store_load(m_passwords.file_path, L"quorle", again);
   EXPECT_EQ(again.password, L"pw2");
   EXPECT_FALSE(m_page->modified());
+  EXPECT_TRUE(m_runner.all_shown());
+}
+
+// A change that cannot reach the file (a program folder this account may
+// not write) is said to have failed, and the old password stays in force:
+// in the store, in the file and at the next start.
+TEST_F(basic_page, a_password_change_that_cannot_be_saved_says_so) {
+  s_fake_view& view = open();
+  ASSERT_TRUE(password_store_save(m_passwords));
+  fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
+  m_runner.expect(s_change_password_dialog::template_id, [](s_fake_view& dialog, i_dialog_logic&) {
+    dialog.type(s_change_password_dialog::id_old, L"secret1");
+    dialog.type(s_change_password_dialog::id_new, L"pw2");
+    return dialog.ok();
+  });
+  {
+    const s_permissions_apply as_an_account;
+    view.click(page::id_change_password);
+  }
+  fs::permissions(m_dir, fs::perms::owner_all);
+  ASSERT_EQ(view.messages.size(), 1u);
+  EXPECT_THAT(view.messages[0].text, testing::StartsWith(L"The new service password cannot be saved to '" +
+                                                         m_passwords.file_path + L"'"));
+  EXPECT_THAT(view.messages[0].text, HasSubstr(L"The old password stays in force."));
+  EXPECT_EQ(view.messages[0].caption, L"Error");
+  EXPECT_EQ(m_passwords.password, L"secret1");
+  EXPECT_EQ(m_passwords.in_step, 1);
+  s_password_store again;
+  password_store_load(m_passwords.file_path, L"quorle", again);
+  EXPECT_EQ(again.password, L"secret1");
   EXPECT_TRUE(m_runner.all_shown());
 }
 

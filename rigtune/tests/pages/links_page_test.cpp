@@ -3,6 +3,8 @@
 // and deleting.
 #include <gmock/gmock.h>
 
+#include <array>
+#include <functional>
 #include <thread>
 
 #include "rigtune/pages/links_page.h"
@@ -16,12 +18,13 @@ using testing::ElementsAre;
 
 namespace {
 
-// LAN ports to 192.168.1.10 and 10.0.0.200, serial ports 3 (claimed) and
+// LAN ports to a transceiver at 192.168.1.10 (it listens on 40500 and
+// answers to 40501) and to 10.0.0.200, serial ports 3 (claimed) and
 // 5 (claimed by nobody), a mailslot port whose parameters lack "tx:" and a
 // virtual port 40.
 const char* const ports_xml = R"(<configuration><links>
   <links_group module="links/ipwire.lci">
-    <link id="LINK1" port="167880896" param="enable_listen:1;enable_send:1;dst:192.168.1.10;proto:tcp;port_listen:2000;port_send:2000;"/>
+    <link id="LINK1" port="167880896" param="enable_broadcast:0;enable_listen:1;enable_send:1;dst:192.168.1.10;proto:tcp;port_listen:40501;port_send:40500;"/>
     <link id="LINK2" port="-939524086" param="enable_listen:1;enable_send:1;dst:10.0.0.200;proto:udp;port_listen:3000;port_send:3000;"/>
   </links_group>
   <links_group module="links/comwire.lci">
@@ -116,8 +119,9 @@ TEST_F(links_page, lan_ports_take_udp_ports_from_1025_to_63999) {
     bool accepted;
   };
   open_page();
-  for (const s_case& c : {s_case{L"1024", false}, s_case{L"64000", false}, s_case{L"", false},
-                          s_case{L"-2000", false}, s_case{L"1025", true}, s_case{L"63999", true}}) {
+  for (const s_case& c :
+       {s_case{L"1024", false}, s_case{L"64000", false}, s_case{L"", false}, s_case{L"-2000", false},
+        s_case{L"2000abc", false}, s_case{L"1025", true}, s_case{L"63999", true}}) {
     SCOPED_TRACE(testing::Message() << c.port);
     const size_t before = rows().size();
     add(L"LAN", 146, [&](s_fake_view& view, i_dialog_logic&) {
@@ -148,23 +152,105 @@ TEST_F(links_page, lan_ports_take_udp_ports_from_1025_to_63999) {
   EXPECT_EQ(rows().back()[0], L"LINK6");
 }
 
-// An existing port opens with what it holds, and keeps its id and user.
-TEST_F(links_page, editing_a_lan_port_keeps_its_id_and_user) {
+// An existing port opens with what it holds, keeps its id and user, and
+// changes only what the installer changed: a transceiver answers from
+// another port than it listens on, and OK with nothing touched must not cut
+// it off.
+TEST_F(links_page, editing_a_lan_port_changes_only_what_the_installer_changed) {
+  struct s_case {
+    const char* what;
+    const wchar_t* link_id;
+    std::function<void(s_fake_view&)> act;
+    s_link_entry after;
+  };
+  const std::wstring link1 = entry(L"LINK1").param, link2 = entry(L"LINK2").param;
+  const s_case cases[] = {
+      {"nothing touched", L"LINK1", [](s_fake_view&) {}, entry(L"LINK1")},
+      {"address",
+       L"LINK1",
+       [](s_fake_view& view) {
+         view.set_address_by_user(1152, {192, 168, 1, 200});
+       },
+       {L"LINK1", L"-939415360",
+        L"enable_broadcast:0;enable_listen:1;enable_send:1;dst:192.168.1.200;proto:tcp;port_listen:40501;"
+        L"port_send:40500;"}},
+      {"listen port",
+       L"LINK1",
+       [](s_fake_view& view) { view.type(1154, L"40601"); },
+       {L"LINK1", L"167880896",
+        L"enable_broadcast:0;enable_listen:1;enable_send:1;dst:192.168.1.10;proto:tcp;port_listen:40601;"
+        L"port_send:40500;"}},
+      {"protocol",
+       L"LINK1",
+       [](s_fake_view& view) { view.choose(1151, std::wstring(L"udp")); },
+       {L"LINK1", L"167880896",
+        L"enable_broadcast:0;enable_listen:1;enable_send:1;dst:192.168.1.10;proto:udp;port_listen:40501;"
+        L"port_send:40500;"}},
+      // Where both were one port, the send port follows.
+      {"the one port",
+       L"LINK2",
+       [](s_fake_view& view) { view.type(1154, L"3100"); },
+       {L"LINK2", L"-939524086",
+        L"enable_listen:1;enable_send:1;dst:10.0.0.200;proto:udp;port_listen:3100;port_send:3100;"}},
+  };
   open_page();
-  edit(L"LINK1", 146, [](s_fake_view& view, i_dialog_logic&) {
-    EXPECT_EQ(view[1152].address, (t_octets{192, 168, 1, 10}));
-    EXPECT_EQ(view.selected_item(1151), L"tcp");
-    EXPECT_EQ(view[1154].text, L"2000");
-    view.set_address_by_user(1152, {192, 168, 1, 200});
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(m_core->configure_port({L"LINK1", L"167880896", link1}));
+    ASSERT_TRUE(m_core->configure_port({L"LINK2", L"-939524086", link2}));
+    edit(c.link_id, 146, [&](s_fake_view& view, i_dialog_logic&) {
+      if (std::wstring(c.link_id) == L"LINK1") {
+        EXPECT_EQ(view[1152].address, (t_octets{192, 168, 1, 10}));
+        EXPECT_EQ(view.selected_item(1151), L"tcp");
+        EXPECT_EQ(view[1154].text, L"40501");
+      }
+      c.act(view);
+      return view.ok();
+    });
+    EXPECT_EQ(entry(c.link_id), c.after);
+    EXPECT_EQ(rows()[size_t(row_of(L"LINK1"))][1], L"DEV1");
+  }
+}
+
+// Keys the dialog does not show stay; those it shows but the link lacked are
+// written as shown, so the link does what the installer saw.
+TEST_F(links_page, an_edit_keeps_unknown_keys_and_fills_missing_ones) {
+  open_page();
+  ASSERT_TRUE(m_core->configure_port({L"LINK2", L"-939524086", L"enable_send:1;dst:10.0.0.200;ttl:4;"}));
+  edit(L"LINK2", 146, [](s_fake_view& view, i_dialog_logic&) {
+    EXPECT_EQ(view[1154].text, L"46578");
     return view.ok();
   });
-  EXPECT_EQ(rows()[size_t(row_of(L"LINK1"))][1], L"DEV1");
-  EXPECT_EQ(rows()[size_t(row_of(L"LINK1"))][3], L"192.168.1.200");
-  EXPECT_EQ(
-      entry(L"LINK1"),
-      (s_link_entry{
-          L"LINK1", L"-939415360",
-          L"enable_listen:1;enable_send:1;dst:192.168.1.200;proto:tcp;port_listen:2000;port_send:2000;"}));
+  EXPECT_EQ(entry(L"LINK2").param, L"enable_send:1;dst:10.0.0.200;ttl:4;proto:udp;port_listen:46578;");
+
+  // A serial port's speed that the list does not offer stays as written.
+  ASSERT_TRUE(m_core->configure_port({L"GPS", L"3", L"speed:31250;databits:8;flow:1;"}));
+  edit(L"GPS", 145, [](s_fake_view& view, i_dialog_logic&) {
+    view.tick(1148, true); // RTS
+    return view.ok();
+  });
+  EXPECT_EQ(entry(L"GPS").param, L"speed:31250;databits:8;flow:1;stopbits:0;parity:0;dtr:1;rts:1;");
+}
+
+// A blank or too large octet is refused as other numbers are, never guessed.
+TEST_F(links_page, the_address_takes_only_octets_from_0_to_255) {
+  open_page();
+  const s_link_entry before = entry(L"LINK1");
+  edit(L"LINK1", 146, [](s_fake_view& view, i_dialog_logic&) {
+    for (const std::array<std::wstring, 4>& typed :
+         {std::array<std::wstring, 4>{L"999", L"", L"1", L"200"},
+          std::array<std::wstring, 4>{L"192", L"168", L"", L"7"},
+          std::array<std::wstring, 4>{L"192", L"168", L"1", L"256"}}) {
+      view.messages.clear();
+      view.type_address(1152, typed);
+      EXPECT_FALSE(view.ok());
+      EXPECT_THAT(view.messages_text(),
+                  ElementsAre(L"Please enter an integer between 0 and 255 in every field of the address."));
+      EXPECT_EQ(view.focused, 1152);
+    }
+    return false;
+  });
+  EXPECT_EQ(entry(L"LINK1"), before);
 }
 
 // The port list offers the serial ports present that no other port holds,

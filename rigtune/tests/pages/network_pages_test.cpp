@@ -3,6 +3,8 @@
 // connection.
 #include <gmock/gmock.h>
 
+#include <array>
+
 #include "rigtune/pages/network_pages.h"
 #include "rigtune/tests/pages/page_fixture.h"
 #include "shared/i_link.h"
@@ -79,9 +81,42 @@ TEST_F(network_page, ports_lie_from_30000_to_50000) {
       EXPECT_EQ(m_core->ridivi().group_port, 43215);
     }
   }
-  EXPECT_FALSE(m_page->modified());
+  EXPECT_TRUE(m_page->modified()); // until the configuration is saved
   EXPECT_EQ(m_core->ridivi().server_port, 30000);
   EXPECT_EQ(m_core->ridivi().group_port, 50000);
+}
+
+// A port in the file that no port can be is shown as written and refused
+// until put right, never cut to 16 bits (99999 would read as 34463).
+TEST_F(network_page, a_port_out_of_range_in_the_file_is_shown_as_written) {
+  m_page.reset();
+  safe_release(m_core);
+  std::string xml = sharing_xml;
+  xml.replace(xml.find("43213"), 5, "99999");
+  xml.replace(xml.find("43215"), 5, "70000");
+  ASSERT_TRUE(start(xml)) << m_log.text();
+  m_page = std::make_unique<page>(m_core->ridivi());
+  s_fake_view& view = open(*m_page);
+  EXPECT_EQ(view[page::id_remote_port].text, L"99999");
+  EXPECT_EQ(view[page::id_group_port].text, L"70000");
+  EXPECT_FALSE(m_page->apply());
+  EXPECT_THAT(view.messages_text(), ElementsAre(L"Please enter an integer between 30000 and 50000."));
+  EXPECT_EQ(m_core->ridivi().server_port, 99999);
+}
+
+// A blank or too large octet of the group is refused, never guessed.
+TEST_F(network_page, the_group_takes_only_octets_from_0_to_255) {
+  s_fake_view& view = open(*m_page);
+  for (const std::array<std::wstring, 4>& typed : {std::array<std::wstring, 4>{L"999", L"", L"1", L"200"},
+                                                   std::array<std::wstring, 4>{L"239", L"1", L"1", L""}}) {
+    view.messages.clear();
+    view.type_address(page::id_group_address, typed);
+    EXPECT_FALSE(m_page->apply());
+    EXPECT_THAT(view.messages_text(),
+                ElementsAre(L"Please enter an integer between 0 and 255 in every field of the address."));
+    EXPECT_EQ(view.focused, page::id_group_address);
+    EXPECT_EQ(m_core->ridivi().group_address, L"239.1.2.3");
+  }
 }
 
 // Only multicast groups: a refused first octet becomes 225 and takes the caret.

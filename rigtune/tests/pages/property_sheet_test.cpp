@@ -1,7 +1,11 @@
 // The property sheet: its six pages, and what Apply and OK save.
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "rigtune/pages/property_sheet.h"
+#include "rigtune/tests/core/permissions_apply.h"
 #include "rigtune/tests/pages/page_fixture.h"
 
 using namespace s_core;
@@ -13,7 +17,11 @@ using testing::Not;
 
 namespace {
 
-const char* const sheet_xml = R"(<configuration><main><screen fullscreen="0" fixedscreen="1"/></main><devices>
+const char* const sheet_xml = R"(<configuration><main><screen fullscreen="0" fixedscreen="1"/></main>
+  <links><links_group module="links/ipwire.lci">
+    <link id="LINK1" port="33554559" param="enable_listen:1;enable_send:1;dst:127.0.0.2;proto:udp;port_listen:40501;port_send:40500;"/>
+  </links_group></links><devices>
+  <device_group module="devices/pingnode.dev"><device id="DEV1"><link id="LINK1"/><config sn="1001" type="196"/></device></device_group>
   <device_group module="devices/fleetcast.dev">
     <device id="NET1" enabled="1"><role server="0" forced_start_server="0"/><remote port="43213"/>
       <packs group_ip="239.1.2.3" group_port="43215"/></device>
@@ -26,10 +34,20 @@ protected:
     m_sheet = std::make_unique<s_property_sheet>(*m_core, m_runner, m_passwords,
                                                  s_platform::from_utf8(KVR_BIN_DIR));
     m_sheet->on_modified([this] { ++m_marks; });
-    for (size_t i : {size_t(0), size_t(4)}) {
-      m_views[i] = std::make_unique<s_fake_view>(m_sheet->pages()[i].page);
-      m_sheet->pages()[i].page->open(*m_views[i]);
-    }
+    for (size_t i : {size_t(0), size_t(4)})
+      open_page(i);
+  }
+  s_fake_view& open_page(size_t i) {
+    m_views[i] = std::make_unique<s_fake_view>(m_sheet->pages()[i].page);
+    m_sheet->pages()[i].page->open(*m_views[i]);
+    m_views[i]->run_posted();
+    return *m_views[i];
+  }
+  std::vector<bool> marks() const {
+    std::vector<bool> out;
+    for (const auto& entry : m_sheet->pages())
+      out.push_back(entry.page->modified());
+    return out;
   }
   void TearDown() override {
     m_sheet.reset();
@@ -40,7 +58,16 @@ protected:
   s_fake_view& network() { return *m_views[4]; }
   std::string saved() { return m_folder.read("configuration.xml"); }
 
+  // Answers Yes and counts the questions.
+  s_property_sheet::t_ask yes() {
+    return [this](const std::wstring&, const std::wstring&) {
+      ++m_asked;
+      return true;
+    };
+  }
+
   s_password_store m_passwords;
+  int m_asked = 0;
   std::unique_ptr<s_property_sheet> m_sheet;
   std::unique_ptr<s_fake_view> m_views[6];
   int m_marks = 0;
@@ -101,6 +128,96 @@ TEST_F(property_sheet, ok_asks_before_saving) {
   EXPECT_FALSE(m_sheet->ok(ask, refused));
   EXPECT_EQ(refused, 4);
   EXPECT_TRUE(asked.empty());
+}
+
+// What the Ports, Transievers and Sensors pages change goes into the core at
+// once; each such edit offers Apply, which saves it and clears the mark.
+TEST_F(property_sheet, edits_of_every_page_offer_apply) {
+  struct s_edit {
+    const char* what;
+    size_t page;
+    std::function<void(s_fake_view&)> act;
+  };
+  const s_edit edits[] = {
+      {"a port", 1,
+       [this](s_fake_view& view) {
+         view.choose(s_links_page::id_list, 0);
+         m_runner.expect(s_lan_port_dialog::resource, [](s_fake_view& dialog, i_dialog_logic&) {
+           dialog.type(s_lan_port_dialog::id_port, L"40601");
+           return dialog.ok();
+         });
+         view.click(s_links_page::id_edit);
+       }},
+      {"a transceiver", 2,
+       [](s_fake_view& view) {
+         view.choose(s_transceivers_page::id_list, 0);
+         view.click(s_transceivers_page::id_uninstall);
+       }},
+      {"an NMEA device", 3, [](s_fake_view& view) { view.click(s_nmea_page::id_add); }},
+  };
+  // The Basic page offers the first language pack present in place of the
+  // one the file lacks: saved first.
+  EXPECT_EQ(m_sheet->apply(), -1);
+  for (const s_edit& edit : edits) {
+    SCOPED_TRACE(edit.what);
+    s_fake_view& view = open_page(edit.page);
+    EXPECT_FALSE(m_sheet->modified());
+    const int marks_before = m_marks;
+    const std::string before = saved();
+    edit.act(view);
+    view.run_posted();
+    EXPECT_TRUE(m_sheet->modified());
+    EXPECT_GT(m_marks, marks_before);
+    EXPECT_EQ(m_sheet->apply(), -1);
+    EXPECT_FALSE(m_sheet->modified());
+    EXPECT_NE(saved(), before);
+  }
+  EXPECT_THAT(saved(), Not(HasSubstr("pingnode.dev"))); // uninstalled
+  EXPECT_THAT(saved(), HasSubstr("nmea.dev"));
+}
+
+// A save into a folder this account may not write is reported by the core;
+// the sheet stays open with every mark, so the installer can mend the cause
+// and save the same work again.
+TEST_F(property_sheet, a_failed_save_keeps_the_sheet_and_every_mark) {
+  s_fake_view& ports = open_page(1);
+  basic().tick(s_basic_page::id_fullscreen, true);
+  network().type(s_network_page::id_remote_port, L"43300");
+  m_runner.expect(s_choose_port_dialog::template_id, [](s_fake_view& choose, i_dialog_logic&) {
+    choose.choose(s_choose_port_dialog::id_kind, std::wstring(L"VMP"));
+    return choose.ok();
+  });
+  m_runner.expect(s_vmp_port_dialog::resource,
+                  [](s_fake_view& dialog, i_dialog_logic&) { return dialog.ok(); });
+  ports.click(s_links_page::id_add);
+  const std::vector<bool> changed = {true, true, false, false, true, false};
+  ASSERT_EQ(marks(), changed);
+  const std::string before = saved();
+
+  namespace fs = std::filesystem;
+  const fs::path folder = m_folder.path("");
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  {
+    const s_permissions_apply as_an_account;
+    EXPECT_EQ(m_sheet->apply(), -1);
+    int refused = 7;
+    EXPECT_FALSE(m_sheet->ok(yes(), refused));
+    EXPECT_EQ(refused, -1);
+  }
+  fs::permissions(folder, fs::perms::owner_all);
+  EXPECT_EQ(m_asked, 1);
+  EXPECT_EQ(saved(), before);
+  EXPECT_THAT(m_messages.errors, ElementsAre(testing::StartsWith(L"Cannot save the configuration to"),
+                                             testing::StartsWith(L"Cannot save the configuration to")));
+  EXPECT_TRUE(m_sheet->modified());
+  EXPECT_EQ(marks(), changed);
+
+  int refused = 7;
+  EXPECT_TRUE(m_sheet->ok(yes(), refused));
+  EXPECT_EQ(refused, -1);
+  EXPECT_THAT(saved(), HasSubstr(R"(fullscreen="1")"));
+  EXPECT_THAT(saved(), HasSubstr(R"(port="43300")"));
+  EXPECT_FALSE(m_sheet->modified());
 }
 
 } // namespace

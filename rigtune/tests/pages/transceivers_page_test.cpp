@@ -381,11 +381,26 @@ TEST_F(transceivers_page, refresh_searches_on_the_chosen_interface) {
 
   s_fake_view& view = open(*m_page);
   found(99, 207, 9);
-  view.set_items(page::id_interface, {});
-  view.click(page::id_refresh);
-  view.run_posted();
-  EXPECT_FALSE(waiting());
-  EXPECT_THAT(view[page::id_list].rows, ElementsAre(testing::Contains(L"Installed (Off)")));
+  // No interface, and (inside the suite's namespace only) one whose
+  // broadcast address no datagram can reach: the page says nothing went out.
+  std::vector<std::wstring> unsent = {L""};
+  if (only_loopback_is_up())
+    unsent.push_back(L"10.255.255.255");
+  for (const std::wstring& address : unsent) {
+    view.messages.clear();
+    view.set_items(page::id_interface, address.empty() ? std::vector<std::wstring>{} : std::vector{address});
+    view.choose(page::id_interface, address.empty() ? -1 : 0);
+    view.click(page::id_refresh);
+    view.run_posted();
+    EXPECT_FALSE(waiting());
+    EXPECT_THAT(view.messages_text(),
+                ElementsAre(address.empty()
+                                ? L"Searching transceivers not successful: no network interface to "
+                                  L"search on.\nPlease see log file."
+                                : L"Searching transceivers not successful: nothing was sent on '" + address +
+                                      L"'.\nPlease see log file."));
+    EXPECT_THAT(view[page::id_list].rows, ElementsAre(testing::Contains(L"Installed (Off)")));
+  }
 
   view.set_items(page::id_interface, {L"127.255.255.255"});
   view.choose(page::id_interface, 0);

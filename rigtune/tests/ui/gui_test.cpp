@@ -18,6 +18,7 @@
 
 #include "config/s_config.h"
 #include "hosts/interlock/instance_check.h"
+#include "rigtune/core/service_password.h"
 #include "rigtune/tests/ui/installed_folder.h"
 
 using namespace s_core;
@@ -191,6 +192,15 @@ TEST_F(gui, a_cancelled_prompt_ends_the_run) {
   EXPECT_THAT(file_text(m_folder.log_file()), HasSubstr("initialize_devices... OK"));
 }
 
+// A fresh installation has no Logs/ beside the program folder: the utility
+// makes it, and its log is there.
+TEST_F(gui, a_fresh_installation_gets_its_log_folder) {
+  fs::remove_all(m_folder.root() / "Logs");
+  const s_run cancelled = run("cancel");
+  EXPECT_EQ(cancelled.exit_code, 0);
+  EXPECT_THAT(file_text(m_folder.log_file()), HasSubstr("initialize_devices... OK"));
+}
+
 // The driver refuses a wrong password, shows every page, adds a serial
 // port at 9600 bit/s, moves the NMEA device to it, gives the device a time
 // group in and a sounder-depth group out, opens the port monitor, and
@@ -235,6 +245,67 @@ TEST_F(gui, a_scripted_edit_is_saved) {
   EXPECT_THAT(text, HasSubstr(R"(<sensor id="Sounder Depth">)"));
   EXPECT_THAT(text, Not(HasSubstr(R"(id="GPS")")));
   EXPECT_EQ(file_text(m_folder.bin() / "sp.dat").size(), 120u);
+}
+
+// What the driver printed but pictures and nothing of its own: the boxes
+// and what a scenario checks.
+std::vector<std::string> said(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    EXPECT_THAT(line, Not(HasSubstr("stuck")));
+    if (line.rfind("picture: ", 0) != 0)
+      out.push_back(line);
+  }
+  return out;
+}
+
+const char* const save_question = "box: Save configuration: Do you want to save the configuration?";
+
+// Typed into the address control through the X server: an octet of 999 and a
+// blank one are refused with the number fields' message, the dialog stays,
+// and the port keeps its address.
+TEST_F(gui, the_address_control_refuses_999_and_a_blank_octet) {
+  const std::string before = saved();
+  const s_run address = run("address");
+  EXPECT_EQ(address.exit_code, 0);
+  EXPECT_THAT(
+      said(address.lines),
+      ElementsAre("box: Warning: Please enter an integer between 0 and 255 in every field of the address.",
+                  "dialog: open", save_question));
+  const std::string link1 =
+      R"(<link id="LINK1" param="enable_listen:1;enable_send:1;dst:127.0.0.2;proto:udp;)"
+      R"(port_listen:40501;port_send:40500;" port="33554559"/>)";
+  EXPECT_THAT(saved(), HasSubstr(link1));
+}
+
+// A save that fails, by Apply and by OK, is said each time and keeps the
+// sheet open with Apply offered; once the cause is gone, OK saves the work.
+TEST_F(gui, a_failed_save_keeps_the_sheet_and_its_marks) {
+  const s_run failed = run("failed-save");
+  EXPECT_EQ(failed.exit_code, 0);
+  const std::string cannot = "box: Error: Cannot save the configuration to '" +
+                             (m_folder.bin() / "configuration.xml").string() +
+                             "'.\\nThe file was left as it was. For additional info see log file.";
+  EXPECT_THAT(said(failed.lines), ElementsAre("apply: on", cannot, "apply: on", save_question, cannot,
+                                              "sheet: open", "apply: on", save_question));
+  s_config reader((m_folder.program_folder() + L"/").c_str());
+  ASSERT_TRUE(reader.load_configuration(L"configuration.xml"));
+  EXPECT_FALSE(reader.data().fullscreen);
+}
+
+// A new password that cannot reach its file is said to have failed; the old
+// one stays in force and is what the file holds after the run.
+TEST_F(gui, a_password_change_that_cannot_be_saved_says_so) {
+  const s_run unsaved = run("unsaved-password");
+  EXPECT_EQ(unsaved.exit_code, 0);
+  EXPECT_THAT(said(unsaved.lines),
+              ElementsAre("box: Error: The new service password cannot be saved to '" +
+                          (m_folder.bin() / "sp.dat").string() +
+                          "' (rename: Is a directory).\\nThe old password stays in force."));
+  s_rigtune::s_password_store store;
+  s_rigtune::password_store_load(m_folder.program_folder() + L"/sp.dat", L"factory", store);
+  EXPECT_EQ(store.in_step, 1);
+  EXPECT_EQ(store.password, L"quorle");
 }
 
 } // namespace

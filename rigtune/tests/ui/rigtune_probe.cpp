@@ -2,11 +2,18 @@
 // GUI test and the pictures of docs/. It is the utility's own application;
 // the driver answers the message boxes (and prints them), finds the dialogs
 // by their resource names, types into and clicks their controls by id, and
-// draws the sheet into PNG files.
-//   rigtune_probe refuse|cancel|edit [<picture folder>]
+// draws the sheet into PNG files. Where the widget's own handling matters
+// (the address fields, the sheet's buttons), the pointer and the keys go
+// through the X server (XTEST), as an operator's do.
+//   rigtune_probe refuse|cancel|edit|address|failed-save|unsaved-password
+//                 [<picture folder>]
 // It prints "box: <caption>: <text>" for every message box, "picture: <file>"
-// for every picture and "stuck: <step>" when a step never became possible;
+// for every picture, what a scenario checks ("apply: on|off", "sheet: open",
+// "dialog: open") and "stuck: <step>" when a step never became possible;
 // the exit code is the utility's (3 when stuck).
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 #include <wx/bookctrl.h>
@@ -21,10 +28,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
+#include "platform/utf16.h"
 #include "platform/wxdialogs/modal_boxes.h"
 #include "rigtune/ui/rigtune_app.h"
 #include "rigtune/ui/wx_sheet.h"
@@ -32,6 +42,9 @@
 using namespace s_core::s_rigtune;
 
 namespace {
+
+// How many message boxes were answered.
+int g_boxes = 0;
 
 // Message boxes answered at once: OK, or Yes to a question.
 class s_answering_boxes final : public i_modal_boxes {
@@ -41,6 +54,7 @@ public:
     shown.Replace("\n", "\\n");
     std::printf("box: %s: %s\n", caption.utf8_str().data(), shown.utf8_str().data());
     std::fflush(stdout);
+    ++g_boxes;
     return (style & wxYES_NO) ? wxYES : wxOK;
   }
   wxString browse_folder(const wxString&, const wxString&) override { return {}; }
@@ -127,6 +141,70 @@ private:
   wxWindow* m_window;
 };
 
+// The operator's pointer and keys through the X server: what GTK makes of
+// them is what the program does.
+class s_x_hand {
+public:
+  s_x_hand() : m_display(gdk_x11_display_get_xdisplay(gdk_display_get_default())) {}
+
+  // Button 1 in the middle of the control.
+  void click(wxWindow* control) const {
+    if (!control)
+      return;
+    const wxRect r = control->GetScreenRect();
+    XTestFakeMotionEvent(m_display, -1, r.x + r.width / 2, r.y + r.height / 2, CurrentTime);
+    XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+    XFlush(m_display);
+  }
+  // Letters and digits, each pressed and let go.
+  void type(const std::string& text) const {
+    for (char c : text)
+      key(XStringToKeysym(std::string(1, c).c_str()));
+  }
+  void key(KeySym symbol, KeySym modifier = 0) const {
+    const KeyCode code = XKeysymToKeycode(m_display, symbol);
+    const KeyCode held = modifier ? XKeysymToKeycode(m_display, modifier) : 0;
+    if (held)
+      XTestFakeKeyEvent(m_display, held, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    if (held)
+      XTestFakeKeyEvent(m_display, held, False, CurrentTime);
+    XFlush(m_display);
+  }
+  // Whatever the field held gives way to `text`.
+  void replace(wxWindow* field, const std::string& text) const {
+    click(field);
+    key(XK_a, XK_Control_L);
+    key(XK_BackSpace);
+    type(text);
+  }
+
+private:
+  Display* m_display;
+};
+
+// The edit fields of an IP address control, first octet first.
+std::vector<wxWindow*> address_fields(wxWindow* window, int id) {
+  std::vector<wxWindow*> fields;
+  if (wxWindow* control = window->FindWindow(id))
+    for (wxWindow* child : control->GetChildren())
+      if (dynamic_cast<wxTextCtrl*>(child))
+        fields.push_back(child);
+  return fields;
+}
+
+void say(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+// A file of the program folder.
+std::filesystem::path program_file(const char* name) {
+  return std::filesystem::path(s_core::s_platform::to_utf8(s_core::s_platform::program_folder())) / name;
+}
+
 // Draws a window as it shows now into a PNG file.
 bool draw_picture(wxWindow* window, const std::string& file) {
   GtkWidget* widget = window->GetHandle();
@@ -207,6 +285,13 @@ s_step on_page(const char* what, size_t page, std::function<void(wxWindow*)> act
           std::move(act)};
 }
 
+// On the shown window of this name once `boxes` message boxes were answered:
+// what a click through the X server brought about has happened.
+s_step after_boxes(const char* what, int boxes, const wxString& window, std::function<void(wxWindow*)> act) {
+  return {what, [boxes, window] { return g_boxes >= boxes ? window_named(window) : nullptr; },
+          std::move(act)};
+}
+
 void show_page(wxWindow* sheet, size_t page) {
   dynamic_cast<wxPropertySheetDialog*>(sheet)->GetBookCtrl()->SetSelection(page);
 }
@@ -281,6 +366,89 @@ std::vector<s_step> edit_steps(const std::string& pictures) {
   return steps;
 }
 
+s_step password_steps() {
+  return on("password", "129", [](wxWindow* w) {
+    s_hand(w).type(1001, "quorle");
+    s_hand(w).click(1);
+  });
+}
+
+// An address with an octet of 999 and a blank one is refused, and the dialog
+// stays; it is cancelled, and OK saves the sheet.
+std::vector<s_step> address_steps() {
+  std::vector<s_step> steps{password_steps()};
+  steps.push_back(on("Ports page", s_wx_sheet::name, [](wxWindow* w) { show_page(w, 1); }));
+  steps.push_back(on_page("edit LINK1", 1, [](wxWindow* w) {
+    s_hand(w).select_row(1019, "LINK1");
+    s_hand(w).click(1022);
+  }));
+  steps.push_back(on("first octet 999", "146",
+                     [](wxWindow* w) { s_x_hand().replace(address_fields(w, 1152)[0], "999"); }));
+  steps.push_back(on("second octet blank", "146",
+                     [](wxWindow* w) { s_x_hand().replace(address_fields(w, 1152)[1], ""); }));
+  steps.push_back(on("OK", "146", [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
+  steps.push_back(after_boxes("still open", 1, "146", [](wxWindow* w) {
+    say("dialog: open");
+    s_hand(w).click(2);
+  }));
+  steps.push_back(on_page("OK the sheet", 1, [](wxWindow* w) { s_x_hand().click(w->FindWindow(wxID_OK)); }));
+  return steps;
+}
+
+// A change, a save that fails (the configuration's place is taken by a
+// folder), Apply and OK; the sheet stays with Apply offered; the cause is
+// mended and OK saves.
+std::vector<s_step> failed_save_steps() {
+  namespace fs = std::filesystem;
+  std::vector<s_step> steps{password_steps()};
+  steps.push_back(
+      on_page("untick full screen", 0, [](wxWindow* w) { s_x_hand().click(w->FindWindow(1013)); }));
+  const auto unticked = []() -> wxWindow* {
+    wxWindow* sheet = window_named(s_wx_sheet::name);
+    auto* box = sheet ? dynamic_cast<wxCheckBox*>(sheet->FindWindow(1013)) : nullptr;
+    return box && !box->GetValue() ? sheet : nullptr;
+  };
+  steps.push_back({"the save cannot be written", unticked, [](wxWindow* w) {
+                     fs::rename(program_file("configuration.xml"), program_file("configuration.xml.kept"));
+                     fs::create_directories(program_file("configuration.xml") / "in-the-way");
+                     say(std::string("apply: ") + (w->FindWindow(wxID_APPLY)->IsEnabled() ? "on" : "off"));
+                     s_x_hand().click(w->FindWindow(wxID_APPLY));
+                   }});
+  steps.push_back(after_boxes("after Apply", 1, s_wx_sheet::name, [](wxWindow* w) {
+    say(std::string("apply: ") + (w->FindWindow(wxID_APPLY)->IsEnabled() ? "on" : "off"));
+    s_x_hand().click(w->FindWindow(wxID_OK));
+  }));
+  steps.push_back(after_boxes("after OK", 3, s_wx_sheet::name, [](wxWindow* w) {
+    say("sheet: open");
+    say(std::string("apply: ") + (w->FindWindow(wxID_APPLY)->IsEnabled() ? "on" : "off"));
+    fs::remove_all(program_file("configuration.xml"));
+    fs::rename(program_file("configuration.xml.kept"), program_file("configuration.xml"));
+    s_x_hand().click(w->FindWindow(wxID_OK));
+  }));
+  return steps;
+}
+
+// A new password whose file cannot be written (its place is taken by a
+// folder): the page says so; the sheet is cancelled.
+std::vector<s_step> unsaved_password_steps() {
+  namespace fs = std::filesystem;
+  std::vector<s_step> steps{password_steps()};
+  steps.push_back(on_page("change the password", 0, [](wxWindow* w) {
+    fs::create_directories(program_file("sp.dat") / "in-the-way");
+    s_x_hand().click(w->FindWindow(1052));
+  }));
+  steps.push_back(
+      on("old password", "148", [](wxWindow* w) { s_x_hand().replace(w->FindWindow(1001), "quorle"); }));
+  steps.push_back(
+      on("new password", "148", [](wxWindow* w) { s_x_hand().replace(w->FindWindow(1002), "pw2"); }));
+  steps.push_back(on("OK", "148", [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
+  steps.push_back(after_boxes("cancel the sheet", 1, s_wx_sheet::name, [](wxWindow* w) {
+    fs::remove_all(program_file("sp.dat"));
+    s_x_hand().click(w->FindWindow(wxID_CANCEL));
+  }));
+  return steps;
+}
+
 class s_probe_app final : public s_rigtune_app {
 public:
   bool OnInit() override {
@@ -297,6 +465,12 @@ public:
       steps.push_back(on("cancel", "129", [](wxWindow* w) { s_hand(w).click(2); }));
     else if (scenario == "edit")
       steps = edit_steps(pictures);
+    else if (scenario == "address")
+      steps = address_steps();
+    else if (scenario == "failed-save")
+      steps = failed_save_steps();
+    else if (scenario == "unsaved-password")
+      steps = unsaved_password_steps();
     m_driver = std::make_unique<s_driver>(std::move(steps));
     m_driver->Start(s_driver::tick_ms);
     return s_rigtune_app::OnInit();
