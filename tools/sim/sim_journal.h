@@ -13,7 +13,9 @@
 //   <ms> fix <lat> <lon> <speed kn> <course> <heading> <water C> <depth m>
 //
 // Lines come from the transceivers' threads and the ship data's: each is
-// written whole and flushed at once.
+// written whole and flushed at once. The journal's lock is a leaf: the
+// transceivers write under their fake's lock, and nothing is called while
+// the journal's is held.
 namespace s_core::s_sim {
 
 class s_sim_journal {
