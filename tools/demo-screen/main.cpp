@@ -93,20 +93,62 @@ public:
     click(settings_tab);
     click(player_button);
     click(choose_button);
+    // The chooser docks: the side strip moves left by its width.
+    hold_still(play_button, docked_width);
     {
       // The view's own window still covers the docked chooser in this
       // version of the program: it is narrowed for the choice, as the
       // program narrows its drawing, and given back after.
       s_narrowed_view narrowed(*this);
+      // The chooser lists the records folder as the player reads each file:
+      // the file is taken once the play button is no longer greyed.
       const s_screen_rect r = m_x.geometry(m_window);
-      m_x.move_pointer(r.x + r.width - docked_width + first_row_from_left, r.y + first_row_from_top);
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      m_x.click();
-      m_x.click();
-      std::this_thread::sleep_for(settle);
+      for (int attempt = 0; attempt < 5; ++attempt) {
+        m_x.move_pointer(r.x + r.width - docked_width + first_row_from_left, r.y + first_row_from_top);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        m_x.click();
+        m_x.click();
+        if (wait_for([&] { return enabled(play_button, docked_width); }, std::chrono::seconds(3)))
+          break;
+      }
     }
     click(choose_button, docked_width); // the chooser goes
+    wait_for([&] { return enabled(play_button, 0); }, action_limit);
     click(play_button);
+  }
+
+  // The look round a spot once it has held still for a second (the
+  // program lays its screen out again on its drawing timer).
+  std::vector<uint8_t> hold_still(s_spot spot, int shift) const {
+    std::vector<uint8_t> look = look_at(spot, shift);
+    int still = 0;
+    wait_for(
+        [&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(250));
+          const std::vector<uint8_t> now = look_at(spot, shift);
+          still = now == look ? still + 1 : 0;
+          look = now;
+          return still >= 4;
+        },
+        action_limit);
+    return look;
+  }
+
+  // The pixels round a spot.
+  std::vector<uint8_t> look_at(s_spot spot, int shift) const {
+    const s_screen_rect r = m_x.geometry(m_window);
+    return m_x.pixels(
+        {r.x + r.width - spot.from_right - shift - 6, r.y + r.height - spot.from_bottom - 6, 12, 12});
+  }
+
+  // Whether the button's icon is drawn in the text's dark colour, not the
+  // light grey of a disabled button.
+  bool enabled(s_spot spot, int shift) const {
+    const std::vector<uint8_t> look = look_at(spot, shift);
+    int dark = 0;
+    for (size_t i = 0; i + 3 < look.size(); i += 4)
+      dark += look[i] + look[i + 1] + look[i + 2] < 150;
+    return dark >= 8;
   }
 
   bool shot(const std::string& file) const {

@@ -126,7 +126,7 @@ s_text_shape s_text_shapes::depth_readout(s_graph::i_font* value_font, s_graph::
   panel->set_size(std::min(view_width, 390), int(80 * scale));
   panel->set_depth(depth);
   const s_graph::s_rgba_image frame = s_picture::paint_controls(m_canvas, {panel});
-  panel->release();
+  panel->i_ref::release(); // a control's own release() lets go of the mouse
   wchar_t text[32];
   std::swprintf(text, 32, L"%.2f", depth);
   return shape_of(frame, text, true);
