@@ -2,9 +2,10 @@
 //   demo-profile FILE
 // writes the operator's profile a fresh installation would have, with echo
 // views deep enough to show the simulated sea at once: 100 m on both
-// channels of a sounder, and a trawl sonar looking up 100 m and down 20 m
-// in turn; the window on the whole screen of $DISPLAY, where the program
-// puts it at its first start. Everything else keeps the defaults.
+// channels of a sounder, 100 m up and 20 m down for a trawl sonar (its
+// trawl mode up and down); the window on the whole screen of $DISPLAY,
+// where the program puts it at its first start. Everything else keeps the
+// defaults.
 #include <X11/Xlib.h>
 
 #include <cstdio>
