@@ -314,7 +314,14 @@ void s_fake_transceiver::set_auto_ping(bool on, size_t datagram_size) {
   m_next_ping = clock::now();
 }
 
+void s_fake_transceiver::set_line_source(t_line_source source) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_line_source = std::move(source);
+}
+
 bool s_fake_transceiver::send_frame_locked(size_t datagram_size) {
+  if (m_line_source)
+    m_line_source(m_active.body, m_heard.echo_frames, m_line);
   if (!m_keep_sequence)
     m_line.trailer.sequence = m_active.body[body::sequence];
   const auto parts = split_datagrams(write_echo_frame(m_line), std::max<size_t>(datagram_size, 1));

@@ -105,6 +105,13 @@ public:
   // The line the echo frames carry; the trailer's sequence number is replaced
   // by the one in force unless keep_sequence is set.
   void set_echo_line(const s_fake_echo_line& line, bool keep_sequence = false);
+  // Makes the line of each ping from the settings in force (`settings`) and
+  // the number of pings made before it; while set, it takes the place of the
+  // line of set_echo_line. It runs on the fake's thread under its lock, so it
+  // must not call the fake.
+  using t_line_source = std::function<void(const s_devices::s_ktrb_network::s_settings_body& settings,
+                                           unsigned ping, s_fake_echo_line& line)>;
+  void set_line_source(t_line_source source);
   // Sends one echo frame now, cut into datagrams of at most datagram_size bytes.
   bool send_echo(size_t datagram_size = 1400);
   // While set, an echo frame goes out every ping period whenever the
@@ -170,6 +177,7 @@ private:
   s_fake_hardware m_hardware;
   uint8_t m_reported_ip[4] = {};
   s_fake_echo_line m_line;
+  t_line_source m_line_source;
   bool m_keep_sequence = false;
   bool m_auto_ping = false;
   size_t m_auto_size = 1400;

@@ -6,9 +6,7 @@
 
 namespace s_core::s_test {
 
-namespace {
-
-const s_sounder::s_table_restore_echodata& transceiver_table() {
+const s_sounder::s_table_restore_echodata& transceiver_restore_table() {
   static const s_sounder::s_table_restore_echodata table = [] {
     s_sounder::s_table_restore_echodata t;
     t.assign(s_devices::s_ktrb_network::echo_restore_rows, s_devices::s_ktrb_network::echo_restore_table);
@@ -17,11 +15,9 @@ const s_sounder::s_table_restore_echodata& transceiver_table() {
   return table;
 }
 
-} // namespace
-
 template <class P> P transceiver_payload(const wchar_t* device, const std::vector<uint16_t>& line) {
   s_data::s_sounder_struct thinned;
-  fill_echo_payload(line, transceiver_table(), thinned);
+  fill_echo_payload(line, transceiver_restore_table(), thinned);
   P payload;
   payload.source_id = device;
   payload.samples = thinned.samples;

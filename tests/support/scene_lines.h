@@ -7,6 +7,9 @@
 
 namespace s_core::s_test {
 
+// How a transceiver of the KTRB line thins a line: its own restore table.
+const s_sounder::s_table_restore_echodata& transceiver_restore_table();
+
 // A generated line as a transceiver of the KTRB line sends it: thinned
 // through the transceiver's own restore table into an echo payload from
 // `device` (P is s_sounder_struct or s_trawl_struct).

@@ -208,6 +208,37 @@ TEST_F(fake_transceiver, echo_frames_carry_the_last_settings_sequence) {
   EXPECT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return h.keep_alives == 1; }));
 }
 
+// A line source makes every ping's line from the settings in force and the
+// ping's number: what a simulated transceiver builds its scenes on.
+TEST_F(fake_transceiver, a_line_source_makes_each_pings_line_from_the_settings) {
+  std::vector<std::pair<uint8_t, unsigned>> asked; // range byte and ping, per line made
+  m_fake->set_line_source([&](const s_settings_body& settings, unsigned ping, s_fake_echo_line& line) {
+    asked.emplace_back(settings[body::ch0_range], ping);
+    line.channel0.assign(settings[body::ch0_range], uint16_t(ping));
+    line.channel1.clear();
+    line.trailer.transducer = uint8_t(ping % 2);
+  });
+  s_settings_body body{};
+  body[body::sequence] = 7;
+  body[body::ch0_range] = 3;
+  ASSERT_TRUE(m_out.build_settings(body.data(), true, 30, false));
+  m_pc.send_to(m_fake->port(), m_out.frame(), 64);
+  ASSERT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return h.settings_frames == 1; }));
+
+  for (unsigned ping = 0; ping < 2; ++ping) {
+    s_rx_data_sounder rx;
+    bool whole = false;
+    for (const auto& d : echo_datagrams())
+      whole = rx.append(d.data(), d.size());
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(rx.sample_count(), 3u);
+    EXPECT_EQ(get_le16(rx.samples()), ping);
+    EXPECT_EQ(rx.trailer()[trailer_sequence], 7) << "the number in force, whatever the source wrote";
+    EXPECT_EQ(rx.trailer()[trailer_transducer], ping % 2);
+  }
+  EXPECT_EQ(asked, (std::vector<std::pair<uint8_t, unsigned>>{{3, 0}, {3, 1}}));
+}
+
 TEST_F(fake_transceiver, counts_what_is_not_a_frame) {
   uint8_t junk[64] = {0xFF, 3};
   junk[63] = 1; // wrong checksum

@@ -1,0 +1,73 @@
+// The demo installation's first profile:
+//   demo-profile FILE
+// writes the operator's profile a fresh installation would have, with echo
+// views deep enough to show the simulated sea at once: 100 m on both
+// channels of a sounder, 100 m up and 20 m down for a trawl sonar (its
+// trawl mode up and down); the window on the whole screen of $DISPLAY,
+// where the program puts it at its first start. Everything else keeps the
+// defaults.
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/utf16.h"
+#include "shared/i_profile.h"
+#include "shared/s_result.h"
+#include "viewshell/core/current_profile.h"
+#include "viewshell/core/profile_blob.h"
+
+using namespace s_core;
+
+namespace {
+
+// Indices of the echo views' depth table (5, 10, 15, 20, 30, 40, 60, 80, 100 m, ...).
+constexpr uint8_t range_20_m = 3, range_100_m = 8;
+
+struct s_releaser {
+  void operator()(i_ref* p) const { p->release(); }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 || argv[1][0] == '-') {
+    std::fputs("usage: demo-profile FILE\nWrites the demo's first operator profile to FILE.\n",
+               argc == 2 && std::string(argv[1]) == "--help" ? stdout : stderr);
+    return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
+  }
+  s_profile_settings record;
+  // Pinging as fast as the ranges allow.
+  record.dlt_pingrate = 0;
+  for (s_sounder_profile& sounder : record.sounders) {
+    sounder.hf.shift_byte = range_100_m;
+    sounder.lf.shift_byte = range_100_m;
+    sounder.trawl.shift_byte_up = range_100_m;
+    sounder.trawl.shift_byte_down = range_20_m;
+    sounder.trawl.trawl_mode = s_sounder::e_trawl_mode::upper_lower;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fputs("demo-profile: no X display\n", stderr);
+    return 1;
+  }
+  record.view.window_rect = {0, 0, DisplayWidth(display, DefaultScreen(display)),
+                             DisplayHeight(display, DefaultScreen(display))};
+  XCloseDisplay(display);
+  std::unique_ptr<i_profile, s_releaser> store(create_profile_object());
+  if (!store) {
+    std::fputs("demo-profile: no profile store\n", stderr);
+    return 1;
+  }
+  const std::wstring path = s_platform::from_utf8(argv[1]);
+  const std::vector<uint8_t> blob = write_profile_blob(record);
+  s_result result;
+  store->save(&result, path.c_str(), L"", blob.data(), int(blob.size()));
+  if (!result.ok()) {
+    std::fprintf(stderr, "demo-profile: cannot write '%s': %ls\n", argv[1],
+                 format_result_code(result.code).c_str());
+    return 1;
+  }
+  return 0;
+}

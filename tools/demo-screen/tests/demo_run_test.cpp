@@ -1,0 +1,409 @@
+// The demo as a newcomer runs it: tools/demo with two simulated transceivers
+// (a sounder and a trawl sonar) and ship data, a timed run that saves the
+// screen and ends the display program as an operator does. The screenshot
+// is read back: the echograms hold one echo column per line the simulator
+// sent, each view's bottom depth is the one the simulator sounded, the side
+// strip shows the position and speed it sent; the program ended with 0, the
+// simulator stopped, and the log holds no ERROR line. The same run in player
+// mode plays the demo recording.
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "devices/nmea/nmea_decode.h"
+#include "devices/nmea/s_nmea_sentence.h"
+#include "language/english/s_english_lang.h"
+#include "panelset/panels/i_gui_coord_panel.h"
+#include "panelset/panels/i_gui_one_param_panel.h"
+#include "platform/utf16.h"
+#include "shared/i_packet.h"
+#include "shared/packet_types.h"
+#include "tests/support/fake_theme_mgr.h"
+#include "tests/support/theme_module.h"
+#include "tools/demo-screen/tests/screen_text.h"
+#include "tools/sim/nmea_sentences.h"
+#include "tools/sim/sea_scene.h"
+#include "tools/sim/ship_track.h"
+
+using namespace s_core;
+using namespace s_core::s_test;
+using testing::HasSubstr;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A screen wide enough that each of the three channel views draws its
+// bottom depth at full size.
+constexpr const char* screen_size = "-screen 0 1600x900x24";
+constexpr int run_seconds = 15;
+
+// What the simulator's journal says it sent.
+struct s_sent {
+  int64_t ms = 0;
+  std::string device;
+  double bottom = 0;
+  bool down = false;
+};
+struct s_fix_sent {
+  int64_t ms = 0;
+  double latitude = 0, longitude = 0, speed = 0;
+};
+
+struct s_run {
+  int status = -1;
+  std::string output;
+  int64_t shot_ms = 0;
+  std::vector<s_sent> pings;
+  std::vector<s_fix_sent> fixes;
+};
+
+std::string text_of(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class demo_run : public testing::Test {
+protected:
+  void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
+#endif
+    m_folder =
+        fs::path(KVR_BIN_DIR).parent_path() / "tests" / "demo" /
+        (std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_folder);
+    fs::create_directories(m_folder);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!m_runtime.empty())
+      fs::remove_all(m_runtime, ignored);
+    if (!HasFailure()) {
+      fs::remove_all(m_folder, ignored);
+    }
+  }
+
+  // tools/demo on an X server of its own, as a shell runs it; ports and
+  // message slots (the display program's interlock) of its own, so that
+  // runs side by side do not meet.
+  s_run run_demo(const std::string& options) {
+    const int port = 20000 + int(::getpid() % 2000) * 16;
+    const fs::path out = m_folder / "output.txt";
+    m_runtime = fs::temp_directory_path() / ("kvr-demo-" + std::to_string(::getpid()));
+    fs::remove_all(m_runtime);
+    fs::create_directories(m_runtime);
+    fs::permissions(m_runtime, fs::perms::owner_all);
+    // Nothing of the user's either: settings, desktop bus.
+    const std::string command =
+        "cd '" KVR_SOURCE_DIR "' && XDG_RUNTIME_DIR='" + m_runtime.string() + "' HOME='" + m_folder.string() +
+        "' NO_AT_BRIDGE=1 ASAN_OPTIONS=\"${ASAN_OPTIONS}:detect_leaks=0\" "
+        "tools/xvfb-session -s '" +
+        std::string(screen_size) + "' tools/demo --no-build --build '" +
+        fs::path(KVR_BIN_DIR).parent_path().string() + "' --folder '" + m_folder.string() + "' --port " +
+        std::to_string(port) + " --transceivers 2 --seconds " + std::to_string(run_seconds) +
+        " --screenshot '" + screen().string() + "' --journal '" + journal().string() + "' " + options +
+        " > '" + out.string() + "' 2>&1";
+    s_run run;
+    const int status = std::system(command.c_str());
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.output = text_of(out);
+    const size_t taken = run.output.find(" taken at ");
+    if (taken != std::string::npos)
+      run.shot_ms = std::stoll(run.output.substr(taken + 10));
+    std::istringstream lines(text_of(journal()));
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream fields(line);
+      int64_t ms = 0;
+      std::string what;
+      fields >> ms >> what;
+      if (what == "fix") {
+        s_fix_sent f{ms};
+        fields >> f.latitude >> f.longitude >> f.speed;
+        run.fixes.push_back(f);
+      } else {
+        s_sent p{ms, what};
+        std::string bottom, side;
+        fields >> bottom >> p.bottom >> side;
+        p.down = side == "down";
+        run.pings.push_back(p);
+      }
+    }
+    return run;
+  }
+
+  fs::path screen() const {
+    return m_folder / "screen.png";
+  }
+  fs::path journal() const {
+    return m_folder / "journal.txt";
+  }
+  std::string log() const {
+    return text_of(m_folder / "Logs" / "sounder.log");
+  }
+  std::string sim_log() const {
+    return text_of(m_folder / "Logs" / "transceiver-sim.log");
+  }
+
+  s_picture::s_png_image read_screen() const {
+    s_picture::s_png_image png;
+    std::wstring error;
+    EXPECT_TRUE(s_picture::read_png(screen().wstring(), png, error)) << s_platform::to_utf8(error);
+    return png;
+  }
+
+  // Both programs ended, the display program cleanly: its log ends with its
+  // modules unloaded, the simulator says it stopped.
+  void expect_clean_end(const s_run& run) {
+    EXPECT_EQ(run.status, 0) << run.output << log();
+    EXPECT_THAT(run.output, HasSubstr("the display program ended with 0"));
+    EXPECT_THAT(sim_log(), HasSubstr("transceiver-sim: stopped"));
+    EXPECT_THAT(log(), HasSubstr("Unloaded library"));
+  }
+
+  fs::path m_folder;
+  fs::path m_runtime;
+};
+
+// The theme (its day look) as the display program takes it: the fonts and
+// the data panels' frame.
+struct s_theme_look {
+  s_fake_theme_mgr theme;
+  s_text_shapes shapes;
+  bool loaded = false;
+  std::wstring error;
+
+  s_theme_look() {
+    loaded = shapes.ready() &&
+             fill_from_theme_module(theme, s_platform::from_utf8(KVR_BIN_DIR "/themes/carbon.thm"), 0,
+                                    {{L"bmp_groupbox"}, {L"sns_font_18", L"sns_font_36", L"sns_font_72"}, {}},
+                                    error);
+  }
+  s_graph::i_font* font(const wchar_t* name) { return theme.get_font(name); }
+  // The side strip's look of a data panel: framed, its caption's font.
+  void frame(s_gui::i_gui_window* panel) {
+    s_graph::i_bitmap* groupbox = theme.get_bitmap(L"bmp_groupbox");
+    const s_graph::s_rect whole{0, 0, groupbox ? groupbox->width() : 0, groupbox ? groupbox->height() : 0};
+    panel->set_frame_skin(groupbox, 4, 4, 4, 4, &whole);
+  }
+};
+
+// The values a view may show at the moment of the screenshot: those the
+// last three seconds before it sent, to the hundredth, a sample (2 cm at
+// these depths) either side.
+std::set<long> hundredths_near(const s_run& run, const std::string& device, bool down_only) {
+  std::set<long> values;
+  for (const s_sent& p : run.pings)
+    if (p.device == device && (!down_only || p.down) && p.ms <= run.shot_ms && p.ms >= run.shot_ms - 3000)
+      for (long d = -2; d <= 2; ++d)
+        values.insert(std::lround(p.bottom * 100) + d);
+  return values;
+}
+
+// The depth readouts over the channel views that show one of the values:
+// the view's echogram width (which sets the readout's scale) is tried from
+// `widest` down until a value is found; the values found, with where and at
+// which width.
+struct s_readout {
+  long hundredths;
+  s_spot_xy at;
+  int width;
+};
+std::vector<s_readout> readouts(s_theme_look& look, const s_picture::s_png_image& screen,
+                                const std::set<long>& values, const s_area& area, int widest = 390,
+                                int narrowest = 300) {
+  std::vector<s_readout> found;
+  for (int width = widest; width >= narrowest && found.empty(); --width)
+    for (long v : values)
+      for (const s_spot_xy& at :
+           find_text(screen,
+                     look.shapes.depth_readout(look.font(L"sns_font_72"), look.font(L"sns_font_36"),
+                                               v / 100.0, width),
+                     area))
+        found.push_back({v, at, width});
+  return found;
+}
+
+struct s_releaser {
+  void operator()(i_ref* p) const { p->i_ref::release(); }
+};
+
+// A data panel of the side strip, given one packet as the store would give
+// it, found in the screenshot: the size at which it shows it there, tried
+// round the size the side strip gives it (or only `at`, when known).
+struct s_size {
+  int width = 0, height = 0;
+};
+template <class T>
+std::optional<s_size> panel_shows(s_theme_look& look, const s_picture::s_png_image& screen,
+                                  s_gui::i_gui_window* panel, s_proto::s_packet_type<T> type,
+                                  const T& payload, s_size near, std::optional<s_size> at = std::nullopt) {
+  std::unique_ptr<s_proto::i_packet, s_releaser> packet(
+      s_proto::create_packet(type.code, 0, &payload, uint16_t(sizeof payload)));
+  auto* listener = dynamic_cast<s_proto::i_listener_event_packet*>(panel);
+  if (!packet || !listener)
+    return std::nullopt;
+  listener->on_packet(packet.get());
+  const s_area side{screen.width - 230, 0, screen.width, screen.height / 2};
+  // The sizes nearest the side strip's first.
+  std::vector<s_size> sizes;
+  if (at)
+    sizes.push_back(*at);
+  else
+    for (int w = near.width - 12; w <= near.width + 4; ++w)
+      for (int h = near.height - 12; h <= near.height + 8; ++h)
+        sizes.push_back({w, h});
+  std::stable_sort(sizes.begin(), sizes.end(), [&](const s_size& a, const s_size& b) {
+    return std::abs(a.width - near.width) + std::abs(a.height - near.height) <
+           std::abs(b.width - near.width) + std::abs(b.height - near.height);
+  });
+  for (const s_size& size : sizes)
+    if (!find_text(screen, look.shapes.panel_texts(panel, size.width, size.height), side).empty())
+      return size;
+  return std::nullopt;
+}
+
+std::string runs_text(const std::vector<s_column_run>& runs) {
+  std::string text;
+  for (const s_column_run& r : runs)
+    text += " " + std::to_string(r.left) + "+" + std::to_string(r.width);
+  return text;
+}
+
+size_t pings_of(const s_run& run, const std::string& device, bool down_only) {
+  size_t n = 0;
+  for (const s_sent& p : run.pings)
+    n += p.device == device && (!down_only || p.down) && p.ms <= run.shot_ms;
+  return n;
+}
+
+// The position as the NMEA device reads it from the fix's RMC sentence.
+s_data::s_position_struct received_position(const s_fix_sent& f) {
+  s_sim::s_ship_fix fix;
+  fix.latitude = f.latitude;
+  fix.longitude = f.longitude;
+  fix.utc = 1718236798;
+  const std::string rmc = s_sim::ship_sentences(fix)[0];
+  s_nmea::s_nmea_sentence s;
+  bool valid = false;
+  s.parse_header(rmc.data(), unsigned(rmc.size()));
+  s.parse_fields(rmc.data(), unsigned(rmc.size()), valid);
+  s_data::s_position_struct p;
+  s_nmea::decode_position(s, p);
+  return p;
+}
+
+} // namespace
+
+TEST_F(demo_run, a_timed_run_shows_the_simulated_sea_and_ship_and_ends_cleanly) {
+  const s_run run = run_demo("");
+  expect_clean_end(run);
+  EXPECT_THAT(log(), testing::Not(HasSubstr("ERROR"))) << "the log of a live run holds no ERROR line";
+  ASSERT_GT(run.shot_ms, 0) << run.output;
+  const s_picture::s_png_image shot = read_screen();
+  ASSERT_EQ(shot.width, 1600);
+
+  // One echo column per line: the sounder's two views scroll with each of
+  // its pings, the trawl view with each ping looking down. Columns cannot
+  // outnumber the lines; a few of the first may lie under the time before
+  // the first frame was drawn.
+  const std::vector<s_column_run> echoes = echo_columns(shot, 60, shot.height - 130, 20);
+  ASSERT_EQ(echoes.size(), 3u) << "three channel views:" << runs_text(echoes);
+  const size_t sounder_lines = pings_of(run, "KTRB1", false), down_lines = pings_of(run, "KTRB2", true);
+  EXPECT_GT(sounder_lines, size_t(run_seconds * 3)) << "pinging at the period the display asks for";
+  const size_t expected[3] = {sounder_lines, sounder_lines, down_lines};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_GE(echoes[i].width, int(expected[i] * 8 / 10)) << "view " << i;
+    EXPECT_LE(echoes[i].width, int(expected[i]) + 2) << "view " << i;
+  }
+
+  s_theme_look look;
+  ASSERT_TRUE(look.loaded) << s_platform::to_utf8(look.error);
+  // The bottom depth over each view: the sounder's in both of its views, the
+  // trawl sonar's distance to the bottom in its view.
+  const s_area readout_band{0, shot.height - 150, shot.width, shot.height};
+  std::set<size_t> sounder_views;
+  const std::vector<s_readout> sounder =
+      readouts(look, shot, hundredths_near(run, "KTRB1", false), readout_band);
+  for (const s_readout& r : sounder)
+    for (size_t i = 0; i < 2; ++i)
+      if (r.at.x >= echoes[i].left - 400 && r.at.x < echoes[i].left + echoes[i].width)
+        sounder_views.insert(i);
+  EXPECT_EQ(sounder_views.size(), 2u) << "the sounder's bottom in both of its views";
+  const s_area trawl_view{echoes[2].left - 400, readout_band.top, shot.width, shot.height};
+  EXPECT_FALSE(readouts(look, shot, hundredths_near(run, "KTRB2", true), trawl_view).empty())
+      << "the trawl sonar's distance to the bottom";
+  // The reading tells values apart: a metre off is nowhere.
+  std::set<long> metre_off;
+  for (long v : hundredths_near(run, "KTRB1", false))
+    metre_off.insert(v + 100);
+  if (!sounder.empty()) {
+    EXPECT_TRUE(readouts(look, shot, metre_off, readout_band, sounder[0].width, sounder[0].width).empty());
+  }
+
+  // The ship's position and speed in the side strip, as sent in the last
+  // seconds, drawn by the side strip's own panels.
+  std::unique_ptr<s_resources::s_english_lang, s_releaser> english(new s_resources::s_english_lang());
+  std::unique_ptr<s_gui::i_gui_coord_panel, s_releaser> coord(s_gui::create_coord_panel(0));
+  coord->set_caption_font(look.font(L"sns_font_18"));
+  coord->set_value_font(look.font(L"sns_font_36"));
+  look.frame(coord.get());
+  coord->set_caption_text(
+      (std::wstring(english->get_text("latitude")) + L"\n" + english->get_text("longitude")).c_str());
+  std::unique_ptr<s_gui::i_gui_speed_panel, s_releaser> sog(s_gui::create_speed_panel());
+  sog->set_fonts(look.font(L"sns_font_18"), nullptr);
+  look.frame(sog.get());
+  sog->update_texts(english.get());
+  bool position = false;
+  std::optional<s_size> speed;
+  double speed_shown = 0;
+  // Newest first: the panels show the last fix before the screenshot, or
+  // the one before while it was on its way.
+  for (auto it = run.fixes.rbegin(); it != run.fixes.rend() && !(position && speed); ++it) {
+    const s_fix_sent& f = *it;
+    if (f.ms > run.shot_ms || f.ms < run.shot_ms - 3000)
+      continue;
+    position = position || panel_shows(look, shot, coord.get(), s_proto::packet_type::pos1,
+                                       received_position(f), {210, 85});
+    s_data::s_speed_struct knots;
+    knots.speed = std::round(f.speed * 10) / 10; // as VTG carries it
+    if (!speed && (speed = panel_shows(look, shot, sog.get(), s_proto::packet_type::spd1, knots, {105, 40})))
+      speed_shown = knots.speed;
+  }
+  EXPECT_TRUE(position) << "the position sent";
+  ASSERT_TRUE(speed) << "the speed sent";
+  // Another speed, in the same panel, is not what it shows.
+  s_data::s_speed_struct other;
+  other.speed = speed_shown + 0.3;
+  EXPECT_FALSE(panel_shows(look, shot, sog.get(), s_proto::packet_type::spd1, other, {}, speed));
+}
+
+TEST_F(demo_run, in_player_mode_it_plays_the_demo_recording) {
+  const s_run run = run_demo("--player");
+  expect_clean_end(run);
+  // While it plays, the live NMEA input is shut and its sensors are reported
+  // lost (codes 30 to 35); no other ERROR line.
+  std::istringstream lines(log());
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("ERROR") != std::string::npos)
+      EXPECT_THAT(line, testing::MatchesRegex(".*Error: '3[0-5]' device 'NMEA1'")) << line;
+  // Nothing pinged: the echo columns in each of the three views come from
+  // the recording.
+  EXPECT_TRUE(run.pings.empty());
+  const s_picture::s_png_image shot = read_screen();
+  const std::vector<s_column_run> echoes = echo_columns(shot, 60, shot.height - 130, 20);
+  EXPECT_EQ(echoes.size(), 3u) << "three channel views:" << runs_text(echoes);
+}
