@@ -51,6 +51,9 @@ public:
       return;
     packet->set_tag(tag);
     m_file.on_packet(packet.get());
+    // The writer drops what its queue cannot hold, as a live recorder must;
+    // written offline, each packet waits for its turn instead.
+    m_file.wait_written();
   }
   using i_echo_sink::put;
 
