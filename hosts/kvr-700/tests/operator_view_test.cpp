@@ -287,7 +287,7 @@ protected:
   s_point m_aside; // outside the window
 };
 
-TEST_F(operator_view, the_settings_panel_and_each_chooser_show_their_pages_and_give_the_layout_back) {
+TEST_F(operator_view, the_settings_panel_shows_its_page_and_gives_the_layout_back) {
   start();
   const std::vector<uint8_t> found = steady();
   keep("main-screen", window_area(), found);
@@ -303,9 +303,12 @@ TEST_F(operator_view, the_settings_panel_and_each_chooser_show_their_pages_and_g
   for (size_t i = 0; i < std::min(back.size(), found.size()); ++i)
     differing += back[i] != found[i];
   EXPECT_TRUE(same) << differing << " bytes differ from the layout before the panel opened";
+}
 
-  // The choosers, from the options page: the record files (player, then its
-  // choose button), the screenshots (slides, then choose) and the profiles.
+// The choosers, from the options page: the record files (player, then its
+// choose button), the screenshots (slides, then choose) and the profiles.
+TEST_F(operator_view, each_chooser_shows_its_page_and_gives_the_layout_back) {
+  start();
   ASSERT_TRUE(open_options_page()) << log();
   struct s_chooser {
     const char* name;
