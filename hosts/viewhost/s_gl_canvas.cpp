@@ -6,6 +6,8 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include "hosts/viewhost/child_windows.h"
+
 namespace s_core::s_viewhost {
 namespace {
 
@@ -150,6 +152,13 @@ const char* s_gl_canvas::vendor() {
 
 const char* s_gl_canvas::version() {
   return gl_text(GL_VERSION);
+}
+
+void s_gl_canvas::AddChild(wxWindowBase* child) {
+  wxGLCanvas::AddChild(child);
+  if (child->IsTopLevel())
+    return;
+  keep_above_gl(static_cast<wxWindow*>(child));
 }
 
 const char* s_gl_canvas::extensions() {

@@ -44,6 +44,11 @@ public:
   const char* version() override;
   const char* extensions() override;
 
+  // Child windows (the application's docked panels) are kept above the
+  // frames drawn (keep_above_gl); top-level ones (message boxes) are not
+  // inside the view anyway.
+  void AddChild(wxWindowBase* child) override;
+
 private:
   bool m_format_supported;
   wxGLContext* m_context = nullptr;

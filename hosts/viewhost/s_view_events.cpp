@@ -59,6 +59,14 @@ void every_motion_while_captured(wxWindow* view) {
                 GDK_SEAT_CAPABILITY_POINTER, FALSE, nullptr, nullptr, nullptr, nullptr);
 }
 
+// Below the toolkit's redrawing, which lays windows out before it paints.
+constexpr int tick_priority = GDK_PRIORITY_REDRAW + 1;
+
+gboolean on_tick(gpointer events) {
+  static_cast<s_view_events*>(events)->tick();
+  return G_SOURCE_CONTINUE;
+}
+
 } // namespace
 
 s_view_events::s_view_events(wxWindow* view, const s_press_rule& rule) : m_view(view), m_rule(rule) {
@@ -80,7 +88,7 @@ s_view_events::s_view_events(wxWindow* view, const s_press_rule& rule) : m_view(
 }
 
 s_view_events::~s_view_events() {
-  m_timer.Stop();
+  stop_timer();
   g_signal_handler_disconnect(m_view->GetHandle(), m_realised);
   m_view->Unbind(wxEVT_SIZE, &s_view_events::on_size, this);
   m_view->Unbind(wxEVT_PAINT, &s_view_events::on_paint, this);
@@ -97,11 +105,14 @@ s_view_events::~s_view_events() {
 }
 
 void s_view_events::start_timer() {
-  m_timer.Start(tick_ms);
+  if (!m_timer)
+    m_timer = g_timeout_add_full(tick_priority, tick_ms, on_tick, this, nullptr);
 }
 
 void s_view_events::stop_timer() {
-  m_timer.Stop();
+  if (m_timer)
+    g_source_remove(m_timer);
+  m_timer = 0;
 }
 
 void s_view_events::tick() {

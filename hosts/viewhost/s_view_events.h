@@ -1,5 +1,4 @@
 #pragma once
-#include <wx/timer.h>
 #include <wx/window.h>
 
 #include "shared/i_viewshell.h"
@@ -33,9 +32,13 @@ public:
   void set_app(i_viewshell* app) { m_app = app; }
   i_viewshell* app() const { return m_app; }
 
+  // The drawing tick runs below the toolkit's own layout and redrawing: a
+  // frame may take longer than the period, and a tick that is always due
+  // would then keep the toolkit from ever laying the window out again (after
+  // a resize the view would keep its old size for good).
   void start_timer();
   void stop_timer();
-  bool timer_running() const { return m_timer.IsRunning(); }
+  bool timer_running() const { return m_timer != 0; }
   // One drawing tick: the application draws what is invalidated, then
   // hears of a pointer outside the window. A tick that ran late is not made
   // up for: ticks never pile up.
@@ -44,15 +47,6 @@ public:
   static constexpr int tick_ms = 5;
 
 private:
-  class s_tick_timer final : public wxTimer {
-  public:
-    explicit s_tick_timer(s_view_events& events) : m_events(events) {}
-    void Notify() override { m_events.tick(); }
-
-  private:
-    s_view_events& m_events;
-  };
-
   void on_size(wxSizeEvent& event);
   void on_paint(wxPaintEvent& event);
   void on_erase(wxEraseEvent& event);
@@ -73,7 +67,7 @@ private:
   s_press_rule m_rule;
   i_viewshell* m_app = nullptr;
   unsigned long m_realised = 0; // the toolkit's signal handler
-  s_tick_timer m_timer{*this};
+  unsigned m_timer = 0;         // the tick's event source, 0 while stopped
 };
 
 } // namespace s_core::s_viewhost

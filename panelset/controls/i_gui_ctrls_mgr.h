@@ -61,6 +61,10 @@ public:
   // row (item), within both minimums, and lays that side (row) out again.
   virtual void set_row_size(int size, int side, int row) = 0;
   virtual void set_item_size(int size, int side, int row, int pos) = 0;
+  // Gives every row of the side this width (within its minimum) at once, none
+  // taken from another, and lays the side out again: the last row shown takes
+  // what is left. A width then gives the same rows whatever came before.
+  virtual void set_row_sizes(int size, int side) = 0;
   // Rebuilds the splitter bars from the current layout.
   virtual void update_splitters() = 0;
   virtual void update_layout() = 0;

@@ -234,6 +234,15 @@ void s_dock_layout::set_row_size(int size, int side_no, int row) {
   layout_side(*s);
 }
 
+void s_dock_layout::set_row_sizes(int size, int side_no) {
+  s_dock_side* s = side(side_no);
+  if (!s)
+    return;
+  for (s_dock_row& row : s->rows)
+    row.size = std::max(size, row.minimum);
+  layout_side(*s);
+}
+
 void s_dock_layout::set_item_size(int size, int side_no, int row, int pos) {
   s_dock_side* s = side(side_no);
   if (!s || !holds(s->rows.size(), row) || !holds(s->rows[size_t(row)].items.size(), pos))

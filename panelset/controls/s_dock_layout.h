@@ -87,6 +87,9 @@ public:
   void set_dock_sizes(int top, int bottom, int left, int right);
   void set_row_size(int size, int side, int row);
   void set_item_size(int size, int side, int row, int pos);
+  // Every row of the side this size (at least its minimum), none taken
+  // from another; the side laid out again.
+  void set_row_sizes(int size, int side);
 
   // Lays out (0, 0, width, height) and rebuilds the bars.
   void layout(int width, int height);

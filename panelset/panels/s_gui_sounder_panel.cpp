@@ -249,8 +249,10 @@ void s_gui_sounder_panel::on_size(int width, int height) {
     return;
   const int n = int(m_panels.size());
   if (n > 0) {
-    for (int row = 0; row < n; ++row)
-      m_content->set_row_size(width / n, dock_fill, row);
+    // All rows at once: set one by one, each taken from the next, they would
+    // keep what a narrower width left them (narrow rows, a gap, one row too
+    // wide) when a docked panel closes or the window grows again.
+    m_content->set_row_sizes(width / n, dock_fill);
     m_content->update_splitters();
   }
   m_laid_out_width = width;

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -101,19 +103,42 @@ public:
   // top-down; empty when it cannot be read.
   std::vector<uint8_t> pixels(const s_screen_rect& area) const {
     std::vector<uint8_t> rgba;
+    auto t0 = std::chrono::steady_clock::now();
     XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), area.x, area.y, unsigned(area.width),
                               unsigned(area.height), AllPlanes, ZPixmap);
     if (!image)
       return rgba;
-    rgba.reserve(size_t(area.width) * size_t(area.height) * 4);
-    for (int y = 0; y < area.height; ++y)
-      for (int x = 0; x < area.width; ++x) {
-        const unsigned long value = XGetPixel(image, x, y);
-        rgba.insert(rgba.end(),
-                    {uint8_t((value & image->red_mask) >> 16), uint8_t((value & image->green_mask) >> 8),
-                     uint8_t(value & image->blue_mask), 255});
+    auto t1 = std::chrono::steady_clock::now();
+    rgba.resize(size_t(area.width) * size_t(area.height) * 4);
+    // The server's usual format (B, G, R, X bytes) is read as it lies; any
+    // other a pixel at a time.
+    const bool bgrx = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                      image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+    for (int y = 0; y < area.height; ++y) {
+      uint8_t* out = &rgba[size_t(y) * size_t(area.width) * 4];
+      const auto* row =
+          reinterpret_cast<const uint8_t*>(image->data) + size_t(y) * size_t(image->bytes_per_line);
+      for (int x = 0; x < area.width; ++x, out += 4) {
+        if (bgrx) {
+          out[0] = row[x * 4 + 2];
+          out[1] = row[x * 4 + 1];
+          out[2] = row[x * 4];
+        } else {
+          const unsigned long value = XGetPixel(image, x, y);
+          out[0] = uint8_t((value & image->red_mask) >> 16);
+          out[1] = uint8_t((value & image->green_mask) >> 8);
+          out[2] = uint8_t(value & image->blue_mask);
+        }
+        out[3] = 255;
       }
+    }
     XDestroyImage(image);
+    fprintf(stderr, "xgetimage %lld convert %lld bgrx %d\n",
+            (long long)std::chrono::duration_cast<std::chrono::milliseconds>(t1 - t0).count(),
+            (long long)std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - t1)
+                .count(),
+            int(bgrx));
     return rgba;
   }
 

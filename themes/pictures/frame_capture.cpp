@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -17,25 +18,23 @@ using namespace s_logger;
 namespace {
 
 // Reads B, G, R rows bottom-up, each padded to four bytes as a bitmap's
-// are, leaving the read state as the surface had it.
+// are, from the buffer being drawn into, leaving the read state as the
+// surface had it.
 bool read_rows(int width, int height, std::vector<uint8_t>& rows) {
-  GLboolean double_buffered = GL_FALSE;
+  GLint draw_buffer = 0;
   GLint read_buffer = 0;
   GLint alignment = 0;
-  glGetBooleanv(GL_DOUBLEBUFFER, &double_buffered);
+  glGetIntegerv(GL_DRAW_BUFFER, &draw_buffer);
   glGetIntegerv(GL_READ_BUFFER, &read_buffer);
   glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
   while (glGetError() != GL_NO_ERROR) {
   }
-  // The back buffer of a double-buffered window is undefined after a swap.
-  if (double_buffered)
-    glReadBuffer(GL_FRONT);
+  glReadBuffer(GLenum(draw_buffer));
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, width, height, GL_BGR, GL_UNSIGNED_BYTE, rows.data());
   const GLenum error = glGetError();
   glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-  if (double_buffered)
-    glReadBuffer(GLenum(read_buffer));
+  glReadBuffer(GLenum(read_buffer));
   if (error != GL_NO_ERROR) {
     log_f(L"Cannot read the window's pixels: err '%d'", L"", 0, ERROR, int(error));
     return false;
@@ -61,6 +60,13 @@ i_bitmap_resource* capture_frame(int width, int height) {
   }
   if (!read_rows(width, height, rows)) {
     s_platform::delete_bitmap(dib);
+    return nullptr;
+  }
+  // What a buffer gives back where nothing was drawn, or was drawn and
+  // shown already: never a frame of the program's.
+  if (std::all_of(rows.begin(), rows.end(), [](uint8_t byte) { return byte == 0; })) {
+    s_platform::delete_bitmap(dib);
+    log_f(L"Cannot capture a window of %d x %d: the frame read back black", L"", 0, ERROR, width, height);
     return nullptr;
   }
   // GL counts rows from the bottom, the bitmap from the top.

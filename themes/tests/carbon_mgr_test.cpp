@@ -125,7 +125,8 @@ TEST_F(themes_carbon_manager, loads_switches_all_variants_and_draws_a_skinned_bu
   EXPECT_EQ(paint.text_color, s_platform::rgb(0, 55, 0));
 }
 
-TEST_F(themes_carbon_manager, a_screenshot_of_the_drawn_frame_decodes_to_its_size_and_colours) {
+TEST_F(themes_carbon_manager,
+       a_screenshot_of_the_drawn_frame_decodes_to_its_size_and_colours_and_black_is_refused) {
   ASSERT_TRUE(m_mgr->load_theme(L"themes/carbon.thm"));
   const fs::path path = fs::temp_directory_path() / ("kvr-shot-" + std::to_string(::getpid()) + ".jpg");
   {
@@ -135,13 +136,22 @@ TEST_F(themes_carbon_manager, a_screenshot_of_the_drawn_frame_decodes_to_its_siz
     EXPECT_FALSE(fs::exists(path));
   }
   m_mgr->start_loader(m_surface);
-  // Left half orange, a blue square low on the right.
+  // A frame that reads back black is no picture of the screen.
+  {
+    s_log_capture log;
+    ASSERT_TRUE(m_surface->clear());
+    m_mgr->save_screenshot(path.wstring().c_str(), &m_gl.target(), 0, 0);
+    EXPECT_EQ(log.count("the frame read back black"), 1u) << log.text();
+    EXPECT_FALSE(fs::exists(path));
+  }
+  // Left half orange, a blue square low on the right; read as the program
+  // does, once drawn and before it is presented.
   const s_colors::tpl_s_color<uint8_t> orange{250, 140, 20, 255}, blue{20, 40, 230, 255};
   const s_rect left{0, 0, 128, 256}, square{160, 160, 64, 64};
   m_surface->fill_gradient_rect(&left, &orange, &orange);
   m_surface->fill_gradient_rect(&square, &blue, &blue);
-  m_surface->present();
   m_mgr->save_screenshot(path.wstring().c_str(), &m_gl.target(), 0, 0);
+  m_surface->present();
 
   s_bitmap_error error;
   i_bitmap_resource* shot = load_picture(path.wstring().c_str(), 0, 0, &error);

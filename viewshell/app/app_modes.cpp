@@ -36,6 +36,11 @@ bool s_viewshell::player_list_active() const {
   return m_screen.options_column && m_screen.options_column->is_button_checked(21);
 }
 
+// The picture is read from the next frame, drawn whole for it, after it is
+// drawn and before it is presented (on_timer): a double-buffered window gives
+// nothing back once a frame is shown, and reading the frame the application
+// composes, rather than what the window happens to hold, stays right when
+// frames come to redraw only what changed.
 void s_viewshell::take_screenshot() {
   if (!m_theme)
     return;
@@ -45,7 +50,16 @@ void s_viewshell::take_screenshot() {
   const std::wstring folder = s_app::pictures_folder_of(m_root_folder, userdata_folder());
   s_app::make_folder(folder);
   const std::wstring name = s_app::screenshot_name_of(t.tm_mday, t.tm_mon + 1, t.tm_hour, t.tm_min, t.tm_sec);
-  m_theme->save_screenshot(s_platform::join_path(folder, name).c_str(), m_target, 0, 0);
+  m_screenshot_file = s_platform::join_path(folder, name);
+  if (m_screen.root)
+    m_screen.root->invalidate();
+}
+
+void s_viewshell::save_asked_screenshot() {
+  if (m_screenshot_file.empty() || !m_theme)
+    return;
+  m_theme->save_screenshot(m_screenshot_file.c_str(), m_target, 0, 0);
+  m_screenshot_file.clear();
 }
 
 void s_viewshell::on_button(i_gui_button_ctrl* button, unsigned id) {

@@ -1,8 +1,10 @@
 // The four docked dialog panels: at most one shown, in the rightmost 361
 // pixels of the window beside a narrowed root frame.
+#include <algorithm>
+
 #include "shared/i_double_buffer.h"
-#include "viewshell/core/app_folders.h"
 #include "viewshell/app/s_viewshell.h"
+#include "viewshell/core/app_folders.h"
 
 namespace s_core {
 
@@ -27,9 +29,17 @@ i_gui_os_window_panel* s_viewshell::first_visible_docked() const {
   return shown;
 }
 
-void s_viewshell::size_root(int width, int height) {
-  if (m_screen.root)
-    m_screen.root->set_size(width, height);
+void s_viewshell::place_root() {
+  if (!m_screen.root)
+    return;
+  i_gui_os_window_panel* docked = first_visible_docked();
+  // A window narrower than the column leaves the root frame nothing, not less.
+  const int root_width = docked ? std::max(m_view_width - s_windows_gui_mgr::docked_width, 0) : m_view_width;
+  m_screen.root->set_size(root_width, m_view_height);
+  if (docked) {
+    docked->move(root_width, 0);
+    docked->resize(s_windows_gui_mgr::docked_width, m_view_height);
+  }
 }
 
 void s_viewshell::resize_to_root() {
@@ -56,7 +66,6 @@ void s_viewshell::show_docked(e_docked which, bool show) {
       m_dialogs.profiles()->clear();
   }
   s_gui_ctrl_delegates& c = m_ctrl_bundle;
-  i_gui_ctrls_mgr* root = m_screen.root;
   if (show) {
     switch (which) {
     case e_docked::settings:
@@ -80,8 +89,6 @@ void s_viewshell::show_docked(e_docked which, bool show) {
       c.s_settings_dlgt.invoke(false);
       break;
     }
-    if (root)
-      size_root(root->get_width() - s_windows_gui_mgr::docked_width, root->get_height());
     if (which == e_docked::settings)
       for (i_gui_os_window_panel* p : {static_cast<i_gui_os_window_panel*>(m_dialogs.settings()),
                                        static_cast<i_gui_os_window_panel*>(m_dialogs.screenshots()),
@@ -89,14 +96,14 @@ void s_viewshell::show_docked(e_docked which, bool show) {
         if (p)
           p->load(m_module_folder.c_str(), m_main);
     panel->show(true);
-    panel->move(root ? root->get_width() : 0, 0);
-    panel->resize(s_windows_gui_mgr::docked_width, root ? root->get_height() : 0);
   } else {
     panel->show(false);
     m_host->set_focus(m_hwnd);
-    if (root)
-      size_root(root->get_width() + s_windows_gui_mgr::docked_width, root->get_height());
   }
+  // The root frame is sized from the view, not narrowed and widened again:
+  // closing the panel gives back the width it found, also where the window
+  // was too narrow for the column.
+  place_root();
   switch (which) {
   case e_docked::settings:
     m_screen.for_each_buttons_panel([&](i_gui_buttons_panel* p) { p->set_button_checked(23, show); });

@@ -269,6 +269,7 @@ void s_viewshell::on_timer(bool clear_dirty) {
       root->paint(m_renderer);
     if (tooltip)
       tooltip->paint(m_renderer);
+    save_asked_screenshot();
     m_renderer->present();
   }
   if (m_pending_variant != 255 && m_theme) {
@@ -292,18 +293,14 @@ void s_viewshell::on_size(int width, int height) {
   if (width == 0 || height == 0)
     return;
   store_window_rect();
+  m_view_width = width;
+  m_view_height = height;
   if (!m_screen.root) {
     if (m_renderer)
       m_renderer->resize(width, height);
     return;
   }
-  if (s_gui::i_gui_os_window_panel* docked = first_visible_docked()) {
-    m_screen.root->set_size(width - s_windows_gui_mgr::docked_width, height);
-    docked->move(m_screen.root->get_width(), 0);
-    docked->resize(s_windows_gui_mgr::docked_width, m_screen.root->get_height());
-  } else {
-    m_screen.root->set_size(width, height);
-  }
+  place_root();
   resize_to_root();
   if (m_screen.sounder)
     m_screen.sounder->set_texture_width(m_screen.root->get_width());

@@ -173,7 +173,8 @@ private:
   s_gui::i_gui_os_window_panel* docked_panel(e_docked which) const;
   void show_docked(e_docked which, bool show);
   s_gui::i_gui_os_window_panel* first_visible_docked() const;
-  void size_root(int width, int height);
+  // The root frame over the view's size, beside the docked panel shown.
+  void place_root();
   void resize_to_root();
 
   // Buttons and modes (app_buttons.cpp, app_modes.cpp).
@@ -182,6 +183,8 @@ private:
   void enable_button_on_main(unsigned id, bool enable);
   void enable_button_on_options(unsigned id, bool enable);
   void take_screenshot();
+  // Within a frame, once it is drawn: the screenshot asked for, if any.
+  void save_asked_screenshot();
   void control_page(bool (s_gui::i_gui_control_panel::*show_page)());
   void control_toggle(bool side_strip, bool page_changed);
   void show_play_panels(bool show);
@@ -255,6 +258,8 @@ private:
   bool m_embedded = false;
   bool m_sharing_server = false;
   uint8_t m_pending_variant = 255;
+  // The file of the screenshot the next frame gives; empty when none is asked for.
+  std::wstring m_screenshot_file;
   bool m_trawl_present = false;
   // Kept beside the settings, not in the profile: the day palette chosen
   // last (0 white, 1 blue, 2 black) and whether navigation data is recorded.
@@ -262,6 +267,9 @@ private:
   bool m_nav_recording = false;
   int m_last_x = 0;
   int m_last_y = 0;
+  // The view's size, from the last on_size.
+  int m_view_width = 0;
+  int m_view_height = 0;
   // The profile file may be written back at done: it was read, there was
   // none yet, or a damaged one was kept aside. A file that cannot be opened
   // (its permissions) is left alone.

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,10 @@
 #include "platform/dynlib.h"
 #include "platform/utf16.h"
 #include "tests/support/host_install.h"
+#include "tests/support/screen_icons.h"
 #include "tests/support/wx_session.h"
 #include "tests/support/x_display.h"
+#include "tools/picture/png_writer.h"
 
 using namespace s_core;
 using namespace s_core::s_component;
@@ -310,6 +314,35 @@ TEST_F(control, a_store_pointing_elsewhere_loads_nothing) {
   EXPECT_FALSE(library_mapped());
 }
 
+// Kept for a person to look at, when KVR_TEST_PICTURES names a folder.
+void keep_picture(const std::string& name, const s_screen_rect& area, const std::vector<uint8_t>& rgba) {
+  const char* folder = std::getenv("KVR_TEST_PICTURES");
+  if (!folder || rgba.size() != size_t(area.width) * size_t(area.height) * 4)
+    return;
+  std::wstring error;
+  s_picture::write_png(s_platform::from_utf8((fs::path(folder) / (name + ".png")).string()), area.width,
+                       area.height, rgba.data(), error);
+}
+
+// Whether the docked column shows a page of controls (several colours,
+// dark text on light faces) in place of what the view showed there before.
+bool docked_page_shown(const std::vector<uint8_t>& column, const std::vector<uint8_t>& before,
+                       const s_screen_rect& view, const s_screen_rect& docked) {
+  size_t same = 0, dark = 0, light = 0;
+  const size_t pixels = column.size() / 4;
+  for (int y = 0; y < docked.height; ++y)
+    for (int x = 0; x < docked.width; ++x) {
+      const size_t c = (size_t(y) * size_t(docked.width) + size_t(x)) * 4;
+      const size_t v = (size_t(y) * size_t(view.width) + size_t(docked.x - view.x + x)) * 4;
+      same += v + 3 < before.size() && std::equal(&column[c], &column[c] + 3, &before[v]);
+      const int luma = (column[c] * 3 + column[c + 1] * 6 + column[c + 2]) / 10;
+      dark += luma < 90;
+      light += luma > 170;
+    }
+  return pixels > 0 && same * 2 < pixels && s_x_display::colours_in(column, 64) >= 12 &&
+         dark * 500 > pixels && dark * 2 < pixels && light * 5 > pixels;
+}
+
 // The control with the real application library and a minimal installation
 // (no devices): it draws the embedded main screen into the host's window and
 // goes cleanly, its profile written.
@@ -352,6 +385,60 @@ TEST_F(real_control, draws_the_embedded_screen_and_goes_with_its_profile_written
   EXPECT_TRUE(fs::exists(m_folder.bin() / "profiles.dat")) << m_folder.log_text("merovax.log");
   EXPECT_FALSE(site().library_loaded());
   EXPECT_FALSE(library_mapped());
+}
+
+// The embedded screen's settings button, pressed as an operator presses it
+// (found on the screen by its icon, clicked through the X server): the
+// settings panel docks at the right edge and its page is on the screen,
+// above the view, while the view draws on.
+TEST_F(real_control, the_settings_button_docks_the_settings_panel_on_the_screen) {
+  m_frame->SetSize(1100, 800);
+  m_root->SetSize(1100, 800);
+  m_container->SetSize(1000, 700);
+  ASSERT_TRUE(s_wx_session::pump_until([&] { return m_frame->GetSize() == wxSize(1100, 800); }));
+  ASSERT_EQ(call("DllRegisterServer"), S_OK);
+  ASSERT_EQ(embed(), S_OK) << s_platform::to_utf8(m_error) << m_folder.log_text("merovax.log");
+  wxWindow* view = to_wx_window(site().control()->window());
+  ASSERT_NE(view, nullptr);
+  s_x_display x;
+  ASSERT_TRUE(x.is_open());
+  const wxPoint corner = view->ClientToScreen(wxPoint(0, 0));
+  const wxSize size = view->GetClientSize();
+  const s_screen_rect area{corner.x, corner.y, size.x, size.y};
+  s_screen_icons icons(KVR_SOURCE_DIR "/themes/carbon/art/alpha_icon_big.bmp");
+  ASSERT_TRUE(icons.loaded());
+  std::optional<s_icon_spot> gear;
+  for (const int side : {38, 48}) {
+    if (s_wx_session::pump_until(
+            [&] {
+              return (gear = icons.find(x.pixels(area), area.width, area.height, 3, 1, side)).has_value();
+            },
+            std::chrono::milliseconds(side == 38 ? 10000 : 2000)))
+      break;
+  }
+  keep_picture("embedded-screen", area, x.pixels(area));
+  ASSERT_TRUE(gear) << m_folder.log_text("merovax.log");
+  const std::vector<uint8_t> before = x.pixels(area);
+  x.move_pointer(area.x + gear->x, area.y + gear->y);
+  x.click();
+  // Resting beside the view, the pointer has the view draw a frame at every
+  // tick (it closes the tooltip of a pointer that left).
+  x.move_pointer(area.x + area.width + 20, area.y + area.height + 20);
+  const s_screen_rect docked{area.x + area.width - 361, area.y, 361, area.height};
+  std::vector<uint8_t> column;
+  const bool shown = s_wx_session::pump_until(
+      [&] {
+        column = x.pixels(docked);
+        return docked_page_shown(column, before, area, docked);
+      },
+      std::chrono::milliseconds(10000));
+  keep_picture("embedded-settings", docked, column);
+  EXPECT_TRUE(shown) << s_x_display::colours_in(column, 64) << " colours";
+  // It stays there while the view draws on.
+  s_wx_session::pump_until([] { return false; }, std::chrono::milliseconds(300));
+  column = x.pixels(docked);
+  EXPECT_TRUE(docked_page_shown(column, before, area, docked));
+  site().release();
 }
 
 } // namespace

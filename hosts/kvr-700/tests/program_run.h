@@ -34,6 +34,9 @@ public:
     const std::string journal = folder.journal().string();
     m_child = ::fork();
     if (m_child == 0) {
+      // A group of its own: the program runs under `timeout`, and both go
+      // when the test ends without closing it.
+      ::setpgid(0, 0);
       ::dup2(out[1], 1);
       ::close(out[0]);
       ::close(out[1]);
@@ -47,12 +50,13 @@ public:
       ::execlp("timeout", "timeout", "120", program.c_str(), nullptr);
       ::_exit(127);
     }
+    ::setpgid(m_child, m_child); // as the child does, whichever runs first
     ::close(out[1]);
     m_output = out[0];
   }
   ~s_program_run() {
     if (m_child > 0 && m_status < 0) {
-      ::kill(m_child, SIGKILL);
+      ::kill(-m_child, SIGKILL);
       ::waitpid(m_child, nullptr, 0);
     }
     if (m_output >= 0)

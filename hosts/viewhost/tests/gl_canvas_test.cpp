@@ -4,13 +4,18 @@
 // thread's from a thread of its own.
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
 
 #include <array>
 #include <thread>
 
 #include "hosts/viewhost/s_gl_canvas.h"
+#include "platform/gdi_bitmap.h"
 #include "shared/i_double_buffer.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/wx_session.h"
+#include "tests/support/x_display.h"
+#include "themes/pictures/frame_capture.h"
 
 // Last: X's macros (None, Bool) clash with the test framework's names.
 #include <GL/gl.h>
@@ -75,6 +80,69 @@ TEST_F(gl_canvas, the_surface_binds_before_the_window_is_shown_and_draws) {
   EXPECT_EQ(back_pixel(50, 40), (s_rgba{0, 0, 0, 255}));
   m_frame->Show();
   EXPECT_TRUE(m_surface->present());
+}
+
+// What a screenshot reads on the window an operator sees: the frame once it
+// is drawn, before it is presented; a black read is refused.
+TEST_F(gl_canvas, a_frame_is_captured_as_drawn_before_it_is_presented) {
+  bind();
+  m_frame->Show();
+  const s_colors::tpl_s_color<uint8_t> red{220, 20, 40, 255}, blue{10, 30, 200, 255};
+  for (int frame = 0; frame < 3; ++frame) {
+    ASSERT_TRUE(m_surface->clear());
+    const s_graph::s_rect left{0, 0, 32, 48}, corner{40, 30, 24, 18};
+    m_surface->fill_gradient_rect(&left, &red, &red);
+    m_surface->fill_gradient_rect(&corner, &blue, &blue);
+    s_resources::i_bitmap_resource* picture = s_resources::capture_frame(64, 48);
+    ASSERT_NE(picture, nullptr) << "frame " << frame;
+    const s_platform::h_bitmap bits = picture->hbitmap();
+    const auto near = [](s_platform::s_rgb p, s_colors::tpl_s_color<uint8_t> c) {
+      return p.r == c.r && p.g == c.g && p.b == c.b;
+    };
+    EXPECT_TRUE(near(bits->pixel(5, 5), red)) << "frame " << frame;
+    EXPECT_TRUE(near(bits->pixel(50, 40), blue)) << "frame " << frame << ": rows top-down";
+    EXPECT_TRUE(near(bits->pixel(50, 5), {0, 0, 0, 255})) << "frame " << frame;
+    picture->release();
+    ASSERT_TRUE(m_surface->present());
+  }
+  s_test::s_log_capture log;
+  ASSERT_TRUE(m_surface->clear());
+  EXPECT_EQ(s_resources::capture_frame(64, 48), nullptr);
+  EXPECT_EQ(log.count("the frame read back black"), 1u) << log.text();
+}
+
+// The application docks its panels on the view: the frames drawn must not
+// cover them, and what the panel does not paint itself shows its background.
+TEST_F(gl_canvas, a_child_window_stays_above_the_frames_drawn) {
+  bind();
+  auto* docked = new wxPanel(m_canvas, wxID_ANY, wxPoint(40, 0), wxSize(24, 48));
+  docked->SetBackgroundColour(wxColour(30, 200, 90));
+  m_frame->Show();
+  s_test::s_x_display x;
+  ASSERT_TRUE(x.is_open());
+  const auto on_screen = [&](int cx, int cy) {
+    const wxPoint p = m_canvas->ClientToScreen(wxPoint(cx, cy));
+    const auto rgb = x.pixel(p.x, p.y);
+    return std::vector<int>(rgb.begin(), rgb.end());
+  };
+  const s_colors::tpl_s_color<uint8_t> red{220, 20, 40, 255};
+  const s_graph::s_rect whole{0, 0, 64, 48};
+  const auto frame = [&] {
+    m_surface->clear();
+    m_surface->fill_gradient_rect(&whole, &red, &red);
+    m_surface->present();
+  };
+  EXPECT_TRUE(s_test::s_wx_session::pump_until([&] {
+    frame();
+    return on_screen(50, 20) == std::vector<int>{30, 200, 90} &&
+           on_screen(10, 20) == std::vector<int>{220, 20, 40};
+  })) << "panel "
+      << testing::PrintToString(on_screen(50, 20)) << ", view " << testing::PrintToString(on_screen(10, 20));
+  // Frame after frame.
+  for (int i = 0; i < 5; ++i)
+    frame();
+  s_test::s_wx_session::pump_until([] { return false; }, std::chrono::milliseconds(50));
+  EXPECT_EQ(on_screen(50, 20), (std::vector<int>{30, 200, 90}));
 }
 
 TEST_F(gl_canvas, the_loader_context_shares_textures_from_its_own_thread) {

@@ -5,13 +5,20 @@
 #include <gmock/gmock.h>
 #include <wx/frame.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hosts/viewhost/s_view_events.h"
 #include "tests/support/fake_viewshell.h"
 #include "tests/support/wx_session.h"
+#include "tests/support/x_display.h"
+
+// Last: X's macros clash with the test framework's names.
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 
 using namespace s_core;
 using namespace s_core::s_viewhost;
@@ -168,6 +175,56 @@ TEST_F(view_events, the_timer_ticks_every_five_milliseconds) {
   const int ticks = m_app->ticks();
   s_test::s_wx_session::pump_until([] { return false; }, std::chrono::milliseconds(50));
   EXPECT_EQ(m_app->ticks(), ticks);
+}
+
+// An application whose every frame takes longer than the tick's period, as
+// a whole frame drawn in software does; it hears sizes.
+class s_slow_frames final : public i_viewshell {
+public:
+  bool init(const wchar_t*, i_window*, bool) override { return true; }
+  void done() override {}
+  bool set_hwnd(native_window) override { return true; }
+  void on_mouse_leave() override {}
+  void on_size(int width, int height) override {
+    sizes.push_back(std::to_string(width) + "x" + std::to_string(height));
+  }
+  void on_move(int, int) override {}
+  void on_timer(bool) override { std::this_thread::sleep_for(std::chrono::milliseconds(8)); }
+  void on_close() override {}
+  void on_paint() override {}
+  void on_mouse_move(int, int) override {}
+  void on_lbutton_up(int, int, unsigned) override {}
+  void on_lbutton_down(int, int, unsigned) override {}
+  void on_rbutton_up(int, int, unsigned) override {}
+  void on_rbutton_down(int, int, unsigned) override {}
+  void on_mouse_wheel(int, int, int, unsigned) override {}
+
+  std::vector<std::string> sizes;
+};
+
+// The window resized from outside (the window manager, the operator) while
+// every tick draws a slow frame: the toolkit still lays the window out, so
+// the application hears every new size.
+TEST_F(view_events, slow_frames_leave_the_toolkit_time_to_lay_the_window_out) {
+  s_test::s_x_display x;
+  ASSERT_TRUE(x.is_open());
+  const Window frame = GDK_WINDOW_XID(gtk_widget_get_window(m_frame->GetHandle()));
+  s_slow_frames app;
+  m_events = std::make_unique<s_view_events>(m_view, display_rule);
+  m_events->set_app(&app);
+  m_events->start_timer();
+  for (const wxSize size : {wxSize(320, 240), wxSize(180, 120), wxSize(260, 200)}) {
+    XResizeWindow(x.display(), frame, unsigned(size.x), unsigned(size.y));
+    XFlush(x.display());
+    const std::string heard = std::to_string(size.x) + "x" + std::to_string(size.y);
+    // The main loop's own iterations: each runs the most urgent work ready.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while ((app.sizes.empty() || app.sizes.back() != heard) && std::chrono::steady_clock::now() < until)
+      g_main_context_iteration(nullptr, FALSE);
+    EXPECT_THAT(app.sizes, testing::Contains(heard));
+  }
+  m_events->stop_timer();
+  m_events.reset();
 }
 
 } // namespace

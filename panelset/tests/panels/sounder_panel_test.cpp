@@ -75,6 +75,40 @@ TEST_F(panelset_sounder_panel, each_channel_gets_a_panel_of_its_kind_and_a_tab) 
   EXPECT_NEAR(at(0)->get_width(), 1000 / 4, 8);
 }
 
+// Narrowed (a docked panel opens, the window is made smaller) and widened
+// again, the panels fill the area without a gap and come back as they were.
+TEST_F(panelset_sounder_panel, a_width_lays_the_panels_out_the_same_whatever_width_came_before) {
+  for (int row = 0; row < 5; ++row)
+    add(L"A", row, 38000 + unsigned(row), freq_panel_sounder, row);
+  add(L"B", 0, 50000, freq_panel_sounder, 4); // below the last one, in its row
+  const auto rects = [&] {
+    std::vector<std::vector<int>> out;
+    for (size_t i = 0; i < panel.panels().size(); ++i) {
+      const s_rect* r = at(i)->get_rect();
+      out.push_back({r->x, r->y, r->width, r->height});
+    }
+    return out;
+  };
+  const auto right_edge = [&] {
+    int right = 0;
+    for (size_t i = 0; i < panel.panels().size(); ++i)
+      right = std::max(right, at(i)->get_rect()->x + at(i)->get_rect()->width);
+    return right;
+  };
+  panel.set_size(1070, 900);
+  const auto found = rects();
+  const int full = right_edge();
+  for (const int narrower : {709, 560, 1000}) {
+    panel.set_size(narrower, 900);
+    EXPECT_EQ(right_edge(), panel.content()->get_width()) << narrower << ": no gap";
+    for (size_t i = 0; i < panel.panels().size(); ++i)
+      EXPECT_GT(at(i)->get_rect()->width, 0) << narrower << ": panel " << i;
+    panel.set_size(1070, 900);
+    EXPECT_EQ(rects(), found) << "back from " << narrower;
+    EXPECT_EQ(right_edge(), full);
+  }
+}
+
 TEST_F(panelset_sounder_panel, a_palette_for_one_channel_reaches_only_its_panel) {
   add(L"A", 0, 38000, freq_panel_sounder, 0);
   add(L"A", 1, 200000, freq_panel_sounder, 1);

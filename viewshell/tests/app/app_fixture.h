@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,13 @@ public:
   explicit s_test_theme(s_life& life) : m_life(life) {}
   void done() override { m_life.add("theme done"); }
   void start_loader(s_graph::i_double_buffer*) override { m_life.add("theme loader"); }
+  void save_screenshot(const wchar_t* jpeg_path, s_graph::i_gl_target* window, int a, int b) override {
+    s_fake_theme_mgr::save_screenshot(jpeg_path, window, a, b);
+    if (on_screenshot)
+      on_screenshot();
+  }
+  // Told of each screenshot as it is taken.
+  std::function<void()> on_screenshot;
 
 protected:
   void last_release() override {

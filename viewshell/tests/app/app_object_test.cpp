@@ -314,6 +314,37 @@ TEST_F(app_object, the_docked_dialogs_share_the_right_edge) {
   EXPECT_EQ(s.root->get_width(), 1200);
 }
 
+TEST_F(app_object, a_window_narrower_than_the_docked_column_leaves_the_root_nothing) {
+  start();
+  const s_gui::s_main_screen& s = app->screen();
+  s_gui::s_gui_ctrl_delegates& c = app->ctrl_bundle();
+  struct s_case {
+    const char* panel;
+    std::function<void(bool)> show;
+    bool narrowed_under_it; // else shown on the narrow window
+  };
+  const s_case cases[] = {
+      {"settings", [&](bool on) { c.s_settings_dlgt.invoke(on); }, true},
+      {"profiles", [&](bool on) { c.s_profile_dlgt.invoke(on ? 1 : 0); }, false},
+  };
+  for (const s_case& k : cases) {
+    SCOPED_TRACE(k.panel);
+    app->on_size(1000, 700);
+    if (k.narrowed_under_it)
+      k.show(true);
+    app->on_size(300, 400);
+    if (!k.narrowed_under_it)
+      k.show(true);
+    EXPECT_EQ(s.root->get_width(), 0);
+    EXPECT_EQ(main->renderer->width(), 0);
+    EXPECT_EQ(s.screenshot->get_width(), 0);
+    EXPECT_THAT(dialogs(), Contains(std::string(k.panel) + " move 0 0"));
+    k.show(false);
+    EXPECT_EQ(s.root->get_width(), 300) << "the width it found";
+    EXPECT_EQ(main->renderer->width(), 300);
+  }
+}
+
 TEST_F(app_object, device_events_act_on_the_ui_thread_and_a_peers_palette_is_checked) {
   s_device_journal devices;
   auto* kosval = new s_test_device(devices, "KOS");
@@ -428,6 +459,35 @@ TEST_F(app_object, leaving_the_player_sends_only_what_players_know) {
   EXPECT_THAT(devices.lines(), Not(Contains(testing::HasSubstr("stop_play_file"))));
   app->done();
   player->release();
+}
+
+TEST_F(app_object, the_camera_button_reads_the_next_whole_frame_before_it_is_presented) {
+  start();
+  app->on_timer(true);
+  auto count = [&](s_test::e_surface_op op) { return main->renderer->count(op); };
+  const size_t presents = count(s_test::e_surface_op::present);
+  size_t clears_at_shot = 0, presents_at_shot = 0;
+  main->theme->on_screenshot = [&] {
+    clears_at_shot = count(s_test::e_surface_op::clear);
+    presents_at_shot = count(s_test::e_surface_op::present);
+  };
+  s_clicked up(false);
+  app->on_button(&up, 1);
+  EXPECT_THAT(main->theme->screenshots(), testing::IsEmpty()) << "nothing drawn yet";
+  EXPECT_TRUE(app->screen().root->is_invalidated()) << "the frame is drawn whole";
+  const size_t clears = count(s_test::e_surface_op::clear);
+  app->on_timer(true);
+  ASSERT_EQ(main->theme->screenshots().size(), 1u);
+  EXPECT_EQ(clears_at_shot, clears + 1) << "the frame is drawn first";
+  EXPECT_EQ(presents_at_shot, presents) << "and read before it is presented";
+  EXPECT_EQ(count(s_test::e_surface_op::present), presents + 1);
+  const std::string file = s_platform::to_utf8(main->theme->screenshots()[0]);
+  EXPECT_THAT(file, testing::StartsWith((m_root / "Data" / "Pictures").string() + "/"));
+  EXPECT_THAT(file, testing::MatchesRegex(".*/[0-9]{4}-[0-9]{4}-[0-9]{2}\\.jpg"));
+  // One press, one picture.
+  app->on_paint();
+  app->on_timer(true);
+  EXPECT_EQ(main->theme->screenshots().size(), 1u);
 }
 
 TEST_F(app_object, the_same_control_page_twice_hides_the_control_panel) {

@@ -1,0 +1,427 @@
+// The display program as an operator sees and works it: the real
+// application library with the dialogs' library, the carbon theme and the
+// English pack, two transceivers configured (their link neither listens nor
+// sends), the player and the recorder. Buttons are found on the screen by their icons and pressed
+// through the X server; what the docked panels, the screenshot and the view
+// show is read back from the screen. KVR_TEST_PICTURES names a folder where
+// the screens seen are kept as PNG files, to look at.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hosts/kvr-700/tests/program_run.h"
+#include "platform/gdi_bitmap.h"
+#include "platform/utf16.h"
+#include "shared/i_bitmap_resource.h"
+#include "tests/support/host_install.h"
+#include "tests/support/poll_until.h"
+#include "tests/support/screen_icons.h"
+#include "tests/support/x_display.h"
+#include "themes/pictures/picture_file.h"
+#include "tools/picture/png_writer.h"
+
+using namespace s_core;
+using namespace s_core::s_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The big icons' cells (column, row) of the buttons pressed here.
+struct s_icon {
+  const char* name;
+  int column, row;
+  int size; // the button's side
+};
+constexpr s_icon settings_icon{"settings", 3, 1, 48};
+constexpr s_icon camera_icon{"camera", 4, 4, 48};
+constexpr s_icon player_icon{"player", 1, 1, 48};
+constexpr s_icon slides_icon{"slides", 5, 2, 48};
+constexpr s_icon profiles_icon{"profiles", 1, 4, 48};
+constexpr s_icon choose_icon{"choose", 6, 4, 27}; // on the play panel
+
+constexpr int docked_width = 361;
+constexpr unsigned window_width = 1100, window_height = 860;
+
+struct s_point {
+  int x = 0, y = 0;
+};
+
+// Luma of the RGBA pixel at i.
+int luma(const std::vector<uint8_t>& rgba, size_t i) {
+  return (rgba[i] * 3 + rgba[i + 1] * 6 + rgba[i + 2]) / 10;
+}
+
+// Whether the pixels show a page of controls: several colours, dark text
+// on light faces. A column the view covers is one colour (black).
+std::string page_check(const std::vector<uint8_t>& rgba, size_t least_colours) {
+  const size_t pixels = rgba.size() / 4;
+  size_t dark = 0, light = 0;
+  for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+    const int l = luma(rgba, i);
+    dark += l < 90;
+    light += l > 170;
+  }
+  const size_t colours = s_x_display::colours_in(rgba, 64);
+  if (pixels == 0 || colours < least_colours || dark * 1000 < pixels * 2 || dark * 2 > pixels ||
+      light * 5 < pixels)
+    return std::to_string(colours) + " colours, " +
+           std::to_string(dark * 1000 / std::max<size_t>(pixels, 1)) + "/1000 dark, " +
+           std::to_string(light * 1000 / std::max<size_t>(pixels, 1)) + "/1000 light";
+  return "";
+}
+
+class operator_view : public testing::Test {
+protected:
+  void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
+#endif
+    ASSERT_TRUE(m_x.is_open()) << "no X display";
+    ASSERT_TRUE(m_icons.loaded());
+    m_folder.use_real_application();
+    m_folder.install(KVR_KVR700, "kvr-700");
+    for (const char* file :
+         {"links/ipwire.lci", "devices/pingnode.dev", "devices/echodeck.dev", "devices/recorder.dev"})
+      m_folder.link_built(file);
+    m_folder.write_configuration(R"(  <links>
+    <links_group module="links/ipwire.lci">
+      <link id="KTRB_LAN" port="0" param="enable_listen:0;enable_send:0;dst:127.0.0.1;proto:udp;"/>
+    </links_group>
+  </links>
+  <devices>
+    <device_group module="devices/pingnode.dev">
+      <device id="KTRB1">
+        <link id="KTRB_LAN"/>
+        <config sn="4711" type="196"/>
+        <hf_freq freq="200000"/>
+        <lf_freq freq="50000" trawl_type="0"/>
+      </device>
+      <device id="KTRB2">
+        <link id="KTRB_LAN"/>
+        <config sn="4712" type="196"/>
+        <hf_freq freq="120000"/>
+        <lf_freq freq="38000" trawl_type="0"/>
+      </device>
+    </device_group>
+    <device_group module="devices/echodeck.dev">
+      <device id="PLY1">
+        <samples ext="kvr" name="ECHO_T" sampled="50"/>
+      </device>
+    </device_group>
+    <device_group module="devices/recorder.dev">
+      <device id="REC1">
+        <samples ext="kvr" name="ECHO_T" can_use_limit="0">
+          <sample id="100" idx_tbl="1"><packet id="SC" packed="1"/></sample>
+        </samples>
+      </device>
+    </device_group>
+  </devices>
+)");
+    ::setenv("XDG_RUNTIME_DIR", m_folder.runtime().c_str(), 1);
+  }
+
+  std::string log() const {
+    return m_folder.log_text("sounder.log");
+  }
+
+  // The program started, its main screen drawn and steady, its window
+  // smaller than the screen so that the pointer can rest beside it.
+  void start() {
+    m_run.emplace(m_folder, "");
+    ASSERT_TRUE(poll_until([&] { return (m_window = m_x.find_window("kvr-700")) != 0; }, start_ms)) << log();
+    ASSERT_TRUE(poll_until([&] { return log().find("Init Gui ... OK") != std::string::npos; }, start_ms))
+        << log();
+    ASSERT_TRUE(poll_until([&] { return s_x_display::colours_in(window_pixels(), 8) >= 8; }, start_ms))
+        << log();
+    XMoveResizeWindow(m_x.display(), m_window, 0, 0, window_width, window_height);
+    XFlush(m_x.display());
+    const Screen* screen = DefaultScreenOfDisplay(m_x.display());
+    m_aside = {WidthOfScreen(screen) - 2, HeightOfScreen(screen) - 2};
+    m_rest = {2, 2};
+    m_x.move_pointer(m_rest.x, m_rest.y);
+    ASSERT_TRUE(poll_until([&] { return window_area().width == int(window_width); }, action_ms));
+    steady();
+  }
+
+  // The view draws on for a while: while the pointer is outside the window,
+  // each tick draws a frame (it closes the tooltip of a pointer that left),
+  // as it does while echo lines stream in. What the screen shows must hold
+  // while the view draws.
+  void draw_on() const {
+    m_x.move_pointer(m_aside.x, m_aside.y);
+    poll_until([] { return false; }, 300);
+    m_x.move_pointer(m_rest.x, m_rest.y);
+  }
+
+  s_screen_rect window_area() const {
+    return m_x.geometry(m_window);
+  }
+  std::vector<uint8_t> window_pixels() const {
+    return m_x.pixels(window_area());
+  }
+  s_screen_rect docked_area() const {
+    const s_screen_rect w = window_area();
+    return {w.x + w.width - docked_width, w.y, docked_width, w.height};
+  }
+
+  // The window's pixels once two looks agree.
+  std::vector<uint8_t> steady() const {
+    std::vector<uint8_t> last, now = window_pixels();
+    poll_until(
+        [&] {
+          last = std::exchange(now, window_pixels());
+          return last == now;
+        },
+        action_ms);
+    return now;
+  }
+
+  // Kept for a person to look at, when asked for.
+  void keep(const std::string& name, const s_screen_rect& area, const std::vector<uint8_t>& rgba) const {
+    const char* folder = std::getenv("KVR_TEST_PICTURES");
+    if (!folder || rgba.size() != size_t(area.width) * size_t(area.height) * 4)
+      return;
+    std::wstring error;
+    s_picture::write_png(s_platform::from_utf8((fs::path(folder) / (name + ".png")).string()), area.width,
+                         area.height, rgba.data(), error);
+  }
+
+  // The icon's button found in the window and clicked; where it was (on the
+  // screen), none when it is not on the screen.
+  std::optional<s_point> press(const s_icon& icon) {
+    const s_screen_rect area = window_area();
+    std::optional<s_icon_spot> spot;
+    poll_until(
+        [&] {
+          spot = m_icons.find(m_x.pixels(area), area.width, area.height, icon.column, icon.row, icon.size);
+          return spot.has_value();
+        },
+        action_ms);
+    if (!spot) {
+      keep(std::string("no-") + icon.name, area, m_x.pixels(area));
+      return std::nullopt;
+    }
+    const s_point at{area.x + spot->x, area.y + spot->y};
+    click(at.x, at.y);
+    return at;
+  }
+  // A click, after which the pointer rests in the window's corner, where no
+  // button waits to show its tooltip.
+  void click(int x, int y) const {
+    m_x.move_pointer(x, y);
+    m_x.click();
+    m_x.move_pointer(m_rest.x, m_rest.y);
+  }
+
+  // The side strip's "Settings" tab, found as an operator finds it: the
+  // row of tabs below the buttons is tried from its right end (the tab
+  // shown, "Main", is the first) until the options page shows.
+  bool open_options_page() {
+    const s_screen_rect area = window_area();
+    const std::optional<s_icon_spot> gear =
+        m_icons.find(m_x.pixels(area), area.width, area.height, settings_icon.column, settings_icon.row, 48);
+    if (!gear)
+      return false;
+    const int y = area.y + gear->y + settings_icon.size / 2 + 20;
+    for (int x = area.x + gear->x + 20; x >= area.x + gear->x - 170; x -= 10) {
+      click(x, y);
+      if (poll_until(
+              [&] {
+                return m_icons
+                    .find(m_x.pixels(area), area.width, area.height, player_icon.column, player_icon.row,
+                          player_icon.size)
+                    .has_value();
+              },
+              300))
+        return true;
+    }
+    return false;
+  }
+
+  // The docked panel's close box, at the right end of its caption.
+  void close_docked() const {
+    const s_screen_rect docked = docked_area();
+    click(docked.x + docked.width - 14, docked.y + 12);
+  }
+
+  // Waits for the docked column to show a page in place of what the window
+  // showed there before (`before`, the whole window); the last check's
+  // failure.
+  std::string docked_page(const std::string& name, const std::vector<uint8_t>& before,
+                          size_t least_colours) const {
+    const s_screen_rect window = window_area(), docked = docked_area();
+    draw_on();
+    std::string failure;
+    std::vector<uint8_t> column;
+    poll_until(
+        [&] {
+          column = m_x.pixels(docked);
+          size_t same = 0;
+          for (int y = 0; y < docked.height; ++y)
+            for (int x = 0; x < docked.width; ++x) {
+              const size_t c = (size_t(y) * size_t(docked.width) + size_t(x)) * 4;
+              const size_t w = (size_t(y) * size_t(window.width) + size_t(docked.x - window.x + x)) * 4;
+              same += w + 3 < before.size() && std::equal(&column[c], &column[c] + 3, &before[w]);
+            }
+          failure = same * 2 > column.size() / 4 ? "the column shows what it showed before"
+                                                 : page_check(column, least_colours);
+          return failure.empty();
+        },
+        action_ms);
+    keep(name, docked_area(), column);
+    return failure;
+  }
+
+  s_host_install m_folder;
+  s_x_display m_x;
+  s_screen_icons m_icons{KVR_SOURCE_DIR "/themes/carbon/art/alpha_icon_big.bmp"};
+  std::optional<s_program_run> m_run;
+  Window m_window = 0;
+  s_point m_rest;  // where the pointer rests, inside the window
+  s_point m_aside; // outside the window
+};
+
+TEST_F(operator_view, the_settings_panel_shows_its_page_and_gives_the_layout_back) {
+  start();
+  const std::vector<uint8_t> found = steady();
+  keep("main-screen", window_area(), found);
+
+  ASSERT_TRUE(press(settings_icon)) << log();
+  EXPECT_EQ(docked_page("settings", found, 12), "") << "the settings panel";
+  keep("settings-open", window_area(), steady());
+  close_docked();
+  std::vector<uint8_t> back;
+  const bool same = poll_until([&] { return (back = steady()) == found; }, action_ms);
+  keep("settings-closed", window_area(), back);
+  size_t differing = 0;
+  for (size_t i = 0; i < std::min(back.size(), found.size()); ++i)
+    differing += back[i] != found[i];
+  EXPECT_TRUE(same) << differing << " bytes differ from the layout before the panel opened";
+}
+
+// The choosers, from the options page: the record files (player, then its
+// choose button), the screenshots (slides, then choose) and the profiles.
+TEST_F(operator_view, each_chooser_shows_its_page_and_gives_the_layout_back) {
+  start();
+  ASSERT_TRUE(open_options_page()) << log();
+  struct s_chooser {
+    const char* name;
+    s_icon mode; // pressed first
+    bool through_choose;
+  };
+  for (const s_chooser& c :
+       {s_chooser{"record-files", player_icon, true}, s_chooser{"screenshots", slides_icon, true},
+        s_chooser{"profiles", profiles_icon, false}}) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> before = steady();
+    const std::optional<s_point> mode = press(c.mode);
+    ASSERT_TRUE(mode) << log();
+    if (c.through_choose)
+      ASSERT_TRUE(press(choose_icon)) << log();
+    EXPECT_EQ(docked_page(c.name, before, 4), "");
+    // Its close box; then the mode's button, back where it was, leaves the
+    // mode.
+    close_docked();
+    if (c.through_choose) {
+      steady();
+      click(mode->x, mode->y);
+    }
+    EXPECT_TRUE(poll_until([&] { return steady() == before; }, action_ms)) << "closed, as it was before";
+  }
+}
+
+TEST_F(operator_view, the_camera_button_saves_the_screen_as_it_shows) {
+  start();
+  const std::vector<uint8_t> shown = steady();
+  const s_screen_rect area = window_area();
+  ASSERT_TRUE(press(camera_icon)) << log();
+  const fs::path pictures = m_folder.root() / "Data" / "Pictures";
+  fs::path file;
+  ASSERT_TRUE(poll_until(
+      [&] {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(pictures, ignored))
+          if (entry.path().extension() == ".jpg" && entry.file_size() > 0)
+            file = entry.path();
+        return !file.empty();
+      },
+      action_ms))
+      << log();
+
+  s_resources::s_bitmap_error error;
+  s_resources::i_bitmap_resource* picture =
+      s_resources::load_picture(s_platform::from_utf8(file.string()).c_str(), 0, 0, &error);
+  ASSERT_NE(picture, nullptr) << error.code;
+  ASSERT_EQ(picture->width(), area.width);
+  ASSERT_EQ(picture->height(), area.height);
+  std::vector<uint8_t> saved;
+  uint64_t difference = 0;
+  for (int y = 0; y < area.height; ++y)
+    for (int x = 0; x < area.width; ++x) {
+      const s_platform::s_rgb p = picture->hbitmap()->pixel(x, y);
+      const size_t i = (size_t(y) * size_t(area.width) + size_t(x)) * 4;
+      saved.insert(saved.end(), {p.r, p.g, p.b, 255});
+      difference +=
+          uint64_t(std::abs(p.r - shown[i]) + std::abs(p.g - shown[i + 1]) + std::abs(p.b - shown[i + 2]));
+    }
+  picture->release();
+  keep("screenshot-shown", area, shown);
+  keep("screenshot-saved", area, saved);
+  EXPECT_GE(s_x_display::colours_in(saved, 16), 16u) << "not one colour (black)";
+  // JPEG at quality 75: close to the screen, pixel for pixel.
+  const uint64_t mean = difference / (uint64_t(area.width) * uint64_t(area.height) * 3);
+  EXPECT_LE(mean, 4u) << "mean difference a channel";
+  EXPECT_THAT(log(), testing::Not(testing::HasSubstr("Cannot save")));
+}
+
+// The window made smaller and larger again, the pointer left beside it (as
+// after dragging its corner), so that the view draws at every tick: the view
+// follows every size.
+TEST_F(operator_view, the_view_fills_the_window_through_every_resize) {
+  start();
+  m_x.move_pointer(m_aside.x, m_aside.y);
+  const s_screen_rect full = window_area();
+  struct s_size {
+    int width, height;
+  };
+  const s_size sizes[] = {
+      {700, 500},        {full.width, full.height}, {500, 400},         {full.width, full.height},
+      {full.width, 600}, {full.width, full.height}, {900, full.height}, {full.width, full.height}};
+  for (const s_size& size : sizes) {
+    const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+    XResizeWindow(m_x.display(), m_window, unsigned(size.width), unsigned(size.height));
+    XFlush(m_x.display());
+    // Drawn to the right and bottom edges: the side strip at the right, the
+    // tabs at the bottom, never the black of a window the view left.
+    std::vector<uint8_t> rgba;
+    s_screen_rect area;
+    const bool filled = poll_until(
+        [&] {
+          area = window_area();
+          if (area.width != size.width || area.height != size.height)
+            return false;
+          rgba = m_x.pixels(area);
+          const auto black = [&](int x, int y) {
+            const size_t i = (size_t(y) * size_t(area.width) + size_t(x)) * 4;
+            return rgba[i] == 0 && rgba[i + 1] == 0 && rgba[i + 2] == 0;
+          };
+          int black_edge = 0, edge = 0;
+          for (int y = 0; y < area.height; y += 4, ++edge)
+            black_edge += black(area.width - 6, y);
+          for (int x = 0; x < area.width; x += 4, ++edge)
+            black_edge += black(x, area.height - 6);
+          return black_edge * 10 < edge;
+        },
+        action_ms);
+    keep("resized-" + name, area, rgba);
+    EXPECT_TRUE(filled) << name << ": the view left part of the window black";
+  }
+}
+
+} // namespace
