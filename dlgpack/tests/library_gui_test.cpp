@@ -19,6 +19,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <glib.h>
 
@@ -27,6 +28,7 @@
 #include <set>
 #include <thread>
 
+#include "dlgpack/framework/subscribe.h"
 #include "dlgpack/tests/fakes.h"
 #include "dlgpack/tests/transceivers.h"
 #include "platform/dynlib.h"
@@ -590,6 +592,74 @@ TEST_F(library, every_settings_tab_can_be_clicked_and_every_page_fits) {
   settings->disconnect_delegates(&sounder, &ctrl);
   destroy();
   pump();
+  module.close();
+}
+
+// What the recorder page's file-size slider sends as the operator works it.
+struct s_file_sizes {
+  std::vector<int> sent;
+  void on_type_record(s_gui::e_type_record, unsigned char size) { sent.push_back(size); }
+};
+
+// The recorder page's file-size slider, worked with the mouse and the keys
+// through the X server as the operator does: every move reaches the
+// application with the slider's new value, and the page shows what came
+// back. Up and Page Up move it towards its least value, as the toolkit's
+// sliders do.
+TEST_F(library, the_file_size_slider_follows_the_mouse_and_the_keys) {
+  ASSERT_TRUE(module.open(s_platform::from_utf8(KVR_DLGPACK_FILE))) << s_platform::to_utf8(module.error());
+  auto create_settings = entry<s_gui::create_settings_panel_fn>("create_settings_panel");
+  auto update_texts = entry<s_gui::update_texts_windows_fn>("update_texts_windows");
+  auto destroy = entry<s_gui::destroy_windows_fn>("destroy_windows");
+  ASSERT_FALSE(HasFailure());
+  s_gui::i_gui_os_window_panel* settings = create_settings(to_native_window(frame), false);
+  ASSERT_NE(settings, nullptr);
+  panels = {settings};
+  s_platform::s_dynlib english;
+  ASSERT_TRUE(english.open(s_platform::from_utf8(KVR_BIN_DIR) + L"/language/english.lng"));
+  s_resources::i_language* language =
+      english.function<s_resources::create_language_object_fn>("create_language_object")();
+  ASSERT_NE(language, nullptr);
+  s_gui::s_gui_sounder_delegates sounder;
+  s_gui::s_gui_ctrl_delegates ctrl;
+  settings->connect_delegates(&sounder, &ctrl);
+  // The application hears it after the page, as it subscribes later.
+  s_file_sizes application;
+  s_dlgpack::subscribe(ctrl.s_recorder_set_type_record_dlgt, &application, &s_file_sizes::on_type_record);
+  update_texts(language);
+  dock(settings);
+  ASSERT_TRUE(select_page(7017));
+  wxWindow* slider = settings_page(7017)->FindWindow(7139);
+  auto* shown = dynamic_cast<wxTextCtrl*>(settings_page(7017)->FindWindow(7092));
+  ASSERT_TRUE(slider && shown);
+  frame->Raise();
+  pump(300);
+
+  wxUIActionSimulator operator_;
+  const wxRect at = slider->GetScreenRect();
+  operator_.MouseMove(at.x + at.width / 2, at.y + at.height / 2);
+  pump(50);
+  operator_.MouseClick();
+  ASSERT_TRUE(pump_until([&] { return !application.sent.empty(); })) << "the click reached nothing";
+  EXPECT_THAT(application.sent.back(), testing::AllOf(testing::Gt(30), testing::Lt(75))); // about the middle
+  const struct {
+    int key;
+    int size;
+  } keys[] = {{WXK_END, 100}, {WXK_PAGEUP, 90}, {WXK_LEFT, 89}, {WXK_UP, 88},   {WXK_PAGEDOWN, 98},
+              {WXK_HOME, 5},  {WXK_RIGHT, 6},   {WXK_DOWN, 7},  {WXK_PAGEUP, 5}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.key);
+    operator_.Char(k.key);
+    EXPECT_TRUE(pump_until([&] { return application.sent.back() == k.size; }))
+        << "sent " << application.sent.back();
+  }
+  EXPECT_EQ(shown->GetValue(), "5");
+
+  ctrl.s_recorder_set_type_record_dlgt.remove(&application, &s_file_sizes::on_type_record);
+  settings->disconnect_delegates(&sounder, &ctrl);
+  destroy();
+  pump();
+  language->release();
   module.close();
 }
 
