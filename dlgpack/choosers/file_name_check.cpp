@@ -7,8 +7,10 @@
 namespace s_core::s_dlgpack {
 namespace {
 
-// The longest file name the file systems in use take, in bytes.
-constexpr size_t max_name_bytes = 255;
+// The longest file name the file systems in use take (255 bytes), less the
+// room of the temporary file a save writes beside it first ("<name>.tmp-"
+// and six letters, platform/file_io.h): a longer name could not be saved.
+constexpr size_t max_name_bytes = 255 - 11;
 
 bool is_control(wchar_t c) {
   return c < 0x20 || (c >= 0x7F && c <= 0x9F);

@@ -242,11 +242,11 @@ TEST_F(profiles, saving_refuses_a_name_that_is_no_file_name_of_the_folder) {
       {L"night\nshift", wrong},
       {std::wstring(L"night") + wchar_t(0x7F), wrong},
       {std::wstring(L"night") + wchar_t(0x85), wrong},
-      {std::wstring(251, L'n'), nullptr}, // 255 bytes with ".dat"
-      {std::wstring(252, L'n'), too_long},
+      {std::wstring(240, L'n'), nullptr}, // 244 bytes with ".dat", 255 with a save's temporary name
+      {std::wstring(241, L'n'), too_long},
       {std::wstring(300, L'n'), too_long},
-      {std::wstring(125, L'\x436'), nullptr}, // two bytes each: 254
-      {std::wstring(126, L'\x436'), too_long},
+      {std::wstring(120, L'\x436'), nullptr}, // two bytes each: 244
+      {std::wstring(121, L'\x436'), too_long},
       {L"Night shift. Cod", nullptr},
   };
   for (const s_case& c : cases) {
