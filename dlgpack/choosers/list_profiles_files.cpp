@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dlgpack/choosers/file_name_check.h"
 #include "dlgpack/framework/texts.h"
 #include "platform/wformat.h"
 #include "shared/control_delegates.h"
@@ -14,6 +15,13 @@ namespace {
 using s_dialogs::caption_error;
 using s_dialogs::caption_warning;
 using s_dialogs::e_icon;
+
+const std::wstring extension = L".dat";
+
+// A message with the path in it, built whole.
+std::wstring with_path(const std::wstring& format, const std::wstring& path) {
+  return s_platform::format_checked(1024, format.c_str(), L"s", path.c_str());
+}
 
 } // namespace
 
@@ -59,10 +67,16 @@ int CListProfilesFiles::selected_row() const {
 
 void CListProfilesFiles::update_texts(s_resources::i_language* language) {
   m_column = text_of(language, "loc_profile_name");
-  m_messages = {
-      text_of(language, "loc_profile_name_empty"),  text_of(language, "loc_profile_empty_password"),
-      text_of(language, "loc_profile_rewrite_ask"), text_of(language, "loc_profile_nocorr_pass_rewrite"),
-      text_of(language, "loc_error_open_file"),     text_of(language, "loc_profile_delete_ask")};
+  m_messages.name_empty = text_of(language, "loc_profile_name_empty");
+  m_messages.empty_password = text_of(language, "loc_profile_empty_password");
+  m_messages.rewrite_ask = text_of(language, "loc_profile_rewrite_ask");
+  m_messages.wrong_password = text_of(language, "loc_profile_nocorr_pass_rewrite");
+  m_messages.cannot_open = text_of(language, "loc_error_open_file");
+  m_messages.delete_ask = text_of(language, "loc_profile_delete_ask");
+  m_messages.bad_name = text_of(language, "loc_file_name_wrong");
+  m_messages.long_name = text_of(language, "loc_file_name_long");
+  m_messages.cannot_save = text_of(language, "loc_error_save_profile");
+  m_messages.damaged = text_of(language, "loc_error_profile_damaged");
   m_error_format = text_of(language, "loc_error_cannot_delete_file");
   if (!view())
     return;
@@ -98,10 +112,27 @@ void CListProfilesFiles::on_command(int id) {
 }
 
 void CListProfilesFiles::load_selected() {
-  if (!can_act())
+  const int row = can_act() ? selected_row() : -1;
+  if (row < 0)
     return;
-  if (const int row = selected_row(); row >= 0)
-    report_choice(m_entries[size_t(row)].path);
+  const std::wstring& path = m_entries[size_t(row)].path;
+  if (const uint32_t code = read_code(path)) {
+    const std::wstring& format = code == fourcc("PFCO") ? m_messages.cannot_open : m_messages.damaged;
+    view()->message(with_path(format, path), caption_error, e_icon::error);
+    return;
+  }
+  report_choice(path);
+}
+
+uint32_t CListProfilesFiles::read_code(const std::wstring& path) const {
+  s_result result;
+  if (i_profile* profile = m_main->get_profile()) {
+    void* data = nullptr;
+    int size = 0;
+    profile->load(&result, path.c_str(), &data, &size);
+    profile->release();
+  }
+  return result.code;
 }
 
 void CListProfilesFiles::save() {
@@ -113,13 +144,18 @@ void CListProfilesFiles::save() {
     view()->message(m_messages.name_empty, caption_error, e_icon::error);
     return;
   }
+  switch (check_file_name(name, extension)) {
+  case e_file_name::bad_character: view()->message(m_messages.bad_name, caption_error, e_icon::error); return;
+  case e_file_name::too_long: view()->message(m_messages.long_name, caption_error, e_icon::error); return;
+  case e_file_name::ok: break;
+  }
   if (password.empty() && !view()->ask_yes_no(m_messages.empty_password, caption_warning, e_icon::warning))
     return;
   const bool listed = std::any_of(m_entries.begin(), m_entries.end(),
                                   [&](const s_profile_entry& entry) { return entry.name == name; });
   if (listed && !view()->ask_yes_no(m_messages.rewrite_ask, caption_warning, e_icon::warning))
     return;
-  const std::wstring path = m_folder + name + L".dat";
+  const std::wstring path = m_folder + name + extension;
   if (listed) {
     s_result result;
     if (i_profile* profile = m_main->get_profile()) {
@@ -127,8 +163,7 @@ void CListProfilesFiles::save() {
       profile->release();
     }
     if (result.code == fourcc("PFCO")) {
-      view()->message(s_platform::format_checked(1024, m_messages.cannot_open.c_str(), L"s", path.c_str()),
-                      caption_error, e_icon::error);
+      view()->message(with_path(m_messages.cannot_open, path), caption_error, e_icon::error);
       return;
     }
     if (result.code == fourcc("PPNC")) {
@@ -137,6 +172,12 @@ void CListProfilesFiles::save() {
     }
   }
   m_ctrl->s_save_curr_profile_dlgt.invoke(path.c_str(), password.c_str());
+  // The application writes it at once; a file the store cannot read back
+  // was not saved (the application has logged why), and the form stays.
+  if (read_code(path)) {
+    view()->message(with_path(m_messages.cannot_save, path), caption_error, e_icon::error);
+    return;
+  }
   view()->set_text(id_name, L"");
   view()->set_text(id_password, L"");
   const std::wstring folder = m_folder;

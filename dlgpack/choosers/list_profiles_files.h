@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,12 @@ struct s_profile_entry {
 // The profile chooser: the profiles ("*.dat") of a folder, loaded with OK
 // or a double click and deleted after a question; and a form that saves the
 // current settings as a named profile under a password, asking before an
-// empty password or an overwrite, and refusing to overwrite a profile kept
-// under another password. The choice and the save go to the application
-// through the control bundle.
+// empty password or an overwrite, and refusing a name that is no file name
+// of the folder (check_file_name) or to overwrite a profile kept under
+// another password. The choice and the save go to the application through
+// the control bundle. A profile the store cannot read is not loaded, and a
+// save after which the store cannot read the profile is reported with the
+// form kept filled; either is said in an error box.
 class CListProfilesFiles final : public s_folder_chooser {
 public:
   static constexpr int template_id = 7198;
@@ -56,6 +60,8 @@ private:
   int selected_row() const;
   void load_selected();
   void save();
+  // The profile store's answer to reading `path`: 0 for a profile.
+  uint32_t read_code(const std::wstring& path) const;
 
   s_gui::i_file_desc_listener* m_listener = nullptr;
   std::vector<s_profile_entry> m_entries;
@@ -68,6 +74,10 @@ private:
     std::wstring wrong_password = L"loc_profile_nocorr_pass_rewrite";
     std::wstring cannot_open = L"loc_error_open_file";
     std::wstring delete_ask = L"loc_profile_delete_ask";
+    std::wstring bad_name = L"loc_file_name_wrong";
+    std::wstring long_name = L"loc_file_name_long";
+    std::wstring cannot_save = L"loc_error_save_profile";
+    std::wstring damaged = L"loc_error_profile_damaged";
   } m_messages;
 };
 

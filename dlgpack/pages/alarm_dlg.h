@@ -46,8 +46,9 @@ public:
     id_error_group = 7214,
     id_errors = 7212,
   };
-  // The sub-pages' area on the tab control, in pixels.
-  static constexpr int area_x = 3, area_y = 25, area_width = 330, area_height = 355;
+  // The sub-pages' area on the tab control, in pixels; the height is the
+  // least one, the panel makes the sub-pages as tall as what they hold needs.
+  static constexpr int area_x = 3, area_y = 25, area_width = 326, area_height = 355;
 
   bool create_page(i_dialog_view& owner, int parent_id) override {
     return create_from(owner, parent_id, template_id);

@@ -19,8 +19,9 @@ public:
   static constexpr int template_id = 7013;
   static constexpr int id_area = 7114; // hidden; the sub-pages' area
   // The size of the sub-pages' area (control id_area of the resource) and
-  // where it sits within the tab control.
-  static constexpr int area_width = 326, area_height = 236;
+  // where it sits within the tab control; the height is the least one, the
+  // panel makes the sub-pages as tall as what they hold needs.
+  static constexpr int area_width = 324, area_height = 236;
   static constexpr int area_x = 3, area_y = 25;
 
   CGroundDlg() : m_hf(1), m_lf(0) {}

@@ -34,8 +34,10 @@ std::wstring crc_text(uint16_t crc) {
 void CSounderDlg::init() {
   m_hand_over.attach(view());
   const auto place = [this](CBaseDlg& page, int x) {
-    if (page.create_page(*view(), id_channels))
-      page.view()->move_window(x, 0);
+    if (!page.create_page(*view(), id_channels))
+      return;
+    page.view()->move_window(x, 0);
+    page.view()->resize_window(sub_page_width - sub_page_gap, area_height);
   };
   place(m_high, 0);
   place(m_low, sub_page_width);

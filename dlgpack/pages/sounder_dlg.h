@@ -47,8 +47,10 @@ public:
     id_channels = 7114, // where the sub-pages go
   };
   static constexpr int max_ping_offset = 900;
-  // The sub-pages side by side in the channels' area.
-  static constexpr int sub_page_width = 172;
+  // The sub-pages side by side in the channels' area, each in a half of its
+  // width (the right one's x) less a gap; they are as tall as what they hold
+  // needs, and the area as tall as they are (the panel fits them).
+  static constexpr int sub_page_width = 168, sub_page_gap = 4, area_height = 236;
 
   bool create_page(i_dialog_view& owner, int parent_id) override {
     return create_from(owner, parent_id, template_id);

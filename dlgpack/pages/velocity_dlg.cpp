@@ -79,6 +79,7 @@ void CVelocityDlg::update_texts(i_language* language) {
   };
   for (const auto& [id, key] : captions)
     view()->set_text(id, text_of(language, key));
+  m_enter_number = text_of(language, "loc_enter_number");
 }
 
 void CVelocityDlg::on_command(int id) {
@@ -100,12 +101,13 @@ void CVelocityDlg::on_command(int id) {
 }
 
 // The velocity edit goes through the dialogs' number check: a text that is
-// no number is reported and the kept velocity stays.
+// no plain decimal (an exponent, a number beyond any range) is reported in
+// the operator's language and the kept velocity stays.
 void CVelocityDlg::read_edits() {
   m_temperature = view()->text(id_temperature);
   m_depth = view()->text(id_depth);
   m_salinity = view()->text(id_salinity);
-  if (const std::optional<double> typed = s_dialogs::exchange_number(*view(), id_velocity))
+  if (const std::optional<double> typed = s_dialogs::exchange_decimal(*view(), id_velocity, m_enter_number))
     m_velocity = *typed;
 }
 

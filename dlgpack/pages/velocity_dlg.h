@@ -14,7 +14,9 @@ double sound_velocity(double temperature, double depth, double salinity);
 // temperature, depth and salinity (Calculate, which sends nothing), and sent
 // with Apply. The velocity shown is the one that comes back in the
 // velocity event, whoever fired it. Every up-down counts in tens and writes
-// its number into its edit, and starts from the number typed there.
+// its number into its edit, and starts from the number typed there. A typed
+// velocity that is no plain decimal is refused with the language's
+// "loc_enter_number", and the kept velocity is sent.
 class CVelocityDlg final : public CBaseDlg {
 public:
   static constexpr int template_id = 7018;
@@ -70,6 +72,9 @@ private:
   std::wstring m_depth = L"85";
   std::wstring m_salinity = L"35";
   double m_velocity = 1500.0;
+  // What a velocity that is no number is answered with (the key until the
+  // texts arrive).
+  std::wstring m_enter_number = L"loc_enter_number";
   s_gui_sounder_delegates* m_sounder = nullptr;
   s_gui_ctrl_delegates* m_ctrl = nullptr;
 };

@@ -222,6 +222,107 @@ TEST_F(profiles, saving_asks_and_refuses_as_the_form_and_the_file_say) {
   EXPECT_THAT(main.profile->checked, ElementsAre(L"/prof/deep.dat", L"/prof/deep.dat", L"/prof/deep.dat"));
 }
 
+// The file always lands in the profiles' folder, under a name the file
+// system takes; a refused name is said and stays in the form.
+TEST_F(profiles, saving_refuses_a_name_that_is_no_file_name_of_the_folder) {
+  struct s_case {
+    std::wstring name;
+    const wchar_t* message; // none: saved
+  };
+  const wchar_t* wrong = L"T:loc_file_name_wrong";
+  const wchar_t* too_long = L"T:loc_file_name_long";
+  const s_case cases[] = {
+      {L"../bin/sp", wrong},
+      {L"bin/sp", wrong},
+      {L"..\\sp", wrong},
+      {L"night\\shift", wrong},
+      {L"..", wrong},
+      {L"night..shift", wrong},
+      {L"night\tshift", wrong},
+      {L"night\nshift", wrong},
+      {std::wstring(L"night") + wchar_t(0x7F), wrong},
+      {std::wstring(L"night") + wchar_t(0x85), wrong},
+      {std::wstring(240, L'n'), nullptr}, // 244 bytes with ".dat", 255 with a save's temporary name
+      {std::wstring(241, L'n'), too_long},
+      {std::wstring(300, L'n'), too_long},
+      {std::wstring(120, L'\x436'), nullptr}, // two bytes each: 244
+      {std::wstring(121, L'\x436'), too_long},
+      {L"Night shift. Cod", nullptr},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "name of " << c.name.size() << ": "
+                                    << std::string(c.name.begin(), c.name.end()));
+    view.messages.clear();
+    reports.events.clear();
+    save(c.name, L"pw");
+    if (c.message) {
+      EXPECT_EQ(view.messages_text(), std::vector<std::wstring>{c.message});
+      EXPECT_EQ(view.messages.at(0).caption, L"Error");
+      EXPECT_TRUE(reports.events.empty());
+      EXPECT_EQ(view[CListProfilesFiles::id_name].text, c.name);
+      EXPECT_EQ(view[CListProfilesFiles::id_password].text, L"pw");
+    } else {
+      EXPECT_TRUE(view.messages.empty());
+      EXPECT_THAT(reports.events, ElementsAre(L"saved /prof/" + c.name + L".dat 'pw'"));
+    }
+  }
+}
+
+// The application writes the profile when it hears the save; a profile
+// the store cannot read afterwards was not saved.
+TEST_F(profiles, a_save_that_left_no_profile_is_said_and_the_form_stays_filled) {
+  language.texts["loc_error_save_profile"] = L"Not saved to %s";
+  chooser.update_texts(&language);
+  main.profile->load_codes[L"/prof/night.dat"] = fourcc("PFCO");
+  save(L"night", L"pw");
+  EXPECT_THAT(reports.events, ElementsAre(L"saved /prof/night.dat 'pw'"));
+  EXPECT_THAT(view.messages_text(), ElementsAre(L"Not saved to /prof/night.dat"));
+  EXPECT_EQ(view.messages.at(0).icon, e_icon::error);
+  EXPECT_EQ(view[CListProfilesFiles::id_name].text, L"night");
+  EXPECT_EQ(view[CListProfilesFiles::id_password].text, L"pw");
+
+  // Saved once the file can be written.
+  main.profile->load_codes.clear();
+  view.messages.clear();
+  save(L"night", L"pw");
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_EQ(view[CListProfilesFiles::id_name].text, L"");
+  EXPECT_THAT(main.profile->loaded, ElementsAre(L"/prof/night.dat", L"/prof/night.dat"));
+}
+
+TEST_F(profiles, load_refuses_a_profile_the_store_cannot_read_and_says_why) {
+  language.texts["loc_error_open_file"] = L"Cannot open %s";
+  language.texts["loc_error_profile_damaged"] = L"Damaged: %s";
+  chooser.update_texts(&language);
+  const struct {
+    uint32_t code; // the store's answer; 0: a profile
+    const wchar_t* message;
+  } cases[] = {
+      {fourcc("PFCO"), L"Cannot open /prof/deep.dat"},
+      {fourcc("PFAF"), L"Damaged: /prof/deep.dat"},
+      {fourcc("UVPF"), L"Damaged: /prof/deep.dat"},
+      {fourcc("HPFF"), L"Damaged: /prof/deep.dat"},
+      {0, nullptr},
+  };
+  view.click_row(CListProfilesFiles::id_list, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "code " << c.code);
+    view.messages.clear();
+    reports.events.clear();
+    view.focus_drops = 0;
+    main.profile->load_codes[L"/prof/deep.dat"] = c.code;
+    view.click(s_dialogs::id_ok);
+    if (c.message) {
+      EXPECT_THAT(view.messages_text(), ElementsAre(c.message));
+      EXPECT_TRUE(reports.events.empty());
+      EXPECT_EQ(view.focus_drops, 0);
+    } else {
+      EXPECT_TRUE(view.messages.empty());
+      EXPECT_THAT(reports.events, ElementsAre(L"chosen /prof/deep.dat"));
+    }
+  }
+}
+
 TEST_F(profiles, delete_asks_then_refills_or_says_why_it_failed) {
   language.texts["loc_error_cannot_delete_file"] = L"Cannot delete '%s', error %d";
   chooser.update_texts(&language);

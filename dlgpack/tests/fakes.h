@@ -20,7 +20,8 @@ namespace s_core::s_test {
 // tells every file of the folder whose name ends as the mask's "*." part
 // says, in the order given; remove_file removes it, or fails with the
 // result a test sets. Its profile store answers check_password with the
-// code a test sets.
+// code a test sets, and load with the code a test sets for the path (a
+// profile without one).
 class s_fake_main final : public i_main {
 public:
   class s_profile final : public s_null_profile {
@@ -30,8 +31,17 @@ public:
       if (code)
         result->code = code;
     }
+    void load(s_result* result, const wchar_t* path, void** data, int* size) override {
+      loaded.emplace_back(path);
+      *data = nullptr;
+      *size = 0;
+      if (const auto it = load_codes.find(path); it != load_codes.end() && it->second)
+        result->code = it->second;
+    }
     uint32_t code = 0;
     std::vector<std::wstring> checked;
+    std::map<std::wstring, uint32_t> load_codes;
+    std::vector<std::wstring> loaded;
   };
 
   std::map<std::wstring, std::vector<std::wstring>> folders;

@@ -94,8 +94,8 @@ TEST_F(ground_page, channels_side_by_side_hidden_until_a_transceiver_is_announce
   EXPECT_EQ(view.children[0].parent_id, CGroundDlg::id_tabs);
   EXPECT_EQ(hf->window_x, 3);
   EXPECT_EQ(hf->window_y, 25);
-  EXPECT_EQ(hf->window_width, 326 - 163 + 1);
-  EXPECT_EQ(lf->window_x, 3 + 163 + 1);
+  EXPECT_EQ(hf->window_width, 324 - 162 + 1);
+  EXPECT_EQ(lf->window_x, 3 + 162 + 1);
   EXPECT_EQ(lf->window_width, hf->window_width);
   EXPECT_EQ(lf->window_height, 236);
   EXPECT_FALSE(hf->window_visible);

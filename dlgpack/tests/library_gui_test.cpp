@@ -6,13 +6,20 @@
 // the panels are also written there as pictures (tools/dlgpack-pictures).
 #include <gmock/gmock.h>
 
+#include <wx/anybutton.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
+#include <wx/radiobut.h>
 #include <wx/slider.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <glib.h>
 
@@ -21,6 +28,7 @@
 #include <set>
 #include <thread>
 
+#include "dlgpack/framework/subscribe.h"
 #include "dlgpack/tests/fakes.h"
 #include "dlgpack/tests/transceivers.h"
 #include "platform/dynlib.h"
@@ -90,38 +98,83 @@ struct s_descriptions final : s_gui::i_file_desc_listener {
   void on_clear() override { told.clear(); }
 };
 
-// What of a settings page reaches past the tab control's right edge, or
-// is cut by its own window: the page as its texts lay it out, and every
-// sub-page and control shown in it.
-std::vector<std::string> cut_off(wxWindow* tabs, wxWindow* page) {
-  std::vector<std::string> cut;
-  const auto name = [](wxWindow* w) {
-    return std::to_string(w->GetId()) + " (" + wxString(w->GetClassInfo()->GetClassName()).ToStdString() +
-           ")";
-  };
-  const int room = tabs->GetClientSize().x;
-  if (page->GetPosition().x + page->GetBestSize().x > room)
-    cut.push_back("page " + name(page) + " needs " + std::to_string(page->GetBestSize().x) + " of " +
-                  std::to_string(room - page->GetPosition().x));
-  std::vector<wxWindow*> inside{page};
+// The name a misfit is reported by: id and class.
+std::string name_of(wxWindow* w) {
+  return std::to_string(w->GetId()) + " (" + wxString(w->GetClassInfo()->GetClassName()).ToStdString() + ")";
+}
+
+std::string text_of(const wxRect& r) {
+  return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+         std::to_string(r.height);
+}
+
+// A control that shows a text or items the operator must read whole.
+bool shows_a_text(wxWindow* w) {
+  return dynamic_cast<wxStaticText*>(w) || dynamic_cast<wxCheckBox*>(w) || dynamic_cast<wxRadioButton*>(w) ||
+         dynamic_cast<wxChoice*>(w) || dynamic_cast<wxAnyButton*>(w);
+}
+
+// Where the client area of `w` lies in the client area of its ancestor
+// `tabs`, as the layout placed them (the screen follows when the toolkit
+// has drawn them).
+wxPoint origin_in(wxWindow* w, wxWindow* tabs) {
+  wxPoint at(0, 0);
+  for (; w && w != tabs; w = w->GetParent())
+    at += w->GetPosition() + w->GetClientAreaOrigin();
+  return at;
+}
+
+// The part of `w` its children may take: its client area, or the whole of
+// a group box, whose frame goes round what it holds.
+wxRect room_of(wxWindow* w, wxWindow* tabs) {
+  const wxSize size = dynamic_cast<wxStaticBox*>(w) ? w->GetSize() : w->GetClientSize();
+  return wxRect(origin_in(w, tabs), size);
+}
+
+// What of a settings page the operator cannot see whole, as the panel
+// lays it out: the page wider than the tab control; a control (of the page
+// or of a sub-page in it) reaching out of the area its windows show (the
+// tab control's client area and every parent's), a text or list smaller
+// than its texts need, and two shown controls of one window over each
+// other. Rectangles in the tab control's client area.
+std::vector<std::string> misfits(wxWindow* tabs, wxWindow* page) {
+  std::vector<std::string> found;
+  const wxRect room(wxPoint(0, 0), tabs->GetClientSize());
+  if (page->GetPosition().x + page->GetBestSize().x > room.width)
+    found.push_back("page " + name_of(page) + " needs " + std::to_string(page->GetBestSize().x) + " of " +
+                    std::to_string(room.width - page->GetPosition().x));
+  // Each window with the part of the tab control its parents let it show.
+  std::vector<std::pair<wxWindow*, wxRect>> inside{{page, room}};
   while (!inside.empty()) {
-    wxWindow* w = inside.back();
+    const auto [w, shown_by_parents] = inside.back();
     inside.pop_back();
-    for (wxWindow* c : w->GetChildren()) {
-      if (!c->IsShown() || c->IsTopLevel())
-        continue;
-      inside.push_back(c);
-      const int right = tabs->ScreenToClient(c->GetScreenRect().GetTopRight()).x + 1;
-      const int parent_right = tabs->ScreenToClient(w->ClientToScreen(wxPoint(w->GetClientSize().x, 0))).x;
-      if (right > std::min(room, parent_right))
-        cut.push_back(name(c) + " in " + name(w) + " ends at " + std::to_string(right) + " of " +
-                      std::to_string(std::min(room, parent_right)));
-      if (dynamic_cast<wxPanel*>(c) && c->GetBestSize().x > c->GetSize().x)
-        cut.push_back(name(c) + " needs " + std::to_string(c->GetBestSize().x) + " of " +
-                      std::to_string(c->GetSize().x));
+    const wxRect visible = shown_by_parents.Intersect(room_of(w, tabs));
+    std::vector<wxWindow*> shown;
+    for (wxWindow* c : w->GetChildren())
+      if (c->IsShown() && !c->IsTopLevel())
+        shown.push_back(c);
+    for (wxWindow* c : shown) {
+      const wxRect at(origin_in(c, tabs) - c->GetClientAreaOrigin(), c->GetSize());
+      if (!visible.Contains(at))
+        found.push_back(name_of(c) + " in " + name_of(w) + " at " + text_of(at) + " outside " +
+                        text_of(visible));
+      const wxSize best = c->GetBestSize();
+      if (shows_a_text(c) && (c->GetSize().x < best.x || c->GetSize().y < best.y))
+        found.push_back(name_of(c) + " in " + name_of(w) + " is " + std::to_string(c->GetSize().x) + "x" +
+                        std::to_string(c->GetSize().y) + ", needs " + std::to_string(best.x) + "x" +
+                        std::to_string(best.y));
+      inside.push_back({c, visible});
     }
+    // A group box holds what lies on it.
+    for (size_t i = 0; i < shown.size(); ++i)
+      for (size_t j = i + 1; j < shown.size(); ++j)
+        if (!dynamic_cast<wxStaticBox*>(shown[i]) && !dynamic_cast<wxStaticBox*>(shown[j]) &&
+            shown[i]->GetRect().Intersects(shown[j]->GetRect()))
+          found.push_back(name_of(shown[i]) + " and " + name_of(shown[j]) + " over each other in " +
+                          name_of(w) + " at " + text_of(shown[i]->GetRect()) + " and " +
+                          text_of(shown[j]->GetRect()));
   }
-  return cut;
+  return found;
 }
 
 // What GTK complains of (criticals and warnings, such as a size it refuses)
@@ -147,7 +200,7 @@ private:
 class library : public testing::Test {
 protected:
   library() {
-    frame = new wxFrame(nullptr, wxID_ANY, "kvr-700", wxDefaultPosition, wxSize(900, 620));
+    frame = new wxFrame(nullptr, wxID_ANY, "kvr-700", wxDefaultPosition, wxSize(900, 900));
     frame->Show();
     if (const char* folder = std::getenv("DLGPACK_PICTURES"))
       pictures = folder;
@@ -320,7 +373,10 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
     ASSERT_NE(serial, nullptr);
     ASSERT_TRUE(pump_until([&] { return serial->GetValue() == "01041144"; }));
     EXPECT_EQ(dynamic_cast<wxTextCtrl*>(frame->FindWindow(7037))->GetValue(), "620");
-    picture("dlgpack-transceiver.png");
+    // High enough for the whole page, its channels included.
+    dock(settings, 860);
+    picture("dlgpack-transceiver.png", 860);
+    dock(settings);
   }
 
   // The bottom-search page of the same two transceivers, their settings
@@ -433,8 +489,10 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
 }
 
 // Every tab of the settings panel, in English and in Russian, clicked where
-// the operator sees it (no page over it) shows its page alone, and every
-// page fits the tab control's height.
+// the operator sees it (no page over it) shows its page alone, every page
+// fits the tab control's height, and every control of every page and of
+// every sub-page, for each transceiver, can be seen whole at the panel's
+// width.
 TEST_F(library, every_settings_tab_can_be_clicked_and_every_page_fits) {
   ASSERT_TRUE(module.open(s_platform::from_utf8(KVR_DLGPACK_FILE))) << s_platform::to_utf8(module.error());
   auto create_settings = entry<s_gui::create_settings_panel_fn>("create_settings_panel");
@@ -448,19 +506,23 @@ TEST_F(library, every_settings_tab_can_be_clicked_and_every_page_fits) {
   new wxPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(10, 10));
   s_test::s_fake_main main;
   settings->load(L"/program/bin/", &main);
-  // A transceiver with a sounder channel and a trawl of both transducers,
-  // so that every kind of sub-page shows.
+  // A transceiver with two sounder channels and one with a sounder channel
+  // and a trawl of both transducers, so that every kind of sub-page shows.
   s_gui::s_gui_sounder_delegates sounder;
   s_gui::s_gui_ctrl_delegates ctrl;
   settings->connect_delegates(&sounder, &ctrl);
   s_data::s_cfg_sounder_struct transceiver;
-  transceiver.source_id = L"KTR2";
-  transceiver.serial_number = 0x2C0B0402;
+  transceiver.source_id = L"KTR1";
+  transceiver.serial_number = 0x2C0B0401;
   transceiver.lf_channel_kind = transceiver.hf_channel_kind = 1;
   transceiver.lf_frequency = 38000;
   transceiver.hf_frequency = 120000;
+  sounder.s_snd_installed_dlgt.invoke(transceiver, true, 0);
+  transceiver.source_id = L"KTR2";
+  transceiver.serial_number = 0x2C0B0402;
   transceiver.trawl_type = 4;
   sounder.s_snd_installed_dlgt.invoke(transceiver, true, 0);
+  pump(50); // the announcements reach the pages on the UI thread
 
   for (const char* pack : {"english", "russian"}) {
     SCOPED_TRACE(pack);
@@ -508,13 +570,96 @@ TEST_F(library, every_settings_tab_can_be_clicked_and_every_page_fits) {
     // Every page within the tab control's height (the bar scrolls to it).
     for (wxWindow* page : pages)
       EXPECT_LE(page->GetRect().GetBottom(), tabs->GetClientSize().y) << "page " << page->GetId();
-    for (wxWindow* page : pages)
-      EXPECT_THAT(cut_off(tabs, page), testing::IsEmpty()) << "page " << page->GetId();
+    // A page with a tab per transceiver, with each of them in turn.
+    for (wxWindow* page : pages) {
+      std::set<std::string> found;
+      for (const std::string& misfit : misfits(tabs, page))
+        found.insert(misfit);
+      wxWindow* transceivers = page->FindWindow(7099);
+      for (int x = 2; transceivers && x < transceivers->GetClientSize().x; x += 10) {
+        wxMouseEvent down(wxEVT_LEFT_DOWN);
+        down.SetPosition(wxPoint(x, 10));
+        down.SetEventObject(transceivers);
+        transceivers->GetEventHandler()->ProcessEvent(down);
+        pump(10); // the selected transceiver is shown on the UI thread's next turn
+        for (const std::string& misfit : misfits(tabs, page))
+          found.insert(misfit);
+      }
+      EXPECT_THAT(found, testing::IsEmpty()) << "page " << page->GetId();
+    }
     language->release();
   }
   settings->disconnect_delegates(&sounder, &ctrl);
   destroy();
   pump();
+  module.close();
+}
+
+// What the recorder page's file-size slider sends as the operator works it.
+struct s_file_sizes {
+  std::vector<int> sent;
+  void on_type_record(s_gui::e_type_record, unsigned char size) { sent.push_back(size); }
+};
+
+// The recorder page's file-size slider, worked with the mouse and the keys
+// through the X server as the operator does: every move reaches the
+// application with the slider's new value, and the page shows what came
+// back. Up and Page Up move it towards its least value, as the toolkit's
+// sliders do.
+TEST_F(library, the_file_size_slider_follows_the_mouse_and_the_keys) {
+  ASSERT_TRUE(module.open(s_platform::from_utf8(KVR_DLGPACK_FILE))) << s_platform::to_utf8(module.error());
+  auto create_settings = entry<s_gui::create_settings_panel_fn>("create_settings_panel");
+  auto update_texts = entry<s_gui::update_texts_windows_fn>("update_texts_windows");
+  auto destroy = entry<s_gui::destroy_windows_fn>("destroy_windows");
+  ASSERT_FALSE(HasFailure());
+  s_gui::i_gui_os_window_panel* settings = create_settings(to_native_window(frame), false);
+  ASSERT_NE(settings, nullptr);
+  panels = {settings};
+  s_platform::s_dynlib english;
+  ASSERT_TRUE(english.open(s_platform::from_utf8(KVR_BIN_DIR) + L"/language/english.lng"));
+  s_resources::i_language* language =
+      english.function<s_resources::create_language_object_fn>("create_language_object")();
+  ASSERT_NE(language, nullptr);
+  s_gui::s_gui_sounder_delegates sounder;
+  s_gui::s_gui_ctrl_delegates ctrl;
+  settings->connect_delegates(&sounder, &ctrl);
+  // The application hears it after the page, as it subscribes later.
+  s_file_sizes application;
+  s_dlgpack::subscribe(ctrl.s_recorder_set_type_record_dlgt, &application, &s_file_sizes::on_type_record);
+  update_texts(language);
+  dock(settings);
+  ASSERT_TRUE(select_page(7017));
+  wxWindow* slider = settings_page(7017)->FindWindow(7139);
+  auto* shown = dynamic_cast<wxTextCtrl*>(settings_page(7017)->FindWindow(7092));
+  ASSERT_TRUE(slider && shown);
+  frame->Raise();
+  pump(300);
+
+  wxUIActionSimulator operator_;
+  const wxRect at = slider->GetScreenRect();
+  operator_.MouseMove(at.x + at.width / 2, at.y + at.height / 2);
+  pump(50);
+  operator_.MouseClick();
+  ASSERT_TRUE(pump_until([&] { return !application.sent.empty(); })) << "the click reached nothing";
+  EXPECT_THAT(application.sent.back(), testing::AllOf(testing::Gt(30), testing::Lt(75))); // about the middle
+  const struct {
+    int key;
+    int size;
+  } keys[] = {{WXK_END, 100}, {WXK_PAGEUP, 90}, {WXK_LEFT, 89}, {WXK_UP, 88},   {WXK_PAGEDOWN, 98},
+              {WXK_HOME, 5},  {WXK_RIGHT, 6},   {WXK_DOWN, 7},  {WXK_PAGEUP, 5}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.key);
+    operator_.Char(k.key);
+    EXPECT_TRUE(pump_until([&] { return application.sent.back() == k.size; }))
+        << "sent " << application.sent.back();
+  }
+  EXPECT_EQ(shown->GetValue(), "5");
+
+  ctrl.s_recorder_set_type_record_dlgt.remove(&application, &s_file_sizes::on_type_record);
+  settings->disconnect_delegates(&sounder, &ctrl);
+  destroy();
+  pump();
+  language->release();
   module.close();
 }
 

@@ -114,6 +114,8 @@ TEST_F(sounder_page, makes_its_sub_pages_side_by_side_in_the_channels_area) {
   EXPECT_EQ(high().window_x, 0);
   EXPECT_EQ(low().window_x, sounder_dlg::sub_page_width);
   EXPECT_EQ(trawl_view().window_x, sounder_dlg::sub_page_width);
+  for (s_fake_view* sub : {&high(), &low(), &trawl_view()})
+    EXPECT_EQ(sub->window_width, sounder_dlg::sub_page_width - sounder_dlg::sub_page_gap);
   EXPECT_EQ(high()[trn_sounder_dlg::id_gain_slider].high, 15);
   EXPECT_EQ(trawl_view()[trn_trawl_dlg::id_gain_slider].high, 7);
   EXPECT_THAT(high()[trn_sounder_dlg::id_power].items,

@@ -2,8 +2,11 @@
 // that comes back.
 #include <gmock/gmock.h>
 
+#include <cwchar>
+
 #include "dlgpack/framework/subscribe.h"
 #include "dlgpack/pages/velocity_dlg.h"
+#include "dlgpack/tests/fakes.h"
 #include "shared/sounder_delegates.h"
 #include "tests/support/fake_dialog_view.h"
 
@@ -92,14 +95,25 @@ TEST_F(velocity_page, apply_sends_the_typed_velocity_within_its_range) {
   EXPECT_TRUE(view.messages.empty());
 }
 
-// A velocity that is no number is reported; the kept one goes on.
+// A velocity that is no plain decimal is reported in the operator's
+// language; the kept one goes on, never 0 or the range's end it would be
+// clamped to.
 TEST_F(velocity_page, a_velocity_that_is_no_number_keeps_the_last_one) {
+  s_test::s_fake_language language;
+  language.texts["loc_enter_number"] = L"Введите число.";
+  page.update_texts(&language);
   sounder.s_set_velocity_dlgt.invoke(1490);
-  view.type(velocity_dlg::id_velocity, L"fast");
-  view.click(velocity_dlg::id_apply);
-  ASSERT_EQ(view.messages.size(), 1u);
-  EXPECT_EQ(view.messages[0].text, L"Please enter a number.");
-  EXPECT_THAT(fired, ElementsAre(1490, 1490));
+  for (const wchar_t* typed : {L"fast", L"1e999", L"1e3", L"-1e999", L"1500 m/s", L"inf", L""}) {
+    SCOPED_TRACE(std::string(typed, typed + std::wcslen(typed)));
+    view.messages.clear();
+    fired.clear();
+    view.type(velocity_dlg::id_velocity, typed);
+    view.click(velocity_dlg::id_apply);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].text, L"Введите число.");
+    EXPECT_EQ(view.focused, velocity_dlg::id_velocity);
+    EXPECT_THAT(fired, ElementsAre(1490));
+  }
 }
 
 TEST_F(velocity_page, spins_write_their_number_and_go_on_from_a_typed_one) {

@@ -5,6 +5,7 @@
 
 #include "dlgpack/framework/settings.h"
 #include "dlgpack/framework/settings_scroll.h"
+#include "dlgpack/ui/sub_page_fit.h"
 #include "platform/wxdialogs/xrc_resources.h"
 
 namespace s_core::s_dlgpack {
@@ -153,6 +154,7 @@ void s_docked_window::place_tabs() {
       for (wxWindow* c : w->GetChildren())
         inside.push_back(c);
     }
+    fit_sub_pages(page);
     const wxSize best = page->GetBestSize();
     page->SetSize(std::max(best.x, width), best.y);
     page->Layout();

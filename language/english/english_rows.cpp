@@ -306,6 +306,11 @@ constexpr s_lang_row rows[] = {
     {"loc_btn_tooltip_pos", L"Pos.: %s\n"},
     {"loc_btn_tooltip_depth", L"Depth: %s m\n"},
     {"loc_btn_tooltip_cursor", L"%s m\n"},
+    {"loc_enter_number", L"Please enter a number."},
+    {"loc_file_name_wrong", L"A name cannot contain '/', '\\', '..' or control characters."},
+    {"loc_file_name_long", L"The name is too long."},
+    {"loc_error_save_profile", L"Cannot save the profile: the file '%s' cannot be written."},
+    {"loc_error_profile_damaged", L"The file '%s' is damaged or is not a profile."},
 };
 
 } // namespace

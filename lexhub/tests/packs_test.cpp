@@ -87,6 +87,8 @@ const std::vector<std::string> all_keys = {
     "loc_btn_tooltip_left_full", "loc_btn_tooltip_right_full", "loc_btn_tooltip_choose",
     "loc_btn_tooltip_min", "loc_btn_tooltip_max", "loc_btn_tooltip_plus", "loc_btn_tooltip_minus",
     "loc_btn_tooltip_close", "loc_btn_tooltip_pos", "loc_btn_tooltip_depth", "loc_btn_tooltip_cursor",
+    "loc_enter_number", "loc_file_name_wrong", "loc_file_name_long", "loc_error_save_profile",
+    "loc_error_profile_damaged",
 };
 // clang-format on
 
@@ -120,6 +122,8 @@ const std::map<std::string, std::wstring> placeholders = {
     // file choosers: the path, and the path with the system's error
     {"loc_error_open_file", L"s"},
     {"loc_error_cannot_delete_file", L"sd"},
+    {"loc_error_save_profile", L"s"},
+    {"loc_error_profile_damaged", L"s"},
     // echogram tooltip: position, depth and cursor depth texts
     {"loc_btn_tooltip_pos", L"s"},
     {"loc_btn_tooltip_depth", L"s"},
@@ -187,8 +191,8 @@ TEST(packs_tables, rows_hold_every_key_once_in_table_order) {
   std::erase(english_keys, std::string(russian_only));
   EXPECT_EQ(keys_of(english_rows()), english_keys);
   EXPECT_EQ(keys_of(russian_rows()), all_keys);
-  EXPECT_EQ(english_rows().size(), 300u);
-  EXPECT_EQ(russian_rows().size(), 301u);
+  EXPECT_EQ(english_rows().size(), 305u);
+  EXPECT_EQ(russian_rows().size(), 306u);
 }
 
 TEST_F(packs, every_key_has_a_text_and_its_callers_placeholders) {

@@ -1,5 +1,6 @@
 #include "platform/wxdialogs/data_exchange.h"
 
+#include <charconv>
 #include <cwctype>
 
 #include "platform/decimal_text.h"
@@ -33,6 +34,21 @@ size_t skip_digits(const std::wstring& text, size_t& at) {
 void skip_sign(const std::wstring& text, size_t& at) {
   if (at < text.size() && (text[at] == L'+' || text[at] == L'-'))
     ++at;
+}
+
+// The value of a text already checked to be a number: nothing when it lies
+// beyond the range of a double (which the conversion would read as 0).
+std::optional<double> in_range(const std::wstring& number) {
+  const bool signed_ = !number.empty() && (number[0] == L'+' || number[0] == L'-');
+  const bool negative = signed_ && number[0] == L'-';
+  std::string chars;
+  for (size_t i = signed_ ? 1 : 0; i < number.size(); ++i)
+    chars += char(number[i]); // digits, point and exponent only
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(chars.data(), chars.data() + chars.size(), value);
+  if (error != std::errc() || end != chars.data() + chars.size())
+    return std::nullopt;
+  return negative ? -value : value;
 }
 
 void refuse(i_dialog_view& view, int id, const std::wstring& text) {
@@ -72,7 +88,21 @@ std::optional<double> parse_number(const std::wstring& text) {
   }
   if (at != t.size())
     return std::nullopt;
-  return s_platform::decimal_to_double(t);
+  return in_range(t);
+}
+
+std::optional<double> parse_decimal(const std::wstring& text) {
+  const std::wstring t = trimmed(text);
+  size_t at = 0;
+  skip_sign(t, at);
+  size_t digits = skip_digits(t, at);
+  if (at < t.size() && t[at] == L'.') {
+    ++at;
+    digits += skip_digits(t, at);
+  }
+  if (digits == 0 || at != t.size())
+    return std::nullopt;
+  return in_range(t);
 }
 
 std::optional<t_octets> parse_address_fields(const std::array<std::wstring, 4>& fields) {
@@ -112,6 +142,13 @@ std::optional<t_octets> exchange_address(i_dialog_view& view, int id) {
   if (!octets)
     refuse(view, id, L"Please enter an integer between 0 and 255 in every field of the address.");
   return octets;
+}
+
+std::optional<double> exchange_decimal(i_dialog_view& view, int id, const std::wstring& refusal) {
+  const std::optional<double> value = parse_decimal(view.text(id));
+  if (!value)
+    refuse(view, id, refusal);
+  return value;
 }
 
 } // namespace s_core::s_dialogs

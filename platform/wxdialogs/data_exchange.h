@@ -11,9 +11,13 @@
 // with a message that names the range; the edit then has the focus.
 namespace s_core::s_dialogs {
 
-// Whole-text parsers (blanks around the number are allowed).
+// Whole-text parsers (blanks around the number are allowed). A number
+// beyond the range of a double is none.
 std::optional<int64_t> parse_integer(const std::wstring& text);
 std::optional<double> parse_number(const std::wstring& text);
+// A plain decimal: an optional sign and digits with at most one point, no
+// exponent.
+std::optional<double> parse_decimal(const std::wstring& text);
 
 // The fields of an IP address control as typed, first octet first: each a
 // whole number from 0 to 255. Nothing when a field is blank, not a number or
@@ -28,5 +32,8 @@ std::optional<double> exchange_number(i_dialog_view& view, int id);
 // The IP address control's address; nothing when a field is refused (the
 // user has been told).
 std::optional<t_octets> exchange_address(i_dialog_view& view, int id);
+// The edit's plain decimal; nothing when it is not one, after `refusal`
+// (the user's language) has been shown.
+std::optional<double> exchange_decimal(i_dialog_view& view, int id, const std::wstring& refusal);
 
 } // namespace s_core::s_dialogs

@@ -156,10 +156,25 @@ std::wstring s_wx_dialog_view::text(int id) {
 
 void s_wx_dialog_view::set_text(int id, const std::wstring& text) {
   wxWindow* window = control(id);
-  if (auto* edit = dynamic_cast<wxTextCtrl*>(window))
+  if (auto* edit = dynamic_cast<wxTextCtrl*>(window)) {
     edit->ChangeValue(text);
-  else if (window)
+  } else if (window) {
     window->SetLabel(text);
+    if (m_fonts_set.count(id))
+      keep_text_height(window);
+  }
+}
+
+// The toolkit measures a text with its old font until it has been drawn
+// with the new one, so a text given a font is as tall as its lines are at
+// that font, again whenever the text changes.
+void s_wx_dialog_view::keep_text_height(wxWindow* window) {
+  const wxString text = window->GetLabel();
+  const int lines = 1 + int(std::count(text.begin(), text.end(), '\n'));
+  window->SetMinSize(wxSize(-1, lines * window->GetCharHeight()));
+  window->InvalidateBestSize();
+  if (window->GetParent())
+    window->GetParent()->Layout();
 }
 
 bool s_wx_dialog_view::checked(int id) {
@@ -226,11 +241,8 @@ void s_wx_dialog_view::set_font(int id, const s_font& font) {
   wxFont made(wxFontInfo().FaceName(font.face).Bold(font.bold));
   made.SetPixelSize(wxSize(0, font.height));
   window->SetFont(made);
-  // The toolkit may measure a label with its old font until it is drawn.
-  window->SetMinSize(wxSize(-1, window->GetCharHeight()));
-  window->InvalidateBestSize();
-  if (window->GetParent())
-    window->GetParent()->Layout();
+  m_fonts_set.insert(id);
+  keep_text_height(window);
 }
 
 void s_wx_dialog_view::set_items(int id, const std::vector<std::wstring>& items) {

@@ -3,6 +3,7 @@
 #include <wx/treebase.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/wxdialogs/dialog_view.h"
@@ -104,6 +105,7 @@ private:
   void on_char_hook(wxKeyEvent& event);
   void end_modal(int id);
   void autosize_columns(int id);
+  void keep_text_height(wxWindow* window);
   void bind_events(bool on);
 
   wxWindow* m_window;
@@ -112,6 +114,7 @@ private:
   s_timer m_timer;
   int m_quiet_depth = 0;
   std::vector<wxTreeItemId> m_tree_items; // of the one tree a page has
+  std::set<int> m_fonts_set;               // controls given a font by set_font
   std::vector<std::unique_ptr<s_wx_dialog_view>> m_children;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

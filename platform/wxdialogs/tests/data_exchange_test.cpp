@@ -19,8 +19,10 @@ TEST(data_exchange, numbers_are_whole_texts) {
     EXPECT_FALSE(parse_integer(bad)) << bad;
   EXPECT_EQ(parse_number(L"-10"), -10.0);
   EXPECT_EQ(parse_number(L"0.5e3"), 500.0);
+  EXPECT_EQ(parse_number(L"25e-1"), 2.5);
   EXPECT_EQ(parse_number(L".5"), 0.5);
-  for (const wchar_t* bad : {L"", L".", L"1e", L"1,5", L"abc", L"5 ohm"})
+  // Beyond the range of a double: no number, not 0.
+  for (const wchar_t* bad : {L"", L".", L"1e", L"1,5", L"abc", L"5 ohm", L"1e999", L"-1e999", L"1e-999"})
     EXPECT_FALSE(parse_number(bad)) << bad;
 }
 
@@ -40,6 +42,34 @@ TEST(data_exchange, address_fields_are_whole_octets) {
   EXPECT_EQ(view.focused, 9);
 }
 
+// Plain decimals: no exponent, and in the range of a double.
+TEST(data_exchange, plain_decimals) {
+  const struct {
+    std::wstring text;
+    std::optional<double> value;
+  } rows[] = {
+      {L"1500", 1500.0},
+      {L" 1480.5 ", 1480.5},
+      {L"-3", -3.0},
+      {L"+7.", 7.0},
+      {L".25", 0.25},
+      {L"1e3", std::nullopt},
+      {L"1e999", std::nullopt},
+      {L"1E2", std::nullopt},
+      {L"0x10", std::nullopt},
+      {L"inf", std::nullopt},
+      {L"nan", std::nullopt},
+      {L"1,5", std::nullopt},
+      {L"--1", std::nullopt},
+      {L"", std::nullopt},
+      {L".", std::nullopt},
+      {L"1.2.3", std::nullopt},
+      {L"1" + std::wstring(400, L'0'), std::nullopt},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(parse_decimal(r.text), r.value) << std::string(r.text.begin(), r.text.end());
+}
+
 // A refused value names the range and leaves the caret in the edit.
 TEST(data_exchange, refusals_say_what_is_wanted) {
   s_fake_view view;
@@ -51,9 +81,14 @@ TEST(data_exchange, refusals_say_what_is_wanted) {
   EXPECT_EQ(exchange_integer(view, 7, 30000, 50000), 30000);
   view[8].text = L"many";
   EXPECT_FALSE(exchange_number(view, 8));
-  EXPECT_THAT(view.messages_text(), ElementsAre(L"Please enter an integer between 30000 and 50000.",
-                                                L"Please enter an integer.", L"Please enter a number."));
-  EXPECT_EQ(view.focused, 8);
+  view[9].text = L"1e999";
+  EXPECT_FALSE(exchange_decimal(view, 9, L"Enter a decimal."));
+  view[9].text = L"1480.5";
+  EXPECT_EQ(exchange_decimal(view, 9, L"Enter a decimal."), 1480.5);
+  EXPECT_THAT(view.messages_text(),
+              ElementsAre(L"Please enter an integer between 30000 and 50000.", L"Please enter an integer.",
+                          L"Please enter a number.", L"Enter a decimal."));
+  EXPECT_EQ(view.focused, 9);
 }
 
 } // namespace

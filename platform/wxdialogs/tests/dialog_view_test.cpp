@@ -137,6 +137,22 @@ TEST_F(dialog_view, the_address_control_gives_only_whole_octets) {
   EXPECT_EQ(journal.back(), "page command 908");
 }
 
+// The toolkit measures a text with its old font until it has drawn it: a
+// text given a font is as tall as its lines at that font, also once its
+// text has more lines.
+TEST_F(dialog_view, a_text_given_a_font_is_as_tall_as_its_lines_at_that_font) {
+  s_journal_logic logic(journal, "page");
+  s_wx_dialog_view view(panel, logic);
+  wxWindow* label = panel->FindWindow(908);
+  ASSERT_NE(label, nullptr);
+  frame->SetSize(wxSize(600, 900)); // room for every control
+  view.set_font(908, {L"Arial", 40, true});
+  EXPECT_GE(label->GetCharHeight(), 30);
+  EXPECT_GE(label->GetSize().y, label->GetCharHeight());
+  view.set_text(908, L"first line\nsecond line");
+  EXPECT_GE(label->GetSize().y, 2 * label->GetCharHeight());
+}
+
 TEST_F(dialog_view, children_come_from_the_resources_and_close_before_they_go) {
   s_journal_logic parent(journal, "parent");
   s_journal_logic first(journal, "first");
