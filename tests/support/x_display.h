@@ -10,9 +10,7 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -103,12 +101,10 @@ public:
   // top-down; empty when it cannot be read.
   std::vector<uint8_t> pixels(const s_screen_rect& area) const {
     std::vector<uint8_t> rgba;
-    auto t0 = std::chrono::steady_clock::now();
     XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), area.x, area.y, unsigned(area.width),
                               unsigned(area.height), AllPlanes, ZPixmap);
     if (!image)
       return rgba;
-    auto t1 = std::chrono::steady_clock::now();
     rgba.resize(size_t(area.width) * size_t(area.height) * 4);
     // The server's usual format (B, G, R, X bytes) is read as it lies; any
     // other a pixel at a time.
@@ -133,12 +129,6 @@ public:
       }
     }
     XDestroyImage(image);
-    fprintf(stderr, "xgetimage %lld convert %lld bgrx %d\n",
-            (long long)std::chrono::duration_cast<std::chrono::milliseconds>(t1 - t0).count(),
-            (long long)std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - t1)
-                .count(),
-            int(bgrx));
     return rgba;
   }
 

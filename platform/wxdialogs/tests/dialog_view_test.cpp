@@ -109,11 +109,11 @@ TEST_F(dialog_view, the_logic_hears_the_operator_and_not_the_views_own_changes) 
 TEST_F(dialog_view, the_address_control_gives_only_whole_octets) {
   s_journal_logic logic(journal, "page");
   s_wx_dialog_view view(panel, logic);
-  view.set_address(908, {192, 168, 1, 10});
-  EXPECT_EQ(view.address(908), (t_octets{192, 168, 1, 10}));
+  view.set_address(906, {192, 168, 1, 10});
+  EXPECT_EQ(view.address(906), (t_octets{192, 168, 1, 10}));
   EXPECT_TRUE(journal.empty());
   std::vector<wxTextCtrl*> fields;
-  for (wxWindow* child : panel->FindWindow(908)->GetChildren())
+  for (wxWindow* child : panel->FindWindow(906)->GetChildren())
     if (auto* field = dynamic_cast<wxTextCtrl*>(child))
       fields.push_back(field);
   ASSERT_EQ(fields.size(), 4u);
@@ -130,11 +130,11 @@ TEST_F(dialog_view, the_address_control_gives_only_whole_octets) {
   for (const s_case& c : cases) {
     for (size_t i = 0; i < fields.size(); ++i)
       fields[i]->SetValue(c.typed[i]); // as typed: each reaches the logic
-    EXPECT_EQ(view.address(908), c.read) << c.typed[0] << "." << c.typed[1] << "." << c.typed[2] << "."
+    EXPECT_EQ(view.address(906), c.read) << c.typed[0] << "." << c.typed[1] << "." << c.typed[2] << "."
                                          << c.typed[3];
   }
   EXPECT_EQ(journal.size(), 16u);
-  EXPECT_EQ(journal.back(), "page command 908");
+  EXPECT_EQ(journal.back(), "page command 906");
 }
 
 // The toolkit measures a text with its old font until it has drawn it: a
