@@ -76,6 +76,39 @@ std::string page_check(const std::vector<uint8_t>& rgba, size_t least_colours) {
   return "";
 }
 
+// Pixels of two looks at the window that differ, leaving out the "no
+// connection" banners: a transceiver that is not connected (as here) has
+// its banner shown for a while and then hidden for a while, so it may be
+// on in one look and off in the other. A banner's pixels are its red and
+// what lies between red of its row (its text).
+size_t layout_difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width) {
+  if (a.size() != b.size() || width <= 0)
+    return std::max(a.size(), b.size()) / 4;
+  const auto red = [](const uint8_t* p) { return p[0] - std::max(p[1], p[2]) > 40; };
+  constexpr int reach = 30; // wider than a gap between letters
+  const size_t w = size_t(width), rows = a.size() / 4 / w;
+  std::vector<int> last_red(w);
+  size_t differing = 0;
+  for (size_t y = 0; y < rows; ++y) {
+    const uint8_t* ra = &a[y * w * 4];
+    const uint8_t* rb = &b[y * w * 4];
+    int seen = -reach - 1;
+    for (size_t x = 0; x < w; ++x) {
+      if (red(ra + x * 4) || red(rb + x * 4))
+        seen = int(x);
+      last_red[x] = seen;
+    }
+    int next = int(w) + reach;
+    for (size_t x = w; x-- > 0;) {
+      if (red(ra + x * 4) || red(rb + x * 4))
+        next = int(x);
+      const bool banner = int(x) - last_red[x] <= reach && next - int(x) <= reach;
+      differing += !banner && !std::equal(ra + x * 4, ra + x * 4 + 3, rb + x * 4);
+    }
+  }
+  return differing;
+}
+
 class operator_view : public testing::Test {
 protected:
   void SetUp() override {
@@ -223,11 +256,22 @@ protected:
   // row of tabs below the buttons is tried from its right end (the tab
   // shown, "Main", is the first) until the options page shows.
   bool open_options_page() {
+    // Long enough for a loaded machine to draw the page; the tab is among
+    // the first places tried.
+    constexpr int page_ms = 2000;
     const s_screen_rect area = window_area();
-    const std::optional<s_icon_spot> gear =
-        m_icons.find(m_x.pixels(area), area.width, area.height, settings_icon.column, settings_icon.row, 48);
-    if (!gear)
+    std::optional<s_icon_spot> gear;
+    poll_until(
+        [&] {
+          gear = m_icons.find(m_x.pixels(area), area.width, area.height, settings_icon.column,
+                              settings_icon.row, settings_icon.size);
+          return gear.has_value();
+        },
+        action_ms);
+    if (!gear) {
+      keep("no-gear", area, m_x.pixels(area));
       return false;
+    }
     const int y = area.y + gear->y + settings_icon.size / 2 + 20;
     for (int x = area.x + gear->x + 20; x >= area.x + gear->x - 170; x -= 10) {
       click(x, y);
@@ -238,9 +282,10 @@ protected:
                           player_icon.size)
                     .has_value();
               },
-              300))
+              page_ms))
         return true;
     }
+    keep("no-options-page", area, m_x.pixels(area));
     return false;
   }
 
@@ -297,12 +342,12 @@ TEST_F(operator_view, the_settings_panel_shows_its_page_and_gives_the_layout_bac
   keep("settings-open", window_area(), steady());
   close_docked();
   std::vector<uint8_t> back;
-  const bool same = poll_until([&] { return (back = steady()) == found; }, action_ms);
-  keep("settings-closed", window_area(), back);
   size_t differing = 0;
-  for (size_t i = 0; i < std::min(back.size(), found.size()); ++i)
-    differing += back[i] != found[i];
-  EXPECT_TRUE(same) << differing << " bytes differ from the layout before the panel opened";
+  poll_until(
+      [&] { return (differing = layout_difference(back = steady(), found, window_area().width)) == 0; },
+      action_ms);
+  keep("settings-closed", window_area(), back);
+  EXPECT_EQ(differing, 0u) << "pixels that differ from the layout before the panel opened";
 }
 
 // The choosers, from the options page: the record files (player, then its
@@ -332,7 +377,14 @@ TEST_F(operator_view, each_chooser_shows_its_page_and_gives_the_layout_back) {
       steady();
       click(mode->x, mode->y);
     }
-    EXPECT_TRUE(poll_until([&] { return steady() == before; }, action_ms)) << "closed, as it was before";
+    std::vector<uint8_t> after;
+    size_t differing = 0;
+    poll_until(
+        [&] { return (differing = layout_difference(after = steady(), before, window_area().width)) == 0; },
+        action_ms);
+    EXPECT_EQ(differing, 0u) << "pixels that differ, closed, from the layout before";
+    keep(std::string(c.name) + "-before", window_area(), before);
+    keep(std::string(c.name) + "-closed", window_area(), after);
   }
 }
 

@@ -130,8 +130,8 @@ TEST_F(dialog_view, the_address_control_gives_only_whole_octets) {
   for (const s_case& c : cases) {
     for (size_t i = 0; i < fields.size(); ++i)
       fields[i]->SetValue(c.typed[i]); // as typed: each reaches the logic
-    EXPECT_EQ(view.address(906), c.read) << c.typed[0] << "." << c.typed[1] << "." << c.typed[2] << "."
-                                         << c.typed[3];
+    EXPECT_EQ(view.address(906), c.read)
+        << c.typed[0] << "." << c.typed[1] << "." << c.typed[2] << "." << c.typed[3];
   }
   EXPECT_EQ(journal.size(), 16u);
   EXPECT_EQ(journal.back(), "page command 906");
