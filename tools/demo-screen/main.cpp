@@ -95,22 +95,16 @@ public:
     click(choose_button);
     // The chooser docks: the side strip moves left by its width.
     hold_still(play_button, docked_width);
-    {
-      // The view's own window still covers the docked chooser in this
-      // version of the program: it is narrowed for the choice, as the
-      // program narrows its drawing, and given back after.
-      s_narrowed_view narrowed(*this);
-      // The chooser lists the records folder as the player reads each file:
-      // the file is taken once the play button is no longer greyed.
-      const s_screen_rect r = m_x.geometry(m_window);
-      for (int attempt = 0; attempt < 5; ++attempt) {
-        m_x.move_pointer(r.x + r.width - docked_width + first_row_from_left, r.y + first_row_from_top);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        m_x.click();
-        m_x.click();
-        if (wait_for([&] { return enabled(play_button, docked_width); }, std::chrono::seconds(3)))
-          break;
-      }
+    // The chooser lists the records folder as the player reads each file:
+    // the file is taken once the play button is no longer greyed.
+    const s_screen_rect r = m_x.geometry(m_window);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      m_x.move_pointer(r.x + r.width - docked_width + first_row_from_left, r.y + first_row_from_top);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      m_x.click();
+      m_x.click();
+      if (wait_for([&] { return enabled(play_button, docked_width); }, std::chrono::seconds(3)))
+        break;
     }
     click(choose_button, docked_width); // the chooser goes
     wait_for([&] { return enabled(play_button, 0); }, action_limit);
@@ -190,45 +184,6 @@ public:
   }
 
 private:
-  // The view's native window made narrower than the frame by the docked
-  // width while it lives, when it is not so already.
-  class s_narrowed_view {
-  public:
-    explicit s_narrowed_view(const s_operator& o) : m_display(o.m_x.display()) {
-      const s_screen_rect frame = o.m_x.geometry(o.m_window);
-      Window root = 0, parent = 0, *children = nullptr;
-      unsigned count = 0;
-      if (!XQueryTree(m_display, o.m_window, &root, &parent, &children, &count))
-        return;
-      for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes a{};
-        if (XGetWindowAttributes(m_display, children[i], &a) && a.map_state == IsViewable &&
-            a.x + a.width > frame.width - docked_width && a.width > docked_width) {
-          m_view = children[i];
-          m_width = a.width;
-          m_height = a.height;
-          XResizeWindow(m_display, m_view, unsigned(frame.width - docked_width - a.x), unsigned(a.height));
-          XSync(m_display, False);
-          std::this_thread::sleep_for(settle);
-          break;
-        }
-      }
-      if (children)
-        XFree(children);
-    }
-    ~s_narrowed_view() {
-      if (!m_view)
-        return;
-      XResizeWindow(m_display, m_view, unsigned(m_width), unsigned(m_height));
-      XSync(m_display, False);
-    }
-
-  private:
-    Display* m_display;
-    Window m_view = 0;
-    int m_width = 0, m_height = 0;
-  };
-
   const s_x_display& m_x;
   Window m_window;
 };
