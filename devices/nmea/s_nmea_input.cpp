@@ -90,7 +90,10 @@ void s_nmea_input::set_storage(s_proto::i_storage_packets* store, const std::wst
 
 void s_nmea_input::tick(uint32_t elapsed_ms) {
   m_clock.advance(elapsed_ms);
-  m_sensors.tick(elapsed_ms);
+  // While a record plays the live input is closed: that silence loses no
+  // sensor.
+  if (!m_state_gate.load())
+    m_sensors.tick(elapsed_ms);
   for (s_devices::s_input_log_limiter* l : limiters())
     l->flush();
   if (!m_outputs_enabled)

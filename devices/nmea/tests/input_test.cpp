@@ -129,6 +129,33 @@ TEST_F(input, state_packet_gates) {
   EXPECT_EQ(m_link.opens, 2);
 }
 
+// While a record plays, the live input is closed: its sensors are not lost
+// for that silence, so no loss (and no recovery after) is reported, while a
+// silence of live work still is.
+TEST_F(input, a_replay_does_not_make_the_live_sensors_lost) {
+  running();
+  m_link.deliver(zda);
+  m_store.take();
+  const auto messages = [&] {
+    int count = 0;
+    for (const auto& p : m_store.take())
+      count += p.type == fourcc("MES1");
+    return count;
+  };
+  const auto silence = [&](int seconds) {
+    for (int i = 0; i < seconds; ++i)
+      m_input->tick(1000);
+  };
+  state(1, 2, 0, 0);
+  silence(30);
+  EXPECT_EQ(messages(), 0) << "lost while a record played";
+  state(0, 2, 0, 0);
+  m_link.deliver(zda);
+  EXPECT_EQ(messages(), 0) << "recovered from a loss never reported";
+  silence(30);
+  EXPECT_EQ(messages(), 1) << "a silence of live work";
+}
+
 TEST_F(input, only_valid_sentences_are_published) {
   running();
   m_link.deliver(
