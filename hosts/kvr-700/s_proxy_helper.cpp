@@ -28,7 +28,11 @@ int s_proxy_helper::set_screen_mode(bool fullscreen, bool fixedscreen) {
   m_fullscreen = fullscreen;
   m_fixedscreen = fixedscreen;
   m_frame.add_style(fullscreen || fixedscreen ? e_frame_style::thin_border : e_frame_style::sizing_frame);
-  m_frame.place(fullscreen ? m_frame.screen() : rect_of(m_saved));
+  // A rectangle with no area (a profile that never held a window's place)
+  // would leave a window too small to find: the screen instead.
+  const s_window_rect saved = rect_of(m_saved);
+  const bool empty = saved.width <= 0 || saved.height <= 0;
+  m_frame.place(fullscreen || empty ? m_frame.screen() : saved);
   return 1;
 }
 

@@ -84,6 +84,16 @@ TEST(proxy_helper, the_saved_rectangle_is_the_screen_until_one_is_set) {
   EXPECT_EQ(text(saved), "5,6 640x480");
 }
 
+TEST(proxy_helper, a_rectangle_without_area_places_the_window_on_the_screen) {
+  for (const s_window_rect& empty :
+       {s_window_rect{0, 0, 0, 0}, s_window_rect{10, 10, 300, 0}, s_window_rect{10, 10, -5, 200}}) {
+    s_recorded_frame frame;
+    s_proxy_helper window(frame);
+    window.set_rect(&empty);
+    EXPECT_THAT(frame.calls, ElementsAre("sizing frame", "place 0,0 1280x1024")) << text(empty);
+  }
+}
+
 TEST(proxy_helper, a_rectangle_past_the_integer_range_is_clamped) {
   s_recorded_frame frame;
   s_proxy_helper window(frame);
