@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "language/english/s_english_lang.h"
+#include "language/russian/s_russian_lang.h"
 #include "panelset/echogram/s_gui_freq_panel.h"
 #include "panelset/panels/s_gui_sounder_panel.h"
 #include "shared/fourcc.h"
@@ -53,8 +54,10 @@ s_theme_names s_main_screen_scene::theme_names() {
 }
 
 s_main_screen_scene::s_main_screen_scene(s_resources::i_theme_mgr& theme, bool night,
-                                         s_graph::i_double_buffer* surface)
-    : m_language(new s_resources::s_english_lang()), m_store(s_proto::create_storage_packets()) {
+                                         s_graph::i_double_buffer* surface, bool russian)
+    : m_language(russian ? static_cast<s_resources::i_language*>(new s_resources::s_russian_lang())
+                         : new s_resources::s_english_lang()),
+      m_store(s_proto::create_storage_packets()) {
   build(theme, night);
   feed(surface);
   ship_data();
@@ -152,7 +155,7 @@ void s_main_screen_scene::build(s_resources::i_theme_mgr& theme, bool night) {
   // The tool bar.
   m_tools = create_buttons_panel();
   const s_graph::s_sprite_cell tools[] = {icon(4, 4), icon(3, 1), icon(1, 4), icon(5, 3), icon(6, 3),
-                                          icon(2, 4), icon(4, 3), icon(5, 4), icon(0, 1), icon(1, 1)};
+                                          icon(2, 4), icon(4, 3), icon(5, 4), icon(6, 1), icon(1, 1)};
   unsigned id = 1;
   for (const auto& cell : tools)
     m_tools->add_button(id++, icons, &cell);
