@@ -38,7 +38,8 @@ struct s_tab_entry {
 // hang from it along the bottom edge and overlap its lower 2 pixels: the
 // first at x = 5, each as wide as its caption plus 20 and starting 5 pixels
 // before the end of the one before. A caption stays on one line, at most
-// 100 pixels wide, drawn smaller or cut (text_fit) where it is longer; when
+// 100 pixels wide, drawn smaller (to 75 %) or cut (text_fit) where it is
+// longer; when
 // the row would run past the control's right edge, the longest captions
 // give way until it fits. The pages fill the body inside the
 // frame's borders; one is visible at a time. Without skins the body is a
@@ -53,6 +54,8 @@ public:
   static constexpr int tab_height = 22;
   static constexpr int body_gap = 20;       // the body ends this far above the bottom
   static constexpr int caption_width = 100; // the widest a caption is drawn
+  // Captions are short: one shrunk further reads worse than one cut.
+  static constexpr float caption_min_scale = 0.75f;
 
   s_gui_tab_ctrl() = default;
   ~s_gui_tab_ctrl() override {
@@ -279,7 +282,7 @@ private:
   static void layout_caption(s_tab_entry& tab, int width) {
     if (tab.caption.empty())
       return;
-    fit_text(*tab.text, tab.caption, 0, 0, float(width));
+    fit_text(*tab.text, tab.caption, 0, 0, float(width), caption_min_scale);
     tab.text->align_h(-1, 0, float(width));
     tab.text->align_v(0, 0, 20);
   }

@@ -29,7 +29,9 @@ s_graph::s_sprite_cell icon(int column, int row) {
   return {column, row, 6, 6};
 }
 
-const wchar_t* const tints[] = {L"pushbutton_text_normal", L"pushbutton_text_pressed",
+// As the application tints its buttons (and the control panels' labels):
+// normal in the panels' text colour.
+const wchar_t* const tints[] = {L"windows_text", L"pushbutton_text_pressed",
                                 L"pushbutton_text_disabled_pressed", L"pushbutton_text_disabled"};
 
 // The channels of the screen: two of the sounder transceiver, one trawl.
@@ -50,7 +52,8 @@ void deliver(s_proto::i_storage_packets& store, s_proto::s_packet_type<T> type, 
 s_theme_names s_main_screen_scene::theme_names() {
   return {{L"bmp_btn_small", L"bmp_bkg_small", L"bmp_groupbox", L"bmp_tab", L"bmp_icon_big_normal"},
           {L"sys_font", L"sns_font_18", L"sns_font_36", L"sns_font_72"},
-          {L"windows_text", L"windows_text_inactive", tints[0], tints[1], tints[2], tints[3]}};
+          {L"windows_text", L"windows_text_inactive", tints[1], tints[2], tints[3], L"catch_color_empty",
+           L"catch_color_filled"}};
 }
 
 s_main_screen_scene::s_main_screen_scene(s_resources::i_theme_mgr& theme, bool night,
@@ -127,6 +130,8 @@ void s_main_screen_scene::build(s_resources::i_theme_mgr& theme, bool night) {
                                                           m_trawl_temperature})
     data_panel(p);
   data_panel(m_catch);
+  const rgba empty = theme.get_color(L"catch_color_empty"), filled = theme.get_color(L"catch_color_filled");
+  m_catch->set_catch_colors(&empty, &filled);
   m_position = create_coord_panel(1);
   framed(m_position);
   m_position->set_caption_font(font);

@@ -64,7 +64,7 @@ protected:
   s_probe two{"two", journal};
   s_probe three{"three", journal};
   s_fake_bitmap* atlas = new s_fake_bitmap(256, 16);
-  s_graph::i_font* font = create_fixed_font(L"ABCDEF", 10, 16, atlas);
+  s_graph::i_font* font = create_fixed_font(L"ABCDEF.", 10, 16, atlas);
   s_noting_tabs tabs{journal};
   s_recording_surface surface;
 };
