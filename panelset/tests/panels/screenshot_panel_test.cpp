@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -161,11 +162,27 @@ TEST(panelset_screenshot_panel_tiles, are_built_while_the_panel_draws) {
   const s_resources::s_bitmap_error ok{};
   std::thread loader([&] { panel.on_bitmap_loaded(L"a.jpg", nullptr, 64, 48, &ok); });
   theme.wait_building();
+  // Drawn on a thread of its own: a draw that waited for the tiles would
+  // hang the test rather than fail it.
   s_test::s_recording_surface surface(640, 480);
-  panel.draw(&surface); // would wait for the tiles if they were built under the panel's lock
-  EXPECT_TRUE(surface.lines().empty());
+  std::mutex lock;
+  std::condition_variable changed;
+  bool drawn = false;
+  std::thread ui([&] {
+    panel.draw(&surface);
+    std::lock_guard<std::mutex> hold(lock);
+    drawn = true;
+    changed.notify_all();
+  });
+  {
+    std::unique_lock<std::mutex> hold(lock);
+    EXPECT_TRUE(changed.wait_for(hold, std::chrono::seconds(20), [&] { return drawn; }))
+        << "drawing waited for the tiles";
+  }
   theme.go();
+  ui.join();
   loader.join();
+  EXPECT_TRUE(surface.lines().empty()) << "nothing before the tiles are taken";
   EXPECT_EQ(panel.picture(), theme.get_union_bitmap(L"a.jpg", nullptr));
 }
 
