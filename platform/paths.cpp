@@ -124,13 +124,12 @@ bool resolve_module_file(const std::wstring& program_folder, const std::wstring&
   std::wstring resolved;
   if (!resolve_under(program_folder, relative, folder, resolved))
     return false;
-  // The module's folder, links resolved, lies in the plug-in folder, links
+  // The module file itself, links resolved, lies in the plug-in folder, links
   // resolved the same way: a plug-in folder that is itself a link is fine, a
-  // link inside it that leads elsewhere is not.
+  // link inside it (to a folder or to the file) that leads elsewhere is not.
   const fs::path plugins = real_folder(native_path(join_path(program_folder, folder)));
-  const fs::path where =
-      real_folder(fs::path(native_path(resolved)).parent_path()).lexically_relative(plugins);
-  if (where.empty() || *where.begin() == "..")
+  const fs::path where = real_folder(fs::path(native_path(resolved))).lexically_relative(plugins);
+  if (where.empty() || where == "." || *where.begin() == "..")
     return false;
   file = resolved;
   return true;

@@ -25,7 +25,8 @@ bool resolve_under(const std::wstring& base, const std::wstring& relative,
 // builds it), that lies in the program folder's `folder` ("devices", "links").
 // Anything else (another folder, "..", a path outside) is refused. Links are
 // resolved alike on both sides of the check: the program folder or `folder`
-// may be a symbolic link, but a link below `folder` must not lead out of it.
+// may be a symbolic link, but a link below `folder` (a folder or the file
+// itself) must not lead out of it.
 bool resolve_module_file(const std::wstring& program_folder, const std::wstring& path,
                          const std::wstring& folder, std::wstring& file);
 

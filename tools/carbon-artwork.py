@@ -36,7 +36,9 @@ How the display uses the pictures decides their layout:
   origin at its left edge (the text layout centres a quad on the baseline and
   counts the space before a glyph twice); the colour picture is white
   throughout, the masks carry the glyphs and, for the "_conture" masks, the
-  glyphs grown by their outline.
+  glyphs grown by their outline; the font reader makes the space half the
+  widest advance, so no advance passes twice the font's word space (the rest
+  of a wide glyph's travel is its space after).
 """
 import argparse
 import filecmp
@@ -67,7 +69,9 @@ SHADOW = ((119, 114, 106), (48, 46, 42), (40, 38, 35), (0, 0, 0))
 DARK = ((60, 57, 53), (24, 23, 21), (20, 19, 17), (0, 0, 0))
 WINDOW = ((160, 160, 130), (64, 64, 52), (53, 53, 43), (10, 15, 10))
 INFOBK = ((255, 255, 255), (128, 128, 108), (0, 96, 0), (0, 85, 0))
-TEXT = ((0, 0, 0), (0, 0, 0), (0, 0, 0), (0, 84, 0))
+# The panels' text colour: dark on the light day skins, light on the darker
+# ones, so that it stands out from every skin it is drawn on.
+TEXT = ((0, 0, 0), (190, 186, 178), (145, 138, 127), (0, 140, 0))
 PRESSED_TEXT = ((0, 255, 0), (0, 99, 0), (0, 55, 0), (0, 93, 0))
 DISABLED_TEXT = FACE
 # Our own accents: the sea, a steel blue that dims with the light and turns
@@ -251,8 +255,8 @@ def group_box(v):
 
 def tooltip(v):
     """A 14 x 14 frame, corners rounded by 5, that the text colour stands out
-    on: the tooltip colour, but dark where the text is green (night inverse)."""
-    fill = mix(INFOBK[v], SEA[v], 0.08) if v < 3 else mix(FACE[v], SEA[v], 0.3)
+    on: the tooltip colour by day, dark where the text is light."""
+    fill = mix(INFOBK[v], SEA[v], 0.08) if v == 0 else mix(FACE[v], SEA[v], 0.3)
     border = mix(SEA[v], DARK[v], 0.35)
     pic = Picture(14, 14)
     rounded(pic, 0, 14, 14, 5, lambda x, y, d: mix(fill, border, clamp01(1.5 + d)))
@@ -260,15 +264,20 @@ def tooltip(v):
 
 
 def tab(v):
-    """Two 75 x 23 tabs, unselected then selected; open at the top."""
+    """Two 75 x 23 tabs, unselected then selected; open at the top. By day
+    the unselected tab stays light enough for its dark caption."""
     face, shadow, dark = FACE[v], SHADOW[v], DARK[v]
     body = frame_fill(v)
     border = mix(shadow, dark, 0.5)
     pic = Picture(150, 23)
     for half in range(2):
         selected = half == 1
-        top = body if selected else mix(face, dark, 0.35)
-        bottom = mix(body, shadow, 0.25) if selected else mix(face, shadow, 0.3)
+        if selected:
+            top, bottom = body, mix(body, shadow, 0.25)
+        elif v == 0:
+            top, bottom = mix(face, shadow, 0.15), mix(face, shadow, 0.3)
+        else:
+            top, bottom = mix(face, dark, 0.35), mix(face, shadow, 0.3)
 
         def colour(x, y, d):
             base = mix(top, bottom, (y + 0.5) / 23)
@@ -654,6 +663,13 @@ def font_atlas(entry):
     else:
         raise SystemExit(f"{entry.name}: the glyphs fit the atlas at no size")
     font, baseline, cells = laid
+    # The font reader gives the space half the largest advance: advances are
+    # capped at twice the font's own word space, and what a glyph moves the
+    # pen beyond that goes into its space after, so the pen and the widths
+    # stay as they are and a word gap is a word gap.
+    cap = 2 * round(font.getlength(" "))
+    if max(advance + 2 * shift for _, _, _, _, _, shift, advance in cells) < cap:
+        raise SystemExit(f"{entry.name}: no glyph as wide as two spaces")
     if missing_glyphs(entry, font) - NO_GLYPH:
         raise SystemExit(f"{entry.name}: no glyph for {sorted(missing_glyphs(entry, font) - NO_GLYPH)}")
     mask = Image.new("L", entry.atlas, 0)
@@ -675,8 +691,10 @@ def font_atlas(entry):
         # 2 x before + advance + after: a glyph drawn `shift` further right in
         # its cell starts that much before the pen and moves it on by its
         # advance all the same.
+        travel = advance + 2 * shift
+        w = min(travel, cap)
         lines.append(f'  <char code="{code}" r="{x},{y},{x + width},{y + height}" '
-                     f'w="{advance + 2 * shift}" _o="{-shift}" o_="0"/>')
+                     f'w="{w}" _o="{-shift}" o_="{travel - w}"/>')
     lines.append("</font>")
     xml = ("\n".join(lines) + "\n").encode("ascii")
     return mask, outline, xml, size

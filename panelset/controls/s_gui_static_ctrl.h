@@ -9,6 +9,7 @@
 
 #include "panelset/controls/i_gui_static_ctrl.h"
 #include "panelset/controls/s_gui_ctrl.h"
+#include "panelset/controls/text_fit.h"
 #include "shared/i_text.h"
 
 namespace s_core::s_gui {
@@ -74,7 +75,8 @@ public:
   }
   // A fitted label keeps its text inside its space: the text is not
   // wrapped (only its own line breaks count) and, when wider than the space
-  // between the margins, is drawn smaller until it fits. The space begins at
+  // between the margins, is drawn smaller until it fits, but not below
+  // min_fit_scale: beyond that its lines are cut (text_fit). The space begins at
   // `left` when that lies right of the left margin (a neighbour's text ends
   // there), ends at `right` when that lies left of the right margin (the
   // parent's edge) and never runs past the label's right edge, whatever a
@@ -95,12 +97,15 @@ public:
       return;
     const int w = this->get_width(), h = this->get_height();
     const int left = m_fit ? std::max(m_margin_left, m_fit_left) : m_margin_left;
-    // The rectangle's width is where the text wraps, measured from x = 0.
-    const float wrap = m_fit ? no_wrap : float(w - m_margin_right);
-    const s_graph::s_rectf box{float(left), float(m_margin_top), wrap, float(h - m_margin_bottom)};
-    m_text->layout(m_string.c_str(), &box, 1);
-    if (m_fit)
-      shrink_to(box, float(std::min(w - std::max(m_margin_right, 0), m_fit_right) - left));
+    if (m_fit) {
+      const float space = float(std::min(w - std::max(m_margin_right, 0), m_fit_right) - left);
+      fit_text(*m_text, m_string, float(left), float(m_margin_top), space);
+    } else {
+      // The rectangle's width is where the text wraps, measured from x = 0.
+      const s_graph::s_rectf box{float(left), float(m_margin_top), float(w - m_margin_right),
+                                 float(h - m_margin_bottom)};
+      m_text->layout(m_string.c_str(), &box, 1);
+    }
     m_text->align_h(m_align_h, float(left), float(w - m_margin_right - left));
     m_text->align_v(m_align_v, float(m_margin_top), float(h - m_margin_bottom - m_margin_top));
     m_layout_stale = false;
@@ -123,21 +128,6 @@ public:
   const std::wstring& text() const { return m_string; }
 
 protected:
-  // A width no text of a label reaches.
-  static constexpr float no_wrap = 1e6f;
-
-  // Lays the text out again, smaller, when its laid-out width exceeds
-  // `space`; the scale is rounded down so that rounding never pushes the
-  // text past the space.
-  void shrink_to(const s_graph::s_rectf& box, float space) {
-    m_text->update_bounds();
-    const float width = m_text->bounds().width;
-    if (width <= space || width <= 0)
-      return;
-    const float scale = space > 0 ? std::floor(space / width * 1000) / 1000 : 0;
-    m_text->layout(m_string.c_str(), &box, scale);
-  }
-
   tpl_s_color<uint8_t> m_text_colors[2] = {{0, 0, 0, 255}, {0, 0, 0, 100}}; // enabled, disabled
   tpl_s_color<uint8_t> m_outline_colors[2] = {{255, 255, 255, 255}, {255, 255, 255, 100}}; // likewise
   std::wstring m_string;

@@ -8,6 +8,7 @@
 #include "panelset/controls/i_gui_tab_ctrl.h"
 #include "panelset/controls/s_gui_container.h"
 #include "panelset/controls/s_image_box.h"
+#include "panelset/controls/text_fit.h"
 #include "shared/i_text.h"
 
 namespace s_core::s_gui {
@@ -36,7 +37,11 @@ struct s_tab_entry {
 // fills the control but its lowest 20 pixels; the tabs, 22 pixels high,
 // hang from it along the bottom edge and overlap its lower 2 pixels: the
 // first at x = 5, each as wide as its caption plus 20 and starting 5 pixels
-// before the end of the one before. The pages fill the body inside the
+// before the end of the one before. A caption stays on one line, at most
+// 100 pixels wide, drawn smaller (to 75 %) or cut (text_fit) where it is
+// longer; when
+// the row would run past the control's right edge, the longest captions
+// give way until it fits. The pages fill the body inside the
 // frame's borders; one is visible at a time. Without skins the body is a
 // rounded gradient and the tabs rounded at the bottom. Derived classes hear
 // of every switch (on_tab_selection for the tab left and the tab taken,
@@ -47,7 +52,10 @@ template <class I> class s_gui_tab_ctrl : public s_gui_container<I> {
 
 public:
   static constexpr int tab_height = 22;
-  static constexpr int body_gap = 20; // the body ends this far above the bottom
+  static constexpr int body_gap = 20;       // the body ends this far above the bottom
+  static constexpr int caption_width = 100; // the widest a caption is drawn
+  // Captions are short: one shrunk further reads worse than one cut.
+  static constexpr float caption_min_scale = 0.75f;
 
   s_gui_tab_ctrl() = default;
   ~s_gui_tab_ctrl() override {
@@ -79,14 +87,14 @@ public:
     m_font = font;
     for (s_tab_entry& tab : m_tabs) {
       tab.text->set_font(font);
-      layout_caption(tab);
+      layout_caption(tab, caption_width);
     }
     layout_tab_row();
   }
   virtual void set_tab_caption(const wchar_t* name, const wchar_t* caption) {
     if (s_tab_entry* tab = find(name)) {
       tab->caption = caption ? caption : L"";
-      layout_caption(*tab);
+      layout_caption(*tab, caption_width);
       layout_tab_row();
     }
   }
@@ -108,7 +116,7 @@ public:
       this->add_ctrl(page);
       page->set_visible(false);
     }
-    layout_caption(tab);
+    layout_caption(tab, caption_width);
     if (m_selected < 0)
       switch_to(0);
     return true;
@@ -269,24 +277,56 @@ private:
     on_tab_changed();
     this->invalidate();
   }
-  // The caption left-aligned in (0, 0, 100, 20) and centred in its height;
-  // the tab row moves it to its tab.
-  static void layout_caption(s_tab_entry& tab) {
+  // The caption on one line, fitted into `width` from (0, 0), left-aligned
+  // and centred in a height of 20; the tab row moves it to its tab.
+  static void layout_caption(s_tab_entry& tab, int width) {
     if (tab.caption.empty())
       return;
-    const s_graph::s_rectf box{0, 0, 100, 20};
-    tab.text->layout(tab.caption.c_str(), &box, 1);
-    tab.text->align_h(-1, 0, 100);
+    fit_text(*tab.text, tab.caption, 0, 0, float(width), caption_min_scale);
+    tab.text->align_h(-1, 0, float(width));
     tab.text->align_v(0, 0, 20);
   }
+  // The widest caption that lets the row end inside the control: the
+  // captions narrower than it keep their width, the others take it.
+  int row_caption_limit() {
+    const int n = int(m_tabs.size());
+    // The row takes 5 + the captions + 20 a tab - 5 a joint; one pixel is
+    // left for the last tab's edge.
+    int space = this->get_width() - 5 - 20 * n + 5 * (n - 1) - 1;
+    if (n == 0 || this->get_width() <= 0)
+      return caption_width;
+    std::vector<int> widths;
+    for (s_tab_entry& tab : m_tabs)
+      widths.push_back(tab.caption.empty() ? 0 : int(tab.text->text_width()));
+    std::sort(widths.begin(), widths.end());
+    int total = 0;
+    for (int w : widths)
+      total += w;
+    if (total <= space)
+      return caption_width;
+    // Water-filling: the narrow captions keep their width, the rest share.
+    for (int i = 0; i < n; ++i) {
+      const int share = std::max(0, space) / (n - i);
+      if (widths[size_t(i)] > share)
+        return share;
+      space -= widths[size_t(i)];
+    }
+    return caption_width;
+  }
   void layout_tab_row() {
+    for (s_tab_entry& tab : m_tabs)
+      layout_caption(tab, caption_width);
+    if (const int limit = row_caption_limit(); limit < caption_width)
+      for (s_tab_entry& tab : m_tabs)
+        if (tab.text->text_width() > float(limit))
+          layout_caption(tab, limit);
     const int y = this->get_height() - tab_height;
     int x = 10, w = 0;
     for (s_tab_entry& tab : m_tabs) {
-      const float caption_width = tab.text->text_width();
+      const float shown = tab.text->text_width();
       tab.text->move_to(float(x + w + 2), float(y));
       x = x + w - 5;
-      w = int(caption_width) + 20;
+      w = int(shown) + 20;
       tab.rect = {x, y, w, tab_height};
     }
   }

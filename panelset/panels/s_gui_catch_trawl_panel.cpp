@@ -1,5 +1,8 @@
 #include "panelset/panels/s_gui_catch_trawl_panel.h"
 
+#include <new>
+#include <string>
+
 #include "panelset/panels/make_panel.h"
 #include "shared/packet_types.h"
 
@@ -10,6 +13,14 @@ s_gui_catch_trawl_panel::s_gui_catch_trawl_panel()
     : s_gui_one_param_panel(catch_loss, {types::tfi1.code}, true) {
   // The numbers stand over the indicators.
   m_value_label.set_margins(0, 0, 14, 0);
+  // Each number is drawn in its indicator: a text of blanks and digits in
+  // one label misses them (a blank is not a third of the 33 pixels).
+  m_value_label.set_visible(false);
+  for (auto& number : m_numbers) {
+    number.reset(s_graph::create_text());
+    if (!number)
+      throw std::bad_alloc();
+  }
 }
 
 void s_gui_catch_trawl_panel::set_catch_colors(const tpl_s_color<uint8_t>* empty,
@@ -31,6 +42,16 @@ void s_gui_catch_trawl_panel::set_text_color(const tpl_s_color<uint8_t>* color, 
   s_gui_one_param_panel::set_text_color(color, index);
   if (color && index == 0)
     m_border = *color;
+  if (color && (index == 0 || index == 1))
+    m_number_colors[index] = *color;
+}
+
+void s_gui_catch_trawl_panel::set_fonts(s_graph::i_font* caption, s_graph::i_font* value) {
+  s_gui_one_param_panel::set_fonts(caption, value);
+  for (int i = 0; i < 4; ++i) {
+    m_numbers[i]->set_font(value ? value : caption);
+    m_number_at[i] = {}; // laid out again at the next draw
+  }
 }
 
 bool s_gui_catch_trawl_panel::take_locked(s_proto::i_packet& packet) {
@@ -86,8 +107,25 @@ void s_gui_catch_trawl_panel::draw(i_double_buffer* surface) {
   for (int i = 3; i >= 0; --i)
     if (sensors.shown[i]) {
       draw_indicator(surface, square, sensors.states[i]);
+      draw_number(surface, square, i);
       square.x -= indicator_step;
     }
+}
+
+// The sensor's number centred in its square, in the value's colour (the
+// second colour while the panel has no value).
+void s_gui_catch_trawl_panel::draw_number(i_double_buffer* surface, const s_rect& square, int sensor) {
+  s_graph::i_text& number = *m_numbers[sensor];
+  s_rect& at = m_number_at[sensor];
+  if (at.x != square.x || at.y != square.y || at.width != square.width || at.height != square.height) {
+    const std::wstring digit(1, wchar_t(L'1' + sensor));
+    const s_graph::s_rectf box{float(square.x), float(square.y), float(square.width), float(square.height)};
+    number.layout(digit.c_str(), &box, 1);
+    number.align_h(0, box.x, box.width);
+    number.align_v(0, box.y, box.height);
+    at = square;
+  }
+  number.draw(surface, 0, &m_number_colors[m_value_label.is_enabled() ? 0 : 1]);
 }
 
 void s_gui_catch_trawl_panel::draw_indicator(i_double_buffer* surface, const s_rect& square, uint32_t state) {

@@ -13,11 +13,14 @@ namespace s_core::s_gui {
 //
 // Threads: the theme manager delivers on its loader thread while the UI
 // thread asks and draws. The current path and the picture are guarded by
-// m_lock; the delivery takes the tiled picture from the manager under it,
-// and the UI thread never calls the manager with it held (a picture the
-// manager already has is delivered from inside request_picture). The
-// picture is the manager's: the panel lets go of it before it asks the
-// manager to empty it.
+// m_lock; the delivery builds the tiled picture with the lock released (a
+// large picture must not hold up drawing) and takes it under the lock only
+// when its path is still the current one. Neither thread calls the manager
+// with m_lock held (a picture the manager already has is delivered from
+// inside request_picture). The picture is the manager's: the panel lets go
+// of it before it asks the manager to empty it. A path left for another,
+// and the last one at destruction, is withdrawn: its request and decoded
+// picture released (waiting for a delivery under way), then its tiles.
 class s_gui_screenshot_panel final : public s_gui_ctrl<i_gui_screenshot_panel>,
                                      public s_resources::i_callback_bitmap_loader {
 public:
@@ -36,6 +39,8 @@ public:
   s_graph::i_bitmap_union* picture();
 
 private:
+  void withdraw(const std::wstring& path);
+
   s_resources::i_theme_mgr* m_theme = nullptr; // one reference; UI thread
   std::mutex m_lock;
   std::wstring m_path;                          // m_lock

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/paths.h"
@@ -106,6 +107,38 @@ TEST(paths, module_files_lie_in_their_folder_of_the_program_folder) {
     if (ok) {
       EXPECT_EQ(file, r.file) << to_utf8(r.path);
     }
+  }
+  fs::remove_all(root);
+}
+
+TEST(paths, module_file_links_must_not_lead_out_of_their_folder) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("kvr-module-link-" + std::to_string(::getpid()));
+  fs::create_directories(root / "bin" / "language");
+  fs::create_directories(root / "bin" / "themes");
+  fs::create_directories(root / "elsewhere");
+  for (const char* name : {"evil.lng", "evil.thm"})
+    std::ofstream(root / "elsewhere" / name) << "x";
+  std::ofstream(root / "bin" / "themes" / "carbon.thm") << "x";
+  fs::create_symlink(root / "elsewhere" / "evil.lng", root / "bin" / "language" / "english.lng");
+  fs::create_symlink(root / "elsewhere" / "evil.thm", root / "bin" / "themes" / "metal.thm");
+  fs::create_symlink("../../elsewhere/evil.thm", root / "bin" / "themes" / "relative.thm");
+  fs::create_symlink(root / "bin" / "themes", root / "bin" / "themes" / "self.thm");
+  // A link that stays in the folder is an ordinary alias.
+  fs::create_symlink("carbon.thm", root / "bin" / "themes" / "default.thm");
+  const std::wstring base = (root / "bin").wstring() + L"/";
+  const struct {
+    std::wstring path, folder;
+    bool loads;
+  } rows[] = {
+      {L"language/english.lng", L"language", false}, {base + L"language/english.lng", L"language", false},
+      {L"themes/metal.thm", L"themes", false},       {L"themes/relative.thm", L"themes", false},
+      {L"themes/self.thm", L"themes", false},        {L"themes/carbon.thm", L"themes", true},
+      {L"themes/default.thm", L"themes", true},
+  };
+  for (const auto& r : rows) {
+    std::wstring file;
+    EXPECT_EQ(resolve_module_file(base, r.path, r.folder, file), r.loads) << to_utf8(r.path);
   }
   fs::remove_all(root);
 }

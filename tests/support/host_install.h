@@ -68,11 +68,13 @@ public:
     return bin() / name;
   }
 
-  // Links a file of the build's program folder (a module, the dialogs'
-  // library) at the same place below bin/.
+  // Puts a file of the build's program folder (a module, the dialogs'
+  // library) at the same place below bin/: a copy, as a plug-in that is a
+  // link leading out of its folder is refused.
   void link_built(const std::filesystem::path& relative) const {
     std::filesystem::create_directories((bin() / relative).parent_path());
-    std::filesystem::create_symlink(std::filesystem::path(KVR_BIN_DIR) / relative, bin() / relative);
+    std::filesystem::copy_file(std::filesystem::path(KVR_BIN_DIR) / relative, bin() / relative,
+                               std::filesystem::copy_options::overwrite_existing);
   }
   // The real application library in place of the stand-in, with what a
   // minimal installation has: the dialogs' library, the carbon theme, the

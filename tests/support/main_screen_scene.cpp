@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "language/english/s_english_lang.h"
+#include "language/russian/s_russian_lang.h"
 #include "panelset/echogram/s_gui_freq_panel.h"
 #include "panelset/panels/s_gui_sounder_panel.h"
 #include "shared/fourcc.h"
@@ -28,7 +29,9 @@ s_graph::s_sprite_cell icon(int column, int row) {
   return {column, row, 6, 6};
 }
 
-const wchar_t* const tints[] = {L"pushbutton_text_normal", L"pushbutton_text_pressed",
+// As the application tints its buttons (and the control panels' labels):
+// normal in the panels' text colour.
+const wchar_t* const tints[] = {L"windows_text", L"pushbutton_text_pressed",
                                 L"pushbutton_text_disabled_pressed", L"pushbutton_text_disabled"};
 
 // The channels of the screen: two of the sounder transceiver, one trawl.
@@ -49,12 +52,15 @@ void deliver(s_proto::i_storage_packets& store, s_proto::s_packet_type<T> type, 
 s_theme_names s_main_screen_scene::theme_names() {
   return {{L"bmp_btn_small", L"bmp_bkg_small", L"bmp_groupbox", L"bmp_tab", L"bmp_icon_big_normal"},
           {L"sys_font", L"sns_font_18", L"sns_font_36", L"sns_font_72"},
-          {L"windows_text", L"windows_text_inactive", tints[0], tints[1], tints[2], tints[3]}};
+          {L"windows_text", L"windows_text_inactive", tints[1], tints[2], tints[3], L"catch_color_empty",
+           L"catch_color_filled"}};
 }
 
 s_main_screen_scene::s_main_screen_scene(s_resources::i_theme_mgr& theme, bool night,
-                                         s_graph::i_double_buffer* surface)
-    : m_language(new s_resources::s_english_lang()), m_store(s_proto::create_storage_packets()) {
+                                         s_graph::i_double_buffer* surface, bool russian)
+    : m_language(russian ? static_cast<s_resources::i_language*>(new s_resources::s_russian_lang())
+                         : new s_resources::s_english_lang()),
+      m_store(s_proto::create_storage_packets()) {
   build(theme, night);
   feed(surface);
   ship_data();
@@ -124,6 +130,8 @@ void s_main_screen_scene::build(s_resources::i_theme_mgr& theme, bool night) {
                                                           m_trawl_temperature})
     data_panel(p);
   data_panel(m_catch);
+  const rgba empty = theme.get_color(L"catch_color_empty"), filled = theme.get_color(L"catch_color_filled");
+  m_catch->set_catch_colors(&empty, &filled);
   m_position = create_coord_panel(1);
   framed(m_position);
   m_position->set_caption_font(font);
@@ -152,7 +160,7 @@ void s_main_screen_scene::build(s_resources::i_theme_mgr& theme, bool night) {
   // The tool bar.
   m_tools = create_buttons_panel();
   const s_graph::s_sprite_cell tools[] = {icon(4, 4), icon(3, 1), icon(1, 4), icon(5, 3), icon(6, 3),
-                                          icon(2, 4), icon(4, 3), icon(5, 4), icon(0, 1), icon(1, 1)};
+                                          icon(2, 4), icon(4, 3), icon(5, 4), icon(6, 1), icon(1, 1)};
   unsigned id = 1;
   for (const auto& cell : tools)
     m_tools->add_button(id++, icons, &cell);

@@ -19,7 +19,7 @@ namespace s_core::s_test {
 // vertical control panel below; the tool bar along the bottom; and in the
 // rest the sounder panel on its user tab with two sounder channels (38 and
 // 200 kHz of one transceiver) and the trawl channel of another, looking up
-// and down. Each channel gets `lines` generated lines through a real
+// and down (or the Russian texts, where `russian`). Each channel gets `lines` generated lines through a real
 // packet store, every line drawn and its bottom found before the next goes
 // (so the picture comes out the same each time), then the ship's data; the
 // trawl channel is the active one. Built on the UI thread with the GL
@@ -34,7 +34,8 @@ public:
 
   // `night`: the night variant's palettes (the theme's variant is the
   // caller's choice when it fills `theme`).
-  s_main_screen_scene(s_resources::i_theme_mgr& theme, bool night, s_graph::i_double_buffer* surface);
+  s_main_screen_scene(s_resources::i_theme_mgr& theme, bool night, s_graph::i_double_buffer* surface,
+                      bool russian = false);
   ~s_main_screen_scene();
   s_main_screen_scene(const s_main_screen_scene&) = delete;
   s_main_screen_scene& operator=(const s_main_screen_scene&) = delete;

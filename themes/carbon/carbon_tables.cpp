@@ -119,8 +119,11 @@ const std::array<s_named_color, 25> named_colors = {{
     {L"splitter_color", {{{152, 120, 112, 255}, {152, 120, 112, 255}, {152, 120, 112, 255}, {152, 120, 112, 255}}}},
     {L"catch_color_empty", {{{0, 255, 0, 255}, {0, 80, 0, 255}, {0, 60, 0, 255}, {0, 60, 0, 255}}}},
     {L"catch_color_filled", {{{255, 0, 0, 255}, {128, 0, 0, 255}, {128, 0, 0, 255}, {128, 0, 0, 255}}}},
-    {L"windows_text", {{{0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 84, 0, 255}}}},
-    {L"windows_text_inactive", {{{109, 100, 94, 255}, {42, 42, 40, 255}, {40, 38, 38, 255}, {30, 54, 30, 255}}}},
+    // The texts drawn on the panels and tabs stand out from the skins under
+    // them by 4.5:1 by day and dusk, 3:1 (dim) at night: dark on the light
+    // day skins, light on the darker ones.
+    {L"windows_text", {{{0, 0, 0, 255}, {190, 186, 178, 255}, {145, 138, 127, 255}, {0, 140, 0, 255}}}},
+    {L"windows_text_inactive", {{{30, 28, 26, 255}, {172, 167, 160, 255}, {131, 125, 116, 255}, {30, 118, 30, 255}}}},
     {L"windows_background", {{{160, 160, 130, 255}, {64, 64, 52, 255}, {53, 53, 43, 255}, {10, 15, 10, 255}}}},
     {L"pushbutton_text_normal", {{{0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 84, 0, 255}}}},
     {L"pushbutton_text_pressed", {{{0, 255, 0, 255}, {0, 99, 0, 255}, {0, 55, 0, 255}, {0, 93, 0, 255}}}},

@@ -103,7 +103,8 @@ void finish_destination(j_compress_ptr cinfo) {
 
 } // namespace
 
-bool decode_jpeg(const uint8_t* data, size_t size, s_jpeg_image& image, const s_jpeg_limits& limits) {
+bool decode_jpeg(const uint8_t* data, size_t size, s_jpeg_image& image, const s_jpeg_limits& limits,
+                 int reach_width, int reach_height) {
   image = {};
   if (!data || size == 0)
     return false;
@@ -125,6 +126,17 @@ bool decode_jpeg(const uint8_t* data, size_t size, s_jpeg_image& image, const s_
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
 
+  // The smallest eighth that still reaches the size asked for: libjpeg
+  // scales in its inverse DCT, at a fraction of the work and memory.
+  if (reach_width > 0 && reach_height > 0) {
+    cinfo.scale_denom = 8;
+    for (unsigned eighths = 1; eighths <= 8; ++eighths) {
+      cinfo.scale_num = eighths;
+      jpeg_calc_output_dimensions(&cinfo);
+      if (cinfo.output_width >= unsigned(reach_width) && cinfo.output_height >= unsigned(reach_height))
+        break;
+    }
+  }
   // The header is outside input: check the sizes before anything is allocated.
   jpeg_calc_output_dimensions(&cinfo);
   const size_t row_bytes = size_t(cinfo.output_width) * size_t(cinfo.output_components);

@@ -39,7 +39,9 @@ i_bitmap_resource* picture_from_jpeg(const uint8_t* data, size_t size, int width
                                      s_bitmap_error* error, const s_jpeg_limits& limits) {
   set_error(error, 0, 0);
   s_jpeg_image image;
-  if (!decode_jpeg(data, size, image, limits)) {
+  // A picture made smaller is decoded small: only what the stretch needs.
+  const bool stretched = width != 0 && height != 0;
+  if (!decode_jpeg(data, size, image, limits, stretched ? width : 0, stretched ? height : 0)) {
     set_error(error, picture_cannot_decode, 0);
     return nullptr;
   }
@@ -56,7 +58,7 @@ i_bitmap_resource* picture_from_jpeg(const uint8_t* data, size_t size, int width
     return nullptr;
   }
   copy_rows(image, *dib);
-  if (width != 0 && height != 0)
+  if (stretched && (image.width != width || image.height != height))
     picture->stretch(width, height, nullptr);
   return picture;
 }

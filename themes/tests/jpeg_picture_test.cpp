@@ -15,6 +15,7 @@
 #include "shared/i_bitmap.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/size_limit.h"
+#include "themes/pictures/jpeg_codec.h"
 #include "themes/pictures/picture_file.h"
 #include "themes/pictures/s_bitmap_resource.h"
 #include "themes/tests/jpeg_fixtures.h"
@@ -167,6 +168,35 @@ TEST_F(themes_jpeg, a_loaded_picture_keeps_its_rows_and_colours_or_takes_the_siz
     picture->release();
   }
   EXPECT_EQ(m_log.count("Error load bitmap"), 0u);
+}
+
+// A thumbnail of a large screenshot is scaled by libjpeg while it decodes:
+// the decoded rows are the smallest eighth that still reaches the size asked
+// for, never the whole picture.
+TEST_F(themes_jpeg, a_picture_asked_for_smaller_is_decoded_at_the_eighth_that_reaches_it) {
+  const std::vector<uint8_t> jpeg = make_jpeg(1600, 1200);
+  struct s_case {
+    int reach_width, reach_height;
+    int want_width, want_height;
+  };
+  for (const s_case& c :
+       {s_case{0, 0, 1600, 1200}, s_case{100, 75, 200, 150}, s_case{200, 150, 200, 150},
+        s_case{201, 150, 400, 300}, s_case{100, 900, 1200, 900}, s_case{1600, 1200, 1600, 1200},
+        s_case{3000, 2000, 1600, 1200}, s_case{100, 0, 1600, 1200}}) {
+    SCOPED_TRACE(std::to_string(c.reach_width) + " x " + std::to_string(c.reach_height));
+    s_jpeg_image image;
+    ASSERT_TRUE(decode_jpeg(jpeg.data(), jpeg.size(), image, {}, c.reach_width, c.reach_height));
+    EXPECT_EQ(image.width, c.want_width);
+    EXPECT_EQ(image.height, c.want_height);
+    EXPECT_EQ(image.rows.size(), size_t(c.want_width) * size_t(c.want_height) * 3);
+  }
+  const fs::path path = write("large.jpg", jpeg);
+  i_bitmap_resource* thumbnail = load_picture(path.wstring().c_str(), 120, 90, nullptr);
+  ASSERT_NE(thumbnail, nullptr) << m_log.text();
+  EXPECT_EQ(thumbnail->width(), 120);
+  EXPECT_EQ(thumbnail->height(), 90);
+  expect_quadrants(thumbnail);
+  thumbnail->release();
 }
 
 TEST_F(themes_jpeg, a_file_cut_in_its_scan_loads_with_a_warning) {

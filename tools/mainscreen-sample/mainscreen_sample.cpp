@@ -1,8 +1,8 @@
 // Paints the whole main screen, built from the panel factories and fed
 // generated echo lines and ship data, in the day or the night variant of
-// the built carbon theme on a headless window, and writes it as a PNG: the
-// README's pictures.
-//   mainscreen-sample day|night <out.png>
+// the built carbon theme on a headless window, with the English (or the
+// Russian) texts, and writes it as a PNG: the README's pictures.
+//   mainscreen-sample day|night [en|ru] <out.png>
 // Made from fixed data, every line waited for, so it comes out the same
 // each time.
 #include <cstdio>
@@ -19,11 +19,16 @@ using namespace s_core;
 using s_test::s_main_screen_scene;
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::strcmp(argv[1], "day") != 0 && std::strcmp(argv[1], "night") != 0)) {
-    std::fprintf(stderr, "usage: mainscreen-sample day|night <out.png>\n");
+  const bool language_given = argc == 4;
+  if ((argc != 3 && !language_given) ||
+      (std::strcmp(argv[1], "day") != 0 && std::strcmp(argv[1], "night") != 0) ||
+      (language_given && std::strcmp(argv[2], "en") != 0 && std::strcmp(argv[2], "ru") != 0)) {
+    std::fprintf(stderr, "usage: mainscreen-sample day|night [en|ru] <out.png>\n");
     return 2;
   }
   const bool night = std::strcmp(argv[1], "night") == 0;
+  const bool russian = language_given && std::strcmp(argv[2], "ru") == 0;
+  const char* out = argv[argc - 1];
   s_graph::s_headless_canvas canvas(s_main_screen_scene::width, s_main_screen_scene::height);
   if (!canvas.surface()) {
     std::fprintf(stderr, "mainscreen-sample: no headless GL surface\n");
@@ -38,10 +43,10 @@ int main(int argc, char** argv) {
   }
   s_graph::s_rgba_image frame;
   {
-    s_main_screen_scene scene(theme, night, canvas.surface());
+    s_main_screen_scene scene(theme, night, canvas.surface(), russian);
     frame = s_picture::paint_controls(canvas, {scene.root()});
   }
-  if (!s_picture::write_png(s_platform::from_utf8(argv[2]), frame.width, frame.height, frame.pixels.data(),
+  if (!s_picture::write_png(s_platform::from_utf8(out), frame.width, frame.height, frame.pixels.data(),
                             error)) {
     std::fprintf(stderr, "mainscreen-sample: %s\n", s_platform::to_utf8(error).c_str());
     return 1;

@@ -3,6 +3,8 @@
 // looks, and when the text is laid out.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <limits>
 
 #include "panelset/controls/s_gui_static_ctrl.h"
@@ -149,6 +151,32 @@ TEST_F(panelset_static, a_fitted_text_is_drawn_smaller_to_keep_to_its_space) {
     EXPECT_NEAR(r.x, c.x, 1);
     EXPECT_NEAR(r.width, c.width, 1);
     EXPECT_NEAR(r.height, c.height, 1);
+  }
+}
+
+TEST_F(panelset_static, a_fitted_text_shrinks_to_60_percent_at_most_then_is_cut_but_never_vanishes) {
+  struct s_case {
+    const wchar_t* text;
+    int fit_left;         // the value's space is 90 - fit_left wide
+    const wchar_t* shown; // what is drawn, at 60 %: 6 pixels a letter
+  };
+  for (const s_case c : {
+           s_case{L"ABCDEFGHIJ", 30, L"ABCDEFGHIJ"}, // 60 in 60: just fits
+           {L"ABCDEFGHIJ", 50, L"ABC..."},           // 40: three letters and the dots
+           {L"ABCDEFGHIJ", 95, L"..."},              // no room: the dots still show a value
+       }) {
+    SCOPED_TRACE(c.fit_left);
+    text.set_text(c.text);
+    text.set_align_h(-1);
+    text.set_margins(10, 0, 10, 0);
+    text.set_fit(true, c.fit_left);
+    surface.forget();
+    text.paint(&surface);
+    const s_rect r = text_rect();
+    EXPECT_EQ(r.height, 12) << "drawn at 60 %";
+    EXPECT_NEAR(r.width, 6 * int(std::wcslen(c.shown)), 1);
+    EXPECT_EQ(r.x, std::max(10, c.fit_left));
+    ASSERT_EQ(surface.count(e_surface_op::draw_quads), 1u);
   }
 }
 

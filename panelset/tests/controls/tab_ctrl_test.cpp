@@ -64,7 +64,7 @@ protected:
   s_probe two{"two", journal};
   s_probe three{"three", journal};
   s_fake_bitmap* atlas = new s_fake_bitmap(256, 16);
-  s_graph::i_font* font = create_fixed_font(L"ABCDEF", 10, 16, atlas);
+  s_graph::i_font* font = create_fixed_font(L"ABCDEF.", 10, 16, atlas);
   s_noting_tabs tabs{journal};
   s_recording_surface surface;
 };
@@ -88,6 +88,52 @@ TEST_F(panelset_tab_ctrl, tabs_hang_below_the_body_each_as_wide_as_its_caption_a
   EXPECT_EQ(rect_text(tabs.tabs()[1].rect), "40 278 60 22");
   tabs.set_tab_caption(L"nobody", L"ABCDEF");
   EXPECT_EQ(rect_text(tabs.tabs()[1].rect), "40 278 60 22");
+}
+
+// The y of every quad's top: one value per line of the caption.
+std::vector<float> line_tops(s_graph::i_text& text) {
+  std::vector<float> tops;
+  float corners[8];
+  for (unsigned i = 0; text.get_quad_corners(corners, i); ++i)
+    if (tops.empty() || tops.back() != corners[3])
+      tops.push_back(corners[3]);
+  return tops;
+}
+
+TEST_F(panelset_tab_ctrl, a_caption_of_several_words_stays_on_one_line_in_at_most_100_pixels) {
+  // 14 letters and 3 blanks: 155 pixels at full size.
+  ASSERT_TRUE(tabs.add_tab(L"one", L"ABCD EF ABC DEFAB", &one));
+  ASSERT_TRUE(tabs.add_tab(L"two", L"AB", &two));
+  tabs.set_size(400, 300);
+  const s_tab_entry& tab = tabs.tabs()[0];
+  EXPECT_EQ(line_tops(*tab.text).size(), 1u) << "never wrapped";
+  tab.text->update_bounds();
+  const s_graph::s_rectf b = tab.text->bounds();
+  EXPECT_LE(b.width, 100.f);
+  EXPECT_GE(b.x, float(tab.rect.x));
+  EXPECT_LE(b.x + b.width, float(tab.rect.x + tab.rect.width));
+  EXPECT_LE(tab.rect.width, 120);
+  EXPECT_EQ(rect_text(tabs.tabs()[1].rect), rect_text({tab.rect.x + tab.rect.width - 5, 278, 40, 22}));
+}
+
+TEST_F(panelset_tab_ctrl, a_row_wider_than_the_control_narrows_its_longest_captions_to_fit) {
+  ASSERT_TRUE(tabs.add_tab(L"one", L"AB", &one));
+  ASSERT_TRUE(tabs.add_tab(L"two", L"ABCDEFABC", &two));
+  ASSERT_TRUE(tabs.add_tab(L"three", L"ABCDEFAB", &three));
+  tabs.set_size(400, 300);
+  EXPECT_EQ(rect_text(tabs.tabs()[2].rect), "145 278 100 22") << "room enough: as wide as the captions";
+  tabs.set_size(200, 300);
+  const auto& row = tabs.tabs();
+  EXPECT_EQ(rect_text(row[0].rect), "5 278 40 22") << "a short caption keeps its width";
+  const s_rect& last = row[2].rect;
+  EXPECT_LE(last.x + last.width, 200) << "the last tab ends inside the control";
+  for (const s_tab_entry& tab : row) {
+    tab.text->update_bounds();
+    EXPECT_LE(tab.text->bounds().x + tab.text->bounds().width, float(tab.rect.x + tab.rect.width));
+    EXPECT_EQ(line_tops(*tab.text).size(), 1u);
+  }
+  tabs.set_size(400, 300);
+  EXPECT_EQ(rect_text(tabs.tabs()[2].rect), "145 278 100 22") << "and back when there is room";
 }
 
 TEST_F(panelset_tab_ctrl, the_first_tab_shows_its_page_and_a_switch_is_heard_once) {

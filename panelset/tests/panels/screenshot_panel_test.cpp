@@ -1,9 +1,12 @@
 // The screenshot panel: requests through the theme manager, the delivery of
-// the latest request only, failed loads, and the delivery from the loader
-// thread while the UI thread draws.
+// the latest request only, failed loads, the delivery from the loader
+// thread while the UI thread draws, and the requests withdrawn.
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "panelset/panels/s_gui_screenshot_panel.h"
@@ -95,6 +98,92 @@ TEST_F(panelset_screenshot_panel, deliveries_from_the_loader_thread_while_the_op
   panel.show_picture(L"b.jpg");
   deliver(L"b.jpg");
   EXPECT_EQ(panel.picture(), theme.get_union_bitmap(L"b.jpg", nullptr));
+}
+
+TEST_F(panelset_screenshot_panel, a_path_left_and_the_last_one_at_the_end_are_withdrawn) {
+  {
+    s_gui_screenshot_panel shown;
+    shown.set_theme_mgr(&theme);
+    shown.show_picture(L"a.jpg");
+    shown.show_picture(L"a.jpg"); // again: its picture stays with the manager
+    EXPECT_TRUE(theme.released_pictures().empty());
+    shown.show_picture(L"b.jpg");
+    EXPECT_THAT(theme.released_pictures(), ElementsAre(L"a.jpg"));
+    shown.on_bitmap_loaded(L"b.jpg", nullptr, 64, 48, nullptr);
+    ASSERT_NE(shown.picture(), nullptr);
+  }
+  // A load of b.jpg still decoding at exit would call into the freed panel:
+  // its request goes first (the manager waits for a delivery under way),
+  // then its tiles.
+  EXPECT_THAT(theme.released_pictures(), ElementsAre(L"a.jpg", L"b.jpg"));
+  EXPECT_THAT(theme.cleared_unions(), ElementsAre(L"", L"a.jpg", L"a.jpg", L"b.jpg"));
+}
+
+// Tiles of a large picture take long to build: the panel keeps drawing
+// meanwhile, and a picture overtaken while its tiles were built is not taken.
+class s_slow_tiles final : public s_test::s_fake_theme_mgr {
+public:
+  s_graph::i_bitmap_union* get_union_bitmap(const wchar_t* name,
+                                            s_resources::i_bitmap_resource* picture) override {
+    {
+      std::unique_lock<std::mutex> lock(m_lock);
+      m_building = true;
+      m_changed.notify_all();
+      m_changed.wait(lock, [&] { return m_go; });
+    }
+    return s_fake_theme_mgr::get_union_bitmap(name, picture);
+  }
+  void wait_building() {
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_changed.wait(lock, [&] { return m_building; });
+  }
+  void go() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_go = true;
+    m_changed.notify_all();
+  }
+
+private:
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  bool m_building = false;
+  bool m_go = false;
+};
+
+TEST(panelset_screenshot_panel_tiles, are_built_while_the_panel_draws) {
+  s_slow_tiles theme;
+  s_graph::i_bitmap_union* a = s_graph::create_union_bitmap(64, 48);
+  theme.add_union(L"a.jpg", a);
+  a->release();
+  s_gui_screenshot_panel panel;
+  panel.set_theme_mgr(&theme);
+  panel.set_size(320, 200);
+  panel.show_picture(L"a.jpg");
+  const s_resources::s_bitmap_error ok{};
+  std::thread loader([&] { panel.on_bitmap_loaded(L"a.jpg", nullptr, 64, 48, &ok); });
+  theme.wait_building();
+  // Drawn on a thread of its own: a draw that waited for the tiles would
+  // hang the test rather than fail it.
+  s_test::s_recording_surface surface(640, 480);
+  std::mutex lock;
+  std::condition_variable changed;
+  bool drawn = false;
+  std::thread ui([&] {
+    panel.draw(&surface);
+    std::lock_guard<std::mutex> hold(lock);
+    drawn = true;
+    changed.notify_all();
+  });
+  {
+    std::unique_lock<std::mutex> hold(lock);
+    EXPECT_TRUE(changed.wait_for(hold, std::chrono::seconds(20), [&] { return drawn; }))
+        << "drawing waited for the tiles";
+  }
+  theme.go();
+  ui.join();
+  loader.join();
+  EXPECT_TRUE(surface.lines().empty()) << "nothing before the tiles are taken";
+  EXPECT_EQ(panel.picture(), theme.get_union_bitmap(L"a.jpg", nullptr));
 }
 
 } // namespace

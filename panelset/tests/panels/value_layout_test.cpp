@@ -11,7 +11,6 @@
 
 #include "language/english/s_english_lang.h"
 #include "panelset/panel_factories.h"
-#include "panelset/panels/s_gui_catch_trawl_panel.h"
 #include "panelset/panels/s_gui_coord_panel.h"
 #include "panelset/panels/s_gui_number_panel.h"
 #include "panelset/panels/s_gui_time_panel.h"
@@ -124,7 +123,6 @@ std::vector<s_layout_row> layout_rows() {
       number_layout_row<s_gui_temperature_trawl_panel>("trawl temperature", create_temperature_trawl_panel,
                                                        L"-12.5 \u00b0C", full),
       number_layout_row<s_gui_depth_trawl_panel>("trawl depth", create_depth_trawl_panel, L"1212.4 M", full),
-      number_layout_row<s_gui_catch_trawl_panel>("catch", create_catch_trawl_panel, L" 1   2   3   4", full),
       coord_layout_row("position, two lines", 0, 85, full),
       coord_layout_row("position, one line", 1, 40, {200, 210}),
   };

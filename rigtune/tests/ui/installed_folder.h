@@ -40,13 +40,13 @@ public:
     for (const wchar_t* const* module = s_rigtune::device_modules_in_load_order; *module; ++module) {
       const fs::path name = fs::path(s_platform::to_utf8(*module)).filename();
       const fs::path real = built / "devices" / name;
-      fs::create_symlink(fs::exists(real) ? real : built / "devices" / "rigtune" / name,
-                         bin() / "devices" / name);
+      // Copies: a plug-in that is a link leading out of its folder is refused.
+      fs::copy_file(fs::exists(real) ? real : built / "devices" / "rigtune" / name, bin() / "devices" / name);
     }
     for (const wchar_t* const* module = s_rigtune::link_modules_in_load_order; *module; ++module) {
       const fs::path name = fs::path(s_platform::to_utf8(*module)).filename();
       const fs::path listed = built / "links" / "rigtune" / name;
-      fs::create_symlink(fs::exists(listed) ? listed : built / "links" / name, bin() / "links" / name);
+      fs::copy_file(fs::exists(listed) ? listed : built / "links" / name, bin() / "links" / name);
     }
     fs::create_directory_symlink(built / "language", bin() / "language");
     fs::create_directory_symlink(built / "themes", bin() / "themes");
