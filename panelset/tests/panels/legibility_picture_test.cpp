@@ -148,7 +148,7 @@ TEST(panelset_legibility, tab_captions_stay_on_one_line_inside_their_tabs) {
       });
       EXPECT_EQ(stray, 0);
     }
-    tabs->release();
+    tabs->i_ref::release();
   }
 }
 
@@ -199,7 +199,7 @@ TEST(panelset_legibility, each_catch_number_stands_in_its_indicator) {
     EXPECT_TRUE(inside(squares[size_t(k)], centre)) << centre.x << "," << centre.y;
   }
   panel->disconnect_delegates(&snd, &ctrl);
-  made->release();
+  made->i_ref::release();
 }
 
 // WCAG's relative luminance of an sRGB colour.
@@ -317,7 +317,7 @@ TEST(panelset_legibility, every_text_stands_out_from_the_skin_under_it_in_every_
           ctrl, [&](const rgba& v) { t.dress(ctrl, v); }, &under);
       EXPECT_GT(ink.size(), 20u) << "the text is drawn";
       EXPECT_GE(contrast(c.theme.get_color(t.colour_name), ink, under), least);
-      ctrl->release();
+      ctrl->i_ref::release();
     }
   }
 }
