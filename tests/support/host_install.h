@@ -85,13 +85,19 @@ public:
       link_built(file);
     write_configuration();
   }
+  // The language pack `pack` (language/<pack>.lng) in place of the English
+  // one, for the configurations written after.
+  void use_language(const std::string& pack) {
+    link_built("language/" + pack + ".lng");
+    m_language = pack;
+  }
   // The minimal installation's configuration, with `links_and_devices`
   // (whole <links> and <devices> elements) after its language and theme.
   void write_configuration(const std::string& links_and_devices = "") const {
     std::ofstream(bin() / "configuration.xml") << R"(<?xml version="1.0" encoding="UTF-8"?>
 <configuration>
   <main>
-    <language module="language/english.lng"/>
+    <language module="language/)" << m_language << R"(.lng"/>
     <screen fullscreen="0" fixedscreen="0" try_fbo="1"/>
   </main>
   <theme module="themes/carbon.thm">
@@ -117,6 +123,7 @@ public:
 private:
   std::filesystem::path m_root;
   std::filesystem::path m_runtime;
+  std::string m_language = "english";
 };
 
 } // namespace s_core::s_test

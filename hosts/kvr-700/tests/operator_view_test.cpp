@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "hosts/kvr-700/tests/program_run.h"
+#include "hosts/kvr-700/tests/screen_tabs.h"
 #include "platform/gdi_bitmap.h"
 #include "platform/utf16.h"
 #include "shared/i_bitmap_resource.h"
@@ -107,6 +108,33 @@ size_t layout_difference(const std::vector<uint8_t>& a, const std::vector<uint8_
     }
   }
   return differing;
+}
+
+// What keeps the tab rows along the bottom from reading, one fault a line:
+// a caption wrapped (rows without text between its lines), one that runs
+// over its tab's upper or lower edge or out of every tab, one that stands
+// out from its tab by less than 4.5 : 1 (the day skin's least), the last
+// tab running off the window's right edge.
+std::string tab_faults(const s_tab_band& band, int width) {
+  if (band.upper < 0)
+    return "no row of tabs along the bottom";
+  std::string faults;
+  const auto fault = [&](const std::string& what) { faults += what + "\n"; };
+  if (band.stray > 0)
+    fault(std::to_string(band.stray) + " text pixels outside every tab");
+  for (const s_tab_caption& c : band.captions) {
+    const std::string caption =
+        "the caption at x " + std::to_string(c.left) + " to " + std::to_string(c.right);
+    if (c.blank_rows > 0)
+      fault(caption + ": wrapped, " + std::to_string(c.blank_rows) + " rows between its lines");
+    if (c.on_outline > 0)
+      fault(caption + ": " + std::to_string(c.on_outline) + " text pixels on the tab's edge");
+    if (c.contrast < 4.5)
+      fault(caption + ": " + std::to_string(c.contrast) + " : 1 against its tab");
+  }
+  if (band.sides.empty() || band.sides.back() > width - 2)
+    fault("the last tab's right side lies off the window");
+  return faults;
 }
 
 class operator_view : public testing::Test {
@@ -474,6 +502,79 @@ TEST_F(operator_view, the_view_fills_the_window_through_every_resize) {
     keep("resized-" + name, area, rgba);
     EXPECT_TRUE(filled) << name << ": the view left part of the window black";
   }
+}
+
+// The program in Russian, with a sounder and a trawl transceiver looking
+// down and up: the trawl's tab caption, "ТЗ Низ и Верх", is the longest of
+// the sounder tabs, and the side strip's "Настройки" the longest of its two.
+class operator_view_in_russian : public operator_view {
+protected:
+  void SetUp() override {
+    operator_view::SetUp();
+    if (HasFatalFailure() || IsSkipped())
+      return;
+    m_folder.use_language("russian");
+    m_folder.write_configuration(R"(  <links>
+    <links_group module="links/ipwire.lci">
+      <link id="KTRB_LAN" port="0" param="enable_listen:0;enable_send:0;dst:127.0.0.1;proto:udp;"/>
+    </links_group>
+  </links>
+  <devices>
+    <device_group module="devices/pingnode.dev">
+      <device id="KTRB1">
+        <link id="KTRB_LAN"/>
+        <config sn="4711" type="196"/>
+        <hf_freq freq="200000"/>
+        <lf_freq freq="38000" trawl_type="0"/>
+      </device>
+      <device id="KTRB2">
+        <link id="KTRB_LAN"/>
+        <config sn="4712" type="66"/>
+        <lf_freq freq="120000" trawl_type="4"/>
+      </device>
+    </device_group>
+  </devices>
+)");
+  }
+};
+
+// Every caption of the tab rows along the bottom lies on one line inside
+// its tab, clear of the tab's edges, and reads against it (4.5 : 1 on the
+// day skin); the strip's "Настройки" tab lies whole in the window and opens
+// the options page.
+TEST_F(operator_view_in_russian, every_tab_caption_reads_on_one_line_inside_its_tab) {
+  start();
+  const s_screen_rect area = window_area();
+  std::vector<uint8_t> shown;
+  s_tab_band band;
+  std::string faults;
+  // Looked at until it reads, for a loaded machine that draws slowly.
+  poll_until(
+      [&] {
+        band = read_tab_band(shown = window_pixels(), area.width, area.height);
+        faults = tab_faults(band, area.width);
+        return faults.empty() && band.captions.size() == 6;
+      },
+      action_ms);
+  keep("russian-main-screen", area, shown);
+  // The sounder tabs (200 and 38 kHz, the trawl's, the user's panel), then
+  // the strip's two.
+  EXPECT_EQ(band.captions.size(), 6u);
+  EXPECT_EQ(faults, "");
+  ASSERT_GE(band.captions.size(), 2u);
+
+  // The profiles button is on the options page only.
+  const auto options_page = [&] {
+    return m_icons
+        .find(m_x.pixels(area), area.width, area.height, profiles_icon.column, profiles_icon.row,
+              profiles_icon.size)
+        .has_value();
+  };
+  ASSERT_FALSE(options_page());
+  const s_tab_caption& settings = band.captions.back();
+  click(area.x + (settings.left + settings.right) / 2, area.y + (settings.top + settings.bottom) / 2);
+  EXPECT_TRUE(poll_until(options_page, action_ms)) << "the options page did not show";
+  keep("russian-options-page", area, m_x.pixels(area));
 }
 
 } // namespace
