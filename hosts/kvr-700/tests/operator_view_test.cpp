@@ -395,8 +395,9 @@ TEST_F(operator_view, each_chooser_shows_its_page_and_gives_the_layout_back) {
     const std::vector<uint8_t> before = steady();
     const std::optional<s_point> mode = press(c.mode);
     ASSERT_TRUE(mode) << log();
-    if (c.through_choose)
+    if (c.through_choose) {
       ASSERT_TRUE(press(choose_icon)) << log();
+    }
     EXPECT_EQ(docked_page(c.name, before, 4), "");
     // Its close box; then the mode's button, back where it was, leaves the
     // mode.

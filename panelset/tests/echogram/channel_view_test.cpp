@@ -199,11 +199,13 @@ TEST(channel_view, its_parts_are_laid_out_around_the_echogram) {
     EXPECT_EQ(rect_text(*f.holder->get_rect()), "10 5 " + std::to_string(w) + " " + std::to_string(h)) << at;
     EXPECT_EQ(rect_text(*f.view.grid()->get_rect()), rect_text(*f.holder->get_rect())) << at;
     EXPECT_EQ(f.view.label()->is_visible(), c.label) << at;
-    if (c.label)
+    if (c.label) {
       EXPECT_EQ(rect_text(*f.view.label()->get_rect()), "10 10 150 30") << at;
+    }
     EXPECT_EQ(f.view.depth_digits()->is_visible(), c.digits) << at;
-    if (c.digits)
+    if (c.digits) {
       EXPECT_EQ(rect_text(*f.view.depth_digits()->get_rect()), c.digits_rect) << at;
+    }
     EXPECT_EQ(f.view.grid()->scale(1)->labels_shown(), c.scale_labels) << at;
     EXPECT_EQ(rect_text(*f.view.timeline()->get_rect()), "0 0 " + std::to_string(c.width) + " 5") << at;
   }
