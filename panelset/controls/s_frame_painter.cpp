@@ -29,9 +29,19 @@ void s_frame_painter::paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root,
       surface->end_region();
   }
   before_present();
-  m_kept = keeps && surface->present_region(rects.data(), int(rects.size()));
-  if (!keeps)
+  // The first frame after a resize is swapped: the window system hands the
+  // drawable its new size at a swap. The next frame is drawn whole and kept.
+  if (keeps && !m_resized) {
+    m_kept = surface->present_region(rects.data(), int(rects.size()));
+  } else {
     surface->present();
+    m_kept = false;
+    // Drawn at the size the drawable had before the swap: again, now that
+    // the drawable has the window's size.
+    if (keeps && m_resized && root)
+      root->invalidate();
+  }
+  m_resized = false;
 }
 
 } // namespace s_core::s_gui

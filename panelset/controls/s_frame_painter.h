@@ -14,7 +14,10 @@ namespace s_core::s_gui {
 class s_frame_painter {
 public:
   // The next frame is drawn whole (the window changed size, or was exposed).
-  void forget_frame() { m_kept = false; }
+  void forget_frame() {
+    m_kept = false;
+    m_resized = true;
+  }
   // Takes the roots' requests and draws them; `whole` draws the whole window
   // and leaves the root's requests (the host wants it redrawn every tick).
   // `before_present` runs with the complete frame in the back buffer.
@@ -24,6 +27,7 @@ public:
 private:
   s_dirty_region m_region;
   bool m_kept = false;
+  bool m_resized = true;
 };
 
 } // namespace s_core::s_gui

@@ -52,6 +52,8 @@ s_gui_freq_panel::s_gui_freq_panel(const i_id_trn_channel* id, const s_panel_kin
 s_gui_freq_panel::~s_gui_freq_panel() {
   stop_search();
   safe_release(m_store);
+  if (m_alarm)
+    m_alarm->set_parent(nullptr);
   safe_release(m_alarm);
   safe_release(m_graph);
   safe_release(m_ext);
@@ -63,6 +65,9 @@ s_gui_freq_panel::~s_gui_freq_panel() {
 
 void s_gui_freq_panel::new_alarm(std::initializer_list<std::pair<int, int>> entries) {
   m_alarm = new s_gui_alarm(this);
+  // Painted over the panel, not a child: its redraw requests still climb
+  // through the panel.
+  m_alarm->set_parent(this);
   for (const auto& [id, lockout_ms] : entries)
     m_alarm->add_entry(id, lockout_ms);
 }
@@ -616,6 +621,7 @@ void s_gui_freq_panel::handle_installed(const s_data::s_cfg_sounder_struct& conf
   if (!own_device(config.source_id))
     return;
   m_lost.store(!online, std::memory_order_relaxed);
+  invalidate();
   if (online) {
     m_alarm->clear(m_kind.no_connection_id);
     return;
