@@ -54,7 +54,7 @@ void s_dirty_region::add(const s_rect& rect) {
   int64_t covered = 0;
   for (const s_rect& r : m_rects)
     covered += area(r);
-  if (m_rects.size() > max_rects || covered * 4 > int64_t(m_width) * m_height * 3)
+  if (m_rects.size() > max_rects || covered * 10 > int64_t(m_width) * m_height * 9)
     m_all = true;
 }
 

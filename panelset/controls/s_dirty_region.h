@@ -8,8 +8,9 @@ namespace s_core::s_gui {
 
 // What a frame must repaint, in window pixels (y down): the whole window or
 // a few rectangles inside it. Rectangles that meet are joined, so no pixel is
-// painted twice; past a handful, or once they cover most of the window, the
-// frame is drawn whole, which then costs no more than the parts would.
+// painted twice; past a handful, or once they cover nearly all of the window,
+// the frame is drawn whole, which then costs no more than the parts would
+// (the echograms alone cover four fifths of it, and still gain from parts).
 class s_dirty_region {
 public:
   static constexpr std::size_t max_rects = 8;

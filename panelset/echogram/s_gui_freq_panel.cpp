@@ -459,6 +459,15 @@ void s_gui_freq_panel::draw(i_double_buffer* surface) {
   show_found_depth();
 }
 
+void s_gui_freq_panel::invalidate_echoes() {
+  each_view([](s_gui_snd_ch* view) {
+    if (view->is_visible())
+      view->invalidate_echo();
+  });
+  if (m_graph->is_visible())
+    m_graph->invalidate_echo();
+}
+
 void s_gui_freq_panel::draw_over(i_double_buffer* surface) {
   m_alarm->paint(surface);
 }

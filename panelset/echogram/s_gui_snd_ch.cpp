@@ -267,6 +267,16 @@ void s_gui_snd_ch::on_activate() {
     m_listener->on_activate(this);
 }
 
+// The grid and the digits lie over the echogram (place_parts), inside its
+// rectangle.
+void s_gui_snd_ch::invalidate_echo() {
+  m_holder->invalidate();
+  if (m_ascope->is_visible())
+    m_ascope->invalidate();
+  if (m_timeline)
+    m_timeline->invalidate();
+}
+
 void s_gui_snd_ch::draw_over(i_double_buffer* surface) {
   note_widths();
   if (is_zoom_shown())

@@ -120,6 +120,10 @@ public:
   // The resampled line of the last put_line or put_line_white.
   const uint16_t* resampled() const { return m_resampler.data; }
 
+  // Asks to repaint what a new echo line changes: the echogram with the
+  // grid, zoom and depth digits over it, the a-scope and the timeline.
+  void invalidate_echo();
+
   void draw_over(s_graph::i_double_buffer* surface) override;
   bool on_mouse_move(const s_point* pt, const s_point* prev_pt) override;
   bool on_lbutton_down(const s_point* pt, unsigned keys) override;

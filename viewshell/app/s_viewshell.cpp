@@ -253,10 +253,10 @@ void s_viewshell::on_timer(bool clear_dirty) {
     if (tooltip)
       tooltip->tick(1000);
   }
-  // New echo lines change the echograms, which all lie in the sounder panel.
+  // New echo lines change the echograms and the strips beside them.
   if (m_redraw_pending.exchange(false)) {
     if (m_screen.sounder)
-      m_screen.sounder->invalidate();
+      m_screen.sounder->invalidate_echoes();
     else if (root)
       root->invalidate();
   }

@@ -51,8 +51,10 @@ TEST(panelset_dirty_region, many_pieces_or_most_of_the_window_make_a_whole_frame
   EXPECT_TRUE(same(region.rects()[0], {0, 0, 200, 100}));
 
   region.reset(200, 100);
-  region.add({0, 0, 200, 76});
-  EXPECT_TRUE(region.all()) << "more than three quarters of the window";
+  region.add({0, 0, 200, 80});
+  EXPECT_FALSE(region.all()) << "four fifths of the window are still drawn in part";
+  region.add({0, 80, 200, 11});
+  EXPECT_TRUE(region.all()) << "more than nine tenths of the window";
   region.reset(200, 100);
   EXPECT_TRUE(region.empty());
 }
