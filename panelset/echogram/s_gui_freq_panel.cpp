@@ -415,11 +415,7 @@ unsigned char s_gui_freq_panel::get_scale_db() const {
 }
 
 void s_gui_freq_panel::set_gain(unsigned char gain) {
-  s_gui_snd_ch* view = active();
-  view->palette_bar()->set_gain(static_cast<int8_t>(gain));
-  const float factor = view->palette_bar()->gain_factor();
-  view->ascope()->set_gain_factor(factor);
-  view->texture_data()->set_gain(factor);
+  active()->set_palette_gain(static_cast<int8_t>(gain));
 }
 
 unsigned char s_gui_freq_panel::get_gain() const {
@@ -427,7 +423,7 @@ unsigned char s_gui_freq_panel::get_gain() const {
 }
 
 void s_gui_freq_panel::set_filter_db(short level) {
-  active()->palette_bar()->set_filter(level);
+  active()->set_palette_filter(level);
 }
 
 short s_gui_freq_panel::get_filter_db() const {
