@@ -195,8 +195,17 @@ bool s_gl_canvas::can_present_region() {
 bool s_gl_canvas::present_region(int x, int y, int width, int height) {
   if (!can_present_region())
     return false;
+  // The software driver's image of the drawable can lag a change of its
+  // size, and the server then refuses the copy (BadValue), which would end
+  // the program: the error is caught, and frames are swapped whole from then
+  // on.
+  GdkDisplay* display = gdk_display_get_default();
+  gdk_x11_display_error_trap_push(display);
   m_copy_sub_buffer(x_display(), GetXWindow(), x, y, width, height);
-  return true;
+  if (gdk_x11_display_error_trap_pop(display) == 0)
+    return true;
+  m_copy_sub_buffer = nullptr;
+  return false;
 }
 
 } // namespace s_core::s_viewhost

@@ -33,6 +33,9 @@ void s_frame_painter::paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root,
   // drawable its new size at a swap. The next frame is drawn whole and kept.
   if (keeps && !m_resized) {
     m_kept = surface->present_region(rects.data(), int(rects.size()));
+    // Not shown by region: the frame drawn is whole in the back buffer.
+    if (!m_kept)
+      surface->present();
   } else {
     surface->present();
     m_kept = false;
