@@ -15,6 +15,39 @@ i_bitmap* create_bitmap() {
   return new (std::nothrow) s_bitmap_ogl();
 }
 
+namespace {
+
+// Whether every texel of an upload has full alpha; formats without alpha
+// give it.
+bool upload_opaque(e_pixel_format format, const void* pixels, int width, int height) {
+  if (!pixels || width <= 0 || height <= 0)
+    return false;
+  const auto* bytes = static_cast<const uint8_t*>(pixels);
+  const size_t texels = size_t(width) * size_t(height);
+  const auto all_full = [&](size_t stride, size_t offset) {
+    for (size_t i = 0; i < texels; ++i)
+      if (bytes[i * stride + offset] != 255)
+        return false;
+    return true;
+  };
+  switch (format) {
+  case pf_rgba:
+  case pf_bgra: return all_full(4, 3);
+  case pf_luminance_alpha: return all_full(2, 1);
+  case pf_alpha: return all_full(1, 0);
+  case pf_rgb:
+  case pf_bgr:
+  case pf_luminance:
+  case pf_red:
+  case pf_green:
+  case pf_blue: return true;
+  case pf_color_index: return false;
+  }
+  return false;
+}
+
+} // namespace
+
 s_bitmap_ogl::~s_bitmap_ogl() {
   release_texture();
 }
@@ -25,6 +58,7 @@ void s_bitmap_ogl::update_scales() {
 }
 
 bool s_bitmap_ogl::create(bool clear, int width, int height, bool linear, bool reuse_larger, bool luminance) {
+  m_opaque = false;
   m_luminance = luminance;
   m_width = width;
   m_height = height;
@@ -149,8 +183,14 @@ void s_bitmap_ogl::upload(int x, int y, int width, int height, const void* pixel
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, gl_format, GL_UNSIGNED_BYTE, pixels);
   const GLenum error = take_gl_errors();
   glBindTexture(GL_TEXTURE_2D, 0);
-  if (error != GL_NO_ERROR)
+  if (error != GL_NO_ERROR) {
     log_f(L"Cannot glTexSubImage2D : err '%d'", L"", 0, ERROR, int(error));
+    m_opaque = false;
+    return;
+  }
+  const bool region_opaque = m_luminance || upload_opaque(format, pixels, width, height);
+  const bool whole = x <= 0 && y <= 0 && x + width >= m_width && y + height >= m_height;
+  m_opaque = region_opaque && (whole || m_opaque);
 }
 
 } // namespace s_core::s_graph

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <vector>
 
 #include "graphics/gl_api.h"
@@ -27,6 +28,11 @@ public:
   void set_unpack_alignment(int alignment) override;
   void upload(int x, int y, int width, int height, const void* pixels, e_pixel_format format) override;
 
+  // Every texel of the logical size has been given full alpha by uploads
+  // (an upload of the whole size decides, partial ones can only spoil it).
+  // Drawing into the texture through a frame buffer is not seen here.
+  bool is_opaque() const { return m_opaque.load(std::memory_order_relaxed); }
+
 private:
   void update_scales();
   // The staging buffer holding a whole texture's bytes set to 0; null when
@@ -44,6 +50,7 @@ private:
   double m_v_scale = 0;
   std::vector<unsigned char> m_staging; // whole-texture images, freed after use
   bool m_luminance = false;
+  std::atomic<bool> m_opaque{false}; // uploads may come from the picture loader's thread
 };
 
 } // namespace s_core::s_graph

@@ -1,5 +1,6 @@
 #include "graphics/s_double_buffer_ogl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <numbers>
@@ -7,6 +8,7 @@
 #include "graphics/arc_points.h"
 #include "graphics/driver_check.h"
 #include "graphics/program_probe.h"
+#include "graphics/s_bitmap_ogl.h"
 #include "graphics/s_gpu_programm_arbf.h"
 #include "graphics/tile_layout.h"
 #include "shared/s_logger.h"
@@ -19,6 +21,16 @@ constexpr float pi = std::numbers::pi_v<float>;
 
 void set_color(const tpl_s_color<uint8_t>* c) {
   glColor4ub(c->r, c->g, c->b, c->a);
+}
+
+s_rect intersection(const s_rect& a, const s_rect& b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+bool opaque(const tpl_s_color<uint8_t>* c) {
+  return c->a == 255;
 }
 
 } // namespace
@@ -93,6 +105,7 @@ bool s_double_buffer_ogl::init(i_gl_target* window) {
 
 void s_double_buffer_ogl::set_fixed_state() {
   glEnable(GL_BLEND);
+  m_blending = true;
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_LIGHTING);
   glDisable(GL_DEPTH_TEST);
@@ -182,12 +195,76 @@ void s_double_buffer_ogl::translate(float x, float y) {
 void s_double_buffer_ogl::set_clip(const s_rect* rect) {
   if (!rect)
     return;
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(rect->x, rect->y, rect->width, rect->height);
+  m_clip = *rect;
+  m_clip_on = true;
+  apply_scissor();
 }
 
 void s_double_buffer_ogl::reset_clip() {
-  glDisable(GL_SCISSOR_TEST);
+  m_clip_on = false;
+  apply_scissor();
+}
+
+void s_double_buffer_ogl::apply_scissor() {
+  const bool region = m_region_on && !m_in_fbo;
+  if (!region && !m_clip_on) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  const s_rect cut = region && m_clip_on ? intersection(m_region, m_clip) : region ? m_region : m_clip;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(cut.x, cut.y, cut.width, cut.height);
+}
+
+void s_double_buffer_ogl::begin_region(const s_rect* rect) {
+  if (!rect)
+    return;
+  m_region = {rect->x, m_height - rect->y - rect->height, rect->width, rect->height};
+  m_region_on = true;
+  apply_scissor();
+}
+
+void s_double_buffer_ogl::end_region() {
+  m_region_on = false;
+  apply_scissor();
+}
+
+bool s_double_buffer_ogl::keeps_frame() {
+  return m_window && m_window->can_present_region();
+}
+
+bool s_double_buffer_ogl::present_region(const s_rect* rects, int count) {
+  if (!keeps_frame())
+    return false;
+  glFlush();
+  bool shown = true;
+  for (int i = 0; i < count; ++i) {
+    const s_rect r = intersection(rects[i], {0, 0, m_width, m_height});
+    if (r.width > 0 && r.height > 0)
+      shown = m_window->present_region(r.x, m_height - r.y - r.height, r.width, r.height) && shown;
+  }
+  return shown;
+}
+
+void s_double_buffer_ogl::use_blending(bool on) {
+  if (on == m_blending)
+    return;
+  if (on)
+    glEnable(GL_BLEND);
+  else
+    glDisable(GL_BLEND);
+  m_blending = on;
+}
+
+// Blending changes nothing where the source is opaque, and costs a read of
+// every pixel drawn: it stays off for opaque colours and bitmaps.
+void s_double_buffer_ogl::blend_for(const tpl_s_color<uint8_t>* color, i_bitmap* bitmap) {
+  const auto* ogl = dynamic_cast<s_bitmap_ogl*>(bitmap);
+  use_blending(!(opaque(color) && ogl && ogl->is_opaque()));
+}
+
+void s_double_buffer_ogl::blend_for(const tpl_s_color<uint8_t>* a, const tpl_s_color<uint8_t>* b) {
+  use_blending(!(opaque(a) && opaque(b)));
 }
 
 bool s_double_buffer_ogl::load_program(const wchar_t* name) {
@@ -218,6 +295,8 @@ bool s_double_buffer_ogl::begin_fbo(i_frame_buffer_object* fbo, i_bitmap* target
   if (!fbo || !fbo->attach(target))
     return false;
   fbo->bind();
+  m_in_fbo = true;
+  apply_scissor();
   if (set_view) {
     load_projection(fbo->width(), fbo->height());
     glViewport(0, 0, fbo->width(), fbo->height());
@@ -228,6 +307,8 @@ bool s_double_buffer_ogl::begin_fbo(i_frame_buffer_object* fbo, i_bitmap* target
 void s_double_buffer_ogl::end_fbo(i_frame_buffer_object* fbo) {
   if (fbo)
     fbo->unbind();
+  m_in_fbo = false;
+  apply_scissor();
   load_projection(m_width, m_height);
   glViewport(0, 0, m_width, m_height);
 }
@@ -275,6 +356,7 @@ void s_double_buffer_ogl::fill_pie(const s_point* centre, float radius, float an
   m_point_count = 0;
   if (!add_arc(float(centre->x), float(centre->y), radius, angle_from, angle_to, angle_step))
     return;
+  blend_for(color, color);
   set_color(color);
   glBegin(GL_TRIANGLE_FAN);
   glVertex2f(float(centre->x), float(centre->y));
@@ -289,6 +371,7 @@ void s_double_buffer_ogl::fill_gradient_rect(const s_rect* rect, const tpl_s_col
     return;
   const float x0 = float(rect->x), y0 = float(rect->y);
   const float x1 = x0 + rect->width, y1 = y0 + rect->height;
+  blend_for(top, bottom);
   glBegin(GL_QUADS);
   set_color(top);
   glVertex2f(x0, y0);
@@ -363,6 +446,7 @@ void s_double_buffer_ogl::draw_round_rect(const s_rect* rect, float radius, floa
       !add_arc(left, bottom, radius, pi / 2, pi, angle_step))
     return;
   apply_line_state(line_width, smooth);
+  use_blending(smooth || !opaque(color));
   set_color(color);
   draw_points(GL_LINE_LOOP);
 }
@@ -374,6 +458,7 @@ void s_double_buffer_ogl::draw_rect(const s_rect* rect, const tpl_s_color<uint8_
   const float x0 = float(rect->x), y0 = float(rect->y);
   const float x1 = x0 + rect->width, y1 = y0 + rect->height;
   apply_line_state(line_width, smooth);
+  use_blending(smooth || !opaque(color));
   set_color(color);
   glBegin(GL_LINE_LOOP);
   glVertex2f(x0, y0);
@@ -394,6 +479,7 @@ void s_double_buffer_ogl::draw_round_bottom(const s_rect* rect, float angle_step
       !add_arc(float(rect->x + h), float(rect->y), float(h), pi / 2, pi, angle_step))
     return;
   apply_line_state(line_width, smooth);
+  use_blending(smooth || !opaque(color));
   set_color(color);
   draw_points(GL_LINE_STRIP);
 }
@@ -403,6 +489,7 @@ void s_double_buffer_ogl::draw_polygon(const s_pointf* points, int count, const 
   if (!points || count <= 0 || !color)
     return;
   apply_line_state(line_width, smooth);
+  use_blending(smooth || !opaque(color));
   set_color(color);
   glBegin(GL_LINE_LOOP);
   for (int i = 0; i < count; ++i)
@@ -423,6 +510,7 @@ void s_double_buffer_ogl::draw_line_f(const s_pointf* a, const s_pointf* b, cons
   if (!a || !b || !color)
     return;
   apply_line_state(line_width, smooth);
+  use_blending(smooth || !opaque(color));
   set_color(color);
   glBegin(GL_LINES);
   glVertex2f(a->x, a->y);
@@ -445,6 +533,7 @@ void s_double_buffer_ogl::draw_tiled(i_bitmap* bitmap, const s_rect* dst, const 
                                      const tpl_s_color<uint8_t>* color) {
   if (!bitmap || !dst || !src || !color)
     return;
+  blend_for(color, bitmap);
   glBindTexture(GL_TEXTURE_2D, bitmap->texture_id());
   set_color(color);
   glBegin(GL_QUADS);
@@ -479,6 +568,7 @@ void s_double_buffer_ogl::draw_quads(i_bitmap* bitmap, const s_glyph_quad* quads
   const float tw = float(bitmap->texture_width()), th = float(bitmap->texture_height());
   if (tw <= 0 || th <= 0)
     return;
+  use_blending(true);
   glBindTexture(GL_TEXTURE_2D, bitmap->texture_id());
   set_color(color);
   glBegin(GL_QUADS);
@@ -502,6 +592,7 @@ void s_double_buffer_ogl::draw_bitmap(i_bitmap* bitmap, const s_rect* dst, const
   const float v0 = src->y / th, v1 = (src->y + src->height) / th;
   const float x0 = float(dst->x), y0 = float(dst->y);
   const float x1 = x0 + dst->width, y1 = y0 + dst->height;
+  blend_for(color, bitmap);
   glBindTexture(GL_TEXTURE_2D, bitmap->texture_id());
   set_color(color);
   glBegin(GL_QUADS);

@@ -78,7 +78,19 @@ public:
                    const tpl_s_color<uint8_t>* color) override;
   void draw_union(i_bitmap_union* bitmap, const s_rect* dst, const tpl_s_color<uint8_t>* color) override;
 
+  void begin_region(const s_rect* rect) override;
+  void end_region() override;
+  bool keeps_frame() override;
+  bool present_region(const s_rect* rects, int count) override;
+
 private:
+  // The scissor as the region, the callers' clip and render-to-texture make it.
+  void apply_scissor();
+  // Blending only where a drawing can let what lies under it show through.
+  void use_blending(bool on);
+  void blend_for(const tpl_s_color<uint8_t>* color, i_bitmap* bitmap);
+  void blend_for(const tpl_s_color<uint8_t>* a, const tpl_s_color<uint8_t>* b);
+
   // Logs a failed set-up step and undoes what was set up.
   bool init_failed(const wchar_t* format, uint32_t error);
   bool check_driver_texts();
@@ -104,6 +116,13 @@ private:
   float m_line_width = 1.0f;
   bool m_line_smooth = false;
   bool m_arc_refusal_logged = false;
+  bool m_blending = true;
+  // In GL window coordinates (origin bottom-left).
+  s_rect m_region{};
+  bool m_region_on = false;
+  s_rect m_clip{};
+  bool m_clip_on = false;
+  bool m_in_fbo = false;
 };
 
 } // namespace s_core::s_graph

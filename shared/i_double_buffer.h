@@ -93,6 +93,20 @@ public:
   // The thread context let go on the calling thread (the picture loader,
   // before it ends).
   virtual void release_thread_context() = 0;
+
+  // Partial frames. Between begin_region and end_region every drawing on the
+  // window is cut to the rectangle (window pixels, y down): set_clip cuts
+  // within it and reset_clip goes back to it. Drawing into a texture
+  // (begin_fbo) is never cut by the region.
+  virtual void begin_region(const s_rect* rect) = 0;
+  virtual void end_region() = 0;
+  // Whether frames are shown by present_region, which leaves the frame drawn
+  // in place: then a frame may repaint only what changed. Otherwise every
+  // frame is drawn whole and shown by present.
+  virtual bool keeps_frame() = 0;
+  // Ends a frame by showing only these rectangles (window pixels, y down);
+  // false when the window cannot show a part of a frame.
+  virtual bool present_region(const s_rect* rects, int count) = 0;
 };
 
 // A surface with reference count 1 that has not touched GL yet; null when

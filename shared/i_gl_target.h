@@ -53,6 +53,14 @@ public:
   virtual const char* vendor() = 0;
   virtual const char* version() = 0;
   virtual const char* extensions() = 0;
+
+  // Whether present_region works: a rectangle of the back buffer is shown
+  // without swapping, so the back buffer keeps the frame drawn and the next
+  // frame needs to repaint only what changed.
+  virtual bool can_present_region() = 0;
+  // Shows one rectangle of the back buffer (GL window coordinates, origin
+  // at the bottom-left); false when it cannot.
+  virtual bool present_region(int x, int y, int width, int height) = 0;
 };
 
 } // namespace s_core::s_graph

@@ -126,6 +126,15 @@ bool s_gl_target_egl::swap_buffers() {
   return m_surface != EGL_NO_SURFACE && eglSwapBuffers(m_display, m_surface);
 }
 
+// A pbuffer is never shown: its one buffer keeps every frame drawn.
+bool s_gl_target_egl::can_present_region() {
+  return m_surface != EGL_NO_SURFACE;
+}
+
+bool s_gl_target_egl::present_region(int, int, int, int) {
+  return m_surface != EGL_NO_SURFACE;
+}
+
 void s_gl_target_egl::close() {
   if (m_display == EGL_NO_DISPLAY)
     return;

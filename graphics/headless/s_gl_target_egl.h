@@ -47,6 +47,8 @@ public:
   const char* vendor() override;
   const char* version() override;
   const char* extensions() override;
+  bool can_present_region() override;
+  bool present_region(int x, int y, int width, int height) override;
 
   int width() const { return m_width; }
   int height() const { return m_height; }

@@ -34,6 +34,8 @@ public:
   bool make_thread_context_current() override { return true; }
   void release_thread_context() override {}
   bool swap_buffers() override { return true; }
+  bool can_present_region() override { return false; }
+  bool present_region(int, int, int, int) override { return false; }
   void close() override { ++closed; }
   void* get_proc_address(const char* name) override {
     asked.push_back(name);

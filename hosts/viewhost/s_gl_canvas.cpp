@@ -1,5 +1,7 @@
 #include "hosts/viewhost/s_gl_canvas.h"
 
+#include <cstring>
+
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
@@ -39,6 +41,15 @@ Display* x_display() {
 const char* gl_text(GLenum name) {
   const auto* text = reinterpret_cast<const char*>(glGetString(name));
   return text ? text : "";
+}
+
+// Whether a space-separated list holds the word.
+bool has_word(const char* list, const char* word) {
+  const size_t length = std::strlen(word);
+  for (const char* at = std::strstr(list, word); at; at = std::strstr(at + 1, word))
+    if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
+      return true;
+  return false;
 }
 
 bool fail(uint32_t* error, uint32_t code) {
@@ -163,6 +174,38 @@ void s_gl_canvas::AddChild(wxWindowBase* child) {
 
 const char* s_gl_canvas::extensions() {
   return gl_text(GL_EXTENSIONS);
+}
+
+// Mesa's drivers copy a part of the back buffer to the window without
+// swapping, so the back buffer keeps the frame and a frame may repaint only
+// what changed; others leave the back buffer undefined after a swap.
+bool s_gl_canvas::can_present_region() {
+  if (!m_context || !GetXWindow())
+    return false;
+  if (!m_copy_sub_buffer_asked) {
+    m_copy_sub_buffer_asked = true;
+    const char* extensions = glXQueryExtensionsString(x_display(), DefaultScreen(x_display()));
+    if (extensions && has_word(extensions, "GLX_MESA_copy_sub_buffer"))
+      m_copy_sub_buffer = reinterpret_cast<copy_sub_buffer_fn>(
+          glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXCopySubBufferMESA")));
+  }
+  return m_copy_sub_buffer != nullptr;
+}
+
+bool s_gl_canvas::present_region(int x, int y, int width, int height) {
+  if (!can_present_region())
+    return false;
+  // The software driver's image of the drawable can lag a change of its
+  // size, and the server then refuses the copy (BadValue), which would end
+  // the program: the error is caught, and frames are swapped whole from then
+  // on.
+  GdkDisplay* display = gdk_display_get_default();
+  gdk_x11_display_error_trap_push(display);
+  m_copy_sub_buffer(x_display(), GetXWindow(), x, y, width, height);
+  if (gdk_x11_display_error_trap_pop(display) == 0)
+    return true;
+  m_copy_sub_buffer = nullptr;
+  return false;
 }
 
 } // namespace s_core::s_viewhost

@@ -43,6 +43,8 @@ public:
   const char* vendor() override;
   const char* version() override;
   const char* extensions() override;
+  bool can_present_region() override;
+  bool present_region(int x, int y, int width, int height) override;
 
   // Child windows (the application's docked panels) are kept above the
   // frames drawn (keep_above_gl); top-level ones (message boxes) are not
@@ -53,6 +55,9 @@ private:
   bool m_format_supported;
   wxGLContext* m_context = nullptr;
   wxGLContext* m_thread_context = nullptr;
+  using copy_sub_buffer_fn = void (*)(struct _XDisplay*, unsigned long, int, int, int, int);
+  copy_sub_buffer_fn m_copy_sub_buffer = nullptr;
+  bool m_copy_sub_buffer_asked = false;
 };
 
 // The GL target of a host window that draws with GL (an s_gl_canvas), else

@@ -1,4 +1,5 @@
 #pragma once
+#include "panelset/controls/s_dirty_region.h"
 #include "shared/graph_types.h"
 #include "shared/i_double_buffer.h"
 #include "shared/i_ref.h"
@@ -38,6 +39,11 @@ constexpr int wheel_notch = 120;
 // pictures on other threads ask for a redraw from there. It only reads the
 // parent chain, which the owner builds before and takes apart after those
 // threads deliver, and sets the root's flag atomically.
+//
+// A redraw request is either the whole window (a root's own invalidate, or a
+// root's reset) or a control's rectangle. A control that changes what it
+// shows asks for its own rectangle; showing, hiding, moving and resizing a
+// control ask by themselves.
 //
 // `release` of a control clears its pressed and focused flags. A reference
 // is dropped with i_ref's release: `ctrl->i_ref::release()` or safe_release.
@@ -103,6 +109,20 @@ public:
   virtual void on_visible_changed(bool visible) = 0;
   virtual void on_activate() = 0;
   virtual void on_deactivate() = 0;
+
+  // Partial frames. invalidate asks the root to repaint the control's
+  // rectangle (a root's own invalidate asks for the whole window); the
+  // root's owner takes what was asked for before each frame.
+  // Held by the root until the next frame: a rectangle in window pixels
+  // that a descendant asked to repaint on the UI thread, or (ctrl not null,
+  // with a reference) a descendant that asked from another thread, whose
+  // place the UI thread reads.
+  virtual void queue_dirty(i_gui_ctrl* ctrl, const s_rect* rect) = 0;
+  // A root: moves what it was asked to repaint into the region (window
+  // pixels) and forgets it. UI thread.
+  virtual void take_dirty(s_dirty_region* region) = 0;
+  // The root has taken the control's request.
+  virtual void end_dirty() = 0;
 };
 
 } // namespace s_core::s_gui

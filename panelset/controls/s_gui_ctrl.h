@@ -1,6 +1,9 @@
 #pragma once
 #include <atomic>
+#include <mutex>
+#include <vector>
 
+#include "panelset/controls/drawing_thread.h"
 #include "panelset/controls/i_gui_ctrl.h"
 
 namespace s_core::s_gui {
@@ -18,16 +21,63 @@ public:
   s_gui_ctrl() = default;
   s_gui_ctrl(const s_gui_ctrl&) = delete;
   s_gui_ctrl& operator=(const s_gui_ctrl&) = delete;
+  ~s_gui_ctrl() override { drop_queue(); }
 
+  // A control in a tree queues itself (once until the next frame) at the
+  // root; the root itself stands for the whole window.
   void invalidate() override {
-    if (m_parent) {
-      m_parent->invalidate();
+    i_gui_ctrl* root = m_parent;
+    if (!root) {
+      m_invalidated.store(true, std::memory_order_release);
       return;
     }
-    m_invalidated.store(true, std::memory_order_release);
+    while (i_gui_ctrl* up = root->get_parent())
+      root = up;
+    if (on_drawing_thread()) {
+      s_point at{m_rect.x, m_rect.y};
+      m_parent->to_screen(&at);
+      const s_rect rect{at.x, at.y, m_rect.width, m_rect.height};
+      root->queue_dirty(nullptr, &rect);
+      return;
+    }
+    if (m_queued.exchange(true, std::memory_order_acq_rel))
+      return;
+    this->add_ref();
+    root->queue_dirty(this, nullptr);
   }
-  bool is_invalidated() override { return m_invalidated.load(std::memory_order_acquire); }
-  void reset_invalidated() override { m_invalidated.store(false, std::memory_order_release); }
+  bool is_invalidated() override {
+    return m_invalidated.load(std::memory_order_acquire) || m_has_queue.load(std::memory_order_acquire);
+  }
+  void reset_invalidated() override {
+    m_invalidated.store(false, std::memory_order_release);
+    drop_queue();
+  }
+  void queue_dirty(i_gui_ctrl* ctrl, const s_rect* rect) override {
+    std::lock_guard<std::mutex> lock(m_queue_lock);
+    if (ctrl)
+      m_queue.push_back(ctrl);
+    else if (rect)
+      m_queued_rects.push_back(*rect);
+    m_has_queue.store(true, std::memory_order_release);
+  }
+  void take_dirty(s_dirty_region* region) override {
+    note_drawing_thread();
+    if (m_invalidated.exchange(false, std::memory_order_acq_rel))
+      region->add_all();
+    std::vector<s_rect> rects;
+    for (i_gui_ctrl* ctrl : take_queue(&rects)) {
+      ctrl->end_dirty();
+      const s_rect* r = ctrl->get_rect();
+      s_point at{r->x, r->y};
+      if (i_gui_ctrl* parent = ctrl->get_parent())
+        parent->to_screen(&at);
+      region->add(s_rect{at.x, at.y, r->width, r->height});
+      ctrl->i_ref::release();
+    }
+    for (const s_rect& rect : rects)
+      region->add(rect);
+  }
+  void end_dirty() override { m_queued.store(false, std::memory_order_release); }
   void set_mark(bool mark) override { m_mark = mark; }
   bool is_marked() override { return m_mark; }
   bool is_topmost() override { return m_topmost; }
@@ -38,14 +88,22 @@ public:
   bool is_pressed() override { return m_pressed; }
   bool is_focused() override { return m_focused; }
 
+  // A control that moves or changes size leaves pixels behind in its
+  // parent, which repaints.
   void set_pos(int x, int y) override {
+    const bool moved = x != m_rect.x || y != m_rect.y;
     m_rect.x = x;
     m_rect.y = y;
+    if (moved && m_parent)
+      m_parent->invalidate();
   }
   void set_size(int width, int height) override {
+    const bool changed = width != m_rect.width || height != m_rect.height;
     m_rect.width = width;
     m_rect.height = height;
     on_size(width, height);
+    if (changed && m_parent)
+      m_parent->invalidate();
   }
   const s_rect* get_rect() override { return &m_rect; }
   int get_width() override { return m_rect.width; }
@@ -73,13 +131,24 @@ public:
   void reset_pressed() override { m_pressed = false; }
   void set_focused() override { m_focused = true; }
   void reset_focused() override { m_focused = false; }
-  void set_parent(i_gui_ctrl* parent) override { m_parent = parent; }
+  // A subtree joining a tree hands what it was asked to repaint to its new
+  // root.
+  void set_parent(i_gui_ctrl* parent) override {
+    m_parent = parent;
+    if (!parent || !is_invalidated())
+      return;
+    reset_invalidated();
+    invalidate();
+  }
   i_gui_ctrl* get_parent() override { return m_parent; }
   void set_topmost(bool topmost) override { m_topmost = topmost; }
   // Tells on_visible_changed even when nothing changed.
   void set_visible(bool visible) override {
+    const bool changed = visible != m_visible;
     m_visible = visible;
     this->on_visible_changed(visible);
+    if (changed)
+      this->invalidate();
   }
   void enable() override { m_enabled = true; }
   void disable() override { m_enabled = false; }
@@ -140,6 +209,33 @@ protected:
   bool m_mark = false;
   // Set from any thread (see i_gui_ctrl::invalidate), read by the UI thread.
   std::atomic<bool> m_invalidated{false};
+
+private:
+  std::vector<i_gui_ctrl*> take_queue(std::vector<s_rect>* rects = nullptr) {
+    std::vector<i_gui_ctrl*> taken;
+    std::lock_guard<std::mutex> lock(m_queue_lock);
+    taken.swap(m_queue);
+    if (rects)
+      rects->swap(m_queued_rects);
+    else
+      m_queued_rects.clear();
+    m_has_queue.store(false, std::memory_order_release);
+    return taken;
+  }
+  void drop_queue() {
+    for (i_gui_ctrl* ctrl : take_queue()) {
+      ctrl->end_dirty();
+      ctrl->i_ref::release();
+    }
+  }
+
+  std::atomic<bool> m_queued{false}; // waiting in the root's queue
+  // A root's: descendants that asked for a repaint, one reference each.
+  // A leaf lock: nothing is called while it is held.
+  std::mutex m_queue_lock;
+  std::vector<i_gui_ctrl*> m_queue;
+  std::vector<s_rect> m_queued_rects;
+  std::atomic<bool> m_has_queue{false};
 };
 
 } // namespace s_core::s_gui

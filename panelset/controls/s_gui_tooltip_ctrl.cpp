@@ -29,13 +29,17 @@ void s_gui_tooltip_ctrl::show(unsigned owner_id) {
   invalidate();
 }
 
+// Hiding a hidden tooltip changes nothing on screen and asks for no frame
+// (the host closes it on every tick while the pointer is outside).
 void s_gui_tooltip_ctrl::hide(unsigned owner_id) {
   if (owner_id != m_owner)
     return;
+  const bool was_visible = is_visible();
   m_delay_ms = 0;
   m_display_ms = 0;
   set_visible(false);
-  invalidate();
+  if (was_visible)
+    invalidate();
 }
 
 void s_gui_tooltip_ctrl::close() {
@@ -71,9 +75,7 @@ void s_gui_tooltip_ctrl::on_tick(unsigned elapsed_ms) {
   }
 }
 
-void s_gui_tooltip_ctrl::draw(i_double_buffer* surface) {
-  if (m_display_ms == 0)
-    return;
+s_rect s_gui_tooltip_ctrl::place_box() {
   if (m_label.is_layout_stale()) {
     m_label.layout_text();
     s_rect t;
@@ -89,9 +91,38 @@ void s_gui_tooltip_ctrl::draw(i_double_buffer* surface) {
     else if (p.y + t.y < 0)
       p.y = -t.y;
     m_label.set_pos(p.x, p.y);
-    const s_rect box{p.x + t.x, p.y + t.y, t.width, t.height};
-    m_frame.set_dest(&box);
+    m_box = {p.x + t.x, p.y + t.y, t.width, t.height};
+    m_frame.set_dest(&m_box);
   }
+  return m_box;
+}
+
+bool s_gui_tooltip_ctrl::draws_box() {
+  return is_visible() && has_size() && m_display_ms != 0;
+}
+
+// The tooltip asks for its box: where it was drawn and where it will be.
+void s_gui_tooltip_ctrl::take_dirty(s_dirty_region* region) {
+  const bool changed = m_invalidated.exchange(false, std::memory_order_acq_rel);
+  s_gui_ctrl::take_dirty(region);
+  if (!changed)
+    return;
+  const auto add = [&](const s_rect& box) {
+    region->add({box.x + m_rect.x, box.y + m_rect.y, box.width, box.height});
+  };
+  add(m_drawn_box);
+  if (draws_box())
+    add(place_box());
+  else
+    m_drawn_box = {};
+}
+
+void s_gui_tooltip_ctrl::draw(i_double_buffer* surface) {
+  if (m_display_ms == 0) {
+    m_drawn_box = {};
+    return;
+  }
+  m_drawn_box = place_box();
   if (m_frame.has_bitmap())
     m_frame.draw(surface);
   m_label.paint(surface);

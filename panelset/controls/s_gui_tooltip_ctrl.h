@@ -33,6 +33,7 @@ public:
   void on_tick(unsigned elapsed_ms) override;
   void draw(i_double_buffer* surface) override;
   void on_size(int width, int height) override;
+  void take_dirty(s_dirty_region* region) override;
 
   unsigned owner() const { return m_owner; }
   // Whether the box is drawn (the tooltip is visible and its delay is over).
@@ -40,6 +41,10 @@ public:
   const s_image_box& frame() const { return m_frame; }
 
 private:
+  // Lays the text out when it changed and places the box (tooltip pixels).
+  s_rect place_box();
+  bool draws_box();
+
   static constexpr unsigned delay_ms = 1000;
   static constexpr unsigned display_limit_ms = 5999;
 
@@ -49,6 +54,8 @@ private:
   unsigned m_delay_ms = 0;   // since show
   unsigned m_display_ms = 0; // the box has been shown; drawn while non-zero
   unsigned m_owner = 0;
+  s_rect m_box{};       // where the box goes
+  s_rect m_drawn_box{}; // where the last frame drew it (empty: nowhere)
 };
 
 } // namespace s_core::s_gui

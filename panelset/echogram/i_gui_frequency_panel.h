@@ -39,6 +39,9 @@ public:
   virtual void set_frequency_text(const wchar_t* text) = 0;
   // Not owned.
   virtual void set_tooltip_ctrl(i_gui_tooltip_ctrl* tooltip) = 0;
+  // New echo lines: asks to repaint the echograms shown and the strips that
+  // follow them, not the rest of the panel.
+  virtual void invalidate_echoes() = 0;
 };
 
 } // namespace s_core::s_gui

@@ -15,8 +15,39 @@ void s_gui_alarm::announce(const s_alarm_entries::s_shown& shown) {
     m_listener->on_alarm_shown(shown.ids[k]);
 }
 
+void s_gui_alarm::redraw_unless(int before) {
+  if (shown_id() != before)
+    invalidate();
+}
+
+void s_gui_alarm::set_entry_text(int id, const wchar_t* text) {
+  m_entries.set_text(id, text);
+  if (id == shown_id())
+    invalidate();
+}
+
+void s_gui_alarm::raise(int id) {
+  const int before = shown_id();
+  announce(m_entries.raise(id));
+  redraw_unless(before);
+}
+
+void s_gui_alarm::clear(int id) {
+  const int before = shown_id();
+  announce(m_entries.clear(id));
+  redraw_unless(before);
+}
+
+void s_gui_alarm::clear_all() {
+  const int before = shown_id();
+  m_entries.clear_all();
+  redraw_unless(before);
+}
+
 void s_gui_alarm::on_tick(unsigned elapsed_ms) {
+  const int before = shown_id();
   announce(m_entries.tick(elapsed_ms));
+  redraw_unless(before);
 }
 
 void s_gui_alarm::draw(s_graph::i_double_buffer* surface) {

@@ -32,10 +32,11 @@ public:
   explicit s_gui_alarm(i_alarm_listener* listener);
 
   void add_entry(int id, int lockout_ms) { m_entries.add(id, lockout_ms); }
-  void set_entry_text(int id, const wchar_t* text) { m_entries.set_text(id, text); }
-  void raise(int id) { announce(m_entries.raise(id)); }
-  void clear(int id) { announce(m_entries.clear(id)); }
-  void clear_all() { m_entries.clear_all(); }
+  // Each asks for the banner's redraw when what it shows changes.
+  void set_entry_text(int id, const wchar_t* text);
+  void raise(int id);
+  void clear(int id);
+  void clear_all();
   int shown_id() const { return m_entries.shown_id(); }
   void set_background_color(const tpl_s_color<uint8_t>& color) { m_background = color; }
 
@@ -44,6 +45,8 @@ public:
 
 private:
   void announce(const s_alarm_entries::s_shown& shown);
+  // Asks for a redraw when the shown entry is no longer `before`.
+  void redraw_unless(int before);
 
   tpl_s_color<uint8_t> m_background{255, 0, 0, 200};
   s_alarm_entries m_entries;

@@ -52,6 +52,8 @@ s_gui_freq_panel::s_gui_freq_panel(const i_id_trn_channel* id, const s_panel_kin
 s_gui_freq_panel::~s_gui_freq_panel() {
   stop_search();
   safe_release(m_store);
+  if (m_alarm)
+    m_alarm->set_parent(nullptr);
   safe_release(m_alarm);
   safe_release(m_graph);
   safe_release(m_ext);
@@ -63,6 +65,9 @@ s_gui_freq_panel::~s_gui_freq_panel() {
 
 void s_gui_freq_panel::new_alarm(std::initializer_list<std::pair<int, int>> entries) {
   m_alarm = new s_gui_alarm(this);
+  // Painted over the panel, not a child: its redraw requests still climb
+  // through the panel.
+  m_alarm->set_parent(this);
   for (const auto& [id, lockout_ms] : entries)
     m_alarm->add_entry(id, lockout_ms);
 }
@@ -410,11 +415,7 @@ unsigned char s_gui_freq_panel::get_scale_db() const {
 }
 
 void s_gui_freq_panel::set_gain(unsigned char gain) {
-  s_gui_snd_ch* view = active();
-  view->palette_bar()->set_gain(static_cast<int8_t>(gain));
-  const float factor = view->palette_bar()->gain_factor();
-  view->ascope()->set_gain_factor(factor);
-  view->texture_data()->set_gain(factor);
+  active()->set_palette_gain(static_cast<int8_t>(gain));
 }
 
 unsigned char s_gui_freq_panel::get_gain() const {
@@ -422,7 +423,7 @@ unsigned char s_gui_freq_panel::get_gain() const {
 }
 
 void s_gui_freq_panel::set_filter_db(short level) {
-  active()->palette_bar()->set_filter(level);
+  active()->set_palette_filter(level);
 }
 
 short s_gui_freq_panel::get_filter_db() const {
@@ -452,6 +453,15 @@ int s_gui_freq_panel::get_view_mode_ext() const {
 void s_gui_freq_panel::draw(i_double_buffer* surface) {
   s_gui_ctrls_mgr::draw(surface);
   show_found_depth();
+}
+
+void s_gui_freq_panel::invalidate_echoes() {
+  each_view([](s_gui_snd_ch* view) {
+    if (view->is_visible())
+      view->invalidate_echo();
+  });
+  if (m_graph->is_visible())
+    m_graph->invalidate_echo();
 }
 
 void s_gui_freq_panel::draw_over(i_double_buffer* surface) {
@@ -616,6 +626,7 @@ void s_gui_freq_panel::handle_installed(const s_data::s_cfg_sounder_struct& conf
   if (!own_device(config.source_id))
     return;
   m_lost.store(!online, std::memory_order_relaxed);
+  invalidate();
   if (online) {
     m_alarm->clear(m_kind.no_connection_id);
     return;

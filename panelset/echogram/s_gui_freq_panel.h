@@ -100,6 +100,7 @@ public:
   void unsubscribe_packets(s_proto::i_storage_packets* store) override;
   void set_frequency_text(const wchar_t*) override {}
   void set_tooltip_ctrl(i_gui_tooltip_ctrl* tooltip) override { m_tooltip = tooltip; }
+  void invalidate_echoes() override;
 
   // Listeners ----------------------------------------------------------------
   void on_packet(s_proto::i_packet* packet) override;

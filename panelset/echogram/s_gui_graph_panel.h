@@ -67,6 +67,8 @@ public:
   void commit_line();
 
   void show_ascope(bool show);
+  // Asks to repaint what a new line changes: the trace with the grid over it.
+  void invalidate_echo() { m_holder->invalidate(); }
   // "line" for the grid, the colour of level 0 for the a-scope's place, the
   // graph colours for the scales.
   void apply_scheme_colors();

@@ -267,6 +267,34 @@ void s_gui_snd_ch::on_activate() {
     m_listener->on_activate(this);
 }
 
+void s_gui_snd_ch::set_scale_db(uint8_t step) {
+  if (m_bar->set_step(step))
+    invalidate_echo();
+}
+
+void s_gui_snd_ch::set_palette_gain(int8_t gain) {
+  m_bar->set_gain(gain);
+  const float factor = m_bar->gain_factor();
+  m_ascope->set_gain_factor(factor);
+  m_holder->set_gain(factor);
+  invalidate_echo();
+}
+
+void s_gui_snd_ch::set_palette_filter(short level) {
+  if (m_bar->set_filter(level))
+    invalidate_echo();
+}
+
+// The grid and the digits lie over the echogram (place_parts), inside its
+// rectangle.
+void s_gui_snd_ch::invalidate_echo() {
+  m_holder->invalidate();
+  if (m_ascope->is_visible())
+    m_ascope->invalidate();
+  if (m_timeline)
+    m_timeline->invalidate();
+}
+
 void s_gui_snd_ch::draw_over(i_double_buffer* surface) {
   note_widths();
   if (is_zoom_shown())

@@ -93,7 +93,13 @@ public:
   void show_ascope(bool show);
   bool ascope_shown() const { return m_ascope_shown.load(std::memory_order_relaxed); }
   // A new dB step rebuilds the colour table and the palette.
-  void set_scale_db(uint8_t step) { m_bar->set_step(step); }
+  // The palette colours the echogram and the a-scope: each change asks for
+  // them again.
+  void set_scale_db(uint8_t step);
+  // The palette gain, a signed level, for the bar, the a-scope and the
+  // echogram.
+  void set_palette_gain(int8_t gain);
+  void set_palette_filter(short level);
   void set_zoom(bool on) { m_grid->set_zoom(on); }
   bool is_zoom_shown() { return m_grid->is_zoom_shown(); }
   void add_depth_scale(const s_scale_config& config, double shift);
@@ -119,6 +125,10 @@ public:
   const tpl_s_color<uint8_t>& alarm_background_color() const { return m_alarm_background; }
   // The resampled line of the last put_line or put_line_white.
   const uint16_t* resampled() const { return m_resampler.data; }
+
+  // Asks to repaint what a new echo line changes: the echogram with the
+  // grid, zoom and depth digits over it, the a-scope and the timeline.
+  void invalidate_echo();
 
   void draw_over(s_graph::i_double_buffer* surface) override;
   bool on_mouse_move(const s_point* pt, const s_point* prev_pt) override;

@@ -73,6 +73,8 @@ public:
   virtual void select_tab_index(uint8_t index) = 0;
   // Not owned; for the panels added later.
   virtual void set_tooltip_ctrl(i_gui_tooltip_ctrl* tooltip) = 0;
+  // New echo lines: asks to repaint what they change in the panels shown.
+  virtual void invalidate_echoes() = 0;
 };
 
 // An empty echogram area with its docking manager, reference count 1; null

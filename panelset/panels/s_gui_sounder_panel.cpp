@@ -202,6 +202,15 @@ std::wstring s_gui_sounder_panel::caption_of(const s_entry& entry) const {
   }
 }
 
+void s_gui_sounder_panel::invalidate_echoes() {
+  if (!is_visible())
+    return;
+  each_panel([](i_gui_frequency_panel* panel) {
+    if (panel->is_visible())
+      panel->invalidate_echoes();
+  });
+}
+
 void s_gui_sounder_panel::activate(i_gui_frequency_panel* panel) {
   if (m_content)
     m_content->set_active_ctrl(panel);

@@ -51,6 +51,7 @@ public:
   void update_layout() override;
   void select_tab_index(uint8_t index) override { select_index(index); }
   void set_tooltip_ctrl(i_gui_tooltip_ctrl* tooltip) override { m_tooltip = tooltip; }
+  void invalidate_echoes() override;
 
   i_gui_draw_texture_data* acquire() override { return m_pool.acquire(); }
 

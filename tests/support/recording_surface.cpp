@@ -45,6 +45,10 @@ const char* op_name(e_surface_op op) {
                                       "draw_bitmap",
                                       "draw_union",
                                       "release_thread_context",
+                                      "begin_region",
+                                      "end_region",
+                                      "keeps_frame",
+                                      "present_region",
                                       "program_enable",
                                       "program_bind_texture",
                                       "program_set_env",
@@ -493,6 +497,24 @@ void s_recording_surface::draw_union(i_bitmap_union* bitmap, const s_rect* dst,
 
 void s_recording_surface::release_thread_context() {
   record(e_surface_op::release_thread_context);
+}
+
+void s_recording_surface::begin_region(const s_graph::s_rect* rect) {
+  record(e_surface_op::begin_region).rect(rect);
+}
+
+void s_recording_surface::end_region() {
+  record(e_surface_op::end_region);
+}
+
+// A question, not a drawing: not recorded.
+bool s_recording_surface::keeps_frame() {
+  return m_keeps_frame;
+}
+
+bool s_recording_surface::present_region(const s_graph::s_rect* rects, int count) {
+  record(e_surface_op::present_region).number(count);
+  return m_keeps_frame;
 }
 
 } // namespace s_core::s_test

@@ -53,6 +53,10 @@ enum class e_surface_op : uint8_t {
   draw_bitmap,
   draw_union,
   release_thread_context,
+  begin_region,
+  end_region,
+  keeps_frame,
+  present_region,
   // The calls of the surface's program (set_programs).
   program_enable,
   program_bind_texture,
@@ -176,6 +180,12 @@ public:
   void draw_bitmap(s_graph::i_bitmap* bitmap, const s_graph::s_rect* dst, const s_graph::s_rect* src,
                    const tpl_s_color<uint8_t>* color) override;
   void release_thread_context() override;
+  void begin_region(const s_graph::s_rect* rect) override;
+  void end_region() override;
+  bool keeps_frame() override;
+  bool present_region(const s_graph::s_rect* rects, int count) override;
+  // What keeps_frame answers (false at first: every frame whole).
+  void set_keeps_frame(bool keeps) { m_keeps_frame = keeps; }
   void draw_union(s_graph::i_bitmap_union* bitmap, const s_graph::s_rect* dst,
                   const tpl_s_color<uint8_t>* color) override;
 
@@ -219,6 +229,7 @@ private:
   int m_width;
   int m_height;
   bool m_programs_on = false;
+  bool m_keeps_frame = false;
   s_recording_program* m_program; // reference count 1 of the surface's own
 };
 

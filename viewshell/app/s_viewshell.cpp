@@ -253,24 +253,25 @@ void s_viewshell::on_timer(bool clear_dirty) {
     if (tooltip)
       tooltip->tick(1000);
   }
-  if (m_redraw_pending.exchange(false) && root)
-    root->invalidate();
+  // New echo lines change the echograms and the strips beside them.
+  if (m_redraw_pending.exchange(false)) {
+    if (m_screen.sounder)
+      m_screen.sounder->invalidate_echoes();
+    else if (root)
+      root->invalidate();
+  }
 
   const bool root_dirty = root && root->is_invalidated();
   const bool tooltip_dirty = tooltip && tooltip->is_invalidated();
   if (!root_dirty && !tooltip_dirty)
     return;
-  if (clear_dirty && root)
-    root->reset_invalidated();
-  if (tooltip)
-    tooltip->reset_invalidated();
-  if (m_renderer && m_renderer->clear()) {
-    if (root)
-      root->paint(m_renderer);
+  if (m_renderer) {
+    m_frames.paint(m_renderer, root, tooltip, !clear_dirty, [this] { save_asked_screenshot(); });
+  } else {
+    if (clear_dirty && root)
+      root->reset_invalidated();
     if (tooltip)
-      tooltip->paint(m_renderer);
-    save_asked_screenshot();
-    m_renderer->present();
+      tooltip->reset_invalidated();
   }
   if (m_pending_variant != 255 && m_theme) {
     const uint8_t variant = m_pending_variant;
@@ -300,6 +301,7 @@ void s_viewshell::on_size(int width, int height) {
       m_renderer->resize(width, height);
     return;
   }
+  m_frames.forget_frame();
   place_root();
   resize_to_root();
   if (m_screen.sounder)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "panelset/controls/s_frame_painter.h"
 #include "shared/control_delegates.h"
 #include "shared/i_btn_listener.h"
 #include "shared/i_device.h"
@@ -279,6 +280,7 @@ private:
 
   // Set by other threads, taken by the drawing tick.
   std::atomic<bool> m_redraw_pending{false};
+  s_gui::s_frame_painter m_frames;
   std::atomic<int> m_ticks_pending{0};
   std::mutex m_post_lock; // leaf: guards m_posted and m_posting
   std::vector<std::function<void()>> m_posted;

@@ -129,7 +129,12 @@ TEST_F(panelset_ctrl, hooks_follow_every_setter_even_when_nothing_changes) {
                                    "a.deactivate", "a.tick 1000"));
   EXPECT_FALSE(a.is_active());
   EXPECT_FALSE(root.is_invalidated());
-  EXPECT_FALSE(a.is_invalidated()) << "no setter asks for a redraw";
+  // Hiding is the one change here: it asks for the control's area.
+  EXPECT_TRUE(a.is_invalidated());
+  a.reset_invalidated();
+  a.set_visible(false);
+  a.set_size(0, 0);
+  EXPECT_FALSE(a.is_invalidated()) << "a setter that changes nothing asks for no redraw";
 }
 
 TEST_F(panelset_ctrl, input_is_taken_and_ignored_by_default) {

@@ -148,3 +148,37 @@ TEST_F(panelset_tooltip, draws_the_frame_around_the_text_then_the_text) {
 }
 
 } // namespace
+
+namespace {
+
+// The host closes the tooltip on every tick while the pointer is outside the
+// window: a closed tooltip must ask for no frame. A shown one asks for its
+// box only, where it was and where it goes.
+TEST_F(panelset_tooltip, asks_to_repaint_its_box_only_and_nothing_when_closed_again) {
+  s_dirty_region region;
+  region.reset(320, 200);
+  tooltip->take_dirty(&region);
+  tooltip->close();
+  EXPECT_FALSE(tooltip->is_invalidated());
+
+  show_at(50, 50, L"AB");
+  tooltip->tick(1000);
+  region.reset(320, 200);
+  tooltip->take_dirty(&region);
+  ASSERT_FALSE(region.all());
+  ASSERT_EQ(region.rects().size(), 1u);
+  EXPECT_EQ(region.rects()[0].x, 52);
+  EXPECT_EQ(region.rects()[0].y, 68);
+  EXPECT_EQ(box_after_paint(), "52 68 20 20");
+
+  tooltip->close();
+  region.reset(320, 200);
+  tooltip->take_dirty(&region);
+  ASSERT_EQ(region.rects().size(), 1u) << "where the box was";
+  EXPECT_EQ(region.rects()[0].x, 52);
+  for (int tick = 0; tick < 3; ++tick)
+    tooltip->close();
+  EXPECT_FALSE(tooltip->is_invalidated());
+}
+
+} // namespace

@@ -168,6 +168,7 @@ public:
   void update_layout() override { note("layout"); }
   void select_tab_index(uint8_t tab) override { note("tab " + std::to_string(tab)); }
   void set_tooltip_ctrl(s_gui::i_gui_tooltip_ctrl*) override {}
+  void invalidate_echoes() override { invalidate(); }
 
   int texture_width = 0;
 };

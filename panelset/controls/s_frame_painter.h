@@ -1,0 +1,33 @@
+#pragma once
+#include <functional>
+
+#include "panelset/controls/i_gui_ctrl.h"
+#include "panelset/controls/s_dirty_region.h"
+
+namespace s_core::s_gui {
+
+// Draws the frames of the control tree with the tooltip over it. When the
+// surface keeps the frame it showed, a frame repaints and shows only what
+// the controls asked for (each rectangle cut out of the kept frame and
+// painted over); otherwise, and after anything that loses the kept frame,
+// the whole window. UI thread.
+class s_frame_painter {
+public:
+  // The next frame is drawn whole (the window changed size, or was exposed).
+  void forget_frame() {
+    m_kept = false;
+    m_resized = true;
+  }
+  // Takes the roots' requests and draws them; `whole` draws the whole window
+  // and leaves the root's requests (the host wants it redrawn every tick).
+  // `before_present` runs with the complete frame in the back buffer.
+  void paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root, i_gui_ctrl* tooltip, bool whole,
+             const std::function<void()>& before_present);
+
+private:
+  s_dirty_region m_region;
+  bool m_kept = false;
+  bool m_resized = true;
+};
+
+} // namespace s_core::s_gui
