@@ -394,12 +394,9 @@ TEST_F(demo_run, a_timed_run_shows_the_simulated_sea_and_ship_and_ends_cleanly) 
 TEST_F(demo_run, in_player_mode_it_plays_the_demo_recording) {
   const s_run run = run_demo("--player");
   expect_clean_end(run);
-  // While it plays, the live NMEA input is shut and its sensors are reported
-  // lost (codes 30 to 35); no other ERROR line.
-  std::istringstream lines(log());
-  for (std::string line; std::getline(lines, line);)
-    if (line.find("ERROR") != std::string::npos)
-      EXPECT_THAT(line, testing::MatchesRegex(".*Error: '3[0-5]' device 'NMEA1'")) << line;
+  // While it plays, the live NMEA input is shut, which loses no sensor: no
+  // ERROR line at all.
+  EXPECT_THAT(log(), testing::Not(testing::HasSubstr("ERROR")));
   // Nothing pinged: the echo columns in each of the three views come from
   // the recording.
   EXPECT_TRUE(run.pings.empty());
