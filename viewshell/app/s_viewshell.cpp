@@ -225,6 +225,7 @@ void s_viewshell::housekeeping_pass() {
     m_main->tick(1000);
   // The panels tick on the UI thread, at its next drawing tick.
   m_ticks_pending.fetch_add(1, std::memory_order_relaxed);
+  m_frame_stats.publish();
 }
 
 void s_viewshell::post(std::function<void()> work) {
@@ -244,6 +245,7 @@ void s_viewshell::run_posted() {
 }
 
 void s_viewshell::on_timer(bool clear_dirty) {
+  m_frame_stats.tick();
   run_posted();
   s_gui::i_gui_ctrl* root = m_screen.root;
   s_gui::i_gui_tooltip_ctrl* tooltip = m_screen.tooltip;
@@ -264,6 +266,7 @@ void s_viewshell::on_timer(bool clear_dirty) {
     root->reset_invalidated();
   if (tooltip)
     tooltip->reset_invalidated();
+  m_frame_stats.frame_begin();
   if (m_renderer && m_renderer->clear()) {
     if (root)
       root->paint(m_renderer);
@@ -272,6 +275,7 @@ void s_viewshell::on_timer(bool clear_dirty) {
     save_asked_screenshot();
     m_renderer->present();
   }
+  m_frame_stats.frame_end();
   if (m_pending_variant != 255 && m_theme) {
     const uint8_t variant = m_pending_variant;
     m_pending_variant = 255;

@@ -18,6 +18,7 @@
 #include "shared/sounder_delegates.h"
 #include "viewshell/app/i_host_port.h"
 #include "viewshell/app/s_echosounder_panels_mapper.h"
+#include "viewshell/app/s_frame_stats.h"
 #include "viewshell/app/s_housekeeping.h"
 #include "viewshell/app/s_main_screen.h"
 #include "viewshell/app/s_windows_gui_mgr.h"
@@ -280,6 +281,7 @@ private:
   // Set by other threads, taken by the drawing tick.
   std::atomic<bool> m_redraw_pending{false};
   std::atomic<int> m_ticks_pending{0};
+  s_app::s_frame_stats m_frame_stats;
   std::mutex m_post_lock; // leaf: guards m_posted and m_posting
   std::vector<std::function<void()>> m_posted;
   bool m_posting = true;
