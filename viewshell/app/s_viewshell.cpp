@@ -225,13 +225,18 @@ void s_viewshell::housekeeping_pass() {
     m_main->tick(1000);
   // The panels tick on the UI thread, at its next drawing tick.
   m_ticks_pending.fetch_add(1, std::memory_order_relaxed);
+  m_host->request_tick();
   m_frame_stats.publish();
 }
 
 void s_viewshell::post(std::function<void()> work) {
-  std::lock_guard<std::mutex> lock(m_post_lock);
-  if (m_posting)
+  {
+    std::lock_guard<std::mutex> lock(m_post_lock);
+    if (!m_posting)
+      return;
     m_posted.push_back(std::move(work));
+  }
+  m_host->request_tick();
 }
 
 void s_viewshell::run_posted() {
@@ -321,9 +326,13 @@ void s_viewshell::on_close() {
   m_ctrl_bundle.s_exit_dlgt.invoke(true);
 }
 
+// The host tells of a pointer outside at every tick while it stays there:
+// only a tooltip on the screen is closed, or every tick would draw a frame.
 void s_viewshell::on_mouse_leave() {
-  if (m_screen.tooltip)
+  if (m_screen.tooltip && m_screen.tooltip->is_visible()) {
     m_screen.tooltip->close();
+    m_host->request_tick();
+  }
 }
 
 void s_viewshell::on_mouse_move(int x, int y) {

@@ -12,6 +12,7 @@ public:
   void set_focus(native_window window) override;
   void error_box(native_window owner, const wchar_t* text, const wchar_t* caption) override;
   void warning_box(native_window owner, const wchar_t* text, const wchar_t* caption) override;
+  void request_tick() override;
 };
 
 } // namespace s_core::s_app
