@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 #include <wx/dcclient.h>
+#include <wx/utils.h>
 
 #include "hosts/viewhost/mouse_keys.h"
 
@@ -116,20 +117,29 @@ void s_view_events::tick() {
     return;
   m_app->on_timer(true);
   // The application may have been taken away while it drew.
-  if (m_app && m_pointer_outside)
+  if (!m_app)
+    return;
+  if (m_pointer == e_pointer::unsure) {
+    const wxPoint point = m_view->ScreenToClient(wxGetMousePosition());
+    const wxSize size = m_view->GetClientSize();
+    if (is_outside_client(point.x, point.y, size.x, size.y))
+      m_pointer = e_pointer::outside;
+  }
+  if (m_pointer == e_pointer::outside)
     m_app->on_mouse_leave();
 }
 
-// A crossing into one of the view's child windows (a docked panel) leaves
-// the pointer inside the client area.
-void s_view_events::note_pointer(const wxMouseEvent& event) {
+void s_view_events::note_pointer(const wxMouseEvent& event, bool left) {
   const wxSize size = m_view->GetClientSize();
-  m_pointer_outside = is_outside_client(event.GetX(), event.GetY(), size.x, size.y);
+  if (is_outside_client(event.GetX(), event.GetY(), size.x, size.y))
+    m_pointer = e_pointer::outside;
+  else
+    m_pointer = left ? e_pointer::unsure : e_pointer::inside;
 }
 
 void s_view_events::on_crossing(wxMouseEvent& event) {
   event.Skip();
-  note_pointer(event);
+  note_pointer(event, event.Leaving());
   ask_tick();
 }
 
@@ -158,7 +168,7 @@ void s_view_events::on_erase(wxEraseEvent&) {
 
 void s_view_events::on_motion(wxMouseEvent& event) {
   event.Skip();
-  note_pointer(event);
+  note_pointer(event, false);
   ask_tick();
   if (m_app)
     m_app->on_mouse_move(event.GetX(), event.GetY());

@@ -30,7 +30,9 @@ struct s_press_rule {
 // application's work handed to the UI thread, a redraw it was asked for, its
 // one-second tick), and otherwise every quiet_ms, for what other threads
 // invalidate without asking. Where the pointer is comes from the window's
-// own crossing and motion events, never from asking the window system.
+// own crossing and motion events; the window system is asked only after the
+// pointer left the window for one of its child windows or its right or
+// bottom edge (both count as inside), until it is seen again.
 class s_view_events {
 public:
   s_view_events(wxWindow* view, const s_press_rule& rule);
@@ -57,7 +59,7 @@ public:
   void tick();
   // Whether the pointer was last seen outside the client area (its right
   // and bottom edges count as inside).
-  bool pointer_outside() const { return m_pointer_outside; }
+  bool pointer_outside() const { return m_pointer == e_pointer::outside; }
 
   static constexpr int tick_ms = 5;
   static constexpr int quiet_ms = 50;
@@ -79,7 +81,7 @@ private:
   void press(wxMouseEvent& event, bool capture);
   void capture();
   void release_capture();
-  void note_pointer(const wxMouseEvent& event);
+  void note_pointer(const wxMouseEvent& event, bool left);
   // A message was forwarded: the application may have something to draw.
   void ask_tick() {
     if (m_ticks)
@@ -91,7 +93,9 @@ private:
   i_viewshell* m_app = nullptr;
   unsigned long m_realised = 0;           // the toolkit's signal handler
   std::unique_ptr<s_tick_source> m_ticks; // null while stopped
-  bool m_pointer_outside = false;
+  // Where the pointer is; unsure after it left the window for a place the
+  // client area counts as inside, from where it may leave unseen.
+  enum class e_pointer { inside, outside, unsure } m_pointer = e_pointer::inside;
 };
 
 } // namespace s_core::s_viewhost
