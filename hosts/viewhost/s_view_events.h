@@ -26,10 +26,10 @@ struct s_press_rule {
 // is set. Lives on the UI thread, no longer than the window.
 //
 // The tick costs nothing while nothing is to be drawn: it runs within 5 ms
-// of a message forwarded or of a tick asked for (request_tick: the
-// application's work handed to the UI thread, a redraw it was asked for, its
-// one-second tick), and otherwise every quiet_ms, for what other threads
-// invalidate without asking. Where the pointer is comes from the window's
+// of a message forwarded or of a tick asked for (request_tick: a control
+// invalidated, the application's work handed to the UI thread, a redraw it
+// was asked for, its one-second tick), and otherwise only every quiet_ms,
+// a safety net for a change that asked for nothing. Where the pointer is comes from the window's
 // own crossing and motion events; the window system is asked only after the
 // pointer left the window for one of its child windows or its right or
 // bottom edge (both count as inside), until it is seen again.
@@ -62,7 +62,7 @@ public:
   bool pointer_outside() const { return m_pointer == e_pointer::outside; }
 
   static constexpr int tick_ms = 5;
-  static constexpr int quiet_ms = 50;
+  static constexpr int quiet_ms = 1000;
 
 private:
   void on_size(wxSizeEvent& event);

@@ -2,6 +2,7 @@
 #include <atomic>
 
 #include "panelset/controls/i_gui_ctrl.h"
+#include "panelset/controls/redraw_waker.h"
 
 namespace s_core::s_gui {
 
@@ -19,12 +20,15 @@ public:
   s_gui_ctrl(const s_gui_ctrl&) = delete;
   s_gui_ctrl& operator=(const s_gui_ctrl&) = delete;
 
+  // The control without a parent keeps the request and wakes the host's
+  // drawing tick once until it is reset.
   void invalidate() override {
     if (m_parent) {
       m_parent->invalidate();
       return;
     }
-    m_invalidated.store(true, std::memory_order_release);
+    if (!m_invalidated.exchange(true, std::memory_order_acq_rel))
+      wake_redraw();
   }
   bool is_invalidated() override { return m_invalidated.load(std::memory_order_acquire); }
   void reset_invalidated() override { m_invalidated.store(false, std::memory_order_release); }

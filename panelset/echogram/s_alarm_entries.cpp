@@ -131,4 +131,9 @@ bool s_alarm_entries::take_text(std::wstring& text, bool& changed) {
   return m_shown != none;
 }
 
+bool s_alarm_entries::text_changed() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_text_version != m_handed_version;
+}
+
 } // namespace s_core::s_gui

@@ -48,6 +48,8 @@ public:
   // is shown) is not the one handed out last time, `text` becomes it and
   // `changed` is set.
   bool take_text(std::wstring& text, bool& changed);
+  // Whether the text to show is not the one take_text handed out last.
+  bool text_changed() const;
 
 private:
   struct s_entry {

@@ -8,7 +8,13 @@ s_gui_alarm::s_gui_alarm(i_alarm_listener* listener) : m_listener(listener) {
   set_flag(0);
 }
 
+void s_gui_alarm::redraw_if_changed() {
+  if (m_entries.text_changed())
+    invalidate();
+}
+
 void s_gui_alarm::announce(const s_alarm_entries::s_shown& shown) {
+  redraw_if_changed();
   if (!m_listener)
     return;
   for (int k = 0; k < shown.count; ++k)

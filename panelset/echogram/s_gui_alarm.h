@@ -35,7 +35,10 @@ public:
   void set_entry_text(int id, const wchar_t* text) { m_entries.set_text(id, text); }
   void raise(int id) { announce(m_entries.raise(id)); }
   void clear(int id) { announce(m_entries.clear(id)); }
-  void clear_all() { m_entries.clear_all(); }
+  void clear_all() {
+    m_entries.clear_all();
+    redraw_if_changed();
+  }
   int shown_id() const { return m_entries.shown_id(); }
   void set_background_color(const tpl_s_color<uint8_t>& color) { m_background = color; }
 
@@ -43,7 +46,10 @@ public:
   void on_tick(unsigned elapsed_ms) override;
 
 private:
+  // Asks for a frame when the text shown changes (it is taken at the next
+  // draw, which nothing else may bring soon), then tells the listener.
   void announce(const s_alarm_entries::s_shown& shown);
+  void redraw_if_changed();
 
   tpl_s_color<uint8_t> m_background{255, 0, 0, 200};
   s_alarm_entries m_entries;

@@ -329,10 +329,8 @@ void s_viewshell::on_close() {
 // The host tells of a pointer outside at every tick while it stays there:
 // only a tooltip on the screen is closed, or every tick would draw a frame.
 void s_viewshell::on_mouse_leave() {
-  if (m_screen.tooltip && m_screen.tooltip->is_visible()) {
+  if (m_screen.tooltip && m_screen.tooltip->is_visible())
     m_screen.tooltip->close();
-    m_host->request_tick();
-  }
 }
 
 void s_viewshell::on_mouse_move(int x, int y) {

@@ -6,8 +6,13 @@
 #include "hosts/viewhost/s_gl_canvas.h"
 #include "hosts/viewhost/s_view_events.h"
 #include "main/main.h"
+#include "panelset/controls/redraw_waker.h"
 
 namespace s_core::s_app {
+
+s_wx_host_port::s_wx_host_port() {
+  s_gui::set_redraw_waker(&s_viewhost::s_view_events::request_tick);
+}
 
 i_main* s_wx_host_port::create_main() {
   return create_main_object();
