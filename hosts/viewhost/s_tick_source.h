@@ -6,13 +6,14 @@
 
 namespace s_core::s_viewhost {
 
-// The drawing tick's event source in the toolkit's main loop. It runs the
-// tick at most once a period, soon after a tick was asked for, and
-// otherwise once a quiet period: a loop with nothing to draw sleeps instead
-// of waking every period. Asking is cheap and never runs the tick itself;
-// asks that come before the tick runs make one tick. A tick that ran late
-// is not made up for. Made, asked and destroyed on the UI thread; ask_all
-// from any thread.
+// The drawing tick's event source in the toolkit's main loop. A tick comes
+// one period after the first ask since the last tick (so the asks of one
+// echo line's packets, which come a little apart, make one frame), never
+// sooner than a period after the last tick, and otherwise once a quiet
+// period: a loop with nothing to draw sleeps instead of waking every
+// period. Asking is cheap and never runs the tick itself. A tick that ran
+// late is not made up for. Made, asked and destroyed on the UI thread;
+// ask_all from any thread.
 class s_tick_source {
 public:
   s_tick_source(int priority, int period_ms, int quiet_ms, std::function<void()> tick);
@@ -31,16 +32,17 @@ private:
   static gboolean check(GSource* source);
   static gboolean dispatch(GSource* source, GSourceFunc, gpointer);
   // Whether the tick is due at `now` (µs); the milliseconds until it is
-  // otherwise.
-  bool due(int64_t now, gint* wait_ms) const;
+  // otherwise. Notes when an ask was first seen.
+  bool due(int64_t now, gint* wait_ms);
 
   GSource* m_source = nullptr;
   std::function<void()> m_tick;
   int64_t m_period_us;
   int64_t m_quiet_us;
-  int64_t m_last_us = 0; // when the last tick ran
-  uint64_t m_seen = 0;   // the process's asks counted at the last tick
-  bool m_asked = true;   // the first tick comes at once
+  int64_t m_last_us = 0;  // when the last tick ran
+  int64_t m_asked_us = 0; // when an ask was first seen since then; 0: none
+  uint64_t m_seen = 0;    // the process's asks counted at the last tick
+  bool m_asked = true;    // the first tick comes a period after the start
 };
 
 } // namespace s_core::s_viewhost
