@@ -31,7 +31,7 @@ constexpr double depth_table[] = {5, 10, 15, 20, 30, 40, 60, 80, 100, 150, 200, 
 
 s_texture_factory cpu_textures() {
   return {[]() -> s_graph::i_bitmap* { return new s_test::s_fake_bitmap(0, 0); },
-          []() -> s_graph::i_frame_buffer_object* { return nullptr; }, [] { return false; }};
+          []() -> s_graph::i_frame_buffer_object* { return nullptr; }, [] { return false; }, nullptr};
 }
 
 void BM_channel_view_line(benchmark::State& state) {

@@ -41,7 +41,7 @@ namespace {
 
 s_texture_factory cpu_textures() {
   return {[]() -> s_graph::i_bitmap* { return new s_test::s_fake_bitmap(0, 0); },
-          []() -> s_graph::i_frame_buffer_object* { return nullptr; }, [] { return false; }};
+          []() -> s_graph::i_frame_buffer_object* { return nullptr; }, [] { return false; }, nullptr};
 }
 
 // A line of `range_m` metres with a bottom and a school, as the transceiver

@@ -11,6 +11,16 @@
 namespace s_core::s_graph {
 using namespace s_logger;
 
+namespace {
+
+// The current target's GL takes textures whose sides are not powers of two.
+bool any_size_textures() {
+  i_gl_target* target = gl_target();
+  return target && has_extension(target->extensions(), "GL_ARB_texture_non_power_of_two");
+}
+
+} // namespace
+
 i_bitmap* create_bitmap() {
   return new (std::nothrow) s_bitmap_ogl();
 }
@@ -48,6 +58,10 @@ bool upload_opaque(e_pixel_format format, const void* pixels, int width, int hei
 
 } // namespace
 
+i_bitmap* create_exact_bitmap() {
+  return new (std::nothrow) s_bitmap_ogl(true);
+}
+
 s_bitmap_ogl::~s_bitmap_ogl() {
   release_texture();
 }
@@ -64,12 +78,15 @@ bool s_bitmap_ogl::create(bool clear, int width, int height, bool linear, bool r
   m_height = height;
   update_scales();
   if (m_texture) {
-    if (texture_fits(m_texture_width, m_texture_height, width, height, reuse_larger))
+    const bool fits = m_exact && !reuse_larger
+                          ? m_texture_width == extent(width) && m_texture_height == extent(height)
+                          : texture_fits(m_texture_width, m_texture_height, width, height, reuse_larger);
+    if (fits)
       return true;
     release_texture();
   }
-  m_texture_width = texture_extent(width);
-  m_texture_height = texture_extent(height);
+  m_texture_width = extent(width);
+  m_texture_height = extent(height);
   update_scales();
   if (!m_texture_width || !m_texture_height) {
     log_f(L"Cannot create Bitmap : err '%d', width:'%d', height:'%d'", L"", 0, ERROR, int(GL_INVALID_VALUE),
@@ -104,6 +121,12 @@ bool s_bitmap_ogl::create(bool clear, int width, int height, bool linear, bool r
   if (clear)
     this->clear(0, 0, 0, 0);
   return true;
+}
+
+int s_bitmap_ogl::extent(int logical) const {
+  if (m_exact && logical > 0 && logical <= max_texture_extent && any_size_textures())
+    return logical;
+  return texture_extent(logical);
 }
 
 void s_bitmap_ogl::release_texture() {

@@ -7,10 +7,11 @@
 
 namespace s_core::s_graph {
 
-// A GL texture with a logical size inside a power-of-two texture size.
+// A GL texture with a logical size inside a power-of-two texture size, or
+// of exactly that size (an exact bitmap where the GL takes any size).
 class s_bitmap_ogl final : public i_bitmap {
 public:
-  s_bitmap_ogl() = default;
+  explicit s_bitmap_ogl(bool exact = false) : m_exact(exact) {}
   ~s_bitmap_ogl() override;
 
   bool create(bool clear, int width, int height, bool linear, bool reuse_larger, bool luminance) override;
@@ -35,6 +36,8 @@ public:
 
 private:
   void update_scales();
+  // The texture side for a logical side.
+  int extent(int logical) const;
   // The staging buffer holding a whole texture's bytes set to 0; null when
   // memory runs out.
   unsigned char* zeroed_staging();
@@ -51,6 +54,7 @@ private:
   std::vector<unsigned char> m_staging; // whole-texture images, freed after use
   bool m_luminance = false;
   std::atomic<bool> m_opaque{false}; // uploads may come from the picture loader's thread
+  const bool m_exact;
 };
 
 } // namespace s_core::s_graph

@@ -72,6 +72,10 @@ public:
 
 // A bitmap with no texture yet; null when memory runs out.
 i_bitmap* create_bitmap();
+// The same, whose texture is made exactly its logical size where the GL
+// takes textures of any size (a large picture then costs no more than its
+// pixels), and of power-of-two sides elsewhere.
+i_bitmap* create_exact_bitmap();
 i_bitmap_union* create_union_bitmap(int width, int height);
 
 } // namespace s_core::s_graph

@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 
 #include <thread>
+#include <utility>
 
 #include "graphics/tests/pixels.h"
 #include "shared/i_pixel_buffer.h"
@@ -65,6 +66,34 @@ TEST_F(graphics_bitmap, textures_are_powers_of_two_kept_while_they_fit) {
   EXPECT_EQ(m_bitmap->texture_height(), 4);
   m_bitmap->release_texture();
   EXPECT_EQ(m_bitmap->texture_id(), 0u);
+  EXPECT_TRUE(m_log.messages().empty()) << m_log.text();
+}
+
+// Mesa takes textures of any size: an exact bitmap costs its picture's
+// texels, not a power of two's (a 1280 x 1000 echogram ring 5 MB, not 8).
+TEST_F(graphics_bitmap, an_exact_bitmap_is_as_large_as_its_picture) {
+  i_bitmap* exact = create_exact_bitmap();
+  ASSERT_NE(exact, nullptr);
+  ASSERT_TRUE(exact->create(true, 1280, 1000, false, true, false));
+  EXPECT_EQ(exact->texture_width(), 1280);
+  EXPECT_EQ(exact->texture_height(), 1000);
+  EXPECT_DOUBLE_EQ(exact->u_scale(), 1.0);
+  const auto gl_size = [&] {
+    GLint width = 0, height = 0;
+    glBindTexture(GL_TEXTURE_2D, exact->texture_id());
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return std::pair<int, int>(width, height);
+  };
+  EXPECT_EQ(gl_size(), std::make_pair(1280, 1000));
+  const unsigned texture = exact->texture_id();
+  ASSERT_TRUE(exact->create(false, 1100, 1000, false, true, false)); // a larger one may serve
+  EXPECT_EQ(exact->texture_id(), texture);
+  EXPECT_DOUBLE_EQ(exact->u_scale(), 1100.0 / 1280);
+  ASSERT_TRUE(exact->create(false, 1100, 1000, false, false, false)); // otherwise exactly
+  EXPECT_EQ(gl_size(), std::make_pair(1100, 1000));
+  exact->release();
   EXPECT_TRUE(m_log.messages().empty()) << m_log.text();
 }
 

@@ -1,6 +1,7 @@
 #include "hosts/kvr-700/s_kvr700_app.h"
 
 #include <X11/Xlib.h>
+#include <wx/event.h>
 
 #include "platform/paths.h"
 
@@ -11,6 +12,11 @@ s_kvr700_app::s_kvr700_app() {
 }
 
 bool s_kvr700_app::OnInit() {
+  // Idle and update-UI events go only to windows that ask for them (none
+  // does): otherwise every pass of the toolkit's idle processing sends both
+  // to every window, the docked pages and each of their controls.
+  wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
+  wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
   // A refused or failed start ends the program with 0 in OnRun, as a
   // finished one does.
   m_frame = new s_display_frame();

@@ -62,11 +62,6 @@ void every_motion_while_captured(wxWindow* view) {
 // Below the toolkit's redrawing, which lays windows out before it paints.
 constexpr int tick_priority = GDK_PRIORITY_REDRAW + 1;
 
-gboolean on_tick(gpointer events) {
-  static_cast<s_view_events*>(events)->tick();
-  return G_SOURCE_CONTINUE;
-}
-
 } // namespace
 
 s_view_events::s_view_events(wxWindow* view, const s_press_rule& rule) : m_view(view), m_rule(rule) {
@@ -77,6 +72,8 @@ s_view_events::s_view_events(wxWindow* view, const s_press_rule& rule) : m_view(
   m_view->Bind(wxEVT_PAINT, &s_view_events::on_paint, this);
   m_view->Bind(wxEVT_ERASE_BACKGROUND, &s_view_events::on_erase, this);
   m_view->Bind(wxEVT_MOTION, &s_view_events::on_motion, this);
+  m_view->Bind(wxEVT_ENTER_WINDOW, &s_view_events::on_crossing, this);
+  m_view->Bind(wxEVT_LEAVE_WINDOW, &s_view_events::on_crossing, this);
   m_view->Bind(wxEVT_LEFT_DOWN, &s_view_events::on_left_down, this);
   m_view->Bind(wxEVT_LEFT_DCLICK, &s_view_events::on_left_dclick, this);
   m_view->Bind(wxEVT_LEFT_UP, &s_view_events::on_left_up, this);
@@ -94,6 +91,8 @@ s_view_events::~s_view_events() {
   m_view->Unbind(wxEVT_PAINT, &s_view_events::on_paint, this);
   m_view->Unbind(wxEVT_ERASE_BACKGROUND, &s_view_events::on_erase, this);
   m_view->Unbind(wxEVT_MOTION, &s_view_events::on_motion, this);
+  m_view->Unbind(wxEVT_ENTER_WINDOW, &s_view_events::on_crossing, this);
+  m_view->Unbind(wxEVT_LEAVE_WINDOW, &s_view_events::on_crossing, this);
   m_view->Unbind(wxEVT_LEFT_DOWN, &s_view_events::on_left_down, this);
   m_view->Unbind(wxEVT_LEFT_DCLICK, &s_view_events::on_left_dclick, this);
   m_view->Unbind(wxEVT_LEFT_UP, &s_view_events::on_left_up, this);
@@ -105,14 +104,12 @@ s_view_events::~s_view_events() {
 }
 
 void s_view_events::start_timer() {
-  if (!m_timer)
-    m_timer = g_timeout_add_full(tick_priority, tick_ms, on_tick, this, nullptr);
+  if (!m_ticks)
+    m_ticks = std::make_unique<s_tick_source>(tick_priority, tick_ms, quiet_ms, [this] { tick(); });
 }
 
 void s_view_events::stop_timer() {
-  if (m_timer)
-    g_source_remove(m_timer);
-  m_timer = 0;
+  m_ticks.reset();
 }
 
 void s_view_events::tick() {
@@ -122,14 +119,33 @@ void s_view_events::tick() {
   // The application may have been taken away while it drew.
   if (!m_app)
     return;
-  const wxPoint point = m_view->ScreenToClient(wxGetMousePosition());
-  const wxSize size = m_view->GetClientSize();
-  if (is_outside_client(point.x, point.y, size.x, size.y))
+  if (m_pointer == e_pointer::unsure) {
+    const wxPoint point = m_view->ScreenToClient(wxGetMousePosition());
+    const wxSize size = m_view->GetClientSize();
+    if (is_outside_client(point.x, point.y, size.x, size.y))
+      m_pointer = e_pointer::outside;
+  }
+  if (m_pointer == e_pointer::outside)
     m_app->on_mouse_leave();
+}
+
+void s_view_events::note_pointer(const wxMouseEvent& event, bool left) {
+  const wxSize size = m_view->GetClientSize();
+  if (is_outside_client(event.GetX(), event.GetY(), size.x, size.y))
+    m_pointer = e_pointer::outside;
+  else
+    m_pointer = left ? e_pointer::unsure : e_pointer::inside;
+}
+
+void s_view_events::on_crossing(wxMouseEvent& event) {
+  event.Skip();
+  note_pointer(event, event.Leaving());
+  ask_tick();
 }
 
 void s_view_events::on_size(wxSizeEvent& event) {
   event.Skip();
+  ask_tick();
   if (!m_app)
     return;
   const wxSize size = m_view->GetClientSize();
@@ -138,24 +154,29 @@ void s_view_events::on_size(wxSizeEvent& event) {
 
 void s_view_events::on_paint(wxPaintEvent&) {
   wxPaintDC validated(m_view);
+  ask_tick();
   if (m_app)
     m_app->on_paint();
 }
 
 void s_view_events::on_erase(wxEraseEvent&) {
   // Handled: the next tick draws the whole window.
+  ask_tick();
   if (m_app)
     m_app->on_paint();
 }
 
 void s_view_events::on_motion(wxMouseEvent& event) {
   event.Skip();
+  note_pointer(event, false);
+  ask_tick();
   if (m_app)
     m_app->on_mouse_move(event.GetX(), event.GetY());
 }
 
 void s_view_events::press(wxMouseEvent& event, bool take_capture) {
   event.Skip();
+  ask_tick();
   if (!m_app)
     return;
   if (m_rule.focus_then_capture) {
@@ -180,12 +201,14 @@ void s_view_events::on_left_dclick(wxMouseEvent& event) {
     return;
   }
   event.Skip();
+  ask_tick();
   if (m_app)
     m_app->on_lbutton_down(event.GetX(), event.GetY(), keys_of(event, e_button::left_pressed));
 }
 
 void s_view_events::on_left_up(wxMouseEvent& event) {
   event.Skip();
+  ask_tick();
   if (!m_app)
     return;
   m_app->on_lbutton_up(event.GetX(), event.GetY(), keys_of(event, e_button::left_released));
@@ -194,18 +217,21 @@ void s_view_events::on_left_up(wxMouseEvent& event) {
 
 void s_view_events::on_right_down(wxMouseEvent& event) {
   event.Skip();
+  ask_tick();
   if (m_app)
     m_app->on_rbutton_down(event.GetX(), event.GetY(), keys_of(event, e_button::right_pressed));
 }
 
 void s_view_events::on_right_up(wxMouseEvent& event) {
   event.Skip();
+  ask_tick();
   if (m_app)
     m_app->on_rbutton_up(event.GetX(), event.GetY(), keys_of(event, e_button::right_released));
 }
 
 void s_view_events::on_wheel(wxMouseEvent& event) {
   event.Skip();
+  ask_tick();
   // A sideways wheel has a message of its own, which the application never took.
   if (!m_app || event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL)
     return;

@@ -5,6 +5,7 @@
 
 #include "panelset/controls/drawing_thread.h"
 #include "panelset/controls/i_gui_ctrl.h"
+#include "panelset/controls/redraw_waker.h"
 
 namespace s_core::s_gui {
 
@@ -24,11 +25,13 @@ public:
   ~s_gui_ctrl() override { drop_queue(); }
 
   // A control in a tree queues itself (once until the next frame) at the
-  // root; the root itself stands for the whole window.
+  // root; the root itself stands for the whole window. The first request
+  // after a frame wakes the host's drawing tick, on whichever thread.
   void invalidate() override {
     i_gui_ctrl* root = m_parent;
     if (!root) {
-      m_invalidated.store(true, std::memory_order_release);
+      if (!m_invalidated.exchange(true, std::memory_order_acq_rel))
+        wake_redraw();
       return;
     }
     while (i_gui_ctrl* up = root->get_parent())
@@ -58,7 +61,8 @@ public:
       m_queue.push_back(ctrl);
     else if (rect)
       m_queued_rects.push_back(*rect);
-    m_has_queue.store(true, std::memory_order_release);
+    if (!m_has_queue.exchange(true, std::memory_order_acq_rel))
+      wake_redraw();
   }
   void take_dirty(s_dirty_region* region) override {
     note_drawing_thread();

@@ -39,6 +39,11 @@ bool s_echo_column_queue::reshape(int capacity, int line_length) {
   return true;
 }
 
+void s_echo_column_queue::rewind() {
+  std::lock_guard lock(m_lock);
+  m_taken = std::min(m_taken, std::max<int64_t>(0, m_committed - m_capacity));
+}
+
 void s_echo_column_queue::set_index_table(const s_echo_index_table& table) {
   s_echo_index_table copy = table; // allocated outside the lock
   std::lock_guard lock(m_lock);

@@ -45,6 +45,9 @@ public:
   // the next take hand over every slot (a drawer mirroring the slots in a
   // texture uploads them all). Values that are not positive are refused.
   bool reshape(int capacity, int line_length);
+  // The next take hands over every slot again (the drawer's copy of them
+  // was let go).
+  void rewind();
   void set_index_table(const s_echo_index_table& table);
   uint32_t capacity();
   uint32_t line_length();

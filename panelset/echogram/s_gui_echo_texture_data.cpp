@@ -15,8 +15,25 @@ s_gui_echo_texture_data::~s_gui_echo_texture_data() {
   safe_release(m_ring);
 }
 
-bool s_gui_echo_texture_data::make_ring(int columns) {
-  return m_ring && m_ring->create(true, columns, m_length, false, true, m_luminance);
+void s_gui_echo_texture_data::make_ring(int columns) {
+  m_columns = columns;
+  m_ring_sized = false;
+}
+
+bool s_gui_echo_texture_data::ensure_ring() {
+  if (!m_ring)
+    return false;
+  if (m_ring_sized && m_ring->texture_id() != 0)
+    return true;
+  if (m_ring->texture_id() == 0)
+    m_queue.rewind(); // the columns the texture held come again
+  m_ring_sized = m_ring->create(true, m_columns, m_length, false, true, m_luminance);
+  return m_ring_sized;
+}
+
+void s_gui_echo_texture_data::release_ring() {
+  if (has_ring_texture())
+    m_ring->release_texture();
 }
 
 void s_gui_echo_texture_data::set_line_length(int length) {
@@ -64,6 +81,8 @@ void s_gui_echo_texture_data::set_ping_filter(int filter) {
 }
 
 void s_gui_echo_texture_data::draw(i_double_buffer* surface) {
+  if (!ensure_ring())
+    return;
   const s_echo_column_queue::s_taken taken = m_queue.take(m_taken);
   if (taken.cleared)
     clear_texture(surface);
@@ -77,7 +96,7 @@ void s_gui_echo_texture_data::draw(i_double_buffer* surface) {
 }
 
 void s_gui_echo_texture_data::draw_part(i_double_buffer* surface, const s_rect* dst, const s_rect* src) {
-  if (!surface || !dst || !src || get_height() <= 0)
+  if (!surface || !dst || !src || get_height() <= 0 || !has_ring_texture())
     return;
   const float rows_per_pixel = float(m_length) / float(get_height());
   const s_rect moved{dst->x + m_rect.x, dst->y + m_rect.y, dst->width, dst->height};

@@ -21,6 +21,12 @@ namespace s_core::s_gui {
 // The kinds differ in their texture (RGBA or luminance), how many columns
 // a texture width gives, what a full queue does, and how the texture is
 // cleared (clear_texture).
+//
+// The ring's texture is made at the first draw that needs it, as wide as
+// the ring's columns (no wider where the GL takes textures of any size), and
+// let go by release_ring while the holder is not on the screen; the next
+// draw makes it again, cleared, with the queue's lines that were let go
+// with it.
 class s_gui_echo_texture_data : public s_gui_ctrl<i_gui_draw_texture_data> {
 public:
   static constexpr int default_line_length = 1000;
@@ -41,13 +47,18 @@ public:
   void set_ping_filter(int filter) override;
   void draw(s_graph::i_double_buffer* surface) override;
 
+  // UI thread, GL context current: lets the ring's texture go (the holder is
+  // not shown). Nothing when it has none.
+  void release_ring();
+  bool has_ring_texture() { return m_ring && m_ring->texture_id() != 0; }
+
 protected:
   // The queue starts with `slots` slots of default_line_length rows.
   s_gui_echo_texture_data(e_full_queue full, int slots, bool luminance);
 
-  // (Re)creates the ring texture for `columns` x the line length, cleared,
-  // keeping a texture that is large enough.
-  bool make_ring(int columns);
+  // The ring is to be `columns` wide: its texture is made (again) at the
+  // next draw, cleared, unless the one it has is large enough.
+  void make_ring(int columns);
   // Whether a committed line is taken (the frame-buffer holder takes none
   // while hidden).
   virtual bool accepts_lines() { return true; }
@@ -60,6 +71,9 @@ protected:
   int m_length = default_line_length;  // rows; UI thread's copy of the queue's
 
 private:
+  // Makes the ring's texture when it has none or its size changed; false
+  // when it cannot be had.
+  bool ensure_ring();
   void draw_columns(s_graph::i_double_buffer* surface, int src_x, int src_width, const s_rect& dst, int src_y,
                     int src_height);
 
@@ -67,6 +81,7 @@ private:
   std::atomic<float> m_gain{1.0f};
   s_view_palette m_palette;
   int64_t m_end = 0;            // lines placed in the ring so far
+  bool m_ring_sized = false;    // the texture has the ring's size (UI thread)
   std::vector<uint8_t> m_taken; // the columns of one take
 };
 

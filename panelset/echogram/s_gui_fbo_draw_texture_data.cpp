@@ -8,7 +8,7 @@ s_gui_fbo_draw_texture_data::s_gui_fbo_draw_texture_data(const s_texture_factory
   m_fbo = textures.create_frame_buffer();
   if (!m_fbo)
     throw s_gui_fbo_draw_texture_data_exeption("null class id 'p_fbo_data'");
-  m_ring = textures.create_bitmap();
+  m_ring = textures.create_ring_bitmap();
   if (!m_ring) {
     safe_release(m_fbo);
     throw s_gui_fbo_draw_texture_data_exeption("null class id 'p_bmp_data_render'");
@@ -21,10 +21,8 @@ s_gui_fbo_draw_texture_data::~s_gui_fbo_draw_texture_data() {
 }
 
 void s_gui_fbo_draw_texture_data::set_texture_width(int columns) {
-  if (columns <= 0)
-    return;
-  make_ring(columns);
-  m_columns = m_ring->texture_width();
+  if (columns > m_columns)
+    make_ring(columns);
 }
 
 void s_gui_fbo_draw_texture_data::on_visible_changed(bool visible) {

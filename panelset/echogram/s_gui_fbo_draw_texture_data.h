@@ -13,9 +13,9 @@ public:
 };
 
 // The echogram holder for drivers with render-to-texture: the image lives
-// only on the graphics card, in an RGBA ring texture as wide as the texture
-// width asks (a power of two, 1024 at first), cleared by filling it through
-// the frame buffer. At most 12 lines wait for the next draw; later ones are
+// only on the graphics card, in an RGBA ring texture as wide as the widest
+// texture width asked (1024 at first), cleared by filling it through the
+// frame buffer. At most 12 lines wait for the next draw; later ones are
 // dropped until the drawer has taken them, and a hidden holder takes none.
 class s_gui_fbo_draw_texture_data final : public s_gui_echo_texture_data {
 public:
@@ -26,8 +26,8 @@ public:
   explicit s_gui_fbo_draw_texture_data(const s_texture_factory& textures = graphics_textures());
   ~s_gui_fbo_draw_texture_data() override;
 
-  // A positive count makes the ring at least that wide (kept when the
-  // texture is wide enough already); a new texture starts cleared.
+  // A count above the ring's columns makes the ring that wide (a narrower
+  // one keeps it); the wider texture starts cleared.
   void set_texture_width(int columns) override;
   void on_visible_changed(bool visible) override;
 

@@ -7,7 +7,7 @@ using namespace s_graph;
 
 s_gui_sw_draw_texture_data::s_gui_sw_draw_texture_data(const s_texture_factory& textures)
     : s_gui_echo_texture_data(e_full_queue::overwrite_oldest, main_columns, true) {
-  m_ring = textures.create_bitmap();
+  m_ring = textures.create_ring_bitmap();
   if (!m_ring)
     throw s_gui_sw_draw_texture_data_exeption("null class id 'p_bmp_render'");
   m_columns = main_columns;

@@ -10,14 +10,25 @@ using namespace s_logger;
 s_storage_draw_texture_data::s_storage_draw_texture_data(const s_texture_factory& textures)
     : m_textures(textures) {}
 
+namespace {
+
+bool on_screen(s_gui::i_gui_ctrl* ctrl) {
+  for (; ctrl; ctrl = ctrl->get_parent())
+    if (!ctrl->is_visible() || !ctrl->has_size())
+      return false;
+  return true;
+}
+
+} // namespace
+
 s_storage_draw_texture_data::~s_storage_draw_texture_data() {
-  for (i_gui_draw_texture_data*& holder : m_holders)
+  for (s_gui_echo_texture_data*& holder : m_holders)
     safe_release(holder);
 }
 
 i_gui_draw_texture_data* s_storage_draw_texture_data::acquire() {
-  i_gui_draw_texture_data* found = nullptr;
-  for (i_gui_draw_texture_data* holder : m_holders)
+  s_gui_echo_texture_data* found = nullptr;
+  for (s_gui_echo_texture_data* holder : m_holders)
     if (holder->ref_count() == 1) {
       found = holder;
       break;
@@ -33,8 +44,8 @@ i_gui_draw_texture_data* s_storage_draw_texture_data::acquire() {
   return found;
 }
 
-i_gui_draw_texture_data* s_storage_draw_texture_data::make_holder() {
-  i_gui_draw_texture_data* holder = nullptr;
+s_gui_echo_texture_data* s_storage_draw_texture_data::make_holder() {
+  s_gui_echo_texture_data* holder = nullptr;
   try {
     if (m_textures.is_frame_buffer_supported())
       holder = new s_gui_fbo_draw_texture_data(m_textures);
@@ -55,13 +66,21 @@ i_gui_draw_texture_data* s_storage_draw_texture_data::make_holder() {
 void s_storage_draw_texture_data::set_texture_width(int columns) {
   m_texture_width = columns;
   m_width_set = true;
-  for (i_gui_draw_texture_data* holder : m_holders)
+  for (s_gui_echo_texture_data* holder : m_holders)
     holder->set_texture_width(columns);
 }
 
 void s_storage_draw_texture_data::clear_all() {
-  for (i_gui_draw_texture_data* holder : m_holders)
+  for (s_gui_echo_texture_data* holder : m_holders)
     holder->clear();
+}
+
+// A holder only the pool holds is in no view (its parent may still be the
+// view that let it go).
+void s_storage_draw_texture_data::release_hidden() {
+  for (s_gui_echo_texture_data* holder : m_holders)
+    if (holder->has_ring_texture() && (holder->ref_count() == 1 || !on_screen(holder)))
+      holder->release_ring();
 }
 
 } // namespace s_core::s_gui

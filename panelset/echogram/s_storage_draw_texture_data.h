@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "panelset/echogram/i_gui_draw_texture_data.h"
+#include "panelset/echogram/s_gui_echo_texture_data.h"
 #include "panelset/echogram/s_texture_factory.h"
 
 namespace s_core::s_gui {
@@ -29,13 +30,17 @@ public:
   int texture_width() const { return m_texture_width; }
   // Clears every pooled holder; they stay in the pool.
   void clear_all();
+  // Lets the ring texture of every holder go that is not on the screen: not
+  // in a view, or it or a control it lies in hidden or of no size. A holder
+  // makes its texture again when it is drawn. UI thread, GL context current.
+  void release_hidden();
   size_t size() const { return m_holders.size(); }
 
 private:
-  i_gui_draw_texture_data* make_holder();
+  s_gui_echo_texture_data* make_holder();
 
   s_texture_factory m_textures;
-  std::vector<i_gui_draw_texture_data*> m_holders; // one reference each, in order of creation
+  std::vector<s_gui_echo_texture_data*> m_holders; // one reference each, in order of creation
   int m_texture_width = default_texture_width;
   bool m_width_set = false;
 };

@@ -97,6 +97,11 @@ void s_gui_sounder_panel::set_texture_width(int columns) {
   m_pool.set_texture_width(columns);
 }
 
+void s_gui_sounder_panel::draw_over(s_graph::i_double_buffer* surface) {
+  tab_ctrl::draw_over(surface);
+  m_pool.release_hidden();
+}
+
 void s_gui_sounder_panel::hold(s_graph::i_font*& field, s_graph::i_font* font) {
   if (font)
     font->add_ref();

@@ -58,6 +58,9 @@ public:
   void on_tab_selection(const wchar_t* name, bool selected, i_gui_ctrl* page) override;
   void on_tab_changed() override;
   void on_size(int width, int height) override;
+  // After the views drew: the echogram textures of views not on the screen
+  // are let go.
+  void draw_over(s_graph::i_double_buffer* surface) override;
 
   // For readers and tests.
   const std::vector<s_entry>& panels() const { return m_panels; }

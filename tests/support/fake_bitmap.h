@@ -9,7 +9,8 @@ namespace s_core::s_test {
 // A bitmap without GL: a logical size inside a power-of-two texture size and
 // a texture name, for drawing through the recording surface (font atlases,
 // skins, echogram textures). It keeps a log of its uploads, with a copy of
-// their pixels, and counts its clears.
+// their pixels, and counts its clears, creates and releases; a released
+// bitmap has no texture name until it is created again.
 class s_fake_bitmap final : public s_graph::i_bitmap {
 public:
   struct s_upload {
@@ -26,10 +27,15 @@ public:
   bool create(bool, int width, int height, bool, bool, bool luminance) override {
     set(width, height, m_texture);
     m_luminance = luminance;
+    m_released = false;
     ++m_creates;
     return true;
   }
-  void release_texture() override {}
+  void release_texture() override {
+    if (!m_released)
+      ++m_releases;
+    m_released = true;
+  }
   void free_staging() override {}
   int width() override { return m_width; }
   int height() override { return m_height; }
@@ -37,7 +43,7 @@ public:
   int texture_height() override { return m_texture_height; }
   double u_scale() override { return m_texture_width ? double(m_width) / m_texture_width : 0; }
   double v_scale() override { return m_texture_height ? double(m_height) / m_texture_height : 0; }
-  unsigned texture_id() override { return m_texture; }
+  unsigned texture_id() override { return m_released ? 0 : m_texture; }
   void fill_test_pattern() override {}
   void clear(int, int, int, int) override { ++m_clears; }
   void set_unpack_alignment(int) override {}
@@ -54,6 +60,7 @@ public:
   void forget_uploads() { m_uploads.clear(); }
   int clears() const { return m_clears; }
   int creates() const { return m_creates; }
+  int releases() const { return m_releases; }
   bool luminance() const { return m_luminance; }
 
 private:
@@ -93,6 +100,8 @@ private:
   bool m_luminance = false;
   int m_clears = 0;
   int m_creates = 0;
+  int m_releases = 0;
+  bool m_released = false;
   std::vector<s_upload> m_uploads;
 };
 

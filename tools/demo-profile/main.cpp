@@ -1,17 +1,20 @@
 // The demo installation's first profile:
-//   demo-profile FILE
+//   demo-profile [--depth METRES] FILE
 // writes the operator's profile a fresh installation would have, with echo
 // views deep enough to show the simulated sea at once: 100 m on both
 // channels of a sounder, 100 m up and 20 m down for a trawl sonar (its
 // trawl mode up and down); the window on the whole screen of $DISPLAY,
 // where the program puts it at its first start. Everything else keeps the
-// defaults.
+// defaults. --depth gives the sounders' views and the trawl sonar's upward
+// one another depth of the views' table: the transceivers ping as fast as
+// the deepest view allows (20 m or less: ten pings a second).
 #include <X11/Xlib.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "panelset/echogram/freq_panel_scales.h"
 #include "platform/utf16.h"
 #include "shared/i_profile.h"
 #include "shared/s_result.h"
@@ -22,8 +25,19 @@ using namespace s_core;
 
 namespace {
 
-// Indices of the echo views' depth table (5, 10, 15, 20, 30, 40, 60, 80, 100 m, ...).
+// Indices of the echo views' depth table.
 constexpr uint8_t range_20_m = 3, range_100_m = 8;
+
+constexpr const char* usage = "usage: demo-profile [--depth METRES] FILE\n"
+                              "Writes the demo's first operator profile to FILE.\n";
+
+// The index of a depth of the views' table; -1 when it is none of them.
+int range_index(const std::string& metres) {
+  for (int i = 0; i < s_gui::depth_range_count; ++i)
+    if (metres == std::to_string(int(s_gui::depth_ranges[i])))
+      return i;
+  return -1;
+}
 
 struct s_releaser {
   void operator()(i_ref* p) const { p->release(); }
@@ -32,18 +46,25 @@ struct s_releaser {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == '-') {
-    std::fputs("usage: demo-profile FILE\nWrites the demo's first operator profile to FILE.\n",
-               argc == 2 && std::string(argv[1]) == "--help" ? stdout : stderr);
-    return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  int range = range_100_m;
+  if (argc == 4 && std::string(argv[1]) == "--depth")
+    range = range_index(argv[2]);
+  if (!(argc == 2 || argc == 4) || range < 0 || argv[argc - 1][0] == '-' ||
+      (argc == 4 && std::string(argv[1]) != "--depth")) {
+    std::fputs(usage, stderr);
+    return 2;
   }
   s_profile_settings record;
   // Pinging as fast as the ranges allow.
   record.dlt_pingrate = 0;
   for (s_sounder_profile& sounder : record.sounders) {
-    sounder.hf.shift_byte = range_100_m;
-    sounder.lf.shift_byte = range_100_m;
-    sounder.trawl.shift_byte_up = range_100_m;
+    sounder.hf.shift_byte = uint8_t(range);
+    sounder.lf.shift_byte = uint8_t(range);
+    sounder.trawl.shift_byte_up = uint8_t(range);
     sounder.trawl.shift_byte_down = range_20_m;
     sounder.trawl.trawl_mode = s_sounder::e_trawl_mode::upper_lower;
   }
@@ -60,12 +81,12 @@ int main(int argc, char** argv) {
     std::fputs("demo-profile: no profile store\n", stderr);
     return 1;
   }
-  const std::wstring path = s_platform::from_utf8(argv[1]);
+  const std::wstring path = s_platform::from_utf8(argv[argc - 1]);
   const std::vector<uint8_t> blob = write_profile_blob(record);
   s_result result;
   store->save(&result, path.c_str(), L"", blob.data(), int(blob.size()));
   if (!result.ok()) {
-    std::fprintf(stderr, "demo-profile: cannot write '%s': %ls\n", argv[1],
+    std::fprintf(stderr, "demo-profile: cannot write '%s': %ls\n", argv[argc - 1],
                  format_result_code(result.code).c_str());
     return 1;
   }

@@ -25,6 +25,9 @@ public:
   virtual void error_box(native_window owner, const wchar_t* text, const wchar_t* caption) = 0;
   // A modal box with a warning: the display goes on after it.
   virtual void warning_box(native_window owner, const wchar_t* text, const wchar_t* caption) = 0;
+  // Any thread: the host's drawing tick runs soon, not only at its next quiet
+  // tick (work was handed to the UI thread, or a redraw is due).
+  virtual void request_tick() {}
 };
 
 } // namespace s_core::s_app

@@ -188,8 +188,12 @@ bool s_viewshell::build_screen() {
   debug(L"'create_gui_panels' ... OK");
   s_devices::i_unitmaster* unitmaster = m_main->get_unitmaster();
   m_manager.init(
-      unitmaster, [this] { m_redraw_pending.store(true, std::memory_order_release); }, nullptr,
-      [this](std::function<void()> work) { post(std::move(work)); });
+      unitmaster,
+      [this] {
+        m_redraw_pending.store(true, std::memory_order_release);
+        m_host->request_tick();
+      },
+      nullptr, [this](std::function<void()> work) { post(std::move(work)); });
   apply_theme();
   debug(L"'update_gui_panels_theme' ... OK");
   apply_texts();

@@ -225,12 +225,18 @@ void s_viewshell::housekeeping_pass() {
     m_main->tick(1000);
   // The panels tick on the UI thread, at its next drawing tick.
   m_ticks_pending.fetch_add(1, std::memory_order_relaxed);
+  m_host->request_tick();
+  m_frame_stats.publish();
 }
 
 void s_viewshell::post(std::function<void()> work) {
-  std::lock_guard<std::mutex> lock(m_post_lock);
-  if (m_posting)
+  {
+    std::lock_guard<std::mutex> lock(m_post_lock);
+    if (!m_posting)
+      return;
     m_posted.push_back(std::move(work));
+  }
+  m_host->request_tick();
 }
 
 void s_viewshell::run_posted() {
@@ -244,6 +250,7 @@ void s_viewshell::run_posted() {
 }
 
 void s_viewshell::on_timer(bool clear_dirty) {
+  m_frame_stats.tick();
   run_posted();
   s_gui::i_gui_ctrl* root = m_screen.root;
   s_gui::i_gui_tooltip_ctrl* tooltip = m_screen.tooltip;
@@ -265,6 +272,7 @@ void s_viewshell::on_timer(bool clear_dirty) {
   const bool tooltip_dirty = tooltip && tooltip->is_invalidated();
   if (!root_dirty && !tooltip_dirty)
     return;
+  m_frame_stats.frame_begin();
   if (m_renderer) {
     m_frames.paint(m_renderer, root, tooltip, !clear_dirty, [this] { save_asked_screenshot(); });
   } else {
@@ -273,6 +281,7 @@ void s_viewshell::on_timer(bool clear_dirty) {
     if (tooltip)
       tooltip->reset_invalidated();
   }
+  m_frame_stats.frame_end();
   if (m_pending_variant != 255 && m_theme) {
     const uint8_t variant = m_pending_variant;
     m_pending_variant = 255;
@@ -319,8 +328,10 @@ void s_viewshell::on_close() {
   m_ctrl_bundle.s_exit_dlgt.invoke(true);
 }
 
+// The host tells of a pointer outside at every tick while it stays there:
+// only a tooltip on the screen is closed, or every tick would draw a frame.
 void s_viewshell::on_mouse_leave() {
-  if (m_screen.tooltip)
+  if (m_screen.tooltip && m_screen.tooltip->is_visible())
     m_screen.tooltip->close();
 }
 

@@ -19,6 +19,7 @@
 #include "shared/sounder_delegates.h"
 #include "viewshell/app/i_host_port.h"
 #include "viewshell/app/s_echosounder_panels_mapper.h"
+#include "viewshell/app/s_frame_stats.h"
 #include "viewshell/app/s_housekeeping.h"
 #include "viewshell/app/s_main_screen.h"
 #include "viewshell/app/s_windows_gui_mgr.h"
@@ -282,6 +283,7 @@ private:
   std::atomic<bool> m_redraw_pending{false};
   s_gui::s_frame_painter m_frames;
   std::atomic<int> m_ticks_pending{0};
+  s_app::s_frame_stats m_frame_stats;
   std::mutex m_post_lock; // leaf: guards m_posted and m_posting
   std::vector<std::function<void()>> m_posted;
   bool m_posting = true;

@@ -4,9 +4,15 @@
 #include <wx/window.h>
 
 #include "hosts/viewhost/s_gl_canvas.h"
+#include "hosts/viewhost/s_view_events.h"
 #include "main/main.h"
+#include "panelset/controls/redraw_waker.h"
 
 namespace s_core::s_app {
+
+s_wx_host_port::s_wx_host_port() {
+  s_gui::set_redraw_waker(&s_viewhost::s_view_events::request_tick);
+}
 
 i_main* s_wx_host_port::create_main() {
   return create_main_object();
@@ -27,6 +33,10 @@ void s_wx_host_port::error_box(native_window owner, const wchar_t* text, const w
 
 void s_wx_host_port::warning_box(native_window owner, const wchar_t* text, const wchar_t* caption) {
   wxMessageBox(wxString(text), wxString(caption), wxOK | wxICON_WARNING, to_wx_window(owner));
+}
+
+void s_wx_host_port::request_tick() {
+  s_viewhost::s_view_events::request_tick();
 }
 
 } // namespace s_core::s_app

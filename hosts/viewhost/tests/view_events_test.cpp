@@ -143,16 +143,33 @@ TEST_F(view_events, size_and_paint_reach_the_application) {
   EXPECT_EQ(m_lines.front(), "on_paint");
 }
 
+// Where the pointer is comes from the window's crossing and motion events:
+// a pointer on the right or bottom edge is inside, one beyond it outside
+// (the window system is asked once the pointer left for the edge, since it
+// may go on unseen), and each tick tells the application while it is out.
 TEST_F(view_events, the_tick_tells_of_a_pointer_outside_the_window) {
   start(display_rule);
+  const wxSize size = m_view->GetClientSize();
   m_view->WarpPointer(50, 50);
+  ASSERT_TRUE(s_test::s_wx_session::pump_until([&] { return !m_lines.empty(); }));
   m_events->tick();
-  m_view->WarpPointer(m_view->GetClientSize().x, m_view->GetClientSize().y);
+  m_view->WarpPointer(size.x, size.y);
+  s_test::s_wx_session::pump_until([] { return false; }, std::chrono::milliseconds(200));
   m_events->tick();
-  EXPECT_THAT(m_lines, ElementsAre("on_timer true"));
-  m_view->WarpPointer(m_view->GetClientSize().x + 1, 10);
-  m_events->tick();
-  EXPECT_THAT(m_lines, ElementsAre("on_timer true", "on_mouse_leave"));
+  EXPECT_FALSE(m_events->pointer_outside()) << "the edges count as inside";
+  EXPECT_THAT(m_lines, testing::Contains("on_timer true"));
+  EXPECT_THAT(m_lines, testing::Not(testing::Contains("on_mouse_leave")));
+  m_view->WarpPointer(size.x + 1, 10);
+  EXPECT_TRUE(s_test::s_wx_session::pump_until([&] {
+    m_events->tick();
+    return m_events->pointer_outside();
+  }));
+  EXPECT_THAT(m_lines, testing::Contains("on_mouse_leave"));
+  m_view->WarpPointer(20, 20);
+  EXPECT_TRUE(s_test::s_wx_session::pump_until([&] { return !m_events->pointer_outside(); }));
+  // Left straight across the edge: known from the crossing alone.
+  m_view->WarpPointer(size.x + 30, size.y + 30);
+  EXPECT_TRUE(s_test::s_wx_session::pump_until([&] { return m_events->pointer_outside(); }));
 }
 
 TEST_F(view_events, nothing_is_forwarded_without_an_application) {
@@ -167,14 +184,49 @@ TEST_F(view_events, nothing_is_forwarded_without_an_application) {
   EXPECT_FALSE(m_view->HasCapture());
 }
 
-TEST_F(view_events, the_timer_ticks_every_five_milliseconds) {
+// A tick comes at once after the timer starts, soon after a message or an
+// ask from any thread, and otherwise only every quiet period: with nothing
+// to draw the main loop sleeps.
+TEST_F(view_events, ticks_come_when_asked_and_rarely_otherwise) {
   start(display_rule);
   m_events->start_timer();
-  ASSERT_TRUE(s_test::s_wx_session::pump_until([&] { return m_app->ticks() >= 20; }));
+  ASSERT_TRUE(s_test::s_wx_session::pump_until([&] { return m_app->ticks() >= 1; }));
+  const auto idle_from = std::chrono::steady_clock::now();
+  const int idle_ticks = m_app->ticks();
+  s_test::s_wx_session::pump_until([] { return false; }, std::chrono::milliseconds(500));
+  const auto idle_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - idle_from)
+          .count();
+  // A 5 ms timer would have ticked about a hundred times.
+  EXPECT_LE(m_app->ticks() - idle_ticks, idle_ms / s_view_events::quiet_ms + 2);
+
+  const int before_motion = m_app->ticks();
+  send(wxEVT_MOTION, 30, 40);
+  EXPECT_TRUE(s_test::s_wx_session::pump_until([&] { return m_app->ticks() > before_motion; }));
   m_events->stop_timer();
   const int ticks = m_app->ticks();
-  s_test::s_wx_session::pump_until([] { return false; }, std::chrono::milliseconds(50));
-  EXPECT_EQ(m_app->ticks(), ticks);
+  s_view_events::request_tick();
+  s_test::s_wx_session::pump_until([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(m_app->ticks(), ticks) << "stopped";
+}
+
+// With a quiet period far longer than the test, only asks bring ticks: the
+// UI thread's and another thread's.
+TEST(tick_source, asks_from_any_thread_bring_one_tick_each_soon) {
+  s_test::s_wx_session session;
+  ASSERT_TRUE(session.started());
+  int ticks = 0;
+  s_tick_source source(G_PRIORITY_DEFAULT, s_view_events::tick_ms, 600000, [&] { ++ticks; });
+  ASSERT_TRUE(s_test::s_wx_session::pump_until([&] { return ticks == 1; })) << "the first tick at once";
+  s_test::s_wx_session::pump_until([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(ticks, 1);
+  source.ask();
+  source.ask();
+  ASSERT_TRUE(s_test::s_wx_session::pump_until([&] { return ticks == 2; }));
+  std::thread([] { s_tick_source::ask_all(); }).join();
+  ASSERT_TRUE(s_test::s_wx_session::pump_until([&] { return ticks == 3; }));
+  s_test::s_wx_session::pump_until([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(ticks, 3) << "two asks before a tick make one";
 }
 
 // An application whose every frame takes longer than the tick's period, as
@@ -189,7 +241,11 @@ public:
     sizes.push_back(std::to_string(width) + "x" + std::to_string(height));
   }
   void on_move(int, int) override {}
-  void on_timer(bool) override { std::this_thread::sleep_for(std::chrono::milliseconds(8)); }
+  // Every tick asks for the next, as one that always has something to draw.
+  void on_timer(bool) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(8));
+    s_view_events::request_tick();
+  }
   void on_close() override {}
   void on_paint() override {}
   void on_mouse_move(int, int) override {}

@@ -2,6 +2,10 @@
 // climbing to the root, coordinates through the tree, flags and hooks.
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <thread>
+
+#include "panelset/controls/redraw_waker.h"
 #include "panelset/tests/controls/probe_ctrl.h"
 
 using namespace s_core;
@@ -70,6 +74,33 @@ TEST_F(panelset_ctrl, a_redraw_request_from_deep_in_the_tree_sets_only_the_roots
   // Outside any tree a control keeps its own request.
   b.invalidate();
   EXPECT_TRUE(b.is_invalidated());
+  root.remove_all_ctrls();
+}
+
+// The host's drawing tick sleeps until it is woken: the root wakes it when
+// its request is first set, once until the request is taken.
+namespace {
+std::atomic<int> g_wakes{0};
+} // namespace
+
+TEST_F(panelset_ctrl, a_new_redraw_request_of_the_root_wakes_the_host_once) {
+  set_redraw_waker([] { g_wakes.fetch_add(1); });
+  g_wakes = 0;
+  s_probe_container middle{"middle", journal};
+  root.add_ctrl(&middle);
+  middle.add_ctrl(&a);
+  a.invalidate();
+  EXPECT_EQ(g_wakes, 1);
+  middle.invalidate();
+  root.invalidate();
+  EXPECT_EQ(g_wakes, 1) << "already asked";
+  root.reset_invalidated();
+  std::thread([&] { a.invalidate(); }).join();
+  EXPECT_EQ(g_wakes, 2) << "from another thread too";
+  set_redraw_waker(nullptr);
+  root.reset_invalidated();
+  a.invalidate();
+  EXPECT_EQ(g_wakes, 2) << "nobody to wake";
   root.remove_all_ctrls();
 }
 

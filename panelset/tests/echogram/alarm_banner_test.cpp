@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "panelset/controls/s_gui_ctrl.h"
 #include "panelset/echogram/s_gui_alarm.h"
 #include "tests/support/fake_bitmap.h"
 #include "tests/support/fixed_font.h"
@@ -139,6 +140,39 @@ TEST(alarm_banner, it_draws_the_shown_text_on_its_ground) {
   EXPECT_TRUE(draw().empty());
   EXPECT_EQ(f.banner.text(), L"");
   font->release();
+}
+
+// The text is taken at a draw: every change of what the banner shows asks
+// for one (from the thread that raised, or the tick), and nothing else does,
+// since no other redraw may come soon (a transceiver lost sends no lines).
+TEST(alarm_banner, a_change_of_what_it_shows_asks_for_a_frame) {
+  banner_fixture f;
+  s_gui_ctrl<i_gui_ctrl> root;
+  f.banner.set_parent(&root);
+  s_test::s_recording_surface surface;
+  const auto asked = [&] {
+    const bool invalidated = root.is_invalidated();
+    root.reset_invalidated();
+    f.banner.draw(&surface);
+    return invalidated;
+  };
+  EXPECT_FALSE(asked());
+  f.banner.raise(3);
+  EXPECT_TRUE(asked()) << "raised";
+  f.banner.raise(3);
+  f.banner.tick(1000);
+  EXPECT_FALSE(asked()) << "still the same";
+  f.banner.raise(0);
+  EXPECT_FALSE(asked()) << "the shown entry keeps its five seconds";
+  f.banner.tick(4000);
+  EXPECT_TRUE(asked()) << "shown long enough: the next";
+  f.banner.clear(0);
+  EXPECT_TRUE(asked()) << "the shown one cleared";
+  f.banner.raise(4);
+  EXPECT_TRUE(asked());
+  f.banner.clear_all();
+  EXPECT_TRUE(asked()) << "all cleared";
+  f.banner.set_parent(nullptr);
 }
 
 // The bottom search and the dispatcher raise and clear while the UI thread

@@ -160,11 +160,16 @@ TEST(draw_texture_data, texture_widths_of_both_kinds) {
   f.holder->set_texture_width(0);
   EXPECT_EQ(f.holder->texture_width(), 1024);
   f.holder->set_texture_width(1500);
-  EXPECT_EQ(f.holder->texture_width(), 2048);
+  EXPECT_EQ(f.holder->texture_width(), 1500) << "as wide as asked";
+  f.holder->set_texture_width(1200);
+  EXPECT_EQ(f.holder->texture_width(), 1500) << "a narrower width keeps the ring";
+  f.draw();
+  EXPECT_EQ(f.ring()->width(), 1500) << "the texture is made for the ring's columns";
   EXPECT_FALSE(f.ring()->luminance());
 
   sw_fixture s;
   EXPECT_EQ(s.holder->texture_width(), 1024);
+  s.draw(); // the texture is made at the first draw
   EXPECT_TRUE(s.ring()->luminance());
 }
 

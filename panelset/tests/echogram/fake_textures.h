@@ -52,7 +52,7 @@ public:
               frame_buffers.push_back(frame_buffer);
               return frame_buffer;
             },
-            [this] { return frame_buffers_supported; }};
+            [this] { return frame_buffers_supported; }, nullptr};
   }
 
   std::vector<s_fake_bitmap*> bitmaps;

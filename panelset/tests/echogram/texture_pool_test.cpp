@@ -1,10 +1,13 @@
 // The pool of echogram texture holders: reuse of holders let go by their
-// views, the kind the driver allows, the texture width, clearing, and a
-// holder that cannot be built.
+// views, the kind the driver allows, the texture width, clearing, the ring
+// textures of holders not on the screen let go, and a holder that cannot be
+// built.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "panelset/controls/s_gui_ctrl.h"
 #include "panelset/echogram/s_gui_fbo_draw_texture_data.h"
 #include "panelset/echogram/s_gui_sw_draw_texture_data.h"
 #include "panelset/echogram/s_storage_draw_texture_data.h"
@@ -58,11 +61,11 @@ TEST(texture_pool, the_texture_width_reaches_every_holder_and_clearing_keeps_the
   s_storage_draw_texture_data pool(textures.factory());
   i_gui_draw_texture_data* early = pool.acquire();
   pool.set_texture_width(1500);
-  EXPECT_EQ(early->texture_width(), 2048);
+  EXPECT_EQ(early->texture_width(), 1500);
   // A holder made later gets the width too, so it is not narrower than
   // those made before.
   i_gui_draw_texture_data* late = pool.acquire();
-  EXPECT_EQ(late->texture_width(), 2048);
+  EXPECT_EQ(late->texture_width(), 1500);
   EXPECT_EQ(late->get_width(), 1500);
 
   safe_release(early);
@@ -74,6 +77,68 @@ TEST(texture_pool, the_texture_width_reaches_every_holder_and_clearing_keeps_the
   reused->draw(&surface);
   EXPECT_EQ(surface.count(s_test::e_surface_op::begin_fbo), 1u) << "cleared at its next draw";
   safe_release(reused);
+}
+
+// Holders in a view (a parent control), drawn once, then the view hidden,
+// one holder hidden, one let go by its view: only the textures of holders
+// on the screen stay, and a holder shown again makes its texture anew with
+// the columns its queue still holds.
+TEST(texture_pool, only_holders_on_the_screen_keep_their_ring_textures) {
+  for (const bool frame_buffers : {true, false}) {
+    SCOPED_TRACE(frame_buffers ? "render-to-texture" : "software");
+    s_test::s_fake_textures textures;
+    textures.frame_buffers_supported = frame_buffers;
+    s_storage_draw_texture_data pool(textures.factory());
+    auto* view = new s_gui_ctrl<i_gui_ctrl>();
+    view->set_size(1024, 1000);
+    i_gui_draw_texture_data* holders[] = {pool.acquire(), pool.acquire(), pool.acquire()};
+    for (i_gui_draw_texture_data* holder : holders)
+      holder->set_parent(view);
+    // The ring bitmap is the first bitmap each holder asked for.
+    std::vector<s_test::s_fake_bitmap*> rings;
+    for (s_test::s_fake_bitmap* bitmap : textures.bitmaps)
+      rings.push_back(bitmap);
+    ASSERT_EQ(rings.size(), 3u);
+    s_test::s_recording_surface surface;
+    holders[0]->fill_line_part(0, int8_t(7 - 128), 1000);
+    holders[0]->commit_line();
+    for (i_gui_draw_texture_data* holder : holders)
+      holder->draw(&surface);
+    pool.release_hidden();
+    for (s_test::s_fake_bitmap* ring : rings)
+      EXPECT_EQ(ring->releases(), 0) << "all shown";
+
+    view->set_visible(false);
+    pool.release_hidden();
+    for (s_test::s_fake_bitmap* ring : rings)
+      EXPECT_EQ(ring->releases(), 1) << "the view hidden";
+    EXPECT_EQ(rings[0]->texture_id(), 0u);
+
+    view->set_visible(true);
+    holders[1]->set_visible(false);
+    rings[0]->forget_uploads();
+    const int creates = rings[0]->creates();
+    holders[0]->draw(&surface);
+    EXPECT_EQ(rings[0]->creates(), creates + 1);
+    EXPECT_NE(rings[0]->texture_id(), 0u);
+    bool line_again = false;
+    for (const auto& upload : rings[0]->uploads())
+      line_again = line_again || (upload.x == 0 && upload.pixels.at(0) == 7);
+    EXPECT_TRUE(line_again) << "the line the texture held comes again";
+    holders[2]->draw(&surface);
+    pool.release_hidden();
+    EXPECT_EQ(rings[0]->releases(), 1);
+    EXPECT_EQ(rings[1]->releases(), 1) << "hidden itself: not made again";
+    EXPECT_EQ(rings[2]->releases(), 1);
+
+    safe_release(holders[2]); // its view lets it go
+    pool.release_hidden();
+    EXPECT_EQ(rings[2]->releases(), 2);
+    EXPECT_EQ(rings[0]->releases(), 1);
+    safe_release(holders[0]);
+    safe_release(holders[1]);
+    view->release();
+  }
 }
 
 TEST(texture_pool, a_holder_that_cannot_be_built_gives_null_and_a_log_line) {

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace s_core::s_gui {
+
+// Who hears that the display needs a frame. The host's drawing tick sleeps
+// while nothing is to be drawn; a control without a parent (the root frame,
+// the tooltip) that becomes invalidated wakes it through the waker, on
+// whichever thread invalidated it.
+using redraw_waker = void (*)();
+
+// Any thread; null: nobody hears.
+void set_redraw_waker(redraw_waker waker);
+// Calls the waker set, if any.
+void wake_redraw();
+
+} // namespace s_core::s_gui

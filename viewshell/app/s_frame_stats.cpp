@@ -1,0 +1,55 @@
+#include "viewshell/app/s_frame_stats.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/file_io.h"
+#include "platform/utf16.h"
+
+namespace s_core::s_app {
+namespace {
+
+int64_t thread_cpu_ns() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+} // namespace
+
+s_frame_stats::s_frame_stats() {
+  if (const char* path = std::getenv(variable))
+    m_path = path;
+}
+
+void s_frame_stats::frame_begin() {
+  if (enabled())
+    m_begin_ns = thread_cpu_ns();
+}
+
+void s_frame_stats::frame_end() {
+  if (!enabled())
+    return;
+  m_frame_cpu_ns.fetch_add(uint64_t(thread_cpu_ns() - m_begin_ns), std::memory_order_relaxed);
+  m_frames.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::string s_frame_stats::text() const {
+  char text[160];
+  std::snprintf(text, sizeof text, "ticks %" PRIu64 "\nframes %" PRIu64 "\nframe_cpu_ns %" PRIu64 "\n",
+                m_ticks.load(std::memory_order_relaxed), m_frames.load(std::memory_order_relaxed),
+                m_frame_cpu_ns.load(std::memory_order_relaxed));
+  return text;
+}
+
+void s_frame_stats::publish() const {
+  if (!enabled())
+    return;
+  const std::string figures = text();
+  std::wstring error;
+  s_platform::replace_file(s_platform::from_utf8(m_path), figures.data(), figures.size(), 0644, false, error);
+}
+
+} // namespace s_core::s_app
