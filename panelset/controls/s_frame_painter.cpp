@@ -31,7 +31,8 @@ void s_frame_painter::paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root,
   before_present();
   // The first frame after a resize is swapped: the window system hands the
   // drawable its new size at a swap. The next frame is drawn whole and kept.
-  if (keeps && !m_resized) {
+  const bool settling = std::chrono::steady_clock::now() < m_settle_until;
+  if (keeps && !m_resized && !settling) {
     m_kept = surface->present_region(rects.data(), int(rects.size()));
     // Not shown by region: the frame drawn is whole in the back buffer.
     if (!m_kept)
@@ -40,8 +41,9 @@ void s_frame_painter::paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root,
     surface->present();
     m_kept = false;
     // Drawn at the size the drawable had before the swap: again, now that
-    // the drawable has the window's size.
-    if (keeps && m_resized && root)
+    // the drawable has the window's size (whether frames are kept or not:
+    // nothing else may ask for a frame soon).
+    if ((m_resized || settling) && root)
       root->invalidate();
   }
   m_resized = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 
 #include "panelset/controls/i_gui_ctrl.h"
@@ -13,11 +14,17 @@ namespace s_core::s_gui {
 // the whole window. UI thread.
 class s_frame_painter {
 public:
-  // The next frame is drawn whole (the window changed size, or was exposed).
+  // The next frame is drawn whole (the window changed size, or was exposed),
+  // and so is every frame of the settling time after: the software driver
+  // may take the drawable's new size only some swaps later, and a frame
+  // drawn at the old size would stay on the screen until something else
+  // asks for one.
   void forget_frame() {
     m_kept = false;
     m_resized = true;
+    m_settle_until = std::chrono::steady_clock::now() + settle_time;
   }
+  static constexpr std::chrono::milliseconds settle_time{1000};
   // Takes the roots' requests and draws them; `whole` draws the whole window
   // and leaves the root's requests (the host wants it redrawn every tick).
   // `before_present` runs with the complete frame in the back buffer.
@@ -28,6 +35,7 @@ private:
   s_dirty_region m_region;
   bool m_kept = false;
   bool m_resized = true;
+  std::chrono::steady_clock::time_point m_settle_until{};
 };
 
 } // namespace s_core::s_gui

@@ -30,8 +30,8 @@ public:
   void invalidate() override {
     i_gui_ctrl* root = m_parent;
     if (!root) {
-      if (!m_invalidated.exchange(true, std::memory_order_acq_rel))
-        wake_redraw();
+      m_invalidated.store(true, std::memory_order_release);
+      wake_once();
       return;
     }
     while (i_gui_ctrl* up = root->get_parent())
@@ -52,6 +52,7 @@ public:
     return m_invalidated.load(std::memory_order_acquire) || m_has_queue.load(std::memory_order_acquire);
   }
   void reset_invalidated() override {
+    m_woken.store(false, std::memory_order_release);
     m_invalidated.store(false, std::memory_order_release);
     drop_queue();
   }
@@ -61,10 +62,11 @@ public:
       m_queue.push_back(ctrl);
     else if (rect)
       m_queued_rects.push_back(*rect);
-    if (!m_has_queue.exchange(true, std::memory_order_acq_rel))
-      wake_redraw();
+    m_has_queue.store(true, std::memory_order_release);
+    wake_once();
   }
   void take_dirty(s_dirty_region* region) override {
+    m_woken.store(false, std::memory_order_release);
     note_drawing_thread();
     if (m_invalidated.exchange(false, std::memory_order_acq_rel))
       region->add_all();
@@ -240,6 +242,13 @@ private:
   std::vector<i_gui_ctrl*> m_queue;
   std::vector<s_rect> m_queued_rects;
   std::atomic<bool> m_has_queue{false};
+  // The host's drawing tick was woken for what is not drawn yet: a whole
+  // window or a queued part wakes it once until the next frame takes them.
+  std::atomic<bool> m_woken{false};
+  void wake_once() {
+    if (!m_woken.exchange(true, std::memory_order_acq_rel))
+      wake_redraw();
+  }
 };
 
 } // namespace s_core::s_gui
