@@ -211,7 +211,9 @@ void s_bitmap_ogl::upload(int x, int y, int width, int height, const void* pixel
     m_opaque = false;
     return;
   }
-  const bool region_opaque = m_luminance || upload_opaque(format, pixels, width, height);
+  // A luminance texture holds indices a palette program colours, and the
+  // palette may make some of them transparent: never taken as opaque.
+  const bool region_opaque = !m_luminance && upload_opaque(format, pixels, width, height);
   const bool whole = x <= 0 && y <= 0 && x + width >= m_width && y + height >= m_height;
   m_opaque = region_opaque && (whole || m_opaque);
 }

@@ -109,6 +109,35 @@ TEST_F(graphics_palette, each_echo_value_shows_its_palette_texel) {
   echo->release();
 }
 
+// Echo values are indices the palette colours, and a palette may make some
+// of them transparent: a luminance echo texture given whole is still drawn
+// blended, so what lies under a transparent entry shows through.
+TEST_F(graphics_palette, a_transparent_palette_entry_shows_what_lies_under_a_luminance_echo) {
+  i_bitmap* palette = create_bitmap();
+  ASSERT_TRUE(palette->create(false, 2, palette_rows, false, false, false));
+  const std::vector<uint8_t> clear(size_t(2 * palette_rows * 4), 0); // every entry transparent
+  palette->upload(0, 0, 2, palette_rows, clear.data(), pf_rgba);
+  i_bitmap* echo = create_exact_bitmap();
+  ASSERT_TRUE(echo->create(true, 4, 4, false, false, true));
+  const uint8_t values[16] = {};
+  echo->upload(0, 0, 4, 4, values, pf_luminance); // the whole texture
+  const s_rect under{0, 0, 16, 16};
+  m_surface->fill_gradient_rect(&under, &white, &white);
+  i_gpu_programm* program = m_surface->get_program(L"palette");
+  ASSERT_NE(program, nullptr);
+  EXPECT_TRUE(program->set_env(0, 1, 1, 1, 1));
+  EXPECT_TRUE(program->enable());
+  program->bind_texture(palette, 1);
+  program->bind_texture(echo, 0);
+  const s_rect src{0, 0, 4, 4};
+  m_surface->draw_bitmap(echo, &under, &src, &white);
+  program->disable();
+  program->release();
+  EXPECT_TRUE(pixel_is(m_gl.frame(), 8, 8, white, 0));
+  palette->release();
+  echo->release();
+}
+
 TEST_F(graphics_palette, only_the_name_palette_loads_and_once) {
   s_log_capture log;
   i_gpu_programm* program = m_surface->get_program(L"palette");
