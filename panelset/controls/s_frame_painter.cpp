@@ -31,7 +31,9 @@ void s_frame_painter::paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root,
   before_present();
   // The first frame after a resize is swapped: the window system hands the
   // drawable its new size at a swap. The next frame is drawn whole and kept.
-  const bool settling = std::chrono::steady_clock::now() < m_settle_until;
+  const bool settling = m_settle_frames > 0 || std::chrono::steady_clock::now() < m_settle_until;
+  if (m_settle_frames > 0)
+    --m_settle_frames;
   if (keeps && !m_resized && !settling) {
     m_kept = surface->present_region(rects.data(), int(rects.size()));
     // Not shown by region: the frame drawn is whole in the back buffer.

@@ -23,8 +23,11 @@ public:
     m_kept = false;
     m_resized = true;
     m_settle_until = std::chrono::steady_clock::now() + settle_time;
+    m_settle_frames = settle_frames;
   }
+  // Settling lasts this long and this many frames, whichever ends later.
   static constexpr std::chrono::milliseconds settle_time{1000};
+  static constexpr int settle_frames = 3;
   // Takes the roots' requests and draws them; `whole` draws the whole window
   // and leaves the root's requests (the host wants it redrawn every tick).
   // `before_present` runs with the complete frame in the back buffer.
@@ -36,6 +39,7 @@ private:
   bool m_kept = false;
   bool m_resized = true;
   std::chrono::steady_clock::time_point m_settle_until{};
+  int m_settle_frames = 0;
 };
 
 } // namespace s_core::s_gui

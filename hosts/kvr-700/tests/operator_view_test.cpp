@@ -207,6 +207,19 @@ protected:
     m_rest = {2, 2};
     m_x.move_pointer(m_rest.x, m_rest.y);
     ASSERT_TRUE(poll_until([&] { return window_area().width == int(window_width); }, action_ms));
+    // Drawn at the new size (until then the screen keeps the larger frame,
+    // cut): the side strip's settings button stands in the lower right
+    // corner of the window.
+    ASSERT_TRUE(poll_until(
+        [&] {
+          const s_screen_rect area = window_area();
+          const std::optional<s_icon_spot> gear =
+              m_icons.find(m_x.pixels(area), area.width, area.height, settings_icon.column, settings_icon.row,
+                           settings_icon.size);
+          return gear && gear->x > area.width - 120 && gear->y > area.height - 120;
+        },
+        action_ms))
+        << log();
     steady();
   }
 

@@ -137,7 +137,7 @@ TEST(texture_pool, only_holders_on_the_screen_keep_their_ring_textures) {
     EXPECT_EQ(rings[0]->releases(), 1);
     safe_release(holders[0]);
     safe_release(holders[1]);
-    view->release();
+    view->i_ref::release();
   }
 }
 
