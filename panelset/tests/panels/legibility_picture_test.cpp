@@ -109,6 +109,10 @@ i_gui_tab_ctrl* dressed_tabs(s_resources::i_theme_mgr& theme, int w, int h) {
 }
 
 TEST(panelset_legibility, tab_captions_stay_on_one_line_inside_their_tabs) {
+#if defined(__SANITIZE_THREAD__)
+  // The software renderer's threads are not instrumented.
+  GTEST_SKIP() << "GL drawing is not checked under ThreadSanitizer";
+#endif
   s_theme_canvas c(0);
   ASSERT_THEME(c);
   struct s_row {
@@ -153,6 +157,10 @@ TEST(panelset_legibility, tab_captions_stay_on_one_line_inside_their_tabs) {
 }
 
 TEST(panelset_legibility, each_catch_number_stands_in_its_indicator) {
+#if defined(__SANITIZE_THREAD__)
+  // The software renderer's threads are not instrumented.
+  GTEST_SKIP() << "GL drawing is not checked under ThreadSanitizer";
+#endif
   s_theme_canvas c(0);
   ASSERT_THEME(c);
   i_gui_catch_trawl_panel* made = create_catch_trawl_panel();
@@ -305,6 +313,10 @@ std::vector<s_text_case> text_cases() {
 
 // By day and dusk 4.5 : 1, at night (dimmed for eyes used to the dark) 3 : 1.
 TEST(panelset_legibility, every_text_stands_out_from_the_skin_under_it_in_every_variant) {
+#if defined(__SANITIZE_THREAD__)
+  // The software renderer's threads are not instrumented.
+  GTEST_SKIP() << "GL drawing is not checked under ThreadSanitizer";
+#endif
   for (int variant = 0; variant < 4; ++variant) {
     s_theme_canvas c(variant);
     ASSERT_THEME(c);
@@ -338,6 +350,10 @@ int right_edge(s_theme_canvas& c, const wchar_t* font, const wchar_t* text) {
 // A space moves the pen about half as far as a lower-case letter, as the
 // fonts' own word space does (the digit font: half a digit).
 TEST(panelset_legibility, a_word_space_is_as_wide_as_the_fonts_own) {
+#if defined(__SANITIZE_THREAD__)
+  // The software renderer's threads are not instrumented.
+  GTEST_SKIP() << "GL drawing is not checked under ThreadSanitizer";
+#endif
   s_theme_canvas c(0);
   ASSERT_THEME(c);
   for (const auto& [font, letter] :
