@@ -1,5 +1,7 @@
 #include "panelset/controls/s_frame_painter.h"
 
+#include "panelset/controls/paint_area.h"
+
 namespace s_core::s_gui {
 
 void s_frame_painter::paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root, i_gui_ctrl* tooltip,
@@ -17,16 +19,20 @@ void s_frame_painter::paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root,
   const std::vector<s_graph::s_rect>& rects = m_region.rects();
   const bool all = m_region.all();
   for (const s_graph::s_rect& rect : rects) {
-    if (!all)
+    if (!all) {
       surface->begin_region(&rect);
+      set_paint_area(&rect);
+    }
     if (surface->clear()) {
       if (root)
         root->paint(surface);
       if (tooltip)
         tooltip->paint(surface);
     }
-    if (!all)
+    if (!all) {
+      set_paint_area(nullptr);
       surface->end_region();
+    }
   }
   before_present();
   // The first frame after a resize is swapped: the window system hands the

@@ -5,6 +5,7 @@
 
 #include "panelset/controls/drawing_thread.h"
 #include "panelset/controls/i_gui_ctrl.h"
+#include "panelset/controls/paint_area.h"
 #include "panelset/controls/redraw_waker.h"
 
 namespace s_core::s_gui {
@@ -190,11 +191,22 @@ public:
   virtual void on_size(int width, int height) {}
 
 protected:
+  // The control's rectangle in window pixels.
+  s_rect window_rect() {
+    s_point at{0, 0};
+    this->to_screen(&at);
+    return {at.x, at.y, m_rect.width, m_rect.height};
+  }
+
   // The painting order every control keeps: nothing when invisible or
   // without size; otherwise, translated to the control's position, its own
   // look, then `between` (a container's children), then draw_over.
   template <class F> void paint_framed(i_double_buffer* surface, F&& between) {
     if (!this->is_visible() || !this->has_size())
+      return;
+    // A control outside the tree (drawn by another's draw_over) does not
+    // know where it is in the window: never left out.
+    if (m_parent && paint_area() && !in_paint_area(window_rect()))
       return;
     surface->push_matrix();
     surface->translate(float(m_rect.x), float(m_rect.y));

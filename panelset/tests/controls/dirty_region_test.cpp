@@ -3,8 +3,10 @@
 // requests a control tree gives its root.
 #include <gtest/gtest.h>
 
+#include "panelset/controls/paint_area.h"
 #include "panelset/controls/s_dirty_region.h"
 #include "panelset/controls/s_gui_container.h"
+#include "tests/support/recording_surface.h"
 
 namespace s_core::s_gui {
 namespace {
@@ -92,6 +94,44 @@ TEST(panelset_dirty_region, a_control_asks_for_its_place_in_the_window_and_the_r
   root.invalidate();
   root.take_dirty(&region);
   EXPECT_TRUE(region.all());
+  panel.remove_all_ctrls();
+  root.remove_all_ctrls();
+}
+
+// A pass of a partial frame paints only controls near its rectangle (every
+// drawing elsewhere would be cut away); a whole frame paints all.
+TEST(panelset_paint_area, a_pass_leaves_out_controls_wholly_outside_it) {
+  struct s_counted : s_gui_ctrl<i_gui_ctrl> {
+    int draws = 0;
+    void draw(s_graph::i_double_buffer*) override { ++draws; }
+  };
+  s_gui_container<i_gui_ctrl> root, panel;
+  s_counted near_edge, far_away, inside;
+  root.set_size(300, 200);
+  panel.set_pos(100, 100);
+  panel.set_size(200, 100);
+  inside.set_pos(0, 0);
+  inside.set_size(20, 20);     // at 100,100 in the window
+  near_edge.set_pos(-35, -35); // ends 5 pixels from the pass, within what may overdraw
+  near_edge.set_size(30, 30);
+  far_away.set_pos(150, 50);
+  far_away.set_size(20, 20);
+  root.add_ctrl(&panel);
+  panel.add_ctrl(&inside);
+  panel.add_ctrl(&near_edge);
+  panel.add_ctrl(&far_away);
+  s_test::s_recording_surface surface;
+
+  const s_rect pass{0, 0, 110, 110};
+  set_paint_area(&pass);
+  root.paint(&surface);
+  set_paint_area(nullptr);
+  EXPECT_EQ(inside.draws, 1);
+  EXPECT_EQ(near_edge.draws, 1);
+  EXPECT_EQ(far_away.draws, 0);
+
+  root.paint(&surface);
+  EXPECT_EQ(far_away.draws, 1) << "a whole frame paints every control";
   panel.remove_all_ctrls();
   root.remove_all_ctrls();
 }

@@ -1,0 +1,20 @@
+#pragma once
+#include "shared/graph_types.h"
+
+namespace s_core::s_gui {
+
+// The rectangle (window pixels, y down) a partial frame paints now, set by
+// the frame painter around each pass; null while a frame is painted whole
+// and outside frames. Controls wholly outside it are not painted, since
+// every drawing there would be cut away. UI thread.
+const s_graph::s_rect* paint_area();
+void set_paint_area(const s_graph::s_rect* rect);
+
+// How far a control may draw outside its own rectangle (a view's frame
+// does, by two pixels) and still be painted where it does.
+constexpr int paint_overdraw = 8;
+
+// Whether a control at `rect` (window pixels) is painted in the current pass.
+bool in_paint_area(const s_graph::s_rect& rect);
+
+} // namespace s_core::s_gui
