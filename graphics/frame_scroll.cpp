@@ -1,6 +1,9 @@
 #include "graphics/frame_scroll.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "graphics/fbo_probe.h"
 #include "shared/s_logger.h"
@@ -33,7 +36,33 @@ bool s_frame_scroll::resolve(i_gl_target* target) {
     log_s(L"Echograms are repainted whole: the driver cannot copy a frame's pixels", L"", 0, INFO);
     return false;
   }
+  m_in_place = moves_in_place();
   return true;
+}
+
+bool s_frame_scroll::moves_in_place() {
+  constexpr int width = 1024, height = 2;
+  if (!ensure_scratch(width, height))
+    return false;
+  std::vector<uint32_t> texels(size_t(width) * height);
+  for (size_t i = 0; i < texels.size(); ++i)
+    texels[i] = 0xff000000u | uint32_t(i * 2654435761u >> 8);
+  GLint bound_texture = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound_texture);
+  glBindTexture(GL_TEXTURE_2D, m_texture);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  glBindTexture(GL_TEXTURE_2D, GLuint(bound_texture));
+  const s_fbo_api& api = fbo_probe().api();
+  api.bind_framebuffer(GL_FRAMEBUFFER_EXT, m_frame);
+  m_blit(1, 0, width, height, 0, 0, width - 1, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  std::vector<uint32_t> read(texels.size());
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+  api.bind_framebuffer(GL_FRAMEBUFFER_EXT, 0);
+  bool moved = take_gl_errors() == GL_NO_ERROR;
+  for (int y = 0; y < height && moved; ++y)
+    for (int x = 0; x < width && moved; ++x)
+      moved = read[size_t(y) * width + x] == texels[size_t(y) * width + std::min(x + 1, width - 1)];
+  return moved;
 }
 
 bool s_frame_scroll::ensure_scratch(int width, int height) {
@@ -48,9 +77,7 @@ bool s_frame_scroll::ensure_scratch(int width, int height) {
   glBindTexture(GL_TEXTURE_2D, m_texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  // Laid out as window frames usually are (BGRA), so that a driver may copy
-  // rather than convert.
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glBindTexture(GL_TEXTURE_2D, GLuint(bound_texture));
   api.gen_framebuffers(1, &m_frame);
   api.bind_framebuffer(GL_FRAMEBUFFER_EXT, m_frame);
@@ -70,6 +97,10 @@ bool s_frame_scroll::move_left(i_gl_target* target, int x, int y, int width, int
   const int moved = width - dx;
   if (dx <= 0 || moved <= 0 || height <= 0 || !resolve(target))
     return false;
+  if (m_in_place) {
+    m_blit(x + dx, y, x + width, y + height, x, y, x + moved, y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    return true;
+  }
   if (!ensure_scratch(moved, height))
     return false;
   const s_fbo_api& api = fbo_probe().api();
