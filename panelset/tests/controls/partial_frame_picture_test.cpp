@@ -89,14 +89,6 @@ protected:
     return moved;
   }
 
-  // The tooltip shown at `at`, its delay over.
-  void show_tooltip(s_point at) {
-    tooltip.set_text(L"Depth 42.0 m");
-    tooltip.set_pos(&at);
-    tooltip.show(7);
-    tooltip.tick(1000);
-  }
-
   // A line written as the program writes it, the view told afterwards as the
   // drawing tick tells it (the echogram may move); `tell` false leaves the
   // telling to a later line.
@@ -134,7 +126,11 @@ TEST_F(panelset_partial_frames, equal_the_whole_repaint_through_lines_ticks_tool
   clock.invalidate();
   expect_whole_frame("a clock tick");
 
-  show_tooltip({200, 120});
+  const s_point at{200, 120};
+  tooltip.set_text(L"Depth 42.0 m");
+  tooltip.set_pos(&at);
+  tooltip.show(7);
+  tooltip.tick(1000);
   expect_whole_frame("a tooltip shown");
   echo_line();
   expect_whole_frame("an echo line under the tooltip");
@@ -190,7 +186,11 @@ TEST_F(panelset_partial_frames, equal_the_whole_repaint_while_the_echogram_moves
   step("a line with a mark added");
   step("a line moving two marks");
 
-  show_tooltip({300, 150});
+  const s_point at{300, 150};
+  tooltip.set_text(L"Depth 42.0 m");
+  tooltip.set_pos(&at);
+  tooltip.show(7);
+  tooltip.tick(1000);
   expect_whole_frame("a tooltip over the echogram");
   step("a line under the tooltip");
   step("lines under the tooltip", 2);
