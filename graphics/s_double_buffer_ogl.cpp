@@ -7,7 +7,6 @@
 
 #include "graphics/arc_points.h"
 #include "graphics/driver_check.h"
-#include "graphics/frame_scroll.h"
 #include "graphics/program_probe.h"
 #include "graphics/s_bitmap_ogl.h"
 #include "graphics/s_gpu_programm_arbf.h"
@@ -133,7 +132,6 @@ void s_double_buffer_ogl::done(i_gl_target*) {
   release_programs();
   if (!m_window)
     return;
-  m_scroll.release();
   m_window->close();
   if (gl_target() == m_window)
     set_gl_target(nullptr);
@@ -246,19 +244,6 @@ bool s_double_buffer_ogl::present_region(const s_rect* rects, int count) {
       shown = m_window->present_region(r.x, m_height - r.y - r.height, r.width, r.height) && shown;
   }
   return shown;
-}
-
-// The scissor is off for the copies, since it cuts blits as it cuts drawings.
-bool s_double_buffer_ogl::scroll_region(const s_rect* rect, int dx) {
-  if (!rect || dx <= 0 || m_in_fbo || !keeps_frame())
-    return false;
-  const s_rect r = intersection(*rect, {0, 0, m_width, m_height});
-  if (r.width <= dx || r.height <= 0)
-    return false;
-  glDisable(GL_SCISSOR_TEST);
-  const bool moved = m_scroll.move_left(m_window, r.x, m_height - r.y - r.height, r.width, r.height, dx);
-  apply_scissor();
-  return moved;
 }
 
 void s_double_buffer_ogl::use_blending(bool on) {

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "graphics/frame_scroll.h"
 #include "graphics/gl_api.h"
 #include "shared/i_double_buffer.h"
 
@@ -83,7 +82,6 @@ public:
   void end_region() override;
   bool keeps_frame() override;
   bool present_region(const s_rect* rects, int count) override;
-  bool scroll_region(const s_rect* rect, int dx) override;
 
 private:
   // The scissor as the region, the callers' clip and render-to-texture make it.
@@ -125,7 +123,6 @@ private:
   s_rect m_clip{};
   bool m_clip_on = false;
   bool m_in_fbo = false;
-  s_frame_scroll m_scroll;
 };
 
 } // namespace s_core::s_graph

@@ -107,11 +107,6 @@ public:
   // Ends a frame by showing only these rectangles (window pixels, y down);
   // false when the window cannot show a part of a frame.
   virtual bool present_region(const s_rect* rects, int count) = 0;
-  // Moves the kept frame's pixels inside a rectangle (window pixels, y down)
-  // dx pixels to the left: what was at x + dx is then at x, and the right-most
-  // dx columns keep what they had. False when the window cannot (the caller
-  // then repaints the rectangle).
-  virtual bool scroll_region(const s_rect* rect, int dx) = 0;
 };
 
 // A surface with reference count 1 that has not touched GL yet; null when

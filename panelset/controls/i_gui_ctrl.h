@@ -3,7 +3,6 @@
 #include "shared/graph_types.h"
 #include "shared/i_double_buffer.h"
 #include "shared/i_ref.h"
-#include <vector>
 
 namespace s_core::s_gui {
 
@@ -124,16 +123,6 @@ public:
   virtual void take_dirty(s_dirty_region* region) = 0;
   // The root has taken the control's request.
   virtual void end_dirty() = 0;
-  // Held by the root until the next frame: the kept pixels of a rectangle
-  // (window pixels) move dx to the left before the frame is painted. UI
-  // thread.
-  virtual void queue_scroll(const s_rect* rect, int dx) = 0;
-  // Walks the tree in painting order: once `owner` is passed (*after set),
-  // adds the place (window pixels) of every control painted after it that
-  // meets `rect`, a container as a whole. What a control draws over its own
-  // children in draw_over is not seen. UI thread.
-  virtual void collect_over(const s_rect* rect, i_gui_ctrl* owner, std::vector<s_rect>* over,
-                            bool* after) = 0;
 };
 
 } // namespace s_core::s_gui

@@ -14,18 +14,8 @@ void s_frame_painter::paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root,
     root->take_dirty(&m_region);
   if (tooltip)
     tooltip->take_dirty(&m_region);
-  m_region.settle_scrolls();
-  m_moved = 0;
   if (m_region.empty())
     return;
-  m_moved_rects.clear();
-  for (const s_dirty_region::s_scroll& scroll : m_region.scrolls()) {
-    if (surface->scroll_region(&scroll.rect, scroll.dx))
-      m_moved_rects.push_back(scroll.rect);
-    else
-      m_region.add(scroll.rect);
-  }
-  m_moved = int(m_moved_rects.size());
   const std::vector<s_graph::s_rect>& rects = m_region.rects();
   const bool all = m_region.all();
   for (const s_graph::s_rect& rect : rects) {
@@ -51,11 +41,7 @@ void s_frame_painter::paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root,
   if (m_settle_frames > 0)
     --m_settle_frames;
   if (keeps && !m_resized && !settling) {
-    // What moved is shown too, not only what was painted.
-    if (!all)
-      m_moved_rects.insert(m_moved_rects.end(), rects.begin(), rects.end());
-    const std::vector<s_graph::s_rect>& shown = all ? rects : m_moved_rects;
-    m_kept = surface->present_region(shown.data(), int(shown.size()));
+    m_kept = surface->present_region(rects.data(), int(rects.size()));
     // Not shown by region: the frame drawn is whole in the back buffer.
     if (!m_kept)
       surface->present();

@@ -1,7 +1,6 @@
 #pragma once
 #include <chrono>
 #include <functional>
-#include <vector>
 
 #include "panelset/controls/i_gui_ctrl.h"
 #include "panelset/controls/s_dirty_region.h"
@@ -34,13 +33,9 @@ public:
   // `before_present` runs with the complete frame in the back buffer.
   void paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root, i_gui_ctrl* tooltip, bool whole,
              const std::function<void()>& before_present);
-  // How many parts the last frame moved rather than repainted.
-  int moved_parts() const { return m_moved; }
 
 private:
   s_dirty_region m_region;
-  std::vector<s_graph::s_rect> m_moved_rects; // the parts moved, then all shown
-  int m_moved = 0;
   bool m_kept = false;
   bool m_resized = true;
   std::chrono::steady_clock::time_point m_settle_until{};

@@ -105,20 +105,6 @@ public:
       hold->tick(elapsed_ms);
     }
   }
-  // A container painted after the owner covers what it covers as a whole;
-  // one painted before is searched for the owner.
-  void collect_over(const s_rect* rect, i_gui_ctrl* owner, std::vector<s_rect>* over, bool* after) override {
-    if (this == owner || *after) {
-      s_gui_ctrl<I>::collect_over(rect, owner, over, after);
-      return;
-    }
-    if (!this->is_visible() || !this->has_size())
-      return;
-    for (size_t i = 0; i < m_ctrls.size(); ++i)
-      m_ctrls[i]->collect_over(rect, owner, over, after);
-    if (m_modal && m_modal->is_visible() && m_modal->has_size())
-      m_modal->collect_over(rect, owner, over, after);
-  }
   void paint(i_double_buffer* surface) override {
     this->paint_framed(surface, [this, surface] {
       for (size_t i = 0; i < m_ctrls.size(); ++i)

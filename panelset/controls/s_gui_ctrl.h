@@ -7,7 +7,6 @@
 #include "panelset/controls/i_gui_ctrl.h"
 #include "panelset/controls/paint_area.h"
 #include "panelset/controls/redraw_waker.h"
-#include "panelset/controls/s_dirty_region.h"
 
 namespace s_core::s_gui {
 
@@ -39,8 +38,10 @@ public:
     while (i_gui_ctrl* up = root->get_parent())
       root = up;
     if (on_drawing_thread()) {
-      const s_rect rect{0, 0, m_rect.width, m_rect.height};
-      invalidate_part(rect);
+      s_point at{m_rect.x, m_rect.y};
+      m_parent->to_screen(&at);
+      const s_rect rect{at.x, at.y, m_rect.width, m_rect.height};
+      root->queue_dirty(nullptr, &rect);
       return;
     }
     if (m_queued.exchange(true, std::memory_order_acq_rel))
@@ -82,22 +83,8 @@ public:
     }
     for (const s_rect& rect : rects)
       region->add(rect);
-    for (const s_dirty_region::s_scroll& scroll : take_scrolls())
-      region->add_scroll(scroll.rect, scroll.dx);
   }
   void end_dirty() override { m_queued.store(false, std::memory_order_release); }
-  void collect_over(const s_rect* rect, i_gui_ctrl* owner, std::vector<s_rect>* over, bool* after) override {
-    if (this == owner)
-      *after = true;
-    else if (*after && this->is_visible() && this->has_size() && meets(window_rect(), *rect))
-      over->push_back(window_rect());
-  }
-  void queue_scroll(const s_rect* rect, int dx) override {
-    std::lock_guard<std::mutex> lock(m_queue_lock);
-    m_queued_scrolls.push_back({*rect, dx});
-    m_has_queue.store(true, std::memory_order_release);
-    wake_once();
-  }
   void set_mark(bool mark) override { m_mark = mark; }
   bool is_marked() override { return m_mark; }
   bool is_topmost() override { return m_topmost; }
@@ -204,45 +191,11 @@ public:
   virtual void on_size(int width, int height) {}
 
 protected:
-  // The root of the tree the control is in; null outside a tree.
-  i_gui_ctrl* root_of_tree() {
-    i_gui_ctrl* root = m_parent;
-    while (root && root->get_parent())
-      root = root->get_parent();
-    return root;
-  }
-  // UI thread, in a tree: the root repaints `part` (control pixels) at the
-  // next frame, or moves its kept pixels dx to the left first.
-  void invalidate_part(const s_rect& part) {
-    if (i_gui_ctrl* root = root_of_tree()) {
-      const s_rect rect = window_rect(part);
-      root->queue_dirty(nullptr, &rect);
-    }
-  }
-  void scroll_part(const s_rect& part, int dx) {
-    if (i_gui_ctrl* root = root_of_tree()) {
-      const s_rect rect = window_rect(part);
-      root->queue_scroll(&rect, dx);
-    }
-  }
-  // Whether the current pass paints all of the control.
-  bool painted_whole() {
-    const s_rect* area = paint_area();
-    if (!area)
-      return true;
-    const s_rect r = window_rect();
-    return r.x >= area->x && r.y >= area->y && r.x + r.width <= area->x + area->width &&
-           r.y + r.height <= area->y + area->height;
-  }
-  static bool meets(const s_rect& a, const s_rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-  }
-  // The control's rectangle, or a part of it, in window pixels.
-  s_rect window_rect() { return window_rect({0, 0, m_rect.width, m_rect.height}); }
-  s_rect window_rect(const s_rect& part) {
-    s_point at{part.x, part.y};
+  // The control's rectangle in window pixels.
+  s_rect window_rect() {
+    s_point at{0, 0};
     this->to_screen(&at);
-    return {at.x, at.y, part.width, part.height};
+    return {at.x, at.y, m_rect.width, m_rect.height};
   }
 
   // The painting order every control keeps: nothing when invisible or
@@ -287,14 +240,7 @@ private:
     m_has_queue.store(false, std::memory_order_release);
     return taken;
   }
-  std::vector<s_dirty_region::s_scroll> take_scrolls() {
-    std::vector<s_dirty_region::s_scroll> taken;
-    std::lock_guard<std::mutex> lock(m_queue_lock);
-    taken.swap(m_queued_scrolls);
-    return taken;
-  }
   void drop_queue() {
-    take_scrolls();
     for (i_gui_ctrl* ctrl : take_queue()) {
       ctrl->end_dirty();
       ctrl->i_ref::release();
@@ -307,7 +253,6 @@ private:
   std::mutex m_queue_lock;
   std::vector<i_gui_ctrl*> m_queue;
   std::vector<s_rect> m_queued_rects;
-  std::vector<s_dirty_region::s_scroll> m_queued_scrolls;
   std::atomic<bool> m_has_queue{false};
   // The host's drawing tick was woken for what is not drawn yet: a whole
   // window or a queued part wakes it once until the next frame takes them.

@@ -105,16 +105,11 @@ bool s_gui_tooltip_ctrl::draws_box() {
 void s_gui_tooltip_ctrl::take_dirty(s_dirty_region* region) {
   const bool changed = m_invalidated.exchange(false, std::memory_order_acq_rel);
   s_gui_ctrl::take_dirty(region);
+  if (!changed)
+    return;
   const auto add = [&](const s_rect& box) {
     region->add({box.x + m_rect.x, box.y + m_rect.y, box.width, box.height});
   };
-  if (!changed) {
-    // A box over a part whose pixels move moves with them: drawn again.
-    const s_rect drawn{m_drawn_box.x + m_rect.x, m_drawn_box.y + m_rect.y, m_drawn_box.width, m_drawn_box.height};
-    if (region->meets_scroll(drawn))
-      region->add(drawn);
-    return;
-  }
   add(m_drawn_box);
   if (draws_box())
     add(place_box());

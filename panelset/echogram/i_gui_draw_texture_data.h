@@ -47,17 +47,6 @@ public:
   // Columns src.x .. of the visible echogram (control pixels) stretched over
   // dst, given relative to the control's position in its parent.
   virtual void draw_part(s_graph::i_double_buffer* surface, const s_rect* dst, const s_rect* src) = 0;
-  // UI thread, before a frame: takes the lines committed since the last take
-  // for the next draw and tells how the picture on the screen follows: the
-  // number of new columns when moving the kept picture that many pixels
-  // left and drawing the new columns at its right edge gives the picture the
-  // next draw makes (0 when nothing moves), -1 when it must be repainted
-  // whole (no picture kept yet, a clear, more new columns than the control
-  // is wide, or a ring narrower than the control).
-  virtual int take_for_scroll() = 0;
-  // UI thread: the lines the picture drawn last shows, counted from the
-  // first line written.
-  virtual int64_t lines_shown() = 0;
   // 0 none; 1..3: an echo is shown only where it was present in the last
   // 1..3 lines as well (any other value counts as 3).
   virtual void set_ping_filter(int filter) = 0;

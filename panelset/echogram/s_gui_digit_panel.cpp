@@ -1,7 +1,5 @@
 #include "panelset/echogram/s_gui_digit_panel.h"
 
-#include <cmath>
-
 #include <algorithm>
 #include <new>
 
@@ -207,22 +205,6 @@ void s_gui_digit_panel::draw(i_double_buffer* surface) {
         m_labels[i]->draw_outlined(surface, 0, &m_text_color, &m_outline_color);
   if (m_show_cursor)
     m_cursor->draw_outlined(surface, 0, &m_text_color, &m_outline_color);
-}
-
-void s_gui_digit_panel::invalidate_texts() {
-  const auto repaint = [this](s_graph::i_text& text) {
-    text.update_bounds();
-    const s_graph::s_rectf b = text.bounds();
-    const int x = int(std::floor(b.x)) - text_margin, y = int(std::floor(b.y)) - text_margin;
-    invalidate_part({x, y, int(std::ceil(b.x + b.width)) + text_margin - x,
-                     int(std::ceil(b.y + b.height)) + text_margin - y});
-  };
-  if (m_show_labels)
-    for (int i = 0; i < label_count; ++i)
-      if (i == 0 || i == label_count - 1 || get_height() > 230)
-        repaint(*m_labels[i]);
-  if (m_show_cursor)
-    repaint(*m_cursor);
 }
 
 bool s_gui_digit_panel::in_label_column(const s_point* pt) {

@@ -28,7 +28,6 @@ class s_gui_digit_panel final : public s_gui_ctrl<i_gui_ctrl> {
 public:
   static constexpr int label_count = 6;
   static constexpr int label_column = 47; // pixels from the outer edge
-  static constexpr int text_margin = 3;   // beyond a text's box: its outline
   static constexpr int text_box = 120;    // width the texts are aligned in
 
   // The configuration as configure() takes it.
@@ -73,9 +72,6 @@ public:
   const std::wstring& cursor_text() const { return m_cursor_string; }
 
   void draw(s_graph::i_double_buffer* surface) override;
-  // UI thread: asks to repaint the places of its texts only, their outlines
-  // and a margin around them.
-  void invalidate_texts();
   bool on_lbutton_down(const s_point* pt, unsigned keys) override;
   bool on_mouse_wheel(const s_point* pt, int delta, unsigned keys) override;
   void on_size(int width, int height) override;

@@ -25,10 +25,8 @@ bool s_gui_echo_texture_data::ensure_ring() {
     return false;
   if (m_ring_sized && m_ring->texture_id() != 0)
     return true;
-  if (m_ring->texture_id() == 0) {
-    m_queue.rewind(); // the columns the texture held come again, the pending ones too
-    m_has_pending = false;
-  }
+  if (m_ring->texture_id() == 0)
+    m_queue.rewind(); // the columns the texture held come again
   m_ring_sized = m_ring->create(true, m_columns, m_length, false, true, m_luminance);
   return m_ring_sized;
 }
@@ -82,39 +80,18 @@ void s_gui_echo_texture_data::set_ping_filter(int filter) {
   m_queue.set_ping_filter(filter);
 }
 
-int s_gui_echo_texture_data::take_for_scroll() {
-  if (m_has_pending || !m_ring_sized || !has_ring_texture())
-    return -1;
-  m_pending = m_queue.take(m_taken);
-  m_has_pending = true;
-  if (m_pending.cleared)
-    return -1;
-  if (m_pending.count == 0)
-    return 0;
-  const int width = get_width();
-  return m_columns >= width && int64_t(m_pending.count) < width ? int(m_pending.count) : -1;
-}
-
-void s_gui_echo_texture_data::place_taken(i_double_buffer* surface) {
-  if (m_pending.cleared)
-    clear_texture(surface);
-  for (uint32_t k = 0; k < m_pending.count; ++k)
-    m_ring->upload(ring_column(m_columns, m_pending.first + k), 0, 1, m_length,
-                   &m_taken[size_t(k) * m_length], pf_luminance);
-  m_end = m_pending.end;
-  m_has_pending = false;
-}
-
 void s_gui_echo_texture_data::draw(i_double_buffer* surface) {
   if (!ensure_ring())
     return;
+  const s_echo_column_queue::s_taken taken = m_queue.take(m_taken);
+  if (taken.cleared)
+    clear_texture(surface);
+  if (m_ring)
+    for (uint32_t k = 0; k < taken.count; ++k)
+      m_ring->upload(ring_column(m_columns, taken.first + k), 0, 1, m_length, &m_taken[size_t(k) * m_length],
+                     pf_luminance);
+  m_end = taken.end;
   const int width = get_width(), height = get_height();
-  if (!m_has_pending && painted_whole()) {
-    m_pending = m_queue.take(m_taken);
-    m_has_pending = true;
-  }
-  if (m_has_pending)
-    place_taken(surface);
   draw_columns(surface, 0, width, s_rect{0, 0, width, height}, 0, m_length);
 }
 

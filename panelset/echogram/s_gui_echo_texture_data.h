@@ -22,11 +22,6 @@ namespace s_core::s_gui {
 // a texture width gives, what a full queue does, and how the texture is
 // cleared (clear_texture).
 //
-// A frame that only moves the echogram (take_for_scroll) has the kept
-// picture moved left and draws only the new columns; the ring's mapping of
-// one column to one pixel, the newest at the right edge, makes the two the
-// same.
-//
 // The ring's texture is made at the first draw that needs it, as wide as
 // the ring's columns (no wider where the GL takes textures of any size), and
 // let go by release_ring while the holder is not on the screen; the next
@@ -50,8 +45,6 @@ public:
   void clear() override;
   void draw_part(s_graph::i_double_buffer* surface, const s_rect* dst, const s_rect* src) override;
   void set_ping_filter(int filter) override;
-  int take_for_scroll() override;
-  int64_t lines_shown() override { return m_end; }
   void draw(s_graph::i_double_buffer* surface) override;
 
   // UI thread, GL context current: lets the ring's texture go (the holder is
@@ -83,8 +76,6 @@ private:
   bool ensure_ring();
   void draw_columns(s_graph::i_double_buffer* surface, int src_x, int src_width, const s_rect& dst, int src_y,
                     int src_height);
-  // Puts the lines of the pending take into the ring.
-  void place_taken(s_graph::i_double_buffer* surface);
 
   const bool m_luminance;
   std::atomic<float> m_gain{1.0f};
@@ -92,11 +83,6 @@ private:
   int64_t m_end = 0;            // lines placed in the ring so far
   bool m_ring_sized = false;    // the texture has the ring's size (UI thread)
   std::vector<uint8_t> m_taken; // the columns of one take
-  // A take not placed in the ring yet (UI thread): lines are taken when the
-  // whole control is painted, or before a frame by take_for_scroll, never
-  // while a part of it is, so every pixel on the screen shows the same lines.
-  s_echo_column_queue::s_taken m_pending;
-  bool m_has_pending = false;
 };
 
 } // namespace s_core::s_gui

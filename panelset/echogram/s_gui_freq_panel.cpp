@@ -458,11 +458,8 @@ void s_gui_freq_panel::draw(i_double_buffer* surface) {
 void s_gui_freq_panel::invalidate_echoes() {
   each_view([](s_gui_snd_ch* view) {
     if (view->is_visible())
-      view->scroll_echo();
+      view->invalidate_echo();
   });
-  // The banner lies over the views and does not move with them.
-  if (m_alarm->shown_id() != s_alarm_entries::none)
-    invalidate_part(*m_alarm->get_rect());
   if (m_graph->is_visible())
     m_graph->invalidate_echo();
 }

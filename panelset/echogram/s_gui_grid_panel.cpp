@@ -182,15 +182,6 @@ void s_gui_grid_panel::set_mark_column(bool on) {
   invalidate();
 }
 
-void s_gui_grid_panel::invalidate() {
-  s_gui_ctrls_mgr::invalidate();
-  if (!on_drawing_thread())
-    return;
-  const int h = get_height();
-  invalidate_part({-mark_overdraw, 0, mark_overdraw, h});
-  invalidate_part({get_width(), 0, mark_overdraw, h});
-}
-
 void s_gui_grid_panel::draw_mark(i_double_buffer* surface, int column) {
   const int h = get_height();
   const s_point top{column, 0}, bottom{column, h};
@@ -200,43 +191,11 @@ void s_gui_grid_panel::draw_mark(i_double_buffer* surface, int column) {
   surface->fill_gradient_rect(&cap_bottom, &m_line_color, &m_line_color);
 }
 
-bool s_gui_grid_panel::invalidate_overlays(int dx) {
-  if (is_zoom_shown() || m_marks.size() != m_columns.size())
-    return false;
-  const int w = get_width(), h = get_height();
-  // The cursor line, solid across the whole width, moves onto itself; so do
-  // the dotted lines where they follow the echogram's lines. A line from
-  // (0, y) to (w, y) lights one of the rows beside y.
-  if (m_line_count > 0 && !m_echogram) {
-    const float step = float(h) / float(m_line_count);
-    float y = 0;
-    for (int i = 0; i < m_line_count; ++i, y += step)
-      invalidate_part({0, int(y) - 2, w, 5});
-  }
-  const auto down = [&](int x, int reach) { invalidate_part({x - 3 - reach, 0, 7 + 2 * reach, h}); };
-  if (m_mark_column_on)
-    down(int(w * m_mark_fraction), 0);
-  // Marks move with each line written: where they were drawn, and where they
-  // are now give or take a line written since.
-  for (int column : m_columns)
-    if (column >= 0)
-      down(column - dx, dx + 1);
-  for (auto& [key, scale] : m_scales)
-    if (scale->is_visible())
-      scale->invalidate_texts();
-  return true;
-}
-
 // Over the scales: the dotted lines, the marks, the cursor line, the mark
 // column and the magnifier's frame (its picture is the channel view's).
 void s_gui_grid_panel::draw_over(i_double_buffer* surface) {
   const int w = get_width(), h = get_height();
-  uint16_t pattern = m_marks.pattern();
-  if (m_echogram) {
-    const int turns = int(m_echogram->lines_shown() % 16);
-    constexpr uint16_t first = s_grid_marks::first_pattern;
-    pattern = turns ? uint16_t(first >> turns | first << (16 - turns)) : first;
-  }
+  const uint16_t pattern = m_marks.pattern();
   if (m_line_count > 0) {
     const float step = float(h) / float(m_line_count);
     float y = 0;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "panelset/controls/s_gui_ctrls_mgr.h"
-#include "panelset/echogram/i_gui_draw_texture_data.h"
 #include "panelset/echogram/s_grid_marks.h"
 #include "panelset/echogram/s_gui_digit_panel.h"
 #include "panelset/echogram/s_zoom_window.h"
@@ -31,7 +30,6 @@ namespace s_core::s_gui {
 class s_gui_grid_panel final : public s_gui_ctrls_mgr<i_gui_ctrl> {
 public:
   static constexpr int scale_width = 120;
-  static constexpr int mark_overdraw = 3; // a mark's cap beyond its column
   static constexpr int default_line_count = 5;
 
   s_gui_grid_panel();
@@ -100,23 +98,8 @@ public:
   void shift_marks(int columns) { m_marks.shift(columns); }
   void rotate_line_pattern() { m_marks.rotate_pattern(); }
   uint16_t line_pattern() const { return m_marks.pattern(); }
-  // The dotted lines drawn turn with the lines this echogram shows rather
-  // than with the lines written, so that they move with its picture (not
-  // owned; null: with the lines written). UI thread.
-  void follow_lines(i_gui_draw_texture_data* echogram) { m_echogram = echogram; }
   size_t mark_count() const { return m_marks.size(); }
 
-  // UI thread, the echogram under it about to move left by dx: asks to
-  // repaint what does not move with it (the scales, the dotted lines, whose
-  // pattern turns with each line written rather than each line drawn, the
-  // cursor line, the mark column and the marks, old places and new). False
-  // when that is not known (the magnifier shown, marks added or gone): the
-  // caller repaints all of it.
-  bool invalidate_overlays(int dx);
-
-  // Marks at the edges draw their caps a few pixels outside the panel: those
-  // are repainted with it.
-  void invalidate() override;
   void draw_over(s_graph::i_double_buffer* surface) override;
   bool on_mouse_move(const s_point* pt, const s_point* prev_pt) override;
   bool on_lbutton_down(const s_point* pt, unsigned keys) override;
@@ -134,7 +117,6 @@ private:
   std::map<uint8_t, s_gui_digit_panel*> m_scales; // one reference each
   s_grid_marks m_marks;
   std::vector<int> m_columns; // the marks of one draw
-  i_gui_draw_texture_data* m_echogram = nullptr;
   tpl_s_color<uint8_t> m_line_color{0, 0, 0, 255};
   s_zoom_window m_zoom;
   double m_cursor_fraction = 0;

@@ -51,7 +51,6 @@ void s_gui_snd_ch::build(i_storage_draw_texture_data* pool, const s_texture_fact
 
   // Over the holder, placed by on_size; not docked.
   m_grid = new s_gui_grid_panel();
-  m_grid->follow_lines(m_holder);
   add_ctrl(m_grid);
 
   // Drawn by draw_over, not children.
@@ -294,46 +293,6 @@ void s_gui_snd_ch::invalidate_echo() {
     m_ascope->invalidate();
   if (m_timeline)
     m_timeline->invalidate();
-}
-
-// The kept picture may move only where the echogram alone makes its pixels:
-// a palette colour that is not opaque lets what lies under it show, which
-// does not move. The texels an echo reaches: the level colours (column 0),
-// the colour of level 0 and the three graph colours (column 1, rows 0-3).
-bool s_gui_snd_ch::palette_opaque() const {
-  const uint8_t* pixels = m_bar->pixels();
-  const auto alpha = [pixels](int column, int row) { return pixels[(row * 2 + column) * 4 + 3]; };
-  for (int row = 0; row < s_gui_pallete_panel::palette_rows; ++row)
-    if (alpha(0, row) != 255 || (row < 4 && alpha(1, row) != 255))
-      return false;
-  return true;
-}
-
-void s_gui_snd_ch::scroll_echo() {
-  const int dx = m_holder->take_for_scroll();
-  if (dx < 0 || (dx > 0 && (!palette_opaque() || !m_grid->invalidate_overlays(dx)))) {
-    invalidate_echo();
-    return;
-  }
-  if (m_ascope->is_visible())
-    m_ascope->invalidate();
-  if (m_timeline)
-    m_timeline->invalidate();
-  if (dx == 0)
-    return;
-  scroll_part(*m_holder->get_rect(), dx);
-  // What the tree paints over the echogram after the view does not move.
-  if (i_gui_ctrl* root = root_of_tree()) {
-    const s_rect echogram = window_rect(*m_holder->get_rect());
-    std::vector<s_rect> over;
-    bool after = false;
-    root->collect_over(&echogram, this, &over, &after);
-    for (const s_rect& rect : over)
-      root->queue_dirty(nullptr, &rect);
-  }
-  for (i_gui_ctrl* over : {static_cast<i_gui_ctrl*>(m_label), static_cast<i_gui_ctrl*>(m_digits)})
-    if (over->is_visible())
-      invalidate_part(*over->get_rect());
 }
 
 void s_gui_snd_ch::draw_over(i_double_buffer* surface) {

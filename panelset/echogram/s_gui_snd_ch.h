@@ -129,10 +129,6 @@ public:
   // Asks to repaint what a new echo line changes: the echogram with the
   // grid, zoom and depth digits over it, the a-scope and the timeline.
   void invalidate_echo();
-  // The same for the lines written since the last frame, UI thread: where
-  // the echogram only moves, its kept picture is moved and the new columns
-  // and what lies over the echogram without moving with it are repainted.
-  void scroll_echo();
 
   void draw_over(s_graph::i_double_buffer* surface) override;
   bool on_mouse_move(const s_point* pt, const s_point* prev_pt) override;
@@ -141,7 +137,6 @@ public:
   void on_size(int width, int height) override;
 
 private:
-  bool palette_opaque() const;
   using base = s_gui_ctrls_mgr<i_gui_ctrl>;
 
   void build(i_storage_draw_texture_data* pool, const s_texture_factory& textures);

@@ -144,8 +144,7 @@ int s_fake_transceiver::step_locked() {
   if (m_auto_ping && m_active.ping) {
     if (now >= m_next_ping) {
       send_frame_locked(m_auto_size);
-      const unsigned asked = std::max(5u, unsigned(m_active.period_field & 0x7FFF));
-      const unsigned period = m_config.ping_period_ms ? m_config.ping_period_ms : asked;
+      const unsigned period = std::max(5u, unsigned(m_active.period_field & 0x7FFF));
       m_next_ping = now + std::chrono::milliseconds(period);
     }
     wake = std::min(wake, m_next_ping);

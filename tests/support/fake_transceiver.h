@@ -62,8 +62,6 @@ struct s_fake_config {
   uint16_t pc_port = 0; // where replies and echo frames go; 0: the port the last frame came from
   // A second loopback address it can send from (send_from_second); empty: none.
   std::string second_address;
-  // The period of its automatic pings; 0: the period the PC asks for.
-  unsigned ping_period_ms = 0;
   s_fake_identity identity;
   s_fake_hardware hardware;
 };

@@ -49,7 +49,6 @@ const char* op_name(e_surface_op op) {
                                       "end_region",
                                       "keeps_frame",
                                       "present_region",
-                                      "scroll_region",
                                       "program_enable",
                                       "program_bind_texture",
                                       "program_set_env",
@@ -511,11 +510,6 @@ void s_recording_surface::end_region() {
 // A question, not a drawing: not recorded.
 bool s_recording_surface::keeps_frame() {
   return m_keeps_frame;
-}
-
-bool s_recording_surface::scroll_region(const s_graph::s_rect* rect, int dx) {
-  record(e_surface_op::scroll_region).rect(rect).number(dx);
-  return false;
 }
 
 bool s_recording_surface::present_region(const s_graph::s_rect* rects, int count) {

@@ -57,7 +57,6 @@ enum class e_surface_op : uint8_t {
   end_region,
   keeps_frame,
   present_region,
-  scroll_region,
   // The calls of the surface's program (set_programs).
   program_enable,
   program_bind_texture,
@@ -185,8 +184,6 @@ public:
   void end_region() override;
   bool keeps_frame() override;
   bool present_region(const s_graph::s_rect* rects, int count) override;
-  // Records the rectangle and the step; false: the caller repaints.
-  bool scroll_region(const s_graph::s_rect* rect, int dx) override;
   // What keeps_frame answers (false at first: every frame whole).
   void set_keeps_frame(bool keeps) { m_keeps_frame = keeps; }
   void draw_union(s_graph::i_bitmap_union* bitmap, const s_graph::s_rect* dst,

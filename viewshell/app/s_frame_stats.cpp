@@ -29,22 +29,18 @@ void s_frame_stats::frame_begin() {
     m_begin_ns = thread_cpu_ns();
 }
 
-void s_frame_stats::frame_end(bool moved) {
+void s_frame_stats::frame_end() {
   if (!enabled())
     return;
-  if (moved)
-    m_moved_frames.fetch_add(1, std::memory_order_relaxed);
   m_frame_cpu_ns.fetch_add(uint64_t(thread_cpu_ns() - m_begin_ns), std::memory_order_relaxed);
   m_frames.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::string s_frame_stats::text() const {
-  char text[200];
-  std::snprintf(text, sizeof text,
-                "ticks %" PRIu64 "\nframes %" PRIu64 "\nframe_cpu_ns %" PRIu64 "\nmoved_frames %" PRIu64 "\n",
+  char text[160];
+  std::snprintf(text, sizeof text, "ticks %" PRIu64 "\nframes %" PRIu64 "\nframe_cpu_ns %" PRIu64 "\n",
                 m_ticks.load(std::memory_order_relaxed), m_frames.load(std::memory_order_relaxed),
-                m_frame_cpu_ns.load(std::memory_order_relaxed),
-                m_moved_frames.load(std::memory_order_relaxed));
+                m_frame_cpu_ns.load(std::memory_order_relaxed));
   return text;
 }
 

@@ -6,9 +6,8 @@
 namespace s_core::s_app {
 
 // How much drawing the application does, for measuring it from outside
-// (bench/display_cpu): the drawing ticks, the frames drawn, the UI thread's
-// processor time inside them and the frames that moved an echogram's kept
-// picture rather than repainting it. Off unless the environment variable
+// (bench/display_cpu): the drawing ticks, the frames drawn and the UI
+// thread's processor time inside them. Off unless the environment variable
 // KVR_FRAME_STATS names a file; then publish() rewrites that file with one
 // "name value" line a figure. Counting costs two clock reads a frame.
 class s_frame_stats {
@@ -26,7 +25,7 @@ public:
       m_ticks.fetch_add(1, std::memory_order_relaxed);
   }
   void frame_begin();
-  void frame_end(bool moved);
+  void frame_end();
   // Any thread; nothing when off.
   void publish() const;
   // The file's text for the figures so far.
@@ -37,7 +36,6 @@ private:
   std::atomic<uint64_t> m_ticks{0};
   std::atomic<uint64_t> m_frames{0};
   std::atomic<uint64_t> m_frame_cpu_ns{0};
-  std::atomic<uint64_t> m_moved_frames{0};
   int64_t m_begin_ns = 0; // UI thread
 };
 

@@ -281,7 +281,7 @@ void s_viewshell::on_timer(bool clear_dirty) {
     if (tooltip)
       tooltip->reset_invalidated();
   }
-  m_frame_stats.frame_end(m_frames.moved_parts() > 0);
+  m_frame_stats.frame_end();
   if (m_pending_variant != 255 && m_theme) {
     const uint8_t variant = m_pending_variant;
     m_pending_variant = 255;

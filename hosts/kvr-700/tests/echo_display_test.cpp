@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,10 +32,10 @@ constexpr uint16_t transceiver_port = 40500, pc_port = 40501;
 
 // A line as the transceiver thins it out: a school at 24 m over a bottom at
 // 37 m, down to 1200 m so it covers any range asked for.
-std::vector<uint16_t> transceiver_samples(double bottom_m = 37) {
+std::vector<uint16_t> transceiver_samples() {
   s_synth_line scene;
   scene.range_m = 1200;
-  scene.bottom_m = bottom_m;
+  scene.bottom_m = 37;
   scene.hardness = 0.5;
   scene.noise = 10;
   scene.schools = {{24, 3, 800}};
@@ -59,7 +57,6 @@ protected:
     s_fake_config fake;
     fake.listen_port = transceiver_port;
     fake.pc_port = pc_port;
-    fake.ping_period_ms = m_ping_period_ms;
     m_fake = std::make_unique<s_fake_transceiver>(fake);
     ASSERT_TRUE(m_fake->start());
     s_fake_echo_line line;
@@ -143,47 +140,9 @@ protected:
         << s_platform::to_utf8(error);
   }
 
-  // A figure of the program's frame counts (KVR_FRAME_STATS), 0 before any.
-  uint64_t frame_figure(const std::string& name) const {
-    std::ifstream in(m_folder.root() / "frame-stats");
-    std::string key;
-    uint64_t value = 0;
-    while (in >> key >> value)
-      if (key == name)
-        return value;
-    return 0;
-  }
-
-  // Every X window of the program exposed, as when a window over it goes:
-  // the program then draws its next frame whole.
-  void expose(Window window) {
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(m_x.display(), window, &attributes) && attributes.c_class == InputOutput)
-      XClearArea(m_x.display(), window, 0, 0, 0, 0, True);
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(m_x.display(), window, &root, &parent, &children, &count)) {
-      for (unsigned i = 0; i < count; ++i)
-        expose(children[i]);
-      if (children)
-        XFree(children);
-    }
-    XFlush(m_x.display());
-  }
-
   s_host_install m_folder;
   s_x_display m_x;
   std::unique_ptr<s_fake_transceiver> m_fake;
-  unsigned m_ping_period_ms = 0; // the fake's: as the program asks
-};
-
-// Lines coming fast, to fill the echograms soon.
-class fast_echo_display : public echo_display {
-protected:
-  void SetUp() override {
-    m_ping_period_ms = 25;
-    echo_display::SetUp();
-  }
 };
 
 // The main screen's layout (1280 x 1024): the buttons in a grid at the
@@ -223,73 +182,6 @@ TEST_F(echo_display, the_deepest_window_asks_for_no_deeper_line_than_a_view_show
   ASSERT_TRUE(pinging) << m_fake->heard().echo_frames - frames << " lines";
   EXPECT_EQ(asked_range(), 1000u);
   EXPECT_THAT(log(), testing::Not(testing::HasSubstr("refused"))) << log();
-}
-
-// While lines come, the program moves the echograms' kept pictures rather
-// than repainting them; what it shows then is what a whole repaint of the
-// same screen shows, down to the pixel: the lines stop, the window is
-// exposed, and the echogram views read the same before and after.
-TEST_F(fast_echo_display, moving_echograms_show_what_a_whole_repaint_shows) {
-  ::setenv("KVR_FRAME_STATS", (m_folder.root() / "frame-stats").c_str(), 1);
-  s_program_run run(m_folder, "");
-  ::unsetenv("KVR_FRAME_STATS");
-  const Window window = start(run);
-  ASSERT_NE(window, 0u);
-  const s_screen_rect area = on_screen(window);
-  ASSERT_GE(area.width, 1000);
-  m_x.move_pointer(area.x + area.width - ping_from_right, area.y + area.height - ping_from_bottom);
-  m_x.click(1);
-  ASSERT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return h.active && h.echo_frames > 5; },
-                                 std::chrono::milliseconds(action_ms)))
-      << "the ping button did not start the transceiver\n"
-      << log();
-  m_x.move_pointer(area.x + area.width - 5, area.y + 5); // no tooltip over the views
-  // Lines enough to reach under the depth scale's labels, near the views'
-  // right edges.
-  // The bottom rising and falling, so that no two columns near each other
-  // are the same.
-  const unsigned first = m_fake->heard().echo_frames;
-  for (int k = 0; m_fake->heard().echo_frames < first + 120 && k < 400; ++k) {
-    s_fake_echo_line line;
-    line.channel0 = line.channel1 = transceiver_samples(1.0 + (k % 8) * 0.5);
-    m_fake->set_echo_line(line);
-    poll_until([] { return false; }, 50);
-  }
-  EXPECT_GE(m_fake->heard().echo_frames, first + 120);
-  EXPECT_GE(frame_figure("moved_frames"), 10u)
-      << frame_figure("moved_frames") << " of " << frame_figure("frames") << " frames moved an echogram";
-
-  m_fake->set_auto_ping(false);
-  // Until no line came for half a second.
-  for (unsigned lines = ~0u; lines != m_fake->heard().echo_frames;) {
-    lines = m_fake->heard().echo_frames;
-    poll_until([] { return false; }, 500);
-  }
-  // The views: the window but its right strip and its tab row.
-  const s_screen_rect views{area.x, area.y, area.width - 300, area.height - 40};
-  std::string difference = "not compared";
-  // A banner showing or going between the two pictures differs for its own
-  // reasons: the comparison is taken again.
-  for (int attempt = 0; attempt < 3 && !difference.empty(); ++attempt) {
-    poll_until([] { return false; }, 500);
-    const std::vector<uint8_t> before = m_x.pixels(views);
-    const uint64_t frames = frame_figure("frames");
-    expose(window);
-    EXPECT_TRUE(poll_until([&] { return frame_figure("frames") > frames; }, action_ms));
-    poll_until([] { return false; }, 300);
-    const std::vector<uint8_t> after = m_x.pixels(views);
-    size_t count = 0, first = 0;
-    for (size_t i = 0; i + 3 < before.size(); i += 4)
-      if (!std::equal(&before[i], &before[i] + 3, &after[i]) && count++ == 0)
-        first = i / 4;
-    difference = count ? std::to_string(count) + " pixels differ, the first at " +
-                             std::to_string(first % size_t(views.width)) + "," +
-                             std::to_string(first / size_t(views.width))
-                       : "";
-  }
-  if (!difference.empty())
-    picture(window, (m_folder.root() / "moved.png").string());
-  EXPECT_EQ(difference, "");
 }
 
 } // namespace

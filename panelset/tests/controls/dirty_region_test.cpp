@@ -1,10 +1,7 @@
 // What a frame repaints: rectangles cut to the window and joined where they
-// meet and the joint costs little more, the whole window past many pieces or
-// most of its area, scrolled parts; and the requests a control tree gives
-// its root.
+// meet, the whole window past a handful or most of its area; and the
+// requests a control tree gives its root.
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 #include "panelset/controls/paint_area.h"
 #include "panelset/controls/s_dirty_region.h"
@@ -46,21 +43,11 @@ TEST(panelset_dirty_region, rectangles_are_cut_to_the_window_and_joined_where_th
   }
 }
 
-TEST(panelset_dirty_region, a_strip_along_and_one_across_a_large_part_stay_apart) {
-  s_dirty_region region;
-  region.reset(1280, 1024);
-  region.add({700, 0, 4, 900});
-  region.add({0, 400, 705, 5});
-  ASSERT_EQ(region.rects().size(), 2u);
-  EXPECT_TRUE(same(region.rects()[0], {700, 0, 4, 900}));
-  EXPECT_TRUE(same(region.rects()[1], {0, 400, 705, 5}));
-}
-
 TEST(panelset_dirty_region, many_pieces_or_most_of_the_window_make_a_whole_frame) {
   s_dirty_region region;
   region.reset(200, 100);
   for (int i = 0; i <= int(s_dirty_region::max_rects); ++i)
-    region.add({i % 20 * 10, i / 20 * 10, 5, 5});
+    region.add({i * 20, 0, 5, 5});
   EXPECT_TRUE(region.all());
   ASSERT_EQ(region.rects().size(), 1u);
   EXPECT_TRUE(same(region.rects()[0], {0, 0, 200, 100}));
@@ -72,46 +59,6 @@ TEST(panelset_dirty_region, many_pieces_or_most_of_the_window_make_a_whole_frame
   EXPECT_TRUE(region.all()) << "more than nine tenths of the window";
   region.reset(200, 100);
   EXPECT_TRUE(region.empty());
-}
-
-// Scrolling a part moves its kept pixels left: its new right-most columns
-// are repainted, and so is whatever else is repainted inside it, both where
-// it is and where its old pixels went.
-TEST(panelset_dirty_region, a_scroll_repaints_its_new_columns_and_what_moved_with_it) {
-  s_dirty_region region;
-  region.reset(200, 100);
-  region.add_scroll({20, 10, 100, 50}, 3);
-  region.add({60, 20, 10, 10});  // inside the scrolled part
-  region.add({150, 20, 10, 10}); // outside it
-  region.settle_scrolls();
-  ASSERT_EQ(region.scrolls().size(), 1u);
-  EXPECT_TRUE(same(region.scrolls()[0].rect, {20, 10, 100, 50}));
-  EXPECT_EQ(region.scrolls()[0].dx, 3);
-  std::vector<s_rect> expected{{114, 10, 6, 50}, {150, 20, 10, 10}, {57, 20, 13, 10}};
-  const auto& rects = region.rects();
-  ASSERT_EQ(rects.size(), expected.size());
-  for (const s_rect& e : expected)
-    EXPECT_TRUE(std::any_of(rects.begin(), rects.end(), [&](const s_rect& r) { return same(r, e); }))
-        << e.x << "," << e.y << " " << e.width << "x" << e.height;
-
-  region.reset(200, 100);
-  region.add_scroll({20, 10, 100, 50}, 3);
-  region.add({0, 0, 150, 80});
-  region.settle_scrolls();
-  EXPECT_TRUE(region.scrolls().empty()) << "repainted whole: nothing to move";
-
-  region.reset(200, 100);
-  region.add_scroll({20, 10, 100, 50}, 100);
-  region.settle_scrolls();
-  EXPECT_TRUE(region.scrolls().empty()) << "moved its whole width: repainted";
-  ASSERT_EQ(region.rects().size(), 1u);
-  EXPECT_TRUE(same(region.rects()[0], {20, 10, 100, 50}));
-
-  region.reset(200, 100);
-  region.add_scroll({20, 10, 100, 50}, 3);
-  region.add_all();
-  region.settle_scrolls();
-  EXPECT_TRUE(region.scrolls().empty()) << "a whole frame moves nothing";
 }
 
 TEST(panelset_dirty_region, a_control_asks_for_its_place_in_the_window_and_the_root_for_all) {

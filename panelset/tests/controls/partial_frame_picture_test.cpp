@@ -1,9 +1,7 @@
 // Frames drawn in part over the kept frame equal the whole repaint pixel for
 // pixel: a channel view beside a clock, with the tooltip over them, drawn
 // through the real surface on the headless window while echo lines come,
-// the clock ticks, a tooltip opens, moves and closes and the palette changes;
-// and while the echogram moves its kept picture left under marks, the cursor
-// line, the mark column, the banner and a tooltip.
+// the clock ticks, a tooltip opens, moves and closes and the palette changes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -77,22 +75,17 @@ protected:
   }
 
   // A frame of what was asked for, then the whole window drawn again over
-  // it: the two must be the same. Returns the parts the first frame moved.
-  int expect_whole_frame(const std::string& after) {
+  // it: the two must be the same.
+  void expect_whole_frame(const std::string& after) {
     bool drawn = false;
     painter.paint(canvas.surface(), &root, &tooltip, false, [&] { drawn = true; });
-    EXPECT_TRUE(drawn) << after << ": a change makes a frame";
-    const int moved = painter.moved_parts();
+    ASSERT_TRUE(drawn) << after << ": a change makes a frame";
     const s_graph::s_rgba_image part = canvas.frame();
     painter.paint(canvas.surface(), &root, &tooltip, true, [] {});
     EXPECT_EQ(difference(part, canvas.frame()), "") << after;
-    return moved;
   }
 
-  // A line written as the program writes it, the view told afterwards as the
-  // drawing tick tells it (the echogram may move); `tell` false leaves the
-  // telling to a later line.
-  void echo_line(bool tell = true) {
+  void echo_line() {
     const s_test::s_echo_synth synth(11);
     std::vector<uint16_t> cm;
     const s_test::s_synth_line line = s_test::picture_scene(ping, 720, 60);
@@ -102,8 +95,7 @@ protected:
     view->mark_bottom(2, line.bottom_m);
     view->commit_line();
     view->depth_digits()->set_depth(line.bottom_m);
-    if (tell)
-      view->scroll_echo();
+    view->invalidate_echo();
   }
 
   s_graph::s_headless_canvas canvas{window_width, window_height};
@@ -155,59 +147,6 @@ TEST_F(panelset_partial_frames, equal_the_whole_repaint_through_lines_ticks_tool
   bool drawn = false;
   painter.paint(canvas.surface(), &root, &tooltip, false, [&] { drawn = true; });
   EXPECT_FALSE(drawn) << "nothing changed, nothing drawn";
-}
-
-TEST_F(panelset_partial_frames, equal_the_whole_repaint_while_the_echogram_moves_under_what_lies_over_it) {
-  s_gui_snd_ch* view = scene->view();
-  // Lines enough to fill the view, and marks in it.
-  for (int k = 0; k < 40; ++k)
-    echo_line(false);
-  view->add_mark(unsigned(view->grid()->get_width() - 30));
-  echo_line();
-  expect_whole_frame("the first lines");
-  int moved = 0;
-  const auto step = [&](const std::string& what, int lines = 1) {
-    for (int k = 1; k < lines; ++k)
-      echo_line(false);
-    echo_line();
-    moved += expect_whole_frame(what);
-  };
-  for (int k = 0; k < 3; ++k)
-    step("a line moving the echogram " + std::to_string(k));
-  step("three lines in one frame", 3);
-  view->grid()->toggle_cursor_line();
-  view->invalidate();
-  expect_whole_frame("the cursor line shown");
-  step("a line under the cursor line");
-  view->grid()->set_mark_column(true);
-  expect_whole_frame("the mark column shown");
-  step("a line under the mark column");
-  view->add_mark(unsigned(view->grid()->get_width() - 200));
-  step("a line with a mark added");
-  step("a line moving two marks");
-
-  const s_point at{300, 150};
-  tooltip.set_text(L"Depth 42.0 m");
-  tooltip.set_pos(&at);
-  tooltip.show(7);
-  tooltip.tick(1000);
-  expect_whole_frame("a tooltip over the echogram");
-  step("a line under the tooltip");
-  step("lines under the tooltip", 2);
-  tooltip.hide(7);
-  expect_whole_frame("the tooltip hidden");
-
-  // The scene's banner lies over the echogram, painted after the view.
-  step("a line under the banner");
-  step("lines under the banner", 2);
-
-  view->set_zoom(true);
-  expect_whole_frame("the magnifier shown");
-  step("a line under the magnifier");
-  view->set_zoom(false);
-  expect_whole_frame("the magnifier gone");
-  step("a line again");
-  EXPECT_GE(moved, 12) << "the echogram's kept picture was moved, not repainted";
 }
 
 } // namespace

@@ -70,9 +70,6 @@ public:
     ops.push_back("draw_part()");
   }
   void set_ping_filter(int f) override { filter = f; }
-  // Never a kept picture to move: the channel view repaints it whole.
-  int take_for_scroll() override { return -1; }
-  int64_t lines_shown() override { return 0; }
 
 private:
   void write(int offset, const uint16_t* values, int count) {
