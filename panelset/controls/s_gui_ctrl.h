@@ -38,9 +38,7 @@ public:
     while (i_gui_ctrl* up = root->get_parent())
       root = up;
     if (on_drawing_thread()) {
-      s_point at{m_rect.x, m_rect.y};
-      m_parent->to_screen(&at);
-      const s_rect rect{at.x, at.y, m_rect.width, m_rect.height};
+      const s_rect rect = window_rect();
       root->queue_dirty(nullptr, &rect);
       return;
     }
@@ -191,11 +189,24 @@ public:
   virtual void on_size(int width, int height) {}
 
 protected:
-  // The control's rectangle in window pixels.
-  s_rect window_rect() {
-    s_point at{0, 0};
+  // The control's rectangle, or a part of it (control pixels), in window
+  // pixels.
+  s_rect window_rect() { return window_rect({0, 0, m_rect.width, m_rect.height}); }
+  s_rect window_rect(const s_rect& part) {
+    s_point at{part.x, part.y};
     this->to_screen(&at);
-    return {at.x, at.y, m_rect.width, m_rect.height};
+    return {at.x, at.y, part.width, part.height};
+  }
+  // UI thread, in a tree: the root repaints `part` (control pixels, which
+  // may reach outside the control) at the next frame.
+  void invalidate_part(const s_rect& part) {
+    i_gui_ctrl* root = m_parent;
+    while (root && root->get_parent())
+      root = root->get_parent();
+    if (root) {
+      const s_rect rect = window_rect(part);
+      root->queue_dirty(nullptr, &rect);
+    }
   }
 
   // The painting order every control keeps: nothing when invisible or

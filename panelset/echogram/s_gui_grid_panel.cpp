@@ -1,5 +1,7 @@
 #include "panelset/echogram/s_gui_grid_panel.h"
 
+#include "panelset/controls/drawing_thread.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -180,6 +182,15 @@ void s_gui_grid_panel::set_mark_column(bool on) {
   if (on)
     m_zoom_on = false;
   invalidate();
+}
+
+void s_gui_grid_panel::invalidate() {
+  s_gui_ctrls_mgr::invalidate();
+  if (!on_drawing_thread())
+    return;
+  const int h = get_height();
+  invalidate_part({-mark_overdraw, 0, mark_overdraw, h});
+  invalidate_part({get_width(), 0, mark_overdraw, h});
 }
 
 void s_gui_grid_panel::draw_mark(i_double_buffer* surface, int column) {

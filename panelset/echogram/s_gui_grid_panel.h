@@ -30,6 +30,7 @@ namespace s_core::s_gui {
 class s_gui_grid_panel final : public s_gui_ctrls_mgr<i_gui_ctrl> {
 public:
   static constexpr int scale_width = 120;
+  static constexpr int mark_overdraw = 3; // a mark's cap beyond its column
   static constexpr int default_line_count = 5;
 
   s_gui_grid_panel();
@@ -100,6 +101,9 @@ public:
   uint16_t line_pattern() const { return m_marks.pattern(); }
   size_t mark_count() const { return m_marks.size(); }
 
+  // Marks at the edges draw their caps a few pixels outside the panel: those
+  // are repainted with it.
+  void invalidate() override;
   void draw_over(s_graph::i_double_buffer* surface) override;
   bool on_mouse_move(const s_point* pt, const s_point* prev_pt) override;
   bool on_lbutton_down(const s_point* pt, unsigned keys) override;

@@ -133,6 +133,12 @@ TEST_F(panelset_partial_frames, equal_the_whole_repaint_through_lines_ticks_tool
   tooltip.hide(7);
   expect_whole_frame("the tooltip hidden");
 
+  // At the grid's left edge: the column's caps reach outside the grid.
+  scene->view()->grid()->set_mark_column(true);
+  expect_whole_frame("the mark column at the grid's edge");
+  scene->view()->grid()->set_mark_column(false);
+  expect_whole_frame("the mark column gone");
+
   scene->view()->set_scale_db(2);
   expect_whole_frame("a new dB step");
   scene->view()->set_palette_gain(-20);
