@@ -28,11 +28,12 @@ struct s_press_rule {
 // The tick costs nothing while nothing is to be drawn: it runs within 5 ms
 // of a message forwarded or of a tick asked for (request_tick: a control
 // invalidated, the application's work handed to the UI thread, a redraw it
-// was asked for, its one-second tick), and otherwise only every quiet_ms,
-// a safety net for a change that asked for nothing. Where the pointer is comes from the window's
-// own crossing and motion events; the window system is asked only after the
-// pointer left the window for one of its child windows or its right or
-// bottom edge (both count as inside), until it is seen again.
+// was asked for, its one-second tick), and otherwise only every quiet_ms, a
+// safety net for a change that asked for nothing. Where the pointer is
+// comes from the window's own crossing and motion events; the window system
+// is asked only after the pointer left the window for one of its child
+// windows or its right or bottom edge (both count as inside), until it is
+// seen again.
 class s_view_events {
 public:
   s_view_events(wxWindow* view, const s_press_rule& rule);

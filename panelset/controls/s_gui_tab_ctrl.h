@@ -39,9 +39,8 @@ struct s_tab_entry {
 // first at x = 5, each as wide as its caption plus 20 and starting 5 pixels
 // before the end of the one before. A caption stays on one line, at most
 // 100 pixels wide, drawn smaller (to 75 %) or cut (text_fit) where it is
-// longer; when
-// the row would run past the control's right edge, the longest captions
-// give way until it fits. The pages fill the body inside the
+// longer; when the row would run past the control's right edge, the longest
+// captions give way until it fits. The pages fill the body inside the
 // frame's borders; one is visible at a time. Without skins the body is a
 // rounded gradient and the tabs rounded at the bottom. Derived classes hear
 // of every switch (on_tab_selection for the tab left and the tab taken,

@@ -19,10 +19,10 @@ namespace s_core::s_test {
 // vertical control panel below; the tool bar along the bottom; and in the
 // rest the sounder panel on its user tab with two sounder channels (38 and
 // 200 kHz of one transceiver) and the trawl channel of another, looking up
-// and down (or the Russian texts, where `russian`). Each channel gets `lines` generated lines through a real
-// packet store, every line drawn and its bottom found before the next goes
-// (so the picture comes out the same each time), then the ship's data; the
-// trawl channel is the active one. Built on the UI thread with the GL
+// and down (or the Russian texts, where `russian`). Each channel gets
+// `lines` generated lines through a real packet store, every line drawn and
+// its bottom found before the next goes (so the picture comes out the same
+// each time), then the ship's data; the trawl channel is the active one. Built on the UI thread with the GL
 // context current; the echograms take their lines through `surface`.
 class s_main_screen_scene {
 public:

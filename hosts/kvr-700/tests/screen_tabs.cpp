@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "tests/support/contrast.h"
+
 namespace s_core::s_test {
 namespace {
 
@@ -30,18 +32,8 @@ struct s_image {
   }
 };
 
-// The relative luminance of an sRGB colour, as contrast ratios take it.
-double luminance(const uint8_t* p) {
-  const auto linear = [](uint8_t c) {
-    const double v = c / 255.0;
-    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(p[0]) + 0.7152 * linear(p[1]) + 0.0722 * linear(p[2]);
-}
-
 double contrast(const uint8_t* a, const uint8_t* b) {
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+  return contrast_ratio(relative_luminance(a), relative_luminance(b));
 }
 
 // A dark row across most of the width: an outline of the tabs.

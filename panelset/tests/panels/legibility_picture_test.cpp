@@ -24,6 +24,7 @@
 #include "platform/utf16.h"
 #include "shared/control_delegates.h"
 #include "shared/sounder_delegates.h"
+#include "tests/support/contrast.h"
 #include "tests/support/theme_module.h"
 #include "tools/picture/control_picture.h"
 
@@ -210,27 +211,15 @@ TEST(panelset_legibility, each_catch_number_stands_in_its_indicator) {
   made->i_ref::release();
 }
 
-// WCAG's relative luminance of an sRGB colour.
-double luminance(const uint8_t* c) {
-  double sum = 0;
-  const double weight[] = {0.2126, 0.7152, 0.0722};
-  for (int i = 0; i < 3; ++i) {
-    const double v = c[i] / 255.0;
-    sum += weight[i] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
-  }
-  return sum;
-}
-
 // The contrast of a text colour with the mean luminance of the skin pixels
 // under its ink.
 double contrast(const rgba& text, const std::vector<s_pixel>& ink, const s_graph::s_rgba_image& under) {
   double mean = 0;
   for (const s_pixel& p : ink)
-    mean += luminance(under.at(p.x, p.y));
+    mean += s_test::relative_luminance(under.at(p.x, p.y));
   mean /= double(std::max<size_t>(ink.size(), 1));
   const uint8_t colour[] = {text.r, text.g, text.b};
-  const double l = luminance(colour);
-  return (std::max(l, mean) + 0.05) / (std::min(l, mean) + 0.05);
+  return s_test::contrast_ratio(s_test::relative_luminance(colour), mean);
 }
 
 // One text the theme draws on a skin: the control, how its colour is set,
