@@ -97,10 +97,14 @@ protected:
     return false;
   }
 
-  // Connected at the check after an announce, asked at the next one.
+  // Connected at the check after an announce (the `times`th connection),
+  // asked at the next one. The state may come at once on connecting, and a
+  // check that runs before the client's reader has taken the round's
+  // announce stops the client again: it knows the server only while the
+  // connection the state came with is open.
   bool client_knows_the_server(size_t times = 1) {
     if (run([&] { return client.events.count(L"ridivi_client_connected") >= times; }) &&
-        run([&] { return client.packets.count(sss1) >= times; }))
+        run([&] { return client.holds_the_servers_state(); }))
       return true;
     ADD_FAILURE() << "client events:\n"
                   << client.events.text() << "states heard: " << client.packets.count(sss1)
@@ -185,8 +189,8 @@ TEST_F(sharing, a_client_station_connects_learns_the_state_and_gets_the_servers_
   line.serial_number = 1234;
   (*server)->store->put_data(s_proto::packet_type::sc1(1), line, 0);
 
-  ASSERT_TRUE(client.packets.wait_for(pos1));
-  ASSERT_TRUE(client.packets.wait_for(sc11));
+  ASSERT_TRUE(client.packets.wait_for(pos1)) << client.events.text() << log.text();
+  ASSERT_TRUE(client.packets.wait_for(sc11)) << client.events.text() << log.text();
   EXPECT_EQ(client.packets.last<s_data::s_position_struct>(pos1).longitude, 10.7);
   const auto got = client.packets.last<s_data::s_sounder_struct>(sc11);
   EXPECT_EQ(got.serial_number, 1234u);

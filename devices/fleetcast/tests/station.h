@@ -2,8 +2,10 @@
 // One sharing station for the tests: a packet store of its own, the sharing
 // device, and recorders of its events and of the packets in its store.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,12 +57,27 @@ inline s_core::s_config_node sharing_element(bool server, bool forced, std::vect
        element(L"remote", {{L"port", std::to_wstring(server_port)}}), packs});
 }
 
-// The events a device raises, in order.
+// The events a device raises, in order, each with the count of states its
+// station had heard when it came.
 class s_event_log final : public s_core::s_devices::i_callback_device_obj {
 public:
+  explicit s_event_log(std::function<size_t()> states_heard = {}) : m_states_heard(std::move(states_heard)) {}
   void on_device_event(const wchar_t*, const wchar_t* event, s_core::s_variant*) override {
     std::lock_guard<std::mutex> hold(m_lock);
     m_events.push_back(event);
+    m_stamps.push_back(m_states_heard ? m_states_heard() : 0);
+  }
+  // The states heard when the client last connected, while it has not
+  // stopped since; nothing when it is not connected.
+  std::optional<size_t> states_at_connect() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (size_t i = m_events.size(); i-- > 0;) {
+      if (m_events[i] == L"ridivi_client_stopped")
+        return std::nullopt;
+      if (m_events[i] == L"ridivi_client_connected")
+        return m_stamps[i];
+    }
+    return std::nullopt;
   }
   size_t count(const std::wstring& event) {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -79,8 +96,10 @@ public:
   }
 
 private:
+  std::function<size_t()> m_states_heard;
   std::mutex m_lock;
   std::vector<std::wstring> m_events;
+  std::vector<size_t> m_stamps;
 };
 
 // Every packet that goes through a store, kept as a copy.
@@ -148,6 +167,15 @@ public:
     return listening;
   }
 
+  // Connected, and the server's state has come since: the connection it
+  // came with is still open. (The device raises "connected" and takes
+  // frames on one thread, so a state counted after the event came after
+  // the connection.)
+  bool holds_the_servers_state() {
+    const std::optional<size_t> at_connect = events.states_at_connect();
+    return at_connect && packets.count(sss1) > *at_connect;
+  }
+
   // The application's state, as the display publishes it.
   void publish_state(uint32_t state_word, uint8_t gate) {
     s_core::s_data::s_server_state_struct s;
@@ -157,7 +185,7 @@ public:
     store->put_data(s_core::s_proto::packet_type::sss1, s, 0);
   }
 
-  s_event_log events;
+  s_event_log events{[this] { return packets.count(sss1); }};
   s_packet_log packets;
   ref_ptr<s_core::s_proto::i_storage_packets> store;
   ref_ptr<s_core::s_devices::i_device> device;

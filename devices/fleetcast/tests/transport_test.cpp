@@ -241,8 +241,9 @@ TEST_F(transport, a_probe_finds_out_whether_another_station_accepts_sessions) {
     EXPECT_EQ(recorder.with([&] { return recorder.events[i]; }), c.answer);
     const s_fd probed = accept_within(listening, 0);
     EXPECT_EQ(probed.get() >= 0, c.connected);
-    if (probed.get() >= 0)
+    if (probed.get() >= 0) {
       EXPECT_TRUE(closed_by_peer(probed)); // closed at once
+    }
   }
   // The one replaced by the last case's probe of the same address never answered.
   std::this_thread::sleep_for(200ms);
