@@ -27,33 +27,26 @@ i_bitmap* create_bitmap() {
 
 namespace {
 
+// The rows of an upload are padded to the unpack alignment, as GL reads them.
+int unpack_alignment() {
+  GLint alignment = 4;
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+  return alignment;
+}
+
 // Whether every texel of an upload has full alpha; formats without alpha
 // give it.
-bool upload_opaque(e_pixel_format format, const void* pixels, int width, int height) {
-  if (!pixels || width <= 0 || height <= 0)
+bool upload_opaque(e_pixel_format format, const void* pixels, int width, int height, int row_alignment) {
+  if (!pixels || width <= 0 || height <= 0 || texel_bytes(format) == 0)
     return false;
   const auto* bytes = static_cast<const uint8_t*>(pixels);
-  const size_t texels = size_t(width) * size_t(height);
-  const auto all_full = [&](size_t stride, size_t offset) {
-    for (size_t i = 0; i < texels; ++i)
-      if (bytes[i * stride + offset] != 255)
+  const size_t row_bytes = upload_row_bytes(format, width, row_alignment);
+  const int step = texel_bytes(format);
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column)
+      if (!texel_opaque(format, bytes + size_t(row) * row_bytes + size_t(column) * step))
         return false;
-    return true;
-  };
-  switch (format) {
-  case pf_rgba:
-  case pf_bgra: return all_full(4, 3);
-  case pf_luminance_alpha: return all_full(2, 1);
-  case pf_alpha: return all_full(1, 0);
-  case pf_rgb:
-  case pf_bgr:
-  case pf_luminance:
-  case pf_red:
-  case pf_green:
-  case pf_blue: return true;
-  case pf_color_index: return false;
-  }
-  return false;
+  return true;
 }
 
 } // namespace
@@ -76,6 +69,11 @@ bool s_bitmap_ogl::create(bool clear, int width, int height, bool linear, bool r
   m_luminance = luminance;
   m_width = width;
   m_height = height;
+  {
+    std::lock_guard<std::mutex> hold(m_alpha_lock);
+    m_linear = linear;
+    m_alpha.reset(luminance ? 0 : width, height);
+  }
   update_scales();
   if (m_texture) {
     const bool fits = m_exact && !reuse_larger
@@ -166,6 +164,7 @@ GLenum s_bitmap_ogl::upload_staging() {
 void s_bitmap_ogl::fill_test_pattern() {
   if (m_luminance || !m_texture)
     return;
+  forget_alpha();
   unsigned char* bytes = zeroed_staging();
   GLenum error = GL_OUT_OF_MEMORY;
   if (bytes) {
@@ -186,6 +185,7 @@ void s_bitmap_ogl::fill_test_pattern() {
 void s_bitmap_ogl::clear(int, int, int, int) {
   if (!m_texture)
     return;
+  forget_alpha();
   const GLenum error = zeroed_staging() ? upload_staging() : GL_OUT_OF_MEMORY;
   if (error != GL_NO_ERROR)
     log_f(L"Cannot clear bits : err '%d'", L"", 0, ERROR, int(error));
@@ -213,9 +213,29 @@ void s_bitmap_ogl::upload(int x, int y, int width, int height, const void* pixel
   }
   // A luminance texture holds indices a palette program colours, and the
   // palette may make some of them transparent: never taken as opaque.
-  const bool region_opaque = !m_luminance && upload_opaque(format, pixels, width, height);
+  if (m_luminance) {
+    m_opaque = false;
+    return;
+  }
+  const int alignment = unpack_alignment();
+  const bool region_opaque = upload_opaque(format, pixels, width, height, alignment);
   const bool whole = x <= 0 && y <= 0 && x + width >= m_width && y + height >= m_height;
+  std::lock_guard<std::mutex> hold(m_alpha_lock);
   m_opaque = region_opaque && (whole || m_opaque);
+  m_alpha.note(x, y, width, height, format, pixels, alignment);
+}
+
+void s_bitmap_ogl::forget_alpha() {
+  std::lock_guard<std::mutex> hold(m_alpha_lock);
+  m_opaque = false;
+  m_alpha.clear();
+}
+
+bool s_bitmap_ogl::is_opaque_in(const s_rect& src) const {
+  if (is_opaque())
+    return true;
+  std::lock_guard<std::mutex> hold(m_alpha_lock);
+  return m_alpha.opaque_in(src, m_linear ? 1 : 0);
 }
 
 } // namespace s_core::s_graph

@@ -1,7 +1,9 @@
 #pragma once
 #include <atomic>
+#include <mutex>
 #include <vector>
 
+#include "graphics/alpha_map.h"
 #include "graphics/gl_api.h"
 #include "shared/i_bitmap.h"
 
@@ -33,9 +35,15 @@ public:
   // (an upload of the whole size decides, partial ones can only spoil it).
   // Drawing into the texture through a frame buffer is not seen here.
   bool is_opaque() const { return m_opaque.load(std::memory_order_relaxed); }
+  // Every texel of the logical part `src` has full alpha, and so have the
+  // neighbours a linear filter reads at its edges: known for the whole of
+  // any bitmap, and per texel for small ones (see s_alpha_map).
+  bool is_opaque_in(const s_rect& src) const;
 
 private:
   void update_scales();
+  // The texels changed without an upload: nothing is known opaque.
+  void forget_alpha();
   // The texture side for a logical side.
   int extent(int logical) const;
   // The staging buffer holding a whole texture's bytes set to 0; null when
@@ -54,6 +62,9 @@ private:
   std::vector<unsigned char> m_staging; // whole-texture images, freed after use
   bool m_luminance = false;
   std::atomic<bool> m_opaque{false}; // uploads may come from the picture loader's thread
+  mutable std::mutex m_alpha_lock;
+  bool m_linear = false; // m_alpha_lock
+  s_alpha_map m_alpha;   // m_alpha_lock
   const bool m_exact;
 };
 

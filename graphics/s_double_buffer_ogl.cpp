@@ -257,10 +257,15 @@ void s_double_buffer_ogl::use_blending(bool on) {
 }
 
 // Blending changes nothing where the source is opaque, and costs a read of
-// every pixel drawn: it stays off for opaque colours and bitmaps.
-void s_double_buffer_ogl::blend_for(const tpl_s_color<uint8_t>* color, i_bitmap* bitmap) {
+// every pixel drawn: it stays off for opaque colours, for the opaque parts of
+// bitmaps, and for a palette program whose palette is opaque (its colour is
+// the palette's alone).
+void s_double_buffer_ogl::blend_for(const tpl_s_color<uint8_t>* color, i_bitmap* bitmap, const s_rect& src) {
+  for (const auto& [name, program] : m_programs)
+    if (const auto* arbf = dynamic_cast<const s_gpu_programm_arbf*>(program); arbf && arbf->is_enabled())
+      return use_blending(!arbf->draws_opaque());
   const auto* ogl = dynamic_cast<s_bitmap_ogl*>(bitmap);
-  use_blending(!(opaque(color) && ogl && ogl->is_opaque()));
+  use_blending(!(opaque(color) && ogl && ogl->is_opaque_in(src)));
 }
 
 void s_double_buffer_ogl::blend_for(const tpl_s_color<uint8_t>* a, const tpl_s_color<uint8_t>* b) {
@@ -533,7 +538,7 @@ void s_double_buffer_ogl::draw_tiled(i_bitmap* bitmap, const s_rect* dst, const 
                                      const tpl_s_color<uint8_t>* color) {
   if (!bitmap || !dst || !src || !color)
     return;
-  blend_for(color, bitmap);
+  blend_for(color, bitmap, *src);
   glBindTexture(GL_TEXTURE_2D, bitmap->texture_id());
   set_color(color);
   glBegin(GL_QUADS);
@@ -592,7 +597,7 @@ void s_double_buffer_ogl::draw_bitmap(i_bitmap* bitmap, const s_rect* dst, const
   const float v0 = src->y / th, v1 = (src->y + src->height) / th;
   const float x0 = float(dst->x), y0 = float(dst->y);
   const float x1 = x0 + dst->width, y1 = y0 + dst->height;
-  blend_for(color, bitmap);
+  blend_for(color, bitmap, *src);
   glBindTexture(GL_TEXTURE_2D, bitmap->texture_id());
   set_color(color);
   glBegin(GL_QUADS);

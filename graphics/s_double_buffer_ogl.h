@@ -88,7 +88,7 @@ private:
   void apply_scissor();
   // Blending only where a drawing can let what lies under it show through.
   void use_blending(bool on);
-  void blend_for(const tpl_s_color<uint8_t>* color, i_bitmap* bitmap);
+  void blend_for(const tpl_s_color<uint8_t>* color, i_bitmap* bitmap, const s_rect& src);
   void blend_for(const tpl_s_color<uint8_t>* a, const tpl_s_color<uint8_t>* b);
 
   // Logs a failed set-up step and undoes what was set up.

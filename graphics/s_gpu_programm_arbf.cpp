@@ -6,6 +6,7 @@
 
 #include "graphics/palette_program.h"
 #include "graphics/program_probe.h"
+#include "graphics/s_bitmap_ogl.h"
 #include "shared/s_logger.h"
 
 namespace s_core::s_graph {
@@ -15,6 +16,9 @@ namespace {
 bool supported() {
   return program_probe().answer(gl_target());
 }
+
+// The program colours echo texels with the texels of this unit.
+constexpr uint8_t palette_unit = 1;
 
 } // namespace
 
@@ -53,6 +57,7 @@ bool s_gpu_programm_arbf::enable() {
     return false;
   glEnable(GL_FRAGMENT_PROGRAM_ARB);
   program_probe().api().bind_program(GL_FRAGMENT_PROGRAM_ARB, m_program);
+  m_enabled = true;
   return true;
 }
 
@@ -61,6 +66,11 @@ void s_gpu_programm_arbf::bind_texture(i_bitmap* bitmap, uint8_t unit) {
     return;
   program_probe().api().active_texture(GL_TEXTURE0_ARB + unit);
   glBindTexture(GL_TEXTURE_2D, bitmap->texture_id());
+  if (unit == palette_unit) {
+    const auto* ogl = dynamic_cast<const s_bitmap_ogl*>(bitmap);
+    m_palette_opaque = ogl && ogl->is_opaque() && bitmap->width() == bitmap->texture_width() &&
+                       bitmap->height() == bitmap->texture_height();
+  }
 }
 
 bool s_gpu_programm_arbf::set_env(int index, float x, float y, float z, float w) {
@@ -74,6 +84,7 @@ bool s_gpu_programm_arbf::set_env(int index, float x, float y, float z, float w)
 void s_gpu_programm_arbf::disable() {
   if (supported())
     glDisable(GL_FRAGMENT_PROGRAM_ARB);
+  m_enabled = false;
 }
 
 } // namespace s_core::s_graph

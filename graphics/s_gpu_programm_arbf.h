@@ -16,8 +16,15 @@ public:
   bool set_env(int index, float x, float y, float z, float w) override;
   void disable() override;
 
+  // Enabled, it draws its palette's texels (unit 1), which it may read
+  // anywhere in the texture: opaque when every one of them is.
+  bool draws_opaque() const { return m_enabled && m_palette_opaque; }
+  bool is_enabled() const { return m_enabled; }
+
 private:
   GLuint m_program = 0;
+  bool m_enabled = false;
+  bool m_palette_opaque = false;
 };
 
 } // namespace s_core::s_graph

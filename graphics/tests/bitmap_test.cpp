@@ -219,3 +219,47 @@ TEST_F(graphics_bitmap, the_picture_loader_thread_fills_bitmaps_the_ui_thread_dr
   EXPECT_TRUE(pixel_is(frame, 12, 12, green, 0));
   EXPECT_TRUE(pixel_is(frame, 40, 40, green, 0));
 }
+
+// Blending reads every pixel it writes: the opaque middle of a skin goes
+// without it, while a part whose texels (or the neighbours a linear filter
+// reads) are translucent still blends with what lies under it.
+TEST_F(graphics_bitmap, a_skins_opaque_middle_is_drawn_without_blending_its_corners_with_it) {
+  ASSERT_TRUE(m_bitmap->create(false, 8, 8, true, false, false));
+  std::vector<uint8_t> bytes(8 * 8 * 4, 255);
+  for (size_t i = 0; i < bytes.size(); i += 4)
+    bytes[i] = bytes[i + 2] = 0; // green
+  for (const auto& [x, y] : {std::pair{0, 0}, {7, 0}, {0, 7}, {7, 7}})
+    bytes[size_t(y * 8 + x) * 4 + 3] = 0;
+  m_bitmap->upload(0, 0, 8, 8, bytes.data(), pf_rgba);
+  const s_rect under{0, 0, 64, 64};
+  m_surface->fill_gradient_rect(&under, &white, &white);
+  const struct {
+    s_rect src;
+    bool blends;
+    const char* what;
+  } cases[] = {
+      {{2, 2, 4, 4}, false, "the middle"},
+      {{1, 0, 6, 1}, true, "the top edge, whose neighbours are the corners"},
+      {{0, 0, 1, 1}, true, "a corner"},
+  };
+  int x = 0;
+  for (const auto& c : cases) {
+    const s_rect dst{x, 0, 16, 16};
+    m_surface->draw_bitmap(m_bitmap, &dst, &c.src, &white);
+    EXPECT_EQ(glIsEnabled(GL_BLEND) == GL_TRUE, c.blends) << c.what;
+    x += 16;
+  }
+  // The transparent corner, stretched, leaves the white under it.
+  EXPECT_TRUE(pixel_is(m_gl.frame(), 32, 0, white, 0));
+  // A translucent colour blends an opaque middle too.
+  const rgba half{255, 255, 255, 128};
+  const s_rect middle{2, 2, 4, 4}, dst{32, 32, 32, 32};
+  m_surface->draw_bitmap(m_bitmap, &dst, &middle, &half);
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+
+  // A clear forgets what was opaque.
+  m_bitmap->clear(0, 0, 0, 0);
+  const s_rect whole{0, 0, 8, 8};
+  m_surface->draw_bitmap(m_bitmap, &dst, &whole, &white);
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+}

@@ -138,6 +138,43 @@ TEST_F(graphics_palette, a_transparent_palette_entry_shows_what_lies_under_a_lum
   echo->release();
 }
 
+// The program's colour is the palette texel alone: a palette opaque in every
+// texel of its texture draws the echo without blending. A palette whose
+// texture is larger than the picture may be read in the cleared rest.
+TEST_F(graphics_palette, an_opaque_palette_is_drawn_without_blending) {
+  i_bitmap* echo = create_exact_bitmap();
+  ASSERT_TRUE(echo->create(true, 4, 4, false, false, true));
+  const uint8_t values[16] = {};
+  echo->upload(0, 0, 4, 4, values, pf_luminance);
+  i_gpu_programm* program = m_surface->get_program(L"palette");
+  ASSERT_NE(program, nullptr);
+  const struct {
+    int rows;
+    uint8_t alpha;
+    bool blends;
+  } cases[] = {{palette_rows, 255, false}, {palette_rows, 254, true}, {palette_rows - 28, 255, true}};
+  for (const auto& c : cases) {
+    i_bitmap* palette = create_bitmap();
+    ASSERT_TRUE(palette->create(true, 2, c.rows, false, false, false));
+    const std::vector<uint8_t> texels(size_t(2 * c.rows * 4), c.alpha);
+    palette->upload(0, 0, 2, c.rows, texels.data(), pf_rgba);
+    EXPECT_TRUE(program->enable());
+    program->bind_texture(palette, 1);
+    program->bind_texture(echo, 0);
+    const s_rect src{0, 0, 4, 4}, dst{0, 0, 16, 16};
+    m_surface->draw_bitmap(echo, &dst, &src, &white);
+    EXPECT_EQ(glIsEnabled(GL_BLEND) == GL_TRUE, c.blends) << c.rows << " rows of alpha " << int(c.alpha);
+    program->disable();
+    palette->release();
+  }
+  // Without the program the luminance texture itself is never taken as opaque.
+  const s_rect src{0, 0, 4, 4}, dst{0, 0, 16, 16};
+  m_surface->draw_bitmap(echo, &dst, &src, &white);
+  EXPECT_TRUE(glIsEnabled(GL_BLEND));
+  program->release();
+  echo->release();
+}
+
 TEST_F(graphics_palette, only_the_name_palette_loads_and_once) {
   s_log_capture log;
   i_gpu_programm* program = m_surface->get_program(L"palette");

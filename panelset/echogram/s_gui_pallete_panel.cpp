@@ -97,6 +97,11 @@ void s_gui_pallete_panel::rebuild() {
     m_table->named_color(graphs[k], &color);
     set_texel(1, k + 1, color);
   }
+  // No echo value reaches the rest of the column; it repeats the special
+  // colour so that a palette of opaque colours is opaque throughout, and
+  // echograms are drawn without blending.
+  for (int row = 4; row < palette_rows; ++row)
+    set_texel(1, row, special);
   m_dirty = true;
   invalidate();
 }

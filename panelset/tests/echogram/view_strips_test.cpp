@@ -84,7 +84,10 @@ TEST(view_strips, the_palette_holds_the_echo_colours_strongest_first_and_the_spe
     table->named_color(graphs[k], &named);
     EXPECT_TRUE(same(texel(bar, 1, k + 1), named)) << "graph_" << k + 1;
   }
-  EXPECT_TRUE(same(texel(bar, 1, 4), {0, 0, 0, 0}));
+  // Rows no echo value reaches repeat the special colour: an opaque scheme
+  // makes an opaque palette.
+  for (int row = 4; row < 128; ++row)
+    EXPECT_TRUE(same(texel(bar, 1, row), level_color(table, 0))) << "row " << row;
   std::set<uint32_t> ramp;
   for (int row = 0; row < 128; ++row) {
     const auto c = texel(bar, 0, row);
