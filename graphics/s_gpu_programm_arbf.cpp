@@ -4,9 +4,9 @@
 #include <cwchar>
 #include <new>
 
+#include "graphics/opaque_palette.h"
 #include "graphics/palette_program.h"
 #include "graphics/program_probe.h"
-#include "graphics/s_bitmap_ogl.h"
 #include "shared/s_logger.h"
 
 namespace s_core::s_graph {
@@ -66,11 +66,8 @@ void s_gpu_programm_arbf::bind_texture(i_bitmap* bitmap, uint8_t unit) {
     return;
   program_probe().api().active_texture(GL_TEXTURE0_ARB + unit);
   glBindTexture(GL_TEXTURE_2D, bitmap->texture_id());
-  if (unit == palette_unit) {
-    const auto* ogl = dynamic_cast<const s_bitmap_ogl*>(bitmap);
-    m_palette_opaque = ogl && ogl->is_opaque() && bitmap->width() == bitmap->texture_width() &&
-                       bitmap->height() == bitmap->texture_height();
-  }
+  if (unit == palette_unit)
+    m_palette_opaque = opaque_palette(bitmap);
 }
 
 bool s_gpu_programm_arbf::set_env(int index, float x, float y, float z, float w) {

@@ -4,6 +4,30 @@
 
 namespace s_core::s_gui {
 
+// One part of a partial frame, cut out of the kept frame. Under a cover
+// nothing is drawn until the cover is; should it not be drawn after all,
+// the part is painted again plainly.
+void s_frame_painter::paint_piece(s_graph::i_double_buffer* surface, i_gui_ctrl* root, i_gui_ctrl* tooltip,
+                                  const s_paint_piece& piece) {
+  surface->begin_region(&piece.rect);
+  set_paint_area(&piece.rect);
+  if (piece.cover)
+    begin_covered_pass(surface, root, piece.rect, piece.cover);
+  bool cleared = surface->clear();
+  if (cleared && root)
+    root->paint(surface);
+  if (piece.cover && !end_covered_pass()) {
+    surface->begin_region(&piece.rect);
+    cleared = surface->clear();
+    if (cleared && root)
+      root->paint(surface);
+  }
+  if (cleared && tooltip)
+    tooltip->paint(surface);
+  set_paint_area(nullptr);
+  surface->end_region();
+}
+
 void s_frame_painter::paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root, i_gui_ctrl* tooltip,
                             bool whole, const std::function<void()>& before_present) {
   m_region.reset(surface->width(), surface->height());
@@ -17,21 +41,22 @@ void s_frame_painter::paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root,
   if (m_region.empty())
     return;
   const std::vector<s_graph::s_rect>& rects = m_region.rects();
-  const bool all = m_region.all();
-  for (const s_graph::s_rect& rect : rects) {
-    if (!all) {
-      surface->begin_region(&rect);
-      set_paint_area(&rect);
-    }
+  if (m_region.all()) {
     if (surface->clear()) {
       if (root)
         root->paint(surface);
       if (tooltip)
         tooltip->paint(surface);
     }
-    if (!all) {
-      set_paint_area(nullptr);
-      surface->end_region();
+  } else {
+    if (root)
+      find_covers(root, surface, m_covers);
+    else
+      m_covers.clear();
+    for (const s_graph::s_rect& rect : rects) {
+      cut_by_covers(rect, m_covers, m_pieces);
+      for (const s_paint_piece& piece : m_pieces)
+        paint_piece(surface, root, tooltip, piece);
     }
   }
   before_present();

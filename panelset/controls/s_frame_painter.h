@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "panelset/controls/i_gui_ctrl.h"
+#include "panelset/controls/paint_cover.h"
 #include "panelset/controls/s_dirty_region.h"
 
 namespace s_core::s_gui {
@@ -35,7 +36,12 @@ public:
              const std::function<void()>& before_present);
 
 private:
+  void paint_piece(s_graph::i_double_buffer* surface, i_gui_ctrl* root, i_gui_ctrl* tooltip,
+                   const s_paint_piece& piece);
+
   s_dirty_region m_region;
+  std::vector<s_cover_rect> m_covers;
+  std::vector<s_paint_piece> m_pieces;
   bool m_kept = false;
   bool m_resized = true;
   std::chrono::steady_clock::time_point m_settle_until{};

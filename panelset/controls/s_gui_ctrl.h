@@ -6,6 +6,7 @@
 #include "panelset/controls/drawing_thread.h"
 #include "panelset/controls/i_gui_ctrl.h"
 #include "panelset/controls/paint_area.h"
+#include "panelset/controls/paint_cover.h"
 #include "panelset/controls/redraw_waker.h"
 
 namespace s_core::s_gui {
@@ -221,6 +222,7 @@ protected:
       return;
     surface->push_matrix();
     surface->translate(float(m_rect.x), float(m_rect.y));
+    reach_paint_cover(this, surface);
     this->draw(surface);
     between();
     this->draw_over(surface);

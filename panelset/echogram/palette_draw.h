@@ -1,4 +1,5 @@
 #pragma once
+#include "graphics/opaque_palette.h"
 #include "shared/i_double_buffer.h"
 
 namespace s_core::s_gui {
@@ -22,6 +23,16 @@ void draw_through_palette(s_graph::i_double_buffer* surface, s_graph::i_bitmap* 
   draw();
   program->disable();
   safe_release(program);
+}
+
+// Whether draw_through_palette with `palette` paints every pixel it covers
+// opaquely.
+inline bool draws_opaque_through_palette(s_graph::i_double_buffer* surface, s_graph::i_bitmap* palette) {
+  s_graph::i_gpu_programm* program = surface->get_program(L"palette");
+  if (!program)
+    return false;
+  safe_release(program);
+  return s_graph::opaque_palette(palette);
 }
 
 } // namespace s_core::s_gui

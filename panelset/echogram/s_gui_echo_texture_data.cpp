@@ -9,10 +9,30 @@ using namespace s_graph;
 s_gui_echo_texture_data::s_gui_echo_texture_data(e_full_queue full, int slots, bool luminance)
     : m_queue(full), m_luminance(luminance) {
   m_queue.reshape(slots, default_line_length);
+  add_paint_cover(this);
 }
 
 s_gui_echo_texture_data::~s_gui_echo_texture_data() {
+  remove_paint_cover(this);
   safe_release(m_ring);
+}
+
+// A draw now covers the whole control: the ring is there and holds a column
+// for every pixel column, the palette program colours it opaquely, and the
+// control and every parent up to `root` are shown.
+bool s_gui_echo_texture_data::opaque_rect(i_gui_ctrl* root, i_double_buffer* surface, s_rect* rect) {
+  if (!m_ring_sized || !has_ring_texture() || m_columns < get_width() || !m_palette.palette())
+    return false;
+  i_gui_ctrl* top = this;
+  for (i_gui_ctrl* c = this; c; c = c->get_parent()) {
+    if (!c->is_visible() || !c->has_size())
+      return false;
+    top = c;
+  }
+  if (top != root || !draws_opaque_through_palette(surface, m_palette.palette()))
+    return false;
+  *rect = window_rect();
+  return true;
 }
 
 void s_gui_echo_texture_data::make_ring(int columns) {

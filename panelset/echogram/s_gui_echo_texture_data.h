@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "panelset/controls/paint_cover.h"
 #include "panelset/controls/s_gui_ctrl.h"
 #include "panelset/echogram/i_gui_draw_texture_data.h"
 #include "panelset/echogram/s_echo_column_queue.h"
@@ -27,7 +28,10 @@ namespace s_core::s_gui {
 // let go by release_ring while the holder is not on the screen; the next
 // draw makes it again, cleared, with the queue's lines that were let go
 // with it.
-class s_gui_echo_texture_data : public s_gui_ctrl<i_gui_draw_texture_data> {
+//
+// Drawn through an opaque palette over its whole width, a holder hides what
+// lies under it: it is a paint cover.
+class s_gui_echo_texture_data : public s_gui_ctrl<i_gui_draw_texture_data>, public i_paint_cover {
 public:
   static constexpr int default_line_length = 1000;
 
@@ -51,6 +55,9 @@ public:
   // not shown). Nothing when it has none.
   void release_ring();
   bool has_ring_texture() { return m_ring && m_ring->texture_id() != 0; }
+
+  bool opaque_rect(i_gui_ctrl* root, s_graph::i_double_buffer* surface, s_rect* rect) override;
+  i_gui_ctrl* cover_ctrl() override { return this; }
 
 protected:
   // The queue starts with `slots` slots of default_line_length rows.
