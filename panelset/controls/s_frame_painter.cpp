@@ -41,6 +41,10 @@ void s_frame_painter::paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root,
   if (m_region.empty())
     return;
   const std::vector<s_graph::s_rect>& rects = m_region.rects();
+  // A frame drawn whole is drawn in one pass: cut round the echograms it
+  // would take a pass for every strip between them, and each pass walks
+  // the tree and issues its drawing again, which costs the UI thread more
+  // than the layers it saves.
   if (m_region.all()) {
     if (surface->clear()) {
       if (root)

@@ -12,7 +12,8 @@ namespace s_core::s_gui {
 // surface keeps the frame it showed, a frame repaints and shows only what
 // the controls asked for (each rectangle cut out of the kept frame and
 // painted over); otherwise, and after anything that loses the kept frame,
-// the whole window. UI thread.
+// the whole window. In a partial frame, the parts that an echogram paints
+// opaquely get nothing drawn under it (see paint_cover.h). UI thread.
 class s_frame_painter {
 public:
   // The next frame is drawn whole (the window changed size, or was exposed),
@@ -26,6 +27,9 @@ public:
     m_settle_until = std::chrono::steady_clock::now() + settle_time;
     m_settle_frames = settle_frames;
   }
+  // The next frame is drawn whole, taking the requests as any frame does
+  // (for measuring a full repaint against the frames it saves).
+  void repaint_whole() { m_kept = false; }
   // Settling lasts this long and this many frames, whichever ends later.
   static constexpr std::chrono::milliseconds settle_time{1000};
   static constexpr int settle_frames = 3;

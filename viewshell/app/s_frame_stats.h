@@ -6,17 +6,24 @@
 namespace s_core::s_app {
 
 // How much drawing the application does, for measuring it from outside
-// (bench/display_cpu): the drawing ticks, the frames drawn and the UI
-// thread's processor time inside them. Off unless the environment variable
-// KVR_FRAME_STATS names a file; then publish() rewrites that file with one
-// "name value" line a figure. Counting costs two clock reads a frame.
+// (bench/display_cpu): the drawing ticks, the frames drawn, the UI thread's
+// and the whole process's processor time inside them (a frame ends once it
+// is shown, so the driver's rasterising threads have done its work). Off
+// unless the environment variable KVR_FRAME_STATS names a file; then
+// publish() rewrites that file with one "name value" line a figure.
+// Counting costs four clock reads a frame. With KVR_FRAME_STATS_WHOLE set
+// to n, every n-th frame is drawn whole and counted apart as well
+// ("full_frames", "full_frame_process_cpu_ns"), so that a frame can be set
+// against a full repaint of the same screen.
 class s_frame_stats {
 public:
   static constexpr const char* variable = "KVR_FRAME_STATS";
+  static constexpr const char* whole_variable = "KVR_FRAME_STATS_WHOLE";
 
   // Reads the environment once.
   s_frame_stats();
-  explicit s_frame_stats(std::string path) : m_path(std::move(path)) {}
+  explicit s_frame_stats(std::string path, unsigned whole_every = 0)
+      : m_path(std::move(path)), m_whole_every(whole_every) {}
 
   bool enabled() const { return !m_path.empty(); }
   // UI thread: a drawing tick, and the frame it draws between begin and end.
@@ -24,8 +31,13 @@ public:
     if (enabled())
       m_ticks.fetch_add(1, std::memory_order_relaxed);
   }
+  // Whether the frame about to be drawn is to be drawn whole.
+  bool whole_due() const {
+    return enabled() && m_whole_every > 0 && m_count % m_whole_every == m_whole_every - 1;
+  }
   void frame_begin();
-  void frame_end();
+  // `whole`: the frame was drawn whole because whole_due() said so.
+  void frame_end(bool whole);
   // Any thread; nothing when off.
   void publish() const;
   // The file's text for the figures so far.
@@ -33,10 +45,16 @@ public:
 
 private:
   std::string m_path;
+  unsigned m_whole_every = 0;
+  uint64_t m_count = 0; // frames begun (UI thread)
   std::atomic<uint64_t> m_ticks{0};
   std::atomic<uint64_t> m_frames{0};
   std::atomic<uint64_t> m_frame_cpu_ns{0};
+  std::atomic<uint64_t> m_frame_process_cpu_ns{0};
+  std::atomic<uint64_t> m_full_frames{0};
+  std::atomic<uint64_t> m_full_frame_process_cpu_ns{0};
   int64_t m_begin_ns = 0; // UI thread
+  int64_t m_begin_process_ns = 0;
 };
 
 } // namespace s_core::s_app

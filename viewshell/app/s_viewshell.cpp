@@ -272,6 +272,9 @@ void s_viewshell::on_timer(bool clear_dirty) {
   const bool tooltip_dirty = tooltip && tooltip->is_invalidated();
   if (!root_dirty && !tooltip_dirty)
     return;
+  const bool whole = m_renderer && m_frame_stats.whole_due();
+  if (whole)
+    m_frames.repaint_whole();
   m_frame_stats.frame_begin();
   if (m_renderer) {
     m_frames.paint(m_renderer, root, tooltip, !clear_dirty, [this] { save_asked_screenshot(); });
@@ -281,7 +284,7 @@ void s_viewshell::on_timer(bool clear_dirty) {
     if (tooltip)
       tooltip->reset_invalidated();
   }
-  m_frame_stats.frame_end();
+  m_frame_stats.frame_end(whole);
   if (m_pending_variant != 255 && m_theme) {
     const uint8_t variant = m_pending_variant;
     m_pending_variant = 255;

@@ -170,5 +170,17 @@ TEST_F(panelset_covered_pass, a_cover_that_fails_when_reached_has_its_part_paint
                                                "draw_rect(rect 150 50 50 100, rgba 9 9 9 255, 1, false)"}));
 }
 
+// A frame asked for whole (to measure a full repaint) is one plain pass and
+// takes the requests: the next frame has nothing to draw.
+TEST_F(panelset_covered_pass, a_whole_repaint_is_one_plain_pass_that_takes_the_requests) {
+  cover.invalidate();
+  painter.repaint_whole();
+  EXPECT_EQ(frame(), (std::vector<std::string>{
+                         "clear()", "draw_rect(rect 0 0 400 300, rgba 9 9 9 255, 1, false)",
+                         "fill_gradient_rect(rect 50 50 100 100, rgba 1 2 3 255, rgba 1 2 3 255)",
+                         "draw_rect(rect 150 50 50 100, rgba 9 9 9 255, 1, false)"}));
+  EXPECT_TRUE(frame().empty());
+}
+
 } // namespace
 } // namespace s_core::s_gui

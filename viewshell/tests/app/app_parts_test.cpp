@@ -1,5 +1,6 @@
 // The application's plain parts: folders, the housekeeping loop, the places
-// of the frequency panels, the button sets and the dialogs' loader.
+// of the frequency panels, the button sets, the dialogs' loader and the
+// drawing figures.
 #include <gmock/gmock.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include "tests/support/poll_until.h"
 #include "viewshell/app/app_buttons.h"
 #include "viewshell/app/s_echosounder_panels_mapper.h"
+#include "viewshell/app/s_frame_stats.h"
 #include "viewshell/app/s_housekeeping.h"
 #include "viewshell/app/s_windows_gui_mgr.h"
 #include "viewshell/core/app_folders.h"
@@ -176,3 +178,30 @@ TEST_F(app_dialogs, a_missing_library_is_logged_with_the_system_error) {
 }
 
 } // namespace
+
+// The drawing figures the benchmark reads: every frame, and every n-th one
+// drawn whole counted apart as well; nothing is asked for while counting is
+// off.
+TEST(app_frame_stats, every_nth_frame_is_drawn_whole_and_counted_apart) {
+  s_app::s_frame_stats stats("unused", 3);
+  std::string due;
+  for (int frame = 0; frame < 7; ++frame) {
+    const bool whole = stats.whole_due();
+    due += whole ? 'W' : '.';
+    stats.frame_begin();
+    stats.frame_end(whole);
+  }
+  EXPECT_EQ(due, "..W..W.");
+  const std::string text = stats.text();
+  EXPECT_NE(text.find("\nframes 7\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nfull_frames 2\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nframe_process_cpu_ns "), std::string::npos) << text;
+
+  s_app::s_frame_stats never("unused");
+  s_app::s_frame_stats off("", 3);
+  for (int frame = 0; frame < 4; ++frame) {
+    EXPECT_FALSE(never.whole_due());
+    EXPECT_FALSE(off.whole_due());
+    never.frame_end(false);
+  }
+}
