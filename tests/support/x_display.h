@@ -187,6 +187,22 @@ public:
       XTestFakeKeyEvent(m_display, mod, False, CurrentTime);
     XFlush(m_display);
   }
+  // The window and every window inside it exposed, as when a window that
+  // lay over it goes away: each gets an Expose for all of it.
+  void expose(Window window) const {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(m_display, window, &attributes) && attributes.c_class == InputOutput)
+      XClearArea(m_display, window, 0, 0, 0, 0, True);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(m_display, window, &root, &parent, &children, &count)) {
+      for (unsigned i = 0; i < count; ++i)
+        expose(children[i]);
+      if (children)
+        XFree(children);
+    }
+    XFlush(m_display);
+  }
   // The keyboard to this window, as a window manager gives it.
   void focus(Window window) const {
     XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);

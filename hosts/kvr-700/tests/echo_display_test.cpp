@@ -151,6 +151,7 @@ protected:
 // inside the view's right edge, the upper half shifting the window, the
 // lower half stepping its range.
 constexpr int ping_from_right = 31, ping_from_bottom = 106;
+constexpr int right_strip_width = 260;
 constexpr int scale_x = 458, shift_y = 250, range_y = 750;
 
 // The operator pings, takes the deepest range of the 200 kHz view and then
@@ -182,6 +183,44 @@ TEST_F(echo_display, the_deepest_window_asks_for_no_deeper_line_than_a_view_show
   ASSERT_TRUE(pinging) << m_fake->heard().echo_frames - frames << " lines";
   EXPECT_EQ(asked_range(), 1000u);
   EXPECT_THAT(log(), testing::Not(testing::HasSubstr("refused"))) << log();
+}
+
+// While lines come, a frame repaints only what changed, and nothing under
+// an echogram that paints its place opaquely. Once the operator has stopped
+// the pings, the window uncovered (exposed) is repainted whole: the views
+// must read as they did.
+TEST_F(echo_display, echograms_drawn_in_part_read_as_the_whole_window_repainted) {
+  s_program_run run(m_folder, "");
+  const Window window = start(run);
+  ASSERT_NE(window, 0u);
+  const s_screen_rect area = on_screen(window);
+  ASSERT_GE(area.width, 1000);
+  m_x.move_pointer(area.x + area.width - ping_from_right, area.y + area.height - ping_from_bottom);
+  m_x.click(1);
+  ASSERT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return h.active && h.echo_frames > 30; },
+                                 std::chrono::milliseconds(2 * action_ms)))
+      << "the ping button did not start the transceiver\n"
+      << log();
+  m_x.click(1);
+  ASSERT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return !h.active; },
+                                 std::chrono::milliseconds(action_ms)))
+      << "the ping button did not stop the transceiver\n"
+      << log();
+  // The last lines drawn; the right strip (the clock, the buttons) left out.
+  poll_until([] { return false; }, 1000);
+  const s_screen_rect views{area.x, area.y, area.width - right_strip_width, area.height};
+  const std::vector<uint8_t> in_part = m_x.pixels(views);
+  m_x.expose(window);
+  poll_until([] { return false; }, 1000);
+  const std::vector<uint8_t> whole = m_x.pixels(views);
+  ASSERT_EQ(in_part.size(), whole.size());
+  size_t differ = 0, first = 0;
+  for (size_t i = 0; i < whole.size(); i += 4)
+    if (!std::equal(&whole[i], &whole[i] + 3, &in_part[i]) && differ++ == 0)
+      first = i / 4;
+  if (differ)
+    picture(window, "echograms-after-expose.png");
+  EXPECT_EQ(differ, 0u) << "first at " << first % size_t(views.width) << "," << first / size_t(views.width);
 }
 
 } // namespace
