@@ -172,24 +172,52 @@ void s_double_buffer_ogl::load_projection(int width, int height) {
   glOrtho(0, width, height, 0, -1, 1);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
+  m_offset = {};
 }
 
 void s_double_buffer_ogl::push_matrix() {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
+  m_offsets.push_back(m_offset);
 }
 
 void s_double_buffer_ogl::pop_matrix() {
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
+  if (!m_offsets.empty()) {
+    m_offset = m_offsets.back();
+    m_offsets.pop_back();
+  }
 }
 
 void s_double_buffer_ogl::load_identity() {
   glLoadIdentity();
+  m_offset = {};
 }
 
 void s_double_buffer_ogl::translate(float x, float y) {
   glTranslatef(x, y, 0);
+  m_offset.x += x;
+  m_offset.y += y;
+}
+
+// A bitmap's draw leaves no texture bound, whoever bound one before it (the
+// palette program binds the echo texture): a draw left out does the same,
+// or the next untextured fill would be textured.
+void s_double_buffer_ogl::unbind_texture() {
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// The driver would set up every primitive only to find it outside the
+// scissor; a partial frame's passes walk the whole tree, and a covered pass
+// draws into nothing until its cover.
+bool s_double_buffer_ogl::outside_scissor(float x0, float y0, float x1, float y1) const {
+  if (!m_cull_on)
+    return false;
+  const float left = std::min(x0, x1) + m_offset.x, right = std::max(x0, x1) + m_offset.x;
+  const float top = std::min(y0, y1) + m_offset.y, bottom = std::max(y0, y1) + m_offset.y;
+  return right <= float(m_cull.x) || left >= float(m_cull.x + m_cull.width) || bottom <= float(m_cull.y) ||
+         top >= float(m_cull.y + m_cull.height);
 }
 
 void s_double_buffer_ogl::set_clip(const s_rect* rect) {
@@ -207,11 +235,15 @@ void s_double_buffer_ogl::reset_clip() {
 
 void s_double_buffer_ogl::apply_scissor() {
   const bool region = m_region_on && !m_in_fbo;
+  m_cull_on = false;
   if (!region && !m_clip_on) {
     glDisable(GL_SCISSOR_TEST);
     return;
   }
   const s_rect cut = region && m_clip_on ? intersection(m_region, m_clip) : region ? m_region : m_clip;
+  // Culled only in the window, in its coordinates (y down).
+  m_cull_on = !m_in_fbo;
+  m_cull = {cut.x, m_height - cut.y - cut.height, cut.width, cut.height};
   glEnable(GL_SCISSOR_TEST);
   glScissor(cut.x, cut.y, cut.width, cut.height);
 }
@@ -376,6 +408,8 @@ void s_double_buffer_ogl::fill_gradient_rect(const s_rect* rect, const tpl_s_col
     return;
   const float x0 = float(rect->x), y0 = float(rect->y);
   const float x1 = x0 + rect->width, y1 = y0 + rect->height;
+  if (outside_scissor(x0, y0, x1, y1))
+    return;
   blend_for(top, bottom);
   glBegin(GL_QUADS);
   set_color(top);
@@ -538,11 +572,15 @@ void s_double_buffer_ogl::draw_tiled(i_bitmap* bitmap, const s_rect* dst, const 
                                      const tpl_s_color<uint8_t>* color) {
   if (!bitmap || !dst || !src || !color)
     return;
+  if (outside_scissor(float(dst->x), float(dst->y), float(dst->x + dst->width), float(dst->y + dst->height)))
+    return unbind_texture();
   blend_for(color, bitmap, *src);
   glBindTexture(GL_TEXTURE_2D, bitmap->texture_id());
   set_color(color);
   glBegin(GL_QUADS);
-  for_each_tile(*dst, *src, bitmap->texture_width(), bitmap->texture_height(), [](const s_tile_quad& q) {
+  for_each_tile(*dst, *src, bitmap->texture_width(), bitmap->texture_height(), [this](const s_tile_quad& q) {
+    if (outside_scissor(q.x0, q.y0, q.x1, q.y1))
+      return;
     glTexCoord2f(q.u0, q.v0);
     glVertex2f(q.x0, q.y0);
     glTexCoord2f(q.u1, q.v0);
@@ -573,6 +611,18 @@ void s_double_buffer_ogl::draw_quads(i_bitmap* bitmap, const s_glyph_quad* quads
   const float tw = float(bitmap->texture_width()), th = float(bitmap->texture_height());
   if (tw <= 0 || th <= 0)
     return;
+  if (m_cull_on) {
+    float x0 = quads[0].corner[0].x, x1 = x0, y0 = quads[0].corner[0].y, y1 = y0;
+    for (int i = 0; i < count; ++i)
+      for (const s_pointf& p : quads[i].corner) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+      }
+    if (outside_scissor(x0, y0, x1, y1))
+      return unbind_texture();
+  }
   use_blending(true);
   glBindTexture(GL_TEXTURE_2D, bitmap->texture_id());
   set_color(color);
@@ -597,6 +647,8 @@ void s_double_buffer_ogl::draw_bitmap(i_bitmap* bitmap, const s_rect* dst, const
   const float v0 = src->y / th, v1 = (src->y + src->height) / th;
   const float x0 = float(dst->x), y0 = float(dst->y);
   const float x1 = x0 + dst->width, y1 = y0 + dst->height;
+  if (outside_scissor(x0, y0, x1, y1))
+    return unbind_texture();
   blend_for(color, bitmap, *src);
   glBindTexture(GL_TEXTURE_2D, bitmap->texture_id());
   set_color(color);

@@ -104,6 +104,10 @@ private:
   // Draws the point buffer as one primitive of `mode`.
   void draw_points(GLenum mode);
   void fill_rect(const s_rect& rect, const tpl_s_color<uint8_t>* color);
+  // Whether a rectangle (in the controls' coordinates) lies wholly outside
+  // the scissor: nothing of it would be drawn.
+  bool outside_scissor(float x0, float y0, float x1, float y1) const;
+  static void unbind_texture();
 
   std::vector<s_pointf> m_points;
   size_t m_point_count = 0;
@@ -123,6 +127,12 @@ private:
   s_rect m_clip{};
   bool m_clip_on = false;
   bool m_in_fbo = false;
+  // The translation the controls have set (they only translate), and the
+  // scissor in window pixels (y down) while drawing to the window.
+  s_pointf m_offset{};
+  std::vector<s_pointf> m_offsets;
+  s_rect m_cull{};
+  bool m_cull_on = false;
 };
 
 } // namespace s_core::s_graph

@@ -302,3 +302,32 @@ TEST_F(graphics_surface, glyph_quads_and_unions) {
   picture->release();
   empty->release();
 }
+
+// Inside a partial frame's rectangle, drawing that lies wholly outside it is
+// left out before the driver sees it, wherever the controls have moved the
+// origin; what reaches into it is drawn. A bitmap left out leaves no texture
+// bound, as a drawn one does: the palette program binds its echo texture
+// before the draw, and the next plain fill must not be textured with it.
+TEST_F(graphics_surface, drawing_outside_the_region_is_left_out_as_if_drawn) {
+  i_bitmap* bitmap = quadrant_bitmap(48, 40);
+  const s_rect region{20, 20, 40, 40};
+  m_surface->begin_region(&region);
+  const s_rect whole{0, 0, 48, 40}, box{0, 0, 10, 10};
+  const s_rect mirrored{30, 45, -20, 10}; // 10..30 across: reaches in
+  m_surface->draw_bitmap(bitmap, &mirrored, &whole, &white);
+  m_surface->push_matrix();
+  m_surface->translate(30, 30);
+  m_surface->draw_bitmap(bitmap, &box, &whole, &white); // at 30,30: inside
+  m_surface->translate(100, 0);
+  glBindTexture(GL_TEXTURE_2D, bitmap->texture_id());
+  m_surface->draw_bitmap(bitmap, &box, &whole, &white); // at 130,30: outside
+  m_surface->pop_matrix();
+  const s_rect fill{50, 20, 10, 10};
+  m_surface->fill_gradient_rect(&fill, &white, &white);
+  m_surface->end_region();
+  const auto frame = m_gl.frame();
+  EXPECT_FALSE(pixel_is(frame, 32, 32, black, 0)) << "the bitmap inside was drawn";
+  EXPECT_FALSE(pixel_is(frame, 25, 47, black, 0)) << "the mirrored one reaching in was drawn";
+  EXPECT_TRUE(pixel_is(frame, 55, 25, white, 0)) << "the fill after the one left out is not textured";
+  bitmap->release();
+}
