@@ -30,19 +30,14 @@ public:
   // root; the root itself stands for the whole window. The first request
   // after a frame wakes the host's drawing tick, on whichever thread.
   void invalidate() override {
-    i_gui_ctrl* root = m_parent;
+    i_gui_ctrl* root = tree_root();
     if (!root) {
       m_invalidated.store(true, std::memory_order_release);
       wake_once();
       return;
     }
-    while (i_gui_ctrl* up = root->get_parent())
-      root = up;
-    if (on_drawing_thread()) {
-      const s_rect rect = window_rect();
-      root->queue_dirty(nullptr, &rect);
-      return;
-    }
+    if (on_drawing_thread())
+      return invalidate_part({0, 0, m_rect.width, m_rect.height});
     if (m_queued.exchange(true, std::memory_order_acq_rel))
       return;
     this->add_ref();
@@ -198,13 +193,17 @@ protected:
     this->to_screen(&at);
     return {at.x, at.y, part.width, part.height};
   }
-  // UI thread, in a tree: the root repaints `part` (control pixels, which
-  // may reach outside the control) at the next frame.
-  void invalidate_part(const s_rect& part) {
+  // The root of the tree the control is in; null outside a tree.
+  i_gui_ctrl* tree_root() {
     i_gui_ctrl* root = m_parent;
     while (root && root->get_parent())
       root = root->get_parent();
-    if (root) {
+    return root;
+  }
+  // UI thread, in a tree: the root repaints `part` (control pixels, which
+  // may reach outside the control) at the next frame.
+  void invalidate_part(const s_rect& part) {
+    if (i_gui_ctrl* root = tree_root()) {
       const s_rect rect = window_rect(part);
       root->queue_dirty(nullptr, &rect);
     }

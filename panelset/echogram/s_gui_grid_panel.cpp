@@ -1,10 +1,9 @@
 #include "panelset/echogram/s_gui_grid_panel.h"
 
-#include "panelset/controls/drawing_thread.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "panelset/controls/drawing_thread.h"
 #include "panelset/echogram/scheme_color.h"
 
 namespace s_core::s_gui {

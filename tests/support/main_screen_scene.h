@@ -22,8 +22,9 @@ namespace s_core::s_test {
 // and down (or the Russian texts, where `russian`). Each channel gets
 // `lines` generated lines through a real packet store, every line drawn and
 // its bottom found before the next goes (so the picture comes out the same
-// each time), then the ship's data; the trawl channel is the active one. Built on the UI thread with the GL
-// context current; the echograms take their lines through `surface`.
+// each time), then the ship's data; the trawl channel is the active one.
+// Built on the UI thread with the GL context current; the echograms take
+// their lines through `surface`.
 class s_main_screen_scene {
 public:
   static constexpr int width = 1280;

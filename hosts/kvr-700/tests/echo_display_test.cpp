@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -46,6 +47,15 @@ std::vector<uint16_t> transceiver_samples() {
   compress_line(line.data(), line.size(), table, samples);
   return {samples.data, samples.data + samples.count};
 }
+
+// The main screen's layout (1280 x 1024): the buttons in a grid at the
+// right strip's foot, the ping button in the second row's last place; the
+// 200 kHz channel's view at the left, its depth scale's label column just
+// inside the view's right edge, the upper half shifting the window, the
+// lower half stepping its range.
+constexpr int ping_from_right = 31, ping_from_bottom = 106;
+constexpr int right_strip_width = 260;
+constexpr int scale_x = 458, shift_y = 250, range_y = 750;
 
 class echo_display : public testing::Test {
 protected:
@@ -130,6 +140,31 @@ protected:
                     word(s_devices::s_ktrb_network::body::ch1_range));
   }
 
+  // The operator presses the ping button (it starts and stops the pings).
+  void press_ping(const s_screen_rect& window) {
+    m_x.move_pointer(window.x + window.width - ping_from_right, window.y + window.height - ping_from_bottom);
+    m_x.click(1);
+  }
+
+  // The pixels of `area` once they have not changed for `quiet_ms`: the
+  // program has drawn what it had to.
+  std::vector<uint8_t> settled(const s_screen_rect& area, int quiet_ms) const {
+    std::vector<uint8_t> last = m_x.pixels(area);
+    auto changed = std::chrono::steady_clock::now();
+    EXPECT_TRUE(poll_until(
+        [&] {
+          std::vector<uint8_t> now = m_x.pixels(area);
+          if (now != last) {
+            last.swap(now);
+            changed = std::chrono::steady_clock::now();
+          }
+          return std::chrono::steady_clock::now() - changed >= std::chrono::milliseconds(quiet_ms);
+        },
+        action_ms))
+        << "the picture kept changing";
+    return last;
+  }
+
   // The README's pictures and a failing test's: the window as it is.
   void picture(Window window, const std::string& file) {
     const s_screen_rect area = on_screen(window);
@@ -145,15 +180,6 @@ protected:
   std::unique_ptr<s_fake_transceiver> m_fake;
 };
 
-// The main screen's layout (1280 x 1024): the buttons in a grid at the
-// right strip's foot, the ping button in the second row's last place; the
-// 200 kHz channel's view at the left, its depth scale's label column just
-// inside the view's right edge, the upper half shifting the window, the
-// lower half stepping its range.
-constexpr int ping_from_right = 31, ping_from_bottom = 106;
-constexpr int right_strip_width = 260;
-constexpr int scale_x = 458, shift_y = 250, range_y = 750;
-
 // The operator pings, takes the deepest range of the 200 kHz view and then
 // turns its window deeper still: the transceiver is never asked for a line
 // deeper than the 1000 m a view shows, so the lines keep coming and none is
@@ -164,8 +190,7 @@ TEST_F(echo_display, the_deepest_window_asks_for_no_deeper_line_than_a_view_show
   ASSERT_NE(window, 0u);
   const s_screen_rect area = on_screen(window);
   ASSERT_GE(area.width, 1000);
-  m_x.move_pointer(area.x + area.width - ping_from_right, area.y + area.height - ping_from_bottom);
-  m_x.click(1);
+  press_ping(area);
   ASSERT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return h.active && h.echo_frames > 5; },
                                  std::chrono::milliseconds(action_ms)))
       << "the ping button did not start the transceiver\n"
@@ -195,24 +220,21 @@ TEST_F(echo_display, echograms_drawn_in_part_read_as_the_whole_window_repainted)
   ASSERT_NE(window, 0u);
   const s_screen_rect area = on_screen(window);
   ASSERT_GE(area.width, 1000);
-  m_x.move_pointer(area.x + area.width - ping_from_right, area.y + area.height - ping_from_bottom);
-  m_x.click(1);
+  press_ping(area);
   ASSERT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return h.active && h.echo_frames > 30; },
                                  std::chrono::milliseconds(2 * action_ms)))
       << "the ping button did not start the transceiver\n"
       << log();
-  m_x.click(1);
+  press_ping(area);
   ASSERT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return !h.active; },
                                  std::chrono::milliseconds(action_ms)))
       << "the ping button did not stop the transceiver\n"
       << log();
   // The last lines drawn; the right strip (the clock, the buttons) left out.
-  poll_until([] { return false; }, 1000);
   const s_screen_rect views{area.x, area.y, area.width - right_strip_width, area.height};
-  const std::vector<uint8_t> in_part = m_x.pixels(views);
+  const std::vector<uint8_t> in_part = settled(views, 500);
   m_x.expose(window);
-  poll_until([] { return false; }, 1000);
-  const std::vector<uint8_t> whole = m_x.pixels(views);
+  const std::vector<uint8_t> whole = settled(views, 500);
   ASSERT_EQ(in_part.size(), whole.size());
   size_t differ = 0, first = 0;
   for (size_t i = 0; i < whole.size(); i += 4)
