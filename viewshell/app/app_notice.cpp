@@ -1,0 +1,90 @@
+// The notice over the echograms: what the operator is told of a recording
+// being read, refused or cut short. It stays until what it tells is over
+// (the file is read, another is chosen, recording starts again) or the
+// operator clicks it away.
+#include <algorithm>
+#include <cmath>
+
+#include "shared/i_font.h"
+#include "shared/i_theme_mgr.h"
+#include "viewshell/app/s_viewshell.h"
+
+namespace s_core {
+
+using namespace s_gui;
+
+namespace {
+
+// Room round the text inside the frame, and round the frame inside the
+// echogram area.
+constexpr int padding = 14;
+constexpr int margin = 20;
+
+// The text's size in the font at scale 1: its widest line, its lines.
+s_graph::s_point text_size(s_graph::i_font* font, const std::wstring& text) {
+  float widest = 0, width = 0;
+  int lines = 1;
+  for (wchar_t c : text) {
+    if (c == L'\n') {
+      widest = std::max(widest, width);
+      width = 0;
+      ++lines;
+      continue;
+    }
+    if (const s_graph::s_font_glyph* g = font ? font->glyph(int(c)) : nullptr)
+      width += g->before + g->advance + g->after;
+  }
+  widest = std::max(widest, width);
+  const float line = font ? font->line_height() : 18.0f;
+  return {int(std::ceil(widest)), int(std::ceil(line * float(lines)))};
+}
+
+} // namespace
+
+void s_viewshell::show_notice(const std::wstring& text) {
+  i_gui_title_panel* notice = m_screen.notice;
+  if (!notice)
+    return;
+  m_notice_text = text;
+  notice->set_text(text.c_str());
+  notice->set_visible(true);
+  place_notice();
+}
+
+void s_viewshell::hide_notice() {
+  if (!m_screen.notice || !m_screen.notice->is_visible())
+    return;
+  m_notice_text.clear();
+  m_screen.notice->set_visible(false);
+  if (m_screen.root)
+    m_screen.root->invalidate();
+}
+
+// Centred over the echograms, as wide as its longest line (the lines are
+// the language pack's), never wider than the echograms.
+void s_viewshell::place_notice() {
+  i_gui_title_panel* notice = m_screen.notice;
+  if (!notice || !notice->is_visible() || !m_screen.root)
+    return;
+  s_graph::i_font* font = m_theme ? m_theme->get_font(L"sns_font_18") : nullptr;
+  const s_graph::s_point size = text_size(font, m_notice_text);
+  const s_graph::s_rect* area = m_screen.sounder ? m_screen.sounder->get_rect() : m_screen.root->get_rect();
+  const int room = area ? area->width - 2 * margin : size.x + 2 * padding;
+  const int width = std::max(0, std::min(size.x + 2 * padding, room));
+  const int height = size.y + 2 * padding;
+  const int x = area ? area->x + (area->width - width) / 2 : 0;
+  const int y = area ? area->y + std::max(0, (area->height - height) / 2) : 0;
+  notice->set_size(width, height);
+  notice->set_pos(x, y);
+  m_screen.root->invalidate();
+}
+
+bool s_viewshell::notice_hit(int x, int y) {
+  i_gui_title_panel* notice = m_screen.notice;
+  if (!notice || !notice->is_visible())
+    return false;
+  const s_graph::s_rect* r = notice->get_rect();
+  return r && x >= r->x && x < r->x + r->width && y >= r->y && y < r->y + r->height;
+}
+
+} // namespace s_core
