@@ -1,0 +1,190 @@
+// Recordings after an accident, in the real program on the simulated vessel,
+// as a skipper meets them: a recording whose display program was killed
+// while it recorded, and one cut short by a full disk, play with their
+// echograms (read off the screen); a file the player refuses and a disk that
+// fills are told on the screen in the language pack's words; a large
+// unfinished file is read while the window goes on answering, then plays;
+// a tape file plays through the tape player.
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "devices/recorder/format/record_layout.h"
+#include "language/english/s_english_lang.h"
+#include "panelset/panels/i_gui_title_panel.h"
+#include "platform/utf16.h"
+#include "tests/support/fake_theme_mgr.h"
+#include "tests/support/theme_module.h"
+#include "tools/demo-screen/tests/demo_station.h"
+#include "tools/demo-screen/tests/screen_text.h"
+#include "viewshell/core/notice_texts.h"
+
+// Last: X's macros clash with other names.
+#include "tools/demo-screen/operator_hand.h"
+#include "tools/demo-screen/tests/window_ping.h"
+
+using namespace s_core;
+using namespace s_core::s_test;
+using s_demo::s_operator_hand;
+namespace fs = std::filesystem;
+
+namespace {
+
+// After its first frame the program still applies the operator's profile:
+// buttons pressed before that may be undone.
+constexpr auto starting = std::chrono::seconds(2);
+
+struct s_releaser {
+  void operator()(i_ref* p) const { p->i_ref::release(); }
+};
+
+std::vector<uint8_t> bytes_of(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const fs::path& file, const std::vector<uint8_t>& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The record files of a folder, by name.
+std::vector<fs::path> record_files(const fs::path& folder) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec))
+    if (e.path().extension() == ".kvr")
+      out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class recordings : public testing::Test {
+protected:
+  void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
+#endif
+    ASSERT_TRUE(m_x.is_open()) << "no X display";
+  }
+
+  // The program started on the station and drawn; its hand.
+  std::unique_ptr<s_operator_hand> start(s_demo_station& station,
+                                         const std::vector<std::string>& wrapper = {}) {
+    station.start_display(wrapper);
+    const Window window = s_operator_hand::wait_for_window(m_x);
+    EXPECT_NE(window, 0u) << station.log();
+    if (!window)
+      return nullptr;
+    std::this_thread::sleep_for(starting);
+    return std::make_unique<s_operator_hand>(m_x, window);
+  }
+
+  // Closed as an operator closes it, ending with 0.
+  void close(s_demo_station& station, const s_operator_hand& hand) {
+    ASSERT_TRUE(hand.close()) << "no exit confirmation";
+    EXPECT_EQ(station.wait_display(60000), 0) << station.log();
+  }
+
+  static s_picture::s_png_image screen_of(const s_operator_hand& hand) {
+    const s_screen_rect r = hand.on_screen();
+    return {r.width, r.height, hand.pixels()};
+  }
+
+  // The echograms' runs of columns that echo lines filled, once there are
+  // `views` of them at least `width` wide (or what there is at the limit).
+  static std::vector<s_column_run> echoes(const s_operator_hand& hand, size_t views, int width,
+                                          int limit_ms = 30000) {
+    std::vector<s_column_run> runs;
+    s_demo_station::wait_until(
+        [&] {
+          const s_picture::s_png_image shot = screen_of(hand);
+          runs = echo_columns(shot, 60, shot.height - 130, width);
+          return runs.size() >= views;
+        },
+        limit_ms);
+    return runs;
+  }
+
+  // Whether every line of `text` shows on the screen, drawn as the notice
+  // draws it (the theme's font over its frame); waits for it.
+  bool notice_shows(const s_operator_hand& hand, const std::wstring& text, int limit_ms = 30000) {
+    if (!m_look_loaded) {
+      std::wstring error;
+      m_look_loaded = m_shapes.ready() &&
+                      fill_from_theme_module(m_theme, s_platform::from_utf8(KVR_BIN_DIR "/themes/carbon.thm"),
+                                             0, {{L"bmp_groupbox"}, {L"sns_font_18"}, {}}, error);
+      EXPECT_TRUE(m_look_loaded) << s_platform::to_utf8(error);
+    }
+    std::vector<s_text_shape> lines;
+    std::wistringstream in(text);
+    for (std::wstring line; std::getline(in, line);) {
+      std::unique_ptr<s_gui::i_gui_title_panel, s_releaser> panel(s_gui::create_title_panel());
+      panel->set_font(m_theme.get_font(L"sns_font_18"));
+      panel->set_text(line.c_str());
+      lines.push_back(m_shapes.panel_texts(panel.get(), 1000, 40));
+    }
+    return s_demo_station::wait_until(
+        [&] {
+          const s_picture::s_png_image shot = screen_of(hand);
+          const s_area whole{0, 0, shot.width, shot.height};
+          return std::all_of(lines.begin(), lines.end(), [&](const s_text_shape& line) {
+            return line.width > 0 && !find_text(shot, line, whole).empty();
+          });
+        },
+        limit_ms);
+  }
+
+  // The English pack's words, as the program says them.
+  std::unique_ptr<s_resources::s_english_lang, s_releaser> m_english{new s_resources::s_english_lang()};
+  s_x_display m_x;
+  s_fake_theme_mgr m_theme;
+  s_text_shapes m_shapes;
+  bool m_look_loaded = false;
+};
+
+} // namespace
+
+// Recorded on the simulator, the program killed while it recorded: the
+// file has no closing blocks; started again, the recording plays with its
+// echograms in all three views.
+TEST_F(recordings, a_recording_killed_with_its_program_plays_with_its_echograms) {
+  s_demo_station station;
+  ASSERT_TRUE(station.installed());
+  ASSERT_TRUE(station.start_simulator());
+  {
+    const auto hand = start(station);
+    ASSERT_TRUE(hand);
+    hand->ping();
+    hand->record();
+    ASSERT_TRUE(s_demo_station::wait_until(
+        [&] {
+          const auto files = record_files(station.records());
+          std::error_code ec;
+          return files.size() == 1 && fs::file_size(files[0], ec) > 200000;
+        },
+        60000))
+        << station.log();
+    station.kill_display();
+  }
+  const std::vector<fs::path> files = record_files(station.records());
+  ASSERT_EQ(files.size(), 1u);
+  const std::vector<uint8_t> head = bytes_of(files[0]);
+  ASSERT_GE(head.size(), 40u);
+  EXPECT_EQ(s_recorder::get_u32(&head[16]), 0u) << "no end block: its writer never finished it";
+
+  const auto hand = start(station);
+  ASSERT_TRUE(hand);
+  ASSERT_TRUE(hand->play_first_recording()) << station.log();
+  const std::vector<s_column_run> views = echoes(*hand, 3, 20);
+  EXPECT_EQ(views.size(), 3u) << "three channel views with echo lines\n" << station.log();
+  close(station, *hand);
+}
