@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "devices/recorder/format/record_layout.h"
 #include "language/english/s_english_lang.h"
 #include "panelset/panels/i_gui_title_panel.h"
+#include "shared/i_font.h"
 #include "platform/utf16.h"
 #include "tests/support/fake_theme_mgr.h"
 #include "tests/support/theme_module.h"
@@ -114,8 +116,9 @@ protected:
     return runs;
   }
 
-  // Whether every line of `text` shows on the screen, drawn as the notice
-  // draws it (the theme's font over its frame); waits for it.
+  // Whether `text` shows on the screen as the notice draws it: the theme's
+  // font in a frame as large as the display makes it (its widest line and
+  // its lines, 14 pixels round them), the lines centred; waits for it.
   bool notice_shows(const s_operator_hand& hand, const std::wstring& text, int limit_ms = 30000) {
     if (!m_look_loaded) {
       std::wstring error;
@@ -124,23 +127,33 @@ protected:
                                              0, {{L"bmp_groupbox"}, {L"sns_font_18"}, {}}, error);
       EXPECT_TRUE(m_look_loaded) << s_platform::to_utf8(error);
     }
-    std::vector<s_text_shape> lines;
-    std::wistringstream in(text);
-    for (std::wstring line; std::getline(in, line);) {
-      std::unique_ptr<s_gui::i_gui_title_panel, s_releaser> panel(s_gui::create_title_panel());
-      panel->set_font(m_theme.get_font(L"sns_font_18"));
-      panel->set_text(line.c_str());
-      lines.push_back(m_shapes.panel_texts(panel.get(), 1000, 40));
+    s_graph::i_font* font = m_theme.get_font(L"sns_font_18");
+    if (!font)
+      return false;
+    float widest = 0, width = 0;
+    int lines = 1;
+    for (wchar_t c : text) {
+      if (c == L'\n') {
+        widest = std::max(widest, width);
+        width = 0;
+        ++lines;
+      } else if (const s_graph::s_font_glyph* g = font->glyph(int(c))) {
+        width += g->before + g->advance + g->after;
+      }
     }
-    return s_demo_station::wait_until(
-        [&] {
-          const s_picture::s_png_image shot = screen_of(hand);
-          const s_area whole{0, 0, shot.width, shot.height};
-          return std::all_of(lines.begin(), lines.end(), [&](const s_text_shape& line) {
-            return line.width > 0 && !find_text(shot, line, whole).empty();
-          });
-        },
-        limit_ms);
+    widest = std::max(widest, width);
+    std::unique_ptr<s_gui::i_gui_title_panel, s_releaser> panel(s_gui::create_title_panel());
+    panel->set_font(font);
+    panel->set_text(text.c_str());
+    const s_text_shape shape = m_shapes.panel_texts(panel.get(), int(std::ceil(widest)) + 28,
+                                                    int(std::ceil(font->line_height() * float(lines))) + 28);
+    EXPECT_GT(shape.width, 0);
+    return shape.width > 0 && s_demo_station::wait_until(
+                                  [&] {
+                                    const s_picture::s_png_image shot = screen_of(hand);
+                                    return !find_text(shot, shape, {0, 0, shot.width, shot.height}).empty();
+                                  },
+                                  limit_ms);
   }
 
   // The English pack's words, as the program says them.
@@ -186,5 +199,49 @@ TEST_F(recordings, a_recording_killed_with_its_program_plays_with_its_echograms)
   ASSERT_TRUE(hand->play_first_recording()) << station.log();
   const std::vector<s_column_run> views = echoes(*hand, 3, 20);
   EXPECT_EQ(views.size(), 3u) << "three channel views with echo lines\n" << station.log();
+  close(station, *hand);
+}
+
+// Recording onto a disk that fills (a small file system of its own, in the
+// program's private mount namespace): recording stops and the notice says
+// so, naming the file, in the pack's words; the file, cut where the disk
+// filled, then plays with its echograms.
+TEST_F(recordings, a_recording_cut_by_a_full_disk_is_told_and_plays) {
+  if (std::system("unshare -m true >/dev/null 2>&1") != 0 && std::system("unshare -r -m true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no private mount namespace here";
+  s_demo_station station;
+  ASSERT_TRUE(station.installed());
+  ASSERT_TRUE(station.start_simulator());
+  const std::vector<std::string> small_disk = {
+      "unshare", ::geteuid() == 0 ? "-m" : "-rm", "sh", "-c",
+      "mount -t tmpfs -o size=320k tmpfs \"$0\" && exec \"$1\"", station.records().string()};
+  const auto hand = start(station, small_disk);
+  ASSERT_TRUE(hand);
+  hand->ping();
+  hand->record();
+  const std::string cut = "|-ERROR-|\tCannot write record file '";
+  std::string file;
+  ASSERT_TRUE(s_demo_station::wait_until(
+      [&] {
+        const std::string log = station.log();
+        const size_t at = log.find(cut);
+        if (at == std::string::npos)
+          return false;
+        const size_t from = at + cut.size();
+        file = log.substr(from, log.find('\'', from) - from);
+        return true;
+      },
+      90000))
+      << station.log();
+  EXPECT_THAT(station.log(), testing::HasSubstr(file + "' (No space left on device)"));
+  const std::wstring told =
+      s_app::recording_stopped_text(m_english.get(), true, s_platform::from_utf8(file));
+  EXPECT_THAT(s_platform::to_utf8(told), testing::HasSubstr("the disk is full"));
+  EXPECT_TRUE(notice_shows(*hand, told)) << s_platform::to_utf8(told);
+
+  // The player button works once pinging stops.
+  hand->ping();
+  ASSERT_TRUE(hand->play_first_recording()) << station.log();
+  EXPECT_EQ(echoes(*hand, 3, 20).size(), 3u) << "three channel views with echo lines\n" << station.log();
   close(station, *hand);
 }
