@@ -74,9 +74,9 @@ void s_viewshell::place_notice() {
   const int height = size.y + 2 * padding;
   const int x = area ? area->x + (area->width - width) / 2 : 0;
   const int y = area ? area->y + std::max(0, (area->height - height) / 2) : 0;
+  // A new size or place repaints the root; a new text only the notice.
   notice->set_size(width, height);
   notice->set_pos(x, y);
-  m_screen.root->invalidate();
 }
 
 bool s_viewshell::notice_hit(int x, int y) {

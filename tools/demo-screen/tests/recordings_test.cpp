@@ -21,8 +21,8 @@
 #include "devices/recorder/format/record_layout.h"
 #include "language/english/s_english_lang.h"
 #include "panelset/panels/i_gui_title_panel.h"
-#include "shared/i_font.h"
 #include "platform/utf16.h"
+#include "shared/i_font.h"
 #include "tests/support/fake_theme_mgr.h"
 #include "tests/support/theme_module.h"
 #include "tools/demo-screen/tests/demo_station.h"
@@ -207,14 +207,18 @@ TEST_F(recordings, a_recording_killed_with_its_program_plays_with_its_echograms)
 // so, naming the file, in the pack's words; the file, cut where the disk
 // filled, then plays with its echograms.
 TEST_F(recordings, a_recording_cut_by_a_full_disk_is_told_and_plays) {
-  if (std::system("unshare -m true >/dev/null 2>&1") != 0 && std::system("unshare -r -m true >/dev/null 2>&1") != 0)
+  if (std::system("unshare -m true >/dev/null 2>&1") != 0 &&
+      std::system("unshare -r -m true >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "no private mount namespace here";
   s_demo_station station;
   ASSERT_TRUE(station.installed());
   ASSERT_TRUE(station.start_simulator());
-  const std::vector<std::string> small_disk = {
-      "unshare", ::geteuid() == 0 ? "-m" : "-rm", "sh", "-c",
-      "mount -t tmpfs -o size=320k tmpfs \"$0\" && exec \"$1\"", station.records().string()};
+  const std::vector<std::string> small_disk = {"unshare",
+                                               ::geteuid() == 0 ? "-m" : "-rm",
+                                               "sh",
+                                               "-c",
+                                               "mount -t tmpfs -o size=320k tmpfs \"$0\" && exec \"$1\"",
+                                               station.records().string()};
   const auto hand = start(station, small_disk);
   ASSERT_TRUE(hand);
   hand->ping();
@@ -234,14 +238,173 @@ TEST_F(recordings, a_recording_cut_by_a_full_disk_is_told_and_plays) {
       90000))
       << station.log();
   EXPECT_THAT(station.log(), testing::HasSubstr(file + "' (No space left on device)"));
-  const std::wstring told =
-      s_app::recording_stopped_text(m_english.get(), true, s_platform::from_utf8(file));
+  const std::wstring told = s_app::recording_stopped_text(m_english.get(), true, s_platform::from_utf8(file));
   EXPECT_THAT(s_platform::to_utf8(told), testing::HasSubstr("the disk is full"));
   EXPECT_TRUE(notice_shows(*hand, told)) << s_platform::to_utf8(told);
 
   // The player button works once pinging stops.
   hand->ping();
   ASSERT_TRUE(hand->play_first_recording()) << station.log();
+  EXPECT_EQ(echoes(*hand, 3, 20).size(), 3u) << "three channel views with echo lines\n" << station.log();
+  close(station, *hand);
+}
+
+namespace {
+
+// A record file of the simulated vessel, `seconds` long, made by the demo's
+// recording tool for the station's configuration into `folder`.
+fs::path demo_recording(const s_demo_station& station, unsigned seconds, const fs::path& folder) {
+  fs::create_directories(folder);
+  const std::string command =
+      "'" + (fs::path(KVR_BIN_DIR).parent_path() / "tools/bin/demo-recording").string() + "' --seconds " +
+      std::to_string(seconds) + " '" + (station.bin() / "configuration.xml").string() + "' '" +
+      folder.string() + "/' >/dev/null";
+  if (std::system(command.c_str()) != 0)
+    return {};
+  const std::vector<fs::path> made = record_files(folder);
+  return made.empty() ? fs::path() : made[0];
+}
+
+// The header of a file whose writer never finished it: no blocks named.
+std::vector<uint8_t> unfinished_header(const std::vector<uint8_t>& file) {
+  std::vector<uint8_t> head(file.begin(), file.begin() + s_recorder::file_header_size);
+  for (size_t at : {16, 32, 36})
+    s_recorder::put_u32(&head[at], 0);
+  head[31] = 0;
+  for (size_t at = 28; at < 31; ++at)
+    head[at] = 0; // no stop time
+  return head;
+}
+
+// The records of a file, from offset 40 to the first block behind them.
+std::vector<uint8_t> records_of(const std::vector<uint8_t>& file) {
+  uint64_t end = file.size();
+  for (size_t at : {16, 32, 36})
+    if (const uint32_t offset = s_recorder::get_u32(&file[at]))
+      end = std::min<uint64_t>(end, offset);
+  return std::vector<uint8_t>(file.begin() + s_recorder::file_header_size, file.begin() + long(end));
+}
+
+} // namespace
+
+// Files the player refuses, chosen in the record chooser: one that holds no
+// echo line (its lines lost), and one emptied after it was listed. Each is
+// told on the screen with the file's name and the reason, in the pack's
+// words.
+TEST_F(recordings, a_file_the_player_refuses_is_told_on_the_screen) {
+  s_demo_station station;
+  ASSERT_TRUE(station.installed());
+  const fs::path made = demo_recording(station, 5, station.root() / "made");
+  ASSERT_FALSE(made.empty());
+  const std::vector<uint8_t> good = bytes_of(made);
+  // The header and the leading configuration records, none of a line.
+  std::vector<uint8_t> no_lines = unfinished_header(good);
+  for (uint64_t at = s_recorder::file_header_size; at + s_recorder::record_head_size <= good.size();) {
+    const s_recorder::s_record_head h = s_recorder::decode_record_head(&good[at]);
+    if (h.type != fourcc("CFS1"))
+      break;
+    no_lines.insert(no_lines.end(), good.begin() + long(at),
+                    good.begin() + long(at + s_recorder::record_head_size + h.stored_size()));
+    at += s_recorder::record_head_size + h.stored_size();
+  }
+  ASSERT_GT(no_lines.size(), s_recorder::file_header_size) << "the recording begins with its configuration";
+
+  struct s_case {
+    const char* name;
+    const std::vector<uint8_t>& bytes;
+    bool emptied; // after the chooser listed it
+    const char* reason;
+  };
+  const s_case cases[] = {
+      {"0101-0000-01.kvr", no_lines, false, "loc_reason_no_lines"},
+      {"0101-0000-02.kvr", good, true, "loc_reason_empty"},
+  };
+  const auto hand = start(station);
+  ASSERT_TRUE(hand);
+  hand->click(s_demo::settings_tab);
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const fs::path& old : record_files(station.records()))
+      fs::remove(old);
+    write_file(station.records() / c.name, c.bytes);
+    hand->click(s_demo::player_button); // lists the folder
+    hand->click(s_demo::choose_button);
+    hand->hold_still(s_demo::play_button, s_demo::docked_width);
+    if (c.emptied)
+      fs::resize_file(station.records() / c.name, 0);
+    hand->double_click_first_row();
+    // "The recording '<name>' cannot be played:", and the reason.
+    const std::wstring shown = s_app::play_refused_text(
+        m_english.get(), (station.records() / c.name).wstring(), c.emptied ? fourcc("FSFO") : fourcc("EKVR"));
+    EXPECT_NE(shown.find(m_english->get_text(c.reason)), std::wstring::npos);
+    EXPECT_NE(shown.find(s_platform::from_utf8(c.name)), std::wstring::npos);
+    EXPECT_TRUE(notice_shows(*hand, shown)) << s_platform::to_utf8(shown) << "\n" << station.log();
+    hand->close_chooser();
+    hand->click(s_demo::player_button); // the player list ends
+  }
+  close(station, *hand);
+}
+
+// A large file whose writer never finished it (1 GiB of the simulated
+// vessel's records behind an open header) has its index rebuilt when it is
+// chosen: meanwhile the window answers every ping within 200 ms and the
+// notice tells how far reading has come; then the file plays. The file is
+// made in the test's folder and removed after, whatever the result.
+TEST_F(recordings, a_large_unfinished_file_is_read_while_the_window_answers) {
+  s_demo_station station;
+  ASSERT_TRUE(station.installed());
+  const fs::path made = demo_recording(station, 60, station.root() / "made");
+  ASSERT_FALSE(made.empty());
+  const std::vector<uint8_t> good = bytes_of(made);
+  const std::vector<uint8_t> records = records_of(good);
+  const fs::path large = station.records() / "0101-0000-03.kvr";
+  struct s_remove {
+    fs::path file;
+    ~s_remove() {
+      std::error_code ignored;
+      fs::remove(file, ignored);
+    }
+  } remove_after{large};
+  {
+    std::ofstream out(large, std::ios::binary | std::ios::trunc);
+    const std::vector<uint8_t> head = unfinished_header(good);
+    out.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
+    for (uint64_t written = head.size(); written < (1ull << 30); written += records.size())
+      out.write(reinterpret_cast<const char*>(records.data()), std::streamsize(records.size()));
+    ASSERT_TRUE(out.good()) << "the large file could not be written";
+  }
+
+  const auto hand = start(station);
+  ASSERT_TRUE(hand);
+  s_window_ping ping;
+  ASSERT_TRUE(ping.is_open());
+  const Window window = m_x.find_window("kvr-700");
+  ASSERT_GE(ping.round_trip_ms(window, 5000), 0) << "the window answers pings";
+  hand->open_chooser();
+  hand->double_click_first_row();
+  const auto chosen = std::chrono::steady_clock::now();
+  int64_t slowest = 0;
+  int pings = 0;
+  bool read = false;
+  while (!read && std::chrono::steady_clock::now() - chosen < std::chrono::minutes(5)) {
+    const int64_t ms = ping.round_trip_ms(window, 5000);
+    ASSERT_GE(ms, 0) << "no answer within 5 s";
+    slowest = std::max(slowest, ms);
+    ++pings;
+    read = hand->enabled(s_demo::play_button, s_demo::docked_width);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const auto reading =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - chosen)
+          .count();
+  ASSERT_TRUE(read) << "the file was not read within 5 minutes\n" << station.log();
+  std::printf("read in %lld ms; %d pings, the slowest answered in %lld ms\n", (long long)reading, pings,
+              (long long)slowest);
+  EXPECT_LE(slowest, 200) << "the window answered a ping late while the file was read";
+  EXPECT_GE(pings, 3) << "the reading took too short a time to show anything";
+
+  hand->close_chooser();
+  ASSERT_TRUE(hand->play());
   EXPECT_EQ(echoes(*hand, 3, 20).size(), 3u) << "three channel views with echo lines\n" << station.log();
   close(station, *hand);
 }
