@@ -102,14 +102,16 @@ protected:
   }
 
   // The echograms' runs of columns that echo lines filled, once there are
-  // `views` of them at least `width` wide (or what there is at the limit).
-  static std::vector<s_column_run> echoes(const s_operator_hand& hand, size_t views, int width,
-                                          int limit_ms = 30000) {
+  // `views` of them at least `width` wide (or what there is at the limit):
+  // from below the views' captions to above their depth readouts, or in the
+  // band of rows given.
+  static std::vector<s_column_run> echoes(const s_operator_hand& hand, size_t views, int width, int top = 60,
+                                          int above_bottom = 130, int limit_ms = 30000) {
     std::vector<s_column_run> runs;
     s_demo_station::wait_until(
         [&] {
           const s_picture::s_png_image shot = screen_of(hand);
-          runs = echo_columns(shot, 60, shot.height - 130, width);
+          runs = echo_columns(shot, top, shot.height - above_bottom, width);
           return runs.size() >= views;
         },
         limit_ms);
@@ -406,5 +408,26 @@ TEST_F(recordings, a_large_unfinished_file_is_read_while_the_window_answers) {
   hand->close_chooser();
   ASSERT_TRUE(hand->play());
   EXPECT_EQ(echoes(*hand, 3, 20).size(), 3u) << "three channel views with echo lines\n" << station.log();
+  close(station, *hand);
+}
+
+// The tape player of a demo installation (tools/demo --tape) plays the tape
+// file the demo's tool makes: chosen in the chooser like a recording, both
+// channels of the tape's sounder show its echo lines. Its sounder ("KTR1")
+// is none of the profile's, so its views keep their first depth (5 m): the
+// lines are looked for in the band of the transmit ringing at their top.
+TEST_F(recordings, a_tape_file_plays_through_the_tape_player) {
+  s_demo_station station("--tape");
+  ASSERT_TRUE(station.installed());
+  const std::string command = "'" + (fs::path(KVR_BIN_DIR).parent_path() / "tools/bin/demo-tape").string() +
+                              "' --seconds 30 '" + station.records().string() + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(fs::exists(station.records() / "1206-0530-00.ech"));
+  const auto hand = start(station);
+  ASSERT_TRUE(hand);
+  ASSERT_TRUE(hand->play_first_recording()) << station.log();
+  const int top = 40;
+  const std::vector<s_column_run> views = echoes(*hand, 2, 60, top, hand->on_screen().height - 110);
+  EXPECT_EQ(views.size(), 2u) << "both channels of the tape's sounder\n" << station.log();
   close(station, *hand);
 }
