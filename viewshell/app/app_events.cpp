@@ -116,7 +116,8 @@ void s_viewshell::told_by_player(const std::wstring& event, const s_device_value
     show_notice(s_app::play_refused_text(language, m_chosen_file, value.uint));
   } else if (!is_player_mode()) {
   } else if (event == L"player_loading") {
-    show_notice(s_app::reading_text(language, m_chosen_file, value.byte));
+    show_notice(s_app::reading_text(language, m_chosen_file, value.byte),
+                s_app::reading_text(language, m_chosen_file, 100));
   } else {
     s_variant pause;
     pause.set_uchar(0);

@@ -41,11 +41,11 @@ s_graph::s_point text_size(s_graph::i_font* font, const std::wstring& text) {
 
 } // namespace
 
-void s_viewshell::show_notice(const std::wstring& text) {
+void s_viewshell::show_notice(const std::wstring& text, const std::wstring& sized_for) {
   i_gui_title_panel* notice = m_screen.notice;
   if (!notice)
     return;
-  m_notice_text = text;
+  m_notice_text = sized_for.empty() ? text : sized_for;
   notice->set_text(text.c_str());
   notice->set_visible(true);
   place_notice();
@@ -55,9 +55,9 @@ void s_viewshell::hide_notice() {
   if (!m_screen.notice || !m_screen.notice->is_visible())
     return;
   m_notice_text.clear();
+  m_notice_placed = false;
+  // Hidden, it asks for what lies under it to be drawn again.
   m_screen.notice->set_visible(false);
-  if (m_screen.root)
-    m_screen.root->invalidate();
 }
 
 // Centred over the echograms, as wide as its longest line (the lines are
@@ -70,13 +70,19 @@ void s_viewshell::place_notice() {
   const s_graph::s_point size = text_size(font, m_notice_text);
   const s_graph::s_rect* area = m_screen.sounder ? m_screen.sounder->get_rect() : m_screen.root->get_rect();
   const int room = area ? area->width - 2 * margin : size.x + 2 * padding;
-  const int width = std::max(0, std::min(size.x + 2 * padding, room));
-  const int height = size.y + 2 * padding;
+  int width = std::max(0, std::min(size.x + 2 * padding, room));
+  int height = size.y + 2 * padding;
+  // A new size or place repaints the whole root, a new text only the
+  // notice: a text that still fits well (a per cent read more) keeps the
+  // notice's size.
+  const s_graph::s_rect* now = notice->get_rect();
+  if (now && m_notice_placed && width <= now->width && width * 4 >= now->width * 3 && height == now->height)
+    width = now->width;
   const int x = area ? area->x + (area->width - width) / 2 : 0;
   const int y = area ? area->y + std::max(0, (area->height - height) / 2) : 0;
-  // A new size or place repaints the root; a new text only the notice.
   notice->set_size(width, height);
   notice->set_pos(x, y);
+  m_notice_placed = true;
 }
 
 bool s_viewshell::notice_hit(int x, int y) {

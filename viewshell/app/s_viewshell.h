@@ -220,7 +220,9 @@ private:
   void player_set(const wchar_t* name, s_variant* value);
 
   // The notice over the echograms (app_notice.cpp).
-  void show_notice(const std::wstring& text);
+  // `sized_for`: the widest text the notice will show next (a per cent read
+  // that grows), so that it keeps its size meanwhile.
+  void show_notice(const std::wstring& text, const std::wstring& sized_for = {});
   void hide_notice();
   void place_notice();
   bool notice_hit(int x, int y);
@@ -293,9 +295,10 @@ private:
   // The file of the screenshot the next frame gives; empty when none is asked for.
   std::wstring m_screenshot_file;
   bool m_trawl_present = false;
-  // The notice's text; the record file chosen last; the views player mode
-  // made last.
+  // The text the notice is sized for; the record file chosen last; the views
+  // player mode made last.
   std::wstring m_notice_text;
+  bool m_notice_placed = false; // shown and placed since it was last hidden
   std::wstring m_chosen_file;
   std::vector<s_player_view> m_player_views;
   // Kept beside the settings, not in the profile: the day palette chosen

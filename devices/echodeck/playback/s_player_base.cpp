@@ -1,6 +1,10 @@
 #include "devices/echodeck/playback/s_player_base.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cwchar>
 #include <iterator>
@@ -44,8 +48,15 @@ void s_player_base::stop_play_thread() {
 }
 
 // Wait for work (or the stop): a file to read, or one step under the lock
-// and then the period without it.
+// and then the period without it. The thread yields to the display's: on a
+// busy machine a large file read (or a step) never holds the UI thread's
+// input and frames back.
 void s_player_base::run(s_platform::s_stoppable_thread& thread) {
+  const id_t self = id_t(::gettid());
+  errno = 0;
+  const int nice = ::getpriority(PRIO_PROCESS, self);
+  if (errno == 0)
+    ::setpriority(PRIO_PROCESS, self, std::min(nice + play_thread_nice, 19));
   while (m_play_event.wait(thread)) {
     bool stepped = false;
     {

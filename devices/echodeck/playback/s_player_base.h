@@ -50,6 +50,8 @@ public:
   static constexpr unsigned stop_wait_ms = 5000;
   // The least time between two "player_loading" events.
   static constexpr int64_t loading_event_ms = 250;
+  // How much nicer than the process the play thread runs.
+  static constexpr int play_thread_nice = 10;
   // Why a chosen file cannot be played, beside the readers' own codes: it
   // cannot be opened, it is of a kind the player is not set up for, or it
   // holds nothing to play.
