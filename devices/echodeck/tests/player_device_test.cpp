@@ -437,12 +437,13 @@ TEST(echodeck_module, exports_the_player_and_no_tuner) {
 TEST_F(player_test, reading_a_file_never_keeps_the_application_waiting) {
   const s_session s = record_echo_session(dir, 2000, false); // its index is rebuilt
   make();
-  std::mutex gate;
-  std::unique_lock closed(gate);
-  std::atomic<bool> held{false};
+  // The gate the play thread waits at, in the configuration's put.
+  std::atomic<bool> open{false}, held{false};
   store->before_put = [&](uint32_t type) {
-    if (type == fourcc("CFS1") && !held.exchange(true))
-      std::lock_guard wait(gate);
+    if (type != fourcc("CFS1") || held.exchange(true))
+      return;
+    while (!open.load())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   };
   ASSERT_TRUE(set_file(s.file));
   ASSERT_TRUE(query(L"is_right_file_select"));
@@ -464,7 +465,7 @@ TEST_F(player_test, reading_a_file_never_keeps_the_application_waiting) {
   // A new name waits for the lock: it is let go once the reading stops.
   std::thread open_gate([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    closed.unlock();
+    open = true;
   });
   ASSERT_TRUE(set(L"set_file_name"));
   open_gate.join();
