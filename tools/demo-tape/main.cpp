@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/demo-tape/demo_tape.h"
+#include "tools/sim/demo_clock.h"
 
 using namespace s_core;
 using namespace s_core::s_sim;
@@ -71,14 +72,7 @@ int main(int argc, char** argv) {
   }
   if (folder.empty())
     return refuse("a folder is needed");
-  // The morning of the demo recording, so the file and its name are the
-  // same every time.
-  request.start.tm_year = 2024 - 1900;
-  request.start.tm_mon = 5;
-  request.start.tm_mday = 12;
-  request.start.tm_hour = 5;
-  request.start.tm_min = 30;
-  request.start.tm_isdst = -1;
+  request.start = demo_morning();
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::create_directories(folder, ec);

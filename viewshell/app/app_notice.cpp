@@ -3,11 +3,10 @@
 // (the file is read, another is chosen, recording starts again) or the
 // operator clicks it away.
 #include <algorithm>
-#include <cmath>
 
-#include "shared/i_font.h"
 #include "shared/i_theme_mgr.h"
 #include "viewshell/app/s_viewshell.h"
+#include "viewshell/core/notice_texts.h"
 
 namespace s_core {
 
@@ -15,29 +14,8 @@ using namespace s_gui;
 
 namespace {
 
-// Room round the text inside the frame, and round the frame inside the
-// echogram area.
-constexpr int padding = 14;
+// Room round the frame inside the echogram area.
 constexpr int margin = 20;
-
-// The text's size in the font at scale 1: its widest line, its lines.
-s_graph::s_point text_size(s_graph::i_font* font, const std::wstring& text) {
-  float widest = 0, width = 0;
-  int lines = 1;
-  for (wchar_t c : text) {
-    if (c == L'\n') {
-      widest = std::max(widest, width);
-      width = 0;
-      ++lines;
-      continue;
-    }
-    if (const s_graph::s_font_glyph* g = font ? font->glyph(int(c)) : nullptr)
-      width += g->before + g->advance + g->after;
-  }
-  widest = std::max(widest, width);
-  const float line = font ? font->line_height() : 18.0f;
-  return {int(std::ceil(widest)), int(std::ceil(line * float(lines)))};
-}
 
 } // namespace
 
@@ -67,11 +45,11 @@ void s_viewshell::place_notice() {
   if (!notice || !notice->is_visible() || !m_screen.root)
     return;
   s_graph::i_font* font = m_theme ? m_theme->get_font(L"sns_font_18") : nullptr;
-  const s_graph::s_point size = text_size(font, m_notice_text);
+  const s_app::s_notice_size size = s_app::notice_size(font, m_notice_text);
   const s_graph::s_rect* area = m_screen.sounder ? m_screen.sounder->get_rect() : m_screen.root->get_rect();
-  const int room = area ? area->width - 2 * margin : size.x + 2 * padding;
-  int width = std::max(0, std::min(size.x + 2 * padding, room));
-  int height = size.y + 2 * padding;
+  const int room = area ? area->width - 2 * margin : size.width;
+  int width = std::max(0, std::min(size.width, room));
+  const int height = size.height;
   // A new size or place repaints the whole root, a new text only the
   // notice: a text that still fits well (a per cent read more) keeps the
   // notice's size.

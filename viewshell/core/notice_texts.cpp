@@ -1,9 +1,12 @@
 #include "viewshell/core/notice_texts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/wformat.h"
 #include "shared/fourcc.h"
+#include "shared/i_font.h"
 #include "shared/i_lang_controller.h"
 
 namespace s_core::s_app {
@@ -63,6 +66,23 @@ std::wstring recording_stopped_text(s_resources::i_language* language, bool disk
   return s_platform::format_checked(
       text_limit, text(language, disk_full ? "loc_msg_disk_full" : "loc_msg_record_failed").c_str(), L"s",
       file_name_of(path).c_str());
+}
+
+s_notice_size notice_size(s_graph::i_font* font, const std::wstring& text, int padding) {
+  float widest = 0, width = 0;
+  int lines = 1;
+  for (wchar_t c : text) {
+    if (c == L'\n') {
+      widest = std::max(widest, width);
+      width = 0;
+      ++lines;
+    } else if (const s_graph::s_font_glyph* g = font ? font->glyph(int(c)) : nullptr) {
+      width += g->before + g->advance + g->after;
+    }
+  }
+  widest = std::max(widest, width);
+  const float line = font ? font->line_height() : 18.0f;
+  return {int(std::ceil(widest)) + 2 * padding, int(std::ceil(line * float(lines))) + 2 * padding};
 }
 
 } // namespace s_core::s_app

@@ -2,6 +2,9 @@
 #include <cstdint>
 #include <string>
 
+namespace s_core::s_graph {
+class i_font;
+}
 namespace s_core::s_resources {
 class i_language;
 }
@@ -27,5 +30,13 @@ std::wstring play_damaged_text(s_resources::i_language* language, const std::wst
 // written (or made).
 std::wstring recording_stopped_text(s_resources::i_language* language, bool disk_full,
                                     const std::wstring& path);
+
+// The notice's size for a text in its font at scale 1: its widest line and
+// its lines (the pack's own line breaks), the padding round them.
+constexpr int notice_padding = 14;
+struct s_notice_size {
+  int width = 0, height = 0;
+};
+s_notice_size notice_size(s_graph::i_font* font, const std::wstring& text, int padding = notice_padding);
 
 } // namespace s_core::s_app

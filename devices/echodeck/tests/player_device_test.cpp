@@ -27,6 +27,18 @@ s_config_node samples(const wchar_t* name, const wchar_t* ext, const wchar_t* sa
   return {L"samples", {{L"name", name}, {L"ext", ext}, {L"sampled", sampled}}, {}};
 }
 
+// A finished file of the navigation group, without a record: a group the
+// player of echo lines is not set up for.
+std::filesystem::path empty_nav_file(const s_temp_dir& dir) {
+  s_test_clock clock;
+  s_file_v_1::s_record_file nav(nav_group(), clock.function());
+  nav.set_enabled(true);
+  nav.start_record(dir.prefix());
+  const std::filesystem::path file(nav.file_name());
+  nav.close_file();
+  return file;
+}
+
 struct player_test : testing::Test, s_test::s_player_calls {
   s_temp_dir dir;
   std::unique_ptr<s_capture_store, releaser> store{new s_capture_store};
@@ -105,12 +117,7 @@ TEST_F(player_test, commands_answer_by_state) {
 TEST_F(player_test, checks_files_and_answers_their_texts) {
   s_temp_dir nav_dir;
   const s_session echo = record_echo_session(dir, 2);
-  s_test_clock clock;
-  s_file_v_1::s_record_file nav(nav_group(), clock.function());
-  nav.set_enabled(true);
-  nav.start_record(nav_dir.prefix());
-  const std::filesystem::path nav_file(nav.file_name());
-  nav.close_file();
+  const std::filesystem::path nav_file = empty_nav_file(nav_dir);
   std::vector<uint8_t> bad = read_bytes(echo.file);
   bad[24] = 101;
   const std::filesystem::path bad_file = dir.path() / "bad.kvr";
@@ -485,12 +492,7 @@ TEST_F(player_test, reading_a_file_never_keeps_the_application_waiting) {
 TEST_F(player_test, a_file_it_cannot_play_is_refused_with_the_reason) {
   s_temp_dir nav_dir;
   const s_session echo = record_echo_session(dir, 2);
-  s_test_clock clock;
-  s_file_v_1::s_record_file nav(nav_group(), clock.function());
-  nav.set_enabled(true);
-  nav.start_record(nav_dir.prefix());
-  const std::filesystem::path nav_file(nav.file_name());
-  nav.close_file();
+  const std::filesystem::path nav_file = empty_nav_file(nav_dir);
   const std::vector<uint8_t> good = read_bytes(echo.file);
   const auto file_of = [&](const char* name, std::vector<uint8_t> bytes) {
     const std::filesystem::path path = dir.path() / name;

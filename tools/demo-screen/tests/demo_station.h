@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/poll_until.h"
+
 namespace s_core::s_test {
 
 class s_demo_station {
@@ -112,15 +114,7 @@ public:
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  template <class F> static bool wait_until(F done, int timeout_ms) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() >= until)
-        return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-  }
+  template <class F> static bool wait_until(F done, int timeout_ms) { return poll_until(done, timeout_ms); }
 
 private:
   std::string simulator_options() const {

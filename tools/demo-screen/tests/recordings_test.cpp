@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -119,8 +118,8 @@ protected:
   }
 
   // Whether `text` shows on the screen as the notice draws it: the theme's
-  // font in a frame as large as the display makes it (its widest line and
-  // its lines, 14 pixels round them), the lines centred; waits for it.
+  // font in a frame as large as the display makes it, the lines centred;
+  // waits for it.
   bool notice_shows(const s_operator_hand& hand, const std::wstring& text, int limit_ms = 30000) {
     if (!m_look_loaded) {
       std::wstring error;
@@ -132,23 +131,11 @@ protected:
     s_graph::i_font* font = m_theme.get_font(L"sns_font_18");
     if (!font)
       return false;
-    float widest = 0, width = 0;
-    int lines = 1;
-    for (wchar_t c : text) {
-      if (c == L'\n') {
-        widest = std::max(widest, width);
-        width = 0;
-        ++lines;
-      } else if (const s_graph::s_font_glyph* g = font->glyph(int(c))) {
-        width += g->before + g->advance + g->after;
-      }
-    }
-    widest = std::max(widest, width);
     std::unique_ptr<s_gui::i_gui_title_panel, s_releaser> panel(s_gui::create_title_panel());
     panel->set_font(font);
     panel->set_text(text.c_str());
-    const s_text_shape shape = m_shapes.panel_texts(panel.get(), int(std::ceil(widest)) + 28,
-                                                    int(std::ceil(font->line_height() * float(lines))) + 28);
+    const s_app::s_notice_size size = s_app::notice_size(font, text);
+    const s_text_shape shape = m_shapes.panel_texts(panel.get(), size.width, size.height);
     EXPECT_GT(shape.width, 0);
     return shape.width > 0 && s_demo_station::wait_until(
                                   [&] {

@@ -9,6 +9,7 @@
 #include "devices/archdeck/reader/s_ktrb_file.h"
 #include "devices/recorder/format/s_io_file.h"
 #include "tools/demo-tape/demo_tape.h"
+#include "tools/sim/demo_clock.h"
 
 using namespace s_core;
 using namespace s_core::s_sim;
@@ -16,12 +17,7 @@ using namespace s_core::s_sim;
 TEST(demo_tape, the_tape_reader_reads_every_frame_of_it) {
   s_tape_request request;
   request.seconds = 4;
-  request.start.tm_year = 124;
-  request.start.tm_mon = 5;
-  request.start.tm_mday = 12;
-  request.start.tm_hour = 5;
-  request.start.tm_min = 30;
-  request.start.tm_isdst = -1;
+  request.start = demo_morning();
   EXPECT_EQ(demo_tape_name(request.start), "1206-0530-00.ech");
   const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "demo-tape-test.ech";
   s_test::write_tape_file(file, demo_tape(request));

@@ -7,7 +7,6 @@
 
 #include <cstring>
 
-#include "panelset/controls/i_gui_button_ctrl.h"
 #include "panelset/panels/s_gui_play_panel.h"
 #include "shared/fourcc.h"
 #include "viewshell/core/notice_texts.h"
@@ -19,26 +18,6 @@ using testing::Contains;
 using testing::Not;
 
 namespace {
-
-// A button as a panel passes it: its checked state after the click.
-class s_click final : public s_gui::s_gui_ctrl<s_gui::i_gui_button_ctrl> {
-public:
-  explicit s_click(bool down) : m_down(down) {}
-  void set_listener(s_gui::i_btn_listener*) override {}
-  void set_id(unsigned) override {}
-  unsigned get_id() override { return 0; }
-  void set_skin(s_graph::i_bitmap*, short, short, short, short, const s_gui::s_rect*) override {}
-  void set_icon(s_graph::i_bitmap*, const s_graph::s_sprite_cell*) override {}
-  void set_text_color(const s_gui::tpl_s_color<uint8_t>*, int) override {}
-  void set_toggle(bool) override {}
-  bool is_checked() override { return m_down; }
-  void set_checked(bool) override {}
-  void set_tooltip_text(const wchar_t*, int) override {}
-  void set_tooltip_ctrl(s_gui::i_gui_tooltip_ctrl*) override {}
-
-private:
-  bool m_down;
-};
 
 class app_recordings : public app_fixture {
 protected:
@@ -65,7 +44,7 @@ protected:
   }
 
   void choose(const wchar_t* path) {
-    s_click down(true);
+    s_clicked_button down(true);
     if (!app->screen().options_column->is_button_checked(21))
       app->on_button(&down, 21);
     app->ctrl_bundle().s_listfiles_dlgt.invoke(true);
@@ -160,7 +139,7 @@ TEST_F(app_recordings, a_chosen_file_is_read_before_it_plays_and_its_failures_ar
 // the notice names the file; recording again takes the notice away.
 TEST_F(app_recordings, a_recording_stopped_by_the_disk_is_told) {
   main->theme->set_variant(0); // the look that enables the record button
-  s_click down(true);
+  s_clicked_button down(true);
   app->on_button(&down, 7); // pinging
   app->on_button(&down, 2);
   ASSERT_THAT(checked(2), testing::ElementsAre(1, 0, 1, 0));
