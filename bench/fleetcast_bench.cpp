@@ -1,6 +1,7 @@
 // Echo lines from a sharing server to four client stations over loopback:
 // the server multicasts every line once, each client reassembles it and puts
-// it into its own store. The clients run in a second process, so that the
+// it into its own store. The lines are real-looking ones (quiet water, a
+// bottom), whose pieces often pass for frame headers. The clients run in a second process, so that the
 // server's process CPU time is the server's alone. The same lines sent as
 // their frame bytes through one bare TCP socket, at the same pace, give the
 // floor to compare against.
@@ -32,12 +33,14 @@
 
 #include "devices/fleetcast/s_ridivi_device.h"
 #include "devices/fleetcast/s_ridivi_writer.h"
+#include "devices/pingnode/echo_restore_table.h"
 #include "shared/fourcc.h"
 #include "shared/i_storage_packets.h"
 #include "shared/packet_types.h"
 #include "shared/s_data_sounder.h"
 #include "storage/s_storage_packets.h"
 #include "tests/support/config_nodes.h"
+#include "tests/support/echo_synth.h"
 #include "tests/support/private_network.h"
 
 extern char** environ;
@@ -51,7 +54,6 @@ namespace {
 
 constexpr int clients_count = 4;
 constexpr uint16_t group_port = 46215, server_port = 46213, bare_port = 46214;
-constexpr uint32_t samples = 3000; // a 300 m line at 10 cm: about 6 KB, five datagrams
 constexpr auto flood_time = seconds(2);
 
 s_device_entry sharing_entry(bool server) {
@@ -75,14 +77,25 @@ nanoseconds process_cpu() {
   return seconds(t.tv_sec) + nanoseconds(t.tv_nsec);
 }
 
-s_data::s_sounder_struct echo_line() {
-  s_data::s_sounder_struct line;
-  line.source_id = L"KTRB1";
-  line.samples.resize(samples, samples);
-  for (uint32_t i = 0; i < samples; ++i)
-    line.samples.data[i] = uint16_t((i * 37) % 1024);
-  line.serial_number = 4242;
-  return line;
+// Lines as a transceiver thins them, 60 m of quiet water over a soft bottom
+// (3000 samples): many of their pieces begin with bytes that pass for a
+// frame header, as on a ship.
+std::vector<s_data::s_sounder_struct> echo_lines() {
+  s_sounder::s_table_restore_echodata table;
+  table.assign(s_ktrb_network::echo_restore_rows, s_ktrb_network::echo_restore_table);
+  s_test::s_synth_line scene;
+  scene.range_m = 60;
+  scene.bottom_m = 48;
+  scene.hardness = 0.3;
+  scene.noise = 3;
+  const s_test::s_echo_synth synth(7);
+  std::vector<s_data::s_sounder_struct> lines(16);
+  for (uint32_t ping = 0; ping < lines.size(); ++ping) {
+    s_test::fill_echo_payload(synth.line(scene, ping), table, lines[ping]);
+    lines[ping].source_id = L"KTRB1";
+    lines[ping].serial_number = 4242;
+  }
+  return lines;
 }
 
 // ---- The client process ------------------------------------------------
@@ -286,10 +299,10 @@ void sharing_to_four_clients(benchmark::State& state) {
       server->tick(3000);
       std::this_thread::sleep_for(milliseconds(50));
     }
-    const s_data::s_sounder_struct line = echo_line();
+    const std::vector<s_data::s_sounder_struct> line = echo_lines();
     s_ridivi_writer writer;
     ref_ptr<s_proto::i_packet> packet(
-        s_proto::create_packet(fourcc('S', 'C', '1', 1), 0, &line, sizeof line));
+        s_proto::create_packet(fourcc('S', 'C', '1', 1), 0, &line[0], sizeof line[0]));
     const std::span<const uint8_t> frame = writer.write(*packet);
 
     uint64_t taken = 0, delivered = 0;
@@ -297,7 +310,8 @@ void sharing_to_four_clients(benchmark::State& state) {
     for (auto _ : state) {
       const uint64_t before = clients.ask("count\n"), delivered_before = application.lines;
       const nanoseconds t0 = process_cpu();
-      paced(per_second, lines, [&](int i) { store->put_data(s_proto::packet_type::sc1(1), line, i); });
+      paced(per_second, lines,
+            [&](int i) { store->put_data(s_proto::packet_type::sc1(1), line[size_t(i) % line.size()], i); });
       server_cpu = process_cpu() - t0;
       taken = wait_for(clients, "count\n", before + uint64_t(lines)) - before;
       delivered = application.lines - delivered_before;
