@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,11 +92,10 @@ std::string station_elements(int port, bool server) {
 // The transceiver simulator, a child of the test, ended with it.
 class s_simulator {
 public:
-  explicit s_simulator(const std::string& journal) {
+  s_simulator() {
     const std::string program = KVR_TRANSCEIVER_SIM;
     std::vector<std::string> args = {
-        program,     "--count", "1", "--nmea-port", "0", "--port", std::to_string(transceiver_port),
-        "--journal", journal};
+        program, "--count", "1", "--nmea-port", "0", "--port", std::to_string(transceiver_port)};
     std::vector<char*> argv;
     for (std::string& a : args)
       argv.push_back(a.data());
@@ -245,11 +243,7 @@ protected:
 // the skipper's took in over a minute.
 TEST_P(sharing_stations, every_client_draws_the_lines_the_server_received) {
   const int clients = GetParam();
-  const std::filesystem::path journal =
-      std::filesystem::path(KVR_BIN_DIR).parent_path() / "tests" /
-      ("sharing-journal-" + std::to_string(::getpid()) + "-" + std::to_string(clients) + ".txt");
-  std::filesystem::remove(journal);
-  s_simulator simulator(journal.string());
+  s_simulator simulator;
   ASSERT_TRUE(simulator.running());
   s_group_ear ear;
   ASSERT_TRUE(ear.ok());
