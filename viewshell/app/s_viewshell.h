@@ -151,6 +151,7 @@ private:
   void on_vactive_tab_num(unsigned char tab, bool apply);
   void on_chg_theme(unsigned char variant, bool from_peer);
   void on_theme_changed(unsigned char variant);
+  void on_history_line(const s_gui::i_id_trn_channel* channel, std::uint64_t timestamp);
   void on_movemainwnd(bool press);
   void on_exit(bool);
   void on_player_enable(bool on);
