@@ -36,6 +36,8 @@ void s_viewshell::apply_theme() {
   s_graph::i_font* font_72 = t->get_font(L"sns_font_72");
   const color text = t->get_color(L"windows_text");
   const color inactive = t->get_color(L"windows_text_inactive");
+  // A data panel's value greyed after a loss must not read as a live one.
+  const color lost = t->get_color(L"lost_value_color");
   const s_rect tooltip_src = whole(tooltip_skin), groupbox_src = whole(groupbox), tab_src = whole(tab_skin);
 
   if (s.root)
@@ -69,7 +71,7 @@ void s_viewshell::apply_theme() {
       return;
     p->set_fonts(font_18, nullptr);
     p->set_text_color(&text, 0);
-    p->set_text_color(&inactive, 1);
+    p->set_text_color(&lost, 1);
     if (framed)
       p->set_frame_skin(groupbox, 4, 4, 4, 4, &groupbox_src);
   };
@@ -90,7 +92,7 @@ void s_viewshell::apply_theme() {
     }
     if (d.coord) {
       d.coord->set_text_color(&text, 0);
-      d.coord->set_text_color(&inactive, 1);
+      d.coord->set_text_color(&lost, 1);
       if (side)
         d.coord->set_frame_skin(groupbox, 4, 4, 4, 4, &groupbox_src);
       d.coord->set_caption_font(font_18);
