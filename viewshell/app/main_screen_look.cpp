@@ -4,6 +4,7 @@
 #include "shared/i_lang_controller.h"
 #include "shared/i_main.h"
 #include "shared/i_theme_mgr.h"
+#include "shared/s_logger.h"
 #include "viewshell/app/app_buttons.h"
 #include "viewshell/app/s_viewshell.h"
 
@@ -229,8 +230,7 @@ void s_viewshell::apply_texts() {
     if (d.coord)
       d.coord->set_caption_text((text("latitude") + L"\n" + text("longitude")).c_str());
   }
-  if (s.title)
-    s.title->set_text(text("title_big").c_str());
+  show_sharing_state();
   if (s.tab) {
     s.tab->set_tab_caption(L"tab_main", text("tab_main").c_str());
     s.tab->set_tab_caption(L"tab_settings", text("tab_settings").c_str());
@@ -254,6 +254,34 @@ void s_viewshell::apply_texts() {
     }
   });
   m_dialogs.update_texts(language);
+  language->release();
+}
+
+bool s_viewshell::waiting_for_server() const {
+  return m_ridivi && !m_sharing_server && !m_sharing_connected;
+}
+
+void s_viewshell::show_sharing_state() {
+  const bool waiting = waiting_for_server();
+  if (waiting != m_waiting_logged) {
+    m_waiting_logged = waiting;
+    if (waiting)
+      s_logger::log_s(
+          L"Waiting for a sharing server: the screen shows the server's data once one is connected", L"", 0,
+          s_logger::INFO);
+    else if (m_sharing_connected)
+      s_logger::log_s(L"Connected to a sharing server", L"", 0, s_logger::INFO);
+  }
+  s_resources::i_language* language = m_main ? m_main->get_language() : nullptr;
+  if (!language)
+    return;
+  const std::wstring title = language->get_text(waiting ? "loc_wait_sharing_server" : "title_big");
+  if (m_screen.title)
+    m_screen.title->set_text(title.c_str());
+  if (i_gui_title_panel* spacer = m_screen.top_panels.spacer)
+    spacer->set_text(waiting ? title.c_str() : L"");
+  if (m_screen.root)
+    m_screen.root->invalidate();
   language->release();
 }
 
