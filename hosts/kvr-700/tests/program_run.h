@@ -26,7 +26,9 @@ constexpr int action_ms = 10000;
 // The installed program, started in the background.
 class s_program_run {
 public:
-  s_program_run(const s_host_install& folder, const std::string& options) {
+  // It is ended after `limit_s` seconds whatever happens.
+  s_program_run(const s_host_install& folder, const std::string& options, int limit_s = 120) {
+    const std::string limit = std::to_string(limit_s);
     int out[2];
     if (::pipe(out) != 0)
       return;
@@ -47,7 +49,7 @@ public:
       ::setenv("NO_AT_BRIDGE", "1", 1);
       const char* asan = std::getenv("ASAN_OPTIONS");
       ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-      ::execlp("timeout", "timeout", "120", program.c_str(), nullptr);
+      ::execlp("timeout", "timeout", limit.c_str(), program.c_str(), nullptr);
       ::_exit(127);
     }
     ::setpgid(m_child, m_child); // as the child does, whichever runs first
