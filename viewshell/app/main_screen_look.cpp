@@ -263,14 +263,21 @@ bool s_viewshell::waiting_for_server() const {
 
 void s_viewshell::show_sharing_state() {
   const bool waiting = waiting_for_server();
-  if (waiting != m_waiting_logged) {
-    m_waiting_logged = waiting;
-    if (waiting)
+  // The station's part in the sharing, logged as it changes.
+  const e_sharing part = !m_ridivi             ? e_sharing::none
+                         : m_sharing_server    ? e_sharing::serving
+                         : m_sharing_connected ? e_sharing::connected
+                                               : e_sharing::waiting;
+  if (part != m_sharing_logged) {
+    m_sharing_logged = part;
+    if (part == e_sharing::waiting)
       s_logger::log_s(
           L"Waiting for a sharing server: the screen shows the server's data once one is connected", L"", 0,
           s_logger::INFO);
-    else if (m_sharing_connected)
+    else if (part == e_sharing::connected)
       s_logger::log_s(L"Connected to a sharing server", L"", 0, s_logger::INFO);
+    else if (part == e_sharing::serving)
+      s_logger::log_s(L"This station is the sharing server", L"", 0, s_logger::INFO);
   }
   s_resources::i_language* language = m_main ? m_main->get_language() : nullptr;
   if (!language)

@@ -264,10 +264,11 @@ private:
   std::wstring m_config_file; // as given to init, in the module folder
   bool m_embedded = false;
   bool m_sharing_server = false;
-  // A client station's connection to its sharing server, and whether its
-  // wait for one has been logged (UI thread).
+  // A client station's connection to its sharing server, and the station's
+  // part in the sharing as last logged (UI thread).
   bool m_sharing_connected = false;
-  bool m_waiting_logged = false;
+  enum class e_sharing { none, waiting, connected, serving };
+  e_sharing m_sharing_logged = e_sharing::none;
   uint8_t m_pending_variant = 255;
   // The file of the screenshot the next frame gives; empty when none is asked for.
   std::wstring m_screenshot_file;

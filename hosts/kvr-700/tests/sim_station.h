@@ -140,14 +140,20 @@ public:
   bool start(const s_x_display& x, int limit_s) {
     m_window = 0;
     ::setenv("XDG_RUNTIME_DIR", m_folder.runtime().c_str(), 1);
+    // A program started again either adds to its log or begins it anew.
+    const std::string before = log();
     m_run = std::make_unique<s_program_run>(m_folder, "", limit_s);
-    const auto started = log().size();
+    const auto built = [&] {
+      const std::string now = log();
+      return occurrences(now, "Init Gui ... OK") > occurrences(before, "Init Gui ... OK") ||
+             (now.compare(0, before.size(), before) != 0 && occurrences(now, "Init Gui ... OK") > 0);
+    };
     if (!poll_until(
             [&] {
               for (Window w : x.top_windows())
                 if (x.name_of(w) == "kvr-700" && x.geometry(w).x == m_rect.x && x.geometry(w).y == m_rect.y)
                   m_window = w;
-              return m_window != 0 && log().find("Init Gui ... OK", started) != std::string::npos;
+              return m_window != 0 && built();
             },
             start_ms))
       return false;
@@ -193,6 +199,13 @@ public:
   }
 
 private:
+  static size_t occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+      ++n;
+    return n;
+  }
+
   s_host_install m_folder;
   const std::string m_name;
   const s_screen_rect m_rect;
