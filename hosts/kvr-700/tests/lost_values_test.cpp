@@ -64,8 +64,13 @@ constexpr auto trawl_values = {s_sim_station::trawl_depth_value, s_sim_station::
 // transceiver's channel is the active one.
 TEST_F(lost_values, the_water_temperature_is_shown_within_2_s_of_the_first_sentence) {
   EXPECT_TRUE(screen_until([&] { return all(ship_values, e_value::lost); }, action_ms));
+  // The empty value's pixels: a value shown is drawn live, and as another text.
+  const s_screen_rect water = m_station->on_screen(m_x, s_sim_station::water_value);
+  const std::vector<uint8_t> empty = m_x.pixels(water);
   const auto first = m_vessel.start_ship_data();
-  ASSERT_TRUE(screen_until([&] { return value(s_sim_station::water_value) == e_value::live; }, action_ms))
+  ASSERT_TRUE(screen_until(
+      [&] { return value(s_sim_station::water_value) == e_value::live && m_x.pixels(water) != empty; },
+      action_ms))
       << m_station->log();
   const auto shown = std::chrono::steady_clock::now() - first;
   EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(shown).count(), 2000);

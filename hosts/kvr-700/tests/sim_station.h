@@ -173,6 +173,11 @@ public:
     const s_screen_rect w = x.geometry(m_window);
     return screen(x).value_look({w.width - strip_width + value.x, value.y, value.width, value.height});
   }
+  // Where `value` in the side strip is on the screen.
+  s_screen_rect on_screen(const s_x_display& x, const s_screen_rect& value) const {
+    const s_screen_rect w = x.geometry(m_window);
+    return {w.x + w.width - strip_width + value.x, w.y + value.y, value.width, value.height};
+  }
 
   // The operator's click at a spot counted from the window's bottom right,
   // or at a point of the window.
