@@ -29,8 +29,8 @@ namespace s_core::s_gui {
 // messages and on the player switch (s_move_wnd_panel), and, when bound to
 // a transceiver, takes values only from the device of the channel the
 // operator activated; a transceiver told lost clears the value that came
-// from it, until its lines bring values again. Dragging the panel moves the main window; its
-// children never see the left button.
+// from it, until its lines bring values again. Dragging the panel moves the
+// main window; its children never see the left button.
 //
 // Threads. Packets and status messages arrive on the packet store's
 // dispatcher thread while the UI thread paints, so the labels are the UI
