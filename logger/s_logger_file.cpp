@@ -107,7 +107,9 @@ std::string s_logger_file::format_line(const wchar_t* text, const wchar_t* file,
                                        int minute, int second, int millis) {
   std::string out;
   char head[96];
-  std::snprintf(head, sizeof head, "pid(%lu.%lu) %d:%d:%d.%d\t", pid, tid, hour, minute, second, millis);
+  // HH:MM:SS.mmm: "9:7:3.27" would read as 27 hundredths and sort wrongly.
+  std::snprintf(head, sizeof head, "pid(%lu.%lu) %02d:%02d:%02d.%03d\t", pid, tid, hour, minute, second,
+                millis);
   out += head;
   if (const char* tag = level_tag(level)) {
     out += tag;
@@ -129,7 +131,7 @@ std::string s_logger_file::format_line(const wchar_t* text, const wchar_t* file,
 std::string s_logger_file::banner(int day, int month, int year, int hour, int minute, int second) {
   const std::string stars(57, '*');
   char mid[128];
-  std::snprintf(mid, sizeof mid, "** Begin at:  %d.%d.%d(%d:%d:%d) %s", day, month, year, hour, minute,
+  std::snprintf(mid, sizeof mid, "** Begin at:  %d.%d.%d(%02d:%02d:%02d) %s", day, month, year, hour, minute,
                 second, version_text);
   return stars + "\n" + mid + "\n" + stars + "\n\n";
 }

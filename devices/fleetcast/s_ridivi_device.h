@@ -181,6 +181,7 @@ private:
   bool m_begun = false;         // "begin_work" was given
   bool m_announce_seen = false;
   bool m_server_state_known = false;
+  bool m_client_connected = false; // the client's connection is made, until it stops
 };
 
 } // namespace s_core::s_devices

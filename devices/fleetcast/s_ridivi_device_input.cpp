@@ -248,7 +248,12 @@ void s_ridivi_device::on_connected(s_client& client) {
     std::lock_guard<std::mutex> hold(m_lock);
     if (&client != m_client.get())
       return;
+    m_client_connected = true;
     m_logs.connects.log_s(s_logger::DEBUG, L"Client connected");
+    // A connection's start and end are told to the operator each time: they
+    // come at most once a check (6 s), never from a flood of input.
+    s_logger::log_f(L"Network sharing: connected to the server %S port %u", L"", 0, s_logger::INFO,
+                    m_watch.followed().c_str(), unsigned(m_config.server_port));
     send_state_request_locked();
   }
   raise({L"ridivi_client_connected"});
@@ -277,6 +282,9 @@ void s_ridivi_device::on_disconnected(s_client& client) {
     if (&client != m_client.get())
       return;
     m_logs.disconnects.log_s(s_logger::DEBUG, L"Client disconnected");
+    if (m_client_connected)
+      s_logger::log_f(L"Network sharing: the connection to the server %S is lost", L"", 0, s_logger::WARNING,
+                      m_watch.followed().c_str());
     stop_client_locked(events);
   }
   raise(events);

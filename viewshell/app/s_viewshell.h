@@ -194,6 +194,11 @@ private:
   void play_controls(bool enable);
   void leave_live_control();
   void live_mode(bool on);
+  // A station with a sharing device that neither serves nor is connected to
+  // a server waits for one: the title (the top strip's spacer in the compact
+  // layout) says so, and the log once a wait.
+  bool waiting_for_server() const;
+  void show_sharing_state();
   void recording(bool on);
   // Entering (leaving) the player or slides: the recorder closes and
   // forgets its file, the PC clock stops (starts again).
@@ -260,6 +265,11 @@ private:
   std::wstring m_config_file; // as given to init, in the module folder
   bool m_embedded = false;
   bool m_sharing_server = false;
+  // A client station's connection to its sharing server, and the station's
+  // part in the sharing as last logged (UI thread).
+  bool m_sharing_connected = false;
+  enum class e_sharing { none, waiting, connected, serving };
+  e_sharing m_sharing_logged = e_sharing::none;
   uint8_t m_pending_variant = 255;
   // The file of the screenshot the next frame gives; empty when none is asked for.
   std::wstring m_screenshot_file;
