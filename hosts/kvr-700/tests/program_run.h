@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,15 @@ public:
         },
         timeout_ms);
     return m_status;
+  }
+  // The program's own process (`timeout` runs it as its child), -1 while
+  // there is none.
+  pid_t program() const {
+    const std::string task = std::to_string(m_child);
+    std::ifstream children("/proc/" + task + "/task/" + task + "/children");
+    pid_t pid = -1;
+    children >> pid;
+    return pid;
   }
   // What it printed (its error boxes), once it ended.
   std::vector<std::string> output() {
