@@ -32,8 +32,11 @@ struct s_icon {
   const char* name;
   int column, row;
 };
-constexpr s_icon camera{"camera", 4, 4}, settings{"settings", 3, 1}, record{"record", 6, 3},
-    palette{"palette", 5, 4};
+constexpr s_icon camera{"camera", 4, 4}, settings{"settings", 3, 1}, palette{"palette", 5, 4};
+// The record button, by its place: its icon changes while it records. The
+// main page's buttons stand in columns 178, 129, 80 and 31 pixels from the
+// window's right edge and rows 155, 106 and 57 from its bottom.
+constexpr int record_from_right = 80, record_from_bottom = 155;
 constexpr int icon_size = 48;
 constexpr int docked_width = 361;
 constexpr int side_strip_width = 210;
@@ -72,8 +75,11 @@ public:
       hover();
     // Recording on and off in spells of a few minutes.
     if (seconds() >= m_next_record_toggle) {
-      if (press(record))
-        m_recording = !m_recording;
+      const s_screen_rect r = area();
+      click_at(r.x + r.width - record_from_right, r.y + r.height - record_from_bottom);
+      m_recording = !m_recording;
+      say(m_recording ? "record on" : "record off");
+      m_x.move_pointer(r.x + 2, r.y + 2);
       m_next_record_toggle = seconds() + draw(120, 360);
     }
   }
