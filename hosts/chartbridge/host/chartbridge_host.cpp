@@ -7,6 +7,7 @@
 // (`Logs/merovax.log` beside the program folder), is closed.
 //   chartbridge-host [--size WIDTHxHEIGHT]
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -112,6 +113,10 @@ private:
 
 int main(int argc, char** argv) {
   s_platform::keep_modules_for_leak_report();
+  // The toolkit frees the dialog resources' ids only when it exits, from its
+  // resource library: it must outlive the control's dialogs' library, which
+  // goes with the control.
+  ::dlopen("libwx_gtk3u_xrc-3.2.so.0", RTLD_NOW | RTLD_NODELETE);
   // The control's picture loader makes its GL context current from a
   // thread of its own.
   XInitThreads();
