@@ -27,7 +27,10 @@ constexpr int action_ms = 10000;
 // The installed program, started in the background.
 class s_program_run {
 public:
-  s_program_run(const s_host_install& folder, const std::string& options) {
+  // With `leak_check`, a sanitizer build checks the program's leaks at its
+  // end, with the suppressions of what third-party libraries keep
+  // (tools/lsan.supp): a leak of ours makes the exit code other than 0.
+  s_program_run(const s_host_install& folder, const std::string& options, bool leak_check = false) {
     int out[2];
     if (::pipe(out) != 0)
       return;
@@ -47,7 +50,11 @@ public:
       ::setenv("HOME", folder.root().c_str(), 1);
       ::setenv("NO_AT_BRIDGE", "1", 1);
       const char* asan = std::getenv("ASAN_OPTIONS");
-      ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+      ::setenv("ASAN_OPTIONS",
+               (std::string(asan ? asan : "") + (leak_check ? ":detect_leaks=1" : ":detect_leaks=0")).c_str(),
+               1);
+      if (leak_check)
+        ::setenv("LSAN_OPTIONS", "suppressions=" KVR_SOURCE_DIR "/tools/lsan.supp", 1);
       ::execlp("timeout", "timeout", "120", program.c_str(), nullptr);
       ::_exit(127);
     }

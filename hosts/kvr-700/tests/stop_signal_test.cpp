@@ -262,10 +262,11 @@ protected:
 
 // SIGTERM while the operator's changes are fresh and a recording runs: the
 // program ends within 10 s as the operator's exit ends it (no confirmation
-// asked): code 0, the profile holds the changes, the record file is
-// finished, and the log's last line names the signal.
+// asked): code 0 (in a sanitizer build: and nothing of ours leaked), the
+// profile holds the changes, the record file is finished, and the log's
+// last line names the signal.
 TEST_F(stop_signal, sigterm_ends_the_program_as_the_operators_exit) {
-  s_program_run run(m_folder, "");
+  s_program_run run(m_folder, "", true);
   const s_screen_rect area = start(run);
   work(area, true);
   if (HasFatalFailure())
