@@ -15,11 +15,10 @@
 
 #include "platform/dynlib.h"
 #include "platform/utf16.h"
-#include "shared/i_profile.h"
 #include "tests/support/host_install.h"
 #include "tests/support/poll_until.h"
+#include "tests/support/profile_file.h"
 #include "tests/support/x_display.h"
-#include "viewshell/core/profile_blob.h"
 
 using namespace s_core;
 using namespace s_core::s_test;
@@ -32,21 +31,6 @@ namespace {
 // first view's depth scale just inside the view's right edge, the lower
 // half stepping its range.
 constexpr int host_width = 1280, host_height = 1000, scale_x = 522;
-
-// What the profile file holds, none when it cannot be read.
-std::optional<s_profile_settings> read_profile(const fs::path& file) {
-  i_profile* store = create_profile_object();
-  s_result result;
-  void* data = nullptr;
-  int size = 0;
-  store->load(&result, s_platform::from_utf8(file.string()).c_str(), &data, &size);
-  std::optional<s_profile_settings> settings;
-  s_profile_settings read;
-  if (result.ok() && read_profile_blob(static_cast<const uint8_t*>(data), size_t(size), read))
-    settings = read;
-  store->release();
-  return settings;
-}
 
 class host_program : public testing::Test {
 protected:
@@ -149,7 +133,7 @@ protected:
   }
   // Whether the profile holds a range deeper than the first one.
   std::string range_kept() const {
-    const std::optional<s_profile_settings> p = read_profile(m_folder.bin() / "profiles.dat");
+    const std::optional<s_profile_settings> p = read_profile_file(m_folder.bin() / "profiles.dat");
     if (!p)
       return "no profile that reads";
     if (p->sounders[0].hf.shift_byte == s_channel_profile().shift_byte)

@@ -21,14 +21,13 @@
 #include "hosts/kvr-700/tests/program_run.h"
 #include "panelset/echogram/freq_panel_scales.h"
 #include "platform/utf16.h"
-#include "shared/i_profile.h"
 #include "tests/support/echo_synth.h"
 #include "tests/support/fake_transceiver.h"
 #include "tests/support/host_install.h"
 #include "tests/support/poll_until.h"
+#include "tests/support/profile_file.h"
 #include "tests/support/screen_icons.h"
 #include "tests/support/x_display.h"
-#include "viewshell/core/profile_blob.h"
 
 using namespace s_core;
 using namespace s_core::s_test;
@@ -64,22 +63,6 @@ std::vector<uint16_t> transceiver_samples() {
   tpl_buff_dynamic_resize<uint16_t> samples;
   compress_line(line.data(), line.size(), table, samples);
   return {samples.data, samples.data + samples.count};
-}
-
-// What the profile file holds, as the program would read it at its next
-// start; none when it cannot be read.
-std::optional<s_profile_settings> read_profile(const fs::path& file) {
-  i_profile* store = create_profile_object();
-  s_result result;
-  void* data = nullptr;
-  int size = 0;
-  store->load(&result, s_platform::from_utf8(file.string()).c_str(), &data, &size);
-  std::optional<s_profile_settings> settings;
-  s_profile_settings read;
-  if (result.ok() && read_profile_blob(static_cast<const uint8_t*>(data), size_t(size), read))
-    settings = read;
-  store->release();
-  return settings;
 }
 
 // The depth in metres of a view's range index.
@@ -243,7 +226,7 @@ protected:
   // transceiver was asked for (the program asks for other lines when it
   // ends).
   std::string holds_the_session() const {
-    const std::optional<s_profile_settings> p = read_profile(profile_file());
+    const std::optional<s_profile_settings> p = read_profile_file(profile_file());
     if (!p)
       return "no profile that reads";
     const int hf_metres = metres(p->sounders[0].hf.shift_byte);
