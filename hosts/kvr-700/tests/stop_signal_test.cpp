@@ -255,10 +255,12 @@ TEST_F(stop_signal, sigterm_ends_the_program_as_the_operators_exit) {
   if (HasFatalFailure())
     return;
 
-  const auto sent = std::chrono::steady_clock::now();
   ASSERT_EQ(::kill(run.program(), SIGTERM), 0);
-  EXPECT_EQ(run.wait(action_ms), 0) << log();
-  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(10));
+  // Its end within 10 s is its log's last line; a sanitizer build then
+  // checks its leaks before the process goes.
+  EXPECT_TRUE(poll_until([&] { return log().find("Ended on SIGTERM") != std::string::npos; }, 10000))
+      << log();
+  EXPECT_EQ(run.wait(start_ms), 0) << log();
 
   EXPECT_EQ(holds_the_session(), "");
   EXPECT_THAT(last_line(log()),

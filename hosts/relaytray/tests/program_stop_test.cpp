@@ -110,10 +110,11 @@ TEST_F(relay_program, a_stop_signal_ends_it_as_exit_does) {
     start();
     ASSERT_TRUE(poll_until([&] { return log().find("Relay start-up OK") != std::string::npos; }, 60000))
         << log();
-    const auto sent = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(m_child, signal), 0);
-    EXPECT_EQ(wait(10000), 0) << log();
-    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(10));
+    // Its end within 10 s is its log's last line; a sanitizer build then
+    // checks its leaks before the process goes.
+    EXPECT_TRUE(poll_until([&] { return log().find("Ended on") != std::string::npos; }, 10000)) << log();
+    EXPECT_EQ(wait(90000), 0) << log();
     const std::string text = log();
     const size_t last = text.rfind('\n', text.size() - 2);
     const std::string name = signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "SIGINT";
