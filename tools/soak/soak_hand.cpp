@@ -6,16 +6,14 @@
 // and gives its size back, and switches the recording on and off (on for
 // part of the time). Each action is printed with the second it was done.
 //   soak-hand --seconds N [--seed S]
-// Buttons are found on the screen by their icons (the carbon theme's sheet).
+// Buttons are pressed at their places in the main screen's layout.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 
-#include "tests/support/screen_icons.h"
 #include "tests/support/x_display.h"
 
 using namespace s_core;
@@ -27,17 +25,15 @@ namespace {
 
 constexpr const char* usage = "usage: soak-hand --seconds N [--seed S]\n";
 
-// The big icons' cells (column, row) of the side strip's main page.
-struct s_icon {
+// The side strip's main page: its buttons stand in columns 178, 129, 80 and
+// 31 pixels from the window's right edge and rows 155, 106 and 57 from its
+// bottom, whatever the colour variant draws them like.
+struct s_button {
   const char* name;
-  int column, row;
+  int from_right, from_bottom;
 };
-constexpr s_icon camera{"camera", 4, 4}, settings{"settings", 3, 1}, palette{"palette", 5, 4};
-// The record button, by its place: its icon changes while it records. The
-// main page's buttons stand in columns 178, 129, 80 and 31 pixels from the
-// window's right edge and rows 155, 106 and 57 from its bottom.
-constexpr int record_from_right = 80, record_from_bottom = 155;
-constexpr int icon_size = 48;
+constexpr s_button camera{"camera", 129, 155}, record{"record", 80, 155}, palette{"palette", 178, 57},
+    settings{"settings", 31, 57};
 constexpr int docked_width = 361;
 constexpr int side_strip_width = 210;
 
@@ -47,14 +43,12 @@ void pause_ms(int ms) {
 
 class s_hand {
 public:
-  s_hand(const s_x_display& x, Window window, unsigned seed, std::string sheet)
-      : m_x(x), m_window(window), m_random(seed), m_icons(sheet), m_start(t_clock::now()) {
+  s_hand(const s_x_display& x, Window window, unsigned seed)
+      : m_x(x), m_window(window), m_random(seed), m_start(t_clock::now()) {
     const Screen* screen = DefaultScreenOfDisplay(m_x.display());
     m_screen_width = WidthOfScreen(screen);
     m_screen_height = HeightOfScreen(screen);
   }
-
-  bool ready() const { return m_icons.loaded(); }
 
   // One action drawn from the table.
   void act() {
@@ -75,11 +69,9 @@ public:
       hover();
     // Recording on and off in spells of a few minutes.
     if (seconds() >= m_next_record_toggle) {
-      const s_screen_rect r = area();
-      click_at(r.x + r.width - record_from_right, r.y + r.height - record_from_bottom);
       m_recording = !m_recording;
-      say(m_recording ? "record on" : "record off");
-      m_x.move_pointer(r.x + 2, r.y + 2);
+      press(record);
+      say(m_recording ? "recording on" : "recording off");
       m_next_record_toggle = seconds() + draw(120, 360);
     }
   }
@@ -101,24 +93,17 @@ private:
     m_x.click(button);
   }
 
-  bool press(const s_icon& icon) {
+  void press(const s_button& button) {
     const s_screen_rect r = area();
-    const std::optional<s_test::s_icon_spot> spot =
-        m_icons.find(m_x.pixels(r), r.width, r.height, icon.column, icon.row, icon_size);
-    if (!spot) {
-      say(std::string(icon.name) + ": not on the screen");
-      return false;
-    }
-    click_at(r.x + spot->x, r.y + spot->y);
-    say(icon.name);
+    click_at(r.x + r.width - button.from_right, r.y + r.height - button.from_bottom);
+    m_x.move_pointer(r.x + 2, r.y + 2);
+    say(button.name);
     pause_ms(500);
-    return true;
   }
 
   // The settings panel docked for a few seconds, then its close box.
   void settings_panel() {
-    if (!press(settings))
-      return;
+    press(settings);
     pause_ms(draw(1500, 5000));
     const s_screen_rect r = area();
     click_at(r.x + r.width - 14, r.y + 12);
@@ -175,7 +160,6 @@ private:
   const s_x_display& m_x;
   Window m_window;
   std::mt19937 m_random;
-  s_test::s_screen_icons m_icons;
   t_clock::time_point m_start;
   int m_screen_width = 0, m_screen_height = 0;
   bool m_recording = false;
@@ -214,11 +198,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   pause_ms(5000); // its profile applied
-  s_hand hand(x, window, seed, KVR_SOURCE_DIR "/themes/carbon/art/alpha_icon_big.bmp");
-  if (!hand.ready()) {
-    std::fprintf(stderr, "soak-hand: the icon sheet cannot be read\n");
-    return 1;
-  }
+  s_hand hand(x, window, seed);
   const auto end = t_clock::now() + std::chrono::seconds(seconds);
   std::mt19937 gaps(seed + 1);
   while (t_clock::now() < end) {
