@@ -1,6 +1,7 @@
 #include "logger/s_logger_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -74,6 +75,18 @@ std::string make_folder_of(const std::wstring& path) {
   return error ? "cannot make the folder '" + folder.string() + "': " + error.message() : std::string();
 }
 
+// What an earlier run wrote goes aside as "<path>.1" (one generation: an
+// older one is replaced) before the log starts afresh, so that after a
+// crash and a restart the lines of the run that ended are still there. Only
+// a regular file with something in it is kept.
+void keep_previous(const std::wstring& path) {
+  const std::string file = s_platform::native_path(path);
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
+    return;
+  ::rename(file.c_str(), (file + ".1").c_str());
+}
+
 const char* level_tag(e_log_levels level) {
   switch (level) {
   case TRACE: return "| TRACE |";
@@ -142,6 +155,7 @@ void s_logger_file::init(const wchar_t* path, uint16_t mask) {
   m_mask.store(mask, std::memory_order_relaxed);
   m_failing = false;
   const std::string folder_error = make_folder_of(m_path);
+  keep_previous(m_path);
   const int error = write_banner(true);
   if (error)
     report_failure(folder_error.empty() ? std::system_category().message(error) : folder_error);

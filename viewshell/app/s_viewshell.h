@@ -23,6 +23,7 @@
 #include "viewshell/app/s_housekeeping.h"
 #include "viewshell/app/s_main_screen.h"
 #include "viewshell/app/s_windows_gui_mgr.h"
+#include "viewshell/core/profile_autosave.h"
 #include "viewshell/core/s_echosounder_mgr.h"
 #include "viewshell/core/s_profile_settings.h"
 #include "viewshell/core/startup_failure.h"
@@ -224,6 +225,8 @@ private:
   // otherwise; a damaged one is kept aside and the operator told over `owner`.
   void load_start_profile(native_window owner);
   void store_window_rect();
+  // Once a second on the UI thread: the settings written when they changed.
+  void keep_profile();
   void forward_mouse(bool (s_gui::i_gui_ctrl::*op)(const s_graph::s_point*, unsigned), int x, int y,
                      unsigned keys);
   void focus_rule(int x, int y);
@@ -287,6 +290,7 @@ private:
   // none yet, or a damaged one was kept aside. A file that cannot be opened
   // (its permissions) is left alone.
   bool m_profile_writable = false;
+  s_profile_autosave m_autosave;
   bool m_bound = false;
   bool m_subscribed = false;
 

@@ -309,3 +309,26 @@ TEST_F(gui, a_password_change_that_cannot_be_saved_says_so) {
 }
 
 } // namespace
+
+namespace {
+
+// The system asks the utility to end (SIGTERM: the PC shut down) while the
+// sheet holds unsaved work: it ends at once with 0, asking nothing and
+// saving nothing (neither the configuration nor the factory password's
+// file), and its log's last line names the signal.
+TEST_F(gui, a_stop_signal_ends_the_run_without_asking_or_saving) {
+  const std::string before = saved();
+  const s_run stopped = run("signal");
+  EXPECT_EQ(stopped.exit_code, 0);
+  EXPECT_THAT(said(stopped.lines), ElementsAre("apply: on"));
+  EXPECT_EQ(saved(), before);
+  EXPECT_FALSE(m_folder.has("sp.dat"));
+  std::istringstream log(file_text(m_folder.log_file()));
+  std::string line, last;
+  while (std::getline(log, line))
+    if (!line.empty())
+      last = line;
+  EXPECT_THAT(last, HasSubstr("| INFO  |\tEnded on SIGTERM: nothing asked, nothing saved"));
+}
+
+} // namespace

@@ -5,7 +5,7 @@
 // draws the sheet into PNG files. Where the widget's own handling matters
 // (the address fields, the sheet's buttons), the pointer and the keys go
 // through the X server (XTEST), as an operator's do.
-//   rigtune_probe refuse|cancel|edit|address|failed-save|unsaved-password
+//   rigtune_probe refuse|cancel|edit|address|failed-save|unsaved-password|signal
 //                 [<picture folder>]
 // It prints "box: <caption>: <text>" for every message box, "picture: <file>"
 // for every picture, what a scenario checks ("apply: on|off", "sheet: open",
@@ -15,6 +15,7 @@
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 #include <unistd.h>
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
@@ -449,6 +450,24 @@ std::vector<s_step> unsaved_password_steps() {
   return steps;
 }
 
+// Unsaved work on the sheet (full screen unticked) when the system asks the
+// utility to end: SIGTERM.
+std::vector<s_step> signal_steps() {
+  std::vector<s_step> steps{password_steps()};
+  steps.push_back(
+      on_page("untick full screen", 0, [](wxWindow* w) { s_x_hand().click(w->FindWindow(1013)); }));
+  const auto unticked = []() -> wxWindow* {
+    wxWindow* sheet = window_named(s_wx_sheet::name);
+    auto* box = sheet ? dynamic_cast<wxCheckBox*>(sheet->FindWindow(1013)) : nullptr;
+    return box && !box->GetValue() ? sheet : nullptr;
+  };
+  steps.push_back({"SIGTERM", unticked, [](wxWindow* w) {
+                     say(std::string("apply: ") + (w->FindWindow(wxID_APPLY)->IsEnabled() ? "on" : "off"));
+                     ::kill(::getpid(), SIGTERM);
+                   }});
+  return steps;
+}
+
 class s_probe_app final : public s_rigtune_app {
 public:
   bool OnInit() override {
@@ -471,6 +490,8 @@ public:
       steps = failed_save_steps();
     else if (scenario == "unsaved-password")
       steps = unsaved_password_steps();
+    else if (scenario == "signal")
+      steps = signal_steps();
     m_driver = std::make_unique<s_driver>(std::move(steps));
     m_driver->Start(s_driver::tick_ms);
     return s_rigtune_app::OnInit();
