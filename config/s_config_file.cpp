@@ -37,6 +37,27 @@ bool parse_configuration(const std::vector<uint8_t>& bytes, s_config_data& data,
   return true;
 }
 
+bool parse_element_tree(const std::vector<uint8_t>& bytes, s_config_node& root, std::wstring& error) {
+  s_xml::s_xml_reader reader;
+  const xercesc::DOMDocument* document = reader.parse(bytes, error);
+  const xercesc::DOMElement* element = document ? document->getDocumentElement() : nullptr;
+  if (!element)
+    return false;
+  s_config_node read;
+  try {
+    s_config_data unused;
+    s_xml_config_struct::s_xml_devices_node(nullptr, unused, read).read(element);
+  } catch (const s_xml_config_struct::s_config_format_error& e) {
+    error = s_platform::from_utf8(e.what());
+    return false;
+  } catch (const std::bad_alloc&) {
+    error = L"out of memory";
+    return false;
+  }
+  root = std::move(read);
+  return true;
+}
+
 e_write_error write_configuration(s_config_data& data, std::string& text, std::wstring& error) {
   try {
     auto* impl = xercesc::DOMImplementationRegistry::getDOMImplementation(u"LS");
