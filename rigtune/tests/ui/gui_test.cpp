@@ -20,6 +20,7 @@
 #include "hosts/interlock/instance_check.h"
 #include "rigtune/core/service_password.h"
 #include "rigtune/tests/ui/installed_folder.h"
+#include "tests/support/virtual_display.h"
 
 using namespace s_core;
 using namespace s_core::s_test;
@@ -39,65 +40,6 @@ std::string file_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// An Xvfb of the test's own, through the suites' own wrapper, which finds a
-// display number no other server side by side holds. The wrapper runs a
-// shell that reports the display and its authority file and then waits; the
-// whole group goes at the end.
-class s_virtual_display {
-public:
-  s_virtual_display() {
-    int ready[2];
-    if (::pipe(ready) != 0)
-      return;
-    m_session = ::fork();
-    if (m_session == 0) {
-      ::setpgid(0, 0);
-      ::close(ready[0]);
-      ::dup2(ready[1], 3);
-      if (ready[1] != 3)
-        ::close(ready[1]);
-      const std::string wrapper = std::string(KVR_SOURCE_DIR) + "/tools/xvfb-session";
-      ::execl(wrapper.c_str(), wrapper.c_str(), "sh", "-c",
-              "printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" >&3; exec 3>&-; exec sleep 3600", nullptr);
-      ::_exit(127);
-    }
-    ::close(ready[1]);
-    // Two lines, not the end of the pipe: the server holds its end too.
-    std::string text;
-    char buffer[512];
-    while (std::count(text.begin(), text.end(), '\n') < 2) {
-      const ssize_t n = ::read(ready[0], buffer, sizeof buffer);
-      if (n <= 0)
-        break;
-      text.append(buffer, size_t(n));
-    }
-    ::close(ready[0]);
-    std::istringstream lines(text);
-    std::getline(lines, m_display);
-    std::getline(lines, m_authority);
-    if (m_display.empty() || m_display[0] != ':')
-      m_display.clear();
-  }
-  ~s_virtual_display() {
-    if (m_session > 0) {
-      ::kill(-m_session, SIGTERM);
-      ::waitpid(m_session, nullptr, 0);
-    }
-  }
-  s_virtual_display(const s_virtual_display&) = delete;
-  s_virtual_display& operator=(const s_virtual_display&) = delete;
-
-  // ":<number>", or empty when the server did not start.
-  const std::string& name() const { return m_display; }
-  // The authority file with the server's cookie.
-  const std::string& authority() const { return m_authority; }
-
-private:
-  pid_t m_session = -1;
-  std::string m_display;
-  std::string m_authority;
-};
 
 class gui : public testing::Test {
 protected:
