@@ -2,7 +2,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstring>
 #include <set>
 
 #include "config/s_config_file.h"
@@ -81,6 +84,16 @@ bool s_main_tuner::keep_file_aside(std::wstring& failure) {
   return true;
 }
 
+// Why a file cannot be written into the program folder, as the user reads
+// it: a read-only installation is told as such, whether or not the log can
+// take the details. Empty when the folder itself takes files.
+std::wstring s_main_tuner::folder_refusal() {
+  const std::wstring folder = m_config->module_file(L".");
+  if (::access(s_platform::native_path(folder).c_str(), W_OK) == 0)
+    return {};
+  return L" (the folder cannot be written: " + s_platform::from_utf8(std::strerror(errno)) + L")";
+}
+
 bool s_main_tuner::save_configuration() {
   if (!m_config)
     return false;
@@ -90,9 +103,9 @@ bool s_main_tuner::save_configuration() {
     const bool kept = !m_keep_before_save || keep_file_aside(failure);
     if (kept && !write_file_locked())
       failure = s_platform::format_wide(2048,
-                                        L"Cannot save the configuration to '%s'.\nThe file was left as it "
+                                        L"Cannot save the configuration to '%s'%s.\nThe file was left as it "
                                         L"was. For additional info see log file.",
-                                        m_config->module_file(m_file_name).c_str());
+                                        m_config->module_file(m_file_name).c_str(), folder_refusal().c_str());
     if (failure.empty())
       m_keep_before_save = false;
   }

@@ -230,6 +230,9 @@ private:
   void compose_locked(s_config_data& data);
   // Rebuilds the configuration's groups and writes the file.
   bool write_file_locked();
+  // " (the folder cannot be written: <reason>)" when the program folder
+  // takes no file; empty otherwise.
+  std::wstring folder_refusal();
   void notify_port_observers();
 
   std::recursive_mutex m_lock;

@@ -473,4 +473,12 @@ std::vector<s_step> save_steps() {
   return steps;
 }
 
+// OK where the save is refused: the sheet stays, and is cancelled.
+std::vector<s_step> refused_save_steps() {
+  std::vector<s_step> steps = save_steps();
+  steps.push_back(after_boxes("cancel the sheet", 2, s_wx_sheet::name,
+                              [](wxWindow* s) { s_x_hand().click(s->FindWindow(wxID_CANCEL)); }));
+  return steps;
+}
+
 } // namespace rigtune_probe

@@ -325,5 +325,6 @@ std::vector<s_step> service_steps();
 std::vector<s_step> cancel_steps();
 std::vector<s_step> one_port_steps();
 std::vector<s_step> save_steps();
+std::vector<s_step> refused_save_steps();
 
 } // namespace rigtune_probe

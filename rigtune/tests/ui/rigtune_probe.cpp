@@ -6,7 +6,8 @@
 // (the address fields, the sheet's buttons), the pointer and the keys go
 // through the X server (XTEST), as an operator's do.
 //   rigtune_probe refuse|cancel|edit|address|failed-save|unsaved-password|
-//                 installer|service|cancel-sheet|one-port|save [<picture folder>]
+//                 installer|service|cancel-sheet|one-port|save|refused-save
+//                 [<picture folder>]
 // (the installer's scenarios are in installer_steps.cpp)
 // It prints "box: <caption>: <text>" for every message box, "picture: <file>"
 // for every picture, what a scenario checks ("apply: on|off", "sheet: open",
@@ -232,6 +233,8 @@ public:
       steps = one_port_steps();
     else if (scenario == "save")
       steps = save_steps();
+    else if (scenario == "refused-save")
+      steps = refused_save_steps();
     m_driver = std::make_unique<s_driver>(std::move(steps));
     m_driver->Start(s_driver::tick_ms);
     return s_rigtune_app::OnInit();
