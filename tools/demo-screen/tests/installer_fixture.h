@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -178,7 +179,16 @@ protected:
       ::execv(args[0], args.data());
       ::_exit(127);
     }
-    ASSERT_TRUE(poll_until([&] { return file_text(out).find("ship data ") != std::string::npos; }, 30000))
+    // Listening once it has said where each transceiver answers (and where
+    // the ship data goes, when it sends any).
+    const bool ship_data = std::find(options.begin(), options.end(), "--nmea-port") == options.end();
+    ASSERT_TRUE(poll_until(
+        [&] {
+          const std::string said = file_text(out);
+          const size_t second = said.find("answers to", said.find("answers to") + 1);
+          return second != std::string::npos && (!ship_data || said.find("ship data ") != std::string::npos);
+        },
+        30000))
         << file_text(out);
   }
   void stop_simulator() {
