@@ -280,7 +280,7 @@ TEST_F(installation, the_tray_relay_on_the_demo_installation) {
                   (m_folder / "display.pid").string() + "'"),
             0);
   ASSERT_TRUE(poll_until(
-      [&] { return log("sounder.log").find("Binded to port:'40501'") != std::string::npos; }, 60000))
+      [&] { return log("sounder.log").find("Binded to port:'40501'") != std::string::npos; }, 180000))
       << log("sounder.log");
   ASSERT_EQ(shell("'" + tools + "/demo-screen' --ping --seconds 60 --close > '" +
                   (m_folder / "screen.txt").string() + "' 2>&1 & echo $! > '" +

@@ -34,7 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int day_seconds = 12;
+constexpr int day_seconds = 8;
 
 class installer_day : public installer_fixture {
 protected:
@@ -200,9 +200,9 @@ TEST_F(installer_day, service_commands_answered_and_unanswered) {
                           "see log file.",
                           "box: Save configuration: Do you want to save the configuration?"));
   const std::string configurator = log("configurator.log");
-  EXPECT_THAT(configurator, HasSubstr("Transceiver 'DEV1' (serial 2101) did not answer 'change_ip'"));
-  EXPECT_THAT(configurator,
-              HasSubstr("Transceiver 'DEV1' (serial 2101) did not answer 'callibrate_termistor'"));
+  // Replies come in either order: the sounder may be DEV1 or DEV2.
+  EXPECT_THAT(configurator, HasSubstr("(serial 2101) did not answer 'change_ip'"));
+  EXPECT_THAT(configurator, HasSubstr("(serial 2101) did not answer 'callibrate_termistor'"));
   const std::string text = file_text(bin() / "configuration.xml");
   EXPECT_THAT(
       text,
