@@ -116,10 +116,10 @@ TEST_F(installer_day, search_install_save_and_ping) {
   const s_device_group* sounders = group_of(data, L"devices/pingnode.dev");
   ASSERT_NE(sounders, nullptr);
   ASSERT_EQ(sounders->devices.size(), 2u);
-  EXPECT_EQ(link_text(data, L"LINK1"),
+  EXPECT_EQ(link_text(data, s_platform::from_utf8("LINK" + sounder)),
             "links/ipwire.lci 200976576 enable_listen:1;enable_send:1;dst:192.168.250.11;"
             "proto:udp;port_listen:40501;port_send:40500;");
-  EXPECT_EQ(link_text(data, L"LINK2"),
+  EXPECT_EQ(link_text(data, s_platform::from_utf8("LINK" + trawl)),
             "links/ipwire.lci 217753792 enable_listen:1;enable_send:1;dst:192.168.250.12;"
             "proto:udp;port_listen:40501;port_send:40500;");
   EXPECT_EQ(link_text(data, L"LINK3"),
