@@ -329,6 +329,7 @@ constexpr s_lang_row rows[] = {
     {"loc_reason_not_tape", L"it is not a tape file"},
     {"loc_reason_code", L"error %s"},
     {"loc_unfinished", L"unfinished"},
+    {"loc_wait_sharing_server", L"Waiting for a sharing server"},
 };
 
 } // namespace

@@ -330,6 +330,7 @@ constexpr s_lang_row rows[] = {
     {"loc_reason_not_tape", L"это не файл ленты"},
     {"loc_reason_code", L"ошибка %s"},
     {"loc_unfinished", L"не завершена"},
+    {"loc_wait_sharing_server", L"Ожидание сервера сети"},
 };
 
 } // namespace

@@ -94,6 +94,7 @@ const std::vector<std::string> all_keys = {
     "loc_reason_short_read", "loc_reason_bad_header", "loc_reason_other_kind", "loc_reason_bad_records",
     "loc_reason_bad_marks", "loc_reason_bad_settings", "loc_reason_no_lines", "loc_reason_not_tape",
     "loc_reason_code", "loc_unfinished",
+    "loc_wait_sharing_server",
 };
 // clang-format on
 
@@ -206,8 +207,8 @@ TEST(packs_tables, rows_hold_every_key_once_in_table_order) {
   std::erase(english_keys, std::string(russian_only));
   EXPECT_EQ(keys_of(english_rows()), english_keys);
   EXPECT_EQ(keys_of(russian_rows()), all_keys);
-  EXPECT_EQ(english_rows().size(), 322u);
-  EXPECT_EQ(russian_rows().size(), 323u);
+  EXPECT_EQ(english_rows().size(), 323u);
+  EXPECT_EQ(russian_rows().size(), 324u);
 }
 
 TEST_F(packs, every_key_has_a_text_and_its_callers_placeholders) {
