@@ -108,7 +108,8 @@ TEST_F(play_files, lists_by_name_and_tells_an_unfinished_file) {
   chooser.update_texts(&language);
   chooser.fill_from_player(&player);
   EXPECT_THAT(column(0), ElementsAre(L"0101-0000-01", L"0612-1005-33", L"a", L"b", L"C"));
-  EXPECT_THAT(column(2), ElementsAre(L"00:05:00", L"T:loc_unfinished", L"00:05:00", L"00:05:00", L"00:05:00"));
+  EXPECT_THAT(column(2),
+              ElementsAre(L"00:05:00", L"T:loc_unfinished", L"00:05:00", L"00:05:00", L"00:05:00"));
 }
 
 TEST_F(play_files, reports_nothing_without_a_selection_or_a_bundle_and_the_close_box_hides) {
