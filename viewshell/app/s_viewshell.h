@@ -38,6 +38,22 @@ class i_theme_mgr;
 
 namespace s_core {
 
+// A device event's value, copied for the UI thread.
+struct s_device_value {
+  bool has_byte = false, has_uint = false, has_text = false;
+  uint8_t byte = 0;
+  uint32_t uint = 0;
+  std::wstring text;
+};
+
+// A frequency view that player mode shows: a channel of a replayed sounder.
+struct s_player_view {
+  std::wstring source;
+  uint32_t hf = 0, lf = 0; // frequencies of the channels shown, 0 for none
+  uint32_t trawl = 0;
+  bool operator==(const s_player_view&) const = default;
+};
+
 // The whole display as one application object (see i_viewshell for the
 // host's calling order). It starts the core, builds the main screen from the
 // panel library, docks the settings dialogs beside it, maps buttons and
@@ -62,22 +78,6 @@ namespace s_core {
 // Locks: m_state_lock guards the published server state, m_post_lock the
 // work handed to the UI thread. Both are leaves: nothing is called while
 // one is held (the state is copied out before it is published).
-// A device event's value, copied for the UI thread.
-struct s_device_value {
-  bool has_byte = false, has_uint = false, has_text = false;
-  uint8_t byte = 0;
-  uint32_t uint = 0;
-  std::wstring text;
-};
-
-// A frequency view that player mode shows: a channel of a replayed sounder.
-struct s_player_view {
-  std::wstring source;
-  uint32_t hf = 0, lf = 0; // frequencies of the channels shown, 0 for none
-  uint32_t trawl = 0;
-  bool operator==(const s_player_view&) const = default;
-};
-
 class s_viewshell final : public i_viewshell,
                           public s_gui::i_btn_listener,
                           public s_devices::i_device_enum,
