@@ -338,9 +338,9 @@ TEST_F(recordings, a_file_the_player_refuses_is_told_on_the_screen) {
 // vessel's records behind an open header) has its index rebuilt when it is
 // chosen: meanwhile the window answers every ping (an input, handled on the
 // UI thread) within 200 ms, from two seconds after the choice (the switch to
-// the player, which draws whole frames meanwhile: within a second, three in
-// a sanitizer build), until it is read; then the file plays. The file is
-// made in the test's folder and removed after, whatever the result.
+// the player, which draws whole frames meanwhile: within a second), until it
+// is read; then the file plays. The file is made in the test's folder and
+// removed after, whatever the result.
 TEST_F(recordings, a_large_unfinished_file_is_read_while_the_window_answers) {
   s_demo_station station;
   ASSERT_TRUE(station.installed());
@@ -375,10 +375,12 @@ TEST_F(recordings, a_large_unfinished_file_is_read_while_the_window_answers) {
   hand->double_click_first_row();
   const auto chosen = std::chrono::steady_clock::now();
   constexpr auto switching = std::chrono::seconds(2);
+  // A sanitizer build draws its frames several times slower: its limits
+  // still catch a file read on the UI thread, which holds it for seconds.
 #if defined(__SANITIZE_ADDRESS__)
-  constexpr int64_t switch_limit_ms = 3000; // whole frames drawn under the sanitizer
+  constexpr int64_t answer_limit_ms = 1000, switch_limit_ms = 3000;
 #else
-  constexpr int64_t switch_limit_ms = 1000;
+  constexpr int64_t answer_limit_ms = 200, switch_limit_ms = 1000;
 #endif
   int64_t slowest = 0;
   int pings = 0;
@@ -407,7 +409,7 @@ TEST_F(recordings, a_large_unfinished_file_is_read_while_the_window_answers) {
   ASSERT_TRUE(read) << "the file was not read within 5 minutes\n" << station.log();
   std::printf("read in %lld ms; %d pings, the slowest answered in %lld ms (%lld ms while switching)\n",
               (long long)reading, pings, (long long)slowest, (long long)slowest_switch);
-  EXPECT_LE(slowest, 200) << "the window answered a ping late while the file was read:" << late;
+  EXPECT_LE(slowest, answer_limit_ms) << "the window answered a ping late while the file was read:" << late;
   EXPECT_LE(slowest_switch, switch_limit_ms)
       << "the window answered late while switching to the player:" << late;
   EXPECT_GE(pings, 3) << "the reading took too short a time to show anything";
