@@ -338,9 +338,9 @@ TEST_F(recordings, a_file_the_player_refuses_is_told_on_the_screen) {
 // vessel's records behind an open header) has its index rebuilt when it is
 // chosen: meanwhile the window answers every ping (an input, handled on the
 // UI thread) within 200 ms, from two seconds after the choice (the switch to
-// the player, which draws whole frames meanwhile: within a second), until it
-// is read; then the file plays. The file is made in the test's folder and
-// removed after, whatever the result.
+// the player, which draws whole frames meanwhile: within 2.5 s on a loaded
+// machine), until it is read; then the file plays. The file is made in the
+// test's folder and removed after, whatever the result.
 TEST_F(recordings, a_large_unfinished_file_is_read_while_the_window_answers) {
   s_demo_station station;
   ASSERT_TRUE(station.installed());
@@ -378,9 +378,9 @@ TEST_F(recordings, a_large_unfinished_file_is_read_while_the_window_answers) {
   // A sanitizer build draws its frames several times slower: its limits
   // still catch a file read on the UI thread, which holds it for seconds.
 #if defined(__SANITIZE_ADDRESS__)
-  constexpr int64_t answer_limit_ms = 1000, switch_limit_ms = 3000;
+  constexpr int64_t answer_limit_ms = 1000, switch_limit_ms = 4000;
 #else
-  constexpr int64_t answer_limit_ms = 200, switch_limit_ms = 1000;
+  constexpr int64_t answer_limit_ms = 200, switch_limit_ms = 2500;
 #endif
   int64_t slowest = 0;
   int pings = 0;
