@@ -93,17 +93,20 @@ bool s_player_device::set_param(const wchar_t* name, s_variant* value) {
   if (play_command(n, value, answer))
     return answer;
   // The stream stays open (a check closes it); nothing is written to a tape.
-  if (file_name_command(n, value, nullptr))
+  if (file_name_command(n, value, nullptr) || load_command(n, value))
     return true;
-  if (n == L"initial_packets" && no_value(value)) {
-    std::lock_guard lock(player_lock());
-    if (!ready() && m_current && m_file.is_open() && m_stream_name == file_name()) {
-      publish_configuration();
-      set_ready(true);
-    }
-    return true;
-  }
   return refuse_unknown_param(name);
+}
+
+// Only the file the last check kept open is read.
+bool s_player_device::can_load() const {
+  return m_current && m_file.is_open() && m_stream_name == file_name();
+}
+
+bool s_player_device::load_file(const t_progress&, s_load_result& result) {
+  publish_configuration();
+  result.playable = true;
+  return true;
 }
 
 // The frames of the chosen tape, from the first, and the configuration its
@@ -126,12 +129,15 @@ void s_player_device::close_stream() {
   stop_playing();
 }
 
-bool s_player_device::check_file(bool select) {
+bool s_player_device::check_file(bool select, uint32_t& code) {
   close_stream();
-  if (!m_file.open_read(file_name()))
+  if (!m_file.open_read(file_name())) {
+    code = code_cannot_open;
     return false;
+  }
   s_result result;
   if (!m_reader.open(m_file, result)) {
+    code = result.code;
     m_file.close();
     return false;
   }

@@ -13,12 +13,11 @@ namespace s_core::s_devices::s_tape_deck {
 // Plays the sounder's own tape files into the packet store, driven by the
 // same names as the record player so the application drives either alike:
 // the application chooses a file ("set_file_name"), checks it
-// ("is_right_file_select" keeps it open), publishes the transceiver
-// configuration the tape stands for ("initial_packets", one "CFS1") and
-// plays ("play_file"): one frame per play period, decoded into echo lines,
-// ship data and sensor values, from the first frame to the last, then
-// "player_paused" back at the first. A tape has no index and no marks: there
-// is no navigation.
+// ("is_right_file_select" keeps it open), has it read ("initial_packets":
+// where its frames start, on the play thread, and one "CFS1" for the
+// transceiver configuration the tape stands for) and plays ("play_file"): one frame per play period, decoded
+// into echo lines, ship data and sensor values, from the first frame to the last, then "player_paused" back
+// at the first. A tape has no index and no marks: there is no navigation.
 //
 // Threads and locks: see s_player_base. The play thread reads, decodes and
 // publishes a frame with the player lock held; the lock comes before the
@@ -40,7 +39,10 @@ public:
 private:
   bool play_step() override;
   // Any tape file: there is one kind.
-  bool check_file(bool select) override;
+  bool check_file(bool select, uint32_t& code) override;
+  bool can_load() const override;
+  // Every tape plays: its first frame is always listed.
+  bool load_file(const t_progress& progress, s_load_result& result) override;
   bool extension(uint8_t index, std::wstring& out) const override;
 
   // Under the player lock.

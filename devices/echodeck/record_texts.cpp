@@ -40,6 +40,10 @@ std::wstring record_duration_text(const s_recorder::s_file_header& h) {
   return clock_text(stop >= start ? stop - start : stop - start + seconds_a_day);
 }
 
+std::wstring record_span_text(uint64_t first, uint64_t last) {
+  return clock_text(last > first ? int((last - first) / 100) : 0);
+}
+
 std::wstring record_version_text(const s_recorder::s_file_header& h) {
   const wchar_t first = wchar_t(s_recorder::get_u16(h.name.data()));
   return s_platform::format_wide(text_limit, L"KVR(%c)", first);

@@ -14,6 +14,8 @@ std::wstring record_start_text(const s_recorder::s_file_header& h);
 std::wstring record_stop_text(const s_recorder::s_file_header& h);
 // "hh:mm:ss" from start to stop, across midnight when the stop is earlier.
 std::wstring record_duration_text(const s_recorder::s_file_header& h);
+// "hh:mm:ss" between two time stamps (hundredths of a second).
+std::wstring record_span_text(uint64_t first, uint64_t last);
 // "KVR(x)" with the first character of the group name.
 std::wstring record_version_text(const s_recorder::s_file_header& h);
 // The four letters of a result code as the log shows them: 'F','S','C','R'.

@@ -58,10 +58,13 @@ void s_player_device::apply_config() {
   m_samples = read_player_config(entry().node);
 }
 
+// While a file is read the lock is held: the marks wait for the next
+// second rather than the housekeeping thread for the file.
 void s_player_device::tick(unsigned elapsed_ms) {
   s_player_base::tick(elapsed_ms);
-  std::lock_guard lock(player_lock());
-  write_waiting_marks();
+  std::unique_lock lock(player_lock(), std::try_to_lock);
+  if (lock)
+    write_waiting_marks();
 }
 
 void s_player_device::on_packet(s_proto::i_packet* packet) {
@@ -97,14 +100,8 @@ bool s_player_device::set_param(const wchar_t* name, s_variant* value) {
   bool answer = false;
   if (play_command(n, value, answer) || navigate(n, value, answer))
     return answer;
-  if (file_name_command(n, value, [this] { close_stream(); }))
+  if (file_name_command(n, value, [this] { close_stream(); }) || load_command(n, value))
     return true;
-  if (n == L"initial_packets" && no_value(value)) {
-    std::lock_guard lock(player_lock());
-    if (!ready() && m_file.is_open())
-      load_file();
-    return true;
-  }
   return refuse_unknown_param(name);
 }
 
@@ -113,6 +110,9 @@ bool s_player_device::navigate(const std::wstring& name, s_variant* value, bool&
   if (name != L"to_begin" && name != L"to_end" &&
       !((name == L"to_page_end" || name == L"to_page_begin") && count))
     return false;
+  answer = false;
+  if (loading())
+    return true;
   std::lock_guard lock(player_lock());
   answer = ready();
   if (!answer)
@@ -129,13 +129,24 @@ bool s_player_device::navigate(const std::wstring& name, s_variant* value, bool&
 }
 
 // The chosen file's index, marks and initial packets. Damage met on the way
-// is logged; the file plays all the same.
-void s_player_device::load_file() {
+// is logged; the file plays all the same, unless it holds no entry to play.
+bool s_player_device::load_file(const t_progress& progress, s_load_result& out) {
   s_result result;
-  set_ready(m_reader.load(result, storage()));
+  if (!m_reader.load(result, storage(), progress))
+    return false;
   if (!result.ok())
     s_logger::log_f(error_line, L"", 0, s_logger::ERROR, result_code_text(result.code).c_str(),
                     m_stream_name.c_str(), device_id().c_str());
+  const s_recorder::s_index_table* table = m_reader.index().table(m_reader.selected());
+  out.playable = table && !table->entries.empty();
+  out.code = result.code;
+  if (!out.playable) {
+    if (out.code == 0)
+      out.code = code_nothing_to_play;
+    s_logger::log_f(L"File '%s' holds nothing to play (device '%s')", L"", 0, s_logger::WARNING,
+                    m_stream_name.c_str(), device_id().c_str());
+  }
+  return true;
 }
 
 // Closes the open stream. Marks set since the file was loaded go back into
@@ -182,13 +193,18 @@ void s_player_device::write_waiting_marks() {
 
 // --- queries ---
 
-bool s_player_device::check_file(bool select) {
+bool s_player_device::check_file(bool select, uint32_t& code) {
   close_stream();
-  if (!m_file.open_read(file_name()))
+  if (!m_file.open_read(file_name())) {
+    code = code_cannot_open;
     return false;
+  }
   m_stream_name = file_name();
   s_result result;
   const bool valid = m_reader.open_header(result, m_file);
+  code = result.code;
+  if (valid)
+    take_texts();
   if (valid && select) {
     const s_recorder::t_group_name name = m_reader.header().name;
     for (const s_play_sample& s : m_samples)
@@ -196,9 +212,24 @@ bool s_player_device::check_file(bool select) {
         m_reader.select(s.sampled);
         return true;
       }
+    code = code_other_kind;
   }
   m_file.close();
   return valid && !select;
+}
+
+// A file whose writer never finished it has no stop time in its header: its
+// duration is the span of its records, or empty when that cannot be told.
+void s_player_device::take_texts() {
+  const s_recorder::s_file_header& h = m_reader.header();
+  s_texts texts{record_date_text(h),     record_start_text(h),   record_stop_text(h),
+                record_duration_text(h), record_version_text(h), megabytes_text(m_reader.file_size())};
+  if (h.end_offset == 0) {
+    uint64_t first = 0, last = 0;
+    texts.duration = m_reader.recorded_span(first, last) ? record_span_text(first, last) : L"";
+  }
+  std::lock_guard lock(m_texts_lock);
+  m_texts = std::move(texts);
 }
 
 bool s_player_device::extension(uint8_t index, std::wstring& out) const {
@@ -218,25 +249,26 @@ bool s_player_device::get_param(const wchar_t* name, s_variant* value) {
   return refuse_unknown_param(name);
 }
 
-// The texts of the header read last.
+// The texts of the header checked last.
 bool s_player_device::header_query(const std::wstring& name, s_variant* value) {
-  std::lock_guard lock(player_lock());
-  const s_recorder::s_file_header& h = m_reader.header();
+  std::wstring s_texts::*text = nullptr;
   if (name == L"get_date_create")
-    answer_text(value, record_date_text(h));
+    text = &s_texts::date;
   else if (name == L"get_time_begin")
-    answer_text(value, record_start_text(h));
+    text = &s_texts::start;
   else if (name == L"get_time_end")
-    answer_text(value, record_stop_text(h));
+    text = &s_texts::stop;
   else if (name == L"get_duration")
-    answer_text(value, record_duration_text(h));
+    text = &s_texts::duration;
   else if (name == L"get_version")
-    answer_text(value, record_version_text(h));
-  else if (name == L"get_size") {
-    if (value)
-      value->set_wstring(megabytes_text(m_reader.file_size()).c_str());
-  } else
+    text = &s_texts::version;
+  else if (name != L"get_size")
     return false;
+  std::lock_guard lock(m_texts_lock);
+  if (text)
+    answer_text(value, m_texts.*text);
+  else if (value)
+    value->set_wstring(m_texts.size.c_str());
   return true;
 }
 

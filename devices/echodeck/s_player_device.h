@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,13 @@ namespace s_core::s_devices {
 // Plays record files back into the packet store, as if the data were live:
 // the application chooses a file ("set_file_name"), checks it
 // ("is_right_file_select" picks the configured sample to play from the
-// group name in its header), publishes its initial packets
-// ("initial_packets"), and plays ("play_file"): one index entry of the
-// sample per play period, "player_paused" at the end. Marks the operator
+// group name in its header), has it read ("initial_packets": its index, its
+// marks and its initial packets, on the play thread), and plays
+// ("play_file"): one index entry of the sample per play period,
+// "player_paused" at the end. A file with no entry of the sample is
+// refused ("player_refused"). The texts of queries are those of the file
+// checked last, taken at the check, so they are answered without waiting
+// for a file being read. Marks the operator
 // sets meanwhile ("RSP1" packets) are collected and written back into the
 // file when it is closed: by the next "set_file_name" or check, or when the
 // device goes. While the file is being recorded (a recorder holds its lock)
@@ -50,11 +55,20 @@ public:
 private:
   bool play_step() override;
   // Picks the configured sample to play from the group name in the header.
-  bool check_file(bool select) override;
+  bool check_file(bool select, uint32_t& code) override;
+  bool can_load() const override { return m_file.is_open(); }
+  bool load_file(const t_progress& progress, s_load_result& result) override;
   bool extension(uint8_t index, std::wstring& out) const override;
 
+  // What the chooser shows of a file: its header's texts, and for a file
+  // whose writer never finished it the span of its records (empty when it
+  // cannot be told).
+  struct s_texts {
+    std::wstring date, start, stop, duration, version, size;
+  };
+  void take_texts();
+
   // Under the player lock.
-  void load_file();
   void close_stream();
   // Writes marks back into a file, or keeps them while it is being
   // recorded; true unless they had to wait.
@@ -69,6 +83,8 @@ private:
   std::wstring m_stream_name; // the file the open stream belongs to
   s_pending_marks m_waiting;  // marks of files being recorded
   s_proto::i_storage_packets* m_subscribed = nullptr;
+  std::mutex m_texts_lock; // leaf: guards m_texts
+  s_texts m_texts;
 };
 
 } // namespace s_core::s_devices

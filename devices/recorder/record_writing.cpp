@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 #include "devices/recorder/s_record_file.h"
@@ -161,14 +162,22 @@ bool s_record_file::at_limit_locked() {
   finish_locked(true);
   if ((at_limit && !auto_restart) || !enabled) {
     stop_taking();
+    m_stop = e_stop::limit;
     return at_limit && !auto_restart;
   }
   return start_locked(m_prefix);
 }
 
+void s_record_file::failed_on(const std::wstring& file) {
+  const int error = m_file.error();
+  m_stop = error == ENOSPC || error == EDQUOT ? e_stop::disk_full : e_stop::failed;
+  m_stop_file = file;
+}
+
 void s_record_file::write_failed() {
   log_file_error(L"Cannot write record file '%s' (%S); it ends at its last complete record", m_file_name,
                  m_file);
+  failed_on(m_file_name);
   // Only a file cut back to a record boundary may get closing blocks.
   const bool cut = m_file.truncate(m_written);
   finish_locked(cut);
@@ -188,6 +197,7 @@ bool s_record_file::start_locked(const std::wstring& prefix) {
   const std::tm t = m_clock();
   if (!create_record_file(m_file, prefix, t, m_config.ext, m_file_name)) {
     log_file_error(L"Cannot create record file '%s' (%S)", m_file_name, m_file);
+    failed_on(m_file_name);
     m_file_name.clear();
     stop_taking();
     return true;
@@ -205,6 +215,7 @@ bool s_record_file::start_locked(const std::wstring& prefix) {
   const t_file_header_bytes bytes = encode_file_header(m_header);
   if (!m_file.write(bytes.data(), bytes.size())) {
     log_file_error(L"Cannot write record file '%s' (%S)", m_file_name, m_file);
+    failed_on(m_file_name);
     m_file.close();
     ::unlink(s_platform::native_path(m_file_name).c_str());
     m_file_name.clear();

@@ -7,6 +7,7 @@
 
 #include "shared/fourcc.h"
 #include "shared/s_logger.h"
+#include "shared/s_variant.h"
 
 namespace s_core::s_file_v_1 {
 
@@ -293,8 +294,15 @@ bool s_record_file::run_locked(const std::function<bool()>& work) {
 }
 
 void s_record_file::raise_stop_event() {
-  if (m_owner)
+  if (!m_owner)
+    return;
+  if (m_stop == e_stop::limit) {
     m_owner->notify(L"stop_recorder_limit", nullptr);
+    return;
+  }
+  s_variant file;
+  file.set_wstring(m_stop_file.c_str());
+  m_owner->notify(m_stop == e_stop::disk_full ? L"stop_recorder_disk_full" : L"stop_recorder_failed", &file);
 }
 
 // Packets are no longer taken: the writer stopped recording by itself.

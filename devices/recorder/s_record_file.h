@@ -54,8 +54,10 @@ struct s_writer_options {
 // off again, so a file always ends at its last complete record; a full disk
 // finishes the file with its closing blocks when they still fit and leaves
 // it unfinished (readable by scanning) when they do not, with an ERROR line
-// either way, and raises "stop_recorder_limit" so that the application
-// switches recording off; so does a file that cannot be made at all. The
+// either way, and raises "stop_recorder_disk_full" (any other failure
+// "stop_recorder_failed"), naming the file, so that the application
+// switches recording off and tells the operator; so does a file that cannot
+// be made at all. The
 // closing blocks reach the disk before the header names them. A file never
 // grows past the size cap (below 4 GiB, since its offsets are 32-bit): at
 // the cap recording goes on in a new file. While a file is written its
@@ -151,7 +153,11 @@ private:
   bool on_writer_thread() const { return std::this_thread::get_id() == m_thread.get_id(); }
   void run();
   bool run_locked(const std::function<bool()>& work);
+  // The event for why recording stopped by itself; writer's thread.
   void raise_stop_event();
+  // Recording stops on the writer's thread for a write or a file that
+  // failed: why, as the file's error tells, and which file.
+  void failed_on(const std::wstring& file);
 
   // --- the writer's thread (record_writing.cpp), under m_file_lock ---
   bool do_job(s_recorder::s_write_job& job);
@@ -205,6 +211,10 @@ private:
   uint32_t m_record_size = 0;
   bool m_oversize_logged = false;
   std::wstring m_prefix;
+  // Why recording stopped by itself last, and the file it was writing.
+  enum class e_stop : uint8_t { limit, disk_full, failed };
+  e_stop m_stop = e_stop::limit;
+  std::wstring m_stop_file;
   uint64_t m_written = 0; // header and records of the current file
   bool m_recording = false;
   bool m_starting = false; // the kept initial packets are written as a file's first records

@@ -1,5 +1,8 @@
 #include "dlgpack/choosers/list_files.h"
 
+#include <algorithm>
+#include <cwctype>
+
 #include "dlgpack/framework/texts.h"
 #include "shared/control_delegates.h"
 #include "shared/i_device.h"
@@ -20,6 +23,14 @@ std::optional<std::wstring> ask_text(s_devices::i_device& player, const wchar_t*
   if (!player.get_param(name, &value) || value.kind != var_wstring)
     return std::nullopt;
   return std::wstring(value.value.ws ? value.value.ws : L"");
+}
+
+// Names compared as a Windows folder orders them: character by character,
+// upper and lower case alike.
+bool by_name(const std::wstring& a, const std::wstring& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) {
+    return std::towupper(wint_t(x)) < std::towupper(wint_t(y));
+  });
 }
 
 } // namespace
@@ -57,7 +68,11 @@ void CListFiles::fill_from_player(s_devices::i_device* player) {
       if (!player->get_param(L"get_extension", &extension) || extension.kind != var_wstring)
         break;
       const std::wstring mask = L"*." + std::wstring(extension.value.ws ? extension.value.ws : L"");
+      const size_t before = m_found.size();
       m_main->find_files(m_folder.c_str(), mask.c_str(), this);
+      // By name, as a Windows folder lists them (letters of either case
+      // alike): the file system's own order is arbitrary here.
+      std::stable_sort(m_found.begin() + long(before), m_found.end(), by_name);
     }
   }
   for (const std::wstring& path : m_found) {
@@ -74,8 +89,12 @@ void CListFiles::fill_from_player(s_devices::i_device* player) {
     std::wstring begin = ask_text(*player, L"get_date_create", path).value_or(L"");
     if (const auto time = ask_text(*player, L"get_time_begin", path))
       begin += L" (" + *time + L")";
-    m_rows.push_back({name, begin, ask_text(*player, L"get_duration", path).value_or(L""),
-                      ask_text(*player, L"get_version", path).value_or(L""),
+    // A file whose writer never finished it, when the player cannot tell how
+    // long it lasted.
+    std::wstring duration = ask_text(*player, L"get_duration", path).value_or(L"");
+    if (duration.empty())
+      duration = m_unfinished;
+    m_rows.push_back({name, begin, duration, ask_text(*player, L"get_version", path).value_or(L""),
                       ask_text(*player, L"get_size", path).value_or(L"")});
     m_row_paths.push_back(path);
   }
@@ -85,6 +104,7 @@ void CListFiles::fill_from_player(s_devices::i_device* player) {
 void CListFiles::update_texts(s_resources::i_language* language) {
   for (size_t i = 0; i < m_headings.size(); ++i)
     m_headings[i] = text_of(language, heading_keys[i]);
+  m_unfinished = text_of(language, "loc_unfinished");
   if (!view())
     return;
   view()->set_text(s_dialogs::id_ok, text_of(language, "loc_btn_ok"));
@@ -98,6 +118,9 @@ void CListFiles::show_rows() {
   if (!view())
     return;
   view()->set_columns(id_list, m_headings);
+  // The begin time is in the file's name too: it gives up room first when
+  // the docked column is too narrow for every column.
+  view()->set_yielding_column(id_list, 1);
   view()->set_rows(id_list, m_rows);
 }
 

@@ -14,8 +14,9 @@ class i_language;
 namespace s_core::s_dlgpack {
 
 // The record-file chooser: the files of the records folder that the active
-// player can play, one row each with its name, date and begin time,
-// duration, format version and size, all as the player reports them; OK or
+// player can play, by name, one row each with its name, date and begin
+// time, duration (or the word for an unfinished file when the player cannot
+// tell it), format version and size, all as the player reports them; OK or
 // a double click reports the chosen file's path through the control
 // bundle. The player is asked only through its named parameters.
 class CListFiles final : public tpl_s_os_panel<s_gui::i_gui_os_listfile_panel>,
@@ -53,6 +54,7 @@ private:
   std::vector<std::vector<std::wstring>> m_rows;
   std::vector<std::wstring> m_row_paths;
   std::vector<std::wstring> m_headings = std::vector<std::wstring>(5);
+  std::wstring m_unfinished = L"loc_unfinished";
 };
 
 } // namespace s_core::s_dlgpack

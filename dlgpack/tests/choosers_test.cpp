@@ -95,6 +95,23 @@ TEST_F(play_files, lists_the_files_the_player_accepts_extension_by_extension) {
   EXPECT_TRUE(view[CListFiles::id_list].rows.empty());
 }
 
+// The folder's files by name, as a Windows folder lists them (letters of
+// either case alike), whatever order the file system gives; a file whose
+// duration the player cannot tell (its writer never finished it) says so.
+TEST_F(play_files, lists_by_name_and_tells_an_unfinished_file) {
+  main.folders[L"/rec/"] = {L"b.kvr", L"0612-1005-33.kvr", L"C.kvr", L"a.kvr", L"0101-0000-01.kvr"};
+  player.extensions = {L"kvr"};
+  for (const wchar_t* f : {L"/rec/a.kvr", L"/rec/b.kvr", L"/rec/C.kvr", L"/rec/0101-0000-01.kvr"})
+    player.playable[f] = {L"01-02-2026", L"10:00:00", L"00:05:00", L"KVR(E)", L"1.500"};
+  player.playable[L"/rec/0612-1005-33.kvr"] = {L"06-12-2026", L"10:05:33", L"", L"KVR(E)", L"0.300"};
+  s_test::s_fake_language language;
+  chooser.update_texts(&language);
+  chooser.fill_from_player(&player);
+  EXPECT_THAT(column(0), ElementsAre(L"0101-0000-01", L"0612-1005-33", L"a", L"b", L"C"));
+  EXPECT_THAT(column(2),
+              ElementsAre(L"00:05:00", L"T:loc_unfinished", L"00:05:00", L"00:05:00", L"00:05:00"));
+}
+
 TEST_F(play_files, reports_nothing_without_a_selection_or_a_bundle_and_the_close_box_hides) {
   main.folders[L"/rec/"] = {L"a.kvr"};
   player.extensions = {L"kvr"};

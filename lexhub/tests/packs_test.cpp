@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -88,7 +89,11 @@ const std::vector<std::string> all_keys = {
     "loc_btn_tooltip_min", "loc_btn_tooltip_max", "loc_btn_tooltip_plus", "loc_btn_tooltip_minus",
     "loc_btn_tooltip_close", "loc_btn_tooltip_pos", "loc_btn_tooltip_depth", "loc_btn_tooltip_cursor",
     "loc_enter_number", "loc_file_name_wrong", "loc_file_name_long", "loc_error_save_profile",
-    "loc_error_profile_damaged",
+    "loc_error_profile_damaged", "loc_msg_reading_file", "loc_msg_file_refused", "loc_msg_file_damaged",
+    "loc_msg_disk_full", "loc_msg_record_failed", "loc_reason_cannot_open", "loc_reason_empty",
+    "loc_reason_short_read", "loc_reason_bad_header", "loc_reason_other_kind", "loc_reason_bad_records",
+    "loc_reason_bad_marks", "loc_reason_bad_settings", "loc_reason_no_lines", "loc_reason_not_tape",
+    "loc_reason_code", "loc_unfinished",
     "loc_wait_sharing_server",
 };
 // clang-format on
@@ -125,6 +130,14 @@ const std::map<std::string, std::wstring> placeholders = {
     {"loc_error_cannot_delete_file", L"sd"},
     {"loc_error_save_profile", L"s"},
     {"loc_error_profile_damaged", L"s"},
+    // what the display says of a recording: the file, and its reason or the
+    // per cent read
+    {"loc_msg_reading_file", L"sd"},
+    {"loc_msg_file_refused", L"ss"},
+    {"loc_msg_file_damaged", L"ss"},
+    {"loc_msg_disk_full", L"s"},
+    {"loc_msg_record_failed", L"s"},
+    {"loc_reason_code", L"s"},
     // echogram tooltip: position, depth and cursor depth texts
     {"loc_btn_tooltip_pos", L"s"},
     {"loc_btn_tooltip_depth", L"s"},
@@ -139,6 +152,8 @@ std::wstring fill(const wchar_t* format, const std::wstring& conversions) {
     return s_platform::format_wide(256, format, L"ARG");
   if (conversions == L"sd")
     return s_platform::format_wide(256, format, L"ARG", 75);
+  if (conversions == L"ss")
+    return s_platform::format_wide(256, format, L"ARG", L"ARG");
   return format;
 }
 
@@ -192,8 +207,8 @@ TEST(packs_tables, rows_hold_every_key_once_in_table_order) {
   std::erase(english_keys, std::string(russian_only));
   EXPECT_EQ(keys_of(english_rows()), english_keys);
   EXPECT_EQ(keys_of(russian_rows()), all_keys);
-  EXPECT_EQ(english_rows().size(), 306u);
-  EXPECT_EQ(russian_rows().size(), 307u);
+  EXPECT_EQ(english_rows().size(), 323u);
+  EXPECT_EQ(russian_rows().size(), 324u);
 }
 
 TEST_F(packs, every_key_has_a_text_and_its_callers_placeholders) {
@@ -213,10 +228,14 @@ TEST_F(packs, every_key_has_a_text_and_its_callers_placeholders) {
     EXPECT_FALSE(english.empty()) << key;
     EXPECT_NE(english, not_found) << key;
     EXPECT_EQ(s_platform::format_conversions(english.c_str()), expected) << key;
-    // Filled as the callers fill them, nothing of the format is left.
+    // Filled as the callers fill them, nothing of the format is left but
+    // the per cent signs it writes as "%%".
     for (const std::wstring& text : {english, russian}) {
       const std::wstring filled = fill(text.c_str(), expected);
-      EXPECT_EQ(filled.find(L'%'), std::wstring::npos) << key;
+      size_t written = 0;
+      for (size_t at = text.find(L"%%"); at != std::wstring::npos; at = text.find(L"%%", at + 2))
+        ++written;
+      EXPECT_EQ(size_t(std::count(filled.begin(), filled.end(), L'%')), written) << key;
       if (!expected.empty()) {
         EXPECT_NE(filled.find(expected == L"d" ? L"75" : L"ARG"), std::wstring::npos) << key;
       }

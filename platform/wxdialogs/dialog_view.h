@@ -84,8 +84,12 @@ public:
   virtual void set_item_checked(int id, int index, bool on) = 0;
 
   // Report lists: the headings once, then whole rows; every column is as
-  // wide as the wider of its widest text and its heading.
+  // wide as the wider of its widest text and its heading, unless they do
+  // not all fit the list's width: then the yielding column (if one was
+  // named) gives up room first, and after it the widest, each down to what
+  // its heading needs.
   virtual void set_columns(int id, const std::vector<std::wstring>& headings) = 0;
+  virtual void set_yielding_column(int id, int column) = 0;
   virtual void set_rows(int id, const std::vector<t_row>& rows) = 0;
   virtual void set_row(int id, int row, const t_row& cells) = 0;
 

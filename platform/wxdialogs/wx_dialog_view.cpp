@@ -20,8 +20,10 @@
 #include <wx/treectrl.h>
 
 #include <algorithm>
+#include <numeric>
 
 #include "platform/gdi_bitmap.h"
+#include "platform/wxdialogs/column_fit.h"
 #include "platform/wxdialogs/dib_image.h"
 #include "platform/wxdialogs/ip_address_ctrl.h"
 #include "platform/wxdialogs/modal_boxes.h"
@@ -30,6 +32,9 @@
 
 namespace s_core::s_dialogs {
 namespace {
+
+// Room beside a heading's text in its column, either side.
+constexpr int heading_margin = 3;
 
 // What a control sends when the operator acts on it.
 const wxEventTypeTag<wxCommandEvent> command_events[] = {
@@ -315,6 +320,11 @@ void s_wx_dialog_view::set_columns(int id, const std::vector<std::wstring>& head
   }
 }
 
+void s_wx_dialog_view::set_yielding_column(int id, int column) {
+  m_yielding_columns[id] = column;
+  autosize_columns(id);
+}
+
 void s_wx_dialog_view::set_rows(int id, const std::vector<t_row>& rows) {
   s_quiet quiet(m_quiet_depth);
   auto* report = control_as<wxListCtrl>(id);
@@ -340,14 +350,35 @@ void s_wx_dialog_view::set_row(int id, int row, const t_row& cells) {
   autosize_columns(id);
 }
 
+// Each column as wide as the wider of its texts and its heading (with the
+// heading's own room); when they do not all fit the list's width (a chooser
+// in the docked column), the headings keep only their texts' room and the
+// yielding column, then the widest, give up the rest.
 void s_wx_dialog_view::autosize_columns(int id) {
   auto* report = control_as<wxListCtrl>(id);
-  for (int c = 0; report && c < report->GetColumnCount(); ++c) {
+  if (!report)
+    return;
+  std::vector<int> roomy, tight, floors;
+  for (int c = 0; c < report->GetColumnCount(); ++c) {
     report->SetColumnWidth(c, wxLIST_AUTOSIZE);
     const int texts = report->GetColumnWidth(c);
     report->SetColumnWidth(c, wxLIST_AUTOSIZE_USEHEADER);
-    report->SetColumnWidth(c, std::max(texts, report->GetColumnWidth(c)));
+    roomy.push_back(std::max(texts, report->GetColumnWidth(c)));
+    wxListItem heading;
+    heading.SetMask(wxLIST_MASK_TEXT);
+    report->GetColumn(c, heading);
+    floors.push_back(report->GetTextExtent(heading.GetText()).x + 2 * heading_margin);
+    tight.push_back(std::max(texts, floors.back()));
   }
+  const int room = report->GetClientSize().x;
+  const auto yielding = m_yielding_columns.find(id);
+  const std::vector<int> widths =
+      std::accumulate(roomy.begin(), roomy.end(), 0) <= room
+          ? roomy
+          : fit_column_widths(tight, floors, room,
+                              yielding == m_yielding_columns.end() ? -1 : yielding->second);
+  for (int c = 0; c < int(widths.size()); ++c)
+    report->SetColumnWidth(c, widths[size_t(c)]);
 }
 
 void s_wx_dialog_view::set_image(int id, int index, const s_platform::s_dib& picture) {

@@ -2,6 +2,7 @@
 #include <wx/timer.h>
 #include <wx/treebase.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -54,6 +55,7 @@ public:
   bool item_checked(int id, int index) override;
   void set_item_checked(int id, int index, bool on) override;
   void set_columns(int id, const std::vector<std::wstring>& headings) override;
+  void set_yielding_column(int id, int column) override;
   void set_rows(int id, const std::vector<t_row>& rows) override;
   void set_row(int id, int row, const t_row& cells) override;
   void set_image(int id, int index, const s_platform::s_dib& picture) override;
@@ -114,7 +116,8 @@ private:
   s_timer m_timer;
   int m_quiet_depth = 0;
   std::vector<wxTreeItemId> m_tree_items; // of the one tree a page has
-  std::set<int> m_fonts_set;               // controls given a font by set_font
+  std::set<int> m_fonts_set;              // controls given a font by set_font
+  std::map<int, int> m_yielding_columns;  // report list -> its yielding column
   std::vector<std::unique_ptr<s_wx_dialog_view>> m_children;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

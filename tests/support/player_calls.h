@@ -1,10 +1,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shared/i_device.h"
@@ -15,15 +17,29 @@
 namespace s_core::s_test {
 
 // Receives a device's events on whatever thread raises them, as
-// "<device id> <event>"; a test may answer one from `on_event`.
+// "<device id> <event>", followed by " <n>" for a byte value and by
+// " <letters>" for a four-letter code (" 0" for none); a test may answer one
+// from `on_event`, which gets the event's name. Reading a file raises
+// "player_loading" events as it goes, left out of seen() and count().
 class s_device_events final : public s_devices::i_callback_device_obj {
 public:
   void on_device_event(const wchar_t* device_id, const wchar_t* event, s_variant* value) override {
-    EXPECT_EQ(value, nullptr);
+    std::wstring line = std::wstring(device_id) + L" " + event;
+    if (value && value->kind == var_uchar)
+      line += L" " + std::to_wstring(value->value.uc);
+    else if (value && value->kind == var_uint)
+      line += L" " + code_text(value->value.u);
+    else
+      EXPECT_EQ(value, nullptr) << "a value of another kind";
+    if (std::wstring(event) == L"player_loading") {
+      std::lock_guard lock(m_lock);
+      ++m_loading;
+      return;
+    }
     if (on_event)
-      on_event();
+      on_event(event);
     std::lock_guard lock(m_lock);
-    m_seen.push_back(std::wstring(device_id) + L" " + event);
+    m_seen.push_back(line);
   }
   size_t count() const {
     std::lock_guard lock(m_lock);
@@ -33,11 +49,32 @@ public:
     std::lock_guard lock(m_lock);
     return m_seen;
   }
-  std::function<void()> on_event;
+  // How many of the events seen begin with `text` ("PLY1 player_paused").
+  size_t count(const std::wstring& text) const {
+    std::lock_guard lock(m_lock);
+    size_t n = 0;
+    for (const std::wstring& s : m_seen)
+      n += s.compare(0, text.size(), text) == 0;
+    return n;
+  }
+  size_t loading_events() const {
+    std::lock_guard lock(m_lock);
+    return m_loading;
+  }
+  static std::wstring code_text(uint32_t code) {
+    if (code == 0)
+      return L"0";
+    std::wstring text;
+    for (int shift = 24; shift >= 0; shift -= 8)
+      text += wchar_t((code >> shift) & 0xFF);
+    return text;
+  }
+  std::function<void(const std::wstring& event)> on_event;
 
 private:
   mutable std::mutex m_lock;
   std::vector<std::wstring> m_seen;
+  size_t m_loading = 0;
 };
 
 // Calls on the player `device` as the application makes them.
@@ -68,11 +105,23 @@ struct s_player_calls {
       return L"(false)";
     return v.kind == var_wstring && v.value.ws ? v.value.ws : L"(not a text)";
   }
-  // The application's order: choose, check and keep, publish.
+  // The application's order: choose, check and keep, have it read; then
+  // waits until it is read (play is allowed: it answers a pause).
   void choose(const std::filesystem::path& path) {
     ASSERT_TRUE(set_file(path));
     ASSERT_TRUE(query(L"is_right_file_select"));
     ASSERT_TRUE(set(L"initial_packets"));
+    ASSERT_TRUE(wait_read());
+  }
+  // Until the file is read and play allowed, at most `ms`.
+  bool wait_read(int ms = 20000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!play(0)) {
+      if (std::chrono::steady_clock::now() > until)
+        return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
   }
 };
 

@@ -11,6 +11,7 @@
 
 #include "platform/utf16.h"
 #include "tools/demo-recording/demo_recording.h"
+#include "tools/sim/demo_clock.h"
 #include "tools/sim/sim_options.h"
 
 using namespace s_core;
@@ -95,13 +96,7 @@ int main(int argc, char** argv) {
   request.transceivers = sim_transceivers(options.kinds, options.addresses, options.port);
   request.seed = options.seed;
   request.seconds = seconds;
-  // A fixed morning, so the file and its name are the same every time.
-  request.start.tm_year = 2024 - 1900;
-  request.start.tm_mon = 5;
-  request.start.tm_mday = 12;
-  request.start.tm_hour = 5;
-  request.start.tm_min = 30;
-  request.start.tm_isdst = -1;
+  request.start = demo_morning();
   std::error_code ignored;
   fs::create_directories(files[1], ignored);
   const std::wstring file =

@@ -1,25 +1,16 @@
 // The demo's hand on the X display, as an operator's: waits for the display
-// program's window to draw, starts the pinging or plays the demo recording,
-// lets it run, saves the screen as a PNG and ends the program through its
-// close box and the exit confirmation.
-#include <algorithm>
+// program's window to draw, starts the pinging (and the recording) or plays
+// the demo recording, lets it run, saves the screen as a PNG and ends the
+// program through its close box and the exit confirmation.
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "platform/utf16.h"
-#include "tests/support/x_display.h"
-#include "tools/demo-screen/display_layout.h"
-#include "tools/picture/png_writer.h"
-
-// Last: X's macros clash with other names.
-#include <X11/keysym.h>
+#include "tools/demo-screen/operator_hand.h"
 
 using namespace s_core;
 using namespace s_core::s_demo;
-using s_test::s_screen_rect;
 using s_test::s_x_display;
 
 namespace {
@@ -29,6 +20,7 @@ Waits for the display program's window ("kvr-700") on $DISPLAY to draw, then
 in this order:
 
   --ping             presses the ping button
+  --record           presses the record button (after --ping)
   --player           plays the recording in the records folder: the player
                      button, the chooser's first file, the play button
   --seconds N        lets it run N seconds
@@ -37,170 +29,28 @@ in this order:
   --help             prints this and exits
 )";
 
-constexpr auto start_limit = std::chrono::seconds(90); // a loaded machine starts slowly
-constexpr auto action_limit = std::chrono::seconds(15);
-constexpr auto settle = std::chrono::milliseconds(700); // the program takes in a click
 // After its first frame the program still applies the operator's profile:
 // buttons pressed before that may be undone.
 constexpr auto starting = std::chrono::seconds(2);
-
-template <class F> bool wait_for(F done, std::chrono::steady_clock::duration limit) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= until)
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
 
 int fail(const std::string& why) {
   std::fprintf(stderr, "demo-screen: %s\n", why.c_str());
   return 1;
 }
 
-class s_operator {
-public:
-  s_operator(const s_x_display& x, Window window) : m_x(x), m_window(window) {}
-
-  // The part of the window that lies on the screen.
-  s_screen_rect on_screen() const {
-    s_screen_rect r = m_x.geometry(m_window);
-    const Screen* screen = DefaultScreenOfDisplay(m_x.display());
-    const int right = std::min(r.x + r.width, WidthOfScreen(screen));
-    const int bottom = std::min(r.y + r.height, HeightOfScreen(screen));
-    r.x = std::max(r.x, 0);
-    r.y = std::max(r.y, 0);
-    r.width = std::max(0, right - r.x);
-    r.height = std::max(0, bottom - r.y);
-    return r;
-  }
-
-  // A click at a spot, `shift` pixels further left (a docked chooser).
-  void click(s_spot spot, int shift = 0, bool twice = false) const {
-    const s_screen_rect r = m_x.geometry(m_window);
-    m_x.move_pointer(r.x + r.width - spot.from_right - shift, r.y + r.height - spot.from_bottom);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    m_x.click();
-    if (twice)
-      m_x.click();
-    std::this_thread::sleep_for(settle);
-  }
-
-  void ping() const { click(ping_button); }
-
-  void play_recording() const {
-    click(settings_tab);
-    click(player_button);
-    click(choose_button);
-    // The chooser docks: the side strip moves left by its width.
-    hold_still(play_button, docked_width);
-    // The chooser lists the records folder as the player reads each file:
-    // the file is taken once the play button is no longer greyed.
-    const s_screen_rect r = m_x.geometry(m_window);
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      m_x.move_pointer(r.x + r.width - docked_width + first_row_from_left, r.y + first_row_from_top);
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      m_x.click();
-      m_x.click();
-      if (wait_for([&] { return enabled(play_button, docked_width); }, std::chrono::seconds(3)))
-        break;
-    }
-    click(choose_button, docked_width); // the chooser goes
-    wait_for([&] { return enabled(play_button, 0); }, action_limit);
-    click(play_button);
-  }
-
-  // The look round a spot once it has held still for a second (the
-  // program lays its screen out again on its drawing timer).
-  std::vector<uint8_t> hold_still(s_spot spot, int shift) const {
-    std::vector<uint8_t> look = look_at(spot, shift);
-    int still = 0;
-    wait_for(
-        [&] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(250));
-          const std::vector<uint8_t> now = look_at(spot, shift);
-          still = now == look ? still + 1 : 0;
-          look = now;
-          return still >= 4;
-        },
-        action_limit);
-    return look;
-  }
-
-  // The pixels round a spot.
-  std::vector<uint8_t> look_at(s_spot spot, int shift) const {
-    const s_screen_rect r = m_x.geometry(m_window);
-    return m_x.pixels(
-        {r.x + r.width - spot.from_right - shift - 6, r.y + r.height - spot.from_bottom - 6, 12, 12});
-  }
-
-  // Whether the button's icon is drawn in the text's dark colour, not the
-  // light grey of a disabled button.
-  bool enabled(s_spot spot, int shift) const {
-    const std::vector<uint8_t> look = look_at(spot, shift);
-    int dark = 0;
-    for (size_t i = 0; i + 3 < look.size(); i += 4)
-      dark += look[i] + look[i + 1] + look[i + 2] < 150;
-    return dark >= 8;
-  }
-
-  bool shot(const std::string& file) const {
-    const s_screen_rect area = on_screen();
-    const auto taken = std::chrono::system_clock::now();
-    const std::vector<uint8_t> pixels = m_x.pixels(area);
-    std::wstring error;
-    if (pixels.empty() ||
-        !s_picture::write_png(s_platform::from_utf8(file), area.width, area.height, pixels.data(), error)) {
-      std::fprintf(stderr, "demo-screen: the screen cannot be saved: %s\n",
-                   s_platform::to_utf8(error).c_str());
-      return false;
-    }
-    std::printf(
-        "demo-screen: %s taken at %lld ms\n", file.c_str(),
-        (long long)std::chrono::duration_cast<std::chrono::milliseconds>(taken.time_since_epoch()).count());
-    std::fflush(stdout);
-    return true;
-  }
-
-  // The close box asks first, in a window of its own; its exit button has
-  // the keyboard.
-  bool close() const {
-    const std::vector<Window> before = m_x.top_windows();
-    m_x.request_close(m_window);
-    Window confirmation = 0;
-    if (!wait_for(
-            [&] {
-              for (Window w : m_x.top_windows())
-                if (std::find(before.begin(), before.end(), w) == before.end())
-                  confirmation = w;
-              return confirmation != 0;
-            },
-            action_limit))
-      return false;
-    m_x.focus(confirmation);
-    m_x.type(XK_Return);
-    return true;
-  }
-
-private:
-  const s_x_display& m_x;
-  Window m_window;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
   double seconds = 0;
   std::string screenshot;
-  bool ping = false, player = false, close = false;
+  bool ping = false, record = false, player = false, close = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help") {
       std::fputs(usage, stdout);
       return 0;
-    } else if (a == "--ping" || a == "--player" || a == "--close") {
-      (a == "--ping" ? ping : a == "--player" ? player : close) = true;
+    } else if (a == "--ping" || a == "--record" || a == "--player" || a == "--close") {
+      (a == "--ping" ? ping : a == "--record" ? record : a == "--player" ? player : close) = true;
     } else if (a == "--screenshot" && i + 1 < argc) {
       screenshot = argv[++i];
     } else if (a == "--seconds" && i + 1 < argc) {
@@ -221,24 +71,31 @@ int main(int argc, char** argv) {
   s_x_display x;
   if (!x.is_open())
     return fail("no X display");
-  Window window = 0;
-  if (!wait_for([&] { return (window = x.find_window("kvr-700")) != 0; }, start_limit))
-    return fail("the display program's window did not show");
-  const s_operator op(x, window);
-  // Drawn: the themed main screen, not one colour.
-  if (!wait_for([&] { return s_x_display::colours_in(x.pixels(op.on_screen()), 8) >= 8; }, start_limit))
-    return fail("the display program's window shows no frame");
+  const Window window = s_operator_hand::wait_for_window(x);
+  if (!window)
+    return fail("the display program's window did not show a frame");
+  const s_operator_hand hand(x, window);
 
-  if (ping || player)
+  if (ping || record || player)
     std::this_thread::sleep_for(starting);
   if (ping)
-    op.ping();
-  if (player)
-    op.play_recording();
+    hand.ping();
+  if (record)
+    hand.record();
+  if (player && !hand.play_first_recording())
+    return fail("the recording could not be played: the play button stayed greyed");
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  if (!screenshot.empty() && !op.shot(screenshot))
-    return 1;
-  if (close && !op.close())
+  if (!screenshot.empty()) {
+    const auto taken = std::chrono::system_clock::now();
+    std::string error;
+    if (!hand.save(screenshot, error))
+      return fail("the screen cannot be saved: " + error);
+    std::printf(
+        "demo-screen: %s taken at %lld ms\n", screenshot.c_str(),
+        (long long)std::chrono::duration_cast<std::chrono::milliseconds>(taken.time_since_epoch()).count());
+    std::fflush(stdout);
+  }
+  if (close && !hand.close())
     return fail("no exit confirmation came");
   return 0;
 }

@@ -108,6 +108,7 @@ void s_viewshell::hook_handlers(bool on) {
   hook(b.s_set_cnt_gridlines_dlgt, this, &v::on_set_cnt_gridlines, on);
   hook(b.s_set_scrollspeed_dlgt, this, &v::on_set_scrollspeed, on);
   hook(b.s_em_enable_dlgt, this, &v::on_em_enable, on);
+  hook(b.s_snd_installed_dlgt, this, &v::on_snd_installed, on);
   hook(c.s_recorder_set_type_record_dlgt, this, &v::on_recorder_set_type_record, on);
   hook(c.s_recorder_enable_type_sample_dlgt, this, &v::on_recorder_enable_type_sample, on);
   hook(c.s_view_nav_blocks_dlgt, this, &v::on_view_nav_blocks, on);

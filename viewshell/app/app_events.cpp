@@ -2,12 +2,15 @@
 // the server state it publishes and the screenshot chooser's list.
 #include <cwchar>
 
+#include "shared/i_lang_controller.h"
+#include "shared/i_main.h"
 #include "shared/i_packet.h"
 #include "shared/i_theme_mgr.h"
 #include "shared/packet_types.h"
 #include "shared/s_data_navigation.h"
 #include "shared/s_variant.h"
 #include "viewshell/app/s_viewshell.h"
+#include "viewshell/core/notice_texts.h"
 
 namespace s_core {
 
@@ -48,16 +51,28 @@ void s_viewshell::on_device_event(const wchar_t*, const wchar_t* event, s_varian
     return;
   // Devices call on their own threads: what the event changes is done on the
   // UI thread, with the event's data copied.
-  const bool has_byte = value && value->kind == var_uchar;
-  const uint8_t byte = has_byte ? value->value.uc : 0;
-  post([this, name = std::wstring(event), has_byte, byte] { handle_device_event(name, has_byte, byte); });
+  s_device_value copy;
+  copy.has_byte = value && value->kind == var_uchar;
+  copy.byte = copy.has_byte ? value->value.uc : 0;
+  copy.has_uint = value && value->kind == var_uint;
+  copy.uint = copy.has_uint ? value->value.u : 0;
+  copy.has_text = value && value->kind == var_wstring && value->value.ws;
+  if (copy.has_text)
+    copy.text = value->value.ws;
+  post([this, name = std::wstring(event), copy = std::move(copy)] { handle_device_event(name, copy); });
 }
 
-void s_viewshell::handle_device_event(const std::wstring& event, bool has_byte, uint8_t byte) {
+void s_viewshell::handle_device_event(const std::wstring& event, const s_device_value& value) {
+  const bool has_byte = value.has_byte;
+  const uint8_t byte = value.byte;
   if (event == L"player_paused") {
     m_screen.for_each_play_panel([](i_gui_play_panel* p) { p->set_button_checked(1000, false); });
+  } else if (event == L"player_loading" || event == L"player_ready" || event == L"player_refused") {
+    told_by_player(event, value);
   } else if (event == L"stop_recorder_limit") {
     recording(false);
+  } else if (event == L"stop_recorder_disk_full" || event == L"stop_recorder_failed") {
+    told_by_recorder(event, value);
   } else if (event == L"get_pallete") {
     if (m_kosval && m_theme) {
       s_variant v;
@@ -99,6 +114,48 @@ void s_viewshell::on_packet(s_proto::i_packet* packet) {
     if (auto* message = static_cast<const s_data::s_message_struct*>(packet->get_data()))
       post([this, copy = *message] { m_ctrl_bundle.s_message_dlgt.invoke(copy); });
   }
+}
+
+// A file chosen for playing is read on the player's thread: meanwhile the
+// notice says how far, and play stays refused; then it plays (the notice
+// telling of damage met, if any), or the notice says why it cannot. Play is
+// allowed only when the player says so itself: an event of a file left
+// meanwhile changes nothing.
+void s_viewshell::told_by_player(const std::wstring& event, const s_device_value& value) {
+  s_resources::i_language* language = m_main ? m_main->get_language() : nullptr;
+  if (event == L"player_refused") {
+    show_notice(s_app::play_refused_text(language, m_chosen_file, value.uint));
+  } else if (!is_player_mode()) {
+  } else if (event == L"player_loading") {
+    show_notice(s_app::reading_text(language, m_chosen_file, value.byte),
+                s_app::reading_text(language, m_chosen_file, 100));
+  } else {
+    s_variant pause;
+    pause.set_uchar(0);
+    s_devices::i_device* player = m_manager.get_player_device();
+    const bool ready = player && player->set_param(L"play_file", &pause);
+    safe_release(player);
+    if (ready) {
+      m_screen.for_each_play_panel([](i_gui_play_panel* p) {
+        for (unsigned id = 1000; id <= 1004; ++id)
+          p->enable_button(id, true);
+      });
+      if (value.uint != 0)
+        show_notice(s_app::play_damaged_text(language, m_chosen_file, value.uint));
+      else
+        hide_notice();
+    }
+  }
+  safe_release(language);
+}
+
+// Recording stopped by itself: the record button goes out, and the notice
+// says why and which file keeps what was recorded.
+void s_viewshell::told_by_recorder(const std::wstring& event, const s_device_value& value) {
+  recording(false);
+  s_resources::i_language* language = m_main ? m_main->get_language() : nullptr;
+  show_notice(s_app::recording_stopped_text(language, event == L"stop_recorder_disk_full", value.text));
+  safe_release(language);
 }
 
 s_data::s_server_state_struct s_viewshell::server_state() const {

@@ -107,6 +107,7 @@ void s_viewshell::on_player_enable(bool) {
   panel->unsubscribe_packets(m_storage);
   panel->disconnect_delegates(&m_sounder_bundle, &m_ctrl_bundle);
   create_freq_views();
+  m_player_views = player_views();
   panel->subscribe_packets(m_storage);
   panel->connect_delegates(&m_sounder_bundle, &m_ctrl_bundle);
   // The new panels of live work learn which transceivers are not connected
@@ -117,6 +118,29 @@ void s_viewshell::on_player_enable(bool) {
       if (!entry.online)
         m_sounder_bundle.s_snd_installed_dlgt.invoke(entry.config, false, 0);
     }
+}
+
+// A replayed sounder reported: its views are made after this event (the
+// handler must not change the hub that calls it).
+void s_viewshell::on_snd_installed(const s_data::s_cfg_sounder_struct&, bool, unsigned char) {
+  if (is_player_mode())
+    post([this] { update_player_views(); });
+}
+
+void s_viewshell::update_player_views() {
+  if (is_player_mode() && player_views() != m_player_views)
+    on_player_enable(true);
+}
+
+// The channels create_freq_views makes a view of, sounder by sounder.
+std::vector<s_player_view> s_viewshell::player_views() const {
+  std::vector<s_player_view> views;
+  for (size_t i = 0, n = m_manager.get_installed_count(); i < n; ++i) {
+    const s_data::s_cfg_sounder_struct c = m_manager.get_installed_sounder(i).config;
+    views.push_back({c.source_id, c.hf_channel_kind != 0 ? c.hf_frequency : 0,
+                     c.lf_channel_kind != 0 ? c.lf_frequency : 0, c.trawl_type});
+  }
+  return views;
 }
 
 void s_viewshell::player_set(const wchar_t* name, s_variant* value) {
@@ -168,6 +192,8 @@ void s_viewshell::on_choosed_file(const wchar_t* path) {
   if (!chooser)
     return;
   if (chooser == m_dialogs.listfiles()) {
+    hide_notice();
+    m_chosen_file = path;
     s_devices::i_device* player = m_manager.get_player_device();
     if (player) {
       s_variant v;

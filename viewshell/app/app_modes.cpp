@@ -1,8 +1,6 @@
 // Buttons and the operating modes they switch: live control, the player,
 // slides and recording, the play panels and the control pages.
-#include <chrono>
 #include <ctime>
-#include <thread>
 
 #include "panelset/controls/i_gui_button_ctrl.h"
 #include "platform/paths.h"
@@ -299,6 +297,7 @@ void s_viewshell::live_mode(bool on) {
 
 void s_viewshell::recording(bool on) {
   if (on) {
+    hide_notice();
     if (m_recorder) {
       const std::wstring folder = s_app::records_folder_of(m_root_folder, userdata_folder());
       s_app::make_folder(folder);
@@ -328,12 +327,17 @@ void s_viewshell::player_mode(bool on) {
   if (on) {
     leave_live_control();
     m_manager.set_work_mode(s_echosounder_mgr::work_mode_player);
+    // The file is read on the player's thread: play waits for it
+    // ("player_ready"), and the views are made again as the sounders it
+    // names are reported.
+    m_screen.for_each_play_panel([](i_gui_play_panel* p) {
+      for (unsigned id = 1000; id <= 1004; ++id)
+        p->enable_button(id, false);
+    });
     player_set(L"initial_packets", nullptr);
-    // Lets the player's first packets reach the manager before the views
-    // are made from the replayed sounders.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     m_ctrl_bundle.s_player_enable_dlgt.invoke(true);
   } else {
+    hide_notice();
     live_mode(local_control_permitted());
     // Forgetting the file stops the playing: neither player knows a command
     // of its own for that, and each would log one it does not know.

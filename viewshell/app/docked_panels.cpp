@@ -52,6 +52,7 @@ void s_viewshell::resize_to_root() {
     m_screen.tooltip->set_size(w, h);
   if (m_renderer)
     m_renderer->resize(w, h);
+  place_notice();
 }
 
 void s_viewshell::show_docked(e_docked which, bool show) {

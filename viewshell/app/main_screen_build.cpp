@@ -177,6 +177,11 @@ bool s_viewshell::create_panels() {
   s.root->add_ctrl(s.screenshot);
   s.screenshot->set_visible(false);
   s.screenshot->set_theme_mgr(m_theme);
+  // Over the echograms: added after them, it is drawn after them.
+  if (!make(s.notice, m_factories.title_panel, L"Cannot create the notice panel"))
+    return false;
+  s.root->add_ctrl(s.notice);
+  s.notice->set_visible(false);
   if (!m_embedded && !create_side_strip())
     return false;
   return create_top_strip();
@@ -273,6 +278,7 @@ void s_viewshell::release_panels() {
   safe_release(top.heading);
   safe_release(s.top);
   safe_release(s.screenshot);
+  safe_release(s.notice);
   safe_release(s.sounder);
   // The root frame before the tooltip: the frequency panels it lets go of
   // hide the tooltip through their plain pointer to it.

@@ -109,6 +109,11 @@ void s_viewshell::apply_theme() {
     if (d.control)
       d.control->set_frame_skin(groupbox, 4, 4, 4, 4, &groupbox_src);
   }
+  if (s.notice) {
+    s.notice->set_font(font_18);
+    s.notice->set_text_color(&text, 0);
+    s.notice->set_frame_skin(groupbox, 4, 4, 4, 4, &groupbox_src);
+  }
   if (s.title) {
     s.title->set_font(font_18);
     s.title->set_text_color(&text, 0);

@@ -51,6 +51,9 @@ struct s_main_screen {
   i_gui_tooltip_ctrl* tooltip = nullptr;
   i_gui_sounder_panel* sounder = nullptr;
   i_gui_screenshot_panel* screenshot = nullptr;
+  // What the operator is told over the echograms (a recording read, refused
+  // or cut short); hidden while there is nothing to tell.
+  i_gui_title_panel* notice = nullptr;
 
   // The side strip.
   i_gui_nav_panel* side = nullptr;

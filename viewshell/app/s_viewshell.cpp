@@ -389,6 +389,11 @@ void s_viewshell::focus_rule(int x, int y) {
 
 void s_viewshell::on_lbutton_down(int x, int y, unsigned keys) {
   focus_rule(x, y);
+  // A click on the notice takes it away, and nothing under it.
+  if (notice_hit(x, y)) {
+    hide_notice();
+    return;
+  }
   forward_mouse(&s_gui::i_gui_ctrl::on_lbutton_down, x, y, keys);
 }
 

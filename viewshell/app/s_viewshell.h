@@ -38,6 +38,22 @@ class i_theme_mgr;
 
 namespace s_core {
 
+// A device event's value, copied for the UI thread.
+struct s_device_value {
+  bool has_byte = false, has_uint = false, has_text = false;
+  uint8_t byte = 0;
+  uint32_t uint = 0;
+  std::wstring text;
+};
+
+// A frequency view that player mode shows: a channel of a replayed sounder.
+struct s_player_view {
+  std::wstring source;
+  uint32_t hf = 0, lf = 0; // frequencies of the channels shown, 0 for none
+  uint32_t trawl = 0;
+  bool operator==(const s_player_view&) const = default;
+};
+
 // The whole display as one application object (see i_viewshell for the
 // host's calling order). It starts the core, builds the main screen from the
 // panel library, docks the settings dialogs beside it, maps buttons and
@@ -131,7 +147,7 @@ private:
   void release_panels();
 
   // Devices, packets and bindings (app_events.cpp, app_bindings.cpp).
-  void handle_device_event(const std::wstring& event, bool has_byte, uint8_t byte);
+  void handle_device_event(const std::wstring& event, const s_device_value& value);
   void subscribe_packets();
   void unsubscribe_packets();
   void bind();
@@ -210,6 +226,22 @@ private:
   void show_screenshot(size_t index);
   void player_set(const wchar_t* name, s_variant* value);
 
+  // The notice over the echograms (app_notice.cpp).
+  // `sized_for`: the widest text the notice will show next (a per cent read
+  // that grows), so that it keeps its size meanwhile.
+  void show_notice(const std::wstring& text, const std::wstring& sized_for = {});
+  void hide_notice();
+  void place_notice();
+  bool notice_hit(int x, int y);
+  // What players and the recorder tell the operator (app_events.cpp).
+  void told_by_player(const std::wstring& event, const s_device_value& value);
+  void told_by_recorder(const std::wstring& event, const s_device_value& value);
+  // Player mode: the views again when the sounders a recording names
+  // change (a configuration read late, or one met while it plays).
+  void on_snd_installed(const s_data::s_cfg_sounder_struct& config, bool online, unsigned char is_new);
+  void update_player_views();
+  std::vector<s_player_view> player_views() const;
+
   // Folders of the moment (the configured user-data folder is read afresh).
   std::wstring userdata_folder() const;
   std::wstring profile_file() const;
@@ -277,6 +309,12 @@ private:
   // The file of the screenshot the next frame gives; empty when none is asked for.
   std::wstring m_screenshot_file;
   bool m_trawl_present = false;
+  // The text the notice is sized for; the record file chosen last; the views
+  // player mode made last.
+  std::wstring m_notice_text;
+  bool m_notice_placed = false; // shown and placed since it was last hidden
+  std::wstring m_chosen_file;
+  std::vector<s_player_view> m_player_views;
   // Kept beside the settings, not in the profile: the day palette chosen
   // last (0 white, 1 blue, 2 black) and whether navigation data is recorded.
   uint8_t m_day_palette = 0;

@@ -71,9 +71,9 @@ struct tape_player_test : testing::Test, s_test::s_player_calls {
   }
   // Plays until the player pauses itself.
   void play_through() {
-    const size_t before = events.count();
+    const size_t before = events.count(L"PLY1 player_paused");
     ASSERT_TRUE(play(1));
-    ASSERT_TRUE(eventually([&] { return events.count() > before; }));
+    ASSERT_TRUE(eventually([&] { return events.count(L"PLY1 player_paused") > before; }));
   }
 };
 
@@ -101,10 +101,12 @@ TEST_F(tape_player_test, commands_answer_by_state) {
   ASSERT_TRUE(set_file(file));
   ASSERT_TRUE(query(L"is_right_file_select"));
   EXPECT_FALSE(play(1));
-  // Published once.
+  // Read once, on the play thread.
   EXPECT_TRUE(set(L"initial_packets"));
+  ASSERT_TRUE(wait_read());
   EXPECT_TRUE(set(L"initial_packets"));
   EXPECT_EQ(store->types(), "CFS1");
+  EXPECT_EQ(events.seen(), std::vector<std::wstring>{L"PLY1 player_ready 0"});
   EXPECT_TRUE(play(0));
   EXPECT_TRUE(set(L"set_file_name"));
   EXPECT_FALSE(play(1));
@@ -170,7 +172,7 @@ TEST_F(tape_player_test, plays_frame_after_frame_with_the_configuration_first_an
   make();
   choose(tape_file(three_frames()));
   play_through();
-  EXPECT_EQ(events.seen(), std::vector<std::wstring>{L"PLY1 player_paused"});
+  EXPECT_EQ(events.seen(), (std::vector<std::wstring>{L"PLY1 player_ready 0", L"PLY1 player_paused"}));
   EXPECT_EQ(player->position(), 0u);
   EXPECT_EQ(store->types(), "CFS1 " + frame_types + " " + frame_types + " " + frame_types);
 
@@ -280,7 +282,7 @@ TEST_F(tape_player_test, a_command_from_inside_the_paused_event_does_not_deadloc
   make();
   choose(tape_file(three_frames()));
   std::atomic<int> paused{0};
-  events.on_event = [&] {
+  events.on_event = [&](const std::wstring&) {
     // On the play thread, with the player lock held.
     EXPECT_NE(text(L"get_size"), L"(false)");
     if (++paused == 1)

@@ -5,6 +5,7 @@
 #include "devices/echodeck/reader/kvr700_result.h"
 #include "devices/echodeck/reader/s_kvr700_file.h"
 #include "devices/recorder/format/record_packing.h"
+#include "shared/packet_types.h"
 
 namespace s_core {
 
@@ -26,14 +27,18 @@ uint64_t max_index_size(uint64_t size) {
 constexpr uint32_t min_window = 256;
 constexpr uint32_t max_window = 65536;
 
+// How far into a file without initial-packet records its leading
+// configurations are looked for.
+constexpr unsigned max_leading_records = 256;
+
 } // namespace
 
-void s_kvr700_file::load_index() {
+bool s_kvr700_file::load_index(const t_load_watch& watch) {
   if (!m_damaged && load_stored_index()) {
     m_records_end = first_block();
-    return;
+    return true;
   }
-  rebuild_index();
+  return rebuild_index(watch);
 }
 
 // The index block as the writer stored it, when all of it reads back: the
@@ -67,15 +72,16 @@ bool s_kvr700_file::load_stored_index() {
 // Every record from offset 40 up to the first block behind the records (or
 // the end of the file when none is named, as in a file whose writer never
 // finished it), as far as the records are whole: the scan ends quietly at
-// the first head that is not a record's or at a record cut short.
-void s_kvr700_file::rebuild_index() {
+// the first head that is not a record's or at a record cut short. The watch
+// hears of each window read.
+bool s_kvr700_file::rebuild_index(const t_load_watch& watch) {
   m_index.drop_tables();
   m_index.add_table(m_sample, true);
   const uint64_t bound = first_block();
   uint64_t offset = file_header_size;
   m_records_end = offset;
   if (!m_raw.resize(max_window, 0))
-    return;
+    return true;
   uint64_t window_at = 0;
   uint32_t window_size = 0;
   uint64_t heads_end = 0; // behind the last head read from the window
@@ -87,6 +93,10 @@ void s_kvr700_file::rebuild_index() {
       m_file->seek(offset);
       window_at = offset;
       window_size = uint32_t(m_file->read(m_raw.data, size_t(std::min(want, bound - offset))));
+      if (watch && !watch(offset, bound)) {
+        m_index.drop_tables();
+        return false;
+      }
       if (window_size < record_head_size)
         break;
     }
@@ -100,6 +110,7 @@ void s_kvr700_file::rebuild_index() {
     offset += size;
   }
   m_records_end = offset;
+  return true;
 }
 
 // The kept packets of the recording's start, as many as the header counts.
@@ -122,6 +133,39 @@ void s_kvr700_file::load_initial_packets(s_result& result, s_proto::i_storage_pa
     note_code(result, read.code ? read.code : code_bad_initial);
     if (got == e_record::broken)
       return;
+  }
+}
+
+// The configurations a writer puts first into every file, published from
+// the records before the first entry of the selected sample (at most the
+// first few hundred records) when the file has no initial-packet records
+// behind its records. Only their heads are read on the way.
+void s_kvr700_file::load_leading_configuration(s_result& result, s_proto::i_storage_packets* store) {
+  if (m_header.initial_offset != 0 || !store)
+    return;
+  uint64_t at = file_header_size;
+  for (unsigned n = 0; n < max_leading_records && at + record_head_size <= m_records_end; ++n) {
+    uint8_t bytes[record_head_size];
+    m_file->seek(at);
+    if (m_file->read(bytes, sizeof bytes) != sizeof bytes)
+      return;
+    const s_record_head head = decode_record_head(bytes);
+    const uint64_t next = at + record_head_size + uint64_t(head.stored_size());
+    if (!record_head_valid(head) || next > m_records_end || head.sample == int8_t(m_sample))
+      return;
+    if (head.type == s_proto::packet_type::cfs1.code) {
+      m_file->seek(at);
+      s_proto::i_packet* packet = nullptr;
+      s_result read;
+      read_record(read, m_records_end, false, packet);
+      if (packet) {
+        store->put_packet(packet);
+        packet->release();
+      } else {
+        note_code(result, read.code ? read.code : code_bad_initial);
+      }
+    }
+    at = next;
   }
 }
 

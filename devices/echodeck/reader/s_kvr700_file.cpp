@@ -46,12 +46,14 @@ void s_kvr700_file::select(uint8_t sample_id) {
   m_position = 0;
 }
 
-bool s_kvr700_file::load(s_result& result, s_proto::i_storage_packets* store) {
+bool s_kvr700_file::load(s_result& result, s_proto::i_storage_packets* store, const t_load_watch& watch) {
   if (!file_open())
     return note_code(result, code_end_of_file), false;
   if (m_damaged)
     note_code(result, code_bad_header);
-  load_index();
+  load_leading_configuration(result, store);
+  if (!load_index(watch))
+    return false;
   if (m_end.mark_offset != 0) {
     // Marks sit on lines: a table that holds more than the file has lines
     // is damaged, and its size is no measure of what to allocate.

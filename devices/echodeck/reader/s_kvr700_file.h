@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "devices/recorder/format/record_layout.h"
 #include "devices/recorder/format/s_em_tables.h"
@@ -39,6 +40,10 @@ public:
   static constexpr uint32_t code_bad_record = fourcc("RKVR");
   static constexpr uint32_t code_bad_initial = fourcc("CKVR");
 
+  // Told between reads how far a load has come (bytes of the records read,
+  // of `total`); false stops the load.
+  using t_load_watch = std::function<bool(uint64_t done, uint64_t total)>;
+
   // What a step did.
   enum e_step : int {
     step_stopped = 0, // nothing to play: no index, or no file
@@ -55,10 +60,18 @@ public:
   // Chooses the sample to play; drops the index tables and the marks.
   void select(uint8_t sample_id);
   // Index (stored, or rebuilt by scanning), marks and initial packets (into
-  // the store), then rewinds. False only without an open file. The result
+  // the store), then rewinds. A file without initial-packet records behind
+  // its records (its writer never finished it) has the configurations it
+  // begins with published instead, first, before its index is rebuilt. False
+  // without an open file, or when the watch stopped the load. The result
   // gets the code of the first damage met (the header's code when it named
   // blocks that are not there); the file plays all the same.
-  bool load(s_result& result, s_proto::i_storage_packets* store);
+  bool load(s_result& result, s_proto::i_storage_packets* store, const t_load_watch& watch = {});
+  // The time stamps of the first record of an entry and of the last record
+  // of a file whose writer never finished it, its last record found from
+  // the end of the file (it must end there, whole). False when they cannot
+  // be told.
+  bool recorded_span(uint64_t& first, uint64_t& last);
   // Puts the records of the current entry into the store, tagged with the
   // entry's number, up to the record that opens the next entry (the first
   // entry also brings every record before it); then the marks of the entry
@@ -112,11 +125,13 @@ private:
   uint64_t first_block() const;
   uint32_t entry_count() const;
 
-  // Index, loaded or rebuilt (kvr700_index.cpp).
-  void load_index();
+  // Index, loaded or rebuilt (kvr700_index.cpp); false when the watch
+  // stopped the rebuild.
+  bool load_index(const t_load_watch& watch);
   bool load_stored_index();
-  void rebuild_index();
+  bool rebuild_index(const t_load_watch& watch);
   void load_initial_packets(s_result& result, s_proto::i_storage_packets* store);
+  void load_leading_configuration(s_result& result, s_proto::i_storage_packets* store);
 
   // One record at the file's position, ending at `limit` at the latest
   // (kvr700_records.cpp). A packet comes back with one reference.

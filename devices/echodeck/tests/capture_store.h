@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -70,6 +71,8 @@ public:
     m_order.push_back(type);
   }
   void put_packet(s_proto::i_packet* p) override {
+    if (before_put)
+      before_put(p->get_type());
     std::lock_guard lock(m_lock);
     m_packets.push_back(seen_of(p));
     m_order.push_back(p->get_type());
@@ -113,6 +116,9 @@ public:
     uint32_t mask;
   };
   std::vector<s_entry> listeners;
+  // Runs on the putting thread before a packet is kept (a test holds the
+  // player there); set before the player runs.
+  std::function<void(uint32_t type)> before_put;
 
 private:
   mutable std::mutex m_lock;

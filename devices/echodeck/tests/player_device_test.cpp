@@ -27,6 +27,18 @@ s_config_node samples(const wchar_t* name, const wchar_t* ext, const wchar_t* sa
   return {L"samples", {{L"name", name}, {L"ext", ext}, {L"sampled", sampled}}, {}};
 }
 
+// A finished file of the navigation group, without a record: a group the
+// player of echo lines is not set up for.
+std::filesystem::path empty_nav_file(const s_temp_dir& dir) {
+  s_test_clock clock;
+  s_file_v_1::s_record_file nav(nav_group(), clock.function());
+  nav.set_enabled(true);
+  nav.start_record(dir.prefix());
+  const std::filesystem::path file(nav.file_name());
+  nav.close_file();
+  return file;
+}
+
 struct player_test : testing::Test, s_test::s_player_calls {
   s_temp_dir dir;
   std::unique_ptr<s_capture_store, releaser> store{new s_capture_store};
@@ -42,8 +54,8 @@ struct player_test : testing::Test, s_test::s_player_calls {
     player->set_storage(store.get());
     player->set_callback(&events);
   }
-  bool wait_paused(size_t events_before) {
-    return eventually([&] { return events.count() > events_before; });
+  bool wait_paused(size_t paused_before) {
+    return eventually([&] { return events.count(L"PLY1 player_paused") > paused_before; });
   }
 };
 
@@ -70,8 +82,9 @@ TEST_F(player_test, commands_answer_by_state) {
   ASSERT_TRUE(query(L"is_right_file_select"));
   EXPECT_FALSE(play(1));
   EXPECT_FALSE(set(L"to_begin"));
-  // Published once: the initial packet, and everything allowed.
+  // Read once: the initial packet, and everything allowed.
   EXPECT_TRUE(set(L"initial_packets"));
+  ASSERT_TRUE(wait_read());
   EXPECT_TRUE(set(L"initial_packets"));
   ASSERT_EQ(store->packets().size(), 1u);
   EXPECT_TRUE(store->packets()[0].same_record(s.initial[0]));
@@ -104,12 +117,7 @@ TEST_F(player_test, commands_answer_by_state) {
 TEST_F(player_test, checks_files_and_answers_their_texts) {
   s_temp_dir nav_dir;
   const s_session echo = record_echo_session(dir, 2);
-  s_test_clock clock;
-  s_file_v_1::s_record_file nav(nav_group(), clock.function());
-  nav.set_enabled(true);
-  nav.start_record(nav_dir.prefix());
-  const std::filesystem::path nav_file(nav.file_name());
-  nav.close_file();
+  const std::filesystem::path nav_file = empty_nav_file(nav_dir);
   std::vector<uint8_t> bad = read_bytes(echo.file);
   bad[24] = 101;
   const std::filesystem::path bad_file = dir.path() / "bad.kvr";
@@ -195,7 +203,7 @@ TEST_F(player_test, plays_on_its_own_thread_and_pauses_at_the_end_at_position_0)
   store->clear();
   ASSERT_TRUE(play(1));
   ASSERT_TRUE(wait_paused(0));
-  EXPECT_EQ(events.seen(), std::vector<std::wstring>{L"PLY1 player_paused"});
+  EXPECT_EQ(events.seen(), (std::vector<std::wstring>{L"PLY1 player_ready 0", L"PLY1 player_paused"}));
   const std::vector<s_seen> got = store->packets();
   ASSERT_EQ(got.size(), s.records.size());
   for (size_t i = 0; i < got.size(); ++i) {
@@ -322,7 +330,7 @@ TEST_F(player_test, a_command_from_inside_the_paused_event_does_not_deadlock) {
   choose(s.file);
   std::atomic<int> answered{0};
   std::atomic<bool> replayed{false};
-  events.on_event = [&] {
+  events.on_event = [&](const std::wstring&) {
     // On the play thread, with the player lock held.
     EXPECT_TRUE(set(L"to_begin"));
     EXPECT_NE(text(L"get_size"), L"(false)");
@@ -355,10 +363,11 @@ TEST_F(player_test, commands_marks_and_steps_run_side_by_side) {
   ASSERT_TRUE(set_file(s.file));
   ASSERT_TRUE(query(L"is_right_file_select"));
   ASSERT_TRUE(set(L"initial_packets"));
+  ASSERT_TRUE(wait_read());
 
   std::atomic<int> rounds{0};
-  events.on_event = [&] {
-    if (++rounds < 3)
+  events.on_event = [&](const std::wstring& event) {
+    if (event == L"player_paused" && ++rounds < 3)
       play(1);
   };
   std::atomic<bool> done{false};
@@ -412,6 +421,7 @@ TEST_F(player_test, damage_is_logged_and_playing_goes_on) {
   const std::string name = s.file.string();
   EXPECT_EQ(log.count_lines("|-ERROR-|\tError: ('N','P','E','M') file: '" + name + "' device 'PLY1'"), 1u)
       << log.text();
+  EXPECT_EQ(events.seen(), std::vector<std::wstring>{L"PLY1 player_ready NPEM"});
   ASSERT_TRUE(play(1)); // the file plays all the same
   ASSERT_TRUE(wait_paused(0));
   EXPECT_EQ(store->packets().size(), 1 + s.records.size() - 2 * 3);
@@ -425,4 +435,119 @@ TEST(echodeck_module, exports_the_player_and_no_tuner) {
     v.set_int(19);
     EXPECT_FALSE(d->set_param(L"play_speed", &v));
   });
+}
+
+// A file is read on the play thread, which holds the player lock meanwhile:
+// held there (the store keeps it in the configuration's put), the player
+// still answers the application's thread at once, refusing play and
+// navigation; a new name stops the reading, which then makes nothing ready.
+TEST_F(player_test, reading_a_file_never_keeps_the_application_waiting) {
+  const s_session s = record_echo_session(dir, 2000, false); // its index is rebuilt
+  make();
+  // The gate the play thread waits at, in the configuration's put.
+  std::atomic<bool> open{false}, held{false};
+  store->before_put = [&](uint32_t type) {
+    if (type != fourcc("CFS1") || held.exchange(true))
+      return;
+    while (!open.load())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  ASSERT_TRUE(set_file(s.file));
+  ASSERT_TRUE(query(L"is_right_file_select"));
+  ASSERT_TRUE(set(L"initial_packets"));
+  ASSERT_TRUE(eventually([&] { return held.load(); }));
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(play(1));
+  EXPECT_FALSE(set(L"to_end"));
+  EXPECT_FALSE(set_value(L"to_page_end", &s_variant::set_uint, 3u));
+  EXPECT_TRUE(set(L"initial_packets"));
+  EXPECT_EQ(text(L"get_time_begin"), L"05:06:07");
+  s_variant index;
+  index.set_uchar(0);
+  EXPECT_EQ(text(L"get_extension", &index), L"kvr");
+  player->tick(1000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+
+  // A new name waits for the lock: it is let go once the reading stops.
+  std::thread open_gate([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    open = true;
+  });
+  ASSERT_TRUE(set(L"set_file_name"));
+  open_gate.join();
+  EXPECT_FALSE(play(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(events.count(L"PLY1 player_ready"), 0u);
+
+  // Chosen again, it is read to the end.
+  store->before_put = nullptr;
+  choose(s.file);
+  EXPECT_EQ(events.seen(), std::vector<std::wstring>{L"PLY1 player_ready 0"});
+  EXPECT_GT(events.loading_events(), 0u);
+}
+
+// A chosen file that cannot be played says why: at the check, or once it
+// has been read; play stays refused.
+TEST_F(player_test, a_file_it_cannot_play_is_refused_with_the_reason) {
+  s_temp_dir nav_dir;
+  const s_session echo = record_echo_session(dir, 2);
+  const std::filesystem::path nav_file = empty_nav_file(nav_dir);
+  const std::vector<uint8_t> good = read_bytes(echo.file);
+  const auto file_of = [&](const char* name, std::vector<uint8_t> bytes) {
+    const std::filesystem::path path = dir.path() / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    return path;
+  };
+  std::vector<uint8_t> bad_version = good;
+  bad_version[24] = 101;
+  // The header and the configuration a killed writer put first: no line.
+  std::vector<uint8_t> no_lines(good.begin(), good.begin() + 40);
+  for (size_t at : {16, 32, 36})
+    s_recorder::put_u32(&no_lines[at], 0);
+  no_lines[31] = 0;
+  const s_recorder::s_record_head first = s_recorder::decode_record_head(&good[40]);
+  no_lines.insert(no_lines.end(), good.begin() + 40, good.begin() + 40 + 24 + first.stored_size());
+
+  make({samples(L"ECHO_T", L"kvr", L"100")});
+  struct s_case {
+    const char* what;
+    std::filesystem::path file;
+    const wchar_t* told;
+  };
+  const s_case cases[] = {
+      {"missing", dir.path() / "none.kvr", L"PLY1 player_refused FSOP"},
+      {"empty", file_of("empty.kvr", {}), L"PLY1 player_refused FSFO"},
+      {"another version", file_of("version.kvr", bad_version), L"PLY1 player_refused NKVR"},
+      {"a group the player does not play", nav_file, L"PLY1 player_refused GKVR"},
+      {"no echo line", file_of("no-lines.kvr", no_lines), L"PLY1 player_refused EKVR"},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t before = events.count();
+    ASSERT_TRUE(set_file(c.file));
+    if (query(L"is_right_file_select")) {
+      ASSERT_TRUE(set(L"initial_packets"));
+      ASSERT_TRUE(eventually([&] { return events.count() > before; }));
+    }
+    ASSERT_EQ(events.count(), before + 1);
+    EXPECT_EQ(events.seen().back(), c.told);
+    EXPECT_FALSE(play(1));
+  }
+}
+
+// The chooser's duration of a file whose writer never finished it (no stop
+// time in its header) is the span of its records.
+TEST_F(player_test, an_unfinished_file_lasts_as_long_as_its_records) {
+  const s_session s = record_echo_session(dir, 1000, false); // stamps 100 to 4099
+  make();
+  ASSERT_TRUE(set_file(s.file));
+  ASSERT_TRUE(query(L"is_right_file"));
+  EXPECT_EQ(text(L"get_time_end"), L"00:00:00");
+  EXPECT_EQ(text(L"get_duration"), L"00:00:39");
+  // Cut inside its last record (a power cut): it cannot be told.
+  std::filesystem::resize_file(s.file, std::filesystem::file_size(s.file) - 5);
+  ASSERT_TRUE(query(L"is_right_file"));
+  EXPECT_EQ(text(L"get_duration"), L"");
 }

@@ -209,7 +209,10 @@ TEST(record_reader, a_rebuilt_index_equals_the_stored_one) {
       EXPECT_EQ(t100->entries[i].offset, want100[i].offset); // the stored table of 100 keeps no times
     EXPECT_EQ(p10.reader.index().table(10)->entries, want10);
     EXPECT_EQ(p100.reader.records_end(), header.initial_offset);
-    EXPECT_EQ(p100.store.packets().size(), content == &unfinished ? 0u : 1u); // the initial packet
+    // The configuration: from behind the records, or from those it begins
+    // with when there is nothing behind them.
+    ASSERT_EQ(p100.store.packets().size(), 1u);
+    EXPECT_TRUE(p100.store.packets()[0].same_record(s.initial[0]));
     expect_same_records(delivered(p100.play_all()), s.records);
   }
 }
@@ -389,7 +392,10 @@ TEST(record_reader, a_killed_writer_leaves_a_file_that_plays_with_its_configurat
   s_playback play;
   ASSERT_TRUE(play.open(file, 100));
   EXPECT_EQ(play.load_result.code, 0u);
-  EXPECT_TRUE(play.store.packets().empty()); // no initial packets behind the records
+  // No initial packets behind the records: the configuration it begins with
+  // is published at once, so the views can be made before it plays.
+  ASSERT_EQ(play.store.packets().size(), 1u);
+  EXPECT_TRUE(play.store.packets()[0].same_record(seen_of(configuration.get())));
   const auto steps = play.play_all();
   EXPECT_EQ(steps.back().result, s_kvr700_file::step_end);
   EXPECT_EQ(steps.back().code, 0u);
@@ -700,4 +706,84 @@ TEST(record_reader, mark_tables_are_read_only_as_far_as_the_file_has_entries) {
   EXPECT_EQ(fourcc_text(play.load_result.code), "NPEM");
   EXPECT_EQ(play.reader.marks().marks().size(), 5u);
   EXPECT_EQ(delivered(play.play_all()).size(), s.records.size());
+}
+
+// Reading a file whose index is rebuilt tells how far it has come, and
+// stops where the watch says so, leaving no index behind; the
+// configuration the file begins with is out before the scan.
+TEST(record_reader, a_load_tells_its_progress_and_stops_when_asked) {
+  s_temp_dir dir;
+  const s_session s = record_echo_session(dir, 3000, false);
+  const uint64_t size = std::filesystem::file_size(s.file);
+
+  s_playback whole;
+  ASSERT_TRUE(whole.file.open_read(s.file.wstring()) &&
+              whole.reader.open_header(whole.header_result, whole.file));
+  whole.reader.select(100);
+  std::vector<std::pair<uint64_t, uint64_t>> told;
+  ASSERT_TRUE(whole.reader.load(whole.load_result, &whole.store, [&](uint64_t done, uint64_t total) {
+    told.emplace_back(done, total);
+    return true;
+  }));
+  ASSERT_GT(told.size(), 10u);
+  for (size_t i = 0; i < told.size(); ++i) {
+    EXPECT_EQ(told[i].second, size);
+    if (i > 0) {
+      EXPECT_GT(told[i].first, told[i - 1].first);
+    }
+  }
+  EXPECT_GT(told.back().first, size * 9 / 10);
+  EXPECT_EQ(whole.reader.index().table(100)->entries.size(), 3000u);
+
+  s_playback stopped;
+  ASSERT_TRUE(stopped.file.open_read(s.file.wstring()) &&
+              stopped.reader.open_header(stopped.header_result, stopped.file));
+  stopped.reader.select(100);
+  int asked = 0;
+  EXPECT_FALSE(stopped.reader.load(stopped.load_result, &stopped.store, [&](uint64_t, uint64_t) {
+    EXPECT_EQ(stopped.store.packets().size(), 1u) << "the configuration comes before the scan";
+    return ++asked < 3;
+  }));
+  EXPECT_EQ(asked, 3);
+  EXPECT_FALSE(stopped.reader.index().has_tables());
+  s_result r;
+  EXPECT_EQ(stopped.reader.step(r, &stopped.store), s_kvr700_file::step_stopped);
+}
+
+// How long an unfinished recording lasted, from its records: the first
+// record of an entry (not the configuration kept from before the start)
+// to the last one, which must end the file whole.
+TEST(record_reader, the_span_of_an_unfinished_file_is_that_of_its_records) {
+  s_temp_dir dir;
+  const s_session s = record_echo_session(dir, 300, false);
+  const std::vector<uint8_t> bytes = read_bytes(s.file);
+  const std::vector<uint64_t> offsets = record_offsets(bytes, bytes.size());
+  ASSERT_EQ(offsets.size(), 1 + 1200u);
+  struct s_case {
+    const char* what;
+    size_t size;
+    bool told;
+    uint64_t last;
+  };
+  const s_case cases[] = {
+      {"whole", bytes.size(), true, 100 + 1199},
+      {"cut behind a record", offsets.back(), true, 100 + 1198},
+      {"cut inside the last record", bytes.size() - 3, false, 0},
+      {"only the configuration", offsets[1], false, 0},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path copy = dir.path() / "copy.kvr";
+    write_bytes(copy, std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(c.size)));
+    s_io_file file;
+    s_kvr700_file reader;
+    s_result r;
+    ASSERT_TRUE(file.open_read(copy.wstring()) && reader.open_header(r, file));
+    uint64_t first = 0, last = 0;
+    ASSERT_EQ(reader.recorded_span(first, last), c.told);
+    if (c.told) {
+      EXPECT_EQ(first, 100u); // the first echo line, not the configuration's stamp (1)
+      EXPECT_EQ(last, c.last);
+    }
+  }
 }

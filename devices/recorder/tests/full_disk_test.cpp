@@ -1,11 +1,19 @@
 // A full disk at every stage of a file: whichever write fails, what is left
 // reads cleanly up to its last complete record.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <set>
+#include <string>
 
+#include "devices/pingnode/s_device.h"
 #include "devices/recorder/s_record_file.h"
 #include "devices/recorder/tests/record_scan.h"
+#include "platform/utf16.h"
+#include "shared/s_variant.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/record_fixture.h"
 #include "tests/support/size_limit.h"
@@ -147,4 +155,67 @@ TEST(full_disk, the_operator_reads_why_the_file_ended) {
         << log.text();
     EXPECT_EQ(log.count_lines("|-ERROR-|\tCannot finish record file"), c.finished ? 0u : 1u) << log.text();
   }
+}
+
+// A disk that fills (a small file system of its own, in a private mount
+// namespace) is told as full, naming the file, which keeps every record that
+// fitted. The writer runs in a child, which alone sees that file system.
+TEST(full_disk, a_disk_that_fills_is_told_as_full_naming_the_file) {
+  s_temp_dir dir;
+  const std::filesystem::path disk = dir.path() / "disk";
+  std::filesystem::create_directories(disk);
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(out[0]);
+    const bool root = ::geteuid() == 0;
+    if (::unshare(CLONE_NEWNS | (root ? 0 : CLONE_NEWUSER)) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=96k") != 0)
+      ::_exit(3);
+    std::string told;
+    {
+      s_test_clock clock;
+      s_file_v_1::s_record_file w(mixed_group(), clock.function());
+      struct s_owner final : s_devices::s_device {
+        std::string* told;
+        void bind_links(s_io::i_wirehub*) override {}
+        bool set_param(const wchar_t*, s_variant*) override { return false; }
+        bool get_param(const wchar_t*, s_variant*) override { return false; }
+        void apply_config() override {}
+        void notify(const wchar_t* event, s_variant* value) override {
+          *told += s_platform::to_utf8(event);
+          if (value && value->kind == var_wstring)
+            *told += " " + s_platform::to_utf8(value->value.ws);
+          *told += "\n";
+        }
+      } owner;
+      owner.told = &told;
+      w.set_owner(&owner);
+      w.on_packet(config_report(1).get());
+      w.start_record(disk.wstring() + L"/");
+      for (int i = 0; i < 200; ++i) {
+        w.on_packet(echo(1, uint64_t(i), 100 + i, 7, 1000).get());
+        w.wait_written();
+      }
+      w.close_file();
+      const s_scanned_file f = scan_record_file((disk / file_name).wstring());
+      told += f.problem.empty() && f.records.size() > 10 ? "readable\n" : "damaged " + f.problem + "\n";
+    }
+    [[maybe_unused]] const ssize_t written = ::write(out[1], told.data(), told.size());
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string told;
+  char buffer[1024];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+    told.append(buffer, size_t(n));
+  ::close(out[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+    GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(told, "stop_recorder_disk_full " + (disk / file_name).string() + "\nreadable\n");
 }

@@ -5,6 +5,7 @@
 #include "devices/pingnode/s_device.h"
 #include "devices/recorder/s_record_file.h"
 #include "devices/recorder/tests/record_scan.h"
+#include "shared/s_variant.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/record_fixture.h"
 #include "tests/support/size_limit.h"
@@ -27,7 +28,8 @@ s_recorder::s_group_config plain_echo_group() {
   return group({sample_element(L"100", {{L"idx_tbl", L"1"}}, {{L"SC", false}})});
 }
 
-// The device a writer raises its limit event on; may answer it at once.
+// The device a writer raises its stop events on, as "<event>" or
+// "<event> <file>"; may answer one at once.
 class s_event_owner final : public s_devices::s_device {
 public:
   void bind_links(s_io::i_wirehub*) override {}
@@ -35,8 +37,11 @@ public:
   bool get_param(const wchar_t*, s_variant*) override { return false; }
   void apply_config() override {}
   void notify(const wchar_t* event, s_variant* value) override {
-    events.push_back(event);
-    EXPECT_EQ(value, nullptr);
+    if (value && value->kind == var_wstring && value->value.ws)
+      events.push_back(std::wstring(event) + L" " + value->value.ws);
+    else
+      events.push_back(event);
+    EXPECT_TRUE(!value || value->kind == var_wstring);
     if (on_event)
       on_event();
   }
@@ -285,12 +290,14 @@ TEST_F(writer_test, the_limit_event_may_be_answered_with_close_on_the_same_threa
 }
 
 // The record button goes out when the file cannot be made, as on a full
-// disk; a later start in a folder that can be written records again.
+// disk, and the event names the file; a later start in a folder that can be
+// written records again.
 TEST_F(writer_test, a_file_that_cannot_be_created_raises_the_stop_event) {
   s_test::s_log_capture log;
   auto w = make(echo_group());
   w->start_record(dir.prefix() + L"missing/");
-  EXPECT_EQ(owner.events, (std::vector<std::wstring>{L"stop_recorder_limit"}));
+  EXPECT_EQ(owner.events, (std::vector<std::wstring>{L"stop_recorder_failed " + dir.prefix() +
+                                                     L"missing/0403-0506-07.kvr"}));
   EXPECT_FALSE(w->recording());
   EXPECT_EQ(w->file_name(), L"");
   feed(*w, echo(1, 1));
@@ -399,9 +406,10 @@ TEST_F(writer_test, records_stay_within_what_readers_take) {
       << log.text();
 }
 
-// A full disk ends the file and tells the application, which switches
-// recording off; so does a next file that cannot be made after the limit.
-TEST_F(writer_test, a_full_disk_or_a_lost_folder_raises_the_stop_event) {
+// A write that fails ends the file and tells the application which file,
+// and it switches recording off; so does a next file that cannot be made
+// after the limit. (A file size limit is not a full disk: see full_disk.)
+TEST_F(writer_test, a_failed_write_or_a_lost_folder_raises_the_stop_event) {
   s_test::s_log_capture log;
   auto w = make(plain_echo_group());
   {
@@ -411,7 +419,8 @@ TEST_F(writer_test, a_full_disk_or_a_lost_folder_raises_the_stop_event) {
     for (int i = 0; i < 12; ++i)
       feed(*w, echo(1, uint64_t(i), 0, 7, 10000));
   }
-  EXPECT_EQ(owner.events, (std::vector<std::wstring>{L"stop_recorder_limit"}));
+  EXPECT_EQ(owner.events,
+            (std::vector<std::wstring>{L"stop_recorder_failed " + dir.prefix() + L"0403-0506-07.kvr"}));
   EXPECT_FALSE(w->recording());
   EXPECT_EQ(scan("0403-0506-07.kvr").records.size(), 9u);
 
@@ -429,7 +438,8 @@ TEST_F(writer_test, a_full_disk_or_a_lost_folder_raises_the_stop_event) {
   std::filesystem::rename(folder, moved);
   for (int i = 1; i < 60; ++i)
     feed(*w, echo(1, uint64_t(i), 0, 7, 10000));
-  EXPECT_EQ(owner.events, (std::vector<std::wstring>{L"stop_recorder_limit"}));
+  EXPECT_EQ(owner.events,
+            (std::vector<std::wstring>{L"stop_recorder_failed " + folder.wstring() + L"/0403-0506-08.kvr"}));
   w->close_file();
   const s_scanned_file f = scan_record_file((moved / "0403-0506-08.kvr").wstring());
   EXPECT_EQ(f.problem, "");

@@ -145,9 +145,9 @@ TEST_F(demo_recording, the_player_plays_every_channel_and_the_ship_data) {
   ASSERT_TRUE(calls.set_value(L"play_speed", &s_variant::set_int, 20));
   ASSERT_TRUE(calls.play(1));
   const auto until = std::chrono::steady_clock::now() + 60s;
-  while (events.count() == 0 && std::chrono::steady_clock::now() < until)
+  while (events.count(L"PLY1 player_paused") == 0 && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(20ms);
-  ASSERT_EQ(events.seen(), std::vector<std::wstring>{L"PLY1 player_paused"});
+  ASSERT_EQ(events.seen(), (std::vector<std::wstring>{L"PLY1 player_ready 0", L"PLY1 player_paused"}));
   player->set_callback(nullptr);
   store->remove_listener(0, &played);
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "panelset/controls/i_gui_button_ctrl.h"
+#include "panelset/controls/s_gui_ctrl.h"
 #include "platform/utf16.h"
 #include "shared/i_config.h"
 #include "shared/i_main.h"
@@ -317,6 +319,27 @@ public:
 
 private:
   s_life& m_life;
+};
+
+// A button as a panel passes it to the application: its checked state
+// after the click.
+class s_clicked_button final : public s_gui::s_gui_ctrl<s_gui::i_gui_button_ctrl> {
+public:
+  explicit s_clicked_button(bool down) : m_down(down) {}
+  void set_listener(s_gui::i_btn_listener*) override {}
+  void set_id(unsigned) override {}
+  unsigned get_id() override { return 0; }
+  void set_skin(s_graph::i_bitmap*, short, short, short, short, const s_gui::s_rect*) override {}
+  void set_icon(s_graph::i_bitmap*, const s_graph::s_sprite_cell*) override {}
+  void set_text_color(const s_gui::tpl_s_color<uint8_t>*, int) override {}
+  void set_toggle(bool) override {}
+  bool is_checked() override { return m_down; }
+  void set_checked(bool) override {}
+  void set_tooltip_text(const wchar_t*, int) override {}
+  void set_tooltip_ctrl(s_gui::i_gui_tooltip_ctrl*) override {}
+
+private:
+  bool m_down;
 };
 
 // A program folder "<root>/bin/" with the test build of the dialogs'

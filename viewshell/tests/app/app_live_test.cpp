@@ -256,24 +256,7 @@ TEST_F(live_app, a_client_station_follows_its_servers_lines) {
 namespace {
 
 // A button as a panel passes it: its checked state after the click.
-class s_pressed final : public s_gui::s_gui_ctrl<s_gui::i_gui_button_ctrl> {
-public:
-  explicit s_pressed(bool down) : m_down(down) {}
-  void set_listener(s_gui::i_btn_listener*) override {}
-  void set_id(unsigned) override {}
-  unsigned get_id() override { return 0; }
-  void set_skin(s_graph::i_bitmap*, short, short, short, short, const s_gui::s_rect*) override {}
-  void set_icon(s_graph::i_bitmap*, const s_graph::s_sprite_cell*) override {}
-  void set_text_color(const s_gui::tpl_s_color<uint8_t>*, int) override {}
-  void set_toggle(bool) override {}
-  bool is_checked() override { return m_down; }
-  void set_checked(bool) override {}
-  void set_tooltip_text(const wchar_t*, int) override {}
-  void set_tooltip_ctrl(s_gui::i_gui_tooltip_ctrl*) override {}
-
-private:
-  bool m_down;
-};
+using s_pressed = s_clicked_button;
 
 } // namespace
 

@@ -410,24 +410,7 @@ TEST_F(app_object, a_state_request_is_answered_with_the_current_state) {
 }
 
 // A button as a panel passes it: its checked state after the click.
-class s_clicked final : public s_gui::s_gui_ctrl<s_gui::i_gui_button_ctrl> {
-public:
-  explicit s_clicked(bool down) : m_down(down) {}
-  void set_listener(s_gui::i_btn_listener*) override {}
-  void set_id(unsigned) override {}
-  unsigned get_id() override { return 0; }
-  void set_skin(s_graph::i_bitmap*, short, short, short, short, const s_gui::s_rect*) override {}
-  void set_icon(s_graph::i_bitmap*, const s_graph::s_sprite_cell*) override {}
-  void set_text_color(const s_gui::tpl_s_color<uint8_t>*, int) override {}
-  void set_toggle(bool) override {}
-  bool is_checked() override { return m_down; }
-  void set_checked(bool) override {}
-  void set_tooltip_text(const wchar_t*, int) override {}
-  void set_tooltip_ctrl(s_gui::i_gui_tooltip_ctrl*) override {}
-
-private:
-  bool m_down;
-};
+using s_clicked = s_clicked_button;
 
 TEST_F(app_object, buttons_switch_modes_and_mirror_their_state) {
   s_device_journal devices;

@@ -1,0 +1,160 @@
+#pragma once
+// A demo installation for a real-program test, as tools/demo makes it (its
+// own bin/ with the built program and plug-ins, a configuration of the
+// simulated vessel, the operator's first profile), with the transceiver
+// simulator and the display program started and ended by the test, on the
+// suite's X server. Ports and message slots are the test's own, so runs
+// side by side do not meet. The programs' output goes to Logs/.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/poll_until.h"
+
+namespace s_core::s_test {
+
+class s_demo_station {
+public:
+  // `install_options` go to tools/demo-install before its arguments
+  // ("--tape" installs the tape player).
+  explicit s_demo_station(const std::string& install_options = "") {
+    namespace fs = std::filesystem;
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    m_root = fs::path(KVR_BIN_DIR).parent_path() / "tests" / "demo-station" /
+             (std::to_string(::getpid()) + "-" + test->name());
+    fs::remove_all(m_root);
+    fs::create_directories(m_root);
+    m_runtime = fs::temp_directory_path() / ("kvr-station-" + std::to_string(::getpid()));
+    fs::remove_all(m_runtime);
+    fs::create_directories(m_runtime);
+    fs::permissions(m_runtime, fs::perms::owner_all);
+    m_port = 24000 + int(::getpid() % 1500) * 16;
+    const std::string build = fs::path(KVR_BIN_DIR).parent_path().string();
+    const std::string command = "'" KVR_SOURCE_DIR "/tools/demo-install' " + install_options + " '" + build +
+                                "' '" + m_root.string() + "' english " + simulator_options() + " >'" +
+                                (m_root / "install.txt").string() + "' 2>&1 && '" + build +
+                                "/tools/bin/demo-profile' '" + (bin() / "profile.dat").string() +
+                                "' >/dev/null";
+    m_installed = std::system(command.c_str()) == 0;
+  }
+  ~s_demo_station() {
+    stop_display();
+    if (m_simulator > 0) {
+      ::kill(m_simulator, SIGTERM);
+      ::waitpid(m_simulator, nullptr, 0);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(m_runtime, ignored);
+    if (!testing::Test::HasFailure())
+      std::filesystem::remove_all(m_root, ignored);
+  }
+  s_demo_station(const s_demo_station&) = delete;
+  s_demo_station& operator=(const s_demo_station&) = delete;
+
+  bool installed() const { return m_installed; }
+  std::filesystem::path root() const { return m_root; }
+  std::filesystem::path bin() const { return m_root / "bin"; }
+  std::filesystem::path records() const { return m_root / "Data" / "EchoData"; }
+  std::string log() const { return text_of(m_root / "Logs" / "sounder.log"); }
+
+  // The simulator, listening once it says where.
+  bool start_simulator() {
+    const std::string sim =
+        std::filesystem::path(KVR_BIN_DIR).parent_path().string() + "/tools/bin/transceiver-sim";
+    const std::string out = (m_root / "Logs" / "transceiver-sim.log").string();
+    m_simulator = spawn(
+        {sim, "--count", "2", "--port", std::to_string(m_port), "--nmea-port", std::to_string(m_port + 100)},
+        out);
+    return wait_until([&] { return text_of(out).find("ship data to") != std::string::npos; }, 30000);
+  }
+
+  // The display program, through `wrapper` when given (a command that ends
+  // by running the program given as its last argument).
+  void start_display(const std::vector<std::string>& wrapper = {}) {
+    std::vector<std::string> args = wrapper;
+    args.push_back((bin() / "kvr-700").string());
+    m_display = spawn(args, (m_root / "Logs" / "kvr-700.out").string());
+  }
+  // Killed as by kill -9, with whatever ran it.
+  void kill_display() {
+    if (m_display > 0) {
+      ::kill(-m_display, SIGKILL);
+      ::waitpid(m_display, nullptr, 0);
+      m_display = -1;
+    }
+  }
+  // Its exit code once it ended within the time, else -1.
+  int wait_display(int timeout_ms) {
+    int code = -1;
+    wait_until(
+        [&] {
+          int status = 0;
+          if (m_display > 0 && ::waitpid(m_display, &status, WNOHANG) == m_display) {
+            code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            m_display = -1;
+          }
+          return code >= 0;
+        },
+        timeout_ms);
+    return code;
+  }
+  void stop_display() { kill_display(); }
+
+  static std::string text_of(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  template <class F> static bool wait_until(F done, int timeout_ms) { return poll_until(done, timeout_ms); }
+
+private:
+  std::string simulator_options() const {
+    return "--count 2 --port " + std::to_string(m_port) + " --nmea-port " + std::to_string(m_port + 100);
+  }
+
+  // A process group of its own, with nothing of the user's (settings,
+  // desktop bus, leak reports of GTK) and the station's runtime folder.
+  pid_t spawn(const std::vector<std::string>& args, const std::string& out) const {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::setpgid(0, 0);
+      const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+      if (fd >= 0) {
+        ::dup2(fd, 1);
+        ::dup2(fd, 2);
+      }
+      ::setenv("HOME", m_root.c_str(), 1);
+      ::setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
+      ::setenv("NO_AT_BRIDGE", "1", 1);
+      const char* asan = std::getenv("ASAN_OPTIONS");
+      ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+      std::vector<char*> argv;
+      for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execvp(argv[0], argv.data());
+      ::_exit(127);
+    }
+    if (child > 0)
+      ::setpgid(child, child);
+    return child;
+  }
+
+  std::filesystem::path m_root;
+  std::filesystem::path m_runtime;
+  int m_port = 0;
+  bool m_installed = false;
+  pid_t m_simulator = -1;
+  pid_t m_display = -1;
+};
+
+} // namespace s_core::s_test

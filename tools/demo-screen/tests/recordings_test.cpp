@@ -1,0 +1,442 @@
+// Recordings after an accident, in the real program on the simulated vessel,
+// as a skipper meets them: a recording whose display program was killed
+// while it recorded, and one cut short by a full disk, play with their
+// echograms (read off the screen); a file the player refuses and a disk that
+// fills are told on the screen in the language pack's words; a large
+// unfinished file is read while the window goes on answering, then plays;
+// a tape file plays through the tape player.
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "devices/recorder/format/record_layout.h"
+#include "language/english/s_english_lang.h"
+#include "panelset/panels/i_gui_title_panel.h"
+#include "platform/utf16.h"
+#include "shared/i_font.h"
+#include "tests/support/fake_theme_mgr.h"
+#include "tests/support/theme_module.h"
+#include "tools/demo-screen/tests/demo_station.h"
+#include "tools/demo-screen/tests/screen_text.h"
+#include "viewshell/core/notice_texts.h"
+
+// Last: X's macros clash with other names.
+#include "tools/demo-screen/operator_hand.h"
+#include "tools/demo-screen/tests/window_ping.h"
+
+using namespace s_core;
+using namespace s_core::s_test;
+using s_demo::s_operator_hand;
+namespace fs = std::filesystem;
+
+namespace {
+
+// After its first frame the program still applies the operator's profile:
+// buttons pressed before that may be undone.
+constexpr auto starting = std::chrono::seconds(2);
+
+struct s_releaser {
+  void operator()(i_ref* p) const { p->i_ref::release(); }
+};
+
+std::vector<uint8_t> bytes_of(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const fs::path& file, const std::vector<uint8_t>& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The record files of a folder, by name.
+std::vector<fs::path> record_files(const fs::path& folder) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec))
+    if (e.path().extension() == ".kvr")
+      out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class recordings : public testing::Test {
+protected:
+  void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
+#endif
+    ASSERT_TRUE(m_x.is_open()) << "no X display";
+  }
+
+  // The program started on the station and drawn; its hand.
+  std::unique_ptr<s_operator_hand> start(s_demo_station& station,
+                                         const std::vector<std::string>& wrapper = {}) {
+    station.start_display(wrapper);
+    const Window window = s_operator_hand::wait_for_window(m_x);
+    EXPECT_NE(window, 0u) << station.log();
+    if (!window)
+      return nullptr;
+    std::this_thread::sleep_for(starting);
+    return std::make_unique<s_operator_hand>(m_x, window);
+  }
+
+  // Closed as an operator closes it, ending with 0.
+  void close(s_demo_station& station, const s_operator_hand& hand) {
+    ASSERT_TRUE(hand.close()) << "no exit confirmation";
+    EXPECT_EQ(station.wait_display(60000), 0) << station.log();
+  }
+
+  static s_picture::s_png_image screen_of(const s_operator_hand& hand) {
+    const s_screen_rect r = hand.on_screen();
+    return {r.width, r.height, hand.pixels()};
+  }
+
+  // The echograms' runs of columns that echo lines filled, once there are
+  // `views` of them at least `width` wide (or what there is at the limit):
+  // from below the views' captions to above their depth readouts, or in the
+  // band of rows given.
+  static std::vector<s_column_run> echoes(const s_operator_hand& hand, size_t views, int width, int top = 60,
+                                          int above_bottom = 130, int limit_ms = 30000) {
+    std::vector<s_column_run> runs;
+    s_demo_station::wait_until(
+        [&] {
+          const s_picture::s_png_image shot = screen_of(hand);
+          runs = echo_columns(shot, top, shot.height - above_bottom, width);
+          return runs.size() >= views;
+        },
+        limit_ms);
+    return runs;
+  }
+
+  // Whether `text` shows on the screen as the notice draws it: the theme's
+  // font in a frame as large as the display makes it, the lines centred;
+  // waits for it.
+  bool notice_shows(const s_operator_hand& hand, const std::wstring& text, int limit_ms = 30000) {
+    if (!m_look_loaded) {
+      std::wstring error;
+      m_look_loaded = m_shapes.ready() &&
+                      fill_from_theme_module(m_theme, s_platform::from_utf8(KVR_BIN_DIR "/themes/carbon.thm"),
+                                             0, {{L"bmp_groupbox"}, {L"sns_font_18"}, {}}, error);
+      EXPECT_TRUE(m_look_loaded) << s_platform::to_utf8(error);
+    }
+    s_graph::i_font* font = m_theme.get_font(L"sns_font_18");
+    if (!font)
+      return false;
+    std::unique_ptr<s_gui::i_gui_title_panel, s_releaser> panel(s_gui::create_title_panel());
+    panel->set_font(font);
+    panel->set_text(text.c_str());
+    const s_app::s_notice_size size = s_app::notice_size(font, text);
+    const s_text_shape shape = m_shapes.panel_texts(panel.get(), size.width, size.height);
+    EXPECT_GT(shape.width, 0);
+    return shape.width > 0 && s_demo_station::wait_until(
+                                  [&] {
+                                    const s_picture::s_png_image shot = screen_of(hand);
+                                    return !find_text(shot, shape, {0, 0, shot.width, shot.height}).empty();
+                                  },
+                                  limit_ms);
+  }
+
+  // The English pack's words, as the program says them.
+  std::unique_ptr<s_resources::s_english_lang, s_releaser> m_english{new s_resources::s_english_lang()};
+  s_x_display m_x;
+  s_fake_theme_mgr m_theme;
+  s_text_shapes m_shapes;
+  bool m_look_loaded = false;
+};
+
+} // namespace
+
+// Recorded on the simulator, the program killed while it recorded: the
+// file has no closing blocks; started again, the recording plays with its
+// echograms in all three views.
+TEST_F(recordings, a_recording_killed_with_its_program_plays_with_its_echograms) {
+  s_demo_station station;
+  ASSERT_TRUE(station.installed());
+  ASSERT_TRUE(station.start_simulator());
+  {
+    const auto hand = start(station);
+    ASSERT_TRUE(hand);
+    hand->ping();
+    hand->record();
+    ASSERT_TRUE(s_demo_station::wait_until(
+        [&] {
+          const auto files = record_files(station.records());
+          std::error_code ec;
+          return files.size() == 1 && fs::file_size(files[0], ec) > 200000;
+        },
+        60000))
+        << station.log();
+    station.kill_display();
+  }
+  const std::vector<fs::path> files = record_files(station.records());
+  ASSERT_EQ(files.size(), 1u);
+  const std::vector<uint8_t> head = bytes_of(files[0]);
+  ASSERT_GE(head.size(), 40u);
+  EXPECT_EQ(s_recorder::get_u32(&head[16]), 0u) << "no end block: its writer never finished it";
+
+  const auto hand = start(station);
+  ASSERT_TRUE(hand);
+  ASSERT_TRUE(hand->play_first_recording()) << station.log();
+  const std::vector<s_column_run> views = echoes(*hand, 3, 20);
+  EXPECT_EQ(views.size(), 3u) << "three channel views with echo lines\n" << station.log();
+  close(station, *hand);
+}
+
+// Recording onto a disk that fills (a small file system of its own, in the
+// program's private mount namespace): recording stops and the notice says
+// so, naming the file, in the pack's words; the file, cut where the disk
+// filled, then plays with its echograms.
+TEST_F(recordings, a_recording_cut_by_a_full_disk_is_told_and_plays) {
+  if (std::system("unshare -m true >/dev/null 2>&1") != 0 &&
+      std::system("unshare -r -m true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no private mount namespace here";
+  s_demo_station station;
+  ASSERT_TRUE(station.installed());
+  ASSERT_TRUE(station.start_simulator());
+  const std::vector<std::string> small_disk = {"unshare",
+                                               ::geteuid() == 0 ? "-m" : "-rm",
+                                               "sh",
+                                               "-c",
+                                               "mount -t tmpfs -o size=320k tmpfs \"$0\" && exec \"$1\"",
+                                               station.records().string()};
+  const auto hand = start(station, small_disk);
+  ASSERT_TRUE(hand);
+  hand->ping();
+  hand->record();
+  const std::string cut = "|-ERROR-|\tCannot write record file '";
+  std::string file;
+  ASSERT_TRUE(s_demo_station::wait_until(
+      [&] {
+        const std::string log = station.log();
+        const size_t at = log.find(cut);
+        if (at == std::string::npos)
+          return false;
+        const size_t from = at + cut.size();
+        file = log.substr(from, log.find('\'', from) - from);
+        return true;
+      },
+      90000))
+      << station.log();
+  EXPECT_THAT(station.log(), testing::HasSubstr(file + "' (No space left on device)"));
+  const std::wstring told = s_app::recording_stopped_text(m_english.get(), true, s_platform::from_utf8(file));
+  EXPECT_THAT(s_platform::to_utf8(told), testing::HasSubstr("the disk is full"));
+  EXPECT_TRUE(notice_shows(*hand, told)) << s_platform::to_utf8(told);
+
+  // The player button works once pinging stops.
+  hand->ping();
+  ASSERT_TRUE(hand->play_first_recording()) << station.log();
+  EXPECT_EQ(echoes(*hand, 3, 20).size(), 3u) << "three channel views with echo lines\n" << station.log();
+  close(station, *hand);
+}
+
+namespace {
+
+// A record file of the simulated vessel, `seconds` long, made by the demo's
+// recording tool for the station's configuration into `folder`.
+fs::path demo_recording(const s_demo_station& station, unsigned seconds, const fs::path& folder) {
+  fs::create_directories(folder);
+  const std::string command =
+      "'" + (fs::path(KVR_BIN_DIR).parent_path() / "tools/bin/demo-recording").string() + "' --seconds " +
+      std::to_string(seconds) + " '" + (station.bin() / "configuration.xml").string() + "' '" +
+      folder.string() + "/' >/dev/null";
+  if (std::system(command.c_str()) != 0)
+    return {};
+  const std::vector<fs::path> made = record_files(folder);
+  return made.empty() ? fs::path() : made[0];
+}
+
+// The header of a file whose writer never finished it: no blocks named.
+std::vector<uint8_t> unfinished_header(const std::vector<uint8_t>& file) {
+  std::vector<uint8_t> head(file.begin(), file.begin() + s_recorder::file_header_size);
+  for (size_t at : {16, 32, 36})
+    s_recorder::put_u32(&head[at], 0);
+  head[31] = 0;
+  for (size_t at = 28; at < 31; ++at)
+    head[at] = 0; // no stop time
+  return head;
+}
+
+// The records of a file, from offset 40 to the first block behind them.
+std::vector<uint8_t> records_of(const std::vector<uint8_t>& file) {
+  uint64_t end = file.size();
+  for (size_t at : {16, 32, 36})
+    if (const uint32_t offset = s_recorder::get_u32(&file[at]))
+      end = std::min<uint64_t>(end, offset);
+  return std::vector<uint8_t>(file.begin() + s_recorder::file_header_size, file.begin() + long(end));
+}
+
+} // namespace
+
+// Files the player refuses, chosen in the record chooser: one that holds no
+// echo line (its lines lost), and one emptied after it was listed. Each is
+// told on the screen with the file's name and the reason, in the pack's
+// words.
+TEST_F(recordings, a_file_the_player_refuses_is_told_on_the_screen) {
+  s_demo_station station;
+  ASSERT_TRUE(station.installed());
+  const fs::path made = demo_recording(station, 5, station.root() / "made");
+  ASSERT_FALSE(made.empty());
+  const std::vector<uint8_t> good = bytes_of(made);
+  // The header and the leading configuration records, none of a line.
+  std::vector<uint8_t> no_lines = unfinished_header(good);
+  for (uint64_t at = s_recorder::file_header_size; at + s_recorder::record_head_size <= good.size();) {
+    const s_recorder::s_record_head h = s_recorder::decode_record_head(&good[at]);
+    if (h.type != fourcc("CFS1"))
+      break;
+    no_lines.insert(no_lines.end(), good.begin() + long(at),
+                    good.begin() + long(at + s_recorder::record_head_size + h.stored_size()));
+    at += s_recorder::record_head_size + h.stored_size();
+  }
+  ASSERT_GT(no_lines.size(), s_recorder::file_header_size) << "the recording begins with its configuration";
+
+  struct s_case {
+    const char* name;
+    const std::vector<uint8_t>& bytes;
+    bool emptied; // after the chooser listed it
+    const char* reason;
+  };
+  const s_case cases[] = {
+      {"0101-0000-01.kvr", no_lines, false, "loc_reason_no_lines"},
+      {"0101-0000-02.kvr", good, true, "loc_reason_empty"},
+  };
+  const auto hand = start(station);
+  ASSERT_TRUE(hand);
+  hand->click(s_demo::settings_tab);
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const fs::path& old : record_files(station.records()))
+      fs::remove(old);
+    write_file(station.records() / c.name, c.bytes);
+    hand->click(s_demo::player_button); // lists the folder
+    hand->click(s_demo::choose_button);
+    hand->hold_still(s_demo::play_button, s_demo::docked_width);
+    if (c.emptied)
+      fs::resize_file(station.records() / c.name, 0);
+    hand->double_click_first_row();
+    // "The recording '<name>' cannot be played:", and the reason.
+    const std::wstring shown = s_app::play_refused_text(
+        m_english.get(), (station.records() / c.name).wstring(), c.emptied ? fourcc("FSFO") : fourcc("EKVR"));
+    EXPECT_NE(shown.find(m_english->get_text(c.reason)), std::wstring::npos);
+    EXPECT_NE(shown.find(s_platform::from_utf8(c.name)), std::wstring::npos);
+    EXPECT_TRUE(notice_shows(*hand, shown)) << s_platform::to_utf8(shown) << "\n" << station.log();
+    hand->close_chooser();
+    hand->click(s_demo::player_button); // the player list ends
+  }
+  close(station, *hand);
+}
+
+// A large file whose writer never finished it (1 GiB of the simulated
+// vessel's records behind an open header) has its index rebuilt when it is
+// chosen: meanwhile the window answers every ping (an input, handled on the
+// UI thread) within 200 ms, from two seconds after the choice (the switch to
+// the player, which draws whole frames meanwhile: within 2.5 s on a loaded
+// machine), until it is read; then the file plays. The file is made in the
+// test's folder and removed after, whatever the result.
+TEST_F(recordings, a_large_unfinished_file_is_read_while_the_window_answers) {
+  s_demo_station station;
+  ASSERT_TRUE(station.installed());
+  const fs::path made = demo_recording(station, 60, station.root() / "made");
+  ASSERT_FALSE(made.empty());
+  const std::vector<uint8_t> good = bytes_of(made);
+  const std::vector<uint8_t> records = records_of(good);
+  const fs::path large = station.records() / "0101-0000-03.kvr";
+  struct s_remove {
+    fs::path file;
+    ~s_remove() {
+      std::error_code ignored;
+      fs::remove(file, ignored);
+    }
+  } remove_after{large};
+  {
+    std::ofstream out(large, std::ios::binary | std::ios::trunc);
+    const std::vector<uint8_t> head = unfinished_header(good);
+    out.write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
+    for (uint64_t written = head.size(); written < (1ull << 30); written += records.size())
+      out.write(reinterpret_cast<const char*>(records.data()), std::streamsize(records.size()));
+    ASSERT_TRUE(out.good()) << "the large file could not be written";
+  }
+
+  const auto hand = start(station);
+  ASSERT_TRUE(hand);
+  s_window_ping ping;
+  ASSERT_TRUE(ping.is_open());
+  const Window window = m_x.find_window("kvr-700");
+  ASSERT_GE(ping.round_trip_ms(window, 5000), 0) << "the window answers pings";
+  hand->open_chooser();
+  hand->double_click_first_row();
+  const auto chosen = std::chrono::steady_clock::now();
+  constexpr auto switching = std::chrono::seconds(2);
+  // A sanitizer build draws its frames several times slower: its limits
+  // still catch a file read on the UI thread, which holds it for seconds.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int64_t answer_limit_ms = 1000, switch_limit_ms = 4000;
+#else
+  constexpr int64_t answer_limit_ms = 200, switch_limit_ms = 2500;
+#endif
+  int64_t slowest = 0;
+  int pings = 0;
+  bool read = false;
+  int64_t slowest_switch = 0;
+  std::string late; // when pings were answered late, for the failure's message
+  while (!read && std::chrono::steady_clock::now() - chosen < std::chrono::minutes(5)) {
+    const auto at = std::chrono::steady_clock::now() - chosen;
+    const int64_t ms = ping.round_trip_ms(window, 5000);
+    ASSERT_GE(ms, 0) << "no answer within 5 s";
+    // The first two seconds the display switches to the player: its views
+    // are made and drawn whole, the window's size is set again and the
+    // frames of the next second are whole too (they settle the size).
+    int64_t& kept = at < switching ? slowest_switch : slowest;
+    kept = std::max(kept, ms);
+    if (ms > 100)
+      late += " " + std::to_string(ms) + " ms at " +
+              std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(at).count()) + " ms;";
+    ++pings;
+    read = hand->enabled(s_demo::play_button, s_demo::docked_width);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const auto reading =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - chosen)
+          .count();
+  ASSERT_TRUE(read) << "the file was not read within 5 minutes\n" << station.log();
+  std::printf("read in %lld ms; %d pings, the slowest answered in %lld ms (%lld ms while switching)\n",
+              (long long)reading, pings, (long long)slowest, (long long)slowest_switch);
+  EXPECT_LE(slowest, answer_limit_ms) << "the window answered a ping late while the file was read:" << late;
+  EXPECT_LE(slowest_switch, switch_limit_ms)
+      << "the window answered late while switching to the player:" << late;
+  EXPECT_GE(pings, 3) << "the reading took too short a time to show anything";
+
+  hand->close_chooser();
+  ASSERT_TRUE(hand->play());
+  EXPECT_EQ(echoes(*hand, 3, 20).size(), 3u) << "three channel views with echo lines\n" << station.log();
+  close(station, *hand);
+}
+
+// The tape player of a demo installation (tools/demo --tape) plays the tape
+// file the demo's tool makes: chosen in the chooser like a recording, both
+// channels of the tape's sounder show its echo lines. Its sounder ("KTR1")
+// is none of the profile's, so its views keep their first depth (5 m): the
+// lines are looked for in the band of the transmit ringing at their top.
+TEST_F(recordings, a_tape_file_plays_through_the_tape_player) {
+  s_demo_station station("--tape");
+  ASSERT_TRUE(station.installed());
+  const std::string command = "'" + (fs::path(KVR_BIN_DIR).parent_path() / "tools/bin/demo-tape").string() +
+                              "' --seconds 30 '" + station.records().string() + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(fs::exists(station.records() / "1206-0530-00.ech"));
+  const auto hand = start(station);
+  ASSERT_TRUE(hand);
+  ASSERT_TRUE(hand->play_first_recording()) << station.log();
+  const int top = 40;
+  const std::vector<s_column_run> views = echoes(*hand, 2, 60, top, hand->on_screen().height - 110);
+  EXPECT_EQ(views.size(), 2u) << "both channels of the tape's sounder\n" << station.log();
+  close(station, *hand);
+}

@@ -1,0 +1,74 @@
+// The notice over the echograms: what the operator is told of a recording
+// being read, refused or cut short. It stays until what it tells is over
+// (the file is read, another is chosen, recording starts again) or the
+// operator clicks it away.
+#include <algorithm>
+
+#include "shared/i_theme_mgr.h"
+#include "viewshell/app/s_viewshell.h"
+#include "viewshell/core/notice_texts.h"
+
+namespace s_core {
+
+using namespace s_gui;
+
+namespace {
+
+// Room round the frame inside the echogram area.
+constexpr int margin = 20;
+
+} // namespace
+
+void s_viewshell::show_notice(const std::wstring& text, const std::wstring& sized_for) {
+  i_gui_title_panel* notice = m_screen.notice;
+  if (!notice)
+    return;
+  m_notice_text = sized_for.empty() ? text : sized_for;
+  notice->set_text(text.c_str());
+  notice->set_visible(true);
+  place_notice();
+}
+
+void s_viewshell::hide_notice() {
+  if (!m_screen.notice || !m_screen.notice->is_visible())
+    return;
+  m_notice_text.clear();
+  m_notice_placed = false;
+  // Hidden, it asks for what lies under it to be drawn again.
+  m_screen.notice->set_visible(false);
+}
+
+// Centred over the echograms, as wide as its longest line (the lines are
+// the language pack's), never wider than the echograms.
+void s_viewshell::place_notice() {
+  i_gui_title_panel* notice = m_screen.notice;
+  if (!notice || !notice->is_visible() || !m_screen.root)
+    return;
+  s_graph::i_font* font = m_theme ? m_theme->get_font(L"sns_font_18") : nullptr;
+  const s_app::s_notice_size size = s_app::notice_size(font, m_notice_text);
+  const s_graph::s_rect* area = m_screen.sounder ? m_screen.sounder->get_rect() : m_screen.root->get_rect();
+  const int room = area ? area->width - 2 * margin : size.width;
+  int width = std::max(0, std::min(size.width, room));
+  const int height = size.height;
+  // A new size or place repaints the whole root, a new text only the
+  // notice: a text that still fits well (a per cent read more) keeps the
+  // notice's size.
+  const s_graph::s_rect* now = notice->get_rect();
+  if (now && m_notice_placed && width <= now->width && width * 4 >= now->width * 3 && height == now->height)
+    width = now->width;
+  const int x = area ? area->x + (area->width - width) / 2 : 0;
+  const int y = area ? area->y + std::max(0, (area->height - height) / 2) : 0;
+  notice->set_size(width, height);
+  notice->set_pos(x, y);
+  m_notice_placed = true;
+}
+
+bool s_viewshell::notice_hit(int x, int y) {
+  i_gui_title_panel* notice = m_screen.notice;
+  if (!notice || !notice->is_visible())
+    return false;
+  const s_graph::s_rect* r = notice->get_rect();
+  return r && x >= r->x && x < r->x + r->width && y >= r->y && y < r->y + r->height;
+}
+
+} // namespace s_core

@@ -1,0 +1,88 @@
+#include "viewshell/core/notice_texts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/wformat.h"
+#include "shared/fourcc.h"
+#include "shared/i_font.h"
+#include "shared/i_lang_controller.h"
+
+namespace s_core::s_app {
+
+namespace {
+
+constexpr size_t text_limit = 1024;
+
+std::wstring text(s_resources::i_language* language, const char* key) {
+  const wchar_t* t = language ? language->get_text(key) : nullptr;
+  return t ? t : std::wstring(key, key + std::char_traits<char>::length(key));
+}
+
+// The file by its name: the folder says nothing the operator needs.
+std::wstring file_name_of(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L"/\\");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+std::wstring play_reason_text(s_resources::i_language* language, uint32_t code) {
+  static const std::pair<uint32_t, const char*> reasons[] = {
+      {fourcc("FSOP"), "loc_reason_cannot_open"}, {fourcc("FSFO"), "loc_reason_empty"},
+      {fourcc("FSCR"), "loc_reason_short_read"},  {fourcc("NKVR"), "loc_reason_bad_header"},
+      {fourcc("GKVR"), "loc_reason_other_kind"},  {fourcc("RKVR"), "loc_reason_bad_records"},
+      {fourcc("NPEM"), "loc_reason_bad_marks"},   {fourcc("CKVR"), "loc_reason_bad_settings"},
+      {fourcc("EKVR"), "loc_reason_no_lines"},    {fourcc("NKTB"), "loc_reason_not_tape"},
+  };
+  for (const auto& [known, key] : reasons)
+    if (known == code)
+      return text(language, key);
+  std::wstring letters;
+  for (int shift = 24; shift >= 0; shift -= 8)
+    letters += wchar_t((code >> shift) & 0xFF);
+  return s_platform::format_checked(text_limit, text(language, "loc_reason_code").c_str(), L"s",
+                                    letters.c_str());
+}
+
+std::wstring reading_text(s_resources::i_language* language, const std::wstring& path, unsigned percent) {
+  return s_platform::format_checked(text_limit, text(language, "loc_msg_reading_file").c_str(), L"sd",
+                                    file_name_of(path).c_str(), int(percent));
+}
+
+std::wstring play_refused_text(s_resources::i_language* language, const std::wstring& path, uint32_t code) {
+  return s_platform::format_checked(text_limit, text(language, "loc_msg_file_refused").c_str(), L"ss",
+                                    file_name_of(path).c_str(), play_reason_text(language, code).c_str());
+}
+
+std::wstring play_damaged_text(s_resources::i_language* language, const std::wstring& path, uint32_t code) {
+  return s_platform::format_checked(text_limit, text(language, "loc_msg_file_damaged").c_str(), L"ss",
+                                    file_name_of(path).c_str(), play_reason_text(language, code).c_str());
+}
+
+std::wstring recording_stopped_text(s_resources::i_language* language, bool disk_full,
+                                    const std::wstring& path) {
+  return s_platform::format_checked(
+      text_limit, text(language, disk_full ? "loc_msg_disk_full" : "loc_msg_record_failed").c_str(), L"s",
+      file_name_of(path).c_str());
+}
+
+s_notice_size notice_size(s_graph::i_font* font, const std::wstring& text, int padding) {
+  float widest = 0, width = 0;
+  int lines = 1;
+  for (wchar_t c : text) {
+    if (c == L'\n') {
+      widest = std::max(widest, width);
+      width = 0;
+      ++lines;
+    } else if (const s_graph::s_font_glyph* g = font ? font->glyph(int(c)) : nullptr) {
+      width += g->before + g->advance + g->after;
+    }
+  }
+  widest = std::max(widest, width);
+  const float line = font ? font->line_height() : 18.0f;
+  return {int(std::ceil(widest)) + 2 * padding, int(std::ceil(line * float(lines))) + 2 * padding};
+}
+
+} // namespace s_core::s_app

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace s_core::s_graph {
+class i_font;
+}
+namespace s_core::s_resources {
+class i_language;
+}
+
+// What the operator is told on screen of a recording being played or made,
+// in the language pack's words: the file by its name and the reason by the
+// code the player or the recorder gave. A text of the pack that does not
+// hold the conversions its caller fills in is shown as it stands, followed
+// by what would have gone into it.
+namespace s_core::s_app {
+
+// The reason a player gave for a file, by its four-letter code: the
+// players' and the readers' codes each have their words; another code is
+// shown by its letters.
+std::wstring play_reason_text(s_resources::i_language* language, uint32_t code);
+// The chosen file is being read: per cent read so far.
+std::wstring reading_text(s_resources::i_language* language, const std::wstring& path, unsigned percent);
+// The chosen file cannot be played.
+std::wstring play_refused_text(s_resources::i_language* language, const std::wstring& path, uint32_t code);
+// The chosen file plays, but damage was met while reading it.
+std::wstring play_damaged_text(s_resources::i_language* language, const std::wstring& path, uint32_t code);
+// Recording stopped by itself: the disk is full, or the file cannot be
+// written (or made).
+std::wstring recording_stopped_text(s_resources::i_language* language, bool disk_full,
+                                    const std::wstring& path);
+
+// The notice's size for a text in its font at scale 1: its widest line and
+// its lines (the pack's own line breaks), the padding round them.
+constexpr int notice_padding = 14;
+struct s_notice_size {
+  int width = 0, height = 0;
+};
+s_notice_size notice_size(s_graph::i_font* font, const std::wstring& text, int padding = notice_padding);
+
+} // namespace s_core::s_app

@@ -1,0 +1,200 @@
+// What the application makes of a recording's accidents: a file read on the
+// player's thread (play waits for it, the notice tells how far), a file
+// refused or damaged (the notice says why, in the pack's words), a disk that
+// fills while recording (the record button goes out, the notice names the
+// file), and the views made again when a recording names its sounders late.
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+#include "panelset/panels/s_gui_play_panel.h"
+#include "shared/fourcc.h"
+#include "viewshell/core/notice_texts.h"
+#include "viewshell/tests/app/app_fixture.h"
+
+using namespace s_core;
+using namespace s_core::s_test;
+using testing::Contains;
+using testing::Not;
+
+namespace {
+
+class app_recordings : public app_fixture {
+protected:
+  void SetUp() override {
+    app_fixture::SetUp();
+    player = new s_test_device(devices, "PLAY");
+    player->accepts_file = true;
+    recorder = new s_test_device(devices, "REC");
+    start(false, {{L"PLAYER", L"PLAY", player}, {L"RECORDER", L"REC", recorder}});
+    for (const char* key : {"loc_msg_reading_file", "loc_msg_file_refused", "loc_msg_file_damaged",
+                            "loc_msg_disk_full", "loc_msg_record_failed", "loc_reason_code"})
+      main->language->texts[key] = std::wstring(key, key + std::strlen(key)) + L" [%s]";
+    main->language->texts["loc_msg_reading_file"] = L"reading [%s] %d %%";
+    main->language->texts["loc_msg_file_refused"] = L"refused [%s] [%s]";
+    main->language->texts["loc_msg_file_damaged"] = L"damaged [%s] [%s]";
+    for (const char* key : {"loc_reason_no_lines", "loc_reason_bad_marks", "loc_reason_bad_header"})
+      main->language->texts[key] = std::wstring(key, key + std::strlen(key));
+  }
+  void TearDown() override {
+    app_fixture::TearDown();
+    app = nullptr;
+    player->release();
+    recorder->release();
+  }
+
+  void choose(const wchar_t* path) {
+    s_clicked_button down(true);
+    if (!app->screen().options_column->is_button_checked(21))
+      app->on_button(&down, 21);
+    app->ctrl_bundle().s_listfiles_dlgt.invoke(true);
+    app->ctrl_bundle().s_choosed_file_dlgt.invoke(path);
+  }
+  void event(const wchar_t* name, s_variant* value) {
+    app->on_device_event(L"PLAY", name, value);
+    app->on_timer(true);
+  }
+  void event_code(const wchar_t* name, const char* code) {
+    s_variant v;
+    v.set_uint(fourcc(code[0], code[1], code[2], code[3]));
+    event(name, &v);
+  }
+  // Whether the play panels' play button can be pressed.
+  bool play_enabled() const {
+    auto* p = static_cast<s_gui::s_gui_play_panel*>(app->screen().side_panels.play);
+    return p->buttons().button(1000)->is_enabled();
+  }
+  // The notice's text as it was set last, or "" when it is hidden.
+  std::string notice() const {
+    auto* notice = static_cast<s_fake_title*>(app->screen().notice);
+    if (!notice->is_visible())
+      return "";
+    const std::string prefix = notice->name + " text ";
+    std::string last;
+    for (const std::string& line : panel_journal())
+      if (line.rfind(prefix, 0) == 0)
+        last = line.substr(prefix.size());
+    return last;
+  }
+
+  s_device_journal devices;
+  s_test_device* player = nullptr;
+  s_test_device* recorder = nullptr;
+};
+
+} // namespace
+
+// The player says how far it has read, then that the file plays (damage
+// met is told), or why it cannot; play waits for it.
+TEST_F(app_recordings, a_chosen_file_is_read_before_it_plays_and_its_failures_are_told) {
+  choose(L"/records/0612-1005-33.kvr");
+  ASSERT_EQ(app->manager().get_work_mode(), s_echosounder_mgr::work_mode_player);
+  EXPECT_THAT(devices.lines(), Contains("PLAY initial_packets"));
+  EXPECT_FALSE(play_enabled()) << "play waits for the file";
+  s_variant percent;
+  percent.set_uchar(40);
+  event(L"player_loading", &percent);
+  EXPECT_EQ(notice(), "reading [0612-1005-33.kvr] 40 %");
+  EXPECT_FALSE(play_enabled());
+  s_variant none;
+  none.set_uint(0);
+  event(L"player_ready", &none);
+  EXPECT_EQ(notice(), "");
+  EXPECT_TRUE(play_enabled());
+
+  struct s_case {
+    const wchar_t* event;
+    const char* code;
+    const char* told;
+    bool plays;
+  };
+  const s_case cases[] = {
+      {L"player_ready", "NPEM", "damaged [0612-1005-33.kvr] [loc_reason_bad_marks]", true},
+      {L"player_refused", "EKVR", "refused [0612-1005-33.kvr] [loc_reason_no_lines]", false},
+      {L"player_refused", "NKVR", "refused [0612-1005-33.kvr] [loc_reason_bad_header]", false},
+      {L"player_refused", "ZZZZ", "refused [0612-1005-33.kvr] [loc_reason_code [ZZZZ]]", false},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.code);
+    choose(L"/records/0612-1005-33.kvr");
+    EXPECT_EQ(notice(), "") << "a new choice takes the last notice away";
+    event_code(c.event, c.code);
+    EXPECT_EQ(notice(), c.told);
+    EXPECT_EQ(play_enabled(), c.plays);
+  }
+  // A click on the notice takes it away, and nothing else.
+  const s_gui::s_rect r = *app->screen().notice->get_rect();
+  ASSERT_GT(r.width, 0);
+  app->on_lbutton_down(r.x + r.width / 2, r.y + r.height / 2, 0);
+  EXPECT_EQ(notice(), "");
+
+  // A file the player does not take at the check is told too.
+  player->accepts_file = false;
+  choose(L"/records/cut.kvr");
+  event_code(L"player_refused", "NKVR");
+  EXPECT_EQ(notice(), "refused [cut.kvr] [loc_reason_bad_header]");
+}
+
+// A full disk stops recording by itself: the record button goes out and
+// the notice names the file; recording again takes the notice away.
+TEST_F(app_recordings, a_recording_stopped_by_the_disk_is_told) {
+  main->theme->set_variant(0); // the look that enables the record button
+  s_clicked_button down(true);
+  app->on_button(&down, 7); // pinging
+  app->on_button(&down, 2);
+  ASSERT_THAT(checked(2), testing::ElementsAre(1, 0, 1, 0));
+  devices.take();
+  struct s_case {
+    const wchar_t* event;
+    const char* told;
+  };
+  for (const s_case& c : {s_case{L"stop_recorder_disk_full", "loc_msg_disk_full [0612-1005-33.kvr]"},
+                          s_case{L"stop_recorder_failed", "loc_msg_record_failed [0612-1005-33.kvr]"}}) {
+    s_variant file;
+    file.set_wstring(L"/data/EchoData/0612-1005-33.kvr");
+    app->on_device_event(L"REC", c.event, &file);
+    app->on_timer(true);
+    EXPECT_EQ(notice(), c.told);
+    EXPECT_THAT(checked(2), testing::ElementsAre(0, 0, 0, 0));
+    EXPECT_THAT(devices.lines(), Contains("REC close"));
+    app->on_button(&down, 2);
+    EXPECT_EQ(notice(), "");
+  }
+}
+
+// In player mode the views follow the sounders the recording names, as
+// their reports come: a report read after the views were made makes them
+// again; the same report again changes nothing.
+TEST_F(app_recordings, views_are_made_again_when_a_recording_names_its_sounders_late) {
+  choose(L"/records/a.kvr");
+  app->on_timer(true);
+  const auto report = [&](const wchar_t* source, uint32_t hf_kind) {
+    s_data::s_cfg_sounder_struct c;
+    c.source_id = source;
+    c.hf_channel_kind = hf_kind;
+    c.lf_channel_kind = 1;
+    s_proto::i_packet* p = s_proto::create_packet(s_proto::packet_type::cfs1.code, 0, &c, sizeof c);
+    app->manager().on_packet(p);
+    p->release();
+    app->on_timer(true); // the manager's report, handed to the UI thread
+    app->on_timer(true); // the views, after the report's event
+  };
+  const auto added = [] {
+    std::vector<std::string> out;
+    for (const std::string& line : panel_journal())
+      if (line.rfind("sounder add '", 0) == 0)
+        out.push_back(line);
+    return out;
+  };
+  panel_journal().clear();
+  report(L"KTRB1", 0);
+  EXPECT_THAT(added(), Contains(testing::StartsWith("sounder add 'KTRB1' 0 50000")));
+  panel_journal().clear();
+  report(L"KTRB1", 0);
+  EXPECT_THAT(added(), testing::IsEmpty()) << "nothing new";
+  report(L"KTRB1", 1); // its second channel
+  EXPECT_THAT(added(), Contains(testing::StartsWith("sounder add 'KTRB1' 1 200000")));
+  panel_journal().clear();
+  report(L"KTRB2", 0); // a second sounder met while playing
+  EXPECT_THAT(added(), Contains(testing::StartsWith("sounder add 'KTRB2' 0 50000")));
+}
