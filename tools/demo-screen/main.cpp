@@ -28,7 +28,11 @@ constexpr const char* usage = R"(usage: demo-screen [options]
 Waits for the display program's window ("kvr-700") on $DISPLAY to draw, then
 in this order:
 
+  --variant N        presses the colour button N times (0 to 3): the
+                     theme's next light variant each time, from the day's
   --ping             presses the ping button
+  --record           then the record button: the recorder writes what
+                     arrives into the records folder
   --player           plays the recording in the records folder: the player
                      button, the chooser's first file, the play button
   --seconds N        lets it run N seconds
@@ -88,6 +92,13 @@ public:
   }
 
   void ping() const { click(ping_button); }
+  void record() const { click(record_button); }
+  // The variant changes once the program has drawn the new look.
+  void next_variant() const {
+    const std::vector<uint8_t> before = m_x.pixels(on_screen());
+    click(colour_button);
+    wait_for([&] { return m_x.pixels(on_screen()) != before; }, action_limit);
+  }
 
   void play_recording() const {
     click(settings_tab);
@@ -193,14 +204,20 @@ private:
 int main(int argc, char** argv) {
   double seconds = 0;
   std::string screenshot;
-  bool ping = false, player = false, close = false;
+  bool ping = false, player = false, close = false, record = false;
+  int variant = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help") {
       std::fputs(usage, stdout);
       return 0;
-    } else if (a == "--ping" || a == "--player" || a == "--close") {
-      (a == "--ping" ? ping : a == "--player" ? player : close) = true;
+    } else if (a == "--ping" || a == "--player" || a == "--close" || a == "--record") {
+      (a == "--ping" ? ping : a == "--player" ? player : a == "--record" ? record : close) = true;
+    } else if (a == "--variant" && i + 1 < argc) {
+      const std::string value = argv[++i];
+      if (value.size() != 1 || value[0] < '0' || value[0] > '3')
+        return fail("bad value '" + value + "' for --variant");
+      variant = value[0] - '0';
     } else if (a == "--screenshot" && i + 1 < argc) {
       screenshot = argv[++i];
     } else if (a == "--seconds" && i + 1 < argc) {
@@ -229,10 +246,14 @@ int main(int argc, char** argv) {
   if (!wait_for([&] { return s_x_display::colours_in(x.pixels(op.on_screen()), 8) >= 8; }, start_limit))
     return fail("the display program's window shows no frame");
 
-  if (ping || player)
+  if (ping || player || record || variant > 0)
     std::this_thread::sleep_for(starting);
+  for (int i = 0; i < variant; ++i)
+    op.next_variant();
   if (ping)
     op.ping();
+  if (record)
+    op.record();
   if (player)
     op.play_recording();
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
