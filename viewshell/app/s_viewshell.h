@@ -217,6 +217,8 @@ private:
   // The current profile at the start: applied when it reads, the defaults
   // otherwise; a damaged one is kept aside and the operator told over `owner`.
   void load_start_profile(native_window owner);
+  // The configuration reports of the sounders of the current mode.
+  std::vector<s_data::s_cfg_sounder_struct> installed_configs() const;
   void store_window_rect();
   void forward_mouse(bool (s_gui::i_gui_ctrl::*op)(const s_graph::s_point*, unsigned), int x, int y,
                      unsigned keys);
