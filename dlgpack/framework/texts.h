@@ -15,8 +15,9 @@ std::wstring text_of(s_resources::i_language* language, const char* key);
 // A number as the dialogs write it into edits.
 std::wstring decimal(int value);
 
-// A transceiver's serial number as its tabs are labelled: its four bytes,
-// lowest first, each in at least two digits.
+// A transceiver's serial number as its information shows it: its four
+// bytes, lowest first, each in at least two digits. (Its tabs show its name,
+// shared/transceiver_name.h.)
 std::wstring serial_label(uint32_t serial);
 
 } // namespace s_core::s_dlgpack
