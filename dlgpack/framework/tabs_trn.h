@@ -11,7 +11,6 @@
 #include "shared/control_delegates.h"
 #include "shared/s_data_sounder.h"
 #include "shared/sounder_delegates.h"
-#include "shared/transceiver_name.h"
 
 namespace s_core::s_dlgpack {
 
@@ -219,8 +218,8 @@ private:
 
   void insert_tab(const t_entry& entry) {
     const uint32_t serial = entry.cfg.serial_number;
-    const int index =
-        m_view->insert_tab(id_tabs, m_view->tab_count(id_tabs), transceiver_name(serial), intptr_t(serial));
+    const int index = m_view->insert_tab(id_tabs, m_view->tab_count(id_tabs), transceiver_label(entry.cfg),
+                                         intptr_t(serial));
     if (index == 0)
       select_by_serial(uint32_t(m_view->tab_data(id_tabs, m_view->selection(id_tabs))));
   }

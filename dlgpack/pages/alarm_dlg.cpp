@@ -6,7 +6,6 @@
 #include "platform/paths.h"
 #include "shared/control_delegates.h"
 #include "shared/sounder_delegates.h"
-#include "shared/transceiver_name.h"
 
 namespace s_core::s_dlgpack {
 namespace {
@@ -166,7 +165,7 @@ void CAlarmDlg::installed(const s_data::s_cfg_sounder_struct& cfg, bool online) 
   if (found == m_entries.end()) {
     m_entries.emplace(cfg.source_id, new_entry(cfg, online));
     const int before = view()->tab_count(id_tabs);
-    view()->insert_tab(id_tabs, before, transceiver_name(cfg.serial_number), intptr_t(cfg.serial_number));
+    view()->insert_tab(id_tabs, before, transceiver_label(cfg), intptr_t(cfg.serial_number));
     if (before == 0)
       select_tab();
   } else {
@@ -304,7 +303,7 @@ void CAlarmDlg::show_errors() {
 std::wstring CAlarmDlg::source_of(const std::wstring& text) const {
   const auto found = m_entries.find(text);
   if (found != m_entries.end())
-    return transceiver_name(found->second.cfg.serial_number);
+    return transceiver_label(found->second.cfg);
   return text.substr(0, s_alarm_error_list::max_source);
 }
 

@@ -158,14 +158,6 @@ void s_gui_sounder_panel::unsubscribe_packets(s_proto::i_storage_packets* store)
 void s_gui_sounder_panel::connect_delegates(s_gui_sounder_delegates* sounder, s_gui_ctrl_delegates* control) {
   m_snd = sounder;
   m_ctrl = control;
-  using self = s_gui_sounder_panel;
-  if (sounder)
-    sounder->s_snd_installed_dlgt.add(
-        new tpl_s_methode_delegate_object<self, const s_data::s_cfg_sounder_struct&, bool, unsigned char>(
-            this, &self::on_installed));
-  if (control)
-    control->s_player_enable_dlgt.add(
-        new tpl_s_methode_delegate_object<self, bool>(this, &self::on_player_enable));
   each_panel([&](i_gui_frequency_panel* panel) {
     panel->connect_delegates(sounder, control);
     if (panel->is_visible()) {
@@ -179,56 +171,16 @@ void s_gui_sounder_panel::disconnect_delegates(s_gui_sounder_delegates* sounder,
                                                s_gui_ctrl_delegates* control) {
   m_snd = nullptr;
   m_ctrl = nullptr;
-  if (sounder)
-    sounder->s_snd_installed_dlgt.remove(this, &s_gui_sounder_panel::on_installed);
-  if (control)
-    control->s_player_enable_dlgt.remove(this, &s_gui_sounder_panel::on_player_enable);
   each_panel([&](i_gui_frequency_panel* panel) { panel->disconnect_delegates(sounder, control); });
-}
-
-void s_gui_sounder_panel::on_installed(const s_data::s_cfg_sounder_struct& config, bool,
-                                       unsigned char from_player) {
-  {
-    std::lock_guard<std::mutex> lock(m_serials_lock);
-    if (from_player)
-      m_playing = true;
-    (from_player ? m_player_serials : m_live_serials)[config.source_id] = config.serial_number;
-  }
-  m_names_stale.store(true);
-  invalidate();
-}
-
-void s_gui_sounder_panel::on_player_enable(bool on) {
-  {
-    std::lock_guard<std::mutex> lock(m_serials_lock);
-    m_playing = on;
-    m_player_serials.clear();
-  }
-  m_names_stale.store(true);
-  invalidate();
-}
-
-void s_gui_sounder_panel::paint(s_graph::i_double_buffer* surface) {
-  if (m_names_stale.exchange(false))
-    name_panels();
-  tab_ctrl::paint(surface);
 }
 
 void s_gui_sounder_panel::name_panels() {
   std::vector<s_panel_captions> panels;
-  {
-    std::lock_guard<std::mutex> lock(m_serials_lock);
-    const auto& serials = m_playing ? m_player_serials : m_live_serials;
-    for (const s_entry& entry : m_panels) {
-      s_panel_captions p;
-      p.device = entry.channel->get_device_id();
-      const auto found = serials.find(p.device);
-      p.serial = found == serials.end() ? 0 : found->second;
-      p.captions = {caption_of(entry)};
-      if (entry.kind != freq_panel_sounder)
-        p.captions.insert(p.captions.end(), {m_down_caption, m_up_caption});
-      panels.push_back(std::move(p));
-    }
+  for (const s_entry& entry : m_panels) {
+    s_panel_captions p{entry.channel->get_device_id(), {caption_of(entry)}};
+    if (entry.kind != freq_panel_sounder)
+      p.captions.insert(p.captions.end(), {m_down_caption, m_up_caption});
+    panels.push_back(std::move(p));
   }
   const std::vector<std::wstring> names = panel_names(panels);
   for (size_t i = 0; i < m_panels.size(); ++i) {

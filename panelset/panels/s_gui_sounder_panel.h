@@ -1,8 +1,5 @@
 #pragma once
-#include <atomic>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -58,8 +55,6 @@ public:
 
   i_gui_draw_texture_data* acquire() override { return m_pool.acquire(); }
 
-  // Names the transceivers first where their announcements changed them.
-  void paint(s_graph::i_double_buffer* surface) override;
   void on_tab_selection(const wchar_t* name, bool selected, i_gui_ctrl* page) override;
   void on_tab_changed() override;
   void on_size(int width, int height) override;
@@ -78,12 +73,8 @@ private:
   std::wstring caption_of(const s_entry& entry) const;
   // Where two transceivers' panels would show the same caption (two
   // sounders of one frequency, two trawl sonars), each panel's views and tab
-  // name its transceiver (view_names.h). UI thread.
+  // name its transceiver (view_names.h).
   void name_panels();
-  // The transceivers' announcements (any thread): their serial numbers, kept
-  // apart for the live transceivers and those of a record file played.
-  void on_installed(const s_data::s_cfg_sounder_struct& config, bool online, unsigned char from_player);
-  void on_player_enable(bool on);
   std::wstring frequency_text(unsigned frequency) const;
   void activate(i_gui_frequency_panel* panel);
   template <class F> void each_panel(F f) {
@@ -107,11 +98,6 @@ private:
   s_gui_sounder_delegates* m_snd = nullptr;
   s_gui_ctrl_delegates* m_ctrl = nullptr;
   int m_laid_out_width = 0;
-
-  std::mutex m_serials_lock; // guards what follows
-  std::map<std::wstring, uint32_t> m_live_serials, m_player_serials;
-  bool m_playing = false;
-  std::atomic<bool> m_names_stale{false}; // an announcement changed a serial
 };
 
 } // namespace s_core::s_gui

@@ -15,7 +15,6 @@
 #include "panelset/tests/echogram/freq_panel_fixture.h"
 #include "platform/utf16.h"
 #include "tests/support/fixed_font.h"
-#include "tests/support/recording_surface.h"
 
 using namespace s_core;
 using namespace s_core::s_gui;
@@ -52,8 +51,8 @@ protected:
 };
 
 // Which panels name their transceiver: those showing a caption another
-// transceiver's panel shows too; by serial, else by number where the serial
-// is unknown or given twice.
+// transceiver's panel shows too; by the number its device id ends in, else
+// by the id itself.
 TEST(panelset_view_names, a_transceiver_is_named_where_its_captions_meet_anothers) {
   const std::vector<std::wstring> sounder = {L"200 kHz"}, low = {L"38 kHz"},
                                   trawl = {L"TS Down and Up", L"TS", L"TS Up"},
@@ -64,75 +63,43 @@ TEST(panelset_view_names, a_transceiver_is_named_where_its_captions_meet_another
     std::vector<std::wstring> names;
   };
   const s_case cases[] = {
-      {"one of each", {{L"A", 1001, sounder}, {L"A", 1001, low}, {L"B", 1002, trawl}}, {L"", L"", L""}},
+      {"one of each", {{L"DEV1", sounder}, {L"DEV1", low}, {L"DEV2", trawl}}, {L"", L"", L""}},
       {"two sounders of one frequency",
-       {{L"A", 1001, sounder}, {L"A", 1001, low}, {L"C", 1003, sounder}, {L"C", 1003, {L"50 kHz"}}},
-       {L"1001", L"", L"1003", L""}},
+       {{L"DEV1", sounder}, {L"DEV1", low}, {L"DEV3", sounder}, {L"DEV3", {L"50 kHz"}}},
+       {L"#1", L"", L"#3", L""}},
       {"trawl sonars of two kinds share their views' captions",
-       {{L"B", 1002, trawl}, {L"D", 1004, trawl_down}},
-       {L"1002", L"1004"}},
-      {"unknown and shared serials",
-       {{L"A", 0, sounder}, {L"B", 7, sounder}, {L"C", 7, sounder}},
-       {L"1", L"2", L"3"}},
-      {"the same transceiver's panels never", {{L"A", 1001, sounder}, {L"A", 1001, sounder}}, {L"", L""}},
+       {{L"KTRB2", trawl}, {L"KTRB14", trawl_down}},
+       {L"#2", L"#14"}},
+      {"ids without a number, or with the same one",
+       {{L"SONAR", sounder}, {L"A7", sounder}, {L"B7", sounder}},
+       {L"SONAR", L"A7", L"B7"}},
+      {"the same transceiver's panels never", {{L"DEV1", sounder}, {L"DEV1", sounder}}, {L"", L""}},
   };
   for (const s_case& c : cases)
     EXPECT_EQ(panel_names(c.panels), c.names) << c.name;
 }
 
 // With two sounders of one frequency and two trawl sonars, the tabs and the
-// views' captions name their transceivers as they announce themselves, by
-// the serials of the live transceivers or of the record file played.
+// views' captions name their transceivers.
 TEST_F(panelset_sounder_panel, views_and_tabs_alike_name_their_transceivers) {
-  add(L"K1", 1, 200000, freq_panel_sounder, 1);
-  add(L"K2", 0, 120000, freq_panel_trawl_double, 2);
-  add(L"K3", 1, 200000, freq_panel_sounder, 3);
-  add(L"K4", 0, 120000, freq_panel_trawl_double, 4);
-  panel.connect_delegates(&snd, &ctrl);
-  const auto announce = [&](const wchar_t* id, uint32_t serial, unsigned char from_player) {
-    s_data::s_cfg_sounder_struct config;
-    config.source_id = id;
-    config.serial_number = serial;
-    snd.s_snd_installed_dlgt.invoke(config, true, from_player);
-  };
-  const auto views = [&] {
-    std::vector<std::string> out;
-    for (size_t i : {0, 1}) {
-      auto* s = dynamic_cast<s_gui_sounder_freq_panel*>(at(i * 2));
-      auto* t = dynamic_cast<s_gui_trawl_freq_panel*>(at(i * 2 + 1));
-      out.push_back(s_platform::to_utf8(s->main_view()->label()->text()));
-      out.push_back(s_platform::to_utf8(t->down_view()->label()->text()));
-      out.push_back(s_platform::to_utf8(t->up_view()->label()->text()));
-    }
-    return out;
-  };
-  const auto painted = [&] {
-    s_test::s_recording_surface surface;
-    panel.set_size(800, 400);
-    panel.paint(&surface);
-  };
-
-  // Before any announcement: their numbers.
-  EXPECT_THAT(tabs(), ElementsAre("200_K1 1: 200 kHz", "120_K2 2: TS Down and Up", "200_K3 3: 200 kHz",
-                                  "120_K4 4: TS Down and Up"));
-  for (auto [id, serial] : {std::pair{L"K1", 1001u}, {L"K2", 1002u}, {L"K3", 1003u}, {L"K4", 1004u}})
-    announce(id, serial, 0);
-  painted();
-  EXPECT_THAT(tabs(), ElementsAre("200_K1 1001: 200 kHz", "120_K2 1002: TS Down and Up",
-                                  "200_K3 1003: 200 kHz", "120_K4 1004: TS Down and Up"));
-  EXPECT_THAT(views(), ElementsAre("1001: 200 kHz", "1002: TS", "1002: TS Up", "1003: 200 kHz", "1004: TS",
-                                   "1004: TS Up"));
-
-  // A record file's transceivers, then live again.
-  ctrl.s_player_enable_dlgt.invoke(true);
-  announce(L"K1", 2001, 1);
-  announce(L"K3", 2003, 1);
-  painted();
-  EXPECT_THAT(views()[0], "2001: 200 kHz");
-  EXPECT_THAT(views()[3], "2003: 200 kHz");
-  ctrl.s_player_enable_dlgt.invoke(false);
-  painted();
-  EXPECT_THAT(views()[0], "1001: 200 kHz");
+  add(L"KTRB1", 1, 200000, freq_panel_sounder, 1);
+  add(L"KTRB2", 0, 120000, freq_panel_trawl_double, 2);
+  add(L"KTRB3", 1, 200000, freq_panel_sounder, 3);
+  add(L"KTRB4", 0, 120000, freq_panel_trawl_double, 4);
+  EXPECT_THAT(tabs(), ElementsAre("200_KTRB1 #1 200 kHz", "120_KTRB2 #2 TS Down and Up",
+                                  "200_KTRB3 #3 200 kHz", "120_KTRB4 #4 TS Down and Up"));
+  std::vector<std::string> views;
+  for (size_t i : {0, 1}) {
+    auto* s = dynamic_cast<s_gui_sounder_freq_panel*>(at(i * 2));
+    auto* t = dynamic_cast<s_gui_trawl_freq_panel*>(at(i * 2 + 1));
+    ASSERT_TRUE(s && t);
+    for (s_gui_snd_ch* view : {s->main_view(), t->down_view(), t->up_view()})
+      views.push_back(s_platform::to_utf8(view->label()->text()));
+  }
+  EXPECT_THAT(views, ElementsAre("#1 200 kHz", "#2 TS", "#2 TS Up", "#3 200 kHz", "#4 TS", "#4 TS Up"));
+  // A language's texts keep the names.
+  panel.update_texts(&english);
+  EXPECT_EQ(tabs()[0], "200_KTRB1 #1 200 kHz");
 }
 
 TEST_F(panelset_sounder_panel, each_channel_gets_a_panel_of_its_kind_and_a_tab) {

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "panelset/echogram/s_gui_depth_digit_panel.h"
+#include "panelset/echogram/s_gui_digit_panel.h"
+#include "panelset/echogram/view_overlays.h"
 #include "shared/i_text.h"
 #include "tools/picture/control_picture.h"
 
@@ -115,15 +117,18 @@ s_text_shape s_text_shapes::depth_readout(s_graph::i_font* value_font, s_graph::
                                           double depth, int view_width) {
   if (!m_canvas.surface() || !value_font)
     return {};
-  // As the channel view places its depth panel.
-  const float scale = view_width >= 390 ? 1.0f : float(view_width) / 390.0f;
+  // As the channel view places its depth panel: beside the scale's labels.
+  s_gui::s_overlay_room room;
+  room.width = view_width;
+  room.height = int(s_gui::s_gui_depth_digit_panel::band_height);
+  room.label_column = s_gui::s_gui_digit_panel::label_column;
+  room.readout_height = room.height;
   s_gui::s_gui_depth_digit_panel* panel = new s_gui::s_gui_depth_digit_panel();
   panel->set_depth_font(value_font);
   panel->set_big_font(unit_font);
   panel->set_unit(L"");
-  panel->set_scale(scale);
   panel->set_colors(ink_colour, outline_colour);
-  panel->set_size(std::min(view_width, 390), int(80 * scale));
+  panel->set_size(s_gui::place_overlays(room).readout_right, room.height);
   panel->set_depth(depth);
   const s_graph::s_rgba_image frame = s_picture::paint_controls(m_canvas, {panel});
   panel->i_ref::release(); // a control's own release() lets go of the mouse

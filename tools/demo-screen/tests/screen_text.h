@@ -45,7 +45,8 @@ public:
   s_text_shape panel_texts(s_gui::i_gui_window* panel, int width, int height);
   // The bottom depth over a channel view whose echogram is `view_width`
   // pixels wide, as its depth panel draws it (the value outlined, at the
-  // view's scale); the unit is left out.
+  // scale the room beside the scale's labels gives it); the unit is left
+  // out.
   s_text_shape depth_readout(s_graph::i_font* value_font, s_graph::i_font* unit_font, double depth,
                              int view_width);
 
