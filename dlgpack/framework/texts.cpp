@@ -25,7 +25,7 @@ std::wstring serial_label(uint32_t serial) {
 }
 
 std::wstring transceiver_label(const s_data::s_cfg_sounder_struct& cfg) {
-  return transceiver_name(cfg.source_id) + L" " + serial_label(cfg.serial_number);
+  return named_caption(transceiver_name(cfg.source_id), serial_label(cfg.serial_number));
 }
 
 } // namespace s_core::s_dlgpack
