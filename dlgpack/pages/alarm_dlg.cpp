@@ -303,7 +303,7 @@ void CAlarmDlg::show_errors() {
 std::wstring CAlarmDlg::source_of(const std::wstring& text) const {
   const auto found = m_entries.find(text);
   if (found != m_entries.end())
-    return transceiver_label(found->second.cfg);
+    return serial_label(found->second.cfg.serial_number);
   return text.substr(0, s_alarm_error_list::max_source);
 }
 

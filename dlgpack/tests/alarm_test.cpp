@@ -147,7 +147,7 @@ TEST(alarm_sounds, names_that_would_leave_the_alarm_folder_are_not_listed) {
 TEST_F(alarm_page, a_tab_per_live_transceiver_and_its_channels_shown_by_kind) {
   announce(tuned_transceiver(L"SND1", 0x04030201, 1, 1));
   ASSERT_EQ(view.tab_count(CAlarmDlg::id_tabs), 1);
-  EXPECT_EQ(view[CAlarmDlg::id_tabs].tabs[0].text, L"1: 01020304");
+  EXPECT_EQ(view[CAlarmDlg::id_tabs].tabs[0].text, L"(1) 01020304");
   EXPECT_EQ(page.current(), L"SND1"); // the first tab selects itself
   EXPECT_THAT(shown(), ElementsAre(true, true, false));
   EXPECT_EQ(high()[alarm_sounder_dlg::id_group].text, L"200 T:kHz");
@@ -159,7 +159,7 @@ TEST_F(alarm_page, a_tab_per_live_transceiver_and_its_channels_shown_by_kind) {
 
   // A trawl transceiver without a high channel.
   announce(tuned_transceiver(L"TS1", 0x0A0B0C0D, 1, 0, 3));
-  EXPECT_EQ(view[CAlarmDlg::id_tabs].tabs[1].text, L"1: 13121110");
+  EXPECT_EQ(view[CAlarmDlg::id_tabs].tabs[1].text, L"(1) 13121110");
   view.click_row(CAlarmDlg::id_tabs, 1);
   EXPECT_EQ(page.current(), L"TS1");
   EXPECT_THAT(shown(), ElementsAre(false, false, true));
@@ -289,9 +289,9 @@ TEST_F(alarm_page, the_error_list_holds_the_active_messages) {
   tell(message(99, L"NMEA", active));
   tell(message(2, L"SND1", active));
   tell(message(31, L"GPS", cleared)); // cleared and never shown: nothing
-  EXPECT_THAT(rows(), ElementsAre(L"06:05:04 Lost position (GPS)", L"06:05:04 Lost position (1: 01020304)",
-                                  L"06:05:04 Lost position (1: 01020304)", L"06:05:04 99 (NMEA)",
-                                  L"06:05:04 Bad %d format %s 1: 01020304"));
+  EXPECT_THAT(rows(), ElementsAre(L"06:05:04 Lost position (GPS)", L"06:05:04 Lost position (01020304)",
+                                  L"06:05:04 Lost position (01020304)", L"06:05:04 99 (NMEA)",
+                                  L"06:05:04 Bad %d format %s 01020304"));
   tell(message(30, L"GPS", cleared));
   tell(message(99, L"NMEA", cleared));
   EXPECT_EQ(rows().size(), 3u);
@@ -310,7 +310,7 @@ TEST_F(alarm_page, a_source_that_becomes_a_transceiver_shows_its_serial_and_long
   announce(tuned_transceiver(L"SND9", 0x01000000, 1, 1));
   language.texts["loc_error_lost_coord"] = L"Lost (%s)";
   page.update_texts(&language);
-  EXPECT_EQ(rows().at(0), L"06:05:04 Lost (9: 00000001)");
+  EXPECT_EQ(rows().at(0), L"06:05:04 Lost (00000001)");
   EXPECT_EQ(rows().at(1), L"06:05:04 Lost (" + std::wstring(63, L'x') + L")");
 }
 

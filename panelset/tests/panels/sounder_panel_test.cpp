@@ -86,8 +86,8 @@ TEST_F(panelset_sounder_panel, views_and_tabs_alike_name_their_transceivers) {
   add(L"KTRB2", 0, 120000, freq_panel_trawl_double, 2);
   add(L"KTRB3", 1, 200000, freq_panel_sounder, 3);
   add(L"KTRB4", 0, 120000, freq_panel_trawl_double, 4);
-  EXPECT_THAT(tabs(), ElementsAre("200_KTRB1 1: 200 kHz", "120_KTRB2 2: TS Down and Up",
-                                  "200_KTRB3 3: 200 kHz", "120_KTRB4 4: TS Down and Up"));
+  EXPECT_THAT(tabs(), ElementsAre("200_KTRB1 (1) 200 kHz", "120_KTRB2 (2) TS Down and Up",
+                                  "200_KTRB3 (3) 200 kHz", "120_KTRB4 (4) TS Down and Up"));
   std::vector<std::string> views;
   for (size_t i : {0, 1}) {
     auto* s = dynamic_cast<s_gui_sounder_freq_panel*>(at(i * 2));
@@ -96,10 +96,10 @@ TEST_F(panelset_sounder_panel, views_and_tabs_alike_name_their_transceivers) {
     for (s_gui_snd_ch* view : {s->main_view(), t->down_view(), t->up_view()})
       views.push_back(s_platform::to_utf8(view->label()->text()));
   }
-  EXPECT_THAT(views, ElementsAre("1: 200 kHz", "2: TS", "2: TS Up", "3: 200 kHz", "4: TS", "4: TS Up"));
+  EXPECT_THAT(views, ElementsAre("(1) 200 kHz", "(2) TS", "(2) TS Up", "(3) 200 kHz", "(4) TS", "(4) TS Up"));
   // A language's texts keep the names.
   panel.update_texts(&english);
-  EXPECT_EQ(tabs()[0], "200_KTRB1 1: 200 kHz");
+  EXPECT_EQ(tabs()[0], "200_KTRB1 (1) 200 kHz");
 }
 
 TEST_F(panelset_sounder_panel, each_channel_gets_a_panel_of_its_kind_and_a_tab) {
