@@ -206,7 +206,8 @@ void s_gui_snd_ch::place_parts() {
 
 // The caption and the depth are shown whatever the view's width, smaller or
 // cut where it is narrow, and never over the scale's labels or the cursor
-// line's value (view_overlays.h).
+// line's value (view_overlays.h); where the labels give way, they may reach
+// over the a-scope.
 void s_gui_snd_ch::place_texts() {
   const int w = m_grid->get_width(), h = m_grid->get_height();
   const int left = m_bar->get_width();
@@ -214,6 +215,7 @@ void s_gui_snd_ch::place_texts() {
   room.width = w;
   room.height = h;
   room.label_column = m_ascope->is_visible() || w > 119 ? s_gui_digit_panel::label_column : 0;
+  room.beyond = m_ascope->is_visible() ? m_ascope->get_width() : 0;
   room.cursor = m_grid->cursor_text_rect();
   room.caption_top = caption_top;
   room.caption_height = caption_height;

@@ -14,6 +14,7 @@ using s_graph::s_rect;
 struct s_overlay_room {
   int width = 0, height = 0;    // the echogram's
   int label_column = 0;         // the labels' column; 0: no labels
+  int beyond = 0;               // room right of the echogram (the a-scope's)
   std::optional<s_rect> cursor; // the cursor line's value, where shown
   int caption_top = 0, caption_height = 0;
   int readout_height = 0; // the bottom depth's band, at full size
@@ -32,7 +33,8 @@ inline constexpr int overlay_gap = 4;
 // leave them less, the labels go (the caption and the depth never do).
 inline constexpr int overlay_least = 60;
 
-// The caption and the depth end short of the labels' column; where the
+// The caption and the depth end short of the labels' column, or where the
+// labels give way, at the end of the room beyond the echogram; where the
 // cursor line's value lies in their band, short of it as well (as long as
 // that leaves them their least room).
 s_overlay_places place_overlays(const s_overlay_room& room);

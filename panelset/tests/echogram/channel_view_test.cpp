@@ -177,8 +177,8 @@ TEST(channel_view, marks_are_placed_by_history_index_and_move_with_the_lines) {
 
 // The caption and the depth are there at every width, ending short of the
 // scale's labels (47 pixels and 4 between), which give way where they would
-// leave them less than 60; the labels need the a-scope or a grid wider than
-// 119 as before.
+// leave them less than 60 (the texts may then reach over the a-scope); the
+// labels need the a-scope or a grid wider than 119 as before.
 TEST(channel_view, its_parts_are_laid_out_around_the_echogram) {
   const struct {
     int width, height;
@@ -186,8 +186,8 @@ TEST(channel_view, its_parts_are_laid_out_around_the_echogram) {
     int right; // where the caption's and the depth's room ends
     bool scale_labels;
   } cases[] = {
-      {400, 300, false, 339, true}, {149, 300, false, 88, true}, {129, 300, false, 119, false},
-      {189, 300, true, 68, true},   {160, 300, true, 90, false}, {400, 34, false, 339, true},
+      {400, 300, false, 339, true}, {149, 300, false, 88, true},  {129, 300, false, 119, false},
+      {189, 300, true, 68, true},   {160, 300, true, 150, false}, {400, 34, false, 339, true},
       {40, 300, false, 30, false},
   };
   for (const auto& c : cases) {
