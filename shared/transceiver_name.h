@@ -15,12 +15,12 @@ inline std::wstring transceiver_name(const std::wstring& device_id) {
   return digits < device_id.size() ? device_id.substr(digits) : device_id;
 }
 
-// A caption with the name first ("(3) TS"): a caption cut short for want of
+// A caption with the name first ("3. TS"): a caption cut short for want of
 // room keeps what tells it from the others. No name: the caption. (The
-// echogram's fonts have no number sign, and the dots of a colon vanish
-// where a caption is drawn smaller.)
+// echogram's caption font holds digits, points and the captions' letters,
+// no number sign, colon or bracket.)
 inline std::wstring named_caption(const std::wstring& name, const std::wstring& caption) {
-  return name.empty() || caption.empty() ? caption : L"(" + name + L") " + caption;
+  return name.empty() || caption.empty() ? caption : name + L". " + caption;
 }
 
 } // namespace s_core

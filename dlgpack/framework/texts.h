@@ -22,7 +22,7 @@ std::wstring decimal(int value);
 std::wstring serial_label(uint32_t serial);
 
 // A transceiver's tab: its name, as the echogram's views give it
-// (shared/transceiver_name.h), then its serial number: "(3) 01041144".
+// (shared/transceiver_name.h), then its serial number: "3. 01041144".
 std::wstring transceiver_label(const s_data::s_cfg_sounder_struct& cfg);
 
 } // namespace s_core::s_dlgpack

@@ -137,7 +137,7 @@ TEST_F(sounder_page, tabs_label_the_serial_numbers_and_the_first_transceiver_is_
   first.crc = 0x00AB;
   first.hf_frequency = 120000;
   announce(first);
-  EXPECT_THAT(tab_texts(), ElementsAre(L"(1) 010203104"));
+  EXPECT_THAT(tab_texts(), ElementsAre(L"1. 010203104"));
   EXPECT_EQ(view[sounder_dlg::id_tabs].tabs[0].data, 0x68030201);
   EXPECT_EQ(page.selected_id(), L"KTR1");
   EXPECT_EQ(view[sounder_dlg::id_serial].text, L"010203104");
@@ -149,7 +149,7 @@ TEST_F(sounder_page, tabs_label_the_serial_numbers_and_the_first_transceiver_is_
   EXPECT_EQ(low()[trn_sounder_dlg::id_group].text, L"50 T:kHz");
 
   announce(transceiver(L"KTR2", 0x04030201));
-  EXPECT_THAT(tab_texts(), ElementsAre(L"(1) 010203104", L"(2) 01020304"));
+  EXPECT_THAT(tab_texts(), ElementsAre(L"1. 010203104", L"2. 01020304"));
   EXPECT_EQ(page.selected_id(), L"KTR1");
   click_tab(1);
   EXPECT_EQ(page.selected_id(), L"KTR2");

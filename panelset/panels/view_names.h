@@ -13,8 +13,9 @@ struct s_panel_captions {
 
 // The name each panel puts before its captions: empty where no other
 // transceiver's panel shows one of its captions, else its transceiver's name
-// (transceiver_name), or its device id where another transceiver's name is
-// the same.
+// (transceiver_name); where that is no number (the caption font has few
+// letters) or another transceiver's is the same, its place among the
+// transceivers in the order of the panels, from 1.
 std::vector<std::wstring> panel_names(const std::vector<s_panel_captions>& panels);
 
 } // namespace s_core::s_gui

@@ -52,7 +52,7 @@ protected:
 
 // Which panels name their transceiver: those showing a caption another
 // transceiver's panel shows too; by the number its device id ends in, else
-// by the id itself.
+// by its place among the transceivers.
 TEST(panelset_view_names, a_transceiver_is_named_where_its_captions_meet_anothers) {
   const std::vector<std::wstring> sounder = {L"200 kHz"}, low = {L"38 kHz"},
                                   trawl = {L"TS Down and Up", L"TS", L"TS Up"},
@@ -72,7 +72,7 @@ TEST(panelset_view_names, a_transceiver_is_named_where_its_captions_meet_another
        {L"2", L"14"}},
       {"ids without a number, or with the same one",
        {{L"SONAR", sounder}, {L"A7", sounder}, {L"B7", sounder}},
-       {L"SONAR", L"A7", L"B7"}},
+       {L"1", L"2", L"3"}},
       {"the same transceiver's panels never", {{L"DEV1", sounder}, {L"DEV1", sounder}}, {L"", L""}},
   };
   for (const s_case& c : cases)
@@ -86,8 +86,8 @@ TEST_F(panelset_sounder_panel, views_and_tabs_alike_name_their_transceivers) {
   add(L"KTRB2", 0, 120000, freq_panel_trawl_double, 2);
   add(L"KTRB3", 1, 200000, freq_panel_sounder, 3);
   add(L"KTRB4", 0, 120000, freq_panel_trawl_double, 4);
-  EXPECT_THAT(tabs(), ElementsAre("200_KTRB1 (1) 200 kHz", "120_KTRB2 (2) TS Down and Up",
-                                  "200_KTRB3 (3) 200 kHz", "120_KTRB4 (4) TS Down and Up"));
+  EXPECT_THAT(tabs(), ElementsAre("200_KTRB1 1. 200 kHz", "120_KTRB2 2. TS Down and Up",
+                                  "200_KTRB3 3. 200 kHz", "120_KTRB4 4. TS Down and Up"));
   std::vector<std::string> views;
   for (size_t i : {0, 1}) {
     auto* s = dynamic_cast<s_gui_sounder_freq_panel*>(at(i * 2));
@@ -96,10 +96,10 @@ TEST_F(panelset_sounder_panel, views_and_tabs_alike_name_their_transceivers) {
     for (s_gui_snd_ch* view : {s->main_view(), t->down_view(), t->up_view()})
       views.push_back(s_platform::to_utf8(view->label()->text()));
   }
-  EXPECT_THAT(views, ElementsAre("(1) 200 kHz", "(2) TS", "(2) TS Up", "(3) 200 kHz", "(4) TS", "(4) TS Up"));
+  EXPECT_THAT(views, ElementsAre("1. 200 kHz", "2. TS", "2. TS Up", "3. 200 kHz", "4. TS", "4. TS Up"));
   // A language's texts keep the names.
   panel.update_texts(&english);
-  EXPECT_EQ(tabs()[0], "200_KTRB1 (1) 200 kHz");
+  EXPECT_EQ(tabs()[0], "200_KTRB1 1. 200 kHz");
 }
 
 TEST_F(panelset_sounder_panel, each_channel_gets_a_panel_of_its_kind_and_a_tab) {
