@@ -62,8 +62,7 @@ void s_gui_snd_ch::build(i_storage_draw_texture_data* pool, const s_texture_fact
   m_label->set_align_v(0);
   m_label->set_margins(0, 0, 0, 0);
   m_label->set_fit(true);
-  // The caption's font is large (36 pixels): at 0.4 it still reads.
-  m_label->set_fit_min_scale(0.4f);
+  m_label->set_fit_min_scale(caption_min_scale);
 
   apply_scheme_colors();
   note_widths();

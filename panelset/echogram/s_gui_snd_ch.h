@@ -70,6 +70,8 @@ public:
   // The caption's place over the echogram: its top and height.
   static constexpr int caption_top = 10;
   static constexpr int caption_height = 30;
+  // The caption's font is large (36 pixels): at 0.4 it still reads.
+  static constexpr float caption_min_scale = 0.4f;
 
   // UI thread, GL context current. Throws its exception ("Cannot create
   // 'p_echo_panel'" without a holder, "Cannot create 'p_time_panel'") or

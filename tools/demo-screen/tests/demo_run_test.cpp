@@ -33,6 +33,7 @@
 #include "shared/packet_types.h"
 #include "tests/support/fake_theme_mgr.h"
 #include "tests/support/theme_module.h"
+#include "tools/demo-screen/tests/demo_reading.h"
 #include "tools/demo-screen/tests/screen_text.h"
 #include "tools/sim/nmea_sentences.h"
 #include "tools/sim/sea_scene.h"
@@ -51,18 +52,6 @@ namespace fs = std::filesystem;
 constexpr const char* screen_size = "-screen 0 1600x900x24";
 constexpr int run_seconds = 15;
 
-// What the simulator's journal says it sent.
-struct s_sent {
-  int64_t ms = 0;
-  std::string device;
-  double bottom = 0;
-  bool down = false;
-};
-struct s_fix_sent {
-  int64_t ms = 0;
-  double latitude = 0, longitude = 0, speed = 0;
-};
-
 struct s_run {
   int status = -1;
   std::string output;
@@ -70,11 +59,6 @@ struct s_run {
   std::vector<s_sent> pings;
   std::vector<s_fix_sent> fixes;
 };
-
-std::string text_of(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class demo_run : public testing::Test {
 protected:
@@ -124,24 +108,9 @@ protected:
     const size_t taken = run.output.find(" taken at ");
     if (taken != std::string::npos)
       run.shot_ms = std::stoll(run.output.substr(taken + 10));
-    std::istringstream lines(text_of(journal()));
-    for (std::string line; std::getline(lines, line);) {
-      std::istringstream fields(line);
-      int64_t ms = 0;
-      std::string what;
-      fields >> ms >> what;
-      if (what == "fix") {
-        s_fix_sent f{ms};
-        fields >> f.latitude >> f.longitude >> f.speed;
-        run.fixes.push_back(f);
-      } else {
-        s_sent p{ms, what};
-        std::string bottom, side;
-        fields >> bottom >> p.bottom >> side;
-        p.down = side == "down";
-        run.pings.push_back(p);
-      }
-    }
+    s_journal sent = read_journal(journal());
+    run.pings = std::move(sent.pings);
+    run.fixes = std::move(sent.fixes);
     return run;
   }
 
@@ -178,63 +147,8 @@ protected:
   fs::path m_runtime;
 };
 
-// The theme (its day look) as the display program takes it: the fonts and
-// the data panels' frame.
-struct s_theme_look {
-  s_fake_theme_mgr theme;
-  s_text_shapes shapes;
-  bool loaded = false;
-  std::wstring error;
-
-  s_theme_look() {
-    loaded = shapes.ready() &&
-             fill_from_theme_module(theme, s_platform::from_utf8(KVR_BIN_DIR "/themes/carbon.thm"), 0,
-                                    {{L"bmp_groupbox"}, {L"sns_font_18", L"sns_font_36", L"sns_font_72"}, {}},
-                                    error);
-  }
-  s_graph::i_font* font(const wchar_t* name) { return theme.get_font(name); }
-  // The side strip's look of a data panel: framed, its caption's font.
-  void frame(s_gui::i_gui_window* panel) {
-    s_graph::i_bitmap* groupbox = theme.get_bitmap(L"bmp_groupbox");
-    const s_graph::s_rect whole{0, 0, groupbox ? groupbox->width() : 0, groupbox ? groupbox->height() : 0};
-    panel->set_frame_skin(groupbox, 4, 4, 4, 4, &whole);
-  }
-};
-
-// The values a view may show at the moment of the screenshot: those the
-// last three seconds before it sent, to the hundredth, a sample (2 cm at
-// these depths) either side.
 std::set<long> hundredths_near(const s_run& run, const std::string& device, bool down_only) {
-  std::set<long> values;
-  for (const s_sent& p : run.pings)
-    if (p.device == device && (!down_only || p.down) && p.ms <= run.shot_ms && p.ms >= run.shot_ms - 3000)
-      for (long d = -2; d <= 2; ++d)
-        values.insert(std::lround(p.bottom * 100) + d);
-  return values;
-}
-
-// The depth readouts over the channel views that show one of the values:
-// the view's echogram width (which sets the readout's scale) is tried from
-// `widest` down until a value is found; the values found, with where and at
-// which width.
-struct s_readout {
-  long hundredths;
-  s_spot_xy at;
-  int width;
-};
-std::vector<s_readout> readouts(s_theme_look& look, const s_picture::s_png_image& screen,
-                                const std::set<long>& values, const s_area& area, int widest = 390,
-                                int narrowest = 300) {
-  std::vector<s_readout> found;
-  for (int width = widest; width >= narrowest && found.empty(); --width)
-    for (long v : values)
-      for (const s_spot_xy& at :
-           find_text(screen,
-                     look.shapes.depth_readout(look.font(L"sns_font_72"), look.font(L"sns_font_36"),
-                                               v / 100.0, width),
-                     area))
-        found.push_back({v, at, width});
-  return found;
+  return hundredths_near(run.pings, device, down_only, run.shot_ms);
 }
 
 struct s_releaser {
