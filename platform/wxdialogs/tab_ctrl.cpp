@@ -81,8 +81,23 @@ void s_tab_ctrl::select(int index) {
   Refresh();
 }
 
+int s_tab_ctrl::visible_width() const {
+  // The control's client area, cut by each window it lies in.
+  wxRect shown(ClientToScreen(wxPoint(0, 0)), GetClientSize());
+  for (const wxWindow* w = GetParent(); w; w = w->GetParent()) {
+    shown.Intersect(wxRect(w->ClientToScreen(wxPoint(0, 0)), w->GetClientSize()));
+    if (w->IsTopLevel())
+      break;
+  }
+  return shown.width;
+}
+
 void s_tab_ctrl::layout_tabs() {
-  const wxSize client = GetClientSize();
+  wxSize client = GetClientSize();
+  // A page wider than the panel it is shown in (long texts of a language)
+  // is cut at the panel's edge: the tabs keep to what is seen of the strip.
+  if (const int seen = visible_width(); seen > 0)
+    client.x = std::min(client.x, seen);
   const int height = GetCharHeight() + 2 * text_rise;
   std::vector<int> widths;
   for (const s_tab& tab : m_tabs)
