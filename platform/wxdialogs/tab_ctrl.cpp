@@ -102,9 +102,15 @@ void s_tab_ctrl::layout_tabs() {
   std::vector<int> widths;
   for (const s_tab& tab : m_tabs)
     widths.push_back(GetTextExtent(tab.text).x + 2 * text_padding);
-  // As many rows as the control is high: a strip sized for one row keeps
-  // every tab in it, narrowed, rather than wrap some out of sight.
-  const int rows = std::max(1, (client.y - strip_indent) / height);
+  // As many rows as the control is high, and as there is room for above
+  // the windows it holds where the page placed them (a transceiver's
+  // channel boxes): a strip sized for one row keeps every tab in it,
+  // narrowed, rather than wrap some out of sight or under those windows.
+  int room = client.y;
+  for (const wxWindow* child : GetChildren())
+    if (child->GetPosition().y > strip_indent)
+      room = std::min(room, child->GetPosition().y);
+  const int rows = std::max(1, (room - strip_indent) / height);
   const std::vector<s_tab_place> places =
       lay_out_tab_rows(widths, std::max(client.x, 1), strip_indent, height, rows, least_tab_width);
   m_strip_height = 0;

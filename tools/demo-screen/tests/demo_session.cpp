@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -34,9 +35,10 @@ int64_t now_ms() {
 
 } // namespace
 
-s_demo_session::s_demo_session(const fs::path& folder, int port, const std::string& options)
+s_demo_session::s_demo_session(const fs::path& folder, int port, const std::string& options, bool fresh)
     : m_folder(folder) {
-  fs::remove_all(m_folder);
+  if (fresh)
+    fs::remove_all(m_folder);
   fs::create_directories(m_folder);
   m_runtime =
       fs::temp_directory_path() / ("kvr-demo-" + std::to_string(::getpid()) + "-" + std::to_string(port));

@@ -18,8 +18,10 @@ namespace s_core::s_test {
 class s_demo_session {
 public:
   // tools/demo --no-build in `folder` with `options` (transceivers, types,
-  // language...), its ports from `port`, its journal in the folder.
-  s_demo_session(const std::filesystem::path& folder, int port, const std::string& options);
+  // language...), its ports from `port`, its journal in the folder. The
+  // folder is made afresh, or kept from an earlier session (`fresh` false).
+  s_demo_session(const std::filesystem::path& folder, int port, const std::string& options,
+                 bool fresh = true);
   ~s_demo_session();
   s_demo_session(const s_demo_session&) = delete;
   s_demo_session& operator=(const s_demo_session&) = delete;
