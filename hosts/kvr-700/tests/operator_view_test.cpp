@@ -538,6 +538,9 @@ TEST_F(operator_view, a_click_on_the_title_moves_nothing_and_a_drag_keeps_the_wi
   const auto drag = [&](s_point from, int dx, int dy) {
     m_x.move_pointer(from.x, from.y);
     m_x.button(1, true);
+    // The move begins once the program took the press (it then holds the
+    // pointer), however long a loaded machine makes that.
+    poll_until([&] { return !m_x.pointer_is_free(); }, action_ms);
     for (int step = 1; step <= 10; ++step) {
       poll_until([] { return false; }, 30);
       m_x.move_pointer(from.x + dx * step / 10, from.y + dy * step / 10);
@@ -568,6 +571,7 @@ TEST_F(operator_view, a_click_on_the_title_moves_nothing_and_a_drag_keeps_the_wi
   drag(title(), 600, -500);
   EXPECT_TRUE(poll_until([&] { return at(screen_width - before.width, 0); }, action_ms))
       << "at " << window_area().x << "," << window_area().y << " on a screen " << screen_width << " wide";
+  EXPECT_TRUE(poll_until([&] { return m_x.pointer_is_free(); }, action_ms));
   // And down and left.
   drag(title(), -900, 900);
   EXPECT_TRUE(poll_until([&] { return at(0, screen_height - before.height); }, action_ms))
