@@ -34,6 +34,8 @@ struct s_trn_blocks_struct {
 // Catch sensors 1 to 4 shown.
 struct s_catch_sensor_struct {
   bool sensor[4] = {false, false, false, false};
+
+  bool operator==(const s_catch_sensor_struct&) const = default;
 };
 
 } // namespace s_core

@@ -218,8 +218,8 @@ private:
 
   void insert_tab(const t_entry& entry) {
     const uint32_t serial = entry.cfg.serial_number;
-    const int index =
-        m_view->insert_tab(id_tabs, m_view->tab_count(id_tabs), serial_label(serial), intptr_t(serial));
+    const int index = m_view->insert_tab(id_tabs, m_view->tab_count(id_tabs), transceiver_label(entry.cfg),
+                                         intptr_t(serial));
     if (index == 0)
       select_by_serial(uint32_t(m_view->tab_data(id_tabs, m_view->selection(id_tabs))));
   }

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "shared/i_lang_controller.h"
+#include "shared/transceiver_name.h"
 
 namespace s_core::s_dlgpack {
 
@@ -21,6 +22,10 @@ std::wstring serial_label(uint32_t serial) {
   std::swprintf(text, 16, L"%.2d%.2d%.2d%.2d", int(serial & 0xFF), int((serial >> 8) & 0xFF),
                 int((serial >> 16) & 0xFF), int(serial >> 24));
   return text;
+}
+
+std::wstring transceiver_label(const s_data::s_cfg_sounder_struct& cfg) {
+  return named_caption(transceiver_name(cfg.source_id), serial_label(cfg.serial_number));
 }
 
 } // namespace s_core::s_dlgpack

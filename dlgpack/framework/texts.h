@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shared/s_data_sounder.h"
+
 namespace s_core::s_resources {
 class i_language;
 }
@@ -18,5 +20,9 @@ std::wstring decimal(int value);
 // A transceiver's serial number as its tabs are labelled: its four bytes,
 // lowest first, each in at least two digits.
 std::wstring serial_label(uint32_t serial);
+
+// A transceiver's tab: its name, as the echogram's views give it
+// (shared/transceiver_name.h), then its serial number: "3. 01041144".
+std::wstring transceiver_label(const s_data::s_cfg_sounder_struct& cfg);
 
 } // namespace s_core::s_dlgpack

@@ -165,7 +165,7 @@ void CAlarmDlg::installed(const s_data::s_cfg_sounder_struct& cfg, bool online) 
   if (found == m_entries.end()) {
     m_entries.emplace(cfg.source_id, new_entry(cfg, online));
     const int before = view()->tab_count(id_tabs);
-    view()->insert_tab(id_tabs, before, serial_label(cfg.serial_number), intptr_t(cfg.serial_number));
+    view()->insert_tab(id_tabs, before, transceiver_label(cfg), intptr_t(cfg.serial_number));
     if (before == 0)
       select_tab();
   } else {

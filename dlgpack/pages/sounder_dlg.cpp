@@ -186,7 +186,8 @@ void CSounderDlg::fire_trawl_mode(const s_trn_state& record) {
 
 void CSounderDlg::append_tab(const s_trn_state& record) {
   const uint32_t serial = record.cfg.serial_number;
-  if (view()->insert_tab(id_tabs, view()->tab_count(id_tabs), serial_label(serial), intptr_t(serial)) == 0)
+  if (view()->insert_tab(id_tabs, view()->tab_count(id_tabs), transceiver_label(record.cfg),
+                         intptr_t(serial)) == 0)
     select_from_tab();
 }
 

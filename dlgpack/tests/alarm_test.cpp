@@ -147,7 +147,7 @@ TEST(alarm_sounds, names_that_would_leave_the_alarm_folder_are_not_listed) {
 TEST_F(alarm_page, a_tab_per_live_transceiver_and_its_channels_shown_by_kind) {
   announce(tuned_transceiver(L"SND1", 0x04030201, 1, 1));
   ASSERT_EQ(view.tab_count(CAlarmDlg::id_tabs), 1);
-  EXPECT_EQ(view[CAlarmDlg::id_tabs].tabs[0].text, L"01020304");
+  EXPECT_EQ(view[CAlarmDlg::id_tabs].tabs[0].text, L"1. 01020304");
   EXPECT_EQ(page.current(), L"SND1"); // the first tab selects itself
   EXPECT_THAT(shown(), ElementsAre(true, true, false));
   EXPECT_EQ(high()[alarm_sounder_dlg::id_group].text, L"200 T:kHz");
@@ -159,7 +159,7 @@ TEST_F(alarm_page, a_tab_per_live_transceiver_and_its_channels_shown_by_kind) {
 
   // A trawl transceiver without a high channel.
   announce(tuned_transceiver(L"TS1", 0x0A0B0C0D, 1, 0, 3));
-  EXPECT_EQ(view[CAlarmDlg::id_tabs].tabs[1].text, L"13121110");
+  EXPECT_EQ(view[CAlarmDlg::id_tabs].tabs[1].text, L"1. 13121110");
   view.click_row(CAlarmDlg::id_tabs, 1);
   EXPECT_EQ(page.current(), L"TS1");
   EXPECT_THAT(shown(), ElementsAre(false, false, true));

@@ -129,14 +129,15 @@ TEST_F(sounder_page, makes_its_sub_pages_side_by_side_in_the_channels_area) {
 }
 
 // The first transceiver is shown at once; later ones only add tabs. A tab
-// shows the serial number's bytes, lowest first.
+// shows the transceiver's name (the number its device id ends in) and the
+// serial number's bytes, lowest first.
 TEST_F(sounder_page, tabs_label_the_serial_numbers_and_the_first_transceiver_is_shown) {
   auto first = transceiver(L"KTR1", 0x68030201);
   first.version = 0x0105;
   first.crc = 0x00AB;
   first.hf_frequency = 120000;
   announce(first);
-  EXPECT_THAT(tab_texts(), ElementsAre(L"010203104"));
+  EXPECT_THAT(tab_texts(), ElementsAre(L"1. 010203104"));
   EXPECT_EQ(view[sounder_dlg::id_tabs].tabs[0].data, 0x68030201);
   EXPECT_EQ(page.selected_id(), L"KTR1");
   EXPECT_EQ(view[sounder_dlg::id_serial].text, L"010203104");
@@ -148,7 +149,7 @@ TEST_F(sounder_page, tabs_label_the_serial_numbers_and_the_first_transceiver_is_
   EXPECT_EQ(low()[trn_sounder_dlg::id_group].text, L"50 T:kHz");
 
   announce(transceiver(L"KTR2", 0x04030201));
-  EXPECT_THAT(tab_texts(), ElementsAre(L"010203104", L"01020304"));
+  EXPECT_THAT(tab_texts(), ElementsAre(L"1. 010203104", L"2. 01020304"));
   EXPECT_EQ(page.selected_id(), L"KTR1");
   click_tab(1);
   EXPECT_EQ(page.selected_id(), L"KTR2");

@@ -105,12 +105,12 @@ TEST_F(tab_strip, the_first_transceiver_becomes_current_and_later_ones_only_add_
   first.hf_frequency = 120000;
   first.lf_frequency = 38000;
   announce(first);
-  EXPECT_THAT(tabs(), ElementsAre(L"010203104"));
+  EXPECT_THAT(tabs(), ElementsAre(L"A. 010203104"));
   EXPECT_EQ(page.current_id(), L"A");
   EXPECT_THAT(page.shown(), ElementsAre("show_hf 120000", "hide_trawl", "show_lf 38000"));
   page.hooks.clear();
   announce(transceiver(L"B", 0x04030201));
-  EXPECT_THAT(tabs(), ElementsAre(L"010203104", L"01020304"));
+  EXPECT_THAT(tabs(), ElementsAre(L"A. 010203104", L"B. 01020304"));
   EXPECT_EQ(page.current_id(), L"A");
   EXPECT_THAT(page.hooks, IsEmpty());
   // A new properties record has the defaults.
@@ -176,11 +176,11 @@ TEST_F(tab_strip, the_players_transceivers_replace_the_live_ones_while_it_plays)
   announce(transceiver(L"B", 2));
   page.find_props(L"B")->channels[1].level = -30;
   player(true);
-  EXPECT_THAT(tabs(), ElementsAre(L"01000000", L"02000000")); // nothing changes yet
+  EXPECT_THAT(tabs(), ElementsAre(L"A. 01000000", L"B. 02000000")); // nothing changes yet
   page.hooks.clear();
 
   announce(transceiver(L"KTR1", 7, 0, 1, 0), true, 1);
-  EXPECT_THAT(tabs(), ElementsAre(L"07000000"));
+  EXPECT_THAT(tabs(), ElementsAre(L"1. 07000000"));
   EXPECT_EQ(page.current_id(), L"KTR1");
   EXPECT_THAT(page.shown(), ElementsAre("hide_hf", "hide_trawl", "show_lf 50000"));
   EXPECT_EQ(page.find_props(L"A"), nullptr);
@@ -190,7 +190,7 @@ TEST_F(tab_strip, the_players_transceivers_replace_the_live_ones_while_it_plays)
   // keeps its transceivers and their properties.
   announce(transceiver(L"KTR2", 8), true, 1);
   announce(transceiver(L"KTR1", 7, 0, 1, 0), true, 1);
-  EXPECT_THAT(tabs(), ElementsAre(L"07000000", L"08000000"));
+  EXPECT_THAT(tabs(), ElementsAre(L"1. 07000000", L"2. 08000000"));
   EXPECT_FALSE(page.find_props(L"KTR1")->channels[0].enabled);
   // A live transceiver declared lost meanwhile stays out of them.
   announce(transceiver(L"A", 1), false, 0);
@@ -199,7 +199,7 @@ TEST_F(tab_strip, the_players_transceivers_replace_the_live_ones_while_it_plays)
 
   page.hooks.clear();
   player(false);
-  EXPECT_THAT(tabs(), ElementsAre(L"01000000", L"02000000"));
+  EXPECT_THAT(tabs(), ElementsAre(L"A. 01000000", L"B. 02000000"));
   EXPECT_EQ(page.current_id(), L"A");
   EXPECT_EQ(page.hooks.front(), "player off");
   EXPECT_EQ(page.find_props(L"B")->channels[1].level, -30);
@@ -242,7 +242,7 @@ TEST_F(tab_strip, announcements_from_other_threads_wait_for_the_ui_thread) {
   EXPECT_EQ(page.find_entry(L"A"), nullptr);
   EXPECT_THAT(tabs(), IsEmpty());
   view.run_posted();
-  EXPECT_THAT(tabs(), ElementsAre(L"01000000", L"02000000"));
+  EXPECT_THAT(tabs(), ElementsAre(L"A. 01000000", L"B. 02000000"));
   EXPECT_EQ(page.current_id(), L"A");
 }
 

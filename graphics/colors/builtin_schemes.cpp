@@ -41,18 +41,27 @@ struct s_named_row {
   uint8_t alpha;
 };
 
+// The texts drawn over an echogram (its caption and depth in "text" with a
+// "conture_text" outline, the scale labels in "graph_1" with a
+// "conture_graph_1" one, the alarm banner's in "text_alarm" with a
+// "conture_text_alarm" one on "alarm_background") stand out from the
+// scheme's "bkg" and its weakest echoes, by their fill or their outline, by
+// at least 4.5 : 1 by day and dusk and 3 : 1 in the night scheme, which
+// stays as dim as that allows.
 constexpr s_named_row named_rows[] = {
     {L"bkg", {{255, 255, 255}, {16, 16, 79}, {8, 8, 39}, {0, 0, 0}, {0, 0, 0}}, 255},
     {L"line", {{0, 0, 0}, {255, 255, 255}, {127, 127, 127}, {255, 255, 255}, {76, 76, 76}}, 255},
     {L"graph_1", {{0, 0, 0}, {255, 255, 255}, {127, 127, 127}, {255, 255, 255}, {76, 76, 76}}, 255},
-    {L"conture_graph_1", {{255, 255, 255}, {50, 50, 50}, {25, 25, 25}, {50, 50, 50}, {15, 15, 15}}, 255},
+    {L"conture_graph_1",
+     {{255, 255, 255}, {50, 50, 50}, {235, 235, 235}, {50, 50, 50}, {140, 140, 140}},
+     255},
     {L"graph_2", {{255, 0, 255}, {255, 0, 255}, {127, 0, 127}, {255, 0, 255}, {76, 0, 76}}, 255},
     {L"graph_3", {{128, 0, 0}, {128, 0, 0}, {64, 0, 0}, {128, 0, 0}, {38, 0, 0}}, 255},
-    {L"conture_text", {{0, 0, 0}, {255, 255, 255}, {127, 127, 127}, {255, 255, 255}, {76, 76, 76}}, 255},
-    {L"text", {{255, 255, 255}, {16, 16, 79}, {8, 8, 39}, {0, 0, 0}, {0, 0, 0}}, 255},
+    {L"conture_text", {{0, 0, 0}, {255, 255, 255}, {8, 8, 39}, {255, 255, 255}, {0, 0, 0}}, 255},
+    {L"text", {{255, 255, 255}, {16, 16, 79}, {235, 235, 235}, {0, 0, 0}, {140, 140, 140}}, 255},
     {L"text_alarm", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 255},
     {L"conture_text_alarm",
-     {{255, 255, 255}, {255, 255, 255}, {127, 127, 127}, {255, 255, 255}, {76, 76, 76}},
+     {{255, 255, 255}, {255, 255, 255}, {200, 200, 200}, {255, 255, 255}, {140, 140, 140}},
      255},
     {L"alarm_background", {{255, 0, 0}, {255, 0, 0}, {127, 0, 0}, {255, 0, 0}, {76, 0, 0}}, 200},
 };

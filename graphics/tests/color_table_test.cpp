@@ -5,9 +5,11 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "graphics/colors/level_table.h"
 #include "shared/i_dyn_color_tbl.h"
+#include "tests/support/contrast.h"
 #include "tests/support/log_capture.h"
 
 using namespace s_core;
@@ -246,20 +248,25 @@ TEST(graphics_color_table, the_built_in_schemes_and_their_named_colours) {
       {L"graph_1",
        {{0, 0, 0, 255}, {255, 255, 255, 255}, {127, 127, 127, 255}, {255, 255, 255, 255}, {76, 76, 76, 255}}},
       {L"conture_graph_1",
-       {{255, 255, 255, 255}, {50, 50, 50, 255}, {25, 25, 25, 255}, {50, 50, 50, 255}, {15, 15, 15, 255}}},
+       {{255, 255, 255, 255},
+        {50, 50, 50, 255},
+        {235, 235, 235, 255},
+        {50, 50, 50, 255},
+        {140, 140, 140, 255}}},
       {L"graph_2",
        {{255, 0, 255, 255}, {255, 0, 255, 255}, {127, 0, 127, 255}, {255, 0, 255, 255}, {76, 0, 76, 255}}},
       {L"graph_3", {{128, 0, 0, 255}, {128, 0, 0, 255}, {64, 0, 0, 255}, {128, 0, 0, 255}, {38, 0, 0, 255}}},
       {L"conture_text",
-       {{0, 0, 0, 255}, {255, 255, 255, 255}, {127, 127, 127, 255}, {255, 255, 255, 255}, {76, 76, 76, 255}}},
-      {L"text", {{255, 255, 255, 255}, {16, 16, 79, 255}, {8, 8, 39, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}}},
+       {{0, 0, 0, 255}, {255, 255, 255, 255}, {8, 8, 39, 255}, {255, 255, 255, 255}, {0, 0, 0, 255}}},
+      {L"text",
+       {{255, 255, 255, 255}, {16, 16, 79, 255}, {235, 235, 235, 255}, {0, 0, 0, 255}, {140, 140, 140, 255}}},
       {L"text_alarm", {{0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}}},
       {L"conture_text_alarm",
        {{255, 255, 255, 255},
         {255, 255, 255, 255},
-        {127, 127, 127, 255},
+        {200, 200, 200, 255},
         {255, 255, 255, 255},
-        {76, 76, 76, 255}}},
+        {140, 140, 140, 255}}},
       {L"alarm_background",
        {{255, 0, 0, 200}, {255, 0, 0, 200}, {127, 0, 0, 200}, {255, 0, 0, 200}, {76, 0, 0, 200}}},
   };
@@ -285,5 +292,48 @@ TEST(graphics_color_table, the_built_in_schemes_and_their_named_colours) {
     EXPECT_EQ(color_at(table.get(), 0), ramps[s].first) << schemes[s];
     EXPECT_EQ(color_at(table.get(), 23), ramps[s].green) << schemes[s]; // 0.3898: stop 5 at 0.39
     EXPECT_EQ(color_at(table.get(), 59), ramps[s].last) << schemes[s];
+  }
+}
+
+// Every text drawn over an echogram stands out, by its fill or its outline,
+// from what it stands on: the scheme's background and its weakest echoes
+// (the alarm banner's text from the banner laid over them), by 4.5 : 1 in the
+// day and dusk schemes and 3 : 1 in the night one.
+TEST(graphics_color_table, texts_over_an_echogram_stand_out_in_every_scheme) {
+  const auto table = echo_table(1, 0);
+  const auto named = [&](const wchar_t* name) {
+    rgba out{};
+    table->named_color(name, &out);
+    return out;
+  };
+  const auto luminance = [](const rgba& c) {
+    const uint8_t rgb[3] = {c.r, c.g, c.b};
+    return s_test::relative_luminance(rgb);
+  };
+  const auto over = [](const rgba& top, const rgba& under) {
+    const auto mix = [&](uint8_t a, uint8_t b) {
+      return uint8_t(std::lround((a * top.a + b * (255 - top.a)) / 255.0));
+    };
+    return rgba{mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b), 255};
+  };
+  const auto standing_out = [&](const rgba& fill, const rgba& outline, const rgba& under) {
+    return std::max(s_test::contrast_ratio(luminance(fill), luminance(under)),
+                    s_test::contrast_ratio(luminance(outline), luminance(under)));
+  };
+  for (const char* scheme :
+       {"white_theme", "blue_theme", "blue_dusk_theme", "black_theme", "black_night_theme"}) {
+    ASSERT_TRUE(table->select_scheme(scheme));
+    const double least = std::string(scheme) == "black_night_theme" ? 3.0 : 4.5;
+    for (const rgba& under : {named(L"bkg"), color_at(table.get(), 1)}) {
+      const std::string at = std::string(scheme) + " over " + std::to_string(under.r) + "," +
+                             std::to_string(under.g) + "," + std::to_string(under.b);
+      EXPECT_GE(standing_out(named(L"text"), named(L"conture_text"), under), least)
+          << "caption, depth: " << at;
+      EXPECT_GE(standing_out(named(L"graph_1"), named(L"conture_graph_1"), under), least) << "scale: " << at;
+      EXPECT_GE(standing_out(named(L"text_alarm"), named(L"conture_text_alarm"),
+                             over(named(L"alarm_background"), under)),
+                least)
+          << "banner: " << at;
+    }
   }
 }

@@ -81,12 +81,44 @@ void s_display_frame::place(const s_window_rect& rect) {
   Layout();
 }
 
+s_window_rect s_display_frame::desktop() {
+  wxRect all;
+  for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+    all.Union(wxDisplay(i).GetGeometry());
+  if (all.IsEmpty())
+    return screen();
+  return {all.x, all.y, all.width, all.height};
+}
+
 void s_display_frame::begin_move() {
+  // The press that asked for the move: its time and place, so that the move
+  // is the one of that press. Anything else (no event, another button) asks
+  // for no move.
+  GdkEvent* event = gtk_get_current_event();
+  guint button = 0;
+  gdouble x = 0, y = 0;
+  const bool pressed = event && gdk_event_get_event_type(event) == GDK_BUTTON_PRESS &&
+                       gdk_event_get_button(event, &button) && button == 1 &&
+                       gdk_event_get_root_coords(event, &x, &y);
+  const guint32 time = event ? gdk_event_get_time(event) : GDK_CURRENT_TIME;
+  if (event)
+    gdk_event_free(event);
   if (m_view->HasCapture())
     m_view->ReleaseMouse();
-  CallAfter([this] {
-    const wxPoint pointer = wxGetMousePosition();
-    gtk_window_begin_move_drag(GTK_WINDOW(GetHandle()), 1, pointer.x, pointer.y, GDK_CURRENT_TIME);
+  if (!pressed)
+    return;
+  CallAfter([this, x, y, time] {
+    // A click is over by now: its release came before this ran. A move
+    // begun without the button down would follow the pointer until some
+    // later release (for ever, where the toolkit itself moves the window
+    // for want of a window manager).
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(GetHandle()));
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+    GdkModifierType state{};
+    gdk_window_get_device_position(gdk_get_default_root_window(), pointer, nullptr, nullptr, &state);
+    if (!(state & GDK_BUTTON1_MASK))
+      return;
+    gtk_window_begin_move_drag(GTK_WINDOW(GetHandle()), 1, int(x), int(y), time);
   });
 }
 
@@ -112,6 +144,14 @@ void s_display_frame::on_exit_command(wxCommandEvent&) {
 
 void s_display_frame::on_move(wxMoveEvent& event) {
   event.Skip();
+  // Wherever a move would take it (a drag, a profile's rectangle), the
+  // window stays on the screen, where the operator can reach it again.
+  const s_window_rect now = window_rect();
+  const s_window_rect kept = kept_on(now, desktop());
+  if (IsShown() && !IsFullScreen() && (kept.x != now.x || kept.y != now.y)) {
+    Move(kept.x, kept.y);
+    return;
+  }
   if (m_app) {
     // The view's place on the screen, also while the window is hidden.
     const wxPoint client = GetPosition() + m_view->GetPosition();

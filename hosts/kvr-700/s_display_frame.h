@@ -37,6 +37,8 @@ public:
   void post_close() override;
 
 private:
+  // Every display's area together.
+  s_window_rect desktop();
   void on_close_request(wxCloseEvent& event);
   void on_exit_command(wxCommandEvent& event);
   void on_move(wxMoveEvent& event);

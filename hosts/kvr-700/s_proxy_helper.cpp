@@ -13,6 +13,14 @@ int32_t clamped(int64_t value) {
 
 } // namespace
 
+s_window_rect kept_on(const s_window_rect& window, const s_window_rect& screen) {
+  const auto place = [](int64_t at, int64_t size, int64_t start, int64_t length) {
+    return clamped(std::max(start, std::min(at, start + length - size)));
+  };
+  return {place(window.x, window.width, screen.x, screen.width),
+          place(window.y, window.height, screen.y, screen.height), window.width, window.height};
+}
+
 s_proxy_helper::s_proxy_helper(i_frame_port& frame) : m_frame(frame), m_saved(edges_of(frame.screen())) {}
 
 s_proxy_helper::s_edges s_proxy_helper::edges_of(const s_window_rect& rect) {

@@ -20,8 +20,9 @@ public:
   virtual void add_style(e_frame_style style) = 0;
   // Moves and sizes the window without activating or raising it.
   virtual void place(const s_window_rect& rect) = 0;
-  // Lets go of the mouse capture and has the window manager move the window
-  // with the pointer, once the current message is handled.
+  // Lets go of the mouse capture and, while the left button that pressed is
+  // still down once the current message is handled, has the window manager
+  // (or the toolkit, without one) move the window with the pointer.
   virtual void begin_move() = 0;
   // Ends the message loop once the current message is handled; the window
   // stays until the application is done with it.
@@ -30,6 +31,10 @@ public:
 protected:
   ~i_frame_port() = default;
 };
+
+// `window` moved (never resized) so that it lies on `screen`: a window wider
+// or taller than the screen keeps its left or top edge at the screen's.
+s_window_rect kept_on(const s_window_rect& window, const s_window_rect& screen);
 
 // The display program's window object, handed to the application: the
 // screen modes, the saved rectangle (the whole screen until the profile's

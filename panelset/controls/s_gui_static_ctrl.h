@@ -89,6 +89,12 @@ public:
     m_fit_right = right;
     m_layout_stale = true;
   }
+  // The least scale a fitted text is drawn at before it is cut: a label in
+  // a large font may go further down than min_fit_scale and still read.
+  virtual void set_fit_min_scale(float scale) {
+    m_fit_min_scale = scale;
+    m_layout_stale = true;
+  }
   // Lays the text out in (left, top) .. (width - right, height - bottom) at
   // scale 1 (or, fitted, at the scale that fits) and aligns it there.
   // Without a size nothing happens and the layout stays out of date.
@@ -99,7 +105,7 @@ public:
     const int left = m_fit ? std::max(m_margin_left, m_fit_left) : m_margin_left;
     if (m_fit) {
       const float space = float(std::min(w - std::max(m_margin_right, 0), m_fit_right) - left);
-      fit_text(*m_text, m_string, float(left), float(m_margin_top), space);
+      fit_text(*m_text, m_string, float(left), float(m_margin_top), space, m_fit_min_scale);
     } else {
       // The rectangle's width is where the text wraps, measured from x = 0.
       const s_graph::s_rectf box{float(left), float(m_margin_top), float(w - m_margin_right),
@@ -143,6 +149,7 @@ protected:
   bool m_fit = false;
   int m_fit_left = 0;
   int m_fit_right = std::numeric_limits<int>::max();
+  float m_fit_min_scale = min_fit_scale;
 };
 
 } // namespace s_core::s_gui

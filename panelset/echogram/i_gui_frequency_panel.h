@@ -37,6 +37,9 @@ public:
   virtual void activate_view() = 0;
   // The caption of the main view ("38 kHz").
   virtual void set_frequency_text(const wchar_t* text) = 0;
+  // The transceiver's name ("1001"), put before every view's caption where
+  // another transceiver's views would carry the same captions; empty: none.
+  virtual void set_transceiver_name(const wchar_t* name) = 0;
   // Not owned.
   virtual void set_tooltip_ctrl(i_gui_tooltip_ctrl* tooltip) = 0;
   // New echo lines: asks to repaint the echograms shown and the strips that

@@ -9,16 +9,26 @@
 
 namespace s_core::s_gui {
 
-// The large bottom depth over a channel view: the value ("%.2f ") centred
-// vertically and right-aligned 120 pixels (times the scale) short of the
-// right edge, the unit bottom-aligned and right-aligned 110 short of it,
-// both outlined. Nothing is drawn while the depth is 0 (no bottom).
+// The large bottom depth over a channel view, in a band 80 pixels high at
+// the panel's bottom (times the scale): the value ("%.2f ") centred in the
+// band, the unit at its bottom, both outlined. The unit ends at x 280, or at
+// the panel's right edge where that comes first, and the value 10 pixels
+// (times the scale) before it. The scale is the largest, up to 1, at which
+// the value fits between the panel's left edge and its end, and the band in
+// the panel's height; below min_readout_scale the value is cut ("..."), so
+// a depth is never left out. Nothing is drawn while the depth is 0 (no
+// bottom).
 //
 // set_depth comes from the bottom search's thread: the depth and the request
 // to lay it out are atomic, and the UI thread lays the text out when it next
 // draws. Everything else is called on the UI thread.
 class s_gui_depth_digit_panel final : public s_gui_ctrl<i_gui_ctrl> {
 public:
+  static constexpr float band_height = 80;
+  static constexpr float unit_end = 280;
+  static constexpr float unit_overhang = 10; // the unit's end past the value's
+  static constexpr float min_readout_scale = 0.25f;
+
   s_gui_depth_digit_panel();
   ~s_gui_depth_digit_panel() override;
 
@@ -28,18 +38,19 @@ public:
   void set_depth_font(s_graph::i_font* font);
   void set_big_font(s_graph::i_font* font);
   void set_unit(const wchar_t* unit);
-  void set_scale(float scale);
   void set_colors(const tpl_s_color<uint8_t>& text, const tpl_s_color<uint8_t>& outline);
   const tpl_s_color<uint8_t>& text_color() const { return m_text_color; }
   const tpl_s_color<uint8_t>& outline_color() const { return m_outline_color; }
   // Lay the value out again at the next draw.
   void set_relayout() { m_relayout.store(true, std::memory_order_release); }
+  // The scale of the last layout.
+  float scale() const { return m_scale; }
 
   void draw(s_graph::i_double_buffer* surface) override;
   void on_size(int width, int height) override;
 
 private:
-  void layout_unit();
+  void layout(double depth);
 
   tpl_s_color<uint8_t> m_text_color{255, 255, 255, 255};
   tpl_s_color<uint8_t> m_outline_color{255, 0, 0, 255};

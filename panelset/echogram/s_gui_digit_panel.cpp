@@ -192,6 +192,16 @@ void s_gui_digit_panel::layout() {
   invalidate();
 }
 
+std::optional<s_rect> s_gui_digit_panel::cursor_text_rect() const {
+  if (!m_show_cursor || !m_font)
+    return std::nullopt;
+  m_cursor->update_bounds();
+  const s_rectf b = m_cursor->bounds();
+  if (!(b.width > 0))
+    return std::nullopt;
+  return s_rect{int(b.x), int(b.y), int(b.width) + 1, int(b.height) + 1};
+}
+
 void s_gui_digit_panel::place(i_text& text, const std::wstring& string) {
   const s_rectf box{0, 0, float(text_box), 100};
   text.layout(string.c_str(), &box, 1);

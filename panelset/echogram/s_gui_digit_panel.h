@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "panelset/controls/s_gui_ctrl.h"
@@ -67,6 +68,9 @@ public:
   bool is_left() const { return m_left; }
   bool labels_shown() const { return m_show_labels; }
   bool cursor_text_shown() const { return m_show_cursor; }
+  // Where the cursor line's value is written, in the panel's pixels; none
+  // while it is not shown.
+  std::optional<s_rect> cursor_text_rect() const;
   // The texts as last formatted.
   const std::wstring& label(int i) const { return m_strings[i]; }
   const std::wstring& cursor_text() const { return m_cursor_string; }

@@ -8,6 +8,7 @@
 #include "shared/fourcc.h"
 #include "shared/packet_types.h"
 #include "shared/s_logger.h"
+#include "shared/transceiver_name.h"
 
 namespace s_core::s_gui {
 using namespace s_proto;
@@ -443,7 +444,7 @@ void s_gui_freq_panel::set_view_mode_ext(int mode) {
   s_gui_grid_panel* grid = m_ext->grid();
   const s_scale_config config = extended_scale_config(this, mode);
   grid->configure_scale(&config, grid->range_index(), grid->view_start());
-  m_ext->label()->set_text(ext_caption());
+  show_captions();
 }
 
 int s_gui_freq_panel::get_view_mode_ext() const {
@@ -523,7 +524,25 @@ void s_gui_freq_panel::update_common_texts(s_resources::i_language* language) {
   m_tooltip_formats.position = language->get_text("loc_btn_tooltip_pos");
   m_tooltip_formats.depth = language->get_text("loc_btn_tooltip_depth");
   m_tooltip_formats.cursor = language->get_text("loc_btn_tooltip_cursor");
-  m_ext->label()->set_text(ext_caption());
+  show_captions();
+}
+
+void s_gui_freq_panel::set_transceiver_name(const wchar_t* name) {
+  m_name = name ? name : L"";
+  show_captions();
+}
+
+void s_gui_freq_panel::set_captions(const std::wstring& primary, const std::wstring& second) {
+  m_primary_caption = primary;
+  m_second_caption = second;
+  show_captions();
+}
+
+void s_gui_freq_panel::show_captions() {
+  m_primary->label()->set_text(named_caption(m_name, m_primary_caption).c_str());
+  if (m_second)
+    m_second->label()->set_text(named_caption(m_name, m_second_caption).c_str());
+  m_ext->label()->set_text(named_caption(m_name, ext_caption()).c_str());
 }
 
 // Handlers both panels subscribe -------------------------------------------------

@@ -99,6 +99,7 @@ public:
   // Leaves the kept store; the argument is not used.
   void unsubscribe_packets(s_proto::i_storage_packets* store) override;
   void set_frequency_text(const wchar_t*) override {}
+  void set_transceiver_name(const wchar_t* name) override;
   void set_tooltip_ctrl(i_gui_tooltip_ctrl* tooltip) override { m_tooltip = tooltip; }
   void invalidate_echoes() override;
 
@@ -285,6 +286,11 @@ protected:
   const wchar_t* ext_caption() const {
     return m_ext_mode_ui == 1 ? m_bottom_caption.c_str() : m_pelagic_caption.c_str();
   }
+  // The views' captions, each with the transceiver's name before it when
+  // the panel has one: the main (or downward) view's, the upward view's and
+  // the extended view's.
+  void set_captions(const std::wstring& primary, const std::wstring& second);
+  void show_captions();
 
   // Adds (or removes) the handlers both panels subscribe, on the kept bundles.
   void bind_shared_handlers(bool add);
@@ -322,6 +328,7 @@ protected:
   int m_last_height = 0;
   int m_ext_mode_ui = 0; // the extended view mode as the UI thread set it
   std::wstring m_pelagic_caption, m_bottom_caption;
+  std::wstring m_primary_caption, m_second_caption, m_name;
   s_tooltip_formats m_tooltip_formats;
   s_call_gate m_gate;
 

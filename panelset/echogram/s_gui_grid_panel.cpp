@@ -116,6 +116,28 @@ void s_gui_grid_panel::show_scale_labels(bool show) {
     scale->show_labels(show);
 }
 
+std::optional<s_rect> s_gui_grid_panel::cursor_text_rect() const {
+  std::optional<s_rect> all;
+  for (const auto& [key, scale] : m_scales) {
+    std::optional<s_rect> r = scale->cursor_text_rect();
+    if (!r)
+      continue;
+    r->x += scale->get_rect()->x;
+    r->y += scale->get_rect()->y;
+    if (!all) {
+      all = r;
+      continue;
+    }
+    const int right = std::max(all->x + all->width, r->x + r->width);
+    const int bottom = std::max(all->y + all->height, r->y + r->height);
+    all->x = std::min(all->x, r->x);
+    all->y = std::min(all->y, r->y);
+    all->width = right - all->x;
+    all->height = bottom - all->y;
+  }
+  return all;
+}
+
 void s_gui_grid_panel::toggle_cursor_line() {
   m_cursor_on = !m_cursor_on;
   for (auto& [key, scale] : m_scales)

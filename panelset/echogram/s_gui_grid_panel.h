@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "panelset/controls/s_gui_ctrls_mgr.h"
@@ -70,6 +71,9 @@ public:
   void set_cursor_line_at(const s_point* pt); // client coordinates
   void move_cursor_line(int16_t delta, double divisions);
   bool cursor_line_on() const { return m_cursor_on; }
+  // Where the scales write the cursor line's value, in the grid's pixels;
+  // none while the cursor line is off.
+  std::optional<s_rect> cursor_text_rect() const;
   double cursor_fraction() const { return m_cursor_fraction; }
   // Dotted lines over the height; 0 draws none.
   void set_grid_line_count(int count) { m_line_count = std::max(count, 0); }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "panelset/echogram/scheme_color.h"
+#include "panelset/echogram/view_overlays.h"
 
 namespace s_core::s_gui {
 using namespace s_graph;
@@ -60,6 +61,8 @@ void s_gui_snd_ch::build(i_storage_draw_texture_data* pool, const s_texture_fact
   m_label->set_align_h(-1);
   m_label->set_align_v(0);
   m_label->set_margins(0, 0, 0, 0);
+  m_label->set_fit(true);
+  m_label->set_fit_min_scale(caption_min_scale);
 
   apply_scheme_colors();
   note_widths();
@@ -198,24 +201,38 @@ void s_gui_snd_ch::place_parts() {
   m_grid->set_size(w, h);
   if (m_timeline)
     m_timeline->set_right_margin(m_ascope->is_visible() ? m_ascope->get_width() : 0);
-
-  m_label->set_visible(h >= 30 && w >= 150);
-  if (m_label->is_visible()) {
-    m_label->set_pos(left, 10);
-    m_label->set_size(150, 30);
-  }
-
-  m_digits->set_visible(h >= 80 && w >= 140);
-  if (m_digits->is_visible()) {
-    const float scale = w >= 390 ? 1.0f : float(w) / 390.0f;
-    const int digits_height = int(80 * scale);
-    m_digits->set_scale(scale);
-    m_digits->set_size(w >= 390 ? 390 : w, digits_height);
-    m_digits->set_pos(left, m_bar->get_height() - digits_height);
-  }
-
-  m_grid->show_scale_labels(m_ascope->is_visible() || m_grid->get_width() > 119);
+  place_texts();
   note_widths();
+}
+
+// The caption and the depth are shown whatever the view's width, smaller or
+// cut where it is narrow, and never over the scale's labels or the cursor
+// line's value (view_overlays.h); where the labels give way, they may reach
+// over the a-scope.
+void s_gui_snd_ch::place_texts() {
+  const int w = m_grid->get_width(), h = m_grid->get_height();
+  const int left = m_bar->get_width();
+  s_overlay_room room;
+  room.width = w;
+  room.height = h;
+  room.label_column = m_ascope->is_visible() || w > 119 ? s_gui_digit_panel::label_column : 0;
+  room.beyond = m_ascope->is_visible() ? m_ascope->get_width() : 0;
+  room.cursor = m_grid->cursor_text_rect();
+  room.caption_top = caption_top;
+  room.caption_height = caption_height;
+  room.readout_height = int(s_gui_depth_digit_panel::band_height);
+  const s_overlay_places places = place_overlays(room);
+  m_grid->show_scale_labels(places.labels);
+  if (m_label->get_width() != places.caption_right || !m_label->is_visible()) {
+    m_label->set_visible(true);
+    m_label->set_pos(left, caption_top);
+    m_label->set_size(places.caption_right, caption_height);
+  }
+  const int digits_height = m_bar->get_height();
+  if (m_digits->get_width() != places.readout_right || m_digits->get_height() != digits_height) {
+    m_digits->set_pos(left, 0);
+    m_digits->set_size(places.readout_right, digits_height);
+  }
 }
 
 void s_gui_snd_ch::on_size(int width, int height) {
@@ -297,6 +314,7 @@ void s_gui_snd_ch::invalidate_echo() {
 
 void s_gui_snd_ch::draw_over(i_double_buffer* surface) {
   note_widths();
+  place_texts(); // the cursor line may have moved
   if (is_zoom_shown())
     m_holder->draw_part(surface, &m_grid->zoom().destination(), &m_grid->zoom().source());
   m_digits->paint(surface);

@@ -45,7 +45,8 @@ using s_gui_label = s_gui_static_ctrl<i_gui_static_ctrl>;
 // texture holder from the sounder panel's pool) with the palette bar at its
 // left, the a-scope at its right (hidden at first), a timeline strip on top
 // when made with a timeline height, the depth grid and its scales over the
-// echogram, and the bottom depth and a caption drawn over everything.
+// echogram, and the bottom depth and a caption drawn over everything, at
+// any width and clear of the scale's texts.
 //
 // The frequency panel feeds it one echo line at a time, one value per
 // centimetre over the view's depth window: the line is resampled to the
@@ -66,6 +67,11 @@ public:
   static constexpr int bar_width = 10;
   static constexpr int ascope_width = 60;
   static constexpr int band_rows = 15; // the band under the bottom in white-line mode
+  // The caption's place over the echogram: its top and height.
+  static constexpr int caption_top = 10;
+  static constexpr int caption_height = 30;
+  // The caption's font is large (36 pixels): at 0.4 it still reads.
+  static constexpr float caption_min_scale = 0.4f;
 
   // UI thread, GL context current. Throws its exception ("Cannot create
   // 'p_echo_panel'" without a holder, "Cannot create 'p_time_panel'") or
@@ -145,6 +151,7 @@ private:
   // The row of a depth in the window, 0 .. rows; false above the window.
   bool row_of(double depth, int* row) const;
   void place_parts();
+  void place_texts();
   void note_widths();
   bool over_grid(const s_point& p);
 

@@ -158,7 +158,7 @@ void s_gui_sounder_freq_panel::activate_view() {
 }
 
 void s_gui_sounder_freq_panel::set_frequency_text(const wchar_t* text) {
-  m_primary->label()->set_text(text);
+  set_captions(text ? text : L"", L"");
 }
 
 void s_gui_sounder_freq_panel::set_view_mode_main(int mode) {

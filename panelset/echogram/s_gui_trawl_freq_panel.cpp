@@ -334,9 +334,8 @@ template <class F> void s_gui_trawl_freq_panel::each_direction(F f) {
 void s_gui_trawl_freq_panel::update_texts(s_resources::i_language* language) {
   if (!language)
     return;
-  m_primary->label()->set_text(language->get_text("ts_down"));
-  m_second->label()->set_text(language->get_text("ts_up"));
   update_common_texts(language);
+  set_captions(language->get_text("ts_down"), language->get_text("ts_up"));
   m_upper_format = language->get_text("loc_alarm_depth_up");
   m_lower_format = language->get_text("loc_alarm_depth_down");
   set_limit_texts();

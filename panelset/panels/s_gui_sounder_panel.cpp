@@ -1,9 +1,13 @@
 #include "panelset/panels/s_gui_sounder_panel.h"
 
+#include <algorithm>
+
 #include "panelset/echogram/s_gui_sounder_freq_panel.h"
 #include "panelset/echogram/s_gui_trawl_freq_panel.h"
 #include "panelset/panels/make_panel.h"
+#include "panelset/panels/view_names.h"
 #include "platform/wformat.h"
+#include "shared/transceiver_name.h"
 
 namespace s_core::s_gui {
 
@@ -80,6 +84,7 @@ void s_gui_sounder_panel::add_frequency_panel(const wchar_t* device_id, int chan
   }
   if (m_language)
     panel->update_texts(m_language);
+  name_panels();
 }
 
 void s_gui_sounder_panel::remove_all_frequency_panels() {
@@ -169,6 +174,26 @@ void s_gui_sounder_panel::disconnect_delegates(s_gui_sounder_delegates* sounder,
   each_panel([&](i_gui_frequency_panel* panel) { panel->disconnect_delegates(sounder, control); });
 }
 
+void s_gui_sounder_panel::name_panels() {
+  std::vector<s_panel_captions> panels;
+  for (const s_entry& entry : m_panels) {
+    s_panel_captions p{entry.channel->get_device_id(), {caption_of(entry)}};
+    if (entry.kind != freq_panel_sounder)
+      p.captions.insert(p.captions.end(), {m_down_caption, m_up_caption});
+    panels.push_back(std::move(p));
+  }
+  const std::vector<std::wstring> names = panel_names(panels);
+  for (size_t i = 0; i < m_panels.size(); ++i) {
+    s_entry& entry = m_panels[i];
+    entry.panel->set_transceiver_name(names[i].c_str());
+    // A tab name given twice is the first panel's tab.
+    const auto owner = std::find_if(m_panels.begin(), m_panels.end(),
+                                    [&](const s_entry& e) { return e.tab_name == entry.tab_name; });
+    if (owner - m_panels.begin() == ptrdiff_t(i))
+      set_tab_caption(entry.tab_name.c_str(), named_caption(names[i], caption_of(entry)).c_str());
+  }
+}
+
 void s_gui_sounder_panel::update_texts(s_resources::i_language* language) {
   if (!language)
     return;
@@ -180,10 +205,9 @@ void s_gui_sounder_panel::update_texts(s_resources::i_language* language) {
   m_down_caption = language->get_text("ts_down");
   m_up_caption = language->get_text("ts_up");
   m_double_caption = language->get_text("ts_duble");
-  for (s_entry& entry : m_panels) {
-    set_tab_caption(entry.tab_name.c_str(), caption_of(entry).c_str());
+  for (s_entry& entry : m_panels)
     entry.panel->set_frequency_text(frequency_text(entry.frequency).c_str());
-  }
+  name_panels();
   set_tab_caption(user_tab, m_user_caption.c_str());
 }
 

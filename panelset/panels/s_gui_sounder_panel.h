@@ -71,6 +71,10 @@ public:
 
 private:
   std::wstring caption_of(const s_entry& entry) const;
+  // Where two transceivers' panels would show the same caption (two
+  // sounders of one frequency, two trawl sonars), each panel's views and tab
+  // name its transceiver (view_names.h).
+  void name_panels();
   std::wstring frequency_text(unsigned frequency) const;
   void activate(i_gui_frequency_panel* panel);
   template <class F> void each_panel(F f) {

@@ -1,9 +1,12 @@
 #include "platform/wxdialogs/tab_ctrl.h"
 
+#include <wx/control.h>
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
 #include <algorithm>
+
+#include "platform/wxdialogs/tab_rows.h"
 
 namespace s_core::s_dialogs {
 
@@ -14,6 +17,8 @@ namespace {
 constexpr int text_padding = 8; // left and right of a tab's text
 constexpr int text_rise = 4;    // above and below it
 constexpr int strip_indent = 2; // before the first tab of a row
+// What a narrowed tab keeps while its row has room: a few letters and "...".
+constexpr int least_tab_width = 48;
 
 // A colour between two others, `percent` of the way to the second.
 wxColour blend(const wxColour& from, const wxColour& to, int percent) {
@@ -76,21 +81,44 @@ void s_tab_ctrl::select(int index) {
   Refresh();
 }
 
-void s_tab_ctrl::layout_tabs() {
-  const int width = std::max(GetClientSize().x, 1);
-  const int height = GetCharHeight() + 2 * text_rise;
-  int x = strip_indent;
-  int y = strip_indent;
-  for (s_tab& tab : m_tabs) {
-    const int w = GetTextExtent(tab.text).x + 2 * text_padding;
-    if (x > strip_indent && x + w > width) {
-      x = strip_indent;
-      y += height;
-    }
-    tab.rect = wxRect(x, y, w, height);
-    x += w;
+int s_tab_ctrl::visible_width() const {
+  // The control's client area, cut by each window it lies in.
+  wxRect shown(ClientToScreen(wxPoint(0, 0)), GetClientSize());
+  for (const wxWindow* w = GetParent(); w; w = w->GetParent()) {
+    shown.Intersect(wxRect(w->ClientToScreen(wxPoint(0, 0)), w->GetClientSize()));
+    if (w->IsTopLevel())
+      break;
   }
-  m_strip_height = m_tabs.empty() ? 0 : y + height;
+  return shown.width;
+}
+
+void s_tab_ctrl::layout_tabs() {
+  wxSize client = GetClientSize();
+  // A page wider than the panel it is shown in (long texts of a language)
+  // is cut at the panel's edge: the tabs keep to what is seen of the strip.
+  if (const int seen = visible_width(); seen > 0)
+    client.x = std::min(client.x, seen);
+  const int height = GetCharHeight() + 2 * text_rise;
+  std::vector<int> widths;
+  for (const s_tab& tab : m_tabs)
+    widths.push_back(GetTextExtent(tab.text).x + 2 * text_padding);
+  // As many rows as the control is high, and as there is room for above
+  // the windows it holds where the page placed them (a transceiver's
+  // channel boxes): a strip sized for one row keeps every tab in it,
+  // narrowed, rather than wrap some out of sight or under those windows.
+  int room = client.y;
+  for (const wxWindow* child : GetChildren())
+    if (child->GetPosition().y > strip_indent)
+      room = std::min(room, child->GetPosition().y);
+  const int rows = std::max(1, (room - strip_indent) / height);
+  const std::vector<s_tab_place> places =
+      lay_out_tab_rows(widths, std::max(client.x, 1), strip_indent, height, rows, least_tab_width);
+  m_strip_height = 0;
+  for (size_t i = 0; i < m_tabs.size(); ++i) {
+    const s_tab_place& p = places[i];
+    m_tabs[i].rect = wxRect(p.x, p.y, p.width, p.height);
+    m_strip_height = std::max(m_strip_height, p.y + p.height);
+  }
   Refresh();
 }
 
@@ -131,7 +159,10 @@ void s_tab_ctrl::on_paint(wxPaintEvent&) {
       dc.DrawLine(r.GetLeft() + 1, m_strip_height, r.GetRight(), m_strip_height);
     }
     dc.SetTextForeground(IsEnabled() ? text : blend(face, text, 50));
-    dc.DrawLabel(tab.text, r, wxALIGN_CENTER);
+    // A tab narrowed to keep the strip in one piece is cut with "...".
+    const wxString shown =
+        wxControl::Ellipsize(tab.text, dc, wxELLIPSIZE_END, std::max(r.width - 2 * text_padding, 1));
+    dc.DrawLabel(shown, r, wxALIGN_CENTER);
   }
 }
 

@@ -14,7 +14,10 @@ wxDECLARE_EVENT(EVT_TAB_SELECTED, wxCommandEvent);
 
 // The tab control of the dialogs the resources describe: a strip of tabs,
 // each with a text and a number kept with it, laid out left to right in as
-// many rows as the width needs, above an area framed for pages. Pages are
+// many rows as the width needs, above an area framed for pages; a control
+// too low for those rows narrows its tabs (their texts cut with "...")
+// until they fit the rows it has (tab_rows.h), and a control wider than the
+// windows it lies in keeps its tabs to the part of it they leave in sight. Pages are
 // ordinary child windows that the dialog places and shows itself; selecting
 // a tab shows nothing by itself. A click on another tab selects it and sends
 // EVT_TAB_SELECTED; a selection made by program sends nothing.
@@ -44,6 +47,8 @@ private:
   };
 
   void layout_tabs();
+  // The width of the control that its parents leave in sight; 0 when none.
+  int visible_width() const;
   void on_paint(wxPaintEvent& event);
   void on_left_down(wxMouseEvent& event);
   wxSize DoGetBestClientSize() const override;

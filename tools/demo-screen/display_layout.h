@@ -21,6 +21,7 @@ inline constexpr s_spot settings_tab{102, 13};
 // 106 and 57 from the bottom.
 inline constexpr s_spot record_button{80, 155}; // Main page, row 1, column 3
 inline constexpr s_spot ping_button{31, 106};   // Main page, row 2, column 4
+inline constexpr s_spot colour_button{178, 57}; // Main page, row 3, column 1: the next light variant
 inline constexpr s_spot player_button{129, 57}; // Settings page, row 3, column 2
 // The play panel's buttons: to the start, back, play, on, to the end, choose.
 inline constexpr s_spot play_button{121, 211};

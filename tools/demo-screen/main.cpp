@@ -19,8 +19,11 @@ constexpr const char* usage = R"(usage: demo-screen [options]
 Waits for the display program's window ("kvr-700") on $DISPLAY to draw, then
 in this order:
 
+  --variant N        presses the colour button N times (0 to 3): the
+                     theme's next light variant each time, from the day's
   --ping             presses the ping button
-  --record           presses the record button (after --ping)
+  --record           then the record button: the recorder writes what
+                     arrives into the records folder
   --player           plays the recording in the records folder: the player
                      button, the chooser's first file, the play button
   --seconds N        lets it run N seconds
@@ -44,6 +47,7 @@ int main(int argc, char** argv) {
   double seconds = 0;
   std::string screenshot;
   bool ping = false, record = false, player = false, close = false;
+  int variant = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help") {
@@ -51,6 +55,11 @@ int main(int argc, char** argv) {
       return 0;
     } else if (a == "--ping" || a == "--record" || a == "--player" || a == "--close") {
       (a == "--ping" ? ping : a == "--record" ? record : a == "--player" ? player : close) = true;
+    } else if (a == "--variant" && i + 1 < argc) {
+      const std::string value = argv[++i];
+      if (value.size() != 1 || value[0] < '0' || value[0] > '3')
+        return fail("bad value '" + value + "' for --variant");
+      variant = value[0] - '0';
     } else if (a == "--screenshot" && i + 1 < argc) {
       screenshot = argv[++i];
     } else if (a == "--seconds" && i + 1 < argc) {
@@ -76,8 +85,10 @@ int main(int argc, char** argv) {
     return fail("the display program's window did not show a frame");
   const s_operator_hand hand(x, window);
 
-  if (ping || record || player)
+  if (ping || record || player || variant > 0)
     std::this_thread::sleep_for(starting);
+  for (int i = 0; i < variant; ++i)
+    hand.next_variant();
   if (ping)
     hand.ping();
   if (record)

@@ -50,6 +50,12 @@ void s_operator_hand::click(s_spot spot, int shift, bool twice) const {
   std::this_thread::sleep_for(settle);
 }
 
+void s_operator_hand::next_variant() const {
+  const std::vector<uint8_t> before = pixels();
+  click(colour_button);
+  wait_for([&] { return pixels() != before; }, action_limit);
+}
+
 void s_operator_hand::open_chooser() const {
   click(settings_tab);
   click(player_button);

@@ -43,6 +43,9 @@ public:
 
   void ping() const { click(ping_button); }
   void record() const { click(record_button); }
+  // The colour button: the theme's next light variant, once the program
+  // has drawn the new look.
+  void next_variant() const;
   // The player button, then the play panel's choose button: the chooser
   // docks beside the side strip.
   void open_chooser() const;

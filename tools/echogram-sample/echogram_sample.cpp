@@ -70,10 +70,9 @@ public:
     m_ascope->set_line_color(line);
     m_timeline->set_colors(background, line);
     m_timeline->set_right_margin(ascope_width);
-    const float scale = 0.6f;
-    m_digits->set_pos(bar_width, top + view_height - int(80 * scale));
-    m_digits->set_size(int(390 * scale), int(80 * scale));
-    m_digits->set_scale(scale);
+    // The depth at 0.6 of its size, its unit ending at 168.
+    m_digits->set_pos(bar_width, top + view_height - 48);
+    m_digits->set_size(168, 48);
     m_digits->set_colors(text, outline);
     m_digits->set_depth_font(font);
   }

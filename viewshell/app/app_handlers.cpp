@@ -5,6 +5,7 @@
 #include "shared/s_variant.h"
 #include "viewshell/app/s_viewshell.h"
 #include "viewshell/core/current_profile.h"
+#include "viewshell/core/default_blocks.h"
 #include "viewshell/core/profile_apply.h"
 
 namespace s_core {
@@ -305,6 +306,7 @@ void s_viewshell::on_set_default_settings(unsigned char) {
     m_window->get_saved_rect(&defaults.view.window_rect);
   if (m_embedded)
     defaults.view.extension_panel = false;
+  show_configured_blocks(defaults.view, installed_configs());
   apply_profile_settings(defaults, true, {&m_manager, m_window, &m_sounder_bundle, &m_ctrl_bundle});
 }
 

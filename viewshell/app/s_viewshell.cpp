@@ -13,6 +13,7 @@
 #include "shared/s_logger.h"
 #include "viewshell/core/app_folders.h"
 #include "viewshell/core/current_profile.h"
+#include "viewshell/core/default_blocks.h"
 #include "viewshell/core/profile_blob.h"
 
 namespace s_core {
@@ -154,6 +155,13 @@ bool s_viewshell::startup_failed(s_app::e_startup_failure failure, native_window
   return false;
 }
 
+std::vector<s_data::s_cfg_sounder_struct> s_viewshell::installed_configs() const {
+  std::vector<s_data::s_cfg_sounder_struct> configs;
+  for (size_t i = 0, n = m_manager.get_installed_count(); i < n; ++i)
+    configs.push_back(m_manager.get_installed_sounder(i).config);
+  return configs;
+}
+
 void s_viewshell::load_start_profile(native_window owner) {
   i_profile* profile = m_main->get_profile();
   const std::wstring path = profile_file();
@@ -162,7 +170,10 @@ void s_viewshell::load_start_profile(native_window owner) {
   safe_release(profile);
   const s_profile_targets to{&m_manager, m_window, &m_sounder_bundle, &m_ctrl_bundle};
   // Whatever the file gave, the display and the transceivers get a whole set
-  // of settings: the file's, or the ones held (the defaults).
+  // of settings: the file's, or the ones held (the defaults, with the data
+  // blocks of what is configured).
+  if (read != e_profile_read::loaded)
+    show_configured_blocks(m_settings.view, installed_configs());
   apply_profile_settings(read == e_profile_read::loaded ? loaded : m_settings, true, to);
   switch (read) {
   case e_profile_read::loaded:

@@ -256,6 +256,8 @@ private:
   // The current profile at the start: applied when it reads, the defaults
   // otherwise; a damaged one is kept aside and the operator told over `owner`.
   void load_start_profile(native_window owner);
+  // The configuration reports of the sounders of the current mode.
+  std::vector<s_data::s_cfg_sounder_struct> installed_configs() const;
   void store_window_rect();
   // Once a second on the UI thread: the settings written when they changed.
   void keep_profile();

@@ -135,7 +135,7 @@ void s_echosounder_mgr::on_packet(s_proto::i_packet* packet) {
           m_replay_overflow_logged = true;
           return;
         }
-        entry = &m_replayed.emplace_back();
+        entry = &*m_replayed.insert(replay_place_locked(report->source_id), s_sounder_entry{});
         entry->online = 1;
       }
       entry->config = *report;
@@ -176,6 +176,18 @@ void s_echosounder_mgr::on_packet(s_proto::i_packet* packet) {
     fire_range_pingrate(period);
     fire_installed(config, true, 0);
   });
+}
+
+std::vector<s_sounder_entry>::iterator s_echosounder_mgr::replay_place_locked(const std::wstring& id) {
+  const auto rank = [this](const std::wstring& source) {
+    for (size_t i = 0; i < m_installed.size(); ++i)
+      if (m_installed[i].config.source_id == source)
+        return i;
+    return m_installed.size();
+  };
+  const size_t own = rank(id);
+  return std::find_if(m_replayed.begin(), m_replayed.end(),
+                      [&](const s_sounder_entry& e) { return rank(e.config.source_id) > own; });
 }
 
 bool s_echosounder_mgr::come_back_locked(s_sounder_entry& entry) {

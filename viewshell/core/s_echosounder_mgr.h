@@ -159,8 +159,8 @@ public:
   // listening to the store.
   void stop_liveness();
 
-  // The sounders of the current mode (replayed ones in player mode) in list
-  // order, as copies taken under the lock; a copy's device is lent (the
+  // The sounders of the current mode (replayed ones in player mode, placed
+  // as replay_place_locked says) in list order, as copies taken under the lock; a copy's device is lent (the
   // manager keeps the reference until done). An index past the count throws
   // "illegal index installed sounder".
   size_t get_installed_count() const;
@@ -295,6 +295,11 @@ private:
   std::shared_ptr<s_alarm_player> alarm_player() const;
 
   bool is_player_locked() const { return m_work_mode == work_mode_player; }
+  // Where a sounder first heard from in player mode goes in the replayed
+  // list: the live list's order (a record file names its sounders in the
+  // order they first reported, which is no order the operator set), those
+  // the live list lacks after them in the order they came.
+  std::vector<s_sounder_entry>::iterator replay_place_locked(const std::wstring& id);
   s_sounder_entry* find_locked(std::vector<s_sounder_entry>& list, const wchar_t* device_id);
 
   s_profile_settings* const m_settings;

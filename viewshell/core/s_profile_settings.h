@@ -44,6 +44,8 @@ struct s_channel_profile {
   uint8_t depth_out_channel = 0;
   // e_alarm_files_idx 0 depth more, 1 depth less, 2 danger depth
   std::wstring alarm_files[3] = {L"alarm1.wav", L"alarm2.wav", L"danger.wav"};
+
+  bool operator==(const s_channel_profile&) const = default;
 };
 
 // The LF channel of a sounder with a trawl transducer arrangement.
@@ -85,6 +87,8 @@ struct s_trawl_profile {
   s_catch_sensor_struct catch_sensors;
   // e_alarm_files_idx 3 trawl up .. 7 damaged cable
   std::wstring alarm_files[5] = {L"alarm1.wav", L"alarm2.wav", L"catch1.wav", L"catch2.wav", L"cable.wav"};
+
+  bool operator==(const s_trawl_profile&) const = default;
 };
 
 // The alarm file slots the trawl record holds start at this index.

@@ -3,6 +3,7 @@
 // all take it in.
 #include "shared/i_device.h"
 #include "viewshell/core/s_echosounder_mgr.h"
+#include "viewshell/core/view_ranges.h"
 
 namespace s_core {
 namespace {
@@ -76,16 +77,27 @@ struct s_sounder_channels {
 void s_echosounder_mgr::apply_profile(const s_profile_settings& source) {
   // A copy: the handlers fired below write into the application's record,
   // which may be the one being applied.
-  const s_profile_settings record = copy_settings(source);
+  s_profile_settings record = copy_settings(source);
   std::vector<s_sounder_channels> sounders;
+  std::vector<s_sounder_kinds> kinds;
   s_gui_sounder_delegates* bundle;
   {
     std::lock_guard<std::mutex> lock(m_lock);
     m_applying_profile = true;
     bundle = m_bundle;
-    for (const auto& entry : m_installed)
+    for (const auto& entry : m_installed) {
       sounders.push_back({entry.config.source_id, entry.config.hf_channel_kind != 0,
                           entry.config.lf_channel_kind != 0, entry.config.trawl_type != 0});
+      kinds.push_back({sounders.back().hf, sounders.back().lf, sounders.back().trawl});
+    }
+    fill_missing_ranges(record, kinds);
+    // The records of sounders and channels this installation lacks are kept
+    // too: the handlers below store only what they are fired for, and a
+    // transceiver added later finds its records as the profile held them.
+    // The player stores nothing, as the handlers do not.
+    if (!is_player_locked())
+      for (int i = 0; i < profile_sounders; ++i)
+        m_settings->sounders[i] = record.sounders[i];
   }
   // Cleared however the firing ends.
   struct s_applying {

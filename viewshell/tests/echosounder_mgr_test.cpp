@@ -145,6 +145,22 @@ TEST_F(echosounder_mgr_reports, report_of_an_unknown_sounder_or_another_packet_c
   EXPECT_EQ(m_mgr.get_installed_sounder(0).online, 0);
 }
 
+// A record file names its sounders in the order they first reported: the
+// views of a recording are laid out as the live ones are, the sounders the
+// installation lacks after them in the file's order.
+TEST_F(echosounder_mgr_reports, replayed_sounders_take_the_live_order) {
+  m_mgr.set_work_mode(s_echosounder_mgr::work_mode_player);
+  s_data::s_cfg_sounder_struct config;
+  for (const wchar_t* id : {L"OTHER1", L"KTRB2", L"OTHER2", L"KTRB1"}) {
+    config.source_id = id;
+    report(config);
+  }
+  std::vector<std::wstring> order;
+  for (size_t i = 0; i < m_mgr.get_installed_count(); ++i)
+    order.push_back(m_mgr.get_installed_sounder(i).config.source_id);
+  EXPECT_EQ(order, (std::vector<std::wstring>{L"KTRB1", L"KTRB2", L"OTHER1", L"OTHER2"}));
+}
+
 TEST_F(echosounder_mgr_reports, player_mode_keeps_replayed_sounders_apart_and_bounded) {
   m_mgr.set_work_mode(s_echosounder_mgr::work_mode_player);
   EXPECT_EQ(m_mgr.get_installed_count(), 0u);

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 
 #include "shared/fourcc.h"
 #include "tests/support/log_capture.h"
 #include "viewshell/core/current_profile.h"
+#include "viewshell/core/default_blocks.h"
 #include "viewshell/core/profile_apply.h"
 #include "viewshell/core/profile_blob.h"
+#include "viewshell/core/view_ranges.h"
 #include "viewshell/tests/manager_fixture.h"
 
 using namespace s_core;
@@ -291,6 +295,113 @@ TEST_F(profile_apply, settings_reach_the_sounders_and_one_cmd_each_follows) {
   const auto hf = ch(L"KTRB1", 1);
   m_snd.s_set_power_dlgt.invoke(&hf, e_power_state::normal);
   EXPECT_EQ(m_journal.take(), (strings{"KTRB1 set_power [01 00 00 00 01 00 00 00]", "KTRB1 cmd"}));
+}
+
+// The records of sounders the installation does not have (3 and 4) stay in
+// the settings as the profile held them, so a transceiver added later finds
+// them, and the next save keeps them.
+TEST_F(profile_apply, records_of_sounders_not_installed_are_kept) {
+  const s_profile_settings record = distinct_record();
+  m_mgr.apply_profile(record);
+  for (int i : {2, 3}) {
+    EXPECT_TRUE(m_settings.sounders[i].hf == record.sounders[i].hf) << i;
+    EXPECT_TRUE(m_settings.sounders[i].lf == record.sounders[i].lf) << i;
+    EXPECT_TRUE(m_settings.sounders[i].trawl == record.sounders[i].trawl) << i;
+  }
+}
+
+// A view the profile holds nothing for opens with the ranges of a view of
+// its kind that it holds, else deep enough to show the bottom; the views it
+// holds keep theirs, whatever their ranges.
+TEST(view_ranges, a_view_the_profile_lacks_takes_its_kinds_range_or_one_that_shows_the_bottom) {
+  s_channel_profile sounder_view;
+  sounder_view.shift_byte = 6; // 60 m
+  sounder_view.shift = 12;
+  sounder_view.gain = 9;
+  s_trawl_profile trawl_view;
+  trawl_view.shift_byte_up = 7;
+  trawl_view.shift_byte_down = 2;
+  s_channel_profile shallow; // the operator's 5 m at the surface, set
+  shallow.gain = 3;
+  const s_sounder_kinds sounder{true, true, false}, trawl{false, true, true}, hf_only{true, false, false};
+
+  struct s_case {
+    const char* name;
+    std::vector<s_sounder_kinds> installed;
+    std::function<void(s_profile_settings&)> held;
+    // Range bytes expected: sounder i HF, LF, trawl up, trawl down.
+    std::vector<std::array<int, 4>> ranges;
+  };
+  const s_case cases[] = {
+      {"a fresh installation", {sounder, trawl}, [](s_profile_settings&) {}, {{8, 8, 0, 0}, {0, 0, 8, 3}}},
+      {"a sounder added beside one held",
+       {sounder, sounder},
+       [&](s_profile_settings& r) { r.sounders[0].hf = r.sounders[0].lf = sounder_view; },
+       {{6, 6, 0, 0}, {6, 6, 0, 0}}},
+      {"the same channel first",
+       {hf_only, sounder},
+       [&](s_profile_settings& r) {
+         r.sounders[0].hf = shallow;
+         r.sounders[0].lf = sounder_view;
+       },
+       {{0, 6, 0, 0}, {0, 6, 0, 0}}},
+      {"a trawl added beside one held",
+       {trawl, sounder, trawl},
+       [&](s_profile_settings& r) { r.sounders[0].trawl = trawl_view; },
+       {{0, 0, 7, 2}, {8, 8, 0, 0}, {0, 0, 7, 2}}},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s_profile_settings record;
+    c.held(record);
+    fill_missing_ranges(record, c.installed);
+    for (size_t i = 0; i < c.ranges.size(); ++i) {
+      const s_sounder_profile& s = record.sounders[i];
+      EXPECT_EQ((std::array<int, 4>{s.hf.shift_byte, s.lf.shift_byte, s.trawl.shift_byte_up,
+                                    s.trawl.shift_byte_down}),
+                c.ranges[i])
+          << "sounder " << i;
+    }
+  }
+  // Only the ranges are taken: the new view keeps its own gain.
+  s_profile_settings record;
+  record.sounders[0].hf = sounder_view;
+  fill_missing_ranges(record, {hf_only, hf_only});
+  EXPECT_EQ(record.sounders[1].hf.shift, 12);
+  EXPECT_EQ(record.sounders[1].hf.gain, s_channel_profile{}.gain);
+}
+
+// Fresh settings show the water temperature where a transceiver has a
+// thermistor and the trawl's blocks where one has a trawl channel.
+TEST(default_blocks, show_what_the_transceivers_send) {
+  s_data::s_cfg_sounder_struct sounder, with_thermistor, trawl, trawl_lacking_its_channel;
+  sounder.hf_channel_kind = sounder.lf_channel_kind = 1;
+  with_thermistor = sounder;
+  with_thermistor.sensor_type = 1;
+  trawl.lf_channel_kind = 1;
+  trawl.trawl_type = 4;
+  trawl_lacking_its_channel.trawl_type = 4;
+  struct s_case {
+    std::vector<s_data::s_cfg_sounder_struct> sounders;
+    bool water, trawl;
+  };
+  const s_case cases[] = {
+      {{}, false, false},
+      {{sounder}, false, false},
+      {{sounder, with_thermistor}, true, false},
+      {{trawl_lacking_its_channel}, false, false},
+      {{sounder, trawl}, false, true},
+      {{with_thermistor, trawl}, true, true},
+  };
+  for (const s_case& c : cases) {
+    s_view_profile view;
+    view.snd_blocks.temperature = view.trawl_blocks.depth = !c.water; // whatever it held
+    show_configured_blocks(view, c.sounders);
+    EXPECT_EQ(view.snd_blocks.temperature, c.water) << c.sounders.size();
+    EXPECT_EQ(view.trawl_blocks.depth, c.trawl);
+    EXPECT_EQ(view.trawl_blocks.temperature, c.trawl);
+    EXPECT_EQ(view.trawl_blocks.catches, c.trawl);
+  }
 }
 
 TEST_F(profile_apply, sounder_part_in_player_mode_stores_and_sends_nothing) {

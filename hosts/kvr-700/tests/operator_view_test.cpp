@@ -518,6 +518,66 @@ TEST_F(operator_view, the_view_fills_the_window_through_every_resize) {
   }
 }
 
+// The title panel on an X server without a window manager (a dedicated
+// display PC): a click (no drag) leaves the window where it was however the
+// pointer moves on after it; a drag carries the window with the pointer and
+// never past the screen's edges.
+TEST_F(operator_view, a_click_on_the_title_moves_nothing_and_a_drag_keeps_the_window_on_the_screen) {
+  start();
+  const Screen* screen = DefaultScreenOfDisplay(m_x.display());
+  const int screen_width = WidthOfScreen(screen), screen_height = HeightOfScreen(screen);
+  // The title stands at the top of the side strip, on the right.
+  const auto title = [&] {
+    const s_screen_rect w = window_area();
+    return s_point{w.x + w.width - 105, w.y + 18};
+  };
+  const auto at = [&](int x, int y) {
+    const s_screen_rect w = window_area();
+    return w.x == x && w.y == y;
+  };
+  const auto drag = [&](s_point from, int dx, int dy) {
+    m_x.move_pointer(from.x, from.y);
+    m_x.button(1, true);
+    // The move begins once the program took the press (it then holds the
+    // pointer), however long a loaded machine makes that.
+    poll_until([&] { return !m_x.pointer_is_free(); }, action_ms);
+    for (int step = 1; step <= 10; ++step) {
+      poll_until([] { return false; }, 30);
+      m_x.move_pointer(from.x + dx * step / 10, from.y + dy * step / 10);
+    }
+    poll_until([] { return false; }, 100);
+    m_x.button(1, false);
+  };
+  const s_screen_rect before = window_area();
+
+  // A click, then the pointer wanders off as a hand does.
+  const s_point t = title();
+  click(t.x, t.y);
+  for (int step = 1; step <= 10; ++step) {
+    poll_until([] { return false; }, 30);
+    m_x.move_pointer(t.x - 40 * step, t.y + 30 * step);
+  }
+  EXPECT_FALSE(poll_until([&] { return !at(before.x, before.y); }, 1500))
+      << "moved to " << window_area().x << "," << window_area().y << " by a click";
+  EXPECT_TRUE(m_x.pointer_is_free()) << "the pointer is still held after the click";
+
+  // A drag moves it by as much as the pointer went.
+  drag(title(), 60, 40);
+  EXPECT_TRUE(poll_until([&] { return at(before.x + 60, before.y + 40); }, action_ms))
+      << "at " << window_area().x << "," << window_area().y;
+  EXPECT_TRUE(poll_until([&] { return m_x.pointer_is_free(); }, action_ms));
+
+  // Dragged far up and to the right, it stops at the screen's edges.
+  drag(title(), 600, -500);
+  EXPECT_TRUE(poll_until([&] { return at(screen_width - before.width, 0); }, action_ms))
+      << "at " << window_area().x << "," << window_area().y << " on a screen " << screen_width << " wide";
+  EXPECT_TRUE(poll_until([&] { return m_x.pointer_is_free(); }, action_ms));
+  // And down and left.
+  drag(title(), -900, 900);
+  EXPECT_TRUE(poll_until([&] { return at(0, screen_height - before.height); }, action_ms))
+      << "at " << window_area().x << "," << window_area().y << " on a screen " << screen_height << " high";
+}
+
 // The program in Russian, with a sounder and a trawl transceiver looking
 // down and up: the trawl's tab caption, "ТЗ Низ и Верх", is the longest of
 // the sounder tabs, and the side strip's "Настройки" the longest of its two.

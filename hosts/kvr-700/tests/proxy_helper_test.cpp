@@ -125,3 +125,23 @@ TEST(proxy_helper, a_fixed_screen_is_never_dragged) {
 }
 
 } // namespace
+
+TEST(proxy_helper, a_window_is_kept_on_the_screen_by_moving_it) {
+  const s_window_rect screen{0, 0, 1280, 1024};
+  struct s_case {
+    s_window_rect window;
+    const char* kept;
+  };
+  const s_case cases[] = {
+      {{100, 50, 800, 600}, "100,50 800x600"},            // on it already
+      {{100, -408, 800, 600}, "100,0 800x600"},           // carried off the top
+      {{900, 700, 800, 600}, "480,424 800x600"},          // past the right and bottom
+      {{-300, 2000, 800, 600}, "0,424 800x600"},          // left and far below
+      {{-50, -50, 1600, 1200}, "0,0 1600x1200"},          // larger than the screen
+      {{INT32_MIN, INT32_MAX, 800, 600}, "0,424 800x600"} // from the ends of the range
+  };
+  for (const s_case& c : cases)
+    EXPECT_EQ(text(kept_on(c.window, screen)), c.kept) << text(c.window);
+  // A second screen to the left of the first counts as screen too.
+  EXPECT_EQ(text(kept_on({-1500, 10, 800, 600}, {-1280, 0, 2560, 1024})), "-1280,10 800x600");
+}

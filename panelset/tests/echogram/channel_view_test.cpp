@@ -16,6 +16,7 @@
 #include "panelset/tests/echogram/fake_textures.h"
 #include "panelset/tests/echogram/recording_holder.h"
 #include "panelset/tests/echogram/view_scale.h"
+#include "tests/support/fixed_font.h"
 #include "tests/support/recording_surface.h"
 
 using namespace s_core;
@@ -174,21 +175,20 @@ TEST(channel_view, marks_are_placed_by_history_index_and_move_with_the_lines) {
   EXPECT_EQ(f.view.grid()->mark_count(), 2u) << "only the first lies in the echogram";
 }
 
+// The caption and the depth are there at every width, ending short of the
+// scale's labels (47 pixels and 4 between), which give way where they would
+// leave them less than 60 (the texts may then reach over the a-scope); the
+// labels need the a-scope or a grid wider than 119 as before.
 TEST(channel_view, its_parts_are_laid_out_around_the_echogram) {
   const struct {
     int width, height;
     bool ascope;
-    bool label;
-    bool digits;
-    std::string digits_rect;
+    int right; // where the caption's and the depth's room ends
     bool scale_labels;
   } cases[] = {
-      {400, 300, false, true, true, "10 215 390 80", true},
-      {310, 300, false, true, true, "10 234 300 61", true}, // at a scale of 300 / 390
-      {149, 300, false, false, false, "", true},
-      {129, 300, false, false, false, "", false},
-      {189, 300, true, false, false, "", true}, // 119 wide, but the a-scope is shown
-      {400, 34, false, false, false, "", true},
+      {400, 300, false, 339, true}, {149, 300, false, 88, true},  {129, 300, false, 119, false},
+      {189, 300, true, 68, true},   {160, 300, true, 150, false}, {400, 34, false, 339, true},
+      {40, 300, false, 30, false},
   };
   for (const auto& c : cases) {
     view_fixture f;
@@ -198,17 +198,40 @@ TEST(channel_view, its_parts_are_laid_out_around_the_echogram) {
     const std::string at = std::to_string(c.width) + " x " + std::to_string(c.height);
     EXPECT_EQ(rect_text(*f.holder->get_rect()), "10 5 " + std::to_string(w) + " " + std::to_string(h)) << at;
     EXPECT_EQ(rect_text(*f.view.grid()->get_rect()), rect_text(*f.holder->get_rect())) << at;
-    EXPECT_EQ(f.view.label()->is_visible(), c.label) << at;
-    if (c.label) {
-      EXPECT_EQ(rect_text(*f.view.label()->get_rect()), "10 10 150 30") << at;
-    }
-    EXPECT_EQ(f.view.depth_digits()->is_visible(), c.digits) << at;
-    if (c.digits) {
-      EXPECT_EQ(rect_text(*f.view.depth_digits()->get_rect()), c.digits_rect) << at;
-    }
+    EXPECT_TRUE(f.view.label()->is_visible()) << at;
+    EXPECT_EQ(rect_text(*f.view.label()->get_rect()), "10 10 " + std::to_string(c.right) + " 30") << at;
+    EXPECT_TRUE(f.view.depth_digits()->is_visible()) << at;
+    EXPECT_EQ(rect_text(*f.view.depth_digits()->get_rect()),
+              "10 0 " + std::to_string(c.right) + " " + std::to_string(h))
+        << at;
     EXPECT_EQ(f.view.grid()->scale(1)->labels_shown(), c.scale_labels) << at;
     EXPECT_EQ(rect_text(*f.view.timeline()->get_rect()), "0 0 " + std::to_string(c.width) + " 5") << at;
   }
+}
+
+// The cursor line's value beside the scale keeps the depth (at the bottom)
+// or the caption (at the top) short of it while it lies in their band.
+TEST(channel_view, the_cursor_lines_value_keeps_the_caption_and_the_depth_short_of_it) {
+  s_test::s_fake_bitmap atlas(512, 16);
+  s_graph::i_font* font = s_test::create_fixed_font(L"0123456789. m", 8, 16, &atlas);
+  view_fixture f;
+  f.view.grid()->set_scale_font(1, font);
+  f.view.grid()->set_scale_unit(1, L"m");
+  f.view.grid()->toggle_cursor_line();
+  s_test::s_recording_surface surface;
+  const auto room = [&](int y) {
+    const s_point at{100, y};
+    f.view.grid()->set_cursor_line_at(&at);
+    surface.forget();
+    f.view.paint(&surface);
+    return std::to_string(f.view.label()->get_width()) + " " +
+           std::to_string(f.view.depth_digits()->get_width());
+  };
+  // The grid is 390 wide: the value stands from 390 - 120 = 270 on.
+  EXPECT_EQ(room(290), "339 266") << "at the bottom";
+  EXPECT_EQ(room(150), "339 339") << "in the middle";
+  EXPECT_EQ(room(12), "266 339") << "at the top";
+  font->release();
 }
 
 // The pointer over the echogram: its column counted from the right edge of

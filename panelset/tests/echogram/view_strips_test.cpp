@@ -306,7 +306,11 @@ TEST(view_strips, timeline_bars_gone_from_view_are_dropped) {
   EXPECT_LE(timeline.bar_count(), 3u);
 }
 
-TEST(view_strips, the_depth_is_drawn_right_aligned_with_its_unit_and_nothing_without_a_bottom) {
+// The depth stands in the band at the panel's bottom, its unit ending at
+// 280 or the panel's edge; a narrow or low panel draws it smaller, and one
+// too narrow even for the least scale cuts the value: never nothing.
+TEST(view_strips,
+     the_depth_is_drawn_right_aligned_with_its_unit_smaller_where_narrow_and_nothing_without_a_bottom) {
   s_test::s_fake_bitmap atlas(512, 16);
   s_graph::i_font* font = s_test::create_fixed_font(L"0123456789.m", 8, 16, &atlas);
   s_gui_depth_digit_panel digits;
@@ -318,16 +322,18 @@ TEST(view_strips, the_depth_is_drawn_right_aligned_with_its_unit_and_nothing_wit
   digits.draw(&surface);
   EXPECT_TRUE(surface.calls().empty()) << "depth 0: no bottom";
 
+  // "12.34 " is 48 pixels at scale 1, the unit's overhang 10 more.
   const struct {
-    float scale;
     int width, height;
-  } cases[] = {{1.0f, 390, 80}, {300.0f / 390, 300, 61}};
+    float scale;
+  } cases[] = {{390, 80, 1.0f}, {600, 300, 1.0f}, {40, 200, 40.0f / 58}, {390, 40, 0.5f}};
   for (const auto& c : cases) {
-    digits.set_scale(c.scale);
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     digits.set_size(c.width, c.height);
     digits.set_depth(12.34);
     surface.forget();
     digits.draw(&surface);
+    EXPECT_FLOAT_EQ(digits.scale(), c.scale);
     ASSERT_EQ(surface.count(e_surface_op::draw_quads), 2u);
     const auto& calls = surface.calls();
     const auto value = surface.quads(calls[0].args[1]);
@@ -346,11 +352,25 @@ TEST(view_strips, the_depth_is_drawn_right_aligned_with_its_unit_and_nothing_wit
         unit_right = std::max(unit_right, corner.x);
         unit_bottom = std::max(unit_bottom, corner.y);
       }
-    EXPECT_FLOAT_EQ(value_right, c.width - 120 * c.scale) << "scale " << c.scale;
-    EXPECT_FLOAT_EQ((value_top + value_bottom) / 2, c.height / 2.0f) << "centred";
-    EXPECT_FLOAT_EQ(unit_right, c.width - 110 * c.scale);
-    EXPECT_FLOAT_EQ(unit_bottom, float(c.height));
+    const float end = std::min(280.0f, float(c.width)), band = 80 * c.scale;
+    EXPECT_NEAR(value_right, end - 10 * c.scale, 0.01);
+    EXPECT_NEAR((value_top + value_bottom) / 2, c.height - band / 2, 0.01) << "centred in the band";
+    EXPECT_NEAR(unit_right, end, 0.01);
+    EXPECT_NEAR(unit_bottom, float(c.height), 0.01);
   }
+
+  // Too narrow for the least scale: the value is cut, inside the panel.
+  digits.set_size(10, 200);
+  digits.set_depth(12.34);
+  surface.forget();
+  digits.draw(&surface);
+  EXPECT_FLOAT_EQ(digits.scale(), s_gui_depth_digit_panel::min_readout_scale);
+  ASSERT_GE(surface.count(e_surface_op::draw_quads), 1u);
+  const auto value = surface.quads(surface.calls()[0].args[1]);
+  EXPECT_FALSE(value.empty()) << "never nothing";
+  for (const auto& q : value)
+    for (const auto& corner : q.corner)
+      EXPECT_LE(corner.x, 10.0f);
   font->release();
 }
 

@@ -11,6 +11,7 @@
 #include "panelset/echogram/s_gui_sounder_freq_panel.h"
 #include "panelset/echogram/s_gui_trawl_freq_panel.h"
 #include "panelset/panels/s_gui_sounder_panel.h"
+#include "panelset/panels/view_names.h"
 #include "panelset/tests/echogram/freq_panel_fixture.h"
 #include "platform/utf16.h"
 #include "tests/support/fixed_font.h"
@@ -48,6 +49,58 @@ protected:
   s_test::s_store_ptr store{s_proto::create_storage_packets()};
   s_gui_sounder_panel panel{textures.factory(), search.factory()};
 };
+
+// Which panels name their transceiver: those showing a caption another
+// transceiver's panel shows too; by the number its device id ends in, else
+// by its place among the transceivers.
+TEST(panelset_view_names, a_transceiver_is_named_where_its_captions_meet_anothers) {
+  const std::vector<std::wstring> sounder = {L"200 kHz"}, low = {L"38 kHz"},
+                                  trawl = {L"TS Down and Up", L"TS", L"TS Up"},
+                                  trawl_down = {L"TS", L"TS", L"TS Up"};
+  struct s_case {
+    const char* name;
+    std::vector<s_panel_captions> panels;
+    std::vector<std::wstring> names;
+  };
+  const s_case cases[] = {
+      {"one of each", {{L"DEV1", sounder}, {L"DEV1", low}, {L"DEV2", trawl}}, {L"", L"", L""}},
+      {"two sounders of one frequency",
+       {{L"DEV1", sounder}, {L"DEV1", low}, {L"DEV3", sounder}, {L"DEV3", {L"50 kHz"}}},
+       {L"1", L"", L"3", L""}},
+      {"trawl sonars of two kinds share their views' captions",
+       {{L"KTRB2", trawl}, {L"KTRB14", trawl_down}},
+       {L"2", L"14"}},
+      {"ids without a number, or with the same one",
+       {{L"SONAR", sounder}, {L"A7", sounder}, {L"B7", sounder}},
+       {L"1", L"2", L"3"}},
+      {"the same transceiver's panels never", {{L"DEV1", sounder}, {L"DEV1", sounder}}, {L"", L""}},
+  };
+  for (const s_case& c : cases)
+    EXPECT_EQ(panel_names(c.panels), c.names) << c.name;
+}
+
+// With two sounders of one frequency and two trawl sonars, the tabs and the
+// views' captions name their transceivers.
+TEST_F(panelset_sounder_panel, views_and_tabs_alike_name_their_transceivers) {
+  add(L"KTRB1", 1, 200000, freq_panel_sounder, 1);
+  add(L"KTRB2", 0, 120000, freq_panel_trawl_double, 2);
+  add(L"KTRB3", 1, 200000, freq_panel_sounder, 3);
+  add(L"KTRB4", 0, 120000, freq_panel_trawl_double, 4);
+  EXPECT_THAT(tabs(), ElementsAre("200_KTRB1 1. 200 kHz", "120_KTRB2 2. TS Down and Up",
+                                  "200_KTRB3 3. 200 kHz", "120_KTRB4 4. TS Down and Up"));
+  std::vector<std::string> views;
+  for (size_t i : {0, 1}) {
+    auto* s = dynamic_cast<s_gui_sounder_freq_panel*>(at(i * 2));
+    auto* t = dynamic_cast<s_gui_trawl_freq_panel*>(at(i * 2 + 1));
+    ASSERT_TRUE(s && t);
+    for (s_gui_snd_ch* view : {s->main_view(), t->down_view(), t->up_view()})
+      views.push_back(s_platform::to_utf8(view->label()->text()));
+  }
+  EXPECT_THAT(views, ElementsAre("1. 200 kHz", "2. TS", "2. TS Up", "3. 200 kHz", "4. TS", "4. TS Up"));
+  // A language's texts keep the names.
+  panel.update_texts(&english);
+  EXPECT_EQ(tabs()[0], "200_KTRB1 1. 200 kHz");
+}
 
 TEST_F(panelset_sounder_panel, each_channel_gets_a_panel_of_its_kind_and_a_tab) {
   add(L"A", 0, 38000, freq_panel_sounder, 0);

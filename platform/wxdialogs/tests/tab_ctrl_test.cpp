@@ -81,3 +81,33 @@ TEST_F(tab_ctrl, only_the_operators_choice_of_another_tab_is_sent) {
 }
 
 } // namespace
+
+// A strip wider than the window it lies in (a page grown past its panel)
+// keeps every tab in the part that is seen; a strip one row high narrows
+// them into that row.
+TEST(tab_ctrl_in_sight, every_tab_stays_where_the_mouse_reaches_it) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "tabs", wxDefaultPosition, wxSize(300, 200));
+  auto* panel = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(200, 200));
+  new wxPanel(frame, wxID_ANY, wxPoint(200, 0), wxSize(100, 200)); // a frame's only child would fill it
+  auto* wide = new s_tab_ctrl(panel, 7099, wxPoint(0, 0), wxSize(400, 150));
+  auto* low = new s_tab_ctrl(panel, 7098, wxPoint(0, 160), wxSize(190, 28));
+  // A strip with the page's boxes inside it, one row down: its tabs stay in
+  // that row, above them.
+  auto* holding = new s_tab_ctrl(frame, 7097, wxPoint(200, 0), wxSize(100, 150));
+  auto* box = new wxPanel(holding, wxID_ANY, wxPoint(2, 30), wxSize(90, 100));
+  frame->Show();
+  s_core::s_test::pump();
+  for (s_tab_ctrl* tabs : {wide, low, holding}) {
+    for (int i = 0; i < 4; ++i)
+      tabs->insert(i, L"Transceiver " + std::to_wstring(i + 1), i + 1);
+    for (int i = 0; i < 4; ++i) {
+      const wxRect r = tabs->tab_rect(i);
+      EXPECT_LT(r.GetRight(), tabs == wide ? 200 : tabs == low ? 190 : 100) << tabs->GetId() << " tab " << i;
+      EXPECT_LE(r.GetBottom(), tabs == holding ? box->GetPosition().y : tabs->GetClientSize().y)
+          << tabs->GetId() << " tab " << i;
+      EXPECT_GT(r.width, tabs == holding ? 10 : 20);
+    }
+  }
+  frame->Destroy();
+  s_core::s_test::pump();
+}

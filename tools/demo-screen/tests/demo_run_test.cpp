@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/utf16.h"
+#include "tools/demo-screen/tests/demo_reading.h"
 #include "tools/demo-screen/tests/screen_text.h"
 #include "tools/demo-screen/tests/ship_checks.h"
 
@@ -47,11 +48,6 @@ struct s_run {
   std::vector<s_sent> pings;
   std::vector<s_fix_sent> fixes;
 };
-
-std::string text_of(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class demo_run : public testing::Test {
 protected:
@@ -140,40 +136,8 @@ protected:
   fs::path m_runtime;
 };
 
-// The values a view may show at the moment of the screenshot: those the
-// last three seconds before it sent, to the hundredth, a sample (2 cm at
-// these depths) either side.
 std::set<long> hundredths_near(const s_run& run, const std::string& device, bool down_only) {
-  std::set<long> values;
-  for (const s_sent& p : run.pings)
-    if (p.device == device && (!down_only || p.down) && p.ms <= run.shot_ms && p.ms >= run.shot_ms - 3000)
-      for (long d = -2; d <= 2; ++d)
-        values.insert(std::lround(p.bottom * 100) + d);
-  return values;
-}
-
-// The depth readouts over the channel views that show one of the values:
-// the view's echogram width (which sets the readout's scale) is tried from
-// `widest` down until a value is found; the values found, with where and at
-// which width.
-struct s_readout {
-  long hundredths;
-  s_spot_xy at;
-  int width;
-};
-std::vector<s_readout> readouts(s_theme_look& look, const s_picture::s_png_image& screen,
-                                const std::set<long>& values, const s_area& area, int widest = 390,
-                                int narrowest = 300) {
-  std::vector<s_readout> found;
-  for (int width = widest; width >= narrowest && found.empty(); --width)
-    for (long v : values)
-      for (const s_spot_xy& at :
-           find_text(screen,
-                     look.shapes.depth_readout(look.font(L"sns_font_72"), look.font(L"sns_font_36"),
-                                               v / 100.0, width),
-                     area))
-        found.push_back({v, at, width});
-  return found;
+  return hundredths_near(run.pings, device, down_only, run.shot_ms);
 }
 
 size_t pings_of(const s_run& run, const std::string& device, bool down_only) {

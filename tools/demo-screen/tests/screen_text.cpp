@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "panelset/echogram/s_gui_depth_digit_panel.h"
+#include "panelset/echogram/s_gui_snd_ch.h"
 #include "shared/i_text.h"
 #include "tools/picture/control_picture.h"
 
@@ -112,23 +113,41 @@ s_text_shape s_text_shapes::panel_texts(s_gui::i_gui_window* panel, int width, i
 }
 
 s_text_shape s_text_shapes::depth_readout(s_graph::i_font* value_font, s_graph::i_font* unit_font,
-                                          double depth, int view_width) {
-  if (!m_canvas.surface() || !value_font)
+                                          double depth, int room) {
+  if (!m_canvas.surface() || !value_font || room > canvas_width)
     return {};
-  // As the channel view places its depth panel.
-  const float scale = view_width >= 390 ? 1.0f : float(view_width) / 390.0f;
   s_gui::s_gui_depth_digit_panel* panel = new s_gui::s_gui_depth_digit_panel();
   panel->set_depth_font(value_font);
   panel->set_big_font(unit_font);
   panel->set_unit(L"");
-  panel->set_scale(scale);
   panel->set_colors(ink_colour, outline_colour);
-  panel->set_size(std::min(view_width, 390), int(80 * scale));
+  panel->set_size(room, int(s_gui::s_gui_depth_digit_panel::band_height));
   panel->set_depth(depth);
   const s_graph::s_rgba_image frame = s_picture::paint_controls(m_canvas, {panel});
   panel->i_ref::release(); // a control's own release() lets go of the mouse
   wchar_t text[32];
   std::swprintf(text, 32, L"%.2f", depth);
+  return shape_of(frame, text, true);
+}
+
+s_text_shape s_text_shapes::caption(s_graph::i_font* font, const std::wstring& text, int room) {
+  if (!m_canvas.surface() || !font || room > canvas_width)
+    return {};
+  // As the channel view sets its label up.
+  auto* label = new s_gui::s_gui_label();
+  label->set_flag(0);
+  label->set_align_h(-1);
+  label->set_align_v(0);
+  label->set_margins(0, 0, 0, 0);
+  label->set_fit(true);
+  label->set_fit_min_scale(s_gui::s_gui_snd_ch::caption_min_scale);
+  label->set_font(font);
+  label->set_text_color(&ink_colour, 0);
+  label->set_outline_color(&outline_colour, 0);
+  label->set_text(text.c_str());
+  label->set_size(room, s_gui::s_gui_snd_ch::caption_height);
+  const s_graph::s_rgba_image frame = s_picture::paint_controls(m_canvas, {label});
+  label->i_ref::release();
   return shape_of(frame, text, true);
 }
 

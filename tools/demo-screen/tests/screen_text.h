@@ -43,11 +43,13 @@ public:
   // text colour covers (the panel drawn in white text and in black; all
   // else cancels out). The panel keeps the text colour black.
   s_text_shape panel_texts(s_gui::i_gui_window* panel, int width, int height);
-  // The bottom depth over a channel view whose echogram is `view_width`
-  // pixels wide, as its depth panel draws it (the value outlined, at the
-  // view's scale); the unit is left out.
-  s_text_shape depth_readout(s_graph::i_font* value_font, s_graph::i_font* unit_font, double depth,
-                             int view_width);
+  // The bottom depth over a channel view, as its depth panel draws it in a
+  // room `room` pixels wide (the value outlined, at the scale that room
+  // gives it); the unit is left out.
+  s_text_shape depth_readout(s_graph::i_font* value_font, s_graph::i_font* unit_font, double depth, int room);
+  // A channel view's caption as its label draws it in a room `room` pixels
+  // wide (outlined, on one line, smaller and then cut where it is wider).
+  s_text_shape caption(s_graph::i_font* font, const std::wstring& text, int room);
 
 private:
   s_text_shape shape_of(const s_graph::s_rgba_image& frame, const std::wstring& text, bool outlined);

@@ -18,38 +18,6 @@
 namespace s_core::s_test {
 namespace {
 
-// A data panel of the side strip, given one packet as the store would give
-// it, found in the screenshot: the size at which it shows it there, tried
-// round the size the side strip gives it (or only `at`, when known).
-template <class T>
-std::optional<s_size> panel_shows(s_theme_look& look, const s_picture::s_png_image& screen,
-                                  s_gui::i_gui_window* panel, s_proto::s_packet_type<T> type,
-                                  const T& payload, s_size near, std::optional<s_size> at = std::nullopt) {
-  std::unique_ptr<s_proto::i_packet, s_releaser> packet(
-      s_proto::create_packet(type.code, 0, &payload, uint16_t(sizeof payload)));
-  auto* listener = dynamic_cast<s_proto::i_listener_event_packet*>(panel);
-  if (!packet || !listener)
-    return std::nullopt;
-  listener->on_packet(packet.get());
-  const s_area side{screen.width - 230, 0, screen.width, screen.height / 2};
-  // The sizes nearest the side strip's first.
-  std::vector<s_size> sizes;
-  if (at)
-    sizes.push_back(*at);
-  else
-    for (int w = near.width - 12; w <= near.width + 4; ++w)
-      for (int h = near.height - 12; h <= near.height + 8; ++h)
-        sizes.push_back({w, h});
-  std::stable_sort(sizes.begin(), sizes.end(), [&](const s_size& a, const s_size& b) {
-    return std::abs(a.width - near.width) + std::abs(a.height - near.height) <
-           std::abs(b.width - near.width) + std::abs(b.height - near.height);
-  });
-  for (const s_size& size : sizes)
-    if (!find_text(screen, look.shapes.panel_texts(panel, size.width, size.height), side).empty())
-      return size;
-  return std::nullopt;
-}
-
 // The position as the NMEA device reads it from the fix's RMC sentence.
 s_data::s_position_struct received_position(const s_fix_sent& f) {
   s_sim::s_ship_fix fix;

@@ -2,7 +2,9 @@
 // What a simulator run sent and what the display program's screen shows of
 // it: the simulator's journal read back, the theme's look, and the side
 // strip's position and speed panels found in a screenshot pixel for pixel.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,7 +13,10 @@
 
 #include "panelset/panels/i_gui_coord_panel.h"
 #include "panelset/panels/i_gui_one_param_panel.h"
+#include "shared/i_packet.h"
 #include "shared/i_ref.h"
+#include "shared/i_storage_packets.h"
+#include "shared/packet_types.h"
 #include "tests/support/fake_theme_mgr.h"
 #include "tools/demo-screen/tests/screen_text.h"
 
@@ -60,6 +65,38 @@ struct s_releaser {
 struct s_size {
   int width = 0, height = 0;
 };
+
+// A data panel of the side strip, given one packet as the store would give
+// it, found in the screenshot: the size at which it shows it there, tried
+// round the size the side strip gives it (or only `at`, when known).
+template <class T>
+std::optional<s_size> panel_shows(s_theme_look& look, const s_picture::s_png_image& screen,
+                                  s_gui::i_gui_window* panel, s_proto::s_packet_type<T> type,
+                                  const T& payload, s_size near, std::optional<s_size> at = std::nullopt) {
+  std::unique_ptr<s_proto::i_packet, s_releaser> packet(
+      s_proto::create_packet(type.code, 0, &payload, uint16_t(sizeof payload)));
+  auto* listener = dynamic_cast<s_proto::i_listener_event_packet*>(panel);
+  if (!packet || !listener)
+    return std::nullopt;
+  listener->on_packet(packet.get());
+  const s_area side{screen.width - 230, 0, screen.width, screen.height / 2};
+  // The sizes nearest the side strip's first.
+  std::vector<s_size> sizes;
+  if (at)
+    sizes.push_back(*at);
+  else
+    for (int w = near.width - 12; w <= near.width + 4; ++w)
+      for (int h = near.height - 12; h <= near.height + 8; ++h)
+        sizes.push_back({w, h});
+  std::stable_sort(sizes.begin(), sizes.end(), [&](const s_size& a, const s_size& b) {
+    return std::abs(a.width - near.width) + std::abs(a.height - near.height) <
+           std::abs(b.width - near.width) + std::abs(b.height - near.height);
+  });
+  for (const s_size& size : sizes)
+    if (!find_text(screen, look.shapes.panel_texts(panel, size.width, size.height), side).empty())
+      return size;
+  return std::nullopt;
+}
 
 // The side strip's position and speed panels, drawn by the panel library as
 // the display program draws them, looked for in a screenshot.

@@ -1,0 +1,29 @@
+#include "panelset/echogram/view_overlays.h"
+
+#include <algorithm>
+
+namespace s_core::s_gui {
+namespace {
+
+bool crosses(const s_rect& r, int top, int bottom) {
+  return r.y < bottom && r.y + r.height > top;
+}
+
+} // namespace
+
+s_overlay_places place_overlays(const s_overlay_room& room) {
+  s_overlay_places places;
+  places.labels = room.label_column > 0 && room.width - room.label_column - overlay_gap >= overlay_least;
+  const int right = places.labels ? room.width - room.label_column - overlay_gap : room.width + room.beyond;
+  const auto short_of_cursor = [&](int top, int bottom) {
+    if (!room.cursor || !crosses(*room.cursor, top, bottom))
+      return right;
+    return std::min(right, std::max(room.cursor->x - overlay_gap, std::min(right, overlay_least)));
+  };
+  places.caption_right =
+      std::max(1, short_of_cursor(room.caption_top, room.caption_top + room.caption_height));
+  places.readout_right = std::max(1, short_of_cursor(room.height - room.readout_height, room.height));
+  return places;
+}
+
+} // namespace s_core::s_gui

@@ -1,0 +1,42 @@
+#pragma once
+#include <optional>
+
+#include "shared/graph_types.h"
+
+namespace s_core::s_gui {
+
+using s_graph::s_rect;
+
+// What stands over an echogram, in its pixels (x from its left edge, y from
+// its top): the caption at the top left, the bottom depth at the bottom
+// left, the depth scale's labels in a column along the right edge, and the
+// cursor line's value beside the scale, at the line.
+struct s_overlay_room {
+  int width = 0, height = 0;    // the echogram's
+  int label_column = 0;         // the labels' column; 0: no labels
+  int beyond = 0;               // room right of the echogram (the a-scope's)
+  std::optional<s_rect> cursor; // the cursor line's value, where shown
+  int caption_top = 0, caption_height = 0;
+  int readout_height = 0; // the bottom depth's band, at full size
+};
+
+// The room each text keeps, so that none covers another.
+struct s_overlay_places {
+  bool labels = false;   // the labels keep their column
+  int caption_right = 0; // the caption's space: 0 .. caption_right
+  int readout_right = 0; // the bottom depth's: 0 .. readout_right
+};
+
+// Pixels kept between two texts.
+inline constexpr int overlay_gap = 4;
+// The least room the caption and the depth keep: where the labels would
+// leave them less, the labels go (the caption and the depth never do).
+inline constexpr int overlay_least = 60;
+
+// The caption and the depth end short of the labels' column, or where the
+// labels give way, at the end of the room beyond the echogram; where the
+// cursor line's value lies in their band, short of it as well (as long as
+// that leaves them their least room).
+s_overlay_places place_overlays(const s_overlay_room& room);
+
+} // namespace s_core::s_gui

@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace s_core::s_gui {
+
+// One frequency panel as the operator reads it: its transceiver's device
+// id, and every caption it shows (its tab's, each of its views').
+struct s_panel_captions {
+  std::wstring device;
+  std::vector<std::wstring> captions;
+};
+
+// The name each panel puts before its captions: empty where no other
+// transceiver's panel shows one of its captions, else its transceiver's name
+// (transceiver_name); where that is no number (the caption font has few
+// letters) or another transceiver's is the same, its place among the
+// transceivers in the order of the panels, from 1.
+std::vector<std::wstring> panel_names(const std::vector<s_panel_captions>& panels);
+
+} // namespace s_core::s_gui

@@ -1,0 +1,45 @@
+#include "tools/demo-screen/tests/demo_reading.h"
+
+#include <cmath>
+#include <fstream>
+
+#include "panelset/echogram/s_gui_digit_panel.h"
+#include "panelset/echogram/view_overlays.h"
+
+namespace s_core::s_test {
+
+std::string text_of(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::set<long> hundredths_near(const std::vector<s_sent>& pings, const std::string& device, bool down_only,
+                               int64_t at_ms) {
+  std::set<long> values;
+  for (const s_sent& p : pings)
+    if (p.device == device && (!down_only || p.down) && p.ms <= at_ms && p.ms >= at_ms - 3000)
+      for (long d = -2; d <= 2; ++d)
+        values.insert(std::lround(p.bottom * 100) + d);
+  return values;
+}
+
+std::vector<s_readout> readouts(s_theme_look& look, const s_picture::s_png_image& screen,
+                                const std::set<long>& values, const s_area& area, int widest, int narrowest) {
+  std::vector<s_readout> found;
+  for (int width = widest; width >= narrowest && found.empty(); --width) {
+    s_gui::s_overlay_room room;
+    room.width = width;
+    room.label_column = s_gui::s_gui_digit_panel::label_column;
+    const int right = s_gui::place_overlays(room).readout_right;
+    for (long v : values)
+      for (const s_spot_xy& at :
+           find_text(screen,
+                     look.shapes.depth_readout(look.font(L"sns_font_72"), look.font(L"sns_font_36"),
+                                               v / 100.0, right),
+                     area))
+        found.push_back({v, at, width});
+  }
+  return found;
+}
+
+} // namespace s_core::s_test

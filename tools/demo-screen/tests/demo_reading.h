@@ -1,0 +1,37 @@
+#pragma once
+// What the demo's runs are read against beside the journal and the theme's
+// look: the bottom depths a view may show, and the depth readouts over the
+// channel views found in a screenshot.
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/demo-screen/tests/screen_text.h"
+#include "tools/demo-screen/tests/ship_checks.h"
+
+namespace s_core::s_test {
+
+std::string text_of(const std::filesystem::path& file);
+
+// The bottoms a view of the device may show at `at_ms`: those of the three
+// seconds before, in hundredths of a metre, a sample (2 cm at these depths)
+// either side.
+std::set<long> hundredths_near(const std::vector<s_sent>& pings, const std::string& device, bool down_only,
+                               int64_t at_ms);
+
+// The depth readouts over channel views that show one of the values: the
+// view's echogram width (which sets the readout's room and so its scale) is
+// tried from `widest` down until a value is found; the values found, with
+// where and at which width.
+struct s_readout {
+  long hundredths;
+  s_spot_xy at;
+  int width;
+};
+std::vector<s_readout> readouts(s_theme_look& look, const s_picture::s_png_image& screen,
+                                const std::set<long>& values, const s_area& area, int widest = 390,
+                                int narrowest = 300);
+
+} // namespace s_core::s_test

@@ -1,0 +1,784 @@
+// Four transceivers, two sounders and two trawl sonars, as a skipper runs
+// them with tools/demo on this test's X display: six echogram views, each
+// naming its transceiver and showing its bottom depth, read off the screen
+// with the a-scope column on (the start-up state), off, and beside the
+// docked settings panel, in English and in Russian; and every transceiver
+// tab of the settings pages reached by a click.
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "language/english/s_english_lang.h"
+#include "panelset/echogram/s_gui_digit_panel.h"
+#include "panelset/echogram/view_overlays.h"
+#include "panelset/panels/i_gui_one_param_panel.h"
+#include "platform/utf16.h"
+#include "tests/support/contrast.h"
+#include "tests/support/poll_until.h"
+#include "tools/demo-screen/display_layout.h"
+#include "tools/demo-screen/tests/demo_reading.h"
+#include "tools/demo-screen/tests/demo_session.h"
+
+using namespace s_core;
+using namespace s_core::s_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int ascope_width = 60, bar_width = 10;
+constexpr int look_ms = 20000; // for what a loaded machine draws slowly
+
+fs::path folder_of(const std::string& name) {
+  return fs::path(KVR_BIN_DIR).parent_path() / "tests" / "demo" / (std::to_string(::getpid()) + "-" + name);
+}
+
+int port_of(int k) {
+  return 24000 + int(::getpid() % 1000) * 16 + k * 8;
+}
+
+const uint8_t* at(const s_picture::s_png_image& shot, int x, int y) {
+  return shot.rgba.data() + (size_t(y) * size_t(shot.width) + size_t(x)) * 4;
+}
+bool same(const uint8_t* a, const uint8_t* b) {
+  return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+bool hued(const uint8_t* p) {
+  // Dim enough for the night's palette, which no grey or white has.
+  return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) >= 24;
+}
+
+// One channel view as the screen shows it: its palette bar at its left, the
+// echogram right of it (and the a-scope right of that, when shown).
+struct s_view_at {
+  int left = 0, width = 0; // the view, from its palette bar
+  int bar_top = 0, bar_bottom = 0;
+  int echogram_left() const { return left + bar_width; }
+};
+
+// The views of the sounder panel: their palette bars, ten pixels of one
+// clear hue in a row, the same down the bar's length.
+std::vector<s_view_at> views_in(const s_picture::s_png_image& shot) {
+  std::vector<s_view_at> views;
+  const int y = shot.height / 3;
+  for (int x = 1; x + bar_width < shot.width; ++x) {
+    const uint8_t* p = at(shot, x, y);
+    if (!hued(p) || same(at(shot, x - 1, y), p) || same(at(shot, x + bar_width, y), p))
+      continue;
+    bool bar = true;
+    for (int k = 1; k < bar_width && bar; ++k)
+      bar = same(at(shot, x + k, y), p);
+    if (!bar)
+      continue;
+    s_view_at v;
+    v.left = x;
+    const auto in_bar = [&](int yy) {
+      return hued(at(shot, x + 4, yy)) && same(at(shot, x, yy), at(shot, x + bar_width - 1, yy));
+    };
+    for (v.bar_top = y; v.bar_top > 0 && in_bar(v.bar_top - 1); --v.bar_top) {
+    }
+    for (v.bar_bottom = y; v.bar_bottom + 1 < shot.height && in_bar(v.bar_bottom + 1); ++v.bar_bottom) {
+    }
+    // Bars run the height of the echogram: a short run is something else.
+    if (v.bar_bottom - v.bar_top > shot.height / 2)
+      views.push_back(v);
+    x += bar_width;
+  }
+  // Views are as wide as the distance between bars, less the frame between
+  // (a grey column, four of the frame's colour, the next view's grey); the
+  // last ends where two columns of the frame's colour begin, the colour
+  // of the frame before the first bar (black by day, light by dusk).
+  for (size_t i = 0; i + 1 < views.size(); ++i)
+    views[i].width = views[i + 1].left - views[i].left - 6;
+  if (!views.empty()) {
+    s_view_at& v = views.back();
+    const uint8_t* frame = at(shot, views.front().left - 2, y);
+    const auto framed = [&](int x, int yy) { return same(at(shot, x, yy), frame); };
+    for (int x = v.left + 30; x + 1 < shot.width && v.width == 0; ++x)
+      if (framed(x, y) && framed(x + 1, y) && framed(x, y + 9) && framed(x + 1, y + 9))
+        v.width = x - 1 - v.left;
+  }
+  return views;
+}
+
+// What a view shows: its caption and its bottom depth, where they stand and
+// as drawn.
+struct s_read_view {
+  s_view_at view;
+  std::optional<s_spot_xy> caption, depth;
+  s_text_shape caption_shape, depth_shape;
+};
+
+struct s_language {
+  const char* option;
+  std::wstring khz, ts;
+};
+// Tests are named by the option alone.
+void PrintTo(const s_language& l, std::ostream* os) {
+  *os << l.option;
+}
+const s_language english{"en", L"kHz", L"TS"};
+const s_language russian{"ru", L"\u043a\u0413\u0446", L"\u0422\u0417"};
+
+class four_transceivers : public testing::Test {
+protected:
+  void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
+#endif
+    ASSERT_TRUE(m_look.loaded) << s_platform::to_utf8(m_look.error);
+  }
+
+  // tools/demo with `extra` options; the folder of an earlier session kept
+  // when `fresh` is false.
+  void start(const s_language& language, int k, const std::string& extra = "", bool fresh = true) {
+    m_session.reset();
+    m_session.emplace(folder(), port_of(k),
+                      std::string("--transceivers 4 --language ") + language.option + " " + extra, fresh);
+    std::string why;
+    ASSERT_TRUE(m_session->started(why)) << why;
+    // The demo's hand pressed the ping button (or play): lines and depths come.
+    ASSERT_TRUE(poll_until([&] { return views_in(m_session->shot()).size() == 6; }, 60000))
+        << m_session->log();
+  }
+  static fs::path folder() {
+    return folder_of(testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+
+  // The captions the six views carry, left to right.
+  static std::vector<std::wstring> captions(const s_language& l) {
+    return {L"1. 200 " + l.khz, L"1. 38 " + l.khz, L"2. " + l.ts,
+            L"3. 200 " + l.khz, L"3. 38 " + l.khz, L"4. " + l.ts};
+  }
+  // The transceiver each view shows the bottom depth of, and whether it is
+  // measured looking down from the trawl.
+  static std::pair<std::string, bool> depth_source(size_t view) {
+    static const char* const ids[] = {"KTRB1", "KTRB1", "KTRB2", "KTRB3", "KTRB3", "KTRB4"};
+    return {ids[view], view == 2 || view == 5};
+  }
+
+  // The room a view's caption and depth take, as the view lays them out.
+  static s_gui::s_overlay_places places(const s_view_at& v, bool ascope) {
+    s_gui::s_overlay_room room;
+    room.width = v.width - bar_width - (ascope ? ascope_width : 0);
+    room.label_column = ascope || room.width > 119 ? s_gui::s_gui_digit_panel::label_column : 0;
+    room.beyond = ascope ? ascope_width : 0;
+    room.readout_height = 80;
+    return s_gui::place_overlays(room);
+  }
+
+  // Reads every view of the screen now: its caption, which names it apart
+  // from the others, and its depth; both inside the view's room, clear of
+  // each other and of the scale's labels. The faults, one a line.
+  std::string read_views(const s_language& l, bool ascope, size_t expected_views, const std::string& name) {
+    std::string faults;
+    poll_until(
+        [&] {
+          int64_t now = 0;
+          const s_picture::s_png_image shot = m_session->shot(&now);
+          faults = views_faults(l, shot, now, ascope, expected_views);
+          if (!faults.empty())
+            m_session->keep(name, shot);
+          return faults.empty();
+        },
+        look_ms);
+    return faults;
+  }
+
+  // The views of the screenshot and what each shows; the faults, one a line.
+  // Without `depths` (a recording played) only the captions are read.
+  std::vector<s_read_view> read_now(const s_language& l, const s_picture::s_png_image& shot, int64_t now,
+                                    bool ascope, size_t expected_views, std::string& faults,
+                                    bool depths = true) {
+    const std::vector<s_view_at> views = views_in(shot);
+    faults.clear();
+    if (views.size() < expected_views) {
+      faults = std::to_string(views.size()) + " views, not " + std::to_string(expected_views) + "\n";
+      return {};
+    }
+    const s_journal sent = read_journal(m_session->journal());
+    const std::vector<std::wstring> texts = captions(l);
+    std::vector<s_read_view> read;
+    for (size_t i = 0; i < views.size() && i < texts.size(); ++i) {
+      s_read_view& r = read.emplace_back();
+      const s_view_at& v = r.view = views[i];
+      const std::string view = "view " + std::to_string(i + 1) + " (" + s_platform::to_utf8(texts[i]) + "): ";
+      const s_gui::s_overlay_places room = places(v, ascope);
+      const int left = v.echogram_left();
+      // Its own caption; the others' nowhere in it.
+      const s_area top{left - 2, v.bar_top - 12, left + std::max(room.caption_right, 1) + 2, v.bar_top + 45};
+      for (size_t j = 0; j < texts.size(); ++j) {
+        const s_text_shape shape =
+            m_look.shapes.caption(m_look.font(L"sns_font_36"), texts[j], room.caption_right);
+        const std::vector<s_spot_xy> found = find_text(shot, shape, top);
+        if (j == i && !found.empty()) {
+          r.caption = found.front();
+          r.caption_shape = shape;
+        }
+        if (j != i && texts[j] != texts[i] && !found.empty())
+          faults += view + "reads as " + s_platform::to_utf8(texts[j]) + "\n";
+      }
+      if (!r.caption)
+        faults += view + "no caption\n";
+      if (!depths)
+        continue;
+      // Its depth, one the transceiver sent in the last seconds.
+      const auto [device, down] = depth_source(i);
+      const s_area bottom{left - 2, v.bar_bottom - 110, left + room.readout_right + 2, v.bar_bottom + 30};
+      for (long value : hundredths_near(sent.pings, device, down, now)) {
+        const s_text_shape shape = m_look.shapes.depth_readout(
+            m_look.font(L"sns_font_72"), m_look.font(L"sns_font_36"), value / 100.0, room.readout_right);
+        const std::vector<s_spot_xy> found = find_text(shot, shape, bottom);
+        if (!found.empty()) {
+          r.depth = found.front();
+          r.depth_shape = shape;
+          break;
+        }
+      }
+      if (!r.depth)
+        faults += view + "no depth\n";
+      // Inside the view, short of the labels' column, clear of each other.
+      const int echogram_right = v.left + v.width - (ascope ? ascope_width : 0);
+      const int last = room.labels ? echogram_right - s_gui::s_gui_digit_panel::label_column
+                                   : echogram_right + (ascope ? ascope_width : 0);
+      if (r.caption && r.caption->x + r.caption_shape.width - 2 > last)
+        faults += view + "the caption runs into the scale or out of the view\n";
+      if (r.depth && r.depth->x + r.depth_shape.width - 2 > last)
+        faults += view + "the depth runs into the scale or out of the view\n";
+    }
+    return read;
+  }
+
+  std::string views_faults(const s_language& l, const s_picture::s_png_image& shot, int64_t now, bool ascope,
+                           size_t expected_views) {
+    std::string faults;
+    read_now(l, shot, now, ascope, expected_views, faults);
+    return faults;
+  }
+
+  // A spot of the main screen counted from its bottom-right corner, `shift`
+  // further left (the docked panel's width).
+  void press(s_demo::s_spot spot, int shift = 0) {
+    const s_screen_rect r = m_session->area();
+    m_session->click(r.width - spot.from_right - shift, r.height - spot.from_bottom);
+    poll_until([] { return false; }, 500);
+  }
+
+  s_theme_look m_look;
+  std::optional<s_demo_session> m_session;
+};
+
+// The tabs of the dialogs' tab strips in a row of the docked panel: spans
+// between the strip's sides, columns of the colour of its leftmost side,
+// darker than the faces beside them, that run further up and down than any
+// letter (two tabs side by side share a side of two such columns).
+struct s_span {
+  int left = 0, right = 0;
+};
+std::vector<s_span> tabs_in_row(const s_picture::s_png_image& shot, int y, int x0, int x1) {
+  std::vector<int> sides;
+  const uint8_t* line = nullptr;
+  for (int x = x0 + 1; x + 1 < x1; ++x) {
+    const uint8_t* p = at(shot, x, y);
+    if (line && !same(p, line))
+      continue;
+    bool side = y >= 8 && y + 8 < shot.height;
+    for (int dy = -8; dy <= 8 && side; ++dy)
+      side = same(at(shot, x, y + dy), p);
+    if (!side || (!sides.empty() && sides.back() == x - 1 && (sides.back() = x)))
+      continue;
+    const auto luma = [](const uint8_t* q) { return (q[0] * 3 + q[1] * 6 + q[2]) / 10; };
+    if (luma(at(shot, x - 1, y)) - luma(p) < 40 && luma(at(shot, x + 1, y)) - luma(p) < 40)
+      continue;
+    line = line ? line : p;
+    sides.push_back(x);
+  }
+  // A span nearly as wide as the row is the frame round a page, not a tab.
+  std::vector<s_span> spans;
+  for (size_t i = 0; i + 1 < sides.size(); ++i)
+    if (sides[i + 1] - sides[i] > 12 && (sides[i + 1] - sides[i]) * 10 < (x1 - x0) * 9)
+      spans.push_back({sides[i], sides[i + 1]});
+  return spans;
+}
+
+// A strip of the dialogs' tabs in the docked panel, read from `top` down:
+// its first row holds at least `least` tabs, the rows after it follow each
+// other a row's height apart. Its tabs in order, with the row each is in.
+struct s_tab_at {
+  s_span span;
+  int y = 0; // where the row's sides were first read
+};
+std::vector<s_tab_at> tab_strip(const s_picture::s_png_image& shot, int x0, int x1, int top, int bottom,
+                                size_t least) {
+  std::vector<s_tab_at> tabs;
+  int last = -1;
+  for (int y = top; y < bottom; ++y) {
+    if (last >= 0 && y > last + 32)
+      break;
+    if (tabs_in_row(shot, y, x0, x1).empty())
+      continue;
+    // A few pixels lower every tab of the row shows its sides (the
+    // selected one stands a pixel higher than the rest).
+    const int row = y + 4;
+    const std::vector<s_span> spans = tabs_in_row(shot, row, x0, x1);
+    if (spans.empty() || (last < 0 && spans.size() < least))
+      continue;
+    // The rows of one strip begin at its left edge; a strip below begins
+    // further in.
+    if (last >= 0 && std::abs(spans.front().left - tabs.front().span.left) > 2)
+      break;
+    for (const s_span& s : spans)
+      tabs.push_back({s, row});
+    last = row;
+    y = row + 15; // on to the next row of tabs
+  }
+  return tabs;
+}
+
+// Which tab of a strip is selected: the one whose face differs from all the
+// others' (none for a strip of two or fewer).
+int selected_tab(const s_picture::s_png_image& shot, const std::vector<s_tab_at>& tabs) {
+  std::vector<const uint8_t*> faces;
+  for (const s_tab_at& t : tabs)
+    faces.push_back(at(shot, t.span.left + 3, t.y + 6));
+  for (size_t i = 0; i < faces.size(); ++i) {
+    size_t alike = 0;
+    for (size_t j = 0; j < faces.size(); ++j)
+      alike += j != i && same(faces[i], faces[j]);
+    if (alike == 0 && faces.size() > 2)
+      return int(i);
+  }
+  return -1;
+}
+
+} // namespace
+
+TEST(four_transceivers_reading, a_dialogs_tab_row_is_read_by_its_side_lines) {
+  s_picture::s_png_image shot;
+  shot.width = 60;
+  shot.height = 24;
+  shot.rgba.assign(size_t(shot.width * shot.height) * 4, 240);
+  for (int y = 0; y < shot.height; ++y)
+    for (int x : {2, 20, 21, 45}) {
+      uint8_t* p = shot.rgba.data() + (size_t(y) * size_t(shot.width) + size_t(x)) * 4;
+      p[0] = p[1] = p[2] = 130;
+    }
+  const std::vector<s_span> spans = tabs_in_row(shot, 12, 0, 60);
+  ASSERT_EQ(spans.size(), 2u);
+  EXPECT_EQ(spans[0].left, 2);
+  EXPECT_EQ(spans[0].right, 21);
+  EXPECT_EQ(spans[1].right, 45);
+}
+
+// Run as the issue found it: the a-scope column on at start-up, then off,
+// then beside the docked settings panel, whose transceiver tabs each take
+// a click on the Transceivers, Bottom, Sensors and Alarms pages.
+class four_transceivers_in : public four_transceivers, public testing::WithParamInterface<s_language> {};
+
+TEST_P(four_transceivers_in, every_view_names_its_transceiver_and_shows_its_depth_and_every_tab_is_reached) {
+  const s_language& l = GetParam();
+  start(l, l.option == std::string("en") ? 0 : 1);
+  EXPECT_EQ(read_views(l, true, 6, std::string("ascope-") + l.option), "") << "with the a-scope";
+  press(s_demo::s_spot{178, 106}); // the a-scope button
+  EXPECT_EQ(read_views(l, false, 6, std::string("no-ascope-") + l.option), "") << "without the a-scope";
+
+  // The settings panel docks on the right, the views narrow; the views laid
+  // out beside it read as before.
+  press(s_demo::s_spot{31, 57}); // the settings button
+  const int docked = s_demo::docked_width;
+  EXPECT_EQ(read_views(l, false, 5, std::string("docked-") + l.option), "") << "beside the docked panel";
+
+  // The pages with a tab per transceiver: the second to fifth of the
+  // settings' tabs.
+  const s_screen_rect r = m_session->area();
+  const int x0 = r.width - docked, x1 = r.width;
+  s_picture::s_png_image shot;
+  std::vector<s_tab_at> pages;
+  ASSERT_TRUE(poll_until(
+      [&] {
+        shot = m_session->shot();
+        pages = tab_strip(shot, x0, x1, 20, 200, 3);
+        return pages.size() >= 8;
+      },
+      look_ms));
+  const int below_pages = pages.back().y + 20;
+  const char* const names[] = {"transceivers", "bottom", "sensors", "alarms"};
+  for (size_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE(names[k]);
+    const s_tab_at& page = pages[k + 1];
+    m_session->click((page.span.left + page.span.right) / 2, page.y + 6);
+    ASSERT_TRUE(poll_until([&] { return selected_tab(m_session->shot(), pages) == int(k + 1); }, look_ms))
+        << "the page taken by a click";
+    // The page's own strip below the settings' tabs: four tabs, each wholly
+    // in the panel, each taken by a click.
+    std::vector<s_tab_at> transceivers;
+    poll_until(
+        [&] {
+          shot = m_session->shot();
+          // Right of the page frame's left side, which runs past the strip.
+          transceivers = tab_strip(shot, x0 + 3, x1, below_pages, 300, 2);
+          return transceivers.size() == 4 && selected_tab(shot, transceivers) >= 0;
+        },
+        look_ms);
+    m_session->keep(std::string("page-") + names[k] + "-" + l.option, shot);
+    ASSERT_EQ(transceivers.size(), 4u) << "four transceiver tabs in the panel";
+    for (const s_tab_at& t : transceivers)
+      EXPECT_LE(t.span.right, x1 - 1);
+    for (size_t t = 0; t < 4; ++t) {
+      m_session->click((transceivers[t].span.left + transceivers[t].span.right) / 2, transceivers[t].y + 6);
+      EXPECT_TRUE(
+          poll_until([&] { return selected_tab(m_session->shot(), transceivers) == int(t); }, look_ms))
+          << "tab " << t + 1 << " taken by a click";
+    }
+  }
+  EXPECT_EQ(m_session->close(), 0) << m_session->log();
+}
+
+INSTANTIATE_TEST_SUITE_P(languages, four_transceivers_in, testing::Values(english, russian),
+                         [](const testing::TestParamInfo<s_language>& info) {
+                           return std::string(info.param.option);
+                         });
+
+namespace {
+
+using s_rgb = std::array<uint8_t, 3>;
+
+s_rgb rgb_at(const s_picture::s_png_image& shot, int x, int y) {
+  const uint8_t* p = at(shot, x, y);
+  return {p[0], p[1], p[2]};
+}
+
+// The colours of a list, the commonest first.
+std::vector<std::pair<s_rgb, int>> by_count(const std::vector<s_rgb>& colours) {
+  std::map<s_rgb, int> counts;
+  for (const s_rgb& c : colours)
+    ++counts[c];
+  std::vector<std::pair<s_rgb, int>> sorted(counts.begin(), counts.end());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  return sorted;
+}
+
+double contrast(const s_rgb& a, const s_rgb& b) {
+  return contrast_ratio(relative_luminance(a.data()), relative_luminance(b.data()));
+}
+
+std::string rgb_text(const s_rgb& c) {
+  return "(" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + ")";
+}
+
+// A text over the echogram as it stands there: its fill, its outline and
+// what it stands on, and how far each of the first two stands out from it.
+struct s_text_colours {
+  s_rgb fill{}, outline{}, under{};
+  double fill_ratio = 0, outline_ratio = 0;
+  double best() const { return std::max(fill_ratio, outline_ratio); }
+};
+
+s_text_colours measured(const s_rgb& fill, const s_rgb& outline, const s_rgb& under) {
+  return {fill, outline, under, contrast(fill, under), contrast(outline, under)};
+}
+
+// A text found by its shape: the fill at its thickest stroke, the outline
+// the commonest colour of its outline's pixels, what it stands on the
+// commonest of the pixels round it that neither covers.
+s_text_colours colours_of(const s_picture::s_png_image& shot, const s_text_shape& shape, s_spot_xy at) {
+  std::vector<s_rgb> outline, clear;
+  for (int y = 0; y < shape.height; ++y)
+    for (int x = 0; x < shape.width; ++x) {
+      const s_rgb c = rgb_at(shot, at.x + x, at.y + y);
+      if (shape.ground_at(x, y))
+        outline.push_back(c);
+      else if (shape.at(x, y) == 0)
+        clear.push_back(c);
+    }
+  return measured(rgb_at(shot, at.x + shape.core.x, at.y + shape.core.y), by_count(outline).front().first,
+                  by_count(clear).front().first);
+}
+
+// The scale's labels in their column at the echogram's right: the boxes
+// just above the first two grid lines (a fifth and two fifths down), where
+// the labels stand, told from the echoes by the boxes as high 30 pixels
+// above them. The labels' fill is the grey their boxes have most more of,
+// what they stand on the commonest colour of their boxes they have not more
+// of.
+std::optional<s_text_colours> label_colours(const s_picture::s_png_image& shot, int left, int right, int top,
+                                            int bottom) {
+  std::map<s_rgb, int> more;
+  std::vector<s_rgb> boxes;
+  for (int k = 1; k <= 2; ++k) {
+    const int line = top + (bottom - top) * k / 5;
+    for (int y = line - 22; y < line - 2; ++y)
+      for (int x = left; x < right; ++x) {
+        boxes.push_back(rgb_at(shot, x, y));
+        ++more[boxes.back()];
+        --more[rgb_at(shot, x, y - 30)];
+      }
+  }
+  // The scale's colours are greys in every scheme, the echoes' are not.
+  std::vector<std::pair<s_rgb, int>> excess;
+  for (const auto& [c, n] : more)
+    if (std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) <= 8)
+      excess.emplace_back(c, n);
+  std::stable_sort(excess.begin(), excess.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  if (excess.empty() || excess[0].second < 20)
+    return std::nullopt;
+  const s_rgb fill = excess[0].first;
+  std::optional<s_rgb> under;
+  for (const auto& [c, n] : by_count(boxes))
+    if (c != fill && more[c] < 5) {
+      under = c;
+      break;
+    }
+  if (!under)
+    return std::nullopt;
+  // The outline is a pixel wide and smoothed: the grey of its boxes that
+  // stands out most from what they stand on.
+  s_rgb outline = *under;
+  for (const auto& [c, n] : excess)
+    if (n >= 5 && c != fill && contrast(c, *under) > contrast(outline, *under))
+      outline = c;
+  return measured(fill, outline, *under);
+}
+
+// Whether most of the side strip (the window's rightmost 200 pixels) looks
+// other than before: its skin changed, not just a value.
+bool strip_changed(const s_picture::s_png_image& before, const s_picture::s_png_image& now) {
+  if (before.width != now.width || before.height != now.height)
+    return true;
+  size_t changed = 0, all = 0;
+  for (int y = 0; y < now.height; y += 2)
+    for (int x = now.width - 200; x < now.width; x += 2, ++all)
+      changed += !same(at(before, x, y), at(now, x, y));
+  return changed * 3 > all;
+}
+
+} // namespace
+
+// The texts over the echogram in the four light variants (the colour
+// button's day, dusk, night and night inverse), measured in the program's
+// own pixels: every view's caption and depth (the least of them), the first
+// view's scale labels (the a-scope column off, which leaves them room). Each stands out from what it stands
+// on, by its fill or its outline, by 4.5 : 1 by day and dusk and 3 : 1 by night. The table is printed.
+TEST_F(four_transceivers, texts_over_the_echogram_stand_out_in_every_light_variant) {
+  start(english, 2);
+  // The a-scope column off: the views wide enough for their scale's labels.
+  press(s_demo::s_spot{178, 106});
+  const char* const variants[] = {"day", "dusk", "night", "night inverse"};
+  std::printf("%-14s %-8s %-16s %-16s %-16s %7s %7s\n", "variant", "text", "fill", "outline", "on",
+              "fill:", "line:");
+  for (int variant = 0; variant < 4; ++variant) {
+    SCOPED_TRACE(variants[variant]);
+    if (variant > 0) {
+      // The next variant is drawn once most of the side strip's skin changed
+      // (night and night inverse share the echogram's colours).
+      const s_picture::s_png_image before = m_session->shot();
+      press(s_demo::colour_button);
+      ASSERT_TRUE(poll_until([&] { return strip_changed(before, m_session->shot()); }, look_ms));
+    }
+    s_picture::s_png_image shot;
+    std::vector<s_read_view> views;
+    std::string faults;
+    poll_until(
+        [&] {
+          int64_t now = 0;
+          shot = m_session->shot(&now);
+          views = read_now(english, shot, now, false, 6, faults);
+          return faults.empty();
+        },
+        look_ms);
+    m_session->keep(std::string("variant-") + std::to_string(variant), shot);
+    ASSERT_EQ(faults, "");
+    const double least = variant >= 2 ? 3.0 : 4.5;
+    std::optional<s_text_colours> caption, depth;
+    for (const s_read_view& v : views) {
+      const s_text_colours c = colours_of(shot, v.caption_shape, *v.caption);
+      const s_text_colours d = colours_of(shot, v.depth_shape, *v.depth);
+      if (!caption || c.best() < caption->best())
+        caption = c;
+      if (!depth || d.best() < depth->best())
+        depth = d;
+    }
+    const s_view_at& first = views[0].view;
+    const int labels_right = first.left + first.width;
+    const std::optional<s_text_colours> labels =
+        label_colours(shot, labels_right - s_gui::s_gui_digit_panel::label_column + 2, labels_right - 2,
+                      first.bar_top, first.bar_bottom);
+    ASSERT_TRUE(labels) << "no scale labels in the first view";
+    for (const auto& [name, t] :
+         {std::pair{"caption", *caption}, std::pair{"depth", *depth}, std::pair{"scale", *labels}}) {
+      std::printf("%-14s %-8s %-16s %-16s %-16s %7.2f %7.2f\n", variants[variant], name,
+                  rgb_text(t.fill).c_str(), rgb_text(t.outline).c_str(), rgb_text(t.under).c_str(),
+                  t.fill_ratio, t.outline_ratio);
+      EXPECT_GE(t.best(), least) << name << ": fill " << rgb_text(t.fill) << ", outline "
+                                 << rgb_text(t.outline) << " on " << rgb_text(t.under);
+    }
+  }
+  EXPECT_EQ(m_session->close(), 0) << m_session->log();
+}
+
+namespace {
+
+// The side strip's trawl depth and trawl temperature panels, drawn by the
+// panel library in the side strip's look, looked for in a screenshot.
+class s_trawl_panels {
+public:
+  explicit s_trawl_panels(s_theme_look& look) : m_look(look) {
+    for (s_gui::i_gui_one_param_panel* p :
+         {static_cast<s_gui::i_gui_one_param_panel*>(m_depth.get()),
+          static_cast<s_gui::i_gui_one_param_panel*>(m_temperature.get())}) {
+      p->set_fonts(look.font(L"sns_font_18"), nullptr);
+      look.frame(p);
+      p->update_texts(m_english.get());
+    }
+  }
+
+  // The first of the values, in tenths, that the panel shows (at the size
+  // it was first found at, or round the side strip's).
+  std::optional<double> depth(const s_picture::s_png_image& shot, const std::vector<long>& tenths) {
+    for (long t : tenths) {
+      s_data::s_trawl_depth_struct d;
+      d.depth = t / 10.0;
+      if (const std::optional<s_size> at = panel_shows(
+              m_look, shot, m_depth.get(), s_proto::packet_type::tds1, d, {210, 40}, m_depth_at)) {
+        m_depth_at = at;
+        return d.depth;
+      }
+    }
+    return std::nullopt;
+  }
+  std::optional<double> temperature(const s_picture::s_png_image& shot, const std::vector<long>& tenths) {
+    for (long t : tenths) {
+      s_data::s_temperature_struct d;
+      d.temperature = t / 10.0;
+      d.source_kind = 2;
+      if (const std::optional<s_size> at =
+              panel_shows(m_look, shot, m_temperature.get(), s_proto::packet_type::tpw1, d, {210, 40},
+                          m_temperature_at)) {
+        m_temperature_at = at;
+        return d.temperature;
+      }
+    }
+    return std::nullopt;
+  }
+
+private:
+  s_theme_look& m_look;
+  std::unique_ptr<s_resources::s_english_lang, s_releaser> m_english{new s_resources::s_english_lang()};
+  std::unique_ptr<s_gui::i_gui_depth_trawl_panel, s_releaser> m_depth{s_gui::create_depth_trawl_panel()};
+  std::unique_ptr<s_gui::i_gui_temperature_trawl_panel, s_releaser> m_temperature{
+      s_gui::create_temperature_trawl_panel()};
+  std::optional<s_size> m_depth_at, m_temperature_at;
+};
+
+// The trawl depths the trawl sonars sent between two times, in tenths of a
+// metre, a tenth either side; the newest first, as the panel most likely
+// shows them. Looking down, a trawl sonar sounds the bottom below the
+// trawl: the trawl is that much shallower than the bottom the first
+// sounder sounded at the same moment (the sea is one for all).
+std::vector<long> trawl_tenths(const std::vector<s_sent>& pings, int64_t from_ms, int64_t to_ms) {
+  std::vector<long> tenths;
+  const auto add = [&](long value) {
+    if (std::find(tenths.begin(), tenths.end(), value) == tenths.end())
+      tenths.push_back(value);
+  };
+  for (auto p = pings.rbegin(); p != pings.rend(); ++p) {
+    if ((p->device != "KTRB2" && p->device != "KTRB4") || !p->down || p->ms < from_ms || p->ms > to_ms)
+      continue;
+    const s_sent* nearest = nullptr;
+    for (const s_sent& b : pings)
+      if (b.device == "KTRB1" && (!nearest || std::llabs(b.ms - p->ms) < std::llabs(nearest->ms - p->ms)))
+        nearest = &b;
+    if (!nearest)
+      continue;
+    const long trawl = std::lround((nearest->bottom - p->bottom) * 10);
+    for (long d : {0L, -1L, 1L})
+      add(trawl + d);
+  }
+  return tenths;
+}
+
+// The tenths round a value, the nearest first.
+std::vector<long> tenths_round(double value, long either_side) {
+  std::vector<long> tenths{std::lround(value * 10)};
+  for (long d = 1; d <= either_side; ++d) {
+    tenths.push_back(tenths.front() - d);
+    tenths.push_back(tenths.front() + d);
+  }
+  return tenths;
+}
+
+} // namespace
+
+// A live run recorded, then played: the player lays the six views out in
+// the live order (read by their captions) and its trawl panels show the
+// trawl's depth and temperature the file holds, as the live run showed them.
+TEST_F(four_transceivers, the_player_lays_the_views_out_as_live_and_shows_the_recorded_trawl_data) {
+  start(english, 3, "--record");
+  s_trawl_panels trawl(m_look);
+  s_picture::s_png_image shot;
+  std::string faults;
+  std::optional<double> live_depth, live_temperature;
+  int64_t read_at = 0;
+  poll_until(
+      [&] {
+        shot = m_session->shot(&read_at);
+        read_now(english, shot, read_at, true, 6, faults);
+        const s_journal sent = read_journal(m_session->journal());
+        live_depth = trawl.depth(shot, trawl_tenths(sent.pings, read_at - 3000, read_at));
+        // The sea's trawl temperature, 2.9 to 3.3 degrees.
+        live_temperature = trawl.temperature(shot, tenths_round(3.1, 3));
+        return faults.empty() && live_depth && live_temperature;
+      },
+      2 * look_ms);
+  m_session->keep("player-live", shot);
+  ASSERT_EQ(faults, "") << "live";
+  ASSERT_TRUE(live_depth) << "the live trawl depth";
+  ASSERT_TRUE(live_temperature) << "the live trawl temperature";
+  // A few seconds more on record, then the display program ends as an
+  // operator ends it, which closes the record file.
+  poll_until([&] { return read_journal(m_session->journal()).pings.back().ms > read_at + 8000; },
+             4 * look_ms);
+  ASSERT_EQ(m_session->close(), 0) << m_session->log();
+  const s_journal live = read_journal(m_session->journal());
+
+  // The recording takes the demo recording's place, which the player's hand
+  // chooses.
+  const fs::path records = folder() / "Data" / "EchoData", demo_recording = records / "1206-0530-00.kvr";
+  fs::path recorded;
+  for (const fs::directory_entry& e : fs::directory_iterator(records))
+    if (e.path().extension() == ".kvr" && e.path() != demo_recording)
+      recorded = e.path();
+  ASSERT_FALSE(recorded.empty()) << "no record file";
+  fs::rename(recorded, demo_recording);
+
+  start(english, 3, "--player", false);
+  std::optional<double> played_depth, played_temperature;
+  const std::vector<long> recorded_depths = trawl_tenths(live.pings, 0, live.pings.back().ms);
+  poll_until(
+      [&] {
+        shot = m_session->shot();
+        read_now(english, shot, 0, true, 6, faults, false);
+        played_depth = trawl.depth(shot, recorded_depths);
+        played_temperature = trawl.temperature(shot, tenths_round(*live_temperature, 2));
+        return faults.empty() && played_depth && played_temperature;
+      },
+      4 * look_ms);
+  m_session->keep("player-played", shot);
+  EXPECT_EQ(faults, "") << "the views in the live order";
+  EXPECT_TRUE(played_depth) << "a trawl depth the file holds";
+  EXPECT_TRUE(played_temperature) << "the trawl temperature of the live run, " << *live_temperature;
+  EXPECT_EQ(m_session->close(), 0) << m_session->log();
+}
