@@ -270,6 +270,23 @@ protected:
   // False (logged the first time, then counted) for a line deeper than the
   // range table reaches: its restore buffer is never sized from it.
   bool accept_range(uint32_t range_m);
+  // A line the bottom search looks at came (every one, drawn or not; its
+  // packet's timestamp): after a pause in them (the channel switched off
+  // while its tab was hidden, pinging stopped, the transceiver away) the
+  // search starts afresh at its next line, so it neither follows nor
+  // reports a bottom from before the pause. Dispatcher thread.
+  void note_search_line(uint64_t timestamp);
+  // The whole restored line to the bottom search. Dispatcher thread.
+  void search_line(const uint16_t* whole, uint32_t length);
+  // How deep the transceiver's line must reach for the search to see the
+  // bottom it last found (0 before one was found): a view's window may end
+  // above the bottom, and the bottom below it is still the bottom. It grows
+  // at once and shrinks only by two steps, so a bottom that moves a little
+  // does not change the range at every look. UI thread.
+  double bottom_reach() const { return m_reach_m; }
+  // The ranges to the transceiver, when they changed; the tick calls it when
+  // the bottom reach changed.
+  virtual void announce_range() = 0;
   // The graph column of one line: the curves that are valid, each on its
   // scale (2 temperature, 3 trawl depth) in the graph colour of its key.
   void draw_graph(const double (&segments)[2][2], const bool (&drawn)[2]);
@@ -362,6 +379,15 @@ private:
   std::atomic<bool> m_lost{false};
   std::atomic<unsigned> m_refused{0};
   unsigned m_refusal_ms = 0; // UI thread
+
+  // The bottom reach (UI thread) and the bottom it was last worked out from.
+  bool update_bottom_reach();
+  double m_reach_m = 0;
+  double m_last_bottom = 0; // m_lock: the last bottom found, kept while lost
+
+  // Dispatcher thread: the pause before the search's next line.
+  uint64_t m_last_search_stamp = 0;
+  bool m_search_afresh = false;
 };
 
 } // namespace s_core::s_gui

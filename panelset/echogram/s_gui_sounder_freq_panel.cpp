@@ -109,6 +109,7 @@ void s_gui_sounder_freq_panel::take_line(i_packet* packet) {
   fire_history(packet->get_timestamp());
   if (!accept_range(line.range))
     return;
+  note_search_line(packet->get_timestamp());
   double bottom;
   int main_mode, ext_mode;
   bool search, ext_shown;
@@ -128,7 +129,7 @@ void s_gui_sounder_freq_panel::take_line(i_packet* packet) {
   // Restored once: the views' windows are cut from the search's line.
   const uint16_t* whole = search ? m_writer.restore_whole(source) : nullptr;
   if (whole)
-    m_ground->put_data(whole, int(source.length));
+    search_line(whole, source.length);
   const bool taken = m_writer.draw_main(*m_primary, main_mode, bottom, source, whole);
   if (ext_shown)
     m_writer.draw_extended(*m_ext, ext_mode, bottom, source, whole);
@@ -183,7 +184,8 @@ void s_gui_sounder_freq_panel::on_scale_changed(uint8_t key) {
 }
 
 void s_gui_sounder_freq_panel::announce_range() {
-  const unsigned short range = metres16(std::max(m_primary->grid()->view_end(), m_ext->grid()->view_end()));
+  const unsigned short range =
+      metres16(std::max({m_primary->grid()->view_end(), m_ext->grid()->view_end(), bottom_reach()}));
   if (range == m_last_range)
     return;
   m_last_range = range;

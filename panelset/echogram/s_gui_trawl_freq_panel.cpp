@@ -156,6 +156,8 @@ void s_gui_trawl_freq_panel::take_line(i_packet* packet) {
   if (!accept_range(line.range) || line.transducer > 1)
     return;
   const bool down = line.transducer == 1;
+  if (down)
+    note_search_line(packet->get_timestamp());
   double bottom;
   int mode, ext_mode;
   bool search, ext_shown;
@@ -176,7 +178,7 @@ void s_gui_trawl_freq_panel::take_line(i_packet* packet) {
   // Restored once: the views' windows are cut from the search's line.
   const uint16_t* whole = search ? m_writer.restore_whole(source) : nullptr;
   if (whole)
-    m_ground->put_data(whole, int(source.length));
+    search_line(whole, source.length);
   // The distance to the bottom is measured downwards; an upward view in
   // white-line or bottom mode uses it as well.
   s_gui_snd_ch* view = down ? m_primary : m_second;
@@ -294,7 +296,10 @@ void s_gui_trawl_freq_panel::on_scale_changed(uint8_t key) {
 }
 
 void s_gui_trawl_freq_panel::announce_range() {
-  const double down = m_primary->grid()->view_end(), up = m_second->grid()->view_end();
+  // The downward line reaches the bottom below the trawl, also below the
+  // views' windows.
+  const double down = std::max(m_primary->grid()->view_end(), bottom_reach());
+  const double up = m_second->grid()->view_end();
   const double ext = m_ext->grid()->view_end();
   bool tell_search = true;
   if (m_trawl_mode == trawl_down) {
