@@ -251,6 +251,21 @@ protected:
   }
   // Fired for every echo line of the channel, drawn or not.
   void fire_history(uint64_t timestamp);
+  // Fires it when the handling of a line ends, once the views have the line
+  // (or left it out): the frame the application asks for on it then shows
+  // the line. Fired first, a frame could come before the line reached the
+  // views, and nothing would ask to draw it until the next line.
+  class s_history_at_end {
+  public:
+    s_history_at_end(s_gui_freq_panel& panel, uint64_t timestamp) : m_panel(panel), m_timestamp(timestamp) {}
+    ~s_history_at_end() { m_panel.fire_history(m_timestamp); }
+    s_history_at_end(const s_history_at_end&) = delete;
+    s_history_at_end& operator=(const s_history_at_end&) = delete;
+
+  private:
+    s_gui_freq_panel& m_panel;
+    const uint64_t m_timestamp;
+  };
   // The history of the columns of `view`: the upward view's own, the
   // primary's for the others. With m_lock held.
   s_echo_history& history_locked(const s_gui_snd_ch* view) {

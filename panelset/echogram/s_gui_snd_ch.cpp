@@ -262,6 +262,17 @@ bool s_gui_snd_ch::on_lbutton_down(const s_point* pt, unsigned keys) {
   return taken;
 }
 
+void s_gui_snd_ch::on_visible_changed(bool visible) {
+  if (visible == m_shown)
+    return;
+  m_shown = visible;
+  if (!m_blank_when_shown)
+    return;
+  if (visible)
+    m_holder->clear(); // no old picture comes back
+  m_holder->set_visible(visible);
+}
+
 void s_gui_snd_ch::on_activate() {
   if (m_listener)
     m_listener->on_activate(this);

@@ -32,6 +32,7 @@ s_gui_sounder_freq_panel::s_gui_sounder_freq_panel(i_storage_draw_texture_data* 
   try {
     m_primary = new_view<e_exeption>(pool, 5, "p_main_channel", textures);
     m_ext = new_view<e_exeption>(pool, 0, "p_ext_channel", textures);
+    m_ext->set_blank_when_shown(true); // drawn only while shown: no old picture comes back
     new_graph<e_exeption>(pool, textures);
     dock(m_primary, 0, false);
     dock(m_ext, 2, true);
@@ -106,7 +107,7 @@ void s_gui_sounder_freq_panel::take_line(i_packet* packet) {
   const auto& line = *static_cast<const s_data::s_sounder_struct*>(packet->get_data());
   if (!own_device(line.source_id))
     return;
-  fire_history(packet->get_timestamp());
+  const s_history_at_end history(*this, packet->get_timestamp());
   if (!accept_range(line.range))
     return;
   note_search_line(packet->get_timestamp());
@@ -211,8 +212,6 @@ void s_gui_sounder_freq_panel::apply_ext_display(int mode) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_ext_shown = mode == 1;
   }
-  if (mode == 1 && !m_ext->is_visible())
-    m_ext->texture_data()->clear(); // drawn only while shown: no old picture comes back
   if (mode == 0) {
     m_ext->set_visible(false);
     m_graph->set_visible(false);

@@ -65,10 +65,10 @@ void s_storage_draw_texture_data::clear_all() {
 }
 
 // A holder only the pool holds is in no view (its parent may still be the
-// view that let it go).
+// view that let it go); one hidden itself is blank when shown again.
 void s_storage_draw_texture_data::release_unused() {
   for (s_gui_echo_texture_data* holder : m_holders)
-    if (holder->has_ring_texture() && holder->ref_count() == 1)
+    if (holder->has_ring_texture() && (holder->ref_count() == 1 || !holder->is_visible()))
       holder->release_ring();
 }
 

@@ -79,12 +79,13 @@ TEST(texture_pool, the_texture_width_reaches_every_holder_and_clearing_keeps_the
   safe_release(reused);
 }
 
-// Holders in a view (a parent control), drawn once, then the view hidden,
-// of no size, one holder hidden: each keeps its texture (the render-to-
-// texture kind has its columns nowhere else; the pixels are checked on the
-// real GL in the sounder panel's test). One let go by its view lets its
-// texture go, and makes it anew with the columns its queue still holds
-// when it is drawn again.
+// Holders in a view (a parent control), drawn once, then the view hidden
+// and of no size: each keeps its texture (the render-to-texture kind has its
+// columns nowhere else; the pixels are checked on the real GL in the
+// sounder panel's test). One hidden itself (its view starts it blank when
+// shown again) and one let go by its view let their textures go; the one let
+// go makes it anew with the columns its queue still holds when it is drawn
+// again.
 TEST(texture_pool, holders_in_views_keep_their_ring_textures_hidden_or_not) {
   for (const bool frame_buffers : {true, false}) {
     SCOPED_TRACE(frame_buffers ? "render-to-texture" : "software");
@@ -113,10 +114,11 @@ TEST(texture_pool, holders_in_views_keep_their_ring_textures_hidden_or_not) {
     view->set_size(0, 1000);
     pool.release_unused();
     view->set_size(1024, 1000);
-    holders[1]->set_visible(false);
-    pool.release_unused();
     for (s_test::s_fake_bitmap* ring : rings)
       EXPECT_EQ(ring->releases(), 0) << "kept";
+    holders[1]->set_visible(false);
+    pool.release_unused();
+    EXPECT_EQ(rings[1]->releases(), 1) << "hidden itself";
     const int creates = rings[0]->creates();
     holders[0]->draw(&surface);
     EXPECT_EQ(rings[0]->creates(), creates) << "not made again";

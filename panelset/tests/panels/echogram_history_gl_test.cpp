@@ -52,8 +52,14 @@ struct s_screen {
     panel.select_tab_index(0);
   }
   ~s_screen() { panel.disconnect_delegates(&bundles.snd, &bundles.ctrl); }
-  i_gui_draw_texture_data* echogram() {
-    return dynamic_cast<s_gui_sounder_freq_panel&>(*panel.panels().at(0).panel).main_view()->texture_data();
+  s_gui_sounder_freq_panel& channel() {
+    return dynamic_cast<s_gui_sounder_freq_panel&>(*panel.panels().at(0).panel);
+  }
+  i_gui_draw_texture_data* echogram() { return channel().main_view()->texture_data(); }
+  // 0 the main view alone, 1 with the extended view.
+  void extended(unsigned char mode) {
+    const s_id_trn_channel id(L"KTRB1", 0);
+    bundles.snd.s_activate_ext_view_dlgt.invoke(&id, mode);
   }
   void take(int k) {
     const s_data::s_sounder_struct payload = line_of(k);
@@ -104,11 +110,12 @@ protected:
   // the echogram: the software renderer may round a gradient elsewhere one
   // step differently for the same calls, as it takes a faster path for
   // some tiles of a frame.
-  long differing() {
+  long differing(bool extended = false) {
     const s_rgba_image moved = draw(*m_moved), kept = draw(*m_kept);
     if (moved.pixels.size() != kept.pixels.size())
       return long(kept.pixels.size() / 4);
-    i_gui_draw_texture_data* echogram = m_kept->echogram();
+    i_gui_draw_texture_data* echogram =
+        extended ? m_kept->channel().extended_view()->texture_data() : m_kept->echogram();
     s_point at{0, 0};
     echogram->to_screen(&at);
     long count = 0;
@@ -152,6 +159,23 @@ TEST_P(echogram_history_gl, a_view_widened_again_after_a_narrow_window_holds_wha
   draw(*m_moved);
   lines(300, 200);
   EXPECT_EQ(differing(), 0) << "pixels of the echogram lost while the window was narrow";
+}
+
+// The extended view draws only while it is shown: hidden, it lets its
+// texture go, and shown again it starts blank, as one shown for the first
+// time.
+TEST_P(echogram_history_gl, the_extended_view_keeps_no_texture_hidden_and_starts_blank_again) {
+  m_moved->extended(1);
+  lines(0, 100);
+  auto* holder = dynamic_cast<s_gui_echo_texture_data*>(m_moved->channel().extended_view()->texture_data());
+  ASSERT_NE(holder, nullptr);
+  EXPECT_TRUE(holder->has_ring_texture());
+  m_moved->extended(0);
+  draw(*m_moved);
+  EXPECT_FALSE(holder->has_ring_texture()) << "kept while hidden";
+  m_moved->extended(1);
+  m_kept->extended(1);
+  EXPECT_EQ(differing(true), 0) << "pixels of the extended view from before it was hidden";
 }
 
 INSTANTIATE_TEST_SUITE_P(kinds, echogram_history_gl, ::testing::Bool(),
