@@ -61,10 +61,12 @@ public:
   // row (item), within both minimums, and lays that side (row) out again.
   virtual void set_row_size(int size, int side, int row) = 0;
   virtual void set_item_size(int size, int side, int row, int pos) = 0;
-  // Gives every row of the side this width (within its minimum) at once, none
-  // taken from another, and lays the side out again: the last row shown takes
-  // what is left. A width then gives the same rows whatever came before.
-  virtual void set_row_sizes(int size, int side) = 0;
+  // Shares the side's width equally among its visible rows after the bars
+  // between them, at once, none taken from another and below a row's minimum
+  // where need be, and lays the side out again: the last row shown takes what
+  // is left. A width then gives the same rows whatever came before, and no
+  // row falls off the side.
+  virtual void share_rows(int side) = 0;
   // Rebuilds the splitter bars from the current layout.
   virtual void update_splitters() = 0;
   virtual void update_layout() = 0;

@@ -26,4 +26,11 @@ bool in_paint_area(const s_graph::s_rect& rect) {
          rect.y - m < g_area.y + g_area.height && g_area.y < rect.y + rect.height + m;
 }
 
+bool wholly_in_paint_area(const s_graph::s_rect& rect) {
+  if (!g_area_set)
+    return true;
+  return g_area.x <= rect.x && rect.x + rect.width <= g_area.x + g_area.width && g_area.y <= rect.y &&
+         rect.y + rect.height <= g_area.y + g_area.height;
+}
+
 } // namespace s_core::s_gui

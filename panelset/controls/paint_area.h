@@ -16,5 +16,7 @@ constexpr int paint_overdraw = 8;
 
 // Whether a control at `rect` (window pixels) is painted in the current pass.
 bool in_paint_area(const s_graph::s_rect& rect);
+// Whether the current pass repaints all of `rect` (window pixels).
+bool wholly_in_paint_area(const s_graph::s_rect& rect);
 
 } // namespace s_core::s_gui

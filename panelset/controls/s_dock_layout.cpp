@@ -234,12 +234,24 @@ void s_dock_layout::set_row_size(int size, int side_no, int row) {
   layout_side(*s);
 }
 
-void s_dock_layout::set_row_sizes(int size, int side_no) {
+void s_dock_layout::share_rows(int side_no) {
   s_dock_side* s = side(side_no);
   if (!s)
     return;
-  for (s_dock_row& row : s->rows)
-    row.size = std::max(size, row.minimum);
+  // The bars distribute gives the visible rows before the last.
+  int shown = 0, bars = 0, last_bar = 0;
+  for (size_t r = 0; r < s->rows.size(); ++r) {
+    if (!visible(s->rows[r]))
+      continue;
+    last_bar = r + 1 < s->rows.size() && s->rows[r].splitter ? bar_width : 0;
+    bars += last_bar;
+    ++shown;
+  }
+  if (shown > 0) {
+    const int share = std::max(0, s->rect.width - (bars - last_bar)) / shown;
+    for (s_dock_row& row : s->rows)
+      row.size = share;
+  }
   layout_side(*s);
 }
 

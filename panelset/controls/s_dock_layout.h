@@ -87,9 +87,11 @@ public:
   void set_dock_sizes(int top, int bottom, int left, int right);
   void set_row_size(int size, int side, int row);
   void set_item_size(int size, int side, int row, int pos);
-  // Every row of the side this size (at least its minimum), none taken
-  // from another; the side laid out again.
-  void set_row_sizes(int size, int side);
+  // The side's width shared equally among its visible rows once the bars
+  // between them are taken out, none taken from another, below a row's
+  // minimum where need be (so no row falls off the side while each can have
+  // a pixel); the last row shown takes the remainder. The side laid out again.
+  void share_rows(int side);
 
   // Lays out (0, 0, width, height) and rebuilds the bars.
   void layout(int width, int height);

@@ -72,7 +72,7 @@ public:
   }
   void set_row_size(int size, int side, int row) { m_dock.set_row_size(size, side, row); }
   void set_item_size(int size, int side, int row, int pos) { m_dock.set_item_size(size, side, row, pos); }
-  void set_row_sizes(int size, int side) { m_dock.set_row_sizes(size, side); }
+  void share_rows(int side) { m_dock.share_rows(side); }
   void update_splitters() { m_dock.update_splitters(); }
   void update_layout() { m_dock.layout(this->get_width(), this->get_height()); }
 

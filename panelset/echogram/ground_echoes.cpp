@@ -35,6 +35,13 @@ bool s_ground_echoes::bottom_shaped(const s_ground_echo& echo, const uint16_t* s
   const int64_t end = std::min<int64_t>(echo.peak > 4 * high ? echo.body_end : echo.end, count);
   if (echo.start < 0 || echo.start >= end || echo.peak <= 0)
     return false;
+  // The echo's foot: where it rose above a quarter of its peak, which may lie
+  // before it opened above the high threshold (an echo whose peak is under
+  // twice the threshold opens above half of it).
+  const int64_t allowance = rise_allowance + echo.start / rise_per_depth;
+  int64_t foot = echo.start;
+  while (foot > 0 && echo.start - foot <= allowance && 4 * int(samples[foot - 1]) >= echo.peak)
+    --foot;
   int64_t half_at = echo.peak_at;
   for (int64_t i = echo.start; i < echo.peak_at; ++i)
     if (2 * int(samples[i]) >= echo.peak) {
@@ -47,14 +54,15 @@ bool s_ground_echoes::bottom_shaped(const s_ground_echo& echo, const uint16_t* s
       quarter_until = i;
       break;
     }
-  const int64_t rise = half_at - echo.start;
+  const int64_t rise = half_at - foot;
   const int64_t tail = quarter_until - echo.peak_at;
-  return rise <= rise_allowance + echo.start / rise_per_depth && tail >= shortest_tail && tail >= 2 * rise;
+  return rise <= allowance && tail >= shortest_tail && tail >= 2 * rise;
 }
 
-int s_ground_echoes::choose_bottom(const uint16_t* samples, uint32_t count, int high) const {
-  if (m_count <= 1)
-    return m_count - 1; // alone, it is the bottom whatever its shape
+int s_ground_echoes::choose_bottom(const uint16_t* samples, uint32_t count, int high,
+                                   bool shaped_only) const {
+  if (m_count == 0 || (m_count == 1 && !shaped_only))
+    return m_count - 1; // alone, a bottom followed is the bottom whatever its shape
   std::array<bool, capacity> shaped{};
   for (int i = 0; i < m_count; ++i)
     shaped[size_t(i)] = bottom_shaped(m_echoes[size_t(i)], samples, count, high);
@@ -83,7 +91,7 @@ int s_ground_echoes::choose_bottom(const uint16_t* samples, uint32_t count, int 
     if (shaped[size_t(i)] && (best_shaped < 0 || echo.sum > m_echoes[size_t(best_shaped)].sum))
       best_shaped = i;
   }
-  return best_shaped >= 0 ? best_shaped : best;
+  return best_shaped >= 0 || shaped_only ? best_shaped : best;
 }
 
 } // namespace s_core::s_sounder

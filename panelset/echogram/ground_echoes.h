@@ -37,8 +37,8 @@ public:
   // The echo that is the bottom, or -1 when there is none:
   //
   // - The bottom's shape: a seabed echoes at once (the echo reaches half its
-  //   peak within a few centimetres of opening, one restore step at depth)
-  //   and its echo then fades slowly (it stays above a quarter of its peak
+  //   peak within a few centimetres of rising above a quarter of it, one
+  //   restore step at depth) and its echo then fades slowly (it stays above a quarter of its peak
   //   for at least 8 cm after it, and for at least twice as long as it took
   //   to rise). A fish school swells and fades over its height; a spike or
   //   a crumb of noise has no tail.
@@ -47,12 +47,15 @@ public:
   //   covers the transducer's draft), where that one is at least half as
   //   strong, is its second or third echo and is never the bottom.
   // - Of the echoes of the bottom's shape that are not multiples, the one
-  //   with the largest sum; when none has the bottom's shape, the largest
-  //   sum of all (the rule the search always had).
+  //   with the largest sum. When none has the bottom's shape: none when
+  //   `shaped_only` (a bottom is found by its shape, so a school in a line
+  //   that does not reach the bottom is never taken for it), otherwise the
+  //   largest sum of all (a bottom being followed keeps being followed
+  //   where its echo loses its shape).
   //
   // `samples` (count values) is the line the echoes were found in, `high`
   // the high threshold they were found with.
-  int choose_bottom(const uint16_t* samples, uint32_t count, int high) const;
+  int choose_bottom(const uint16_t* samples, uint32_t count, int high, bool shaped_only) const;
 
   // Whether an echo has the bottom's shape, read from the line.
   static bool bottom_shaped(const s_ground_echo& echo, const uint16_t* samples, uint32_t count, int high);

@@ -75,6 +75,11 @@ s_echo_column_queue::s_taken s_echo_column_queue::take(std::vector<uint8_t>& col
   return taken;
 }
 
+bool s_echo_column_queue::has_news() {
+  std::lock_guard lock(m_lock);
+  return m_cleared || m_taken < m_committed;
+}
+
 void s_echo_column_queue::clear() {
   std::lock_guard lock(m_lock);
   std::fill(m_slots.begin(), m_slots.end(), 0);

@@ -54,6 +54,8 @@ public:
   // Copies the lines not taken yet (at most the capacity: the newest) into
   // `columns`, line_length() bytes each, oldest first.
   s_taken take(std::vector<uint8_t>& columns);
+  // Whether a take would hand over a line or a clear.
+  bool has_news();
 
   // Any thread --------------------------------------------------------------
   // Zeroes every slot, drops the queued lines and reports a clear.

@@ -261,7 +261,7 @@ s_ground_search::e_found s_ground_search::search() {
     m_echoes.add(
         {opened, std::min<int64_t>(end, count), sum, length, body_sum, body_length, body_end, peak, peak_at});
 
-  const int chosen = m_echoes.choose_bottom(m_samples, m_count, m_high);
+  const int chosen = m_echoes.choose_bottom(m_samples, m_count, m_high, m_state != tracking);
   bool found = chosen >= 0;
   if (found) {
     const s_ground_echo& bottom = m_echoes[chosen];

@@ -1,5 +1,6 @@
 #include "panelset/echogram/s_gui_echo_texture_data.h"
 
+#include "panelset/controls/paint_area.h"
 #include "panelset/echogram/echo_ring.h"
 #include "panelset/echogram/palette_draw.h"
 
@@ -103,14 +104,21 @@ void s_gui_echo_texture_data::set_ping_filter(int filter) {
 void s_gui_echo_texture_data::draw(i_double_buffer* surface) {
   if (!ensure_ring())
     return;
-  const s_echo_column_queue::s_taken taken = m_queue.take(m_taken);
-  if (taken.cleared)
-    clear_texture(surface);
-  if (m_ring)
-    for (uint32_t k = 0; k < taken.count; ++k)
-      m_ring->upload(ring_column(m_columns, taken.first + k), 0, 1, m_length, &m_taken[size_t(k) * m_length],
-                     pf_luminance);
-  m_end = taken.end;
+  // A pass that repaints only part of the echogram does not scroll it: the
+  // rest would keep the columns of before on the screen, the new ones never
+  // shown there. The lines wait for a pass over all of it, and ask for one.
+  if (wholly_in_paint_area(window_rect())) {
+    const s_echo_column_queue::s_taken taken = m_queue.take(m_taken);
+    if (taken.cleared)
+      clear_texture(surface);
+    if (m_ring)
+      for (uint32_t k = 0; k < taken.count; ++k)
+        m_ring->upload(ring_column(m_columns, taken.first + k), 0, 1, m_length,
+                       &m_taken[size_t(k) * m_length], pf_luminance);
+    m_end = taken.end;
+  } else if (m_queue.has_news()) {
+    invalidate();
+  }
   const int width = get_width(), height = get_height();
   draw_columns(surface, 0, width, s_rect{0, 0, width, height}, 0, m_length);
 }

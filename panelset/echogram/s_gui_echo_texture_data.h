@@ -25,9 +25,10 @@ namespace s_core::s_gui {
 //
 // The ring's texture is made at the first draw that needs it, as wide as
 // the ring's columns (no wider where the GL takes textures of any size), and
-// let go by release_ring while the holder is not on the screen; the next
-// draw makes it again, cleared, with the queue's lines that were let go
-// with it.
+// let go by release_ring once no view holds the holder (a hidden view keeps
+// it: for the render-to-texture kind it is the only copy of the columns);
+// the next draw makes it again, cleared, with the queue's lines that were
+// let go with it.
 //
 // Drawn through an opaque palette over its whole width, a holder hides what
 // lies under it: it is a paint cover.
@@ -46,13 +47,14 @@ public:
   void set_gain(float gain) override;
   void set_palette(s_colors::i_dyn_color_tbl* table, s_graph::i_bitmap* palette) override;
   bool commit_line() override;
+  int64_t lines_shown() const override { return m_end; }
   void clear() override;
   void draw_part(s_graph::i_double_buffer* surface, const s_rect* dst, const s_rect* src) override;
   void set_ping_filter(int filter) override;
   void draw(s_graph::i_double_buffer* surface) override;
 
-  // UI thread, GL context current: lets the ring's texture go (the holder is
-  // not shown). Nothing when it has none.
+  // UI thread, GL context current: lets the ring's texture go (no view holds
+  // the holder). Nothing when it has none.
   void release_ring();
   bool has_ring_texture() { return m_ring && m_ring->texture_id() != 0; }
 

@@ -22,6 +22,14 @@ constexpr uint32_t pos1 = fourcc("POS1");
 
 constexpr unsigned refusal_count_ms = 60000;
 
+// Packet timestamps count hundredths of a second: a longer pause between
+// the search's lines than the slowest ping (a 1000 m line) makes it start
+// afresh.
+constexpr uint64_t search_pause = 300;
+
+// The bottom reach: 10 % and 5 m below the bottom, in steps of 5 m.
+constexpr double reach_factor = 1.1, reach_margin_m = 5, reach_step_m = 5;
+
 // A depth, shift or range in metres as the events carry it: truncated to 16
 // bits.
 unsigned short truncated16(double metres) {
@@ -237,6 +245,42 @@ bool s_gui_freq_panel::accept_range(uint32_t range_m) {
   return false;
 }
 
+void s_gui_freq_panel::note_search_line(uint64_t timestamp) {
+  if (m_last_search_stamp != 0 &&
+      (timestamp < m_last_search_stamp || timestamp - m_last_search_stamp > search_pause))
+    m_search_afresh = true;
+  m_last_search_stamp = timestamp;
+}
+
+void s_gui_freq_panel::search_line(const uint16_t* whole, uint32_t length) {
+  if (m_search_afresh) {
+    m_search_afresh = false;
+    s_sounder::s_ground_settings settings;
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      settings = m_settings;
+    }
+    m_ground->set_params(true, &settings);
+  }
+  m_ground->put_data(whole, int(length));
+}
+
+bool s_gui_freq_panel::update_bottom_reach() {
+  double bottom;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    bottom = m_last_bottom;
+  }
+  if (bottom <= 0)
+    return false;
+  const double reach = std::min(
+      deepest_range, std::ceil((bottom * reach_factor + reach_margin_m) / reach_step_m) * reach_step_m);
+  if (reach <= m_reach_m && reach + 2 * reach_step_m > m_reach_m)
+    return false;
+  m_reach_m = reach;
+  return true;
+}
+
 void s_gui_freq_panel::draw_graph(const double (&segments)[2][2], const bool (&drawn)[2]) {
   if (!drawn[0] && !drawn[1])
     return;
@@ -267,6 +311,8 @@ void s_gui_freq_panel::on_depth(double depth) {
     m_depth.digits_after = 2;
     m_found_depth = depth;
     m_found_news = true;
+    if (depth > 0)
+      m_last_bottom = depth;
     steps = take_depth_locked(depth);
     publish = m_depth_output;
     if (publish)
@@ -472,6 +518,8 @@ void s_gui_freq_panel::draw_over(i_double_buffer* surface) {
 }
 
 void s_gui_freq_panel::on_tick(unsigned elapsed_ms) {
+  if (update_bottom_reach())
+    announce_range();
   m_alarm->tick(elapsed_ms);
   if (m_lost.load(std::memory_order_relaxed))
     m_alarm->raise(m_kind.no_connection_id);

@@ -252,6 +252,21 @@ protected:
   }
   // Fired for every echo line of the channel, drawn or not.
   void fire_history(uint64_t timestamp);
+  // Fires it when the handling of a line ends, once the views have the line
+  // (or left it out): the frame the application asks for on it then shows
+  // the line. Fired first, a frame could come before the line reached the
+  // views, and nothing would ask to draw it until the next line.
+  class s_history_at_end {
+  public:
+    s_history_at_end(s_gui_freq_panel& panel, uint64_t timestamp) : m_panel(panel), m_timestamp(timestamp) {}
+    ~s_history_at_end() { m_panel.fire_history(m_timestamp); }
+    s_history_at_end(const s_history_at_end&) = delete;
+    s_history_at_end& operator=(const s_history_at_end&) = delete;
+
+  private:
+    s_gui_freq_panel& m_panel;
+    const uint64_t m_timestamp;
+  };
   // The history of the columns of `view`: the upward view's own, the
   // primary's for the others. With m_lock held.
   s_echo_history& history_locked(const s_gui_snd_ch* view) {
@@ -271,6 +286,23 @@ protected:
   // False (logged the first time, then counted) for a line deeper than the
   // range table reaches: its restore buffer is never sized from it.
   bool accept_range(uint32_t range_m);
+  // A line the bottom search looks at came (every one, drawn or not; its
+  // packet's timestamp): after a pause in them (the channel switched off
+  // while its tab was hidden, pinging stopped, the transceiver away) the
+  // search starts afresh at its next line, so it neither follows nor
+  // reports a bottom from before the pause. Dispatcher thread.
+  void note_search_line(uint64_t timestamp);
+  // The whole restored line to the bottom search. Dispatcher thread.
+  void search_line(const uint16_t* whole, uint32_t length);
+  // How deep the transceiver's line must reach for the search to see the
+  // bottom it last found (0 before one was found): a view's window may end
+  // above the bottom, and the bottom below it is still the bottom. It grows
+  // at once and shrinks only by two steps, so a bottom that moves a little
+  // does not change the range at every look. UI thread.
+  double bottom_reach() const { return m_reach_m; }
+  // The ranges to the transceiver, when they changed; the tick calls it when
+  // the bottom reach changed.
+  virtual void announce_range() = 0;
   // The graph column of one line: the curves that are valid, each on its
   // scale (2 temperature, 3 trawl depth) in the graph colour of its key.
   void draw_graph(const double (&segments)[2][2], const bool (&drawn)[2]);
@@ -372,6 +404,15 @@ private:
   std::atomic<bool> m_lost{false};
   std::atomic<unsigned> m_refused{0};
   unsigned m_refusal_ms = 0; // UI thread
+
+  // The bottom reach (UI thread) and the bottom it was last worked out from.
+  bool update_bottom_reach();
+  double m_reach_m = 0;
+  double m_last_bottom = 0; // m_lock: the last bottom found, kept while lost
+
+  // Dispatcher thread: the pause before the search's next line.
+  uint64_t m_last_search_stamp = 0;
+  bool m_search_afresh = false;
 };
 
 } // namespace s_core::s_gui

@@ -53,6 +53,9 @@ void s_gui_snd_ch::build(i_storage_draw_texture_data* pool, const s_texture_fact
   // Over the holder, placed by on_size; not docked.
   m_grid = new s_gui_grid_panel();
   add_ctrl(m_grid);
+  // Rotated as lines come in, the dots could be drawn beside the columns of
+  // a line before or after theirs, and stay so once the lines stop.
+  m_grid->follow_lines([holder = m_holder] { return holder->lines_shown(); });
 
   // Drawn by draw_over, not children.
   m_digits = new s_gui_depth_digit_panel();
@@ -132,7 +135,6 @@ void s_gui_snd_ch::clear_line() {
 bool s_gui_snd_ch::commit_line() {
   if (!m_holder->commit_line())
     return false;
-  m_grid->rotate_line_pattern();
   m_grid->shift_marks(-1);
   if (m_timeline)
     m_timeline->on_line();
@@ -277,6 +279,17 @@ bool s_gui_snd_ch::on_lbutton_down(const s_point* pt, unsigned keys) {
     m_listener->on_mark(this, unsigned(index));
   }
   return taken;
+}
+
+void s_gui_snd_ch::on_visible_changed(bool visible) {
+  if (visible == m_shown)
+    return;
+  m_shown = visible;
+  if (!m_blank_when_shown)
+    return;
+  if (visible)
+    m_holder->clear(); // no old picture comes back
+  m_holder->set_visible(visible);
 }
 
 void s_gui_snd_ch::on_activate() {

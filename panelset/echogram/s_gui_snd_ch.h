@@ -114,6 +114,10 @@ public:
   // The scheme's colours from the palette bar's table.
   void apply_scheme_colors();
   void set_listener(i_sounder_channel_listen* listener) { m_listener = listener; }
+  // A view that draws only while it is shown (the extended view) starts
+  // blank each time it is shown again; while it is hidden its echogram is
+  // hidden too, so its texture is let go (the pool's release_unused).
+  void set_blank_when_shown(bool blank) { m_blank_when_shown = blank; }
   // Drawn around the view while it is active.
   void set_frame_color(const tpl_s_color<uint8_t>& color) { m_frame_color = color; }
 
@@ -140,6 +144,7 @@ public:
   bool on_mouse_move(const s_point* pt, const s_point* prev_pt) override;
   bool on_lbutton_down(const s_point* pt, unsigned keys) override;
   void on_activate() override;
+  void on_visible_changed(bool visible) override;
   void on_size(int width, int height) override;
 
 private:
@@ -170,6 +175,8 @@ private:
   i_sounder_channel_listen* m_listener = nullptr;
   const uint8_t m_timeline_height;
   int m_ping_filter = 0;
+  bool m_blank_when_shown = false;
+  bool m_shown = true; // as last told: set_visible tells even when nothing changed
 
   // Set on the UI thread, read by the line writer.
   std::atomic<bool> m_ascope_shown{false};

@@ -32,6 +32,7 @@ s_gui_sounder_freq_panel::s_gui_sounder_freq_panel(i_storage_draw_texture_data* 
   try {
     m_primary = new_view<e_exeption>(pool, 5, "p_main_channel", textures);
     m_ext = new_view<e_exeption>(pool, 0, "p_ext_channel", textures);
+    m_ext->set_blank_when_shown(true); // drawn only while shown: no old picture comes back
     new_graph<e_exeption>(pool, textures);
     dock(m_primary, 0, false);
     dock(m_ext, 2, true);
@@ -106,9 +107,10 @@ void s_gui_sounder_freq_panel::take_line(i_packet* packet) {
   const auto& line = *static_cast<const s_data::s_sounder_struct*>(packet->get_data());
   if (!own_device(line.source_id))
     return;
-  fire_history(packet->get_timestamp());
+  const s_history_at_end history(*this, packet->get_timestamp());
   if (!accept_range(line.range))
     return;
+  note_search_line(packet->get_timestamp());
   double bottom;
   int main_mode, ext_mode;
   bool search, ext_shown;
@@ -128,7 +130,7 @@ void s_gui_sounder_freq_panel::take_line(i_packet* packet) {
   // Restored once: the views' windows are cut from the search's line.
   const uint16_t* whole = search ? m_writer.restore_whole(source) : nullptr;
   if (whole)
-    m_ground->put_data(whole, int(source.length));
+    search_line(whole, source.length);
   const bool taken = m_writer.draw_main(*m_primary, main_mode, bottom, source, whole);
   if (ext_shown)
     m_writer.draw_extended(*m_ext, ext_mode, bottom, source, whole);
@@ -183,7 +185,8 @@ void s_gui_sounder_freq_panel::on_scale_changed(uint8_t key) {
 }
 
 void s_gui_sounder_freq_panel::announce_range() {
-  const unsigned short range = metres16(std::max(m_primary->grid()->view_end(), m_ext->grid()->view_end()));
+  const unsigned short range =
+      metres16(std::max({m_primary->grid()->view_end(), m_ext->grid()->view_end(), bottom_reach()}));
   if (range == m_last_range)
     return;
   m_last_range = range;
@@ -209,8 +212,6 @@ void s_gui_sounder_freq_panel::apply_ext_display(int mode) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_ext_shown = mode == 1;
   }
-  if (mode == 1 && !m_ext->is_visible())
-    m_ext->texture_data()->clear(); // drawn only while shown: no old picture comes back
   if (mode == 0) {
     m_ext->set_visible(false);
     m_graph->set_visible(false);

@@ -62,8 +62,9 @@ private:
 
   void take_line(s_proto::i_packet* packet);
   void apply_ext_display(int mode);
-  // The deepest end of the two views to the transceiver, when it changed.
-  void announce_range();
+  // The deepest end of the two views, or the bottom reach when deeper, to
+  // the transceiver, when it changed.
+  void announce_range() override;
   void set_alarm_texts();
 
   void handle_shift_range(const i_id_trn_channel* channel, unsigned short shift, unsigned char index);

@@ -37,6 +37,7 @@ s_gui_trawl_freq_panel::s_gui_trawl_freq_panel(const i_id_trn_channel* id, i_sto
     m_primary = new_view<e_exeption>(pool, 5, "p_down_channel", textures);
     m_second = new_view<e_exeption>(pool, 5, "p_up_channel", textures);
     m_ext = new_view<e_exeption>(pool, 0, "p_ext_channel", textures);
+    m_ext->set_blank_when_shown(true); // drawn only while shown: no old picture comes back
     new_graph<e_exeption>(pool, textures);
     dock(m_primary, 0, false);
     dock(m_ext, 1, true);
@@ -152,10 +153,12 @@ void s_gui_trawl_freq_panel::take_line(i_packet* packet) {
   const auto& line = *static_cast<const s_data::s_trawl_struct*>(packet->get_data());
   if (!own_device(line.source_id))
     return;
-  fire_history(packet->get_timestamp());
+  const s_history_at_end history(*this, packet->get_timestamp());
   if (!accept_range(line.range) || line.transducer > 1)
     return;
   const bool down = line.transducer == 1;
+  if (down)
+    note_search_line(packet->get_timestamp());
   double bottom;
   int mode, ext_mode;
   bool search, ext_shown;
@@ -176,7 +179,7 @@ void s_gui_trawl_freq_panel::take_line(i_packet* packet) {
   // Restored once: the views' windows are cut from the search's line.
   const uint16_t* whole = search ? m_writer.restore_whole(source) : nullptr;
   if (whole)
-    m_ground->put_data(whole, int(source.length));
+    search_line(whole, source.length);
   // The distance to the bottom is measured downwards; an upward view in
   // white-line or bottom mode uses it as well.
   s_gui_snd_ch* view = down ? m_primary : m_second;
@@ -216,7 +219,6 @@ void s_gui_trawl_freq_panel::apply_layout(int layout) {
   static constexpr int shown[7][2] = {{0, -1}, {1, -1}, {1, 0}, {0, 2}, {0, 3}, {1, 2}, {1, 3}};
   i_gui_ctrl* hidden[4] = {};
   if (layout >= 0 && layout < 7) {
-    const bool ext_was_shown = m_ext->is_visible();
     i_gui_ctrl* first = views[shown[layout][0]];
     i_gui_ctrl* second = shown[layout][1] >= 0 ? views[shown[layout][1]] : nullptr;
     for (int k = 0; k < 4; ++k) {
@@ -229,8 +231,6 @@ void s_gui_trawl_freq_panel::apply_layout(int layout) {
     if (second)
       move_docked_ctrl(dock_fill, second, dock_fill, 0, 1);
     const bool ext_shown = m_ext == first || m_ext == second;
-    if (ext_shown && !ext_was_shown)
-      m_ext->texture_data()->clear(); // drawn only while shown: no old picture comes back
     std::lock_guard<std::mutex> lock(m_lock);
     m_ext_shown = ext_shown;
   }
@@ -294,7 +294,10 @@ void s_gui_trawl_freq_panel::on_scale_changed(uint8_t key) {
 }
 
 void s_gui_trawl_freq_panel::announce_range() {
-  const double down = m_primary->grid()->view_end(), up = m_second->grid()->view_end();
+  // The downward line reaches the bottom below the trawl, also below the
+  // views' windows.
+  const double down = std::max(m_primary->grid()->view_end(), bottom_reach());
+  const double up = m_second->grid()->view_end();
   const double ext = m_ext->grid()->view_end();
   bool tell_search = true;
   if (m_trawl_mode == trawl_down) {

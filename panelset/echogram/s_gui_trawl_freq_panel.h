@@ -82,8 +82,9 @@ private:
 
   void take_line(s_proto::i_packet* packet);
   void take_catch(const s_data::s_catch_trawl_struct& sensors);
-  // The deepest view ends of the trawl mode to the transceiver.
-  void announce_range();
+  // The deepest view ends of the trawl mode to the transceiver, the
+  // downward one at least the bottom reach.
+  void announce_range() override;
   // The views the operator's colour settings go to: the direction shown,
   // both in trawl mode 2.
   template <class F> void each_direction(F f);

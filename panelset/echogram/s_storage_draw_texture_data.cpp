@@ -10,17 +10,6 @@ using namespace s_logger;
 s_storage_draw_texture_data::s_storage_draw_texture_data(const s_texture_factory& textures)
     : m_textures(textures) {}
 
-namespace {
-
-bool on_screen(s_gui::i_gui_ctrl* ctrl) {
-  for (; ctrl; ctrl = ctrl->get_parent())
-    if (!ctrl->is_visible() || !ctrl->has_size())
-      return false;
-  return true;
-}
-
-} // namespace
-
 s_storage_draw_texture_data::~s_storage_draw_texture_data() {
   for (s_gui_echo_texture_data*& holder : m_holders)
     safe_release(holder);
@@ -76,10 +65,10 @@ void s_storage_draw_texture_data::clear_all() {
 }
 
 // A holder only the pool holds is in no view (its parent may still be the
-// view that let it go).
-void s_storage_draw_texture_data::release_hidden() {
+// view that let it go); one hidden itself is blank when shown again.
+void s_storage_draw_texture_data::release_unused() {
   for (s_gui_echo_texture_data* holder : m_holders)
-    if (holder->has_ring_texture() && (holder->ref_count() == 1 || !on_screen(holder)))
+    if (holder->has_ring_texture() && (holder->ref_count() == 1 || !holder->is_visible()))
       holder->release_ring();
 }
 

@@ -30,10 +30,13 @@ public:
   int texture_width() const { return m_texture_width; }
   // Clears every pooled holder; they stay in the pool.
   void clear_all();
-  // Lets the ring texture of every holder go that is not on the screen: not
-  // in a view, or it or a control it lies in hidden or of no size. A holder
-  // makes its texture again when it is drawn. UI thread, GL context current.
-  void release_hidden();
+  // Lets the ring texture of every holder go that no view holds, or that its
+  // view hid because it starts blank when shown again (the extended view). A
+  // holder in a view keeps its texture while the view is hidden (another tab)
+  // or has no size (a narrow window): its columns live only there, and the
+  // view shows them again when it is shown. A holder makes its texture again
+  // when it is drawn. UI thread, GL context current.
+  void release_unused();
   size_t size() const { return m_holders.size(); }
 
 private:

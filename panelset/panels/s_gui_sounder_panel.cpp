@@ -104,7 +104,7 @@ void s_gui_sounder_panel::set_texture_width(int columns) {
 
 void s_gui_sounder_panel::draw_over(s_graph::i_double_buffer* surface) {
   tab_ctrl::draw_over(surface);
-  m_pool.release_hidden();
+  m_pool.release_unused();
 }
 
 void s_gui_sounder_panel::hold(s_graph::i_font*& field, s_graph::i_font* font) {
@@ -278,6 +278,8 @@ void s_gui_sounder_panel::on_tab_changed() {
   const int index = get_selected_index();
   if (index != -1 && m_ctrl)
     m_ctrl->s_vactive_tab_num_dlgt.invoke(uint8_t(index), false);
+  // Other panels are shown: the width is shared among them.
+  m_laid_out_width = 0;
   set_size(get_width(), get_height());
 }
 
@@ -285,12 +287,13 @@ void s_gui_sounder_panel::on_size(int width, int height) {
   tab_ctrl::on_size(width, height);
   if (width == m_laid_out_width || !m_content)
     return;
-  const int n = int(m_panels.size());
-  if (n > 0) {
+  if (!m_panels.empty()) {
     // All rows at once: set one by one, each taken from the next, they would
     // keep what a narrower width left them (narrow rows, a gap, one row too
-    // wide) when a docked panel closes or the window grows again.
-    m_content->set_row_sizes(width / n, dock_fill);
+    // wide) when a docked panel closes or the window grows again. Shared after
+    // the bars and below the rows' minimum if need be, so no panel is left
+    // off the screen when a docked panel narrows the area.
+    m_content->share_rows(dock_fill);
     m_content->update_splitters();
   }
   m_laid_out_width = width;

@@ -13,8 +13,9 @@ namespace s_core::s_gui {
 // The echogram area: a tab control whose content is one docking manager
 // holding the frequency panels in its fill area, and the pool their channel
 // views take echogram textures from. A panel's tab shows that panel alone;
-// the user tab the panels flagged for it. The panels share the width
-// equally (width / n each) whenever the width changes.
+// the user tab the panels flagged for it. The rows of panels shown share
+// the width equally, after the bars between them, whenever the width or the
+// tab changes: each stays on the screen, narrower than its minimum if need be.
 class s_gui_sounder_panel final : public s_gui_tab_ctrl<i_gui_sounder_panel>,
                                   public i_storage_draw_texture_data {
   using tab_ctrl = s_gui_tab_ctrl<i_gui_sounder_panel>;
@@ -58,8 +59,7 @@ public:
   void on_tab_selection(const wchar_t* name, bool selected, i_gui_ctrl* page) override;
   void on_tab_changed() override;
   void on_size(int width, int height) override;
-  // After the views drew: the echogram textures of views not on the screen
-  // are let go.
+  // After the views drew: the echogram textures no view holds are let go.
   void draw_over(s_graph::i_double_buffer* surface) override;
 
   // For readers and tests.

@@ -290,28 +290,33 @@ TEST_F(panelset_dock_layout, resizing_a_row_trades_width_with_the_next_within_bo
   EXPECT_EQ(first->get_width(), 50);
 }
 
-TEST_F(panelset_dock_layout, rows_sized_at_once_ignore_the_sizes_they_had) {
+TEST_F(panelset_dock_layout, rows_shared_at_once_ignore_the_sizes_they_had_and_stay_on_the_side) {
   s_plain* a = row(dock_fill, dock_share, 50, true);
   s_plain* b = row(dock_fill, dock_share, 120, true);
   s_plain* c = row(dock_fill, dock_share, 40, true);
   dock.layout(600, 100);
   // Dragged apart first, then narrowed: sizes one by one would trade with
-  // those; at once, each row has the size asked for (or its minimum).
+  // those; at once, the rows shown share what is left after the bars between
+  // them, below their minimums where need be (b's is 120), none falling off.
   dock.set_row_size(400, dock_fill, 0);
   dock.layout(300, 100);
   struct s_case {
     int width;
-    int size;
+    bool b_shown;
     std::vector<int> widths; // a, b, c
   };
-  for (const s_case& k : {s_case{600, 100, {100, 120, 368}}, s_case{450, 150, {150, 150, 138}},
-                          s_case{300, 100, {100, 120, 68}}}) {
+  for (const s_case& k :
+       {s_case{600, true, {196, 196, 196}}, s_case{300, true, {96, 96, 96}}, s_case{200, true, {62, 62, 64}},
+        s_case{300, false, {147, 0, 147}}, s_case{600, true, {196, 196, 196}}}) {
+    b->set_visible(k.b_shown);
+    if (!k.b_shown)
+      b->set_size(0, 0);
     dock.layout(k.width, 100);
-    dock.set_row_sizes(k.size, dock_fill);
+    dock.share_rows(dock_fill);
     EXPECT_EQ((std::vector<int>{a->get_width(), b->get_width(), c->get_width()}), k.widths) << k.width;
     EXPECT_EQ(c->get_rect()->x + c->get_width(), k.width) << "the last takes what is left";
   }
-  dock.set_row_sizes(10, 7); // no such side
+  dock.share_rows(7); // no such side
 }
 
 TEST_F(panelset_dock_layout, bars_only_between_visible_elements_that_have_a_size_and_a_splitter) {

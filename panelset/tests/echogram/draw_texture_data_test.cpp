@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "panelset/controls/paint_area.h"
 #include "panelset/echogram/s_gui_fbo_draw_texture_data.h"
 #include "panelset/echogram/s_gui_sw_draw_texture_data.h"
 #include "panelset/tests/echogram/fake_textures.h"
@@ -84,6 +85,27 @@ TEST(draw_texture_data, the_frame_buffer_holder_keeps_twelve_lines_between_draws
   f.holder->set_visible(true);
   f.draw();
   EXPECT_TRUE(f.ring()->uploads().empty());
+}
+
+// A pass that repaints only part of an echogram leaves it as it was (its
+// new lines would show in that part alone, the rest stale on the screen) and
+// asks for a pass over all of it, which takes them.
+TEST(draw_texture_data, a_pass_over_part_of_the_echogram_does_not_scroll_it) {
+  fbo_fixture f;
+  f.line(1);
+  const std::vector<std::string> before = f.draw();
+  f.holder->reset_invalidated();
+  f.line(2);
+  const s_rect part{0, 0, 100, 250};
+  set_paint_area(&part);
+  const std::vector<std::string> in_part = f.draw();
+  set_paint_area(nullptr);
+  EXPECT_TRUE(f.ring()->uploads().empty());
+  EXPECT_EQ(in_part, before);
+  EXPECT_TRUE(f.holder->is_invalidated());
+  f.draw();
+  ASSERT_EQ(f.ring()->uploads().size(), 1u);
+  EXPECT_EQ(f.ring()->uploads()[0].pixels[0], 2);
 }
 
 TEST(draw_texture_data, the_newest_columns_are_drawn_through_the_palette_program) {

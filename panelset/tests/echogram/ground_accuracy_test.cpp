@@ -3,7 +3,8 @@
 // echoes, noise) thinned through the transceiver's own restore table and
 // restored whole, as a frequency panel hands them to its search, line after
 // line from the start of a search. Every line's reading must lie within one
-// sample (the table's step at the bottom's depth) of the bottom.
+// sample (the table's step at the bottom's depth) of the bottom, and be 0
+// for a line that ends above it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -128,6 +129,24 @@ std::vector<accuracy_case> accuracy_cases() {
           return s;
         },
         40);
+    // A school whose peak is under twice the search's threshold opens above
+    // half its peak, yet it swells: its sum beats a softer bottom's.
+    add(
+        "faint wide school over a softer bottom from the start",
+        [=](int) {
+          s_synth_line s = bottom(62, 0.45, db, 70);
+          s.schools = {school(29, 5, 150)};
+          return s;
+        },
+        40);
+    add(
+        "a line that ends above the bottom, a school in it: no bottom",
+        [=](int) {
+          s_synth_line s = bottom(62, 0.45, db, 60);
+          s.schools = {school(29, 5, 150)};
+          return s;
+        },
+        40);
     add(
         "school arriving while tracking",
         [=](int k) {
@@ -174,11 +193,16 @@ TEST(ground_accuracy, every_reading_is_within_one_sample_of_the_bottom) {
   using namespace ground_accuracy_cases;
   for (const accuracy_case& c : accuracy_cases()) {
     const std::vector<double> depths = readings(c);
-    ASSERT_EQ(depths.size(), size_t(c.lines)) << c.what << ": a line without a reading";
+    // A search that finds nothing rests two lines at a time and says nothing
+    // for them; otherwise every line is read.
+    const bool bottomless = c.scene(0).bottom_m >= c.scene(0).range_m;
+    ASSERT_TRUE(bottomless ? !depths.empty() : depths.size() == size_t(c.lines))
+        << c.what << ": a line without a reading";
     int wrong = 0;
     std::ostringstream first;
-    for (int k = 0; k < c.lines; ++k) {
-      const double bottom_m = c.scene(k).bottom_m;
+    for (int k = 0; k < int(depths.size()); ++k) {
+      const s_synth_line scene = c.scene(k);
+      const double bottom_m = scene.bottom_m < scene.range_m ? scene.bottom_m : 0;
       if (std::abs(depths[size_t(k)] - bottom_m) <= sample_m(bottom_m) + 1e-9)
         continue;
       if (!wrong++)

@@ -142,6 +142,24 @@ TEST(sounder_freq_panel, only_its_own_lines_are_drawn) {
 
 // Scroll speed n draws every n-th line; every line is counted for the ping
 // cycle; speed 0 draws nothing.
+// A line's history event comes once the line is in the views, so the frame
+// the application asks for on it shows the line; one it did not draw
+// (another scroll step) has its event all the same.
+TEST(sounder_freq_panel, a_line_is_in_its_views_when_its_history_event_comes) {
+  sounder_fixture f;
+  struct s_seen {
+    s_test::s_recording_pool* pool;
+    std::vector<size_t> committed;
+    void on_history(const i_id_trn_channel*, uint64_t) { committed.push_back(pool->committed(main_holder)); }
+  } seen{&f.pool, {}};
+  hook(f.bundles.snd.s_set_history_packets_dlgt, &seen, &s_seen::on_history, true);
+  f.lines_of(2, sounder_line());
+  f.bundles.snd.s_set_scrollspeed_dlgt.invoke(2);
+  f.lines_of(2, sounder_line(), 3);
+  hook(f.bundles.snd.s_set_history_packets_dlgt, &seen, &s_seen::on_history, false);
+  EXPECT_EQ(seen.committed, (std::vector<size_t>{1, 2, 2, 3}));
+}
+
 TEST(sounder_freq_panel, scroll_speed_draws_every_nth_line) {
   sounder_fixture f;
   f.bundles.snd.s_set_scrollspeed_dlgt.invoke(4);

@@ -79,11 +79,14 @@ TEST(texture_pool, the_texture_width_reaches_every_holder_and_clearing_keeps_the
   safe_release(reused);
 }
 
-// Holders in a view (a parent control), drawn once, then the view hidden,
-// one holder hidden, one let go by its view: only the textures of holders
-// on the screen stay, and a holder shown again makes its texture anew with
-// the columns its queue still holds.
-TEST(texture_pool, only_holders_on_the_screen_keep_their_ring_textures) {
+// Holders in a view (a parent control), drawn once, then the view hidden
+// and of no size: each keeps its texture (the render-to-texture kind has its
+// columns nowhere else; the pixels are checked on the real GL in the
+// sounder panel's test). One hidden itself (its view starts it blank when
+// shown again) and one let go by its view let their textures go; the one let
+// go makes it anew with the columns its queue still holds when it is drawn
+// again.
+TEST(texture_pool, holders_in_views_keep_their_ring_textures_hidden_or_not) {
   for (const bool frame_buffers : {true, false}) {
     SCOPED_TRACE(frame_buffers ? "render-to-texture" : "software");
     s_test::s_fake_textures textures;
@@ -100,41 +103,43 @@ TEST(texture_pool, only_holders_on_the_screen_keep_their_ring_textures) {
       rings.push_back(bitmap);
     ASSERT_EQ(rings.size(), 3u);
     s_test::s_recording_surface surface;
-    holders[0]->fill_line_part(0, int8_t(7 - 128), 1000);
-    holders[0]->commit_line();
+    holders[2]->fill_line_part(0, int8_t(7 - 128), 1000);
+    holders[2]->commit_line();
     for (i_gui_draw_texture_data* holder : holders)
       holder->draw(&surface);
-    pool.release_hidden();
-    for (s_test::s_fake_bitmap* ring : rings)
-      EXPECT_EQ(ring->releases(), 0) << "all shown";
-
+    pool.release_unused();
     view->set_visible(false);
-    pool.release_hidden();
-    for (s_test::s_fake_bitmap* ring : rings)
-      EXPECT_EQ(ring->releases(), 1) << "the view hidden";
-    EXPECT_EQ(rings[0]->texture_id(), 0u);
-
+    pool.release_unused();
     view->set_visible(true);
+    view->set_size(0, 1000);
+    pool.release_unused();
+    view->set_size(1024, 1000);
+    for (s_test::s_fake_bitmap* ring : rings)
+      EXPECT_EQ(ring->releases(), 0) << "kept";
     holders[1]->set_visible(false);
-    rings[0]->forget_uploads();
+    pool.release_unused();
+    EXPECT_EQ(rings[1]->releases(), 1) << "hidden itself";
     const int creates = rings[0]->creates();
     holders[0]->draw(&surface);
-    EXPECT_EQ(rings[0]->creates(), creates + 1);
-    EXPECT_NE(rings[0]->texture_id(), 0u);
+    EXPECT_EQ(rings[0]->creates(), creates) << "not made again";
+
+    i_gui_draw_texture_data* const let_go = holders[2];
+    safe_release(holders[2]); // its view lets it go
+    pool.release_unused();
+    EXPECT_EQ(rings[2]->releases(), 1);
+    EXPECT_EQ(rings[2]->texture_id(), 0u);
+    EXPECT_EQ(rings[0]->releases(), 0);
+    i_gui_draw_texture_data* again = pool.acquire(); // another view takes it
+    ASSERT_EQ(again, let_go);
+    rings[2]->forget_uploads();
+    again->draw(&surface);
+    EXPECT_EQ(rings[2]->creates(), 2);
+    EXPECT_NE(rings[2]->texture_id(), 0u);
     bool line_again = false;
-    for (const auto& upload : rings[0]->uploads())
+    for (const auto& upload : rings[2]->uploads())
       line_again = line_again || (upload.x == 0 && upload.pixels.at(0) == 7);
     EXPECT_TRUE(line_again) << "the line the texture held comes again";
-    holders[2]->draw(&surface);
-    pool.release_hidden();
-    EXPECT_EQ(rings[0]->releases(), 1);
-    EXPECT_EQ(rings[1]->releases(), 1) << "hidden itself: not made again";
-    EXPECT_EQ(rings[2]->releases(), 1);
-
-    safe_release(holders[2]); // its view lets it go
-    pool.release_hidden();
-    EXPECT_EQ(rings[2]->releases(), 2);
-    EXPECT_EQ(rings[0]->releases(), 1);
+    safe_release(again);
     safe_release(holders[0]);
     safe_release(holders[1]);
     view->i_ref::release();

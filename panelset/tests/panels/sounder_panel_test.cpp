@@ -124,16 +124,21 @@ TEST_F(panelset_sounder_panel, each_channel_gets_a_panel_of_its_kind_and_a_tab) 
     EXPECT_EQ(entry.panel->ref_count(), 2) << "the list's and the manager's";
 
   panel.set_size(1000, 400);
-  EXPECT_EQ(at(0)->get_width(), at(1)->get_width()) << "equal shares";
-  EXPECT_NEAR(at(0)->get_width(), 1000 / 4, 8);
+  // Equal shares of the content once the three bars are taken out.
+  const int share = (panel.content()->get_width() - 3 * 6) / 4;
+  EXPECT_NEAR(share, 1000 / 4, 10);
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_NEAR(at(i)->get_width(), share, i == 3 ? 3 : 0) << "panel " << i;
 }
 
 // Narrowed (a docked panel opens, the window is made smaller) and widened
-// again, the panels fill the area without a gap and come back as they were.
+// again, the panels fill the area without a gap, each on the screen (six
+// rows in the 709 pixels the settings panel leaves at 1280 are narrower
+// than their minimum), and come back as they were.
 TEST_F(panelset_sounder_panel, a_width_lays_the_panels_out_the_same_whatever_width_came_before) {
-  for (int row = 0; row < 5; ++row)
+  for (int row = 0; row < 6; ++row)
     add(L"A", row, 38000 + unsigned(row), freq_panel_sounder, row);
-  add(L"B", 0, 50000, freq_panel_sounder, 4); // below the last one, in its row
+  add(L"B", 0, 50000, freq_panel_sounder, 5); // below the last one, in its row
   const auto rects = [&] {
     std::vector<std::vector<int>> out;
     for (size_t i = 0; i < panel.panels().size(); ++i) {
@@ -151,7 +156,7 @@ TEST_F(panelset_sounder_panel, a_width_lays_the_panels_out_the_same_whatever_wid
   panel.set_size(1070, 900);
   const auto found = rects();
   const int full = right_edge();
-  for (const int narrower : {709, 560, 1000}) {
+  for (const int narrower : {709, 560, 300, 1000}) {
     panel.set_size(narrower, 900);
     EXPECT_EQ(right_edge(), panel.content()->get_width()) << narrower << ": no gap";
     for (size_t i = 0; i < panel.panels().size(); ++i)
