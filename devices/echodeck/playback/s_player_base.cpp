@@ -19,7 +19,7 @@ void s_player_base::tick(unsigned) {
 }
 
 void s_player_base::start_play_thread() {
-  m_thread.start([this](s_platform::s_stoppable_thread& thread) { run(thread); });
+  m_thread.start("playback", [this](s_platform::s_stoppable_thread& thread) { run(thread); });
 }
 
 // A step that outlasts the wait (a receiver of "player_paused" that does not
