@@ -49,7 +49,7 @@ private:
   // What a run and the object share: the worker's end, signalled after the
   // body has returned.
   struct s_run {
-    std::mutex lock;
+    std::mutex lock; // guards done
     std::condition_variable done_cv;
     bool done = false;
   };
