@@ -48,6 +48,10 @@ option(KVR_TEST_UNITY "Build each test program from merged translation units" ON
 # them and no translation unit grows without bound as a suite grows.
 set(KVR_TEST_UNITY_BATCH 24 CACHE STRING "Test files per unity translation unit (0: the whole suite)")
 
+# Test programs build without warnings; tools/test.sh (and so CI) turns this
+# on, so a warning in a test fails the build as it would hide a fault there.
+option(KVR_TEST_WERROR "Treat warnings in test programs as errors" OFF)
+
 # kvr_test(deliverable SOURCES ... [LINKS ...] [LABELS unit|net|gl|gui|slow ...]):
 # the one test executable of a deliverable; CTest names begin with "<deliverable>.".
 # Tests labelled net run inside a private network namespace, gui ones on an Xvfb of
@@ -71,6 +75,9 @@ function(kvr_test deliverable)
   # Merged files count as included ones, for which GCC warns that a test
   # derives from a fixture in an unnamed namespace: here that is intended.
   target_compile_options(${exe} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  if(KVR_TEST_WERROR)
+    target_compile_options(${exe} PRIVATE -Werror)
+  endif()
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Where fixtures and built plug-ins are, for tests that load them.
   target_compile_definitions(${exe} PRIVATE KVR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KVR_BIN_DIR="${KVR_BIN_DIR}")

@@ -62,9 +62,9 @@ private:
   std::vector<unsigned char> m_staging; // whole-texture images, freed after use
   bool m_luminance = false;
   std::atomic<bool> m_opaque{false}; // uploads may come from the picture loader's thread
-  mutable std::mutex m_alpha_lock;
-  bool m_linear = false; // m_alpha_lock
-  s_alpha_map m_alpha;   // m_alpha_lock
+  mutable std::mutex m_alpha_lock;   // guards m_linear and m_alpha
+  bool m_linear = false;             // m_alpha_lock
+  s_alpha_map m_alpha;               // m_alpha_lock
   const bool m_exact;
 };
 

@@ -24,7 +24,7 @@ constexpr size_t line_limit = 1023; // 1024 with the terminator
 // Lock order: the slot's lock, then the log's own file lock (log_init writes
 // the banner with both held).
 struct s_log_slot {
-  std::mutex lock;
+  std::mutex lock;                  // guards log and users; unpinned waits on it
   std::condition_variable unpinned; // a writer dropped its pin
   i_logger* log = nullptr;          // one reference of its own, plus one per writer
   unsigned users = 0;

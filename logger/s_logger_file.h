@@ -51,7 +51,7 @@ private:
   std::wstring m_path;
   bool m_failing = false;          // m_lock: the last write failed and was reported
   std::atomic<uint16_t> m_mask{0}; // read without the lock by every logging thread
-  std::mutex m_lock;
+  std::mutex m_lock;               // guards m_path's change, m_failing; one line at a time
 };
 
 } // namespace s_core::s_logger

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "platform/thread_name.h"
 #include "platform/utf16.h"
 #include "platform/wav_pcm.h"
 #include "shared/s_logger.h"
@@ -48,7 +49,10 @@ std::wstring alsa_text(int code) {
 class s_alsa_sound_player final : public i_sound_player {
 public:
   explicit s_alsa_sound_player(std::string device) : m_device(std::move(device)) {
-    m_thread = std::thread([this] { run(); });
+    m_thread = std::thread([this] {
+      name_this_thread("sound-player");
+      run();
+    });
   }
 
   ~s_alsa_sound_player() override {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -50,7 +49,7 @@ s_stop_signals::s_stop_signals(t_on_stop on_stop, std::chrono::milliseconds grac
   g_taken.store(0);
   g_first.store(0);
   g_pipe_in.store(m_pipe[1]);
-  if (!m_watcher.start([this](s_stoppable_thread& thread) { watch(thread); }))
+  if (!m_watcher.start("stop-signals", [this](s_stoppable_thread& thread) { watch(thread); }))
     return;
   set_action(on_stop_signal);
   m_installed = true;
@@ -80,7 +79,6 @@ std::wstring s_stop_signals::name(int signal) {
 }
 
 void s_stop_signals::watch(s_stoppable_thread& thread) {
-  ::pthread_setname_np(::pthread_self(), "stop-signals");
   pollfd fds[2] = {{m_pipe[0], POLLIN, 0}, {thread.stop_fd(), POLLIN, 0}};
   unsigned char byte = 0;
   for (;;) {

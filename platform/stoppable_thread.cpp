@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <string>
+
+#include "platform/thread_name.h"
 
 namespace s_core::s_platform {
 
@@ -27,7 +30,7 @@ bool s_stoppable_thread::ended(s_run& run) {
   return run.done;
 }
 
-bool s_stoppable_thread::start(std::function<void(s_stoppable_thread&)> body) {
+bool s_stoppable_thread::start(const char* name, std::function<void(s_stoppable_thread&)> body) {
   std::lock_guard<std::mutex> lock(m_thread_lock);
   if (m_thread.joinable() || (m_run && !ended(*m_run)))
     return false;
@@ -37,7 +40,8 @@ bool s_stoppable_thread::start(std::function<void(s_stoppable_thread&)> body) {
   m_run = run;
   // After its body the thread touches only the run's shared state: the
   // object may be gone by then.
-  m_thread = std::thread([this, run, body = std::move(body)]() mutable {
+  m_thread = std::thread([this, run, name = std::string(name), body = std::move(body)]() mutable {
+    name_this_thread(name.c_str());
     body(*this);
     std::lock_guard<std::mutex> done(run->lock);
     run->done = true;

@@ -26,8 +26,9 @@ public:
   s_stoppable_thread(const s_stoppable_thread&) = delete;
   s_stoppable_thread& operator=(const s_stoppable_thread&) = delete;
 
-  // Starts the worker; false while an earlier one has not ended.
-  bool start(std::function<void(s_stoppable_thread&)> body);
+  // Starts the worker, named `name` (thread_name.h) before its body runs;
+  // false while an earlier one has not ended.
+  bool start(const char* name, std::function<void(s_stoppable_thread&)> body);
 
   // Sets the stop event and waits up to timeout_ms for the worker to end.
   // Returns false when it did not end in time; the worker is then still
@@ -48,7 +49,7 @@ private:
   // What a run and the object share: the worker's end, signalled after the
   // body has returned.
   struct s_run {
-    std::mutex lock;
+    std::mutex lock; // guards done
     std::condition_variable done_cv;
     bool done = false;
   };

@@ -45,8 +45,8 @@ public:
   }
 
 private:
-  std::recursive_mutex m_lock;
-  hub_type m_hub; // freed before the lock: nobody fires an event being destroyed
+  std::recursive_mutex m_lock; // guards m_hub, held through every firing
+  hub_type m_hub;              // freed before the lock: nobody fires an event being destroyed
 };
 
 } // namespace s_core::s_io

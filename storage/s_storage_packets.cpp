@@ -4,6 +4,8 @@
 #include <exception>
 #include <new>
 
+#include "platform/thread_name.h"
+
 namespace s_core::s_proto {
 
 s_storage_packets::~s_storage_packets() {
@@ -224,7 +226,10 @@ std::thread s_storage_packets::start_dispatcher() {
   // Packets that wait already go out with the next one put.
   m_data = false;
   try {
-    m_thread = std::thread(&s_storage_packets::dispatch, this);
+    m_thread = std::thread([this] {
+      s_platform::name_this_thread("dispatcher");
+      dispatch();
+    });
     m_running = true;
   } catch (const std::exception&) { // std::system_error, std::bad_alloc
     // No dispatcher: packets stay in their slots until a later start.

@@ -102,7 +102,7 @@ private:
   bool m_data = false;    // new packets since the dispatcher last looked
   i_listener_event_packet* m_calling = nullptr;
   uint64_t m_call_count = 0;
-  std::mutex m_lock;
+  std::mutex m_lock;              // guards every member above (the class comment)
   std::condition_variable m_wake; // to the dispatcher: data, or the list emptied
   std::condition_variable m_idle; // from the dispatcher: a call returned, or it ended
 };

@@ -45,7 +45,7 @@ private:
 
   const std::wstring m_program_folder;
   std::unordered_map<std::wstring, s_module> m_modules;
-  std::mutex m_links_lock;
+  std::mutex m_links_lock; // guards m_links (m_leaked_links: the closing thread's)
   std::unordered_map<std::wstring, s_link_record> m_links;
   // Modules whose links outlived the table: they must stay loaded.
   std::unordered_map<i_link_enumerator*, int> m_leaked_links;

@@ -1,21 +1,23 @@
 #include "devices/fleetcast/s_io_thread.h"
 
-#include <pthread.h>
-
 #include <exception>
 
+#include "platform/thread_name.h"
 #include "shared/s_logger.h"
 
 namespace s_core {
 
-s_io_thread::s_io_thread() : m_work(boost::asio::make_work_guard(m_context)), m_thread([this] { run(); }) {}
+s_io_thread::s_io_thread()
+    : m_work(boost::asio::make_work_guard(m_context)), m_thread([this] {
+        s_platform::name_this_thread("ridivi-io");
+        run();
+      }) {}
 
 s_io_thread::~s_io_thread() {
   stop();
 }
 
 void s_io_thread::run() {
-  ::pthread_setname_np(::pthread_self(), "ridivi-io");
   for (;;) {
     try {
       m_context.run();

@@ -153,11 +153,11 @@ private:
   // First: the transports' sockets use its context, so it goes last.
   std::unique_ptr<s_io_thread> m_io;
 
-  std::mutex m_role_lock;
+  std::mutex m_role_lock;                          // guards the two fields that follow; role changes
   bool m_sss1_subscribed = false;                  // m_role_lock
   std::vector<s_packet_filter_entry> m_subscribed; // the filter as the store has it; m_role_lock
 
-  std::mutex m_lock;
+  std::mutex m_lock; // guards what follows (the class comment)
   s_ridivi_config m_config;
   std::vector<s_session_entry> m_sessions;
   std::shared_ptr<s_multicast_reader> m_reader;

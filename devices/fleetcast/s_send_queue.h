@@ -77,7 +77,7 @@ private:
   void drop_front();
 
   const s_send_limits m_limits;
-  mutable std::mutex m_lock;
+  mutable std::mutex m_lock; // guards what follows
   std::deque<s_item> m_items;
   size_t m_bytes = 0;
   size_t m_piece = 0;     // size of the piece being written; 0 when none

@@ -58,7 +58,7 @@ private:
   static void write(s_io::i_link* link, const s_kosval::s_frame* frames, uint32_t count);
   void unsubscribe();
 
-  std::mutex m_lock;
+  std::mutex m_lock;                      // guards m_exchange, m_active and m_peer
   s_kosval::s_kosval_exchange m_exchange; // under m_lock
   // Under m_lock: one of the two links below, or null. It needs no reference
   // of its own: both are held until the device goes.

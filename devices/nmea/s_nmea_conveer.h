@@ -58,7 +58,7 @@ private:
   const uint32_t m_timeout;
   const uint32_t m_code;
 
-  mutable std::mutex m_lock;
+  mutable std::mutex m_lock; // guards what follows
   s_proto::i_storage_packets* m_store = nullptr;
   std::wstring m_device_id;
   uint32_t m_silent_ms = 0;

@@ -63,7 +63,7 @@ private:
   bool well_formed(const std::wstring& talker, const std::wstring& formatter, const uint8_t* bytes,
                    uint32_t size); // with m_lock held
 
-  mutable std::mutex m_lock;
+  mutable std::mutex m_lock; // guards what follows
   std::vector<s_entry> m_entries;
   bool m_full_logged = false;
   s_nmea_sentence m_check; // the parser of the input, for the form

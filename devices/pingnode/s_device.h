@@ -55,7 +55,7 @@ private:
   class s_call;
 
   // The receiver and the calls to it in progress (everything below).
-  std::mutex m_callback_lock;
+  std::mutex m_callback_lock; // guards what follows
   std::condition_variable m_earlier_call_done;
   i_callback_device_obj* m_callback = nullptr;
   uint64_t m_receiver_serial = 0; // counts set_callback calls

@@ -37,7 +37,7 @@ private:
   bool send(const s_frame& frame);
   template <class T> void put(s_proto::s_packet_type<T> type, const T& payload);
 
-  std::mutex m_lock;
+  std::mutex m_lock;           // guards the four fields that follow
   s_frame_random m_random;     // m_lock (the incoming object draws only when made)
   s_exchange_cmd m_out;        // m_lock
   uint8_t m_reply_key_pos = 0; // m_lock: where the awaited connect reply hides its key

@@ -51,8 +51,8 @@ private:
   const s_data::s_cfg_sounder_struct* lend_config();
 
   s_frame_random m_own_random;
-  std::mutex m_lock; // the device lock: everything in m_control, m_lent
-  std::mutex m_connect_lock;
+  std::mutex m_lock;         // the device lock: everything in m_control, m_lent
+  std::mutex m_connect_lock; // one set_can_connect at a time
   s_sounder_control m_control;
   s_io::i_link* m_link = nullptr; // one reference; set before any delivery, cleared at the end
   // Who may send on the link: the transceiver alone. Set with m_link, before

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/thread_name.h"
 #include "shared/fourcc.h"
 #include "shared/s_logger.h"
 #include "shared/s_variant.h"
@@ -38,7 +39,10 @@ s_record_file::s_record_file(s_group_config config, t_local_clock clock, s_optio
       m_index.add_table(rule.sample_id, rule.index_time);
     m_has_mark_rule = m_has_mark_rule || rule.mark_sample;
   }
-  m_thread = std::thread([this] { run(); });
+  m_thread = std::thread([this] {
+    s_platform::name_this_thread("record-writer");
+    run();
+  });
 }
 
 s_record_file::~s_record_file() {

@@ -185,7 +185,7 @@ private:
   bool m_has_mark_rule = false;
   s_devices::i_device* m_owner = nullptr;
 
-  mutable std::mutex m_front_lock;
+  mutable std::mutex m_front_lock;           // guards m_initial to m_enabled
   std::vector<s_proto::i_packet*> m_initial; // clones, one reference each
   bool m_initial_overflow_logged = false;
   bool m_taking = false; // packets are queued for the writer
@@ -196,7 +196,7 @@ private:
 
   s_recorder::s_write_queue m_queue;
 
-  mutable std::mutex m_file_lock;
+  mutable std::mutex m_file_lock; // guards what follows: the file and its tables
   s_recorder::s_file_header m_header;
   s_recorder::s_track_sample m_tracker;
   s_recorder::s_index_tables_sample m_index;

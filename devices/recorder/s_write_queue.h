@@ -70,7 +70,7 @@ public:
 private:
   const size_t m_max_records;
   const uint64_t m_max_bytes;
-  std::mutex m_lock;
+  std::mutex m_lock;              // guards what follows; both waits use it
   std::condition_variable m_wake; // to the writer: a job, or the stop
   std::condition_variable m_done; // to callers of commands
   std::deque<s_write_job> m_jobs;

@@ -53,7 +53,7 @@ public:
   }
 
 private:
-  std::mutex m_lock;
+  std::mutex m_lock;                          // guards m_view and m_ui_thread
   s_dialogs::i_dialog_view* m_view = nullptr; // guarded by m_lock
   std::thread::id m_ui_thread;                // guarded by m_lock
 };

@@ -61,8 +61,8 @@ bool s_comwire::open(unsigned flags) {
     m_tx_event.reset();
   }
   if (!start_port_workers(
-          flags, m_rx_thread, [this](s_stoppable_thread& t) { receive_loop(t); }, m_tx_thread,
-          [this](s_stoppable_thread& t) { transmit_loop(t); }, link_stop_bound_ms)) {
+          flags, m_rx_thread, "comwire-rx", [this](s_stoppable_thread& t) { receive_loop(t); }, m_tx_thread,
+          "comwire-tx", [this](s_stoppable_thread& t) { transmit_loop(t); }, link_stop_bound_ms)) {
     // A link that could neither receive nor watch its port is not opened.
     m_port.close();
     s_link::close();

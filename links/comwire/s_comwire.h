@@ -64,8 +64,8 @@ private:
   s_line_settings m_line;
   bool m_rts = false;
   bool m_dtr = false;
-  std::mutex m_port_lock;
-  s_serial_port m_port; // changed by open, close and the receive thread, under m_port_lock
+  std::mutex m_port_lock; // guards m_port
+  s_serial_port m_port;   // changed by open, close and the receive thread, under m_port_lock
 
   s_platform::s_stoppable_thread m_tx_thread;
   s_platform::s_data_event m_tx_event;

@@ -21,7 +21,7 @@ public:
   size_t size() const;
 
 private:
-  mutable std::mutex m_lock;
+  mutable std::mutex m_lock; // guards m_data and m_size
   std::array<unsigned char, capacity> m_data{};
   size_t m_size = 0;
 };

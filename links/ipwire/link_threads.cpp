@@ -8,12 +8,12 @@
 namespace s_core::s_io {
 using namespace s_logger;
 
-bool start_worker(s_platform::s_stoppable_thread& thread,
+bool start_worker(s_platform::s_stoppable_thread& thread, const char* name,
                   std::function<void(s_platform::s_stoppable_thread&)> body, const wchar_t* failure,
                   const wchar_t* port) {
   int error = 0;
   try {
-    return thread.start(std::move(body));
+    return thread.start(name, std::move(body));
   } catch (const std::system_error& e) {
     error = e.code().value();
   } catch (const std::bad_alloc&) {

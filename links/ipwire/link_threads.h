@@ -12,11 +12,12 @@ constexpr unsigned link_stop_bound_ms = 200; // loops that wake on their stop ev
 // A thread inside one converter call, which its 3000 ms time-out bounds.
 constexpr unsigned link_stop_bound_converter_ms = 5000;
 
-// Starts a worker of a link, or of the receiver or sender LAN links share.
-// false when it runs already or cannot start; a thread the system refuses is
-// logged with `failure`, a format taking the port text and the system's error
-// number (formats that name neither take none).
-bool start_worker(s_platform::s_stoppable_thread& thread,
+// Starts a worker of a link, or of the receiver or sender LAN links share,
+// named `name` (thread_name.h). false when it runs already or cannot start;
+// a thread the system refuses is logged with `failure`, a format taking the
+// port text and the system's error number (formats that name neither take
+// none).
+bool start_worker(s_platform::s_stoppable_thread& thread, const char* name,
                   std::function<void(s_platform::s_stoppable_thread&)> body, const wchar_t* failure,
                   const wchar_t* port);
 

@@ -46,7 +46,7 @@ private:
   template <class T> T* acquire(s_user_list<T>& list, uint16_t port);
   template <class T> void drop(s_user_list<T>& list, T* object);
 
-  std::mutex m_lock;
+  std::mutex m_lock;              // guards m_listeners and m_senders; m_gone waits on it
   std::condition_variable m_gone; // a dying receiver or sender has been destroyed
   s_user_list<s_udp_listen> m_listeners;
   s_user_list<s_udp_send> m_senders;

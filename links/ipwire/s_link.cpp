@@ -37,14 +37,15 @@ void s_link::apply_params() {
   });
 }
 
-bool s_link::start_port_workers(unsigned flags, s_platform::s_stoppable_thread& rx,
+bool s_link::start_port_workers(unsigned flags, s_platform::s_stoppable_thread& rx, const char* rx_name,
                                 std::function<void(s_platform::s_stoppable_thread&)> rx_body,
-                                s_platform::s_stoppable_thread& tx,
+                                s_platform::s_stoppable_thread& tx, const char* tx_name,
                                 std::function<void(s_platform::s_stoppable_thread&)> tx_body,
                                 unsigned stop_bound_ms) {
-  if (!start_worker(rx, std::move(rx_body), L"Cannot create 'rx' thread"))
+  if (!start_worker(rx, rx_name, std::move(rx_body), L"Cannot create 'rx' thread"))
     return false;
-  if (!(flags & link_flag_transmit) || start_worker(tx, std::move(tx_body), L"Cannot create 'tx' thread"))
+  if (!(flags & link_flag_transmit) ||
+      start_worker(tx, tx_name, std::move(tx_body), L"Cannot create 'tx' thread"))
     return true;
   stop_worker(rx, stop_bound_ms);
   return false;

@@ -44,18 +44,18 @@ protected:
   void apply_params();
 
   // start_worker for this link's threads: a failure names the entry's port.
-  bool start_worker(s_platform::s_stoppable_thread& thread,
+  bool start_worker(s_platform::s_stoppable_thread& thread, const char* name,
                     std::function<void(s_platform::s_stoppable_thread&)> body, const wchar_t* failure) {
-    return s_io::start_worker(thread, std::move(body), failure, m_entry.port.c_str());
+    return s_io::start_worker(thread, name, std::move(body), failure, m_entry.port.c_str());
   }
 
   // For kinds with one receive and one transmit thread (serial, USB): starts
   // the receive thread and, when `flags` ask for transmitting, the transmit
   // thread, each refusal logged as "Cannot create 'rx' thread" or "'tx'". On
   // false neither runs: a thread that did start is stopped again.
-  bool start_port_workers(unsigned flags, s_platform::s_stoppable_thread& rx,
+  bool start_port_workers(unsigned flags, s_platform::s_stoppable_thread& rx, const char* rx_name,
                           std::function<void(s_platform::s_stoppable_thread&)> rx_body,
-                          s_platform::s_stoppable_thread& tx,
+                          s_platform::s_stoppable_thread& tx, const char* tx_name,
                           std::function<void(s_platform::s_stoppable_thread&)> tx_body,
                           unsigned stop_bound_ms);
 

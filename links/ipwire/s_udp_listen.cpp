@@ -50,7 +50,7 @@ void s_udp_listen::start() {
   m_started = true;
   open_socket(true);
   if (!start_worker(
-          m_thread, [this](s_platform::s_stoppable_thread& self) { receive_loop(self); },
+          m_thread, "ipwire-rx", [this](s_platform::s_stoppable_thread& self) { receive_loop(self); },
           L"Cannot create 'rx' thread", L""))
     close_socket();
 }

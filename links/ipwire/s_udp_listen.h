@@ -55,9 +55,9 @@ private:
   void deliver(const sockaddr_in& from, uint8_t* data, unsigned size);
 
   const uint16_t m_port;
-  std::mutex m_table_lock;
+  std::mutex m_table_lock; // guards m_table, held through each delivery
   std::map<uint32_t, i_datagram_sink*> m_table;
-  std::mutex m_start_lock;
+  std::mutex m_start_lock; // guards m_started: one start opens the socket and thread
   bool m_started = false;
   int m_socket = -1; // the receive thread's while it runs; closed only once it has ended
   s_platform::s_stoppable_thread m_thread;

@@ -36,7 +36,7 @@ bool s_udp_send::start() {
     return false;
   }
   if (!start_worker(
-          m_thread, [this](s_platform::s_stoppable_thread& self) { send_loop(self); },
+          m_thread, "ipwire-tx", [this](s_platform::s_stoppable_thread& self) { send_loop(self); },
           L"Cannot create 'tx' thread", L""))
     return false;
   wake(); // records left from an earlier run go out at once

@@ -45,8 +45,8 @@ private:
   void wake();
 
   const uint16_t m_port;
-  std::mutex m_start_lock;
-  std::mutex m_queue_lock;
+  std::mutex m_start_lock; // one start at a time: m_thread's start
+  std::mutex m_queue_lock; // guards m_queue and m_overflow
   s_send_queue m_queue;
   bool m_overflow = false; // a record was refused since the last one fitted
   int m_data_event = -1;

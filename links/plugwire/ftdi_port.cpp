@@ -101,8 +101,8 @@ public:
   }
 
 private:
-  std::mutex m_rx_lock;
-  std::mutex m_tx_lock;
+  std::mutex m_rx_lock; // reads and receive purges; with m_tx_lock, m_context
+  std::mutex m_tx_lock; // writes and transmit purges; with m_rx_lock, m_context
   ftdi_context* m_context = nullptr;
 };
 

@@ -35,8 +35,8 @@ bool s_plugwire::open(unsigned flags) {
     m_tx_event.reset();
   }
   if (!start_port_workers(
-          flags, m_rx_thread, [this](s_stoppable_thread& t) { receive_loop(t); }, m_tx_thread,
-          [this](s_stoppable_thread& t) { transmit_loop(t); }, link_stop_bound_converter_ms)) {
+          flags, m_rx_thread, "plugwire-rx", [this](s_stoppable_thread& t) { receive_loop(t); }, m_tx_thread,
+          "plugwire-tx", [this](s_stoppable_thread& t) { transmit_loop(t); }, link_stop_bound_converter_ms)) {
     m_port->close();
     s_link::close();
     return false;

@@ -19,7 +19,7 @@ public:
   void clear();
 
 private:
-  std::mutex m_lock;
+  std::mutex m_lock; // guards m_data and m_size
   std::array<unsigned char, capacity> m_data{};
   size_t m_size = 0;
 };

@@ -51,7 +51,7 @@ bool s_postwire::open(unsigned flags) {
   }
   // A thread that cannot start is logged; the link opens for what works.
   start_worker(
-      m_receive, [this](s_stoppable_thread& self) { receive_loop(self); },
+      m_receive, "postwire-rx", [this](s_stoppable_thread& self) { receive_loop(self); },
       L"Cannot create mailslot read thread '%s', err:'%d'");
   if (flags & link_flag_transmit) {
     // Pieces kept from before go out now.
@@ -61,7 +61,7 @@ bool s_postwire::open(unsigned flags) {
         m_data.set();
     }
     start_worker(
-        m_transmit, [this](s_stoppable_thread& self) { transmit_loop(self); },
+        m_transmit, "postwire-tx", [this](s_stoppable_thread& self) { transmit_loop(self); },
         L"Cannot create mailslot write thread '%s', err:'%d'");
   }
   return s_link::open(flags);

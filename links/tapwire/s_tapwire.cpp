@@ -44,11 +44,11 @@ bool s_tapwire::open(unsigned flags) {
   // A thread that cannot start is logged; the link opens for what works.
   if (flags & link_flag_receive)
     start_worker(
-        m_receive, [this](s_stoppable_thread& self) { receive_loop(self); },
+        m_receive, "tapwire-rx", [this](s_stoppable_thread& self) { receive_loop(self); },
         L"Cannot create virtual port read thread '%s', err:'%d'");
   if (flags & link_flag_transmit)
     start_worker(
-        m_transmit, [this](s_stoppable_thread& self) { transmit_loop(self); },
+        m_transmit, "tapwire-tx", [this](s_stoppable_thread& self) { transmit_loop(self); },
         L"Cannot create virtual port write thread '%s', err:'%d'");
   return s_link::open(flags);
 }

@@ -7,6 +7,11 @@ namespace s_core::s_gui {
 // the frame painter around each pass; null while a frame is painted whole
 // and outside frames. Controls wholly outside it are not painted, since
 // every drawing there would be cut away. UI thread.
+//
+// One area for the process, not one per display: the displays of a process
+// (embedded controls side by side) all paint on the UI thread, one pass at a
+// time, so a pass never meets another's area. This state, the pass of
+// paint_cover.h and drawing_thread.h rest on that one drawing thread.
 const s_graph::s_rect* paint_area();
 void set_paint_area(const s_graph::s_rect* rect);
 

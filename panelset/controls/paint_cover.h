@@ -24,7 +24,9 @@ protected:
   ~i_paint_cover() = default;
 };
 
-// Covers are known while they live (their constructors and destructors).
+// Covers are known while they live (their constructors and destructors),
+// in one list for the process under a lock of its own; find_covers takes
+// only those of the tree it is given, so several displays may share it.
 void add_paint_cover(i_paint_cover* cover);
 void remove_paint_cover(i_paint_cover* cover);
 
@@ -54,7 +56,8 @@ void find_covers(i_gui_ctrl* root, s_graph::i_double_buffer* surface, std::vecto
 
 // A pass over `rect` that `cover` hides wholly: nothing is drawn until the
 // cover is about to draw its look (reach_paint_cover), which it does when it
-// still paints opaquely there. UI thread.
+// still paints opaquely there. UI thread. One pass for the process: every
+// display of a process paints on the UI thread, one pass at a time.
 void begin_covered_pass(s_graph::i_double_buffer* surface, i_gui_ctrl* root, const s_graph::s_rect& rect,
                         i_paint_cover* cover);
 // Every control about to draw its look tells it; one pointer compare

@@ -5,7 +5,9 @@ namespace s_core::s_gui {
 // Who hears that the display needs a frame. The host's drawing tick sleeps
 // while nothing is to be drawn; a control without a parent (the root frame,
 // the tooltip) that becomes invalidated wakes it through the waker, on
-// whichever thread invalidated it.
+// whichever thread invalidated it. One waker for the process: the host's
+// wakes the drawing tick of every display in it, so several displays share
+// it; whoever sets it again sets the same.
 using redraw_waker = void (*)();
 
 // Any thread; null: nobody hears.

@@ -262,7 +262,7 @@ private:
   std::atomic<bool> m_queued{false}; // waiting in the root's queue
   // A root's: descendants that asked for a repaint, one reference each.
   // A leaf lock: nothing is called while it is held.
-  std::mutex m_queue_lock;
+  std::mutex m_queue_lock; // guards m_queue and m_queued_rects
   std::vector<i_gui_ctrl*> m_queue;
   std::vector<s_rect> m_queued_rects;
   std::atomic<bool> m_has_queue{false};

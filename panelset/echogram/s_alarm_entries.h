@@ -63,7 +63,7 @@ private:
   // Shows the first raised entry without lockout, or nothing.
   void show_next(s_shown& shown);
 
-  mutable std::mutex m_lock;
+  mutable std::mutex m_lock; // guards what follows
   std::vector<s_entry> m_entries;
   int m_shown = none;
   unsigned m_shown_ms = 0;

@@ -34,7 +34,7 @@ public:
   };
 
 private:
-  std::mutex m_lock;
+  std::mutex m_lock; // guards m_open and m_passes; m_left waits on it
   std::condition_variable m_left;
   bool m_open = false;
   unsigned m_passes = 0;

@@ -81,7 +81,7 @@ private:
   void filter_into(uint8_t* column);
 
   const e_full_queue m_full;
-  std::mutex m_lock;
+  std::mutex m_lock; // guards what follows; a leaf
   uint32_t m_capacity = 0;
   uint32_t m_length = 0;
   std::vector<uint8_t> m_slots; // m_capacity x m_length

@@ -43,7 +43,7 @@ private:
     int64_t retention = 0;
   };
 
-  mutable std::mutex m_lock;
+  mutable std::mutex m_lock;  // guards what follows
   std::deque<s_mark> m_marks; // oldest first
   int64_t m_offset = 0;
   uint16_t m_pattern = first_pattern;

@@ -49,7 +49,7 @@ bool s_ground::init(i_ground_listener* listener, int mode) {
   m_listener = listener;
   m_search.set_mode(mode);
   try {
-    m_worker.start([this](s_platform::s_stoppable_thread& worker) { run(worker); });
+    m_worker.start("bottom-search", [this](s_platform::s_stoppable_thread& worker) { run(worker); });
   } catch (const std::system_error&) {
     s_logger::log_s(L"Bottom search: cannot start its worker thread", L"", 0, s_logger::ERROR);
     return false;

@@ -53,7 +53,7 @@ private:
   // The generation of the line in m_work: written by the worker only.
   std::atomic<uint32_t> m_work_generation{0};
 
-  std::mutex m_lock;
+  std::mutex m_lock; // guards m_incoming to m_requests
   std::unique_ptr<uint16_t[]> m_incoming;
   uint32_t m_incoming_count = 0;
   uint32_t m_generation = 0;          // of lines put from now on

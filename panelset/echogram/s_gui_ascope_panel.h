@@ -52,7 +52,7 @@ private:
   std::atomic<float> m_gain{1.0f};
   uint8_t m_upload[rows * columns] = {}; // the UI thread's copy
 
-  std::mutex m_lock;
+  std::mutex m_lock; // guards what follows: the writer's pixels, index table, dirty flag
   uint8_t m_pixels[rows * columns] = {};
   s_echo_index_table m_index;
   bool m_dirty = false;

@@ -106,8 +106,8 @@ private:
   bool m_left = false;
   bool m_show_labels = true;
 
-  mutable std::mutex m_window_lock;
-  s_scale_window m_window; // published
+  mutable std::mutex m_window_lock; // guards m_window
+  s_scale_window m_window;          // published
 };
 
 } // namespace s_core::s_gui

@@ -130,6 +130,7 @@ private:
   e_page m_page = page_none;
   const bool m_horizontal;
 
+  // m_lock guards what follows.
   std::mutex m_lock;
   std::unordered_map<std::wstring, std::unique_ptr<s_trn_control_state>> m_records; // m_lock
   s_trn_control_state* m_current = nullptr;                                         // m_lock

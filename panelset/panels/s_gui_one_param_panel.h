@@ -221,7 +221,7 @@ protected:
 
   label m_caption_label;
   label m_value_label;
-  std::mutex m_lock;
+  std::mutex m_lock;     // guards m_device and m_value_device
   std::wstring m_device; // m_lock
   // m_lock: the transceiver the value shown came from; empty when none or
   // from a source that names no device. take_locked sets it.

@@ -41,8 +41,8 @@ public:
 private:
   void withdraw(const std::wstring& path);
 
-  s_resources::i_theme_mgr* m_theme = nullptr; // one reference; UI thread
-  std::mutex m_lock;
+  s_resources::i_theme_mgr* m_theme = nullptr;  // one reference; UI thread
+  std::mutex m_lock;                            // guards m_path and m_picture
   std::wstring m_path;                          // m_lock
   s_graph::i_bitmap_union* m_picture = nullptr; // m_lock; the manager's
 };

@@ -17,7 +17,7 @@ TEST(data_event, stays_set_until_reset_and_a_stop_ends_the_wait) {
   event.set();
   event.set();
   s_stoppable_thread worker;
-  ASSERT_TRUE(worker.start([&](s_stoppable_thread& self) {
+  ASSERT_TRUE(worker.start("worker", [&](s_stoppable_thread& self) {
     while (event.wait(self)) {
       if (++wakes == 3)
         event.reset();

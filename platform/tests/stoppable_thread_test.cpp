@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/stoppable_thread.h"
@@ -14,12 +16,12 @@ using namespace std::chrono;
 TEST(stoppable_thread, stop_wakes_a_worker_blocked_in_poll_at_once) {
   s_stoppable_thread t;
   std::atomic<bool> woke{false};
-  ASSERT_TRUE(t.start([&](s_stoppable_thread& self) {
+  ASSERT_TRUE(t.start("worker", [&](s_stoppable_thread& self) {
     pollfd p{self.stop_fd(), POLLIN, 0};
     ::poll(&p, 1, 60000);
     woke = self.stop_requested();
   }));
-  EXPECT_FALSE(t.start([](s_stoppable_thread&) {}));
+  EXPECT_FALSE(t.start("worker", [](s_stoppable_thread&) {}));
   const auto begin = steady_clock::now();
   EXPECT_TRUE(t.stop(3000));
   EXPECT_LT(steady_clock::now() - begin, milliseconds(1000));
@@ -31,7 +33,7 @@ TEST(stoppable_thread, periodic_worker_restarts_after_stop) {
   s_stoppable_thread t;
   for (int round = 0; round < 2; ++round) {
     std::atomic<int> ticks{0};
-    ASSERT_TRUE(t.start([&](s_stoppable_thread& self) {
+    ASSERT_TRUE(t.start("worker", [&](s_stoppable_thread& self) {
       while (!self.wait_stop(1))
         ++ticks;
     }));
@@ -45,7 +47,7 @@ TEST(stoppable_thread, late_worker_reports_timeout_and_is_still_waited_for) {
   std::atomic<bool> finished{false};
   {
     s_stoppable_thread t;
-    t.start([&](s_stoppable_thread&) {
+    t.start("worker", [&](s_stoppable_thread&) {
       std::this_thread::sleep_for(milliseconds(200));
       finished = true;
     });
@@ -59,7 +61,7 @@ TEST(stoppable_thread, worker_stops_its_own_thread_without_waiting_for_itself) {
   auto* t = new s_stoppable_thread;
   std::atomic<bool> stopped{false}, body_done{false};
   std::atomic<long> stop_ms{-1};
-  ASSERT_TRUE(t->start([&](s_stoppable_thread& self) {
+  ASSERT_TRUE(t->start("worker", [&](s_stoppable_thread& self) {
     const auto begin = steady_clock::now();
     const bool ok = self.stop(5000);
     stop_ms = long(duration_cast<milliseconds>(steady_clock::now() - begin).count());
@@ -84,7 +86,7 @@ TEST(stoppable_thread, worker_may_destroy_its_own_thread_object) {
   auto sentinel = std::make_shared<int>(0);
   const std::weak_ptr<int> watch = sentinel;
   auto* t = new s_stoppable_thread;
-  ASSERT_TRUE(t->start([sentinel = std::move(sentinel)](s_stoppable_thread& self) {
+  ASSERT_TRUE(t->start("worker", [sentinel = std::move(sentinel)](s_stoppable_thread& self) {
     self.stop(5000);
     delete &self;
   }));
@@ -93,4 +95,20 @@ TEST(stoppable_thread, worker_may_destroy_its_own_thread_object) {
     std::this_thread::sleep_for(milliseconds(1));
   EXPECT_TRUE(watch.expired());
   EXPECT_LT(steady_clock::now() - begin, milliseconds(3000));
+}
+
+TEST(stoppable_thread, worker_carries_its_name_from_its_first_step) {
+  // Cut to the kernel's 15 characters rather than refused (the thread would
+  // then show the starter's name).
+  for (const std::string name : {"bottom-search", "a-name-longer-than-fifteen"}) {
+    s_stoppable_thread t;
+    std::string seen;
+    ASSERT_TRUE(t.start(name.c_str(), [&](s_stoppable_thread&) {
+      char shown[64] = {};
+      ::pthread_getname_np(::pthread_self(), shown, sizeof shown);
+      seen = shown;
+    }));
+    EXPECT_TRUE(t.stop(3000));
+    EXPECT_EQ(seen, name.substr(0, 15));
+  }
 }

@@ -42,7 +42,7 @@ public:
   }
 
 private:
-  std::recursive_mutex m_lock;
+  std::recursive_mutex m_lock; // guards m_observers, held through each call
   std::vector<T*> m_observers;
 };
 

@@ -235,7 +235,7 @@ private:
   std::wstring folder_refusal();
   void notify_port_observers();
 
-  std::recursive_mutex m_lock;
+  std::recursive_mutex m_lock; // guards the lists and records (the class comment)
   const s_controller_factories m_factories;
   i_user_messages* m_messages = nullptr;
   s_config_tuner* m_config = nullptr;            // one reference

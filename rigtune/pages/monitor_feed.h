@@ -69,7 +69,7 @@ private:
   s_nmea::s_buffer_nmea m_buffer;
   uint8_t m_sentence[sentence_capacity] = {};
 
-  std::mutex m_lock;
+  std::mutex m_lock; // guards m_pending
   std::deque<std::wstring> m_pending;
 };
 

@@ -102,7 +102,7 @@ bool s_fake_transceiver::start() {
     std::lock_guard<std::mutex> lock(m_lock);
     m_heard_at = clock::now();
   }
-  return m_thread.start([this](s_platform::s_stoppable_thread& t) { run(t); });
+  return m_thread.start("transceiver", [this](s_platform::s_stoppable_thread& t) { run(t); });
 }
 
 bool s_fake_transceiver::bind_socket(int& socket, in_addr_t address, uint16_t port, bool shared) {

@@ -21,7 +21,7 @@ bool s_picture_loader::start(s_graph::i_double_buffer* surface) {
   if (m_started || m_stopping)
     return false;
   m_surface = surface;
-  m_started = m_thread.start([this](s_platform::s_stoppable_thread&) { run(); });
+  m_started = m_thread.start("picture-loader", [this](s_platform::s_stoppable_thread&) { run(); });
   return m_started;
 }
 

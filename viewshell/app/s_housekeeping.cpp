@@ -23,7 +23,7 @@ s_housekeeping::~s_housekeeping() {
 }
 
 bool s_housekeeping::start() {
-  return m_thread.start([this](s_platform::s_stoppable_thread& thread) { loop(thread); });
+  return m_thread.start("housekeeping", [this](s_platform::s_stoppable_thread& thread) { loop(thread); });
 }
 
 void s_housekeeping::stop() {

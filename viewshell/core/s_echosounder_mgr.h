@@ -313,7 +313,7 @@ private:
   std::shared_ptr<s_alarm_player> m_alarm_player;
   std::vector<s_sounder_entry> m_installed;
   std::vector<s_sounder_entry> m_replayed;
-  mutable std::mutex m_lock;
+  mutable std::mutex m_lock; // guards m_installed, m_replayed and what follows
   s_devices::i_device* m_player = nullptr;
   uint32_t m_work_mode = work_mode_live;
   // Liveness: stopped until the application binds, and in player mode.

@@ -33,7 +33,7 @@ std::unique_lock<std::recursive_mutex> s_player_base::lock_stopping_load() {
 }
 
 void s_player_base::start_play_thread() {
-  m_thread.start([this](s_platform::s_stoppable_thread& thread) { run(thread); });
+  m_thread.start("playback", [this](s_platform::s_stoppable_thread& thread) { run(thread); });
 }
 
 // A step that outlasts the wait (a receiver of "player_paused" that does not

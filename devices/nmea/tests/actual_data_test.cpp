@@ -109,8 +109,9 @@ TEST(actual_data, busy_lines_keep_one_sentence_a_second) {
           taken.push_back(f);
       // The search walks down one entry for every two seconds of a formatter
       // further down; from then on every second counts.
-      if (second >= 5)
+      if (second >= 5) {
         EXPECT_EQ(taken, std::vector<std::string>{r.taken}) << r.name << ", second " << second;
+      }
     }
   }
 }

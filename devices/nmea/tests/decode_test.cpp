@@ -14,8 +14,8 @@ TEST(decode, positions) {
   struct row {
     const char* body;
     bool published;
-    double latitude, longitude;
-    uint8_t lat_before, lat_after, lon_before, lon_after;
+    double latitude = 0, longitude = 0;
+    uint8_t lat_before = 0, lat_after = 0, lon_before = 0, lon_after = 0;
   };
   const row rows[] = {
       {"GPRMC,123519,A,5530.1234,S,02010.5,W,022.4,084.4,230394,003.1,W", true, -55.50205666666667, -20.175,
@@ -81,7 +81,7 @@ TEST(decode, times) {
   struct row {
     const char* body;
     bool published;
-    uint8_t hour, minute, second;
+    uint8_t hour = 0, minute = 0, second = 0;
   };
   const row rows[] = {
       {"GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W", true, 12, 35, 19},
@@ -120,7 +120,7 @@ TEST(decode, dates) {
   struct row {
     const char* body;
     bool published;
-    uint8_t day, month, year;
+    uint8_t day = 0, month = 0, year = 0;
   };
   const row rows[] = {
       {"GPRMC,220516,A,5133.82,N,00042.24,W,173.8,231.8,130694,004.2,W", true, 13, 6, 94},
@@ -188,8 +188,8 @@ TEST(decode, speed_heading_and_water_temperature) {
   struct row {
     const char* body;
     bool published;
-    double value;
-    uint8_t before, after;
+    double value = 0;
+    uint8_t before = 0, after = 0;
   };
   const row rows[] = {
       {"INMTW,17.9,C", true, 17.9, 2, 1},

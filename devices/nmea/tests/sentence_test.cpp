@@ -160,7 +160,7 @@ TEST(sentence, addresses) {
       {"$GPGGAX,,1,,\r\n", false},
       {"$gpzda,1,2,3\r\n", false},
       {"$GP-DA,1,2,3\r\n", false},
-      {"$GP\x9aDA,1,2,3\r\n", false},
+      {"$GP\232DA,1,2,3\r\n", false}, // 0x9a, a byte beyond ASCII (octal: a hex escape takes "DA" too)
       {"$GPZDA;1,2,3\r\n", false},
   };
   for (const auto& r : rows) {

@@ -15,8 +15,8 @@ TEST(values, reading_fields) {
   struct row {
     unsigned field;
     bool read;
-    double value;
-    uint8_t integer_digits, fraction_digits;
+    double value = 0;
+    uint8_t integer_digits = 0, fraction_digits = 0;
   };
   const row rows[] = {
       {0, true, 5530.1234, 4, 4},
@@ -83,8 +83,9 @@ TEST(values, degrees_from_nmea_form) {
   for (const auto& r : rows) {
     const auto d = nmea_to_degrees(r.raw, r.limit);
     ASSERT_EQ(d.has_value(), r.degrees.has_value()) << r.raw;
-    if (d)
+    if (d) {
       EXPECT_NEAR(*d, *r.degrees, 1e-9) << r.raw;
+    }
   }
 }
 

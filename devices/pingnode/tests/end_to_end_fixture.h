@@ -73,7 +73,7 @@ public:
 
   ~s_fast_housekeeping() { stop(); }
   void start(s_devices::i_device* device) {
-    m_thread.start([this, device](s_platform::s_stoppable_thread& t) {
+    m_thread.start("housekeeping", [this, device](s_platform::s_stoppable_thread& t) {
       while (!t.wait_stop(every_ms)) {
         device->tick(tick_ms);
         m_device_ms += tick_ms;

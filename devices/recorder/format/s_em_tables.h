@@ -74,7 +74,7 @@ private:
   void insert_locked(const t_mark& m, int32_t key);
   bool load_locked(s_result& result, s_io_file& file, uint64_t offset, uint32_t max_marks);
 
-  mutable std::mutex m_lock;
+  mutable std::mutex m_lock; // guards what follows
   std::map<int32_t, std::vector<t_mark>> m_marks;
   tpl_buff_dynamic_resize<uint8_t> m_buffer;
   bool m_changed = false;

@@ -329,8 +329,9 @@ TEST_F(interlock, an_installation_the_user_cannot_write_starts_and_still_exclude
     fs::permissions(p, fs::perms::all);
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-  if (root)
+  if (root) {
     ASSERT_EQ(::chown(runtime.c_str(), other_uid, other_uid), 0);
+  }
 
   int result[2];
   ASSERT_EQ(::pipe(result), 0);

@@ -2,7 +2,8 @@
 // SIGTERM (a shutdown), or the power goes (SIGKILL). The real application
 // library with a transceiver on loopback (a fake, in the test's own network
 // namespace) and the recorder; the operator pings, records, takes the next
-// colour variant and a deeper range through the X server (XTEST).
+// colour variant and a deeper range through the X server (XTEST). The same
+// session shows the threads the program runs, each by its name.
 #include <gmock/gmock.h>
 #include <signal.h>
 
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,6 +80,19 @@ std::string last_line(const std::string& text) {
     if (!line.empty())
       last = line;
   return last;
+}
+
+// The names of a process's threads, as the kernel shows them.
+std::multiset<std::string> thread_names(pid_t pid) {
+  std::multiset<std::string> names;
+  std::error_code ignored;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name))
+      names.insert(name);
+  }
+  return names;
 }
 
 class stop_signal : public testing::Test {
@@ -302,6 +317,31 @@ TEST_F(stop_signal, after_sigkill_the_changes_saved_meanwhile_and_the_last_runs_
   EXPECT_THAT(log(), Not(HasSubstr("pid(" + std::to_string(first) + ".")));
   ASSERT_EQ(::kill(again.program(), SIGTERM), 0);
   EXPECT_EQ(again.wait(action_ms), 0) << log();
+}
+
+// Every thread the program starts carries a name of its own, which ps, top
+// and gdb show: while it pings and records, only the UI thread goes by the
+// program's name, and the workers of that session are there by theirs.
+TEST_F(stop_signal, every_thread_the_program_starts_is_named) {
+  // Mesa's software renderer starts helper threads that it leaves unnamed;
+  // drawing on the UI thread alone, it starts none.
+  ::setenv("LP_NUM_THREADS", "0", 1);
+  s_program_run run(m_folder, "");
+  ::unsetenv("LP_NUM_THREADS");
+  const s_screen_rect area = start(run);
+  work(area, true);
+  if (HasFatalFailure())
+    return;
+  const std::multiset<std::string> names = thread_names(run.program());
+  std::string all;
+  for (const std::string& name : names)
+    all += name + " ";
+  EXPECT_EQ(names.count("kvr-700"), 1u) << all;
+  for (const char* worker : {"stop-signals", "dispatcher", "housekeeping", "ipwire-rx", "ipwire-tx",
+                             "bottom-search", "record-writer", "picture-loader"})
+    EXPECT_TRUE(names.count(worker) > 0) << worker << " is not among: " << all;
+  ASSERT_EQ(::kill(run.program(), SIGTERM), 0);
+  EXPECT_EQ(run.wait(start_ms), 0) << log();
 }
 
 } // namespace

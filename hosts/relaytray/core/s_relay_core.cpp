@@ -95,7 +95,7 @@ bool s_relay_core::start_relay() {
   // The state of a station of its own that is not replaying: the NMEA
   // device opens its port and takes input.
   publish_state();
-  m_ticks.start([this](s_platform::s_stoppable_thread& thread) { tick_loop(thread); });
+  m_ticks.start("relay-ticks", [this](s_platform::s_stoppable_thread& thread) { tick_loop(thread); });
   m_running = true;
   if (listening) {
     m_status = L"Started: waiting for a sharing server";

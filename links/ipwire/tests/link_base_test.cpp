@@ -84,7 +84,7 @@ TEST(link_base, stopping_a_late_worker_waits_for_its_end_and_says_so_once) {
   s_platform::s_stoppable_thread thread;
   std::atomic<bool> ended{false};
   ASSERT_TRUE(start_worker(
-      thread,
+      thread, "late-worker",
       [&](s_platform::s_stoppable_thread& self) {
         self.wait_stop(10000);
         // A handler that keeps the thread past the bound.

@@ -226,7 +226,8 @@ TEST_F(ground_search, a_stop_abandons_a_long_scan) {
   deep.range_m = 4000;
   const auto l = line(deep);
   s_core::s_platform::s_stoppable_thread stopped;
-  ASSERT_TRUE(stopped.start([](s_core::s_platform::s_stoppable_thread& self) { self.wait_stop(10000); }));
+  ASSERT_TRUE(
+      stopped.start("stopped", [](s_core::s_platform::s_stoppable_thread& self) { self.wait_stop(10000); }));
   ASSERT_TRUE(stopped.stop(10000));
   search.process(requests.take(), l.data(), uint32_t(l.size()), &listener, &stopped);
   EXPECT_TRUE(listener.depths().empty());
