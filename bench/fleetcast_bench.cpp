@@ -1,16 +1,19 @@
 // Echo lines from a sharing server to four client stations over loopback:
 // the server multicasts every line once, each client reassembles it and puts
-// it into its own store. The clients run in a second process, so that the
-// server's process CPU time is the server's alone. The same lines sent as
-// their frame bytes through one bare TCP socket, at the same pace, give the
-// floor to compare against.
+// it into its own store. The lines are real-looking ones (quiet water, a
+// bottom), whose pieces often pass for frame headers. The clients run in a
+// second process, so that the server's process CPU time is the server's
+// alone. The same lines sent as their frame bytes through one bare TCP
+// socket, at the same pace, give the floor to compare against.
 //
 // Counters: lines_per_s (lines each client took per second), lost (lines
 // some client missed; must be 0), server_store_lost (of those, lines the
-// server's own store dropped: ten wait per type, and a loaded machine may
-// keep its dispatcher from them), server_us and bare_us (server process CPU
-// time per line: sharing, and the bare send), x_bare (their ratio). It
-// multicasts, so it runs only inside the private network namespace:
+// server's own store dropped: it queues a second of them, which a loaded
+// machine may keep its dispatcher from), udp_dropped (datagrams the kernel
+// dropped meanwhile for a full receive buffer), server_us and bare_us
+// (server process CPU time per line: sharing, and the bare send), x_bare
+// (their ratio). It multicasts, so it runs only inside the private network
+// namespace:
 //   tools/netns-run build/bench/fleetcast_bench
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -25,19 +28,24 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "devices/fleetcast/s_ridivi_device.h"
 #include "devices/fleetcast/s_ridivi_writer.h"
+#include "devices/pingnode/echo_restore_table.h"
 #include "shared/fourcc.h"
 #include "shared/i_storage_packets.h"
 #include "shared/packet_types.h"
 #include "shared/s_data_sounder.h"
 #include "storage/s_storage_packets.h"
 #include "tests/support/config_nodes.h"
+#include "tests/support/echo_synth.h"
 #include "tests/support/private_network.h"
 
 extern char** environ;
@@ -51,7 +59,6 @@ namespace {
 
 constexpr int clients_count = 4;
 constexpr uint16_t group_port = 46215, server_port = 46213, bare_port = 46214;
-constexpr uint32_t samples = 3000; // a 300 m line at 10 cm: about 6 KB, five datagrams
 constexpr auto flood_time = seconds(2);
 
 s_device_entry sharing_entry(bool server) {
@@ -75,14 +82,25 @@ nanoseconds process_cpu() {
   return seconds(t.tv_sec) + nanoseconds(t.tv_nsec);
 }
 
-s_data::s_sounder_struct echo_line() {
-  s_data::s_sounder_struct line;
-  line.source_id = L"KTRB1";
-  line.samples.resize(samples, samples);
-  for (uint32_t i = 0; i < samples; ++i)
-    line.samples.data[i] = uint16_t((i * 37) % 1024);
-  line.serial_number = 4242;
-  return line;
+// Lines as a transceiver thins them, 60 m of quiet water over a soft bottom
+// (3000 samples): many of their pieces begin with bytes that pass for a
+// frame header, as on a ship.
+std::vector<s_data::s_sounder_struct> echo_lines() {
+  s_sounder::s_table_restore_echodata table;
+  table.assign(s_ktrb_network::echo_restore_rows, s_ktrb_network::echo_restore_table);
+  s_test::s_synth_line scene;
+  scene.range_m = 60;
+  scene.bottom_m = 48;
+  scene.hardness = 0.3;
+  scene.noise = 3;
+  const s_test::s_echo_synth synth(7);
+  std::vector<s_data::s_sounder_struct> lines(16);
+  for (uint32_t ping = 0; ping < lines.size(); ++ping) {
+    s_test::fill_echo_payload(synth.line(scene, ping), table, lines[ping]);
+    lines[ping].source_id = L"KTRB1";
+    lines[ping].serial_number = 4242;
+  }
+  return lines;
 }
 
 // ---- The client process ------------------------------------------------
@@ -249,7 +267,29 @@ template <class Send> void paced(int per_second, int count, Send send) {
   }
 }
 
-// Asks `what` until it reaches `target` or stops moving for half a second.
+// Datagrams the kernel dropped for want of room in a socket's receive
+// buffer, in this network namespace (every station of the benchmark).
+uint64_t udp_receive_drops() {
+  std::ifstream snmp("/proc/net/snmp");
+  std::vector<std::string> names;
+  for (std::string line; std::getline(snmp, line);) {
+    if (line.rfind("Udp:", 0) != 0)
+      continue;
+    std::istringstream words(line.substr(4));
+    std::vector<std::string> fields{std::istream_iterator<std::string>(words), {}};
+    if (names.empty()) {
+      names = fields;
+      continue;
+    }
+    for (size_t i = 0; i < names.size() && i < fields.size(); ++i)
+      if (names[i] == "RcvbufErrors")
+        return std::strtoull(fields[i].c_str(), nullptr, 10);
+  }
+  return 0;
+}
+
+// Asks `what` until it reaches `target` or stops moving for two seconds (a
+// loaded machine may hold the clients back that long).
 uint64_t wait_for(s_client_process& clients, const char* what, uint64_t target) {
   uint64_t last = 0;
   auto moved = steady_clock::now();
@@ -259,7 +299,7 @@ uint64_t wait_for(s_client_process& clients, const char* what, uint64_t target) 
       return now;
     if (now != last)
       moved = steady_clock::now(), last = now;
-    else if (steady_clock::now() - moved > milliseconds(500))
+    else if (steady_clock::now() - moved > seconds(2))
       return now;
     std::this_thread::sleep_for(milliseconds(10));
   }
@@ -280,27 +320,37 @@ void sharing_to_four_clients(benchmark::State& state) {
     server->set_storage(store.get());
     server->set_param(L"begin_work", nullptr);
     server->tick(6000);
-    // Announce, let the clients check, until all four know the server's state.
-    for (int round = 0; round < 20 && clients.ask("check\n") < uint64_t(clients_count); ++round) {
+    // Announce, let the clients check, until all four know the server's
+    // state. The server passes on one state request a second: on a loaded
+    // machine the last client may take a few seconds.
+    const auto give_up = steady_clock::now() + seconds(30);
+    bool all_known = false;
+    while (!(all_known = clients.ask("check\n") == uint64_t(clients_count)) &&
+           steady_clock::now() < give_up) {
       server->tick(3000);
       server->tick(3000);
-      std::this_thread::sleep_for(milliseconds(50));
+      std::this_thread::sleep_for(milliseconds(200));
     }
-    const s_data::s_sounder_struct line = echo_line();
+    if (!all_known)
+      state.SkipWithError("the client stations did not all come to know the server"); // no iteration runs
+    const std::vector<s_data::s_sounder_struct> line = echo_lines();
     s_ridivi_writer writer;
     ref_ptr<s_proto::i_packet> packet(
-        s_proto::create_packet(fourcc('S', 'C', '1', 1), 0, &line, sizeof line));
+        s_proto::create_packet(fourcc('S', 'C', '1', 1), 0, &line[0], sizeof line[0]));
     const std::span<const uint8_t> frame = writer.write(*packet);
 
-    uint64_t taken = 0, delivered = 0;
+    uint64_t taken = 0, delivered = 0, udp_dropped = 0;
     nanoseconds server_cpu{0}, bare_cpu{0};
     for (auto _ : state) {
-      const uint64_t before = clients.ask("count\n"), delivered_before = application.lines;
+      const uint64_t before = clients.ask("count\n"), delivered_before = application.lines,
+                     drops_before = udp_receive_drops();
       const nanoseconds t0 = process_cpu();
-      paced(per_second, lines, [&](int i) { store->put_data(s_proto::packet_type::sc1(1), line, i); });
+      paced(per_second, lines,
+            [&](int i) { store->put_data(s_proto::packet_type::sc1(1), line[size_t(i) % line.size()], i); });
       server_cpu = process_cpu() - t0;
       taken = wait_for(clients, "count\n", before + uint64_t(lines)) - before;
       delivered = application.lines - delivered_before;
+      udp_dropped = udp_receive_drops() - drops_before;
 
       const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
       sockaddr_in to{};
@@ -318,6 +368,7 @@ void sharing_to_four_clients(benchmark::State& state) {
     state.counters["lines_per_s"] = double(taken) / duration<double>(flood_time).count();
     state.counters["lost"] = double(uint64_t(lines) - std::min<uint64_t>(taken, lines));
     state.counters["server_store_lost"] = double(uint64_t(lines) - std::min<uint64_t>(delivered, lines));
+    state.counters["udp_dropped"] = double(udp_dropped);
     state.counters["server_us"] = double(server_cpu.count()) / 1000.0 / lines;
     state.counters["bare_us"] = double(bare_cpu.count()) / 1000.0 / lines;
     state.counters["x_bare"] = bare_cpu.count() ? double(server_cpu.count()) / double(bare_cpu.count()) : 0.0;

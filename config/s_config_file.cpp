@@ -12,20 +12,19 @@
 
 namespace s_core {
 
-bool parse_configuration(const std::vector<uint8_t>& bytes, s_config_data& data, std::wstring& error) {
+namespace {
+
+// Parses the document and hands its root element to `read`; false, with the
+// reason in `error` where there is one, when there is no root element or the
+// handlers refuse what they find.
+template <class F> bool read_document(const std::vector<uint8_t>& bytes, std::wstring& error, F read) {
   s_xml::s_xml_reader reader;
   const xercesc::DOMDocument* document = reader.parse(bytes, error);
-  if (!document)
-    return false;
-  const xercesc::DOMElement* root = document->getDocumentElement();
+  const xercesc::DOMElement* root = document ? document->getDocumentElement() : nullptr;
   if (!root)
     return false;
-  // Read into a copy so that a file refused half-way changes nothing.
-  s_config_data read = data;
   try {
-    s_xml_config_struct::s_config_loader loader(nullptr, read);
-    for (const auto* child = root->getFirstElementChild(); child; child = child->getNextElementSibling())
-      loader.read(child);
+    read(root);
   } catch (const s_xml_config_struct::s_config_format_error& e) {
     error = s_platform::from_utf8(e.what());
     return false;
@@ -33,7 +32,32 @@ bool parse_configuration(const std::vector<uint8_t>& bytes, s_config_data& data,
     error = L"out of memory";
     return false;
   }
+  return true;
+}
+
+} // namespace
+
+bool parse_configuration(const std::vector<uint8_t>& bytes, s_config_data& data, std::wstring& error) {
+  // Read into a copy so that a file refused half-way changes nothing.
+  s_config_data read = data;
+  if (!read_document(bytes, error, [&read](const xercesc::DOMElement* root) {
+        s_xml_config_struct::s_config_loader loader(nullptr, read);
+        for (const auto* child = root->getFirstElementChild(); child; child = child->getNextElementSibling())
+          loader.read(child);
+      }))
+    return false;
   data = std::move(read);
+  return true;
+}
+
+bool parse_element_tree(const std::vector<uint8_t>& bytes, s_config_node& root, std::wstring& error) {
+  s_config_node read;
+  if (!read_document(bytes, error, [&read](const xercesc::DOMElement* element) {
+        s_config_data unused;
+        s_xml_config_struct::s_xml_devices_node(nullptr, unused, read).read(element);
+      }))
+    return false;
+  root = std::move(read);
   return true;
 }
 

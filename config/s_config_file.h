@@ -14,6 +14,11 @@ namespace s_core {
 // stays empty when there was no document or no root element.
 bool parse_configuration(const std::vector<uint8_t>& bytes, s_config_data& data, std::wstring& error);
 
+// Reads a whole document as one element tree, every element and attribute
+// as written (attributes in the document's order), whether the
+// configuration's handlers know them or not. False as parse_configuration.
+bool parse_element_tree(const std::vector<uint8_t>& bytes, s_config_node& root, std::wstring& error);
+
 enum class e_write_error { none, dom, xml };
 
 // Builds the document of `data` (which is not changed) as UTF-8 text. A DOM

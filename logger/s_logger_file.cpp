@@ -1,6 +1,7 @@
 #include "logger/s_logger_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -74,6 +75,18 @@ std::string make_folder_of(const std::wstring& path) {
   return error ? "cannot make the folder '" + folder.string() + "': " + error.message() : std::string();
 }
 
+// What an earlier run wrote goes aside as "<path>.1" (one generation: an
+// older one is replaced) before the log starts afresh, so that after a
+// crash and a restart the lines of the run that ended are still there. Only
+// a regular file with something in it is kept.
+void keep_previous(const std::wstring& path) {
+  const std::string file = s_platform::native_path(path);
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
+    return;
+  ::rename(file.c_str(), (file + ".1").c_str());
+}
+
 const char* level_tag(e_log_levels level) {
   switch (level) {
   case TRACE: return "| TRACE |";
@@ -107,7 +120,9 @@ std::string s_logger_file::format_line(const wchar_t* text, const wchar_t* file,
                                        int minute, int second, int millis) {
   std::string out;
   char head[96];
-  std::snprintf(head, sizeof head, "pid(%lu.%lu) %d:%d:%d.%d\t", pid, tid, hour, minute, second, millis);
+  // HH:MM:SS.mmm: "9:7:3.27" would read as 27 hundredths and sort wrongly.
+  std::snprintf(head, sizeof head, "pid(%lu.%lu) %02d:%02d:%02d.%03d\t", pid, tid, hour, minute, second,
+                millis);
   out += head;
   if (const char* tag = level_tag(level)) {
     out += tag;
@@ -129,7 +144,7 @@ std::string s_logger_file::format_line(const wchar_t* text, const wchar_t* file,
 std::string s_logger_file::banner(int day, int month, int year, int hour, int minute, int second) {
   const std::string stars(57, '*');
   char mid[128];
-  std::snprintf(mid, sizeof mid, "** Begin at:  %d.%d.%d(%d:%d:%d) %s", day, month, year, hour, minute,
+  std::snprintf(mid, sizeof mid, "** Begin at:  %d.%d.%d(%02d:%02d:%02d) %s", day, month, year, hour, minute,
                 second, version_text);
   return stars + "\n" + mid + "\n" + stars + "\n\n";
 }
@@ -140,6 +155,7 @@ void s_logger_file::init(const wchar_t* path, uint16_t mask) {
   m_mask.store(mask, std::memory_order_relaxed);
   m_failing = false;
   const std::string folder_error = make_folder_of(m_path);
+  keep_previous(m_path);
   const int error = write_banner(true);
   if (error)
     report_failure(folder_error.empty() ? std::system_category().message(error) : folder_error);

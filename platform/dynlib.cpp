@@ -5,12 +5,27 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/paths.h"
 #include "platform/utf16.h"
 
 namespace s_core::s_platform {
 namespace {
+// The wish of keep_modules_for_leak_report, in the environment: every copy
+// of this code in the process (several libraries take it in) reads the same.
+constexpr char keep_modules_variable[] = "KVR_KEEP_MODULES_FOR_LEAK_REPORT";
+
+#if defined(__SANITIZE_ADDRESS__)
+int keep_flag() {
+  return std::getenv(keep_modules_variable) ? RTLD_NODELETE : 0;
+}
+#else
+int keep_flag() {
+  return 0;
+}
+#endif
+
 std::wstring last_error() {
   const char* e = ::dlerror();
   return e ? from_utf8(e) : std::wstring(L"unknown loader error");
@@ -31,7 +46,7 @@ int open_error(const std::string& file) {
 bool s_dynlib::open(const std::wstring& path) {
   close();
   const std::string file = native_path(path);
-  m_handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  m_handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | keep_flag());
   if (!m_handle) {
     m_error = last_error();
     m_error_code = open_error(file);
@@ -59,6 +74,12 @@ void* s_dynlib::symbol(const char* name) {
   if (!p)
     m_error = last_error();
   return p;
+}
+
+void keep_modules_for_leak_report() {
+#if defined(__SANITIZE_ADDRESS__)
+  ::setenv(keep_modules_variable, "1", 1);
+#endif
 }
 
 } // namespace s_core::s_platform

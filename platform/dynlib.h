@@ -42,4 +42,12 @@ private:
   int m_error_code = 0;
 };
 
+// In a build with the leak checker: modules loaded from now on, by any
+// library of the process, stay mapped to its end when they are closed, so
+// that the checker's report at exit names the frames of what a module
+// allocated and never freed (an unloaded module's frames have no name).
+// Programs ask for it at their start; tests that watch modules go do not.
+// Nothing in other builds.
+void keep_modules_for_leak_report();
+
 } // namespace s_core::s_platform

@@ -37,7 +37,8 @@ public:
   // A new packet of `type` made from a copy of the payload (`size` is the
   // byte size of the type's payload structure) with a fresh timestamp and
   // `tag`. Dropped without a trace when the payload does not fit the type or
-  // ten packets of the type are still waiting for delivery.
+  // too many packets of the type are still waiting for delivery (ten while no
+  // listener is subscribed; while the dispatcher runs, a second's worth).
   virtual void put_data(uint32_t type, const void* data, uint32_t size, int32_t tag) = 0;
   // The same for a producer that knows its type (packet_types.h): a payload
   // of another structure does not compile. The untyped form stays for those
@@ -46,7 +47,8 @@ public:
     put_data(type.code, &payload, uint32_t(sizeof payload), tag);
   }
   // Publishes a ready packet as it is (its timestamp and tag stay); the store
-  // adds a reference of its own. Not kept when ten of its type are waiting.
+  // adds a reference of its own. Not kept when too many of its type are
+  // waiting, as for put_data.
   virtual void put_packet(i_packet* packet) = 0;
 };
 

@@ -80,13 +80,13 @@ void s_storage_packets::put_data(uint32_t type, const void* data, uint32_t size,
       type_slots = &m_slots.try_emplace(type).first->second;
     } catch (const std::bad_alloc&) {
     }
-    if (type_slots && (slot = oldest_free(*type_slots))) {
+    if (type_slots && (slot = oldest_free(*type_slots, m_running))) {
       was = *slot;
       slot->state = e_slot_state::filling;
       slot->order = ++type_slots->last_order;
       stamp = generate_timestamp();
     } else {
-      m_data = true; // dropped, as all ten of its type wait: a pass still looks
+      m_data = true; // dropped, as all of its type wait: a pass still looks
     }
   }
   if (!slot) {
@@ -130,13 +130,29 @@ void s_storage_packets::put_packet(i_packet* packet) {
     drop->release();
 }
 
-// The free slot delivered longest ago; slots never used count as oldest.
-s_storage_packets::s_packet_slot* s_storage_packets::oldest_free(s_type_slots& type_slots) {
+// The free slot of the ten delivered longest ago (slots never used count as
+// oldest); when all ten wait, a free one beyond them, or, while `may_queue`,
+// a new one up to pending_per_type; null when none.
+s_storage_packets::s_packet_slot* s_storage_packets::oldest_free(s_type_slots& type_slots, bool may_queue) {
+  std::deque<s_packet_slot>& slots = type_slots.slots;
   s_packet_slot* oldest = nullptr;
-  for (s_packet_slot& slot : type_slots.slots)
-    if (slot.state == e_slot_state::free && (!oldest || slot.order < oldest->order))
-      oldest = &slot;
-  return oldest;
+  for (size_t i = 0; i < slots_per_type; ++i)
+    if (slots[i].state == e_slot_state::free && (!oldest || slots[i].order < oldest->order))
+      oldest = &slots[i];
+  if (oldest)
+    return oldest;
+  for (size_t i = slots_per_type; i < slots.size(); ++i)
+    if (slots[i].state == e_slot_state::free)
+      return &slots[i];
+  if (!may_queue || slots.size() >= pending_per_type)
+    return nullptr;
+  try {
+    s_packet_slot& added = slots.emplace_back();
+    added.beyond = true;
+    return &added;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 // The earliest put of the type, up to order `up_to`, that waits for delivery;
@@ -183,7 +199,7 @@ i_packet* s_storage_packets::place(uint32_t type, i_packet* packet) {
   } catch (const std::bad_alloc&) {
     return packet;
   }
-  s_packet_slot* slot = oldest_free(*type_slots);
+  s_packet_slot* slot = oldest_free(*type_slots, m_running);
   if (!slot)
     return packet;
   i_packet* previous = slot->packet;
@@ -255,14 +271,16 @@ void s_storage_packets::deliver_pass(std::unique_lock<std::mutex>& lock) {
       s_packet_slot* slot = next_to_deliver(type_slots, up_to);
       if (!slot)
         break;
-      deliver(lock, type, *slot);
+      deliver(lock, type, type_slots, *slot);
     }
     from = uint64_t(type) + 1;
   }
 }
 
-// Calls every matching listener with the slot's packet, then frees the slot.
-void s_storage_packets::deliver(std::unique_lock<std::mutex>& lock, uint32_t type, s_packet_slot& slot) {
+// Calls every matching listener with the slot's packet, then frees the slot
+// (a slot beyond the ten with its packet, and taken off the end when it can be).
+void s_storage_packets::deliver(std::unique_lock<std::mutex>& lock, uint32_t type, s_type_slots& type_slots,
+                                s_packet_slot& slot) {
   i_packet* packet = slot.packet;
   packet->add_ref();
   // Listeners added while this packet goes out start with the next one: a
@@ -282,7 +300,18 @@ void s_storage_packets::deliver(std::unique_lock<std::mutex>& lock, uint32_t typ
     entry = next_listener(type, called, newest);
   }
   slot.state = e_slot_state::free;
-  packet->release(); // never the last: the slot keeps its reference
+  if (!slot.beyond) {
+    packet->release(); // never the last: the slot keeps its reference
+    return;
+  }
+  slot.packet = nullptr;
+  std::deque<s_packet_slot>& slots = type_slots.slots;
+  while (slots.size() > slots_per_type && slots.back().state == e_slot_state::free && !slots.back().packet)
+    slots.pop_back();
+  lock.unlock();
+  packet->release();
+  packet->release(); // the slot's reference: frees it
+  lock.lock();
 }
 
 // The first entry with an id in (after, newest], in list order, that takes `type`.

@@ -1,8 +1,8 @@
 #pragma once
-#include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -14,6 +14,10 @@ namespace s_core::s_proto {
 
 // Keeps up to ten undelivered packets of every type and hands each new one,
 // on its own dispatcher thread, to the listeners whose type and mask match.
+// While the dispatcher runs, a type whose ten all wait queues more, up to a
+// second of echo lines: a dispatcher that a loaded machine holds back, or a
+// listener that is slow for a moment, costs no packet. Only the ten are kept
+// for recycling; a packet queued beyond them is freed once delivered.
 // The packets of one delivery pass go out in ascending order of their type;
 // the packets of one type go out in the order they were put, however slow a
 // listener is, and each new one recycles the packet of its type that was
@@ -30,6 +34,9 @@ namespace s_core::s_proto {
 // on_packet takes.
 class s_storage_packets final : public i_storage_packets {
 public:
+  // Packets of one type waiting at most: a second of lines at 1000 a second.
+  static constexpr size_t pending_per_type = 1000;
+
   s_storage_packets() = default;
   // Ends the dispatcher (a call in progress finishes first) and releases
   // every stored packet. Not to be released from inside on_packet.
@@ -53,11 +60,15 @@ private:
   struct s_packet_slot {
     i_packet* packet = nullptr; // one reference held by the store
     e_slot_state state = e_slot_state::free;
-    uint64_t order = 0; // when it was last taken among its type's slots; 0 never
+    uint64_t order = 0;  // when it was last taken among its type's slots; 0 never
+    bool beyond = false; // beyond the ten: freed with its packet once delivered
   };
 
+  // The first slots_per_type slots stay; the rest, added while all of them
+  // wait, are taken off the end again once free. A deque, so that adding
+  // never moves a slot that a put or a delivery holds.
   struct s_type_slots {
-    std::array<s_packet_slot, slots_per_type> slots;
+    std::deque<s_packet_slot> slots = std::deque<s_packet_slot>(slots_per_type);
     uint64_t last_order = 0; // the order given to the latest put of the type
   };
 
@@ -68,7 +79,7 @@ private:
     uint64_t id; // increases in list order; a walk resumes after the last id it called
   };
 
-  static s_packet_slot* oldest_free(s_type_slots& type_slots);
+  static s_packet_slot* oldest_free(s_type_slots& type_slots, bool may_queue);
   static s_packet_slot* next_to_deliver(s_type_slots& type_slots, uint64_t up_to);
   static bool unused(const s_type_slots& type_slots);
   static i_packet* make_packet(i_packet* old, uint32_t type, uint64_t stamp, const void* data, uint16_t size,
@@ -78,7 +89,8 @@ private:
   std::thread start_dispatcher();
   void dispatch();
   void deliver_pass(std::unique_lock<std::mutex>& lock);
-  void deliver(std::unique_lock<std::mutex>& lock, uint32_t type, s_packet_slot& slot);
+  void deliver(std::unique_lock<std::mutex>& lock, uint32_t type, s_type_slots& type_slots,
+               s_packet_slot& slot);
   const s_listener_entry* next_listener(uint32_t type, uint64_t after, uint64_t newest) const;
   bool on_dispatcher_thread() const { return std::this_thread::get_id() == m_thread.get_id(); }
 

@@ -71,7 +71,7 @@ WINDOW = ((160, 160, 130), (64, 64, 52), (53, 53, 43), (10, 15, 10))
 INFOBK = ((255, 255, 255), (128, 128, 108), (0, 96, 0), (0, 85, 0))
 # The panels' text colour: dark on the light day skins, light on the darker
 # ones, so that it stands out from every skin it is drawn on.
-TEXT = ((0, 0, 0), (190, 186, 178), (145, 138, 127), (0, 140, 0))
+TEXT = ((0, 0, 0), (190, 186, 178), (160, 153, 141), (0, 150, 0))
 PRESSED_TEXT = ((0, 255, 0), (0, 99, 0), (0, 55, 0), (0, 93, 0))
 DISABLED_TEXT = FACE
 # Our own accents: the sea, a steel blue that dims with the light and turns

@@ -19,6 +19,8 @@ worked out here from the fixes the capture was made from (not by parsing it):
   POS1 <talker> <formatter> <latitude> <longitude> <lat digits before> <after> <lon before> <after>
   TME1 <talker> <formatter> <hour> <minute> <second>
   DAT1 <talker> <formatter> <day> <month> <two-digit year>
+  SPD1 <talker> <formatter> <knots> <digits before> <after>
+  HDG1 <talker> <formatter> <degrees true> <digits before> <after>
 
 Sentences a scenario spoils on purpose (cut off, noise, void fixes) are
 marked as such here and are neither counted nor give values. The output is
@@ -43,29 +45,37 @@ def checksum(body):
     return b"%02X" % x
 
 
+def digits(text):
+    """The digit counts of a number as the device keeps them: before and after its point."""
+    before, _, after = text.partition(".")
+    return len(before), len(after)
+
+
 class Fix:
     """One second of a receiver: UTC time, date and a position written in
     the NMEA form, with the degrees it stands for."""
 
-    def __init__(self, second, lat_minutes, lon_minutes, day=15, month=3, year=2026):
-        # Positions in ten-thousandths of a minute, so the text is exact.
+    def __init__(self, second, lat_minutes, lon_minutes, day=15, month=3, year=2026, minute_decimals=4,
+                 second_decimals=2):
+        # Positions in units of the last decimal of a minute, so the text is exact.
         t = 8 * 3600 + 30 * 60 + second
         self.h, self.m, self.s = t // 3600, t // 60 % 60, t % 60
+        self.second_decimals = second_decimals
         self.day, self.month, self.year = day, month, year
-        self.lat_text, self.lat_hemi, self.lat = self.angle(lat_minutes, 2, "N", "S")
-        self.lon_text, self.lon_hemi, self.lon = self.angle(lon_minutes, 3, "E", "W")
+        self.lat_text, self.lat_hemi, self.lat = self.angle(lat_minutes, 2, "N", "S", minute_decimals)
+        self.lon_text, self.lon_hemi, self.lon = self.angle(lon_minutes, 3, "E", "W", minute_decimals)
 
     @staticmethod
-    def angle(minutes, degree_digits, positive, negative):
+    def angle(minutes, degree_digits, positive, negative, decimals):
         hemi = positive if minutes >= 0 else negative
-        units = abs(minutes)
-        degrees, rest = divmod(units, 60 * 10000)
-        text = "%0*d%02d.%04d" % (degree_digits, degrees, rest // 10000, rest % 10000)
-        value = degrees + rest / 10000 / 60
+        unit = 10 ** decimals
+        degrees, rest = divmod(abs(minutes), 60 * unit)
+        text = "%0*d%02d.%0*d" % (degree_digits, degrees, rest // unit, decimals, rest % unit)
+        value = degrees + rest / unit / 60
         return text, hemi, value if minutes >= 0 else -value
 
     def time(self):
-        return "%02d%02d%02d.00" % (self.h, self.m, self.s)
+        return "%02d%02d%02d.%s" % (self.h, self.m, self.s, "0" * self.second_decimals)
 
     def ddmmyy(self):
         return "%02d%02d%02d" % (self.day, self.month, self.year % 100)
@@ -74,11 +84,7 @@ class Fix:
         return "%s,%s,%s,%s" % (self.lat_text, self.lat_hemi, self.lon_text, self.lon_hemi)
 
     def digits(self):
-        def counts(text):
-            before, _, after = text.partition(".")
-            return len(before), len(after)
-
-        return counts(self.lat_text) + counts(self.lon_text)
+        return digits(self.lat_text) + digits(self.lon_text)
 
 
 class Scenario:
@@ -123,6 +129,12 @@ class Scenario:
 
     def date(self, talker, formatter, fix):
         self.expected.append("DAT1 %s %s %d %d %d" % (talker, formatter, fix.day, fix.month, fix.year % 100))
+
+    def speed(self, talker, formatter, text):
+        self.expected.append("SPD1 %s %s %.3f %d %d" % ((talker, formatter, float(text)) + digits(text)))
+
+    def course(self, talker, formatter, text):
+        self.expected.append("HDG1 %s %s %.3f %d %d" % ((talker, formatter, float(text)) + digits(text)))
 
     def all_from(self, talker, formatter, fix, date=True):
         self.position(talker, formatter, fix)
@@ -307,6 +319,39 @@ second from RMC.""")
     return s
 
 
+def doubled_start_plain():
+    s = Scenario("doubled-start-plain", """
+A current multi-GNSS receiver that starts every sentence with "$$" and sums
+its checksum as usual, over the text after the second "$". NMEA 4.1: RMC
+with a mode and a navigational status after it (S, C, U or V; V says the
+receiver gives no navigational status, not that its fix is void), GGA and
+VTG; seconds to three decimals, minutes to five. Each second with a fix: one
+position, time and date from RMC, the speed and course from VTG. Seconds 5
+and 6 without a fix (RMC status V and mode N, GGA quality 0, VTG mode N):
+the time alone.""",
+                 ALL_SENSORS + [("Speed", ["VTG"]), ("Heading", ["VTG"])])
+    for second in range(12):
+        fix = Fix(second, (47 * 60 + 23) * 100000 + 484 + 41 * second, 45 * 100000 + 88150 + 57 * second,
+                  day=21, month=3, year=2025, minute_decimals=5, second_decimals=3)
+        s.second(second)
+        if second in (5, 6):
+            bodies = ("GNRMC,%s,V,,,,,,,%s,,,N,V" % (fix.time(), fix.ddmmyy()),
+                      "GNGGA,%s,,,,,0,00,99.99,,,,,," % fix.time(), "GNVTG,,T,,M,,N,,K,N")
+            s.time("GN", "RMC", fix)
+        else:
+            speed, course = "%.1f" % (0.5 + 0.1 * (second % 3)), "%.1f" % (120.9 + 0.7 * second)
+            status = "SCUV"[second % 4]
+            bodies = ("GNRMC,%s,A,%s,%s,%s,%s,,,A,%s" % (fix.time(), fix.position_fields(), speed, course,
+                                                         fix.ddmmyy(), status),
+                      gga("GN", fix), "GNVTG,%s,T,,M,%s,N,%.3f,K,A" % (course, speed, float(speed) * 1.852))
+            s.all_from("GN", "RMC", fix)
+            s.speed("GN", "VTG", speed)
+            s.course("GN", "VTG", course)
+        for body in bodies:
+            s.good(body, start=b"$$")
+    return s
+
+
 def no_fix_time():
     s = Scenario("no-fix-time", """
 A receiver that loses its fix and keeps the time: each second GGA and ZDA.
@@ -404,8 +449,8 @@ second from RMC, nothing from the noise.""")
 
 
 def main(folder):
-    for make in (ship_bus, multi_gnss, cold_start, late_open, doubled_start, doubled_start_summed, no_fix_time,
-                 proprietary, cr_only, wrong_baud):
+    for make in (ship_bus, multi_gnss, cold_start, late_open, doubled_start, doubled_start_summed,
+                 doubled_start_plain, no_fix_time, proprietary, cr_only, wrong_baud):
         make().write(folder)
 
 

@@ -264,6 +264,7 @@ void s_ridivi_device::stop_client_locked(t_events& events) {
   if (!m_client)
     return;
   m_server_state_known = false;
+  m_client_connected = false;
   m_watch.follow({});
   m_group_frames.reset(); // a frame cut short by the old server is not the new one's
   m_client->close();
@@ -325,6 +326,10 @@ void s_ridivi_device::tick(unsigned elapsed_ms) {
             m_announce_seen = false;
             client_upkeep_locked(events);
           } else {
+            if (m_client_connected)
+              s_logger::log_f(L"Network sharing: the server %S has not announced itself for %u s, its "
+                              L"connection is given up",
+                              L"", 0, s_logger::WARNING, m_watch.followed().c_str(), silence_limit_ms / 1000);
             stop_client_locked(events);
             if (m_config.role_server && m_config.forced_start)
               take_server_role = true;

@@ -38,7 +38,9 @@ namespace s_core::s_devices {
 // follows (a server: itself) and takes another one only as s_announce_watch
 // says: after several announce periods in a row and a probe of its sessions
 // port. A session that has not asked for the state soon after connecting is
-// dropped, so idle connections cannot fill the server's places.
+// dropped, and a full server drops an old session of the address that holds
+// the most for a newcomer, so neither idle connections nor peers holding many
+// sessions keep a client out.
 //
 // Threads: the host's (set_param), the store's dispatcher (on_packet), the
 // housekeeping thread (tick) and the device's own I/O thread (the transport
@@ -56,7 +58,8 @@ class s_ridivi_device final : public s_device,
                               public i_client_listener,
                               public i_probe_listener {
 public:
-  // The limits a server keeps: sessions in all, and from one address.
+  // The limits a server keeps: sessions in all, and from one address. A
+  // newcomer over either limit takes the place of an older session.
   static constexpr size_t session_limit = 12;
   static constexpr size_t sessions_per_address = 4;
   static constexpr unsigned announce_period_ms = s_announce_watch::announce_period_ms;
@@ -133,6 +136,7 @@ private:
   void client_upkeep_locked(t_events& events);
   void send_state_request_locked();
   void drop_idle_sessions_locked(unsigned elapsed_ms);
+  void make_room_locked(const std::string& newcomer);
   void heard_announce_locked(const std::string& sender);
   s_announce_watch::e_role watch_role_locked() const;
   bool open_reader_locked();
@@ -177,6 +181,7 @@ private:
   bool m_begun = false;         // "begin_work" was given
   bool m_announce_seen = false;
   bool m_server_state_known = false;
+  bool m_client_connected = false; // the client's connection is made, until it stops
 };
 
 } // namespace s_core::s_devices

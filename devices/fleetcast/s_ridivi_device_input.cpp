@@ -1,6 +1,7 @@
 // What other stations send: the group's announces and frames, sessions of
 // client stations, and the connection to the server.
 #include <algorithm>
+#include <map>
 #include <new>
 
 #include "devices/fleetcast/ridivi_frame.h"
@@ -137,23 +138,7 @@ void s_ridivi_device::on_session_started(const std::shared_ptr<s_session>& sessi
     session->close();
     return;
   }
-  if (m_sessions.size() >= session_limit) {
-    session->close();
-    m_logs.refusals.log_s(s_logger::WARNING,
-                          L"Client dropped, because too many alowed clients yet connected");
-    return;
-  }
-  const std::string& address = session->remote_address();
-  const auto same = size_t(std::count_if(m_sessions.begin(), m_sessions.end(), [&](const s_session_entry& e) {
-    return e.session->remote_address() == address;
-  }));
-  if (same >= sessions_per_address) {
-    session->close();
-    m_logs.refusals.log_f(s_logger::WARNING,
-                          L"Client %S dropped, %u sessions from that address are connected", address.c_str(),
-                          unsigned(same));
-    return;
-  }
+  make_room_locked(session->remote_address());
   try {
     m_sessions.push_back(
         {session, std::make_unique<s_ridivi_reader_packet>(e_ridivi_stream::bytes, m_logs.frames)});
@@ -162,6 +147,55 @@ void s_ridivi_device::on_session_started(const std::shared_ptr<s_session>& sessi
     return;
   }
   m_logs.sessions_opened.log_s(s_logger::DEBUG, L"New session");
+}
+
+// A session keeps its place only while no newcomer needs it more: when the
+// newcomer's address holds its share, its own oldest session goes; when the
+// server is full, the oldest session of the address that holds the most (the
+// newcomer's own when that holds as many). So peers that hold many sessions,
+// or a station's sessions left over from before it restarted, never keep a
+// client out, and a client from an address of its own is never dropped for
+// one from an address that holds more.
+void s_ridivi_device::make_room_locked(const std::string& newcomer) {
+  std::map<std::string, size_t> held;
+  for (const s_session_entry& e : m_sessions)
+    ++held[e.session->remote_address()];
+  const size_t own = held[newcomer];
+  std::string victim;
+  if (own >= sessions_per_address) {
+    victim = newcomer;
+  } else if (m_sessions.size() >= session_limit) {
+    // The list is in the order the sessions came: the first address found
+    // with the most holds the oldest session among its equals.
+    size_t most = own;
+    victim = newcomer;
+    for (const s_session_entry& e : m_sessions)
+      if (held[e.session->remote_address()] > most) {
+        most = held[e.session->remote_address()];
+        victim = e.session->remote_address();
+      }
+  } else {
+    return;
+  }
+  const auto oldest = std::find_if(m_sessions.begin(), m_sessions.end(), [&](const s_session_entry& e) {
+    return e.session->remote_address() == victim;
+  });
+  if (oldest == m_sessions.end())
+    return;
+  oldest->session->close();
+  m_sessions.erase(oldest);
+  if (own >= sessions_per_address)
+    m_logs.refusals.log_f(
+        s_logger::WARNING,
+        L"Client %S dropped, %u sessions from that address are connected: its oldest session "
+        L"makes room for a new one",
+        newcomer.c_str(), unsigned(own));
+  else
+    m_logs.refusals.log_f(
+        s_logger::WARNING,
+        L"Client dropped, because too many alowed clients yet connected: the oldest session "
+        L"of %S (%u of %u) makes room for %S",
+        victim.c_str(), unsigned(held[victim]), unsigned(session_limit), newcomer.c_str());
 }
 
 void s_ridivi_device::on_session_closed(s_session& session) {
@@ -214,7 +248,12 @@ void s_ridivi_device::on_connected(s_client& client) {
     std::lock_guard<std::mutex> hold(m_lock);
     if (&client != m_client.get())
       return;
+    m_client_connected = true;
     m_logs.connects.log_s(s_logger::DEBUG, L"Client connected");
+    // A connection's start and end are told to the operator each time: they
+    // come at most once a check (6 s), never from a flood of input.
+    s_logger::log_f(L"Network sharing: connected to the server %S port %u", L"", 0, s_logger::INFO,
+                    m_watch.followed().c_str(), unsigned(m_config.server_port));
     send_state_request_locked();
   }
   raise({L"ridivi_client_connected"});
@@ -243,6 +282,9 @@ void s_ridivi_device::on_disconnected(s_client& client) {
     if (&client != m_client.get())
       return;
     m_logs.disconnects.log_s(s_logger::DEBUG, L"Client disconnected");
+    if (m_client_connected)
+      s_logger::log_f(L"Network sharing: the connection to the server %S is lost", L"", 0, s_logger::WARNING,
+                      m_watch.followed().c_str());
     stop_client_locked(events);
   }
   raise(events);

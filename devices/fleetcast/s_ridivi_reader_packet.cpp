@@ -2,32 +2,43 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+
+#include "devices/fleetcast/s_ridivi_writer.h"
 
 namespace s_core::s_devices {
 namespace {
 
 constexpr uint32_t first_capacity = 10000;
 
+// Every writer writes the reserved bytes as 0.
+bool reserved_bytes_clear(const uint8_t* header) {
+  return header[2] == 0 && header[3] == 0 && header[12] == 0 && header[13] == 0 && header[14] == 0 &&
+         header[15] == 0;
+}
+
 } // namespace
 
 s_ridivi_reader_packet::s_ridivi_reader_packet(e_ridivi_stream stream, s_input_log_limiter& log,
                                                const i_ms_clock& clock)
     : m_stream(stream), m_log(log), m_clock(clock) {
-  m_payload.resize(first_capacity, 0);
+  m_first->payload.resize(first_capacity, 0);
 }
 
 void s_ridivi_reader_packet::reset() {
-  m_in_frame = false;
-  m_received = 0;
+  for (s_assembly& frame : m_frames) {
+    frame.active = false;
+    frame.received = 0;
+  }
   m_header_fill = 0;
   m_searching = false;
 }
 
-void s_ridivi_reader_packet::report(e_ridivi_fault fault) {
+void s_ridivi_reader_packet::report(e_ridivi_fault fault, const s_ridivi_header& header) {
   switch (fault) {
   case e_ridivi_fault::version:
     m_log.log_f(s_logger::WARNING, L"Illegal protocol version 'ridivi', dropped. rcd:'%d' must '%d'",
-                int(m_header.version), int(ridivi_version));
+                int(header.version), int(ridivi_version));
     return;
   case e_ridivi_fault::empty: m_log.log_s(s_logger::WARNING, L"Null size packet'ridivi', dropped."); return;
   case e_ridivi_fault::too_large:
@@ -38,90 +49,163 @@ void s_ridivi_reader_packet::report(e_ridivi_fault fault) {
 }
 
 bool s_ridivi_reader_packet::feed(std::span<const uint8_t>& rest) {
-  // A datagram always arrives here whole while a frame is in progress: it
-  // either continues that frame or replaces it.
-  if (m_in_frame && m_stream == e_ridivi_stream::datagrams && !rest.empty()) {
-    if (m_clock.now_ms() - m_last_piece_ms > piece_gap_limit_ms)
-      give_up_frame(L"its next piece came too late");
-    else if (starts_frame(rest))
-      give_up_frame(L"the next frame began");
+  if (m_stream == e_ridivi_stream::bytes)
+    return feed_bytes(rest);
+  const std::span<const uint8_t> datagram = std::exchange(rest, {});
+  return !datagram.empty() && feed_datagram(datagram);
+}
+
+// Whether the datagram can be the first piece of a frame: a header as every
+// writer writes it, for a type that travels, with a size the type allows,
+// some payload and no more bytes than its frame.
+bool s_ridivi_reader_packet::can_begin_frame(std::span<const uint8_t> datagram) const {
+  if (datagram.size() <= ridivi_header_size || !reserved_bytes_clear(datagram.data()))
+    return false;
+  const s_ridivi_header header = decode_ridivi_header(datagram.data());
+  if (ridivi_header_fault(header) != e_ridivi_fault::none ||
+      datagram.size() - ridivi_header_size > header.size)
+    return false;
+  const uint32_t smallest = smallest_ridivi_payload(header.type);
+  return smallest != 0 && header.size >= smallest;
+}
+
+bool s_ridivi_reader_packet::feed_datagram(std::span<const uint8_t> datagram) {
+  const uint64_t now = m_clock.now_ms();
+  for (s_assembly& frame : m_frames)
+    if (frame.active && now - frame.last_ms > piece_gap_limit_ms)
+      give_up(frame, L"its next piece came too late");
+  promote();
+
+  s_assembly& first = *m_first;
+  s_assembly& beside = *m_beside;
+  const bool continues_first = first.active && first.next_piece_fits(datagram.size());
+  const bool continues_beside = beside.active && beside.next_piece_fits(datagram.size());
+  const bool begins = can_begin_frame(datagram);
+  if (!continues_first && !continues_beside && !begins) {
+    // With no frame in progress it should have begun one: say why not.
+    if (!first.active && datagram.size() >= ridivi_header_size) {
+      const s_ridivi_header header = decode_ridivi_header(datagram.data());
+      report(ridivi_header_fault(header), header);
+    }
+    return false;
   }
-  while (!rest.empty()) {
-    if (!m_in_frame && !start_frame(rest))
+  // A frame the datagram cannot continue has lost the rest of its pieces;
+  // one begun beside the frame in progress was one of that frame's pieces.
+  if (!continues_first)
+    give_up(first, L"the next frame began");
+  if (!continues_beside)
+    beside.active = false;
+  for (s_assembly& frame : m_frames)
+    if (frame.active)
+      append(frame, datagram);
+  promote();
+  // A datagram that can begin a frame does, beside a frame it continues.
+  if (begins && !m_beside->active) {
+    s_assembly& frame = m_first->active ? *m_beside : *m_first;
+    if (begin(frame, decode_ridivi_header(datagram.data()))) {
+      frame.piece = uint32_t(datagram.size());
+      append(frame, datagram.subspan(ridivi_header_size));
+    }
+  }
+
+  // The frame in progress first: the one begun beside it by one of its
+  // pieces completes with a good checksum as well only by chance.
+  for (s_assembly* frame : {m_first, m_beside}) {
+    s_assembly* other = frame == m_first ? m_beside : m_first;
+    if (!frame->active || frame->received < frame->header.size)
       continue;
-    if (take_payload_bytes(rest))
+    if (!complete(*frame, frame == m_first && !other->active))
+      continue;
+    if (frame == m_beside)
+      give_up(*other, L"the next frame began");
+    other->active = false;
+    m_done = frame;
+    return true;
+  }
+  promote();
+  return false;
+}
+
+void s_ridivi_reader_packet::promote() {
+  if (!m_first->active && m_beside->active)
+    std::swap(m_first, m_beside);
+}
+
+bool s_ridivi_reader_packet::feed_bytes(std::span<const uint8_t>& rest) {
+  s_assembly& frame = *m_first;
+  while (!rest.empty()) {
+    if (!frame.active) {
+      if (!take_header_bytes(rest))
+        continue;
+      const s_ridivi_header header = decode_ridivi_header(m_header_bytes);
+      const e_ridivi_fault fault = ridivi_header_fault(header);
+      if (fault != e_ridivi_fault::none) {
+        if (!m_searching)
+          report(fault, header);
+        // Slide one byte: the next header may begin anywhere in these bytes.
+        m_searching = true;
+        std::memmove(m_header_bytes, m_header_bytes + 1, ridivi_header_size - 1);
+        m_header_fill = ridivi_header_size - 1;
+        continue;
+      }
+      m_searching = false;
+      m_header_fill = 0;
+      if (!begin(frame, header)) {
+        rest = {};
+        return false;
+      }
+    }
+    const size_t take = std::min<size_t>(rest.size(), frame.needed());
+    append(frame, rest.first(take));
+    rest = rest.subspan(take);
+    if (frame.received == frame.header.size && complete(frame, true)) {
+      m_done = &frame;
       return true;
+    }
   }
   return false;
 }
 
-// Whether a datagram begins with a good header and holds no more than that
-// header's frame, as every first piece does. A piece from within a frame
-// whose bytes happen to pass for a header seldom also fits its size.
-bool s_ridivi_reader_packet::starts_frame(std::span<const uint8_t> datagram) const {
-  if (datagram.size() < ridivi_header_size)
-    return false;
-  const s_ridivi_header header = decode_ridivi_header(datagram.data());
-  return ridivi_header_fault(header) == e_ridivi_fault::none &&
-         datagram.size() <= ridivi_header_size + uint64_t(header.size);
-}
-
-void s_ridivi_reader_packet::give_up_frame(const wchar_t* why) {
-  m_log.log_f(s_logger::WARNING, L"Incomplete frame 'ridivi' dropped (%u of %u bytes came): %s", m_received,
-              m_header.size, why);
-  m_in_frame = false;
-  m_received = 0;
-}
-
-// Takes a header off the front of `rest`: true once a good one starts a
-// frame. A datagram that cannot start one is dropped whole.
-bool s_ridivi_reader_packet::start_frame(std::span<const uint8_t>& rest) {
-  if (m_stream == e_ridivi_stream::datagrams) {
-    if (rest.size() < ridivi_header_size) {
-      rest = {};
-      return false;
-    }
-    std::memcpy(m_header_bytes, rest.data(), ridivi_header_size);
-    rest = rest.subspan(ridivi_header_size);
-  } else if (!take_header_bytes(rest)) {
-    return false;
-  }
-  m_header = decode_ridivi_header(m_header_bytes);
-  const e_ridivi_fault fault = ridivi_header_fault(m_header);
-  // A datagram longer than the frame its header announces is a piece from
-  // within a frame whose bytes pass for a header.
-  if (m_stream == e_ridivi_stream::datagrams && fault == e_ridivi_fault::none &&
-      rest.size() > m_header.size) {
-    rest = {};
-    return false;
-  }
-  if (fault != e_ridivi_fault::none) {
-    if (!m_searching)
-      report(fault);
-    if (m_stream == e_ridivi_stream::datagrams) {
-      rest = {};
-    } else {
-      // Slide one byte: the next header may begin anywhere in these bytes.
-      m_searching = true;
-      std::memmove(m_header_bytes, m_header_bytes + 1, ridivi_header_size - 1);
-      m_header_fill = ridivi_header_size - 1;
-    }
-    return false;
-  }
-  m_searching = false;
-  m_header_fill = 0;
-  if (!m_payload.resize(m_header.size, 0)) {
+bool s_ridivi_reader_packet::begin(s_assembly& frame, const s_ridivi_header& header) {
+  frame.active = false;
+  frame.received = 0;
+  if (!frame.payload.resize(header.size, 0)) {
     m_log.log_s(s_logger::ERROR, L"No memory for a 'ridivi' frame, dropped.");
-    rest = {};
     return false;
   }
-  m_received = 0;
-  m_in_frame = true;
-  m_last_piece_ms = m_clock.now_ms();
-  // A datagram that holds a header and nothing else starts no frame.
-  if (m_stream == e_ridivi_stream::datagrams && rest.empty())
-    m_in_frame = false;
-  return m_in_frame;
+  frame.header = header;
+  frame.piece = 0;
+  frame.last_ms = m_clock.now_ms();
+  frame.active = true;
+  return true;
+}
+
+bool s_ridivi_reader_packet::append(s_assembly& frame, std::span<const uint8_t> bytes) {
+  const size_t take = std::min<size_t>(bytes.size(), frame.needed());
+  std::memcpy(frame.payload.data + frame.received, bytes.data(), take);
+  frame.received += uint32_t(take);
+  frame.last_ms = m_clock.now_ms();
+  return frame.received == frame.header.size;
+}
+
+// A frame whose bytes have all come: true when its checksum holds.
+bool s_ridivi_reader_packet::complete(s_assembly& frame, bool log_checksum) {
+  frame.active = false;
+  frame.received = 0;
+  if (ridivi_checksum({frame.payload.data, frame.header.size}) == frame.header.checksum)
+    return true;
+  if (log_checksum)
+    m_log.log_s(s_logger::INFO, L"Error crc packet 'ridivi', dropped");
+  return false;
+}
+
+void s_ridivi_reader_packet::give_up(s_assembly& frame, const wchar_t* why) {
+  if (!frame.active)
+    return;
+  m_log.log_f(s_logger::WARNING, L"Incomplete frame 'ridivi' dropped (%u of %u bytes came): %s",
+              frame.received, frame.header.size, why);
+  frame.active = false;
+  frame.received = 0;
 }
 
 bool s_ridivi_reader_packet::take_header_bytes(std::span<const uint8_t>& rest) {
@@ -130,27 +214,6 @@ bool s_ridivi_reader_packet::take_header_bytes(std::span<const uint8_t>& rest) {
   m_header_fill += uint32_t(take);
   rest = rest.subspan(take);
   return m_header_fill == ridivi_header_size;
-}
-
-// Appends what the frame in progress still needs: true when it is complete
-// and its checksum holds.
-bool s_ridivi_reader_packet::take_payload_bytes(std::span<const uint8_t>& rest) {
-  const size_t take = std::min<size_t>(rest.size(), m_header.size - m_received);
-  std::memcpy(m_payload.data + m_received, rest.data(), take);
-  m_received += uint32_t(take);
-  rest = rest.subspan(take);
-  if (m_received < m_header.size) {
-    m_last_piece_ms = m_clock.now_ms();
-    return false;
-  }
-  m_in_frame = false;
-  m_received = 0;
-  if (m_stream == e_ridivi_stream::datagrams)
-    rest = {};
-  if (ridivi_checksum(payload()) == m_header.checksum)
-    return true;
-  m_log.log_s(s_logger::INFO, L"Error crc packet 'ridivi', dropped");
-  return false;
 }
 
 } // namespace s_core::s_devices

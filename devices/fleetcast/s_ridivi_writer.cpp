@@ -66,4 +66,14 @@ s_proto::i_packet* make_packet_from_frame(uint32_t type, std::span<const uint8_t
   return packet;
 }
 
+uint32_t smallest_ridivi_payload(uint32_t type) {
+  s_proto::i_packet* packet = s_proto::create_packet(type, 0, nullptr, 0);
+  if (!packet)
+    return 0;
+  s_proto::s_archive measure{nullptr, 0, 0, s_proto::archive_measure};
+  const bool travels = packet->serialize(&measure, type);
+  packet->release();
+  return travels ? measure.limit : 0;
+}
+
 } // namespace s_core::s_devices

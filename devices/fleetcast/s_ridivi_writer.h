@@ -32,4 +32,9 @@ private:
 // defaults.
 s_proto::i_packet* make_packet_from_frame(uint32_t type, std::span<const uint8_t> payload);
 
+// The payload size of the type's default packet, the smallest that a frame of
+// it can hold (texts and samples only add to it); 0 when the type does not
+// travel in frames.
+uint32_t smallest_ridivi_payload(uint32_t type);
+
 } // namespace s_core::s_devices

@@ -15,8 +15,10 @@ struct s_sounder_config {
 
 // Reads the device element: its "id", then the children "link", "config",
 // "termosensor", "hf_freq", "lf_freq" and "info" in document order (a later
-// child overwrites an earlier one). Missing or non-numeric numbers read as 0;
-// other children are ignored. Starts from the values already in `config`.
+// child overwrites an earlier one). Missing numbers read as 0; a text that is
+// not a number in its field's range reads as 0 too and is logged (WARNING)
+// with the device, the attribute and the text; other children are ignored.
+// Starts from the values already in `config`.
 void read_sounder_config(const s_config_node& node, s_sounder_config& config);
 
 } // namespace s_core::s_devices::s_ktrb_network

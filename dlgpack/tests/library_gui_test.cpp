@@ -595,6 +595,38 @@ TEST_F(library, every_settings_tab_can_be_clicked_and_every_page_fits) {
   module.close();
 }
 
+// Docked beside a tall main window, the alarm page's error list takes the
+// height the page leaves below the transceivers' tabs, not a row and a half;
+// a short panel still scrolls to the pages' own height.
+TEST_F(library, the_error_list_is_as_tall_as_the_alarm_page_allows) {
+  ASSERT_TRUE(module.open(s_platform::from_utf8(KVR_DLGPACK_FILE))) << s_platform::to_utf8(module.error());
+  auto create_settings = entry<s_gui::create_settings_panel_fn>("create_settings_panel");
+  auto destroy = entry<s_gui::destroy_windows_fn>("destroy_windows");
+  ASSERT_FALSE(HasFailure());
+  s_gui::i_gui_os_window_panel* settings = create_settings(to_native_window(frame), false);
+  ASSERT_NE(settings, nullptr);
+  panels = {settings};
+  new wxPanel(frame, wxID_ANY, wxDefaultPosition, wxSize(10, 10));
+  for (const int height : {880, 700, 400}) {
+    SCOPED_TRACE(height);
+    dock(settings, height);
+    ASSERT_TRUE(select_page(7019));
+    wxWindow* tabs = frame->FindWindow(7095);
+    wxWindow* list = settings_page(7019)->FindWindow(7212);
+    ASSERT_TRUE(tabs && list);
+    const int list_bottom = origin_in(list, tabs).y + list->GetSize().y;
+    const int room = tabs->GetClientSize().y;
+    EXPECT_GE(list_bottom, room - 30) << "the list ends where the page does";
+    EXPECT_LE(list_bottom, room);
+    if (height >= 700) {
+      EXPECT_GE(list->GetSize().y, height - 580) << "the list takes the room below the tabs";
+    }
+  }
+  destroy();
+  pump();
+  module.close();
+}
+
 // What the recorder page's file-size slider sends as the operator works it.
 struct s_file_sizes {
   std::vector<int> sent;

@@ -144,7 +144,10 @@ void s_docked_window::place_tabs() {
   // Laid out once before it has a size: GTK refuses a negative width.
   const int width = std::max(body.x - 2 * CSettings::page_x, 0);
   for (wxWindow* page : m_tabs->GetChildren()) {
-    page->SetSize(width, page->GetSize().y);
+    // From its own height: a page stretched below would take that for its
+    // need (a list's best size follows its size).
+    const auto own = m_page_heights.find(page);
+    page->SetSize(width, own != m_page_heights.end() ? own->second : page->GetSize().y);
     page->Layout();
     std::vector<wxWindow*> inside{page};
     while (!inside.empty()) {
@@ -156,6 +159,7 @@ void s_docked_window::place_tabs() {
     }
     fit_sub_pages(page);
     const wxSize best = page->GetBestSize();
+    m_page_heights[page] = best.y;
     page->SetSize(std::max(best.x, width), best.y);
     page->Layout();
   }
@@ -172,6 +176,19 @@ void s_docked_window::place_tabs() {
     m_placing_again = true;
     layout_body();
     m_placing_again = false;
+    return;
+  }
+  // A body higher than the pages need: each page reaches down to its
+  // bottom, so what a page lets grow (the alarm page's error list) shows
+  // as much as there is room for. The scrolling went by the pages' own
+  // heights above.
+  const int tabs_height = m_tabs->GetClientSize().y;
+  for (wxWindow* page : m_tabs->GetChildren()) {
+    const wxRect at = page->GetRect();
+    if (tabs_height - at.y > at.height) {
+      page->SetSize(at.width, tabs_height - at.y);
+      page->Layout();
+    }
   }
 }
 

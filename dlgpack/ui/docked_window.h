@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "platform/wxdialogs/wx_dialog_view.h"
 
@@ -57,6 +58,8 @@ private:
   CSettings* m_settings;
   s_settings_scroll* m_scrolling;
   bool m_placing_again = false; // within place_tabs' second layout
+  // Each settings page's own height, before place_tabs stretched it.
+  std::unordered_map<const wxWindow*, int> m_page_heights;
   std::unique_ptr<s_dialogs::s_wx_dialog_view> m_view;
 };
 

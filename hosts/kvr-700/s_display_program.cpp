@@ -2,6 +2,7 @@
 
 #include "hosts/kvr-700/error_box.h"
 #include "hosts/viewhost/host_folders.h"
+#include "platform/stop_signals.h"
 #include "shared/s_logger.h"
 
 namespace s_core::s_kvr700 {
@@ -57,10 +58,13 @@ void s_display_program::release_app() {
   }
 }
 
-void s_display_program::shut_down() {
+void s_display_program::shut_down(int stop_signal) {
   release_app();
   if (m_log_open) {
     m_log_open = false;
+    if (stop_signal)
+      s_logger::log_f(L"Ended on %s as on the operator's exit, without the confirmation", L"", 0,
+                      s_logger::INFO, s_platform::s_stop_signals::name(stop_signal).c_str());
     s_logger::log_done();
   }
 }

@@ -26,8 +26,9 @@ public:
   // message loop; whatever was obtained has been released.
   bool start(s_display_frame& frame);
   // After the loop: the timer stopped, the application done and released,
-  // the log closed.
-  void shut_down();
+  // the log closed. When a stop signal ended the program, the log's last
+  // line says which.
+  void shut_down(int stop_signal = 0);
 
   i_viewshell* app() const { return m_app; }
   bool refused() const { return m_refused; }

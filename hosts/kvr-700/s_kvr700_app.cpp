@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <wx/event.h>
 
+#include "platform/dynlib.h"
 #include "platform/paths.h"
 
 namespace s_core::s_kvr700 {
@@ -17,6 +18,9 @@ bool s_kvr700_app::OnInit() {
   // to every window, the docked pages and each of their controls.
   wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED);
   wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
+  // From here on a stop signal ends the program as the operator's exit
+  // does: the loop left (or never entered), then the shutdown.
+  m_stops = std::make_unique<s_dialogs::s_stop_on_signals>([this] { ExitMainLoop(); });
   // A refused or failed start ends the program with 0 in OnRun, as a
   // finished one does.
   m_frame = new s_display_frame();
@@ -30,8 +34,8 @@ bool s_kvr700_app::OnInit() {
 }
 
 int s_kvr700_app::OnRun() {
-  const int code = m_started ? wxApp::OnRun() : 0;
-  m_program->shut_down();
+  const int code = m_started && !m_stops->signal() ? wxApp::OnRun() : 0;
+  m_program->shut_down(m_stops->signal());
   m_program.reset();
   // The window outlived the application, which drew into it to the end.
   m_frame->Destroy();
@@ -40,6 +44,7 @@ int s_kvr700_app::OnRun() {
 }
 
 int run_display_program(int argc, char** argv) {
+  s_platform::keep_modules_for_leak_report();
   XInitThreads();
   wxApp::SetInstance(new s_kvr700_app);
   return wxEntry(argc, argv);

@@ -311,6 +311,7 @@ constexpr s_lang_row rows[] = {
     {"loc_file_name_long", L"The name is too long."},
     {"loc_error_save_profile", L"Cannot save the profile: the file '%s' cannot be written."},
     {"loc_error_profile_damaged", L"The file '%s' is damaged or is not a profile."},
+    {"loc_wait_sharing_server", L"Waiting for a sharing server"},
 };
 
 } // namespace

@@ -312,6 +312,7 @@ constexpr s_lang_row rows[] = {
     {"loc_file_name_long", L"Слишком длинное имя."},
     {"loc_error_save_profile", L"Невозможно сохранить профиль: файл '%s' не записывается."},
     {"loc_error_profile_damaged", L"Файл '%s' повреждён или не является профилем."},
+    {"loc_wait_sharing_server", L"Ожидание сервера сети"},
 };
 
 } // namespace

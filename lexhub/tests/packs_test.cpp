@@ -89,6 +89,7 @@ const std::vector<std::string> all_keys = {
     "loc_btn_tooltip_close", "loc_btn_tooltip_pos", "loc_btn_tooltip_depth", "loc_btn_tooltip_cursor",
     "loc_enter_number", "loc_file_name_wrong", "loc_file_name_long", "loc_error_save_profile",
     "loc_error_profile_damaged",
+    "loc_wait_sharing_server",
 };
 // clang-format on
 
@@ -191,8 +192,8 @@ TEST(packs_tables, rows_hold_every_key_once_in_table_order) {
   std::erase(english_keys, std::string(russian_only));
   EXPECT_EQ(keys_of(english_rows()), english_keys);
   EXPECT_EQ(keys_of(russian_rows()), all_keys);
-  EXPECT_EQ(english_rows().size(), 305u);
-  EXPECT_EQ(russian_rows().size(), 306u);
+  EXPECT_EQ(english_rows().size(), 306u);
+  EXPECT_EQ(russian_rows().size(), 307u);
 }
 
 TEST_F(packs, every_key_has_a_text_and_its_callers_placeholders) {

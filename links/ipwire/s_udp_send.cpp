@@ -23,6 +23,8 @@ s_udp_send::~s_udp_send() {
   stop_worker(m_thread, stop_timeout_ms);
   if (m_data_event >= 0)
     ::close(m_data_event);
+  if (m_socket >= 0)
+    ::close(m_socket);
 }
 
 bool s_udp_send::start() {
@@ -82,21 +84,15 @@ void s_udp_send::send_loop(s_platform::s_stoppable_thread& self) {
 // Sends the oldest record; false when there was none or no socket could be
 // made (the record then waits for the next write).
 bool s_udp_send::send_next() {
-  const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (socket < 0)
+  if (m_socket < 0 && (m_socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) < 0)
     return false;
-  bool sent = false;
-  {
-    std::lock_guard<std::mutex> lock(m_queue_lock);
-    s_send_record record;
-    if (m_queue.front(record)) {
-      send_record(socket, record);
-      m_queue.pop();
-      sent = true;
-    }
-  }
-  ::close(socket);
-  return sent;
+  std::lock_guard<std::mutex> lock(m_queue_lock);
+  s_send_record record;
+  if (!m_queue.front(record))
+    return false;
+  send_record(record);
+  m_queue.pop();
+  return true;
 }
 
 bool s_udp_send::connect_to(int socket, uint32_t destination, bool broadcast) const {
@@ -122,14 +118,19 @@ bool s_udp_send::reachable(uint32_t destination, bool broadcast) const {
   return connected;
 }
 
-void s_udp_send::send_record(int socket, const s_send_record& record) {
-  if (!connect_to(socket, record.destination, record.broadcast))
-    return;
+void s_udp_send::send_record(const s_send_record& record) {
+  const int allowed = record.broadcast ? 1 : 0;
+  ::setsockopt(m_socket, SOL_SOCKET, SO_BROADCAST, &allowed, sizeof allowed);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = record.destination;
+  to.sin_port = htons(m_port);
   // Whole 1500-byte datagrams, then the rest; a record of an exact multiple
   // of 1500 bytes ends with its last full datagram, never an empty one.
   for (uint32_t offset = 0; offset < record.size;) {
     const uint32_t chunk = std::min<uint32_t>(datagram_size, record.size - offset);
-    if (::send(socket, record.data + offset, chunk, 0) != ssize_t(chunk)) {
+    if (::sendto(m_socket, record.data + offset, chunk, 0, reinterpret_cast<const sockaddr*>(&to),
+                 sizeof to) != ssize_t(chunk)) {
       log_f(L"UDP Cannot send to port: '%d', ip: '0x%x', WSAError: '0x%x'", L"", 0, ERROR, int(m_port),
             record.destination, errno);
       return;

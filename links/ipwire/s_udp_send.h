@@ -10,7 +10,10 @@ namespace s_core::s_io {
 
 // The one UDP sender of a destination port, shared by every LAN link that
 // sends there. Writers queue records; the send thread takes them oldest first
-// and sends each in datagrams of at most 1500 bytes.
+// and sends each in datagrams of at most 1500 bytes, all from one socket, so
+// a receiver that goes by the source (a chart plotter) sees one sender. The
+// socket is not connected: a destination that answers with "port
+// unreachable" costs no later datagram.
 //
 // Lock order: the queue lock is the innermost lock of the LAN link; it is held
 // while one record is sent, so a writer waits at most that long.
@@ -38,7 +41,7 @@ private:
   bool connect_to(int socket, uint32_t destination, bool broadcast) const;
   void send_loop(s_platform::s_stoppable_thread& self);
   bool send_next();
-  void send_record(int socket, const s_send_record& record);
+  void send_record(const s_send_record& record);
   void wake();
 
   const uint16_t m_port;
@@ -47,6 +50,7 @@ private:
   s_send_queue m_queue;
   bool m_overflow = false; // a record was refused since the last one fitted
   int m_data_event = -1;
+  int m_socket = -1; // the send thread's; made at its first record, closed by the destructor
   s_platform::s_stoppable_thread m_thread;
 };
 

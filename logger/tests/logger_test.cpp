@@ -49,27 +49,27 @@ protected:
 
 } // namespace
 
-TEST(logger_format, line_layout_without_leading_zeros) {
+TEST(logger_format, line_layout_with_a_time_stamp_of_fixed_width) {
   EXPECT_EQ(s_logger_file::format_line(L"started", L"", 0, INFO, 2412, 3120, 14, 5, 9, 27),
-            "pid(2412.3120) 14:5:9.27\t| INFO  |\tstarted");
+            "pid(2412.3120) 14:05:09.027\t| INFO  |\tstarted");
   EXPECT_EQ(s_logger_file::format_line(L"x", L"main.cpp", 0, ERROR, 1, 2, 9, 7, 3, 27),
-            "pid(1.2) 9:7:3.27\t|-ERROR-|\tx\t\tFile name: 'main.cpp' Line: '0'");
+            "pid(1.2) 09:07:03.027\t|-ERROR-|\tx\t\tFile name: 'main.cpp' Line: '0'");
   // Characters without an 8-bit form become a placeholder; the rest of the line stays.
   EXPECT_EQ(s_logger_file::format_line(L"\x416 \xE9!", L"", 0, DEBUG, 1, 1, 0, 0, 0, 0),
-            "pid(1.1) 0:0:0.0\t| DEBUG |\t? \xE9!");
+            "pid(1.1) 00:00:00.000\t| DEBUG |\t? \xE9!");
 }
 
 TEST(logger_format, control_characters_are_escaped_so_no_text_forges_a_line) {
   EXPECT_EQ(
       s_logger_file::format_line(L"a\nb\r\tc\x1B[2J\x7F\x85\\n", L"x\ny.cpp", 4, INFO, 1, 1, 0, 0, 0, 0),
-      "pid(1.1) 0:0:0.0\t| INFO  |\ta\\nb\\r\\tc\\x1B[2J\\x7F\\x85\\n"
+      "pid(1.1) 00:00:00.000\t| INFO  |\ta\\nb\\r\\tc\\x1B[2J\\x7F\\x85\\n"
       "\t\tFile name: 'x\\ny.cpp' Line: '4'");
 }
 
 TEST(logger_format, banner_text) {
   const std::string stars(57, '*');
   EXPECT_EQ(s_logger_file::banner(5, 3, 2015, 9, 7, 3),
-            stars + "\n** Begin at:  5.3.2015(9:7:3) 1.00.033\n" + stars + "\n\n");
+            stars + "\n** Begin at:  5.3.2015(09:07:03) 1.00.033\n" + stars + "\n\n");
 }
 
 TEST_F(log_file, levels_and_masks) {
@@ -97,7 +97,7 @@ TEST_F(log_file, levels_and_masks) {
       continue;
     }
     ASSERT_EQ(b.size(), 2u);
-    const std::regex head(R"(pid\(\d+\.\d+\) \d{1,2}:\d{1,2}:\d{1,2}\.\d{1,3}\t)");
+    const std::regex head(R"(pid\(\d+\.\d+\) \d{2}:\d{2}:\d{2}\.\d{3}\t)");
     EXPECT_TRUE(std::regex_search(b[0], head)) << b[0];
     EXPECT_NE(b[0].find(std::string("\t") + r.tag + "\ttext"), std::string::npos) << b[0];
     EXPECT_NE(b[1].find(std::string(r.tag) + "\tformatted 7"), std::string::npos) << b[1];
@@ -142,6 +142,23 @@ TEST_F(log_file, second_init_with_another_path_switches_files) {
   EXPECT_NE(body(a)[0].find("first"), std::string::npos);
   ASSERT_EQ(body(b).size(), 1u);
   EXPECT_NE(body(b)[0].find("second"), std::string::npos);
+}
+
+// Each start truncates the log; what the run before wrote (the one that
+// crashed, when there is a restart) is kept beside it, one generation.
+TEST_F(log_file, a_start_keeps_the_previous_runs_log_as_one_generation) {
+  const std::wstring p = path("sounder.log"), kept = p + L".1";
+  for (const wchar_t* run : {L"first run", L"second run", L"third run"}) {
+    log_init(p.c_str(), 63);
+    log_s(run, L"", 0, INFO);
+    log_done();
+  }
+  ASSERT_EQ(body(p).size(), 1u);
+  EXPECT_NE(body(p)[0].find("\tthird run"), std::string::npos);
+  ASSERT_EQ(body(kept).size(), 1u);
+  EXPECT_NE(body(kept)[0].find("\tsecond run"), std::string::npos);
+  EXPECT_EQ(lines(kept)[1].rfind("** Begin at:", 0), 0u) << "kept whole, with its banner";
+  EXPECT_FALSE(fs::exists(fs::path(p + L".2")));
 }
 
 TEST_F(log_file, two_users_of_one_log_keep_it_open_and_whole) {

@@ -39,6 +39,12 @@ public:
   virtual void set_params(bool restart, const s_ground_settings* settings) = 0;
   // e_type_search: 0 adaptive, 1 by level (`level` dB below full scale).
   virtual void set_search_type(int type, uint16_t level) = 0;
+  // Lines put from now on belong to `generation` (0 until this is called),
+  // so that an answer for a line from before a loss can be told apart.
+  virtual void set_generation(uint32_t generation) = 0;
+  // Inside a listener call, on the worker: the generation of the line the
+  // call answers.
+  virtual uint32_t answer_generation() const = 0;
 };
 
 } // namespace s_core::s_sounder

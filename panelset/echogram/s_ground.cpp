@@ -68,6 +68,7 @@ void s_ground::put_data(const uint16_t* samples, int count) {
     else
       std::fill_n(m_incoming.get(), n, uint16_t(0));
     m_incoming_count = n;
+    m_incoming_generation = m_generation;
     m_fresh = true;
   }
   m_data.set();
@@ -78,6 +79,11 @@ void s_ground::set_params(bool restart, const s_ground_settings* settings) {
     return;
   std::lock_guard<std::mutex> lock(m_lock);
   m_requests.set_params(restart, *settings);
+}
+
+void s_ground::set_generation(uint32_t generation) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_generation = generation;
 }
 
 void s_ground::set_search_type(int type, uint16_t level) {
@@ -96,6 +102,7 @@ void s_ground::run(s_platform::s_stoppable_thread& worker) {
         continue; // taken with the wake before
       std::swap(m_incoming, m_work);
       count = m_incoming_count;
+      m_work_generation.store(m_incoming_generation, std::memory_order_relaxed);
       m_fresh = false;
       request = m_requests.take();
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -17,8 +18,9 @@ namespace s_core::s_sounder {
 // may already arrive, so no line is read while it is overwritten. A line that
 // arrives before the worker took the previous one replaces it.
 //
-// Lock: m_lock guards the incoming buffer, its count and the pending
-// requests. put_data, set_params and set_search_type take it on the caller's
+// Lock: m_lock guards the incoming buffer, its count and generation, the
+// generation of lines to come and the pending requests. put_data,
+// set_params, set_search_type and set_generation take it on the caller's
 // thread, the worker only to take a line; nothing is called and no other
 // lock is taken while it is held, and the listener is called without it, so
 // a listener may call set_params.
@@ -38,6 +40,8 @@ public:
   void put_data(const uint16_t* samples, int count) override;
   void set_params(bool restart, const s_ground_settings* settings) override;
   void set_search_type(int type, uint16_t level) override;
+  void set_generation(uint32_t generation) override;
+  uint32_t answer_generation() const override { return m_work_generation.load(std::memory_order_relaxed); }
 
 private:
   void stop_worker();
@@ -46,10 +50,14 @@ private:
   i_ground_listener* m_listener = nullptr;
   s_ground_search m_search;           // the worker's while it runs
   std::unique_ptr<uint16_t[]> m_work; // the worker's while it runs
+  // The generation of the line in m_work: written by the worker only.
+  std::atomic<uint32_t> m_work_generation{0};
 
   std::mutex m_lock;
   std::unique_ptr<uint16_t[]> m_incoming;
   uint32_t m_incoming_count = 0;
+  uint32_t m_generation = 0;          // of lines put from now on
+  uint32_t m_incoming_generation = 0; // of the line in m_incoming
   bool m_fresh = false;
   s_ground_requests m_requests;
 

@@ -296,12 +296,14 @@ void s_gui_freq_panel::on_depth(double depth) {
   const s_call_gate::s_pass pass(m_gate);
   if (!pass)
     return;
+  const uint32_t generation = m_ground->answer_generation();
   s_alarm_steps steps;
   s_data::s_depth_struct payload;
   bool publish;
   {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (!m_search_on)
+    // A line from before the transceiver was lost: its depth is not current.
+    if (!m_search_on || generation != m_generation)
       return;
     m_depth.depth = depth;
     m_depth.digits_before = 3;
@@ -684,10 +686,16 @@ void s_gui_freq_panel::handle_installed(const s_data::s_cfg_sounder_struct& conf
   // (from the digits at the next draw) until lines bring a new one.
   m_alarm->clear_all();
   m_alarm->raise(m_kind.no_connection_id);
-  std::lock_guard<std::mutex> lock(m_lock);
-  m_depth.depth = 0;
-  m_found_depth = 0;
-  m_found_news = true;
+  uint32_t generation;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    // Answers the search still owes for lines from before are dropped.
+    generation = ++m_generation;
+    m_depth.depth = 0;
+    m_found_depth = 0;
+    m_found_news = true;
+  }
+  m_ground->set_generation(generation);
 }
 
 // Readers -----------------------------------------------------------------------

@@ -361,7 +361,10 @@ protected:
   s_echo_history m_history;        // the primary view's columns, and the current point
   s_echo_history m_second_history; // the upward view's columns
   s_data::s_depth_struct m_depth;  // depth: the bottom (or the trawl's distance to it) in metres, 0 = none
-  double m_found_depth = 0;        // for the depth digits, taken by the UI thread
+  // Raised each time the transceiver is told lost; the search's answers for
+  // lines of an older generation are dropped.
+  uint32_t m_generation = 0;
+  double m_found_depth = 0; // for the depth digits, taken by the UI thread
   bool m_found_news = false;
   s_sounder::s_ground_settings m_settings;
   bool m_search_on = true;

@@ -22,36 +22,40 @@ bool contains(const uint32_t* codes, int count, uint32_t code) {
   return false;
 }
 
-// Temperatures of the channel's transceiver: its thermistor (any kind but
-// the trawl sensor's) or the trawl sensor; an NMEA source has no device id,
-// so it matches only before a channel was activated.
-std::optional<double> water_temperature(s_proto::i_packet& packet, const std::wstring& device) {
+// Water temperature: the channel's transceiver's thermistor (any kind but
+// the trawl sensor's), or the ship's own instrument (NMEA names no device),
+// which stands in while that transceiver gives none.
+std::optional<s_reading> water_temperature(s_proto::i_packet& packet, const std::wstring& device) {
   const auto& t = payload<s_data::s_temperature_struct>(packet);
-  if (t.source_kind == 2 || t.source_id != device)
+  if (t.source_kind == 2)
     return std::nullopt;
-  return t.temperature;
+  if (!device.empty() && t.source_id == device)
+    return s_reading{t.temperature, true};
+  if (t.source_kind == 0 && t.source_id.empty())
+    return s_reading{t.temperature, false};
+  return std::nullopt;
 }
 
-std::optional<double> trawl_temperature(s_proto::i_packet& packet, const std::wstring& device) {
+std::optional<s_reading> trawl_temperature(s_proto::i_packet& packet, const std::wstring& device) {
   const auto& t = payload<s_data::s_temperature_struct>(packet);
   if (t.source_kind != 2 || t.source_id != device)
     return std::nullopt;
-  return t.temperature;
+  return s_reading{t.temperature, true};
 }
 
-std::optional<double> trawl_depth(s_proto::i_packet& packet, const std::wstring& device) {
+std::optional<s_reading> trawl_depth(s_proto::i_packet& packet, const std::wstring& device) {
   const auto& d = payload<s_data::s_trawl_depth_struct>(packet);
   if (d.source_id != device)
     return std::nullopt;
-  return d.depth;
+  return s_reading{d.depth, true};
 }
 
-std::optional<double> speed(s_proto::i_packet& packet, const std::wstring&) {
-  return payload<s_data::s_speed_struct>(packet).speed;
+std::optional<s_reading> speed(s_proto::i_packet& packet, const std::wstring&) {
+  return s_reading{payload<s_data::s_speed_struct>(packet).speed, false};
 }
 
-std::optional<double> course(s_proto::i_packet& packet, const std::wstring&) {
-  return payload<s_data::s_heading_struct>(packet).course;
+std::optional<s_reading> course(s_proto::i_packet& packet, const std::wstring&) {
+  return s_reading{payload<s_data::s_heading_struct>(packet).course, false};
 }
 
 } // namespace

@@ -31,6 +31,14 @@ extern const s_loss_rule water_loss;       // 35; 2 of the device
 extern const s_loss_rule trawl_temp_loss;  // 0, 12..16 of the device
 extern const s_loss_rule trawl_depth_loss; // 0, 11, 13..16 of the device
 
+// A number a packet carries for a panel, and whether it came from the
+// transceiver of the panel's channel (rather than from the ship's
+// instruments, which name no device).
+struct s_reading {
+  double value;
+  bool from_device;
+};
+
 // What tells the panels that show one number apart: the packet type they
 // take, which packets of it are theirs (the value, or nothing), their loss
 // messages, their caption and unit keys and how the number is written.
@@ -38,7 +46,7 @@ struct s_number_panel_kind {
   uint32_t packet_type;
   // The number a packet of packet_type carries for a panel bound to the
   // device (empty while no channel was activated).
-  std::optional<double> (*value_of)(s_proto::i_packet& packet, const std::wstring& device);
+  std::optional<s_reading> (*value_of)(s_proto::i_packet& packet, const std::wstring& device);
   const s_loss_rule* loss;
   const char* caption_key;
   const char* unit_key; // null: no unit

@@ -62,6 +62,7 @@ bool s_gui_catch_trawl_panel::take_locked(s_proto::i_packet& packet) {
     return false;
   for (int i = 0; i < 4; ++i)
     m_sensors.states[i] = catch_data.sensors[i];
+  m_value_device = m_device;
   return true;
 }
 

@@ -184,8 +184,16 @@ bool s_gui_control_panel::show_page(e_page page) {
     return false;
   m_page = page;
   m_caption_label.set_text(m_captions[page].c_str());
+  m_caption_label.invalidate();
   refresh_value();
   return true;
+}
+
+// The value is drawn at the next frame: a press repaints only its button,
+// and the operator must see the value he set at once.
+void s_gui_control_panel::set_value(const wchar_t* text) {
+  m_value_label.set_text(text);
+  m_value_label.invalidate();
 }
 
 bool s_gui_control_panel::is_restricted() {
@@ -202,7 +210,7 @@ void s_gui_control_panel::enable_steps(bool enable) {
 void s_gui_control_panel::show_name(const std::wstring* table, int count, int index) {
   // A value outside the names leaves the label as it is.
   if (index >= 0 && index < count)
-    m_value_label.set_text(table[index].c_str());
+    set_value(table[index].c_str());
 }
 
 int s_gui_control_panel::active_number() const {
@@ -233,7 +241,7 @@ void s_gui_control_panel::refresh_value() {
     }
     if (m_page == page_gain) {
       enable_steps(true);
-      m_value_label.set_text(number(state.gain + 1u).c_str());
+      set_value(number(state.gain + 1u).c_str());
     } else {
       enable_steps(!restricted);
       if (m_page == page_power)
@@ -245,15 +253,15 @@ void s_gui_control_panel::refresh_value() {
   }
   case page_shift:
     enable_steps(true);
-    m_value_label.set_text(number(m_active->get_shift()).c_str());
+    set_value(number(m_active->get_shift()).c_str());
     break;
   case page_range:
     enable_steps(true);
-    m_value_label.set_text(number(m_active->get_range()).c_str());
+    set_value(number(m_active->get_range()).c_str());
     break;
   case page_color_filter:
     enable_steps(true);
-    m_value_label.set_text(number(uint16_t(m_active->get_filter_db())).c_str());
+    set_value(number(uint16_t(m_active->get_filter_db())).c_str());
     break;
   case page_pulse_filter:
     enable_steps(true);
@@ -400,8 +408,14 @@ void s_gui_control_panel::on_button(i_gui_button_ctrl* button, unsigned id) {
                                     state.auto_gain);
     break;
   }
-  case page_shift: active->step_shift(window_step(id)); break;
-  case page_range: active->step_range(window_step(id)); break;
+  case page_shift:
+    active->step_shift(window_step(id));
+    refresh_value();
+    break;
+  case page_range:
+    active->step_range(window_step(id));
+    refresh_value();
+    break;
   case page_color_filter: {
     if (!m_snd)
       return;

@@ -96,6 +96,7 @@ private:
   void refresh_value();
   void enable_steps(bool enable);
   void show_name(const std::wstring* table, int count, int index);
+  void set_value(const wchar_t* text);
   // With m_lock held.
   s_trn_control_state* find_locked(const std::wstring& device);
   void adopt_current_locked();

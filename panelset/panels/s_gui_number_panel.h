@@ -32,10 +32,17 @@ protected:
   bool take_locked(s_proto::i_packet& packet) override {
     if (packet.get_type() != m_kind.packet_type)
       return false;
-    const std::optional<double> value = m_kind.value_of(packet, this->m_device);
-    if (!value || this->skip_packet())
+    const std::optional<s_reading> reading = m_kind.value_of(packet, this->m_device);
+    if (!reading)
       return false;
-    m_value = *value;
+    // A reading from the ship's instruments stands in only while the
+    // channel's transceiver gives none of its own.
+    if (!reading->from_device && this->shows_device_value_locked())
+      return false;
+    if (this->skip_packet())
+      return false;
+    m_value = reading->value;
+    this->m_value_device = reading->from_device ? this->m_device : std::wstring();
     return true;
   }
   void clear_locked() override { m_value = 0; }

@@ -28,8 +28,9 @@ namespace s_core::s_gui {
 // It takes its packet types from the store, clears its value on its loss
 // messages and on the player switch (s_move_wnd_panel), and, when bound to
 // a transceiver, takes values only from the device of the channel the
-// operator activated. Dragging the panel moves the main window; its
-// children never see the left button.
+// operator activated; a transceiver told lost clears the value that came
+// from it, until its lines bring values again. Dragging the panel moves the
+// main window; its children never see the left button.
 //
 // Threads. Packets and status messages arrive on the packet store's
 // dispatcher thread while the UI thread paints, so the labels are the UI
@@ -120,8 +121,9 @@ public:
       change([&] { return take_locked(*packet); }, true);
   }
   // Dispatcher thread (the status messages) or UI thread (the player switch).
+  // A device's own losses clear only a value that came from it.
   void on_message(const s_data::s_message_struct& message) override {
-    change([&] { return is_loss(m_loss, message, m_device) && clear(); }, false);
+    change([&] { return is_loss(m_loss, message, m_value_device) && clear(); }, false);
   }
   void reset() override {
     change([&] { return clear(); }, false);
@@ -173,15 +175,26 @@ protected:
   // The texts of the current state; on the UI thread.
   virtual s_shown shown_locked() = 0;
   // Subscribes (or unsubscribes) the panel's handlers of the sounder
-  // bundle: the channel handler of a bound panel.
+  // bundle: the channel and transceiver handlers of a bound panel.
   virtual void bind_sounder(s_gui_sounder_delegates& sounder, bool add) {
     if (!m_bound)
       return;
-    using handler = tpl_s_methode_delegate_object<s_gui_one_param_panel, i_echo_channel*>;
-    if (add)
-      sounder.s_activate_channel_dlgt.add(new handler(this, &s_gui_one_param_panel::on_channel));
-    else
-      sounder.s_activate_channel_dlgt.remove(this, &s_gui_one_param_panel::on_channel);
+    using self = s_gui_one_param_panel;
+    using channel_handler = tpl_s_methode_delegate_object<self, i_echo_channel*>;
+    using installed_handler =
+        tpl_s_methode_delegate_object<self, const s_data::s_cfg_sounder_struct&, bool, unsigned char>;
+    if (add) {
+      sounder.s_activate_channel_dlgt.add(new channel_handler(this, &self::on_channel));
+      sounder.s_snd_installed_dlgt.add(new installed_handler(this, &self::on_installed));
+    } else {
+      sounder.s_activate_channel_dlgt.remove(this, &self::on_channel);
+      sounder.s_snd_installed_dlgt.remove(this, &self::on_installed);
+    }
+  }
+  // With m_lock held: whether the value shown came from the transceiver of
+  // the panel's channel.
+  bool shows_device_value_locked() const {
+    return m_showing && !m_value_device.empty() && m_value_device == m_device;
   }
 
   // Runs `f` under the lock; when it reports a change, the labels follow at
@@ -210,6 +223,9 @@ protected:
   label m_value_label;
   std::mutex m_lock;
   std::wstring m_device; // m_lock
+  // m_lock: the transceiver the value shown came from; empty when none or
+  // from a source that names no device. take_locked sets it.
+  std::wstring m_value_device;
 
 private:
   // Pixels between the caption's text and the value's space.
@@ -236,6 +252,7 @@ private:
   bool clear() {
     clear_locked();
     m_showing = false;
+    m_value_device.clear();
     return true;
   }
   // The activated channel's device becomes the panel's; a null channel
@@ -247,6 +264,16 @@ private:
     std::wstring device = id->get_device_id();
     std::lock_guard<std::mutex> lock(m_lock);
     m_device.swap(device);
+  }
+  // A transceiver told lost (on the housekeeping thread or, handed over,
+  // the UI thread): the value it gave is no longer current. Told back, it
+  // changes nothing: its lines bring the values.
+  void on_installed(const s_data::s_cfg_sounder_struct& config, bool online, unsigned char) {
+    if (online)
+      return;
+    change(
+        [&] { return m_showing && !m_value_device.empty() && m_value_device == config.source_id && clear(); },
+        false);
   }
 
   const std::vector<uint32_t> m_types;

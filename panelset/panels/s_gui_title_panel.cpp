@@ -7,6 +7,9 @@ namespace s_core::s_gui {
 s_gui_title_panel::s_gui_title_panel() {
   m_caption = false;
   m_label.set_margins(2, 0, 2, 0);
+  // A longer text (a station waiting for its sharing server says so here)
+  // is drawn smaller rather than wrapped out of the panel.
+  m_label.set_fit(true);
   add_ctrl(&m_label);
 }
 

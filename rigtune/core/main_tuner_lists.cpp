@@ -241,6 +241,7 @@ void s_main_tuner::set_thermistor(const std::wstring& device_id, uint32_t sensor
     record->config.sha = sha;
     record->config.shb = shb;
     record->config.shc = shc;
+    record->thermistor_known = true;
   }
 }
 

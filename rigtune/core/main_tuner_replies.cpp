@@ -36,6 +36,8 @@ void s_main_tuner::on_packet(s_proto::i_packet* packet) {
     on_config_reply(payload<s_data::s_cfg_sounder_struct>(packet));
   else if (type == s_proto::packet_type::sis1.code)
     on_identity_reply(payload<s_data::s_id_sn_sounder_struct>(packet));
+  else if (type == s_proto::packet_type::mes1.code)
+    on_message(payload<s_data::s_message_struct>(packet));
 }
 
 void s_main_tuner::on_search_reply(const s_data::s_search_sounder_struct& reply) {
@@ -52,6 +54,9 @@ void s_main_tuner::on_search_reply(const s_data::s_search_sounder_struct& reply)
   config.lf_frequency = reply.lf_frequency;
   config.hf_frequency = reply.hf_frequency;
   decode_type_code(config, reply.type_code);
+  // A search reports no trawl type: a transceiver with a trawl channel takes
+  // the first, as its configuration is read back.
+  decode_trawl_type(config, 0);
   on_transceiver_found(entry, config, link_module_path(L"LAN"), {L"", reply.link_port, reply.link_params});
 }
 
@@ -73,6 +78,11 @@ void s_main_tuner::on_transceiver_found(const s_transceiver_entry& entry,
       if (create_port_locked(link, link_module_path))
         reached.link_id = link.id;
       add_transceiver_locked(reached, found, state_free);
+      s_transceiver_record& added = *m_transceivers.back();
+      added.thermistor_known = false;
+      s_data::s_cfg_sounder_struct trawl = found;
+      decode_trawl_type(trawl, 0);
+      added.trawl_type_known = trawl.trawl_type == 0; // no trawl channel: none to know
     } else {
       // A known transceiver keeps its port when it still exists; the link
       // takes what the reply says about reaching it.
@@ -121,6 +131,8 @@ void s_main_tuner::on_change_reply(const s_data::s_chgset_sounder_struct& reply)
     std::copy(std::begin(reply.ip), std::end(reply.ip), record->entry.ip.begin());
     record->config.lf_frequency = reply.lf_frequency;
     record->config.hf_frequency = reply.hf_frequency;
+    if (m_awaited.kind == e_awaited::change && m_awaited.serial_number == reply.serial_number)
+      m_awaited.answered = true;
   }
   notify_port_observers();
   notify_transceiver_observers();
@@ -134,6 +146,7 @@ void s_main_tuner::on_config_reply(const s_data::s_cfg_sounder_struct& reply) {
       return;
     decode_type_code(record->config, reply.type_code);
     decode_trawl_type(record->config, reply.trawl_type);
+    record->trawl_type_known = true;
     // The coefficients a user chose stay unless the transceiver reports a
     // thermistor of its own.
     if (reply.sha != 0 || reply.shb != 0 || reply.shc != 0 || reply.sensor_type != 0) {
@@ -141,6 +154,7 @@ void s_main_tuner::on_config_reply(const s_data::s_cfg_sounder_struct& reply) {
       record->config.shb = reply.shb;
       record->config.shc = reply.shc;
       record->config.sensor_type = reply.sensor_type;
+      record->thermistor_known = true;
     }
     record->installed = state_installed;
   }
@@ -158,6 +172,32 @@ void s_main_tuner::on_identity_reply(const s_data::s_id_sn_sounder_struct& reply
     std::copy(std::begin(reply.mac), std::end(reply.mac), record->entry.mac.begin());
   }
   notify_transceiver_observers();
+}
+
+// The sounder's tuner reports a calibration done, and only that, as this
+// message; a calibration it did not do stays silent.
+void s_main_tuner::on_message(const s_data::s_message_struct& message) {
+  t_lock lock(m_lock);
+  if (message.code == 1 && message.kind == 0 && message.text == L"TunerKTRBn" &&
+      m_awaited.kind == e_awaited::calibration)
+    m_awaited.answered = true;
+}
+
+bool s_main_tuner::command_answered() {
+  t_lock lock(m_lock);
+  return m_awaited.answered;
+}
+
+std::optional<bool> s_main_tuner::take_command_answer() {
+  t_lock lock(m_lock);
+  const s_awaited awaited = m_awaited;
+  m_awaited = {};
+  if (awaited.kind == e_awaited::none)
+    return std::nullopt;
+  if (!awaited.answered)
+    log_f(L"Transceiver '%s' (serial %u) did not answer '%s'", L"", 0, WARNING, awaited.device_id.c_str(),
+          unsigned(awaited.serial_number), awaited.command);
+  return awaited.answered;
 }
 
 bool s_main_tuner::search_transceivers(const std::wstring& broadcast_address) {
@@ -193,34 +233,42 @@ t_service_block calibration_block(int16_t value, uint8_t flag) {
 
 } // namespace
 
-template <class F> bool s_main_tuner::command(const s_transceiver_record& record, F send) {
+template <class F>
+bool s_main_tuner::command(const s_transceiver_record& record, e_awaited answer, const wchar_t* name,
+                           F send) {
   if (!m_config || !m_links)
     return false;
   std::wstring link_id;
   {
     t_lock lock(m_lock);
     link_id = record.entry.link_id;
+    // Awaited before the command leaves: its answer may come at once.
+    m_awaited = {answer, record.config.serial_number, record.config.source_id, name, false};
   }
   s_io::i_link* link = m_links->get_link(link_id.c_str());
-  return link && send(link);
+  if (link && send(link))
+    return true;
+  t_lock lock(m_lock);
+  m_awaited = {};
+  return false;
 }
 
 bool s_main_tuner::change_ip(const s_transceiver_record& record, uint8_t ip1, uint8_t ip2, uint8_t ip3,
                              uint8_t ip4) {
-  return command(record, [&](s_io::i_link* link) {
+  return command(record, e_awaited::change, L"change_ip", [&](s_io::i_link* link) {
     return m_config->change_transceiver_ip(ip_block(ip1, ip2, ip3, ip4), link, m_store);
   });
 }
 
 bool s_main_tuner::change_user_frequency(const s_transceiver_record& record, uint32_t frequency,
                                          uint8_t channel) {
-  return command(record, [&](s_io::i_link* link) {
+  return command(record, e_awaited::change, L"change_user_freq", [&](s_io::i_link* link) {
     return m_config->change_user_frequency(frequency_block(frequency, channel), link, m_store);
   });
 }
 
 bool s_main_tuner::calibrate_thermistor(const s_transceiver_record& record, int16_t value, uint8_t flag) {
-  return command(record, [&](s_io::i_link* link) {
+  return command(record, e_awaited::calibration, L"callibrate_termistor", [&](s_io::i_link* link) {
     return m_config->calibrate_thermistor(calibration_block(value, flag), link, m_store);
   });
 }

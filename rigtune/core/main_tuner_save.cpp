@@ -2,12 +2,18 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstring>
 #include <set>
 
+#include "config/s_config_file.h"
+#include "config/xml_text.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/wformat.h"
+#include "rigtune/core/config_losses.h"
 #include "rigtune/core/default_records.h"
 #include "rigtune/core/module_tables.h"
 #include "rigtune/core/s_main_tuner.h"
@@ -52,7 +58,7 @@ void collect_link_ids(const s_config_node& node, std::set<std::wstring>& ids) {
 
 } // namespace
 
-bool s_main_tuner::keep_unreadable_file(std::wstring& failure) {
+bool s_main_tuner::keep_file_aside(std::wstring& failure) {
   const std::wstring path = m_config->module_file(m_file_name);
   const std::wstring backup = path + L".bak";
   struct stat st {};
@@ -78,20 +84,30 @@ bool s_main_tuner::keep_unreadable_file(std::wstring& failure) {
   return true;
 }
 
+// Why a file cannot be written into the program folder, as the user reads
+// it: a read-only installation is told as such, whether or not the log can
+// take the details. Empty when the folder itself takes files.
+std::wstring s_main_tuner::folder_refusal() {
+  const std::wstring folder = m_config->module_file(L".");
+  if (::access(s_platform::native_path(folder).c_str(), W_OK) == 0)
+    return {};
+  return L" (the folder cannot be written: " + s_platform::from_utf8(std::strerror(errno)) + L")";
+}
+
 bool s_main_tuner::save_configuration() {
   if (!m_config)
     return false;
   std::wstring failure;
   {
     t_lock lock(m_lock);
-    const bool kept = !m_file_unreadable || keep_unreadable_file(failure);
+    const bool kept = !m_keep_before_save || keep_file_aside(failure);
     if (kept && !write_file_locked())
       failure = s_platform::format_wide(2048,
-                                        L"Cannot save the configuration to '%s'.\nThe file was left as it "
+                                        L"Cannot save the configuration to '%s'%s.\nThe file was left as it "
                                         L"was. For additional info see log file.",
-                                        m_config->module_file(m_file_name).c_str());
+                                        m_config->module_file(m_file_name).c_str(), folder_refusal().c_str());
     if (failure.empty())
-      m_file_unreadable = false;
+      m_keep_before_save = false;
   }
   // Shown without the lock: replies go on being merged meanwhile.
   if (failure.empty())
@@ -101,7 +117,11 @@ bool s_main_tuner::save_configuration() {
 }
 
 bool s_main_tuner::write_file_locked() {
-  s_config_data& data = m_config->data();
+  compose_locked(m_config->data());
+  return m_config->save_configuration(m_file_name.c_str());
+}
+
+void s_main_tuner::compose_locked(s_config_data& data) {
   const auto add_device = [&data](const std::wstring& module, const s_device_entry& entry) {
     s_device_group* group = data.find_device_group(module);
     (group ? *group : data.add_device_group(module)).devices.push_back(entry);
@@ -168,8 +188,29 @@ bool s_main_tuner::write_file_locked() {
     (group ? *group : data.add_links_group(module)).links.push_back(*link);
   }
   restore(data.links_groups, kept_links);
+}
 
-  return m_config->save_configuration(m_file_name.c_str());
+std::vector<std::wstring> s_main_tuner::what_a_save_loses() {
+  const std::wstring path = m_config->module_file(m_file_name);
+  std::vector<uint8_t> bytes;
+  std::wstring error;
+  s_config_node read, written;
+  const s_xml::s_xml_library library;
+  if (!library.ok() ||
+      s_platform::read_file(path, max_backup_size, bytes, error) != s_platform::e_read_file::ok)
+    return {};
+  std::string text;
+  {
+    t_lock lock(m_lock);
+    s_config_data composed = m_config->data();
+    compose_locked(composed);
+    if (write_configuration(composed, text, error) != e_write_error::none)
+      return {};
+  }
+  if (!parse_element_tree(bytes, read, error) ||
+      !parse_element_tree(std::vector<uint8_t>(text.begin(), text.end()), written, error))
+    return {};
+  return what_save_loses(read, written);
 }
 
 } // namespace s_core::s_rigtune

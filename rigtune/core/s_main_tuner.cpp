@@ -1,6 +1,8 @@
 #include "rigtune/core/s_main_tuner.h"
 
-#include <filesystem>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <new>
 
 #include "platform/paths.h"
@@ -21,15 +23,19 @@ namespace s_core::s_rigtune {
 using namespace s_logger;
 namespace {
 
-// The replies the core merges, in the order it subscribes to them.
+// The replies the core merges, in the order it subscribes to them; the
+// messages say which calibration was done.
 constexpr uint32_t reply_types[] = {s_proto::packet_type::ssn1.code, s_proto::packet_type::scn1.code,
-                                    s_proto::packet_type::sis1.code, s_proto::packet_type::cfs1.code};
+                                    s_proto::packet_type::sis1.code, s_proto::packet_type::cfs1.code,
+                                    s_proto::packet_type::mes1.code};
 
 s_main_tuner* g_main_tuner = nullptr;
 
+// Only a file that is certainly not there reads as missing: one that cannot
+// be looked at is there for all the utility knows.
 bool file_exists(const std::wstring& path) {
-  std::error_code ignored;
-  return std::filesystem::exists(s_platform::native_path(path), ignored);
+  struct stat st {};
+  return ::stat(s_platform::native_path(path).c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 } // namespace
@@ -42,8 +48,9 @@ s_main_tuner::s_main_tuner(const s_controller_factories& factories) : m_factorie
 s_main_tuner::~s_main_tuner() {
   // Unsubscribing waits for a reply being merged; none comes after.
   if (m_store)
-    for (uint32_t type : {s_proto::packet_type::cfs1.code, s_proto::packet_type::scn1.code,
-                          s_proto::packet_type::sis1.code, s_proto::packet_type::ssn1.code})
+    for (uint32_t type :
+         {s_proto::packet_type::mes1.code, s_proto::packet_type::cfs1.code, s_proto::packet_type::scn1.code,
+          s_proto::packet_type::sis1.code, s_proto::packet_type::ssn1.code})
       m_store->remove_listener(type, this);
   if (m_config)
     m_config->release_tuners(m_links);
@@ -69,22 +76,24 @@ bool s_main_tuner::init(const wchar_t* base_folder, const wchar_t* file_name, bo
   m_config->set_core(this);
   m_file_name = file_name ? file_name : L"";
   const std::wstring path = m_config->module_file(m_file_name);
-  if (m_config->load_configuration(m_file_name.c_str())) {
+  if (!file_exists(path)) {
+    // A fresh installation: nothing to read, nothing wrong.
+    log_f(L"No configuration file '%s' yet: the utility starts with an empty configuration", L"", 0, INFO,
+          path.c_str());
+  } else if (m_config->load_configuration(m_file_name.c_str())) {
     log_s(L"load_configuration ... OK", L"", 0, TRACE);
   } else {
     log_s(L"load_configuration ... Error parse config file", L"", 0, TRACE);
-    // A missing file is a fresh installation. A file that is there but
-    // cannot be read must not be lost to the empty model's first save.
-    if (file_exists(path)) {
-      m_file_unreadable = true;
-      log_f(L"Configuration cannot be read, kept until saved over: '%s'", L"", 0, WARNING, path.c_str());
-      show_warning(s_platform::format_wide(
-          2048,
-          L"The configuration file '%s' cannot be read (see the log file).\n"
-          L"The utility starts with an empty configuration. The file is kept: before it is saved over, "
-          L"it is copied to '%s'.",
-          path.c_str(), (path + L".bak").c_str()));
-    }
+    // A file that is there but cannot be read must not be lost to the empty
+    // model's first save.
+    m_keep_before_save = true;
+    log_f(L"Configuration cannot be read, kept until saved over: '%s'", L"", 0, WARNING, path.c_str());
+    show_warning(s_platform::format_wide(
+        2048,
+        L"The configuration file '%s' cannot be read (see the log file).\n"
+        L"The utility starts with an empty configuration. The file is kept: before it is saved over, "
+        L"it is copied to '%s'.",
+        path.c_str(), (path + L".bak").c_str()));
   }
   m_store = s_proto::create_storage_packets();
   if (!m_store)
@@ -131,7 +140,33 @@ bool s_main_tuner::init_modules() {
   log_s(L"initialize_devices... OK", L"", 0, TRACE);
   remember_kept_ids();
   renumber_repeated_ids();
+  keep_what_a_save_would_lose();
   return true;
+}
+
+void s_main_tuner::keep_what_a_save_would_lose() {
+  if (m_keep_before_save)
+    return; // a file that could not be read, or whose ids were renumbered, is kept and said already
+  const std::vector<std::wstring> lost = what_a_save_loses();
+  if (lost.empty())
+    return;
+  m_keep_before_save = true;
+  const std::wstring path = m_config->module_file(m_file_name);
+  constexpr size_t logged = 100, shown = 8;
+  std::wstring list;
+  for (size_t i = 0; i < lost.size() && i < logged; ++i) {
+    log_f(L"Not kept by a save of '%s': %s", L"", 0, WARNING, path.c_str(), lost[i].c_str());
+    if (i < shown)
+      list += L"\n" + lost[i];
+  }
+  if (lost.size() > shown)
+    list += s_platform::format_wide(128, L"\n... and %d more (see the log file)", int(lost.size() - shown));
+  show_warning(s_platform::format_wide(
+      4096,
+      L"The configuration file '%s' holds what the utility cannot keep as it is written:%s\n"
+      L"A save writes what the utility could read. The file is kept: before it is saved over, it is copied "
+      L"to '%s'.",
+      path.c_str(), list.c_str(), (path + L".bak").c_str()));
 }
 
 void s_main_tuner::renumber_repeated_ids() {
@@ -167,6 +202,8 @@ void s_main_tuner::renumber_repeated_ids() {
   }
   if (renumbered.empty())
     return;
+  // The file as it was stays beside the one saved with the new ids.
+  m_keep_before_save = true;
   notify_port_observers();
   show_warning(L"Device ids used twice in the configuration were renumbered (saving writes the new ids):" +
                renumbered);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -140,6 +141,13 @@ public:
   // Channel 0 LF, 1 HF.
   bool change_user_frequency(const s_transceiver_record& record, uint32_t frequency, uint8_t channel);
   bool calibrate_thermistor(const s_transceiver_record& record, int16_t value, uint8_t flag);
+  // Whether the last service command sent was answered (a change reply from
+  // its transceiver, or a done calibration): empty when none was sent since
+  // the last call. A command nobody answered is logged at WARNING. The page
+  // asks once its wait is over.
+  std::optional<bool> take_command_answer();
+  // Whether the answer came meanwhile, without ending the wait for it.
+  bool command_answered();
 
   // NMEA devices. create_nmea_device adds one with a new "DEV%d" id; false
   // (logged) when none is free.
@@ -181,6 +189,8 @@ public:
 
 private:
   using t_lock = std::lock_guard<std::recursive_mutex>;
+  // What answers a service command.
+  enum class e_awaited { none, change, calibration };
 
   void fill_single_records();
   void remember_kept_ids();
@@ -203,14 +213,26 @@ private:
   void on_config_reply(const s_data::s_cfg_sounder_struct& reply);
   void on_identity_reply(const s_data::s_id_sn_sounder_struct& reply);
   void on_search_reply(const s_data::s_search_sounder_struct& reply);
+  void on_message(const s_data::s_message_struct& message);
 
   // Runs a service command on the record's link; false when it has none.
-  template <class F> bool command(const s_transceiver_record& record, F send);
-  // Copies the file that could not be read to "<file>.bak"; false with the
-  // user's message set when that fails.
-  bool keep_unreadable_file(std::wstring& failure);
+  template <class F>
+  bool command(const s_transceiver_record& record, e_awaited answer, const wchar_t* name, F send);
+  // Copies the file as it is to "<file>.bak"; false with the user's
+  // message set when that fails.
+  bool keep_file_aside(std::wstring& failure);
+  // The file as a save would write it now, against the file as it is: what
+  // the save would leave out or write otherwise (config_losses.h).
+  std::vector<std::wstring> what_a_save_loses();
+  // Tells the user what a save would lose, and keeps the file aside.
+  void keep_what_a_save_would_lose();
+  // The file's groups rebuilt from the lists and records into `data`.
+  void compose_locked(s_config_data& data);
   // Rebuilds the configuration's groups and writes the file.
   bool write_file_locked();
+  // " (the folder cannot be written: <reason>)" when the program folder
+  // takes no file; empty otherwise.
+  std::wstring folder_refusal();
   void notify_port_observers();
 
   std::recursive_mutex m_lock;
@@ -221,7 +243,18 @@ private:
   s_io::i_wirehub* m_links = nullptr;            // one reference
   s_proto::i_storage_packets* m_store = nullptr; // one reference
   std::wstring m_file_name;
-  bool m_file_unreadable = false; // the file exists but could not be read; not saved over yet
+  // The file could not be read, or holds what a save would lose: it is
+  // copied aside before it is first saved over.
+  bool m_keep_before_save = false;
+
+  // The answer the last service command waits for (under m_lock).
+  struct s_awaited {
+    e_awaited kind = e_awaited::none;
+    uint32_t serial_number = 0;
+    std::wstring device_id;
+    const wchar_t* command = L"";
+    bool answered = false;
+  } m_awaited;
 
   std::vector<std::unique_ptr<s_port_record>> m_ports;
   std::vector<std::unique_ptr<s_transceiver_record>> m_transceivers;

@@ -37,6 +37,12 @@ struct s_transceiver_record {
   int32_t installed = state_free;
   s_transceiver_entry entry;
   uint32_t identification = 0; // from an identity reply
+  // A search reports neither the thermistor nor the trawl type: until the
+  // installer chooses the one or a configuration reply gives them, a found
+  // transceiver's are not known (a trawl type only matters to a transceiver
+  // with a trawl channel). The configuration file's are known.
+  bool thermistor_known = true;
+  bool trawl_type_known = true;
 };
 
 // One NMEA sentence group of a device: its name and the sentences chosen.

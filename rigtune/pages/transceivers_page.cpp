@@ -1,6 +1,7 @@
 #include "rigtune/pages/transceivers_page.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/wformat.h"
 #include "rigtune/core/module_tables.h"
@@ -49,6 +50,30 @@ t_row s_transceivers_page::row_text(const s_transceiver_record& record) {
   };
 }
 
+std::wstring s_transceivers_page::unknown_notice(const std::vector<s_transceiver_record>& records) {
+  std::wstring text;
+  bool thermistor = false, trawl = false;
+  for (const s_transceiver_record& record : records) {
+    const bool t = !record.thermistor_known, w = !record.trawl_type_known;
+    if (!t && !w)
+      continue;
+    text += record.config.source_id + L": " +
+            (t && w ? L"thermistor and trawl type not known"
+             : t    ? L"thermistor not known"
+                    : L"trawl type not known") +
+            L"\n";
+    thermistor = thermistor || t;
+    trawl = trawl || w;
+  }
+  if (thermistor)
+    text += L"A search does not report the thermistor: choose it (NONE when there is none) before saving.\n";
+  if (trawl)
+    text += L"Nor the trawl type: the display program reads it from the transceiver when it connects.\n";
+  if (!text.empty())
+    text.pop_back();
+  return text;
+}
+
 void s_transceivers_page::fill() {
   view().show(id_settings, false);
   for (int id : {id_hf_transducer, id_lf_transducer, id_hf_transducer_change, id_lf_transducer_change})
@@ -79,7 +104,9 @@ void s_transceivers_page::fill_interfaces() {
       break;
     addresses.emplace_back(value.value.ws);
   }
+  // A host with several addresses in one network lists its broadcast once.
   std::sort(addresses.begin(), addresses.end());
+  addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
   view().set_items(id_interface, addresses);
   view().select(id_interface, addresses.empty() ? -1 : 0);
 }
@@ -101,7 +128,14 @@ void s_transceivers_page::rebuild() {
   view().set_rows(id_list, rows);
   m_current = -1;
   view().select(id_list, -1);
+  show_notice();
   update_buttons();
+}
+
+void s_transceivers_page::show_notice() {
+  const std::wstring notice = unknown_notice(m_rows);
+  view().set_text(id_notice, notice);
+  view().show(id_notice, !notice.empty());
 }
 
 void s_transceivers_page::update_buttons() {
@@ -180,6 +214,9 @@ void s_transceivers_page::begin_wait() {
 
 void s_transceivers_page::on_timer() {
   m_core.release_tuners();
+  // A command that went out but was not answered did not happen.
+  const std::optional<bool> answered = m_core.take_command_answer();
+  const std::wstring unanswered = std::exchange(m_unanswered, {});
   for (int id : {id_refresh, id_list, id_interface})
     view().enable(id, true);
   view().enable(id_install, false);
@@ -187,6 +224,13 @@ void s_transceivers_page::on_timer() {
   update_buttons();
   view().enable_owner(true);
   view().kill_timer();
+  if (answered && !*answered && !unanswered.empty())
+    view().message(unanswered, caption_error, e_icon::error);
+}
+
+void s_transceivers_page::wait_for_answer(const std::wstring& failed) {
+  m_unanswered = failed + L": the transceiver did not answer.\nPlease see log file.";
+  begin_wait();
 }
 
 void s_transceivers_page::set_state(int32_t state) {
@@ -211,7 +255,7 @@ void s_transceivers_page::change_ip() {
   const t_octets& ip = dialog.octets();
   if (m_core.change_ip(record, ip[0], ip[1], ip[2], ip[3])) {
     set_modified(true); // the reply moves the transceiver's address
-    begin_wait();
+    wait_for_answer(L"Changing IP adress not successful");
   } else
     view().message(L"Changing IP adress not successful.\nPlease see log file.", caption_error, e_icon::error);
 }
@@ -225,7 +269,8 @@ void s_transceivers_page::change_frequency(uint8_t band) {
     return;
   if (m_core.change_user_frequency(record, dialog.hz(), band)) {
     set_modified(true);
-    begin_wait();
+    wait_for_answer(band == band_lf ? L"Changing Low Frequency not successful"
+                                    : L"Changing Hi Frequency not successful");
   } else
     view().message(band == band_lf ? L"Changing Low Frequency not successful.\nPlease see log file."
                                    : L"Changing Hi Frequency not successful.\nPlease see log file.",
@@ -240,7 +285,7 @@ void s_transceivers_page::calibrate() {
   if (!m_runner.run(s_calibrate_dialog::template_id, dialog))
     return;
   if (m_core.calibrate_thermistor(record, dialog.delta(), dialog.delta_flag()))
-    begin_wait();
+    wait_for_answer(L"Callibrating not successful");
   else
     view().message(L"Callibrating not successful.\nPlease see log file.", caption_error, e_icon::error);
 }
@@ -261,7 +306,9 @@ void s_transceivers_page::choose_thermistor() {
     row.config.sha = dialog.a();
     row.config.shb = dialog.b();
     row.config.shc = dialog.c();
+    row.thermistor_known = true;
   }
+  show_notice();
 }
 
 } // namespace s_core::s_rigtune

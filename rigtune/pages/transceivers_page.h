@@ -23,6 +23,7 @@ public:
     id_install = 1027,
     id_uninstall = 1024,
     id_list = 1030,
+    id_notice = 1068, // what the search left unknown
     // The settings panel and its controls.
     id_settings = 7008,
     id_ip = 1059,
@@ -50,6 +51,9 @@ public:
 
   // The list's texts of one record.
   static t_row row_text(const s_transceiver_record& record);
+  // What the listed transceivers leave unknown and what the installer does
+  // about it; empty when nothing is unknown.
+  static std::wstring unknown_notice(const std::vector<s_transceiver_record>& records);
 
 protected:
   void fill() override;
@@ -61,8 +65,12 @@ private:
   void fill_interfaces();
   void rebuild() override;
   void update_buttons();
+  void show_notice();
   void show_settings(const s_transceiver_record& record);
   void begin_wait();
+  // Waits for the answer to the command just sent; `failed` begins what the
+  // user is told when none comes.
+  void wait_for_answer(const std::wstring& failed);
   void refresh();
   void set_state(int32_t state);
   void change_ip();
@@ -74,6 +82,7 @@ private:
   i_dialog_runner& m_runner;
   std::vector<s_transceiver_record> m_rows;
   int m_current = -1;
+  std::wstring m_unanswered; // what to say when the command waited for goes unanswered
 };
 
 } // namespace s_core::s_rigtune

@@ -4,6 +4,7 @@
 
 #include "hosts/interlock/instance_check.h"
 #include "platform/paths.h"
+#include "platform/stop_signals.h"
 #include "platform/wformat.h"
 #include "rigtune/core/s_main_tuner.h"
 #include "rigtune/core/service_password.h"
@@ -17,11 +18,16 @@ namespace {
 // The core and the log, from their start to the end of the run.
 class s_started_core {
 public:
+  explicit s_started_core(const i_shell_ui& ui) : m_ui(ui) {}
   ~s_started_core() {
     if (m_core)
       delete_main_tuner();
-    if (m_log_open)
-      s_logger::log_done();
+    if (!m_log_open)
+      return;
+    if (const int signal = m_ui.stop_signal())
+      s_logger::log_f(L"Ended on %s: nothing asked, nothing saved", L"", 0, s_logger::INFO,
+                      s_platform::s_stop_signals::name(signal).c_str());
+    s_logger::log_done();
   }
 
   s_main_tuner* start(const std::wstring& program_folder, i_user_messages& messages) {
@@ -37,6 +43,7 @@ public:
   }
 
 private:
+  const i_shell_ui& m_ui;
   s_main_tuner* m_core = nullptr;
   bool m_log_open = false;
 };
@@ -62,7 +69,7 @@ int run_utility(const std::wstring& program_folder, i_shell_ui& ui) {
   std::unique_ptr<s_password_store> passwords;
   int exit_code = 1;
   {
-    s_started_core started;
+    s_started_core started(ui);
     if (s_main_tuner* core = started.start(program_folder, ui.user_messages())) {
       exit_code = 0;
       passwords = std::make_unique<s_password_store>();
@@ -84,8 +91,8 @@ int run_utility(const std::wstring& program_folder, i_shell_ui& ui) {
   }
   // A password that is not the file's (the factory default at the first
   // run) is written at the end; a file that cannot be read is never
-  // written over.
-  if (passwords && passwords->read_error.empty() && !passwords->in_step)
+  // written over, and a stop signal writes nothing.
+  if (passwords && passwords->read_error.empty() && !passwords->in_step && !ui.stop_signal())
     password_store_save(*passwords);
   return exit_code;
 }

@@ -20,6 +20,9 @@ public:
   virtual std::wstring factory_password() = 0;
   // Shows the property sheet until it ends.
   virtual void run_sheet(s_property_sheet& sheet) = 0;
+  // The stop signal (SIGTERM, SIGHUP, SIGINT) that ends the run, 0 while
+  // none came. Its dialogs then end as cancelled.
+  virtual int stop_signal() const = 0;
 
 protected:
   ~i_shell_ui() = default;
@@ -29,7 +32,9 @@ protected:
 // configurator core, the service password and its prompt, the property
 // sheet, and the shutdown in the opposite order. Answers the exit code: 0
 // after the sheet or a cancelled prompt, 1 when the utility refused to
-// start or its core could not start.
+// start or its core could not start. Ended by a stop signal it asks nothing
+// and saves nothing (the password file neither), and its log's last line
+// names the signal.
 int run_utility(const std::wstring& program_folder, i_shell_ui& ui);
 
 // "Logs/configurator.log" in the folder above the program folder (which is

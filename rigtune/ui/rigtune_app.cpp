@@ -1,5 +1,6 @@
 #include "rigtune/ui/rigtune_app.h"
 
+#include "platform/dynlib.h"
 #include "rigtune/pages/module_files.h"
 
 namespace s_core::s_rigtune {
@@ -17,6 +18,10 @@ const s_xrc_resources& rigtune_resources() {
 
 bool s_rigtune_app::OnInit() {
   SetAppName("rigtune");
+  s_platform::keep_modules_for_leak_report();
+  // The dialogs end by themselves (as cancelled), and with them the run.
+  m_stops = std::make_unique<s_dialogs::s_stop_on_signals>([] {});
+  m_ui.set_stops(m_stops.get());
   rigtune_resources();
   return true;
 }

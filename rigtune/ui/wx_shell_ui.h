@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 
+#include "platform/wxdialogs/stop_on_signals.h"
 #include "platform/wxdialogs/wx_dialog_runner.h"
 #include "rigtune/pages/utility_shell.h"
 
@@ -16,6 +17,10 @@ public:
   i_dialog_runner& runner() override;
   std::wstring factory_password() override;
   void run_sheet(s_property_sheet& sheet) override;
+  int stop_signal() const override { return m_stops ? m_stops->signal() : 0; }
+
+  // Where the stop signals are taken (the program's application).
+  void set_stops(const s_dialogs::s_stop_on_signals* stops) { m_stops = stops; }
 
 private:
   void show_error(const std::wstring& text) override;
@@ -23,6 +28,7 @@ private:
 
   // Made at the first use: the resources exist once the toolkit runs.
   std::optional<s_wx_dialog_runner> m_runner;
+  const s_dialogs::s_stop_on_signals* m_stops = nullptr;
 };
 
 } // namespace s_core::s_rigtune

@@ -36,18 +36,20 @@ static_assert(!puts<decltype(packet_type::pos1), s_date_struct>);
 } // namespace
 
 // Without a listener the first ten packets of a type wait and later ones are
-// dropped; a listener added later gets the ten with the next put, in slot order.
+// dropped; a listener added later gets the ten with the next put, in slot
+// order, and from then on nothing is dropped while the dispatcher catches up.
 TEST(delivery, ten_wait_for_a_late_listener_and_later_ones_drop) {
   auto store = make_store();
   for (int32_t tag = 0; tag <= 10; ++tag)
     put_position(*store, tag);
   s_recorder late;
   store->add_listener(pos1, &late, 0xFFFFFFFF);
-  put_position(*store, 11); // no free slot: dropped, but the ten go out
-  ASSERT_TRUE(late.wait_for(10));
-  put_position(*store, 12); // a delivered slot is free again
+  put_position(*store, 11); // queued behind the ten, which go out with it
   ASSERT_TRUE(late.wait_for(11));
+  put_position(*store, 12);
+  ASSERT_TRUE(late.wait_for(12));
   std::vector<int32_t> expected = range(0, 9);
+  expected.push_back(11);
   expected.push_back(12);
   EXPECT_EQ(late.tags(), expected);
   store->remove_listener(pos1, &late);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "storage/s_storage_packets.h"
 #include "storage/tests/store_fixture.h"
 
 using namespace storage_test;
@@ -77,6 +78,36 @@ TEST(order, puts_during_a_stall_keep_their_order) {
   ASSERT_TRUE(r.wait_for(5));
   store->remove_listener(pos1, &r);
   EXPECT_EQ(r.tags(), counting(5));
+}
+
+// A listener held for as long as a second of echo lines takes: every line
+// put meanwhile waits and goes out in order; one past the second's worth is
+// dropped. Once delivered, only the ten slots keep their packets.
+TEST(order, a_second_of_lines_waits_for_a_stalled_listener) {
+  constexpr int32_t total = int32_t(s_core::s_proto::s_storage_packets::pending_per_type);
+  auto store = make_store();
+  s_staller r(0);
+  std::vector<packet_ptr> held;
+  r.action = [&, stall = r.action](i_packet* p) {
+    if (p->get_tag() >= total - 2) {
+      p->add_ref();
+      held.emplace_back(p);
+    }
+    stall(p);
+  };
+  store->add_listener(packet_type::sc1(1).code, &r, 0xFFFFFFFF);
+  put_default(*store, packet_type::sc1(1), 0);
+  ASSERT_TRUE(r.wait_inside());
+  for (int32_t tag = 1; tag <= total; ++tag)
+    put_default(*store, packet_type::sc1(1), tag);
+  r.open();
+  ASSERT_TRUE(r.wait_for(size_t(total)));
+  store->remove_listener(packet_type::sc1(1).code, &r);
+  EXPECT_EQ(r.tags(), counting(total));
+  // The last two were queued beyond the ten: the store let theirs go.
+  ASSERT_EQ(held.size(), 2u);
+  for (const packet_ptr& p : held)
+    EXPECT_EQ(p->ref_count(), 1);
 }
 
 // Ten thousand packets of one type through a listener that stalls on every

@@ -9,7 +9,8 @@ namespace s_core::s_test {
 
 // An active echogram view as a frequency panel announces it, for the
 // panels and pages that read and step its settings: every value is a field
-// the test sets, and the step calls are recorded ("range -10", "shift 1").
+// the test sets, and the step calls are recorded ("range -10", "shift 1")
+// and move its range and shift.
 class s_fake_echo_channel final : public s_gui::i_echo_channel {
 public:
   s_fake_echo_channel(const wchar_t* device_id, int channel) : id(device_id, channel) {}
@@ -19,11 +20,13 @@ public:
   unsigned char get_range_index() const override { return 0; }
   bool step_range(int step) override {
     steps.push_back("range " + std::to_string(step));
+    range = static_cast<unsigned short>(range + step);
     return true;
   }
   unsigned short get_shift() const override { return shift; }
   bool step_shift(short step) override {
     steps.push_back("shift " + std::to_string(step));
+    shift = static_cast<unsigned short>(shift + step);
     return true;
   }
   void set_ping_filter(int filter) override { ping_filter = filter; }

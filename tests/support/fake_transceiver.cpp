@@ -19,23 +19,9 @@ using namespace s_devices::s_ktrb_network;
 
 namespace {
 
-// The one guard against a test sending off the machine: anything outside
-// 127.0.0.0/8 ends the process before a byte leaves.
-void require_loopback(in_addr_t network_order, const char* what) {
-  if ((ntohl(network_order) >> 24) != 127) {
-    std::fprintf(stderr, "fake transceiver: %s is not a loopback address, aborting\n", what);
-    std::abort();
-  }
-}
-
-in_addr_t loopback_address(const std::string& text, const char* what) {
-  in_addr a{};
-  if (::inet_pton(AF_INET, text.c_str(), &a) != 1) {
-    std::fprintf(stderr, "fake transceiver: %s '%s' is not an IPv4 address, aborting\n", what, text.c_str());
-    std::abort();
-  }
-  require_loopback(a.s_addr, what);
-  return a.s_addr;
+[[noreturn]] void refuse(const char* what, const std::string& detail) {
+  std::fprintf(stderr, "fake transceiver: %s %s, aborting\n", what, detail.c_str());
+  std::abort();
 }
 
 constexpr size_t max_datagram = 65536;
@@ -45,11 +31,43 @@ constexpr size_t max_datagram = 65536;
 s_fake_transceiver::s_fake_transceiver(s_fake_config config)
     : m_config(std::move(config)), m_identity(m_config.identity), m_hardware(m_config.hardware),
       m_faults(m_config.hardware.fault_seed) {
-  m_own_address = loopback_address(m_config.address, "listen address");
+  if (!m_config.lan_network.empty()) {
+    // A LAN only where no datagram can reach a real one.
+    const char* in_netns = std::getenv("KVR_IN_NETNS");
+    if (!in_netns || std::string(in_netns) != "1")
+      refuse("LAN", m_config.lan_network + " outside a private network namespace (KVR_IN_NETNS is not 1)");
+    in_addr network{};
+    if (::inet_pton(AF_INET, m_config.lan_network.c_str(), &network) != 1 || m_config.lan_prefix < 8 ||
+        m_config.lan_prefix > 30)
+      refuse("LAN", m_config.lan_network + "/" + std::to_string(m_config.lan_prefix) + " is not a network");
+    m_lan_mask = ~in_addr_t(0) << (32 - m_config.lan_prefix);
+    m_lan_network = ntohl(network.s_addr) & m_lan_mask;
+  }
+  m_own_address = allowed_address(m_config.address, "listen address");
   m_pc.sin_family = AF_INET;
-  m_pc.sin_addr.s_addr = loopback_address(m_config.pc_address, "PC address");
+  if (!m_config.pc_address.empty())
+    m_pc.sin_addr.s_addr = allowed_address(m_config.pc_address, "PC address");
   m_pc.sin_port = htons(m_config.pc_port);
   std::memcpy(m_reported_ip, &m_own_address, 4);
+}
+
+// The one guard against a test sending off the machine: anything outside
+// 127.0.0.0/8 and the private LAN ends the process before a byte leaves.
+void s_fake_transceiver::require_allowed(in_addr_t network_order, const char* what) const {
+  const in_addr_t host = ntohl(network_order);
+  if ((host >> 24) == 127 || (m_lan_mask != 0 && (host & m_lan_mask) == m_lan_network))
+    return;
+  char text[INET_ADDRSTRLEN] = {};
+  ::inet_ntop(AF_INET, &network_order, text, sizeof text);
+  refuse(what, std::string(text) + " is not a loopback address nor one of the private LAN");
+}
+
+in_addr_t s_fake_transceiver::allowed_address(const std::string& text, const char* what) const {
+  in_addr a{};
+  if (::inet_pton(AF_INET, text.c_str(), &a) != 1)
+    refuse(what, "'" + text + "' is not an IPv4 address");
+  require_allowed(a.s_addr, what);
+  return a.s_addr;
 }
 
 s_fake_transceiver::~s_fake_transceiver() {
@@ -70,13 +88,13 @@ bool s_fake_transceiver::start() {
   // Shared with other fakes on the same port, so that one broadcast search
   // reaches them all.
   if (!m_config.broadcast_address.empty() &&
-      !bind_socket(m_broadcast_socket, loopback_address(m_config.broadcast_address, "broadcast address"),
+      !bind_socket(m_broadcast_socket, allowed_address(m_config.broadcast_address, "broadcast address"),
                    m_port, true)) {
     stop();
     return false;
   }
   if (!m_config.second_address.empty() &&
-      !bind_socket(m_second_socket, loopback_address(m_config.second_address, "second address"), 0, false)) {
+      !bind_socket(m_second_socket, allowed_address(m_config.second_address, "second address"), 0, false)) {
     stop();
     return false;
   }
@@ -175,6 +193,8 @@ void s_fake_transceiver::on_datagram(const uint8_t* data, size_t size, const soc
   } else {
     if (m_config.pc_port == 0)
       m_pc.sin_port = from.sin_port;
+    if (m_config.pc_address.empty())
+      m_pc.sin_addr = from.sin_addr;
     if (valid) {
       m_heard_at = clock::now();
       answer(frame);
@@ -357,9 +377,9 @@ bool s_fake_transceiver::send_raw(const std::vector<uint8_t>& datagram) {
 
 bool s_fake_transceiver::send_to_pc(const uint8_t* data, size_t size) {
   const int from = m_from_second ? m_second_socket : m_socket;
-  if (from < 0 || m_pc.sin_port == 0)
+  if (from < 0 || m_pc.sin_port == 0 || m_pc.sin_addr.s_addr == 0)
     return false;
-  require_loopback(m_pc.sin_addr.s_addr, "destination");
+  require_allowed(m_pc.sin_addr.s_addr, "destination");
   if (!m_plugged)
     return true; // gone on the wire, unknown to the sender
   return ::sendto(from, data, size, 0, reinterpret_cast<const sockaddr*>(&m_pc), sizeof m_pc) ==
@@ -390,6 +410,8 @@ void s_fake_transceiver::restart() {
   m_heard_at = clock::now();
   if (m_config.pc_port == 0)
     m_pc.sin_port = 0;
+  if (m_config.pc_address.empty())
+    m_pc.sin_addr.s_addr = 0;
   m_changed.notify_all();
 }
 

@@ -52,14 +52,22 @@ struct s_fake_hardware {
 };
 
 struct s_fake_config {
-  std::string address = "127.0.0.1"; // loopback address it listens on and answers from
+  std::string address = "127.0.0.1"; // address it listens on and answers from
   uint16_t listen_port = 0;          // 0: any free port, see port()
   // When set, it also listens on this loopback broadcast address (such as
   // 127.255.255.255) and the same port, sharing it with other fakes, so that
   // one broadcast search reaches every fake in the network namespace.
   std::string broadcast_address;
+  // Where replies and echo frames go. Empty address: the one the last frame
+  // came from, as hardware answers; port 0: likewise the port.
   std::string pc_address = "127.0.0.1";
-  uint16_t pc_port = 0; // where replies and echo frames go; 0: the port the last frame came from
+  uint16_t pc_port = 0;
+  // A LAN made inside a private network namespace (such as 10.250.0.0/24 on
+  // a veth interface): its addresses may be listened on and answered besides
+  // loopback. The fake refuses it unless KVR_IN_NETNS is 1, as the namespace
+  // runner sets it. Empty: loopback only.
+  std::string lan_network;
+  unsigned lan_prefix = 24;
   // A second loopback address it can send from (send_from_second); empty: none.
   std::string second_address;
   s_fake_identity identity;
@@ -89,7 +97,8 @@ struct s_fake_heard {
 // asks (s_fake_hardware), it applies settings late, stops pinging when the
 // keep-alives stop, forgets everything on a restart, loses its datagrams to a
 // pulled cable or to faults, and sends from a second address. It sends only
-// to 127.0.0.0/8 and aborts the process rather than send anywhere else.
+// to 127.0.0.0/8 (or the private LAN it was given) and aborts the process
+// rather than send anywhere else.
 class s_fake_transceiver {
 public:
   explicit s_fake_transceiver(s_fake_config config = {});
@@ -160,8 +169,13 @@ private:
   bool send_frame_locked(size_t datagram_size);
   void after_ping();
   bool send_to_pc(const uint8_t* data, size_t size);
+  // Aborts unless the address is loopback or of the private LAN.
+  in_addr_t allowed_address(const std::string& text, const char* what) const;
+  void require_allowed(in_addr_t network_order, const char* what) const;
 
   s_fake_config m_config;
+  in_addr_t m_lan_network = 0; // host order; with m_lan_mask 0: no LAN
+  in_addr_t m_lan_mask = 0;
   int m_socket = -1;
   int m_broadcast_socket = -1;
   int m_second_socket = -1;

@@ -24,11 +24,13 @@ namespace s_core::s_test {
 
 class s_host_install {
 public:
-  s_host_install() {
+  // `station` tells apart the installations of one test (stations of a LAN).
+  explicit s_host_install(const std::string& station = {}) {
     namespace fs = std::filesystem;
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
     m_root = fs::path(KVR_BIN_DIR).parent_path() / "tests" / "hosts" /
-             (std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" + test->name());
+             (std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" + test->name() +
+              (station.empty() ? "" : "-" + station));
     fs::remove_all(m_root);
     fs::create_directories(bin());
     fs::create_directories(m_root / "Logs");

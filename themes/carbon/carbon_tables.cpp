@@ -102,7 +102,7 @@ const std::array<s_flag_row, 15> flag_rows = {{
 }};
 
 // Day, dusk, night, night inverse.
-const std::array<s_named_color, 25> named_colors = {{
+const std::array<s_named_color, 26> named_colors = {{
     {L"panel_color", {{{158, 154, 148, 255}, {63, 62, 59, 255}, {53, 51, 49, 255}, {10, 19, 17, 255}}}},
     {L"back_color", {{{158, 154, 148, 255}, {63, 62, 59, 255}, {53, 51, 49, 255}, {10, 19, 17, 255}}}},
     {L"scale_color", {{{158, 154, 148, 255}, {63, 62, 59, 255}, {53, 51, 49, 255}, {10, 19, 17, 255}}}},
@@ -122,8 +122,12 @@ const std::array<s_named_color, 25> named_colors = {{
     // The texts drawn on the panels and tabs stand out from the skins under
     // them by 4.5:1 by day and dusk, 3:1 (dim) at night: dark on the light
     // day skins, light on the darker ones.
-    {L"windows_text", {{{0, 0, 0, 255}, {190, 186, 178, 255}, {145, 138, 127, 255}, {0, 140, 0, 255}}}},
+    {L"windows_text", {{{0, 0, 0, 255}, {190, 186, 178, 255}, {160, 153, 141, 255}, {0, 150, 0, 255}}}},
     {L"windows_text_inactive", {{{30, 28, 26, 255}, {172, 167, 160, 255}, {131, 125, 116, 255}, {30, 118, 30, 255}}}},
+    // A data panel's value whose source was lost: 2:1 apart from a live
+    // value and 2:1 from the panel, so it is seen at once and still seen
+    // (the night's live text is a little brighter to leave room for it).
+    {L"lost_value_color", {{{84, 82, 78, 255}, {118, 115, 110, 255}, {102, 98, 90, 255}, {0, 88, 0, 255}}}},
     {L"windows_background", {{{160, 160, 130, 255}, {64, 64, 52, 255}, {53, 53, 43, 255}, {10, 15, 10, 255}}}},
     {L"pushbutton_text_normal", {{{0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 84, 0, 255}}}},
     {L"pushbutton_text_pressed", {{{0, 255, 0, 255}, {0, 99, 0, 255}, {0, 55, 0, 255}, {0, 93, 0, 255}}}},

@@ -69,7 +69,7 @@ struct s_named_color {
   std::array<s_colors::tpl_s_color<uint8_t>, variant_count> colors;
 };
 
-extern const std::array<s_named_color, 25> named_colors;
+extern const std::array<s_named_color, 26> named_colors;
 
 // Indices of the system's colour table (0 scroll bar ... 30 menu bar).
 struct s_system_color {

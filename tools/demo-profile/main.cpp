@@ -11,22 +11,15 @@
 #include <X11/Xlib.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "panelset/echogram/freq_panel_scales.h"
 #include "platform/utf16.h"
-#include "shared/i_profile.h"
-#include "shared/s_result.h"
-#include "viewshell/core/current_profile.h"
-#include "viewshell/core/profile_blob.h"
+#include "tools/demo-profile/demo_profile.h"
 
 using namespace s_core;
 
 namespace {
-
-// Indices of the echo views' depth table.
-constexpr uint8_t range_20_m = 3, range_100_m = 8;
 
 constexpr const char* usage = "usage: demo-profile [--depth METRES] FILE\n"
                               "Writes the demo's first operator profile to FILE.\n";
@@ -39,10 +32,6 @@ int range_index(const std::string& metres) {
   return -1;
 }
 
-struct s_releaser {
-  void operator()(i_ref* p) const { p->release(); }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -50,7 +39,7 @@ int main(int argc, char** argv) {
     std::fputs(usage, stdout);
     return 0;
   }
-  int range = range_100_m;
+  int range = s_demo::range_100_m;
   if (argc == 4 && std::string(argv[1]) == "--depth")
     range = range_index(argv[2]);
   if (!(argc == 2 || argc == 4) || range < 0 || argv[argc - 1][0] == '-' ||
@@ -58,16 +47,7 @@ int main(int argc, char** argv) {
     std::fputs(usage, stderr);
     return 2;
   }
-  s_profile_settings record;
-  // Pinging as fast as the ranges allow.
-  record.dlt_pingrate = 0;
-  for (s_sounder_profile& sounder : record.sounders) {
-    sounder.hf.shift_byte = uint8_t(range);
-    sounder.lf.shift_byte = uint8_t(range);
-    sounder.trawl.shift_byte_up = uint8_t(range);
-    sounder.trawl.shift_byte_down = range_20_m;
-    sounder.trawl.trawl_mode = s_sounder::e_trawl_mode::upper_lower;
-  }
+  s_profile_settings record = s_demo::demo_profile(uint8_t(range));
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     std::fputs("demo-profile: no X display\n", stderr);
@@ -76,18 +56,9 @@ int main(int argc, char** argv) {
   record.view.window_rect = {0, 0, DisplayWidth(display, DefaultScreen(display)),
                              DisplayHeight(display, DefaultScreen(display))};
   XCloseDisplay(display);
-  std::unique_ptr<i_profile, s_releaser> store(create_profile_object());
-  if (!store) {
-    std::fputs("demo-profile: no profile store\n", stderr);
-    return 1;
-  }
-  const std::wstring path = s_platform::from_utf8(argv[argc - 1]);
-  const std::vector<uint8_t> blob = write_profile_blob(record);
-  s_result result;
-  store->save(&result, path.c_str(), L"", blob.data(), int(blob.size()));
-  if (!result.ok()) {
-    std::fprintf(stderr, "demo-profile: cannot write '%s': %ls\n", argv[argc - 1],
-                 format_result_code(result.code).c_str());
+  std::string error;
+  if (!s_demo::save_profile(record, s_platform::from_utf8(argv[argc - 1]), error)) {
+    std::fprintf(stderr, "demo-profile: %s\n", error.c_str());
     return 1;
   }
   return 0;

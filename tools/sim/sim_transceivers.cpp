@@ -1,5 +1,7 @@
 #include "tools/sim/sim_transceivers.h"
 
+#include <arpa/inet.h>
+
 #include <cstdio>
 
 #include "platform/utf16.h"
@@ -11,21 +13,34 @@ std::string id_text(const s_sim_transceiver& t) {
   return s_platform::to_utf8(t.id);
 }
 
+// A link's sender filter: the source address as the signed number whose
+// little-endian bytes are the address's bytes in network order. Where each
+// transceiver answers to a port of its own, "0" takes every sender.
+std::string sender_filter(const s_sim_transceiver& t, bool shared_port) {
+  in_addr a{};
+  if (!shared_port || ::inet_pton(AF_INET, t.address.c_str(), &a) != 1)
+    return "0";
+  const auto* b = reinterpret_cast<const uint8_t*>(&a.s_addr);
+  return std::to_string(
+      int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24));
+}
+
 } // namespace
 
 std::vector<s_sim_transceiver> sim_transceivers(const std::vector<e_sim_kind>& kinds,
                                                 const std::vector<std::string>& addresses,
-                                                uint16_t first_port) {
+                                                uint16_t first_port, uint32_t serial_base,
+                                                bool standard_ports) {
   std::vector<s_sim_transceiver> out;
   for (size_t i = 0; i < kinds.size() && i < addresses.size(); ++i) {
     s_sim_transceiver t;
     t.id = L"KTRB" + std::to_wstring(i + 1);
     t.kind = kinds[i];
     t.address = addresses[i];
-    t.port = uint16_t(first_port + 2 * i);
+    t.port = uint16_t(standard_ports ? first_port : first_port + 2 * i);
     t.display_port = uint16_t(t.port + 1);
     s_test::s_fake_identity& id = t.identity;
-    id.serial = uint32_t(1001 + i);
+    id.serial = uint32_t(serial_base + i);
     id.mac[5] = uint8_t(0x30 + i);
     if (t.kind == e_sim_kind::sounder) {
       id.type_code = 196; // both channels
@@ -48,9 +63,11 @@ std::vector<s_sim_transceiver> sim_transceivers(const std::vector<e_sim_kind>& k
 
 std::string links_configuration(const std::vector<s_sim_transceiver>& transceivers, uint16_t nmea_port) {
   std::string text = "    <links_group module=\"links/ipwire.lci\">\n";
+  const bool shared_port =
+      transceivers.size() > 1 && transceivers[0].display_port == transceivers[1].display_port;
   for (const s_sim_transceiver& t : transceivers)
-    text += "      <link id=\"" + id_text(t) +
-            "_LAN\" port=\"0\" param=\"enable_listen:1;enable_send:1;dst:" + t.address +
+    text += "      <link id=\"" + id_text(t) + "_LAN\" port=\"" + sender_filter(t, shared_port) +
+            "\" param=\"enable_listen:1;enable_send:1;dst:" + t.address +
             ";proto:udp;port_listen:" + std::to_string(t.display_port) +
             ";port_send:" + std::to_string(t.port) + ";\"/>\n";
   // The NMEA link only listens; its destination is set all the same, since

@@ -11,6 +11,14 @@ s_test::s_fake_config fake_config(const s_sim_transceiver& t) {
   config.listen_port = t.port;
   config.pc_address = "127.0.0.1";
   config.pc_port = t.display_port;
+  if (!t.lan_network.empty()) {
+    // As hardware: the broadcast search heard, every frame answered to its
+    // sender's address, at the standard port.
+    config.broadcast_address = t.broadcast;
+    config.lan_network = t.lan_network;
+    config.lan_prefix = t.lan_prefix;
+    config.pc_address.clear();
+  }
   config.identity = t.identity;
   config.hardware.keep_alive_timeout_ms = keep_alive_timeout_ms;
   return config;

@@ -1,7 +1,9 @@
 // The transceiver simulator: up to four transceivers of a fishing vessel and
-// its ship data, on loopback, until SIGINT, SIGTERM or SIGHUP.
+// its ship data, on loopback or on a private LAN made for them inside a
+// network namespace, until SIGINT, SIGTERM or SIGHUP.
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/utf16.h"
+#include "tools/sim/private_lan.h"
 #include "tools/sim/sea_scene.h"
 #include "tools/sim/ship_data.h"
 #include "tools/sim/sim_journal.h"
@@ -57,7 +60,8 @@ int main(int argc, char** argv) {
     std::fputs(sim_usage().c_str(), stdout);
     return 0;
   }
-  const auto transceivers = sim_transceivers(options.kinds, options.addresses, options.port);
+  auto transceivers = sim_transceivers(options.kinds, options.addresses, options.port, options.serial_base,
+                                       !options.lan.empty());
   if (options.print_links || options.print_devices) {
     if (options.print_links)
       std::fputs(links_configuration(transceivers, options.nmea_port).c_str(), stdout);
@@ -79,6 +83,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "transceiver-sim: cannot write the journal '%s'\n", options.journal.c_str());
     return 1;
   }
+  // The LAN: only an interface made for it in a private network namespace,
+  // and only the addresses it holds.
+  if (!options.lan.empty()) {
+    s_private_lan lan;
+    if (!open_private_lan(options.lan, lan, error)) {
+      std::fprintf(stderr, "transceiver-sim: %s\n", error.c_str());
+      return 1;
+    }
+    for (s_sim_transceiver& t : transceivers) {
+      if (std::find(lan.addresses.begin(), lan.addresses.end(), t.address) == lan.addresses.end()) {
+        std::fprintf(stderr, "transceiver-sim: %s is not an address of '%s'\n", t.address.c_str(),
+                     options.lan.c_str());
+        return 1;
+      }
+      t.broadcast = lan.broadcast;
+      t.lan_network = lan.network;
+      t.lan_prefix = lan.prefix;
+    }
+    std::printf("transceiver-sim: LAN '%s', searches heard on %s:%u\n", options.lan.c_str(),
+                lan.broadcast.c_str(), unsigned(options.port));
+  }
   const s_sea_scene sea(options.seed);
   const auto start = t_clock::now();
   std::vector<std::unique_ptr<s_sim_unit>> units;
@@ -89,18 +114,22 @@ int main(int argc, char** argv) {
                    t.address.c_str(), unsigned(t.port), std::strerror(errno));
       return 1;
     }
-    std::printf("transceiver-sim: %s, %s, serial %u, listens on %s:%u, answers to 127.0.0.1:%u\n",
+    std::printf("transceiver-sim: %s, %s, serial %u, listens on %s:%u, answers to %s:%u\n",
                 to_utf8(t.id).c_str(), t.kind == e_sim_kind::sounder ? "sounder" : "trawl sonar",
-                unsigned(t.identity.serial), t.address.c_str(), unsigned(t.port), unsigned(t.display_port));
+                unsigned(t.identity.serial), t.address.c_str(), unsigned(t.port),
+                t.lan_network.empty() ? "127.0.0.1" : "the asker", unsigned(t.display_port));
   }
   std::unique_ptr<s_ship_data> ship_data;
-  if (options.nmea_port != 0) {
+  if (options.nmea_port != 0 || options.nmea_pty) {
     ship_data = std::make_unique<s_ship_data>(sea, options.seed, journal);
-    if (!ship_data->open(options.nmea_port, error)) {
+    if (options.nmea_pty ? !ship_data->open_pty(error) : !ship_data->open(options.nmea_port, error)) {
       std::fprintf(stderr, "transceiver-sim: %s\n", error.c_str());
       return 1;
     }
-    std::printf("transceiver-sim: ship data to 127.0.0.1:%u once a second\n", unsigned(options.nmea_port));
+    if (options.nmea_pty)
+      std::printf("transceiver-sim: ship data on %s once a second\n", ship_data->pty_path().c_str());
+    else
+      std::printf("transceiver-sim: ship data to 127.0.0.1:%u once a second\n", unsigned(options.nmea_port));
   }
   std::fflush(stdout);
 

@@ -122,6 +122,8 @@ void s_viewshell::bind() {
   s_gui_ctrl_delegates* c = &m_ctrl_bundle;
   m_manager.connect_delegates(b);
   hook(b->s_set_palette_dlgt, this, &s_viewshell::on_set_palette, true);
+  if (m_frame_stats.enabled())
+    hook(b->s_set_history_packets_dlgt, this, &s_viewshell::on_history_line, true);
   if (m_theme)
     hook(*m_theme->theme_delegate(), this, &s_viewshell::on_theme_changed, true);
   m_dialogs.for_each_panel([&](i_gui_os_window_panel* p) { p->connect_delegates(b, c); });
@@ -145,8 +147,14 @@ void s_viewshell::unbind() {
   m_dialogs.for_each_panel([&](i_gui_os_window_panel* p) { p->disconnect_delegates(b, c); });
   if (m_theme)
     hook(*m_theme->theme_delegate(), this, &s_viewshell::on_theme_changed, false);
+  if (m_frame_stats.enabled())
+    hook(b->s_set_history_packets_dlgt, this, &s_viewshell::on_history_line, false);
   hook(b->s_set_palette_dlgt, this, &s_viewshell::on_set_palette, false);
   m_manager.disconnect_delegates(b);
+}
+
+void s_viewshell::on_history_line(const s_gui::i_id_trn_channel*, std::uint64_t) {
+  m_frame_stats.count_line();
 }
 
 } // namespace s_core

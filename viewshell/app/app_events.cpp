@@ -73,6 +73,17 @@ void s_viewshell::handle_device_event(const std::wstring& event, bool has_byte, 
     set_state([&](s_data::s_server_state_struct& s) { s.last_byte = m_sharing_server ? 0 : 1; });
     publish_server_state();
     live_mode(local_control_permitted());
+    show_sharing_state();
+  } else if (event == L"ridivi_client_connected") {
+    m_sharing_connected = true;
+    show_sharing_state();
+  } else if (event == L"ridivi_client_stopped") {
+    // Its server's lines are gone with it: the panels say so at once rather
+    // than showing the last picture as current; lines bring them back.
+    if (m_sharing_connected)
+      m_manager.lose_all(L"the connection to the sharing server is lost");
+    m_sharing_connected = false;
+    show_sharing_state();
   }
 }
 

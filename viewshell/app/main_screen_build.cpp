@@ -225,6 +225,7 @@ bool s_viewshell::build_screen() {
     live_mode(!m_embedded);
     set_state([](s_data::s_server_state_struct& s) { s.last_byte = 0; });
   }
+  show_sharing_state();
   m_screen.for_each_play_panel([](i_gui_play_panel* p) {
     p->set_button_checked(1000, false);
     for (unsigned id = 1000; id <= 1004; ++id)

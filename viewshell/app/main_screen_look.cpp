@@ -4,6 +4,7 @@
 #include "shared/i_lang_controller.h"
 #include "shared/i_main.h"
 #include "shared/i_theme_mgr.h"
+#include "shared/s_logger.h"
 #include "viewshell/app/app_buttons.h"
 #include "viewshell/app/s_viewshell.h"
 
@@ -36,6 +37,8 @@ void s_viewshell::apply_theme() {
   s_graph::i_font* font_72 = t->get_font(L"sns_font_72");
   const color text = t->get_color(L"windows_text");
   const color inactive = t->get_color(L"windows_text_inactive");
+  // A data panel's value greyed after a loss must not read as a live one.
+  const color lost = t->get_color(L"lost_value_color");
   const s_rect tooltip_src = whole(tooltip_skin), groupbox_src = whole(groupbox), tab_src = whole(tab_skin);
 
   if (s.root)
@@ -69,7 +72,7 @@ void s_viewshell::apply_theme() {
       return;
     p->set_fonts(font_18, nullptr);
     p->set_text_color(&text, 0);
-    p->set_text_color(&inactive, 1);
+    p->set_text_color(&lost, 1);
     if (framed)
       p->set_frame_skin(groupbox, 4, 4, 4, 4, &groupbox_src);
   };
@@ -90,7 +93,7 @@ void s_viewshell::apply_theme() {
     }
     if (d.coord) {
       d.coord->set_text_color(&text, 0);
-      d.coord->set_text_color(&inactive, 1);
+      d.coord->set_text_color(&lost, 1);
       if (side)
         d.coord->set_frame_skin(groupbox, 4, 4, 4, 4, &groupbox_src);
       d.coord->set_caption_font(font_18);
@@ -227,8 +230,7 @@ void s_viewshell::apply_texts() {
     if (d.coord)
       d.coord->set_caption_text((text("latitude") + L"\n" + text("longitude")).c_str());
   }
-  if (s.title)
-    s.title->set_text(text("title_big").c_str());
+  show_sharing_state();
   if (s.tab) {
     s.tab->set_tab_caption(L"tab_main", text("tab_main").c_str());
     s.tab->set_tab_caption(L"tab_settings", text("tab_settings").c_str());
@@ -252,6 +254,41 @@ void s_viewshell::apply_texts() {
     }
   });
   m_dialogs.update_texts(language);
+  language->release();
+}
+
+bool s_viewshell::waiting_for_server() const {
+  return m_ridivi && !m_sharing_server && !m_sharing_connected;
+}
+
+void s_viewshell::show_sharing_state() {
+  const bool waiting = waiting_for_server();
+  // The station's part in the sharing, logged as it changes.
+  const e_sharing part = !m_ridivi             ? e_sharing::none
+                         : m_sharing_server    ? e_sharing::serving
+                         : m_sharing_connected ? e_sharing::connected
+                                               : e_sharing::waiting;
+  if (part != m_sharing_logged) {
+    m_sharing_logged = part;
+    if (part == e_sharing::waiting)
+      s_logger::log_s(
+          L"Waiting for a sharing server: the screen shows the server's data once one is connected", L"", 0,
+          s_logger::INFO);
+    else if (part == e_sharing::connected)
+      s_logger::log_s(L"Connected to a sharing server", L"", 0, s_logger::INFO);
+    else if (part == e_sharing::serving)
+      s_logger::log_s(L"This station is the sharing server", L"", 0, s_logger::INFO);
+  }
+  s_resources::i_language* language = m_main ? m_main->get_language() : nullptr;
+  if (!language)
+    return;
+  const std::wstring title = language->get_text(waiting ? "loc_wait_sharing_server" : "title_big");
+  if (m_screen.title)
+    m_screen.title->set_text(title.c_str());
+  if (i_gui_title_panel* spacer = m_screen.top_panels.spacer)
+    spacer->set_text(waiting ? title.c_str() : L"");
+  if (m_screen.root)
+    m_screen.root->invalidate();
   language->release();
 }
 

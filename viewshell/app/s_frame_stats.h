@@ -6,9 +6,10 @@
 namespace s_core::s_app {
 
 // How much drawing the application does, for measuring it from outside
-// (bench/display_cpu): the drawing ticks, the frames drawn, the UI thread's
-// and the whole process's processor time inside them (a frame ends once it
-// is shown, so the driver's rasterising threads have done its work). Off
+// (bench/display_cpu, the sharing tests): the drawing ticks, the frames
+// drawn, the UI thread's and the whole process's processor time inside them
+// (a frame ends once it is shown, so the driver's rasterising threads have
+// done its work), and the echo lines the echograms took in. Off
 // unless the environment variable KVR_FRAME_STATS names a file; then
 // publish() rewrites that file with one "name value" line a figure.
 // Counting costs four clock reads a frame. With KVR_FRAME_STATS_WHOLE set
@@ -35,6 +36,11 @@ public:
   bool whole_due() const {
     return enabled() && m_whole_every > 0 && m_count % m_whole_every == m_whole_every - 1;
   }
+  // Any thread: an echogram took in an echo line.
+  void count_line() {
+    if (enabled())
+      m_lines.fetch_add(1, std::memory_order_relaxed);
+  }
   void frame_begin();
   // `whole`: the frame was drawn whole because whole_due() said so.
   void frame_end(bool whole);
@@ -53,6 +59,7 @@ private:
   std::atomic<uint64_t> m_frame_process_cpu_ns{0};
   std::atomic<uint64_t> m_full_frames{0};
   std::atomic<uint64_t> m_full_frame_process_cpu_ns{0};
+  std::atomic<uint64_t> m_lines{0};
   int64_t m_begin_ns = 0; // UI thread
   int64_t m_begin_process_ns = 0;
 };

@@ -13,6 +13,7 @@
 #include "shared/s_logger.h"
 #include "viewshell/core/app_folders.h"
 #include "viewshell/core/current_profile.h"
+#include "viewshell/core/profile_blob.h"
 
 namespace s_core {
 
@@ -138,6 +139,7 @@ bool s_viewshell::set_hwnd(native_window hwnd) {
   if (m_theme)
     m_theme->start_loader(m_renderer);
   load_start_profile(hwnd);
+  m_autosave.start_from(write_profile_blob(m_manager.copy_settings(m_settings)));
   trace(L"Settings window ... OK");
   m_housekeeping.start();
   return true;
@@ -254,11 +256,14 @@ void s_viewshell::on_timer(bool clear_dirty) {
   run_posted();
   s_gui::i_gui_ctrl* root = m_screen.root;
   s_gui::i_gui_tooltip_ctrl* tooltip = m_screen.tooltip;
-  for (int ticks = m_ticks_pending.exchange(0); ticks > 0; --ticks) {
-    if (root)
-      root->tick(1000);
-    if (tooltip)
-      tooltip->tick(1000);
+  if (const int ticks = m_ticks_pending.exchange(0); ticks > 0) {
+    for (int i = 0; i < ticks; ++i) {
+      if (root)
+        root->tick(1000);
+      if (tooltip)
+        tooltip->tick(1000);
+    }
+    keep_profile();
   }
   // New echo lines change the echograms and the strips beside them.
   if (m_redraw_pending.exchange(false)) {
@@ -290,6 +295,21 @@ void s_viewshell::on_timer(bool clear_dirty) {
     m_pending_variant = 255;
     m_theme->set_variant(variant);
   }
+}
+
+// Written by replace (the store's), so a power cut mid-write leaves the
+// file as it was.
+void s_viewshell::keep_profile() {
+  if (!m_main || !m_profile_writable)
+    return;
+  std::vector<uint8_t> blob = write_profile_blob(m_manager.copy_settings(m_settings));
+  const auto now = s_profile_autosave::t_clock::now();
+  if (!m_autosave.due(blob, now))
+    return;
+  i_profile* profile = m_main->get_profile();
+  const bool ok = save_current_profile(profile, profile_file().c_str(), L"", blob);
+  safe_release(profile);
+  m_autosave.wrote(std::move(blob), now, ok);
 }
 
 void s_viewshell::on_paint() {

@@ -23,6 +23,7 @@
 #include "viewshell/app/s_housekeeping.h"
 #include "viewshell/app/s_main_screen.h"
 #include "viewshell/app/s_windows_gui_mgr.h"
+#include "viewshell/core/profile_autosave.h"
 #include "viewshell/core/s_echosounder_mgr.h"
 #include "viewshell/core/s_profile_settings.h"
 #include "viewshell/core/startup_failure.h"
@@ -151,6 +152,7 @@ private:
   void on_vactive_tab_num(unsigned char tab, bool apply);
   void on_chg_theme(unsigned char variant, bool from_peer);
   void on_theme_changed(unsigned char variant);
+  void on_history_line(const s_gui::i_id_trn_channel* channel, std::uint64_t timestamp);
   void on_movemainwnd(bool press);
   void on_exit(bool);
   void on_player_enable(bool on);
@@ -193,6 +195,11 @@ private:
   void play_controls(bool enable);
   void leave_live_control();
   void live_mode(bool on);
+  // A station with a sharing device that neither serves nor is connected to
+  // a server waits for one: the title (the top strip's spacer in the compact
+  // layout) says so, and the log once a wait.
+  bool waiting_for_server() const;
+  void show_sharing_state();
   void recording(bool on);
   // Entering (leaving) the player or slides: the recorder closes and
   // forgets its file, the PC clock stops (starts again).
@@ -218,6 +225,8 @@ private:
   // otherwise; a damaged one is kept aside and the operator told over `owner`.
   void load_start_profile(native_window owner);
   void store_window_rect();
+  // Once a second on the UI thread: the settings written when they changed.
+  void keep_profile();
   void forward_mouse(bool (s_gui::i_gui_ctrl::*op)(const s_graph::s_point*, unsigned), int x, int y,
                      unsigned keys);
   void focus_rule(int x, int y);
@@ -259,6 +268,11 @@ private:
   std::wstring m_config_file; // as given to init, in the module folder
   bool m_embedded = false;
   bool m_sharing_server = false;
+  // A client station's connection to its sharing server, and the station's
+  // part in the sharing as last logged (UI thread).
+  bool m_sharing_connected = false;
+  enum class e_sharing { none, waiting, connected, serving };
+  e_sharing m_sharing_logged = e_sharing::none;
   uint8_t m_pending_variant = 255;
   // The file of the screenshot the next frame gives; empty when none is asked for.
   std::wstring m_screenshot_file;
@@ -276,6 +290,7 @@ private:
   // none yet, or a damaged one was kept aside. A file that cannot be opened
   // (its permissions) is left alone.
   bool m_profile_writable = false;
+  s_profile_autosave m_autosave;
   bool m_bound = false;
   bool m_subscribed = false;
 

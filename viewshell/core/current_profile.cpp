@@ -33,16 +33,21 @@ std::wstring format_result_code(uint32_t code) {
   return text;
 }
 
-void save_current_profile(i_profile* store, const wchar_t* path, const wchar_t* password,
+bool save_current_profile(i_profile* store, const wchar_t* path, const wchar_t* password,
                           const s_profile_settings& record) {
+  return save_current_profile(store, path, password, write_profile_blob(record));
+}
+
+bool save_current_profile(i_profile* store, const wchar_t* path, const wchar_t* password,
+                          const std::vector<uint8_t>& blob) {
   if (!store)
-    return;
-  const std::vector<uint8_t> blob = write_profile_blob(record);
+    return false;
   s_result result;
   store->save(&result, path, password ? password : L"", blob.data(), int(blob.size()));
   if (!result.ok())
     s_logger::log_f(L"Cannot save current profile: error %s", L"", 0, s_logger::ERROR,
                     format_result_code(result.code).c_str());
+  return result.ok();
 }
 
 e_profile_read read_current_profile(i_profile* store, const wchar_t* path, s_profile_settings& out) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shared/i_profile.h"
 #include "viewshell/core/profile_apply.h"
@@ -17,9 +18,12 @@ std::wstring format_result_code(uint32_t code);
 // Saves `record` into the file under the password. Pass a copy taken with
 // s_echosounder_mgr::copy_settings when it is the application's own record.
 // A store error is logged; the file then keeps what it held. Nothing happens
-// without a store.
-void save_current_profile(i_profile* store, const wchar_t* path, const wchar_t* password,
+// without a store. Whether the file holds the record now.
+bool save_current_profile(i_profile* store, const wchar_t* path, const wchar_t* password,
                           const s_profile_settings& record);
+// The same with the record's blob.
+bool save_current_profile(i_profile* store, const wchar_t* path, const wchar_t* password,
+                          const std::vector<uint8_t>& blob);
 
 // What reading a profile file found.
 enum class e_profile_read {

@@ -136,8 +136,16 @@ public:
   // The housekeeping second: the alarm repeat, then the liveness cycle. A
   // sounder that pings with a channel on and took part in no redraw for a
   // whole check window is lost: offline, told to the panels and logged,
-  // until its next line or "CFS1" report.
+  // until its next line or "CFS1" report. Without local control (a client
+  // station) a sounder whose lines came is judged the same way, whatever
+  // this station's ping button says.
   void tick();
+
+  // The source of every sounder's lines went (a client station lost its
+  // sharing server): each online sounder is lost at once, as a silent one
+  // is at a check (logged with `reason`, told to the panels), until its
+  // next line. Nothing in player mode.
+  void lose_all(const wchar_t* reason);
 
   // Live (0) or player (1): forgets the replayed sounders; live restarts the
   // liveness cycle, player stops it.

@@ -13,6 +13,7 @@ void s_echosounder_mgr::on_history_packets(const s_gui::i_id_trn_channel* ch, st
   redraw_request redraw;
   int redraws = 0;
   std::optional<s_data::s_cfg_sounder_struct> back;
+  bool was_lost = false;
   {
     std::lock_guard<std::mutex> lock(m_lock);
     if (is_player_locked()) {
@@ -22,8 +23,12 @@ void s_echosounder_mgr::on_history_packets(const s_gui::i_id_trn_channel* ch, st
       s_sounder_entry* entry = ch ? find_locked(m_installed, ch->get_device_id()) : nullptr;
       if (!entry)
         return;
-      // Lines again from a sounder that was lost: it is online once more.
-      if (come_back_locked(*entry))
+      // Lines from a sounder that was lost, or that no report brought online
+      // (a client station's lines come from its sharing server): it is
+      // online, and its panels are told.
+      const bool was_online = entry->online != 0;
+      was_lost = come_back_locked(*entry);
+      if (!was_online)
         back = entry->config;
       const uint8_t bit = ch->get_channel() == 1 ? hf_bit : lf_bit;
       // A second line before the other channels caught up: the first one
@@ -40,7 +45,11 @@ void s_echosounder_mgr::on_history_packets(const s_gui::i_id_trn_channel* ch, st
     }
   }
   if (back) {
-    log_back(*back);
+    if (was_lost)
+      log_back(*back);
+    else
+      s_logger::log_f(L"Transceiver '%s' (sn %d): echo lines arrive", L"", 0, s_logger::INFO,
+                      back->source_id.c_str(), int(back->serial_number));
     on_ui([this, config = *back] { fire_installed(config, true, 0); });
   }
   for (int i = 0; i < redraws; ++i)
@@ -109,9 +118,12 @@ void s_echosounder_mgr::tick() {
 
 std::vector<s_echosounder_mgr::s_liveness> s_echosounder_mgr::check_liveness_locked() {
   std::vector<s_liveness> checked;
+  // Only a sounder that should deliver lines can miss them: one this station
+  // pings, or, where the lines come from a sharing server (no local
+  // control), one whose lines came.
+  const bool expected = m_ping_enabled || !m_local_control;
   for (auto& entry : m_installed) {
-    // Only a sounder that should deliver lines can miss them.
-    const bool lost = m_ping_enabled && entry.enabled_bits != 0 && entry.online && entry.update_counter == 0;
+    const bool lost = expected && entry.enabled_bits != 0 && entry.online && entry.update_counter == 0;
     if (lost) {
       entry.online = 0;
       entry.lost = true;
@@ -134,6 +146,29 @@ void s_echosounder_mgr::report_liveness(const std::vector<s_liveness>& sounders)
     s_logger::log_f(L"sn:'%d' cnt:'%d'", L"", 0, s_logger::DEBUG, int(sounder.config.serial_number),
                     int(sounder.count));
   }
+  if (!lost.empty())
+    on_ui([this, lost] {
+      for (const auto& config : lost)
+        fire_installed(config, false, 0);
+    });
+}
+
+void s_echosounder_mgr::lose_all(const wchar_t* reason) {
+  std::vector<s_data::s_cfg_sounder_struct> lost;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (is_player_locked())
+      return;
+    for (auto& entry : m_installed)
+      if (entry.online) {
+        entry.online = 0;
+        entry.lost = true;
+        lost.push_back(entry.config);
+      }
+  }
+  for (const auto& config : lost)
+    s_logger::log_f(L"Transceiver '%s' (sn %d) is lost: %s", L"", 0, s_logger::WARNING,
+                    config.source_id.c_str(), int(config.serial_number), reason);
   if (!lost.empty())
     on_ui([this, lost] {
       for (const auto& config : lost)

@@ -142,6 +142,7 @@ struct s_run {
 std::optional<int> lost_at(const s_run& run) {
   s_pacing_rig rig;
   rig.enable({L"KTRB1/1"});
+  rig.m_mgr.set_local_control(true); // a station with its own transceivers
   rig.m_snd.s_ping_enable_dlgt.invoke(!run.ping_off);
   rig.m_mgr.restart_liveness(); // as the application binds
   if (run.reported)
@@ -274,6 +275,57 @@ TEST_F(redraw_pacing, a_lost_sounder_is_logged_once_and_comes_back_with_its_next
   report(first);
   EXPECT_EQ(log.count_lines(back), 2u) << log.text();
   EXPECT_EQ(m_recorder->take_matching("snd_installed"), (strings{"snd_installed(KTRB1, 1, 0)"}));
+}
+
+// A client station: no local control, its ping button off, no report ever
+// (the server keeps the transceivers). The first lines from the server bring
+// the sounder online and its panels are told; it is lost 10 to 20 s after
+// its last line, as a pinged one is, and back with the next.
+TEST_F(redraw_pacing, on_a_client_station_lines_from_the_server_drive_liveness) {
+  enable({L"KTRB1/1"});
+  m_mgr.set_local_control(false);
+  m_mgr.restart_liveness(); // as the application binds
+  settle();
+  s_log_capture log;
+  std::vector<int> online, told;
+  for (int t = 1; t <= 70; ++t) {
+    if ((t >= 3 && t <= 20) || t >= 50)
+      line(L"KTRB1", 1);
+    m_mgr.tick();
+    online.push_back(m_mgr.get_installed_sounder(0).online);
+    for (const std::string& e : m_recorder->take_matching("snd_installed(KTRB1, "))
+      told.push_back(e.rfind("snd_installed(KTRB1, 1", 0) == 0 ? t : -t);
+  }
+  ASSERT_EQ(told.size(), 3u) << testing::PrintToString(told);
+  EXPECT_EQ(told[0], 3) << "its first line";
+  EXPECT_LE(-told[1] - 20, 20);
+  EXPECT_GE(-told[1] - 20, 10);
+  EXPECT_EQ(told[2], 50) << "lines again";
+  EXPECT_EQ(log.count_lines("| INFO  |\tTransceiver 'KTRB1' (sn 1005): echo lines arrive"), 1u) << log.text();
+  EXPECT_EQ(log.count_lines("|WARNING|\tTransceiver 'KTRB1' (sn 1005) is lost"), 1u) << log.text();
+  EXPECT_EQ(log.count_lines("| INFO  |\tTransceiver 'KTRB1' (sn 1005) is back"), 1u) << log.text();
+  EXPECT_EQ(online.back(), 1);
+}
+
+// The source of every line went (a client lost its server): every online
+// sounder is lost at once, said and told; its lines bring it back.
+TEST_F(redraw_pacing, every_sounder_is_lost_at_once_when_the_source_goes) {
+  enable({L"KTRB1/1", L"KTRB2/0"});
+  m_mgr.set_local_control(false);
+  line(L"KTRB1", 1);
+  settle();
+  s_log_capture log;
+  m_mgr.lose_all(L"the sharing server is gone");
+  EXPECT_EQ(m_recorder->take_matching("snd_installed"), (strings{"snd_installed(KTRB1, 0, 0)"}))
+      << "KTRB2 was not online";
+  EXPECT_EQ(log.count_lines("|WARNING|\tTransceiver 'KTRB1' (sn 1005) is lost: the sharing server is gone"),
+            1u)
+      << log.text();
+  m_mgr.lose_all(L"the sharing server is gone");
+  EXPECT_TRUE(m_recorder->take_matching("snd_installed").empty()) << "said once";
+  line(L"KTRB1", 1);
+  EXPECT_EQ(m_recorder->take_matching("snd_installed"), (strings{"snd_installed(KTRB1, 1, 0)"}));
+  EXPECT_EQ(log.count_lines("Transceiver 'KTRB1' (sn 1005) is back"), 1u) << log.text();
 }
 
 // What the manager fires on the dispatcher (reports, a lost sounder's lines)

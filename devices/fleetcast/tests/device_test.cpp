@@ -218,15 +218,20 @@ TEST_F(server, requests_reach_the_store_at_most_once_a_second_and_nothing_else_d
   EXPECT_EQ(station.packets.last<s_data::s_position_struct>(pos1).latitude, 0.0);
 }
 
-TEST_F(server, one_address_holds_at_most_four_sessions) {
+// A fifth session from one address takes the place of that address's
+// oldest: a station that restarted is not kept out by what it left behind.
+TEST_F(server, one_address_holds_at_most_four_sessions_the_newest_ones) {
   std::vector<s_fd> kept;
   for (size_t i = 0; i < s_ridivi_device::sessions_per_address; ++i)
     kept.push_back(connect_from("127.0.0.9", "127.0.0.1", server_port));
   const s_fd fifth = connect_from("127.0.0.9", "127.0.0.1", server_port);
-  EXPECT_TRUE(closed_by_peer(fifth));
-  for (const s_fd& fd : kept)
-    EXPECT_FALSE(closed_by_peer(fd, 0));
-  EXPECT_EQ(log.count("Client 127.0.0.9 dropped, 4 sessions from that address are connected"), 1u)
+  EXPECT_TRUE(closed_by_peer(kept.front()));
+  for (size_t i = 1; i < kept.size(); ++i)
+    EXPECT_FALSE(closed_by_peer(kept[i], 0));
+  EXPECT_FALSE(closed_by_peer(fifth, 100));
+  EXPECT_EQ(log.count("Client 127.0.0.9 dropped, 4 sessions from that address are connected: its oldest "
+                      "session makes room for a new one"),
+            1u)
       << log.text();
 }
 

@@ -259,40 +259,90 @@ TEST_F(sharing, twelve_idle_sessions_do_not_keep_a_client_out) {
   for (const char* from : {"127.0.0.11", "127.0.0.12", "127.0.0.13"})
     for (size_t i = 0; i < s_devices::s_ridivi_device::sessions_per_address; ++i)
       idle.push_back(connect_from(from, "127.0.0.1", server_port));
-  // Sessions start in turn: once a thirteenth is refused, all twelve are in.
-  ASSERT_TRUE(closed_by_peer(connect_from("127.0.0.14", "127.0.0.1", server_port)));
   ASSERT_TRUE(client.begin_work());
-  // Refused while the places are taken; in again once the idle ones are gone.
   ASSERT_TRUE(client_knows_the_server());
+  // Whatever places the client took, the idle ones are gone once their time
+  // to ask is over.
+  (*server)->device->tick(s_devices::s_ridivi_device::session_request_limit_ms);
   for (const s_fd& fd : idle)
     EXPECT_TRUE(closed_by_peer(fd));
   ASSERT_TRUE(share_lines(0, 20)) << log.text();
 }
 
+// Peers at three addresses hold the twelve places, each session having asked
+// for the state once (as a client does) and holding on: a client from
+// another address gets in at its first check and is served, and each of its
+// checks finds it connected.
+TEST_F(sharing, twelve_sessions_that_asked_once_do_not_keep_a_client_out) {
+  std::vector<s_fd> held;
+  for (const char* from : {"127.0.0.11", "127.0.0.12", "127.0.0.13"})
+    for (size_t i = 0; i < s_devices::s_ridivi_device::sessions_per_address; ++i) {
+      held.push_back(connect_from(from, "127.0.0.1", server_port));
+      send_all(held.back(), golden_frames()[0].frame);
+    }
+  ASSERT_TRUE((*server)->packets.wait_for(ssr1));
+  // They asked a while before the client comes: its own request is not one
+  // of those the server passes on at most once a second.
+  std::this_thread::sleep_for(std::chrono::milliseconds(s_devices::s_ridivi_device::request_interval_ms));
+  ASSERT_TRUE(client.begin_work());
+  const auto started = std::chrono::steady_clock::now();
+  // The first check after an announce connects it (a second round only when
+  // a loaded machine gave the announce to its reader after the check).
+  ASSERT_TRUE(run([&] { return client.events.count(L"ridivi_client_connected") == 1; }, 2)) << log.text();
+  ASSERT_TRUE(eventually([&] { return client.holds_the_servers_state(); })) << log.text();
+  ASSERT_TRUE(share_lines(0, 20)) << log.text();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  EXPECT_EQ(client.events.count(L"ridivi_client_stopped"), 0u) << client.events.text() << log.text();
+  // Its place was the oldest of the first address's four.
+  EXPECT_TRUE(closed_by_peer(held.front()));
+  for (size_t i = 1; i < held.size(); ++i)
+    EXPECT_FALSE(closed_by_peer(held[i], 0));
+  EXPECT_EQ(log.count("Client dropped, because too many alowed clients yet connected: the oldest session of "
+                      "127.0.0.11 (4 of 12) makes room for 127.0.0.1"),
+            1u)
+      << log.text();
+}
+
+// The operator's log says when the connection goes and when it is back.
 TEST_F(sharing, the_client_follows_a_server_that_restarts) {
+  const std::string connected = "| INFO  |\tNetwork sharing: connected to the server 127.0.0.1 port 45213";
+  const std::string lost = "|WARNING|\tNetwork sharing: the connection to the server 127.0.0.1 is lost";
   ASSERT_TRUE(client.begin_work());
   ASSERT_TRUE(client_knows_the_server());
+  EXPECT_EQ(log.count_lines(connected), 1u) << log.text();
   answer.reset();
   server.reset();
   ASSERT_TRUE(client.events.wait_for(L"ridivi_client_stopped"));
+  EXPECT_TRUE(eventually([&] { return log.count_lines(lost) == 1; })) << log.text();
   server = start_server();
   answer = std::make_unique<s_state_answer>(**server);
   // Within a few announce periods.
   EXPECT_TRUE(client_knows_the_server(2));
+  EXPECT_EQ(log.count_lines(connected), 2u) << log.text();
 }
 
-TEST_F(sharing, twelve_sessions_are_served_the_thirteenth_is_refused_and_a_vanished_one_frees_its_slot) {
+// Twelve sessions from twelve addresses: a thirteenth from another address
+// takes the oldest one's place; one that vanishes frees its place for the
+// next without dropping anyone.
+TEST_F(sharing, a_thirteenth_session_takes_the_oldest_place_and_a_vanished_one_frees_its_own) {
   std::vector<s_fd> sessions;
   for (int i = 0; i < 12; ++i)
     sessions.push_back(connect_from(("127.0.0." + std::to_string(11 + i)).c_str(), "127.0.0.1", server_port));
   const s_fd thirteenth = connect_from("127.0.0.23", "127.0.0.1", server_port);
-  EXPECT_TRUE(closed_by_peer(thirteenth));
-  EXPECT_EQ(log.count("Client dropped, because too many alowed clients yet connected"), 1u) << log.text();
-  for (const s_fd& s : sessions)
-    EXPECT_FALSE(closed_by_peer(s, 0));
+  EXPECT_TRUE(closed_by_peer(sessions.front()));
+  EXPECT_FALSE(closed_by_peer(thirteenth, 100));
+  for (size_t i = 1; i < sessions.size(); ++i)
+    EXPECT_FALSE(closed_by_peer(sessions[i], 0));
+  EXPECT_EQ(log.count("Client dropped, because too many alowed clients yet connected: the oldest session of "
+                      "127.0.0.11 (1 of 12) makes room for 127.0.0.23"),
+            1u)
+      << log.text();
 
-  sessions.front().reset();
+  sessions[1].reset();
   ASSERT_TRUE(eventually([&] { return log.count("Session close") == 1; }));
   const s_fd next = connect_from("127.0.0.24", "127.0.0.1", server_port);
   EXPECT_FALSE(closed_by_peer(next, 300));
+  for (size_t i = 2; i < sessions.size(); ++i)
+    EXPECT_FALSE(closed_by_peer(sessions[i], 0));
+  EXPECT_EQ(log.count("Client dropped, because too many alowed clients"), 1u) << log.text();
 }

@@ -1,4 +1,5 @@
-// Reassembly: frames whole, cut anywhere or in sender-sized pieces; frames
+// Reassembly: frames whole, cut anywhere or in sender-sized pieces; echo
+// lines of real-looking samples, whose pieces pass for headers; frames
 // that fail a test and the good ones after them; payloads that claim more
 // than they hold.
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include "devices/fleetcast/s_ridivi_reader_packet.h"
 #include "devices/fleetcast/s_ridivi_writer.h"
 #include "devices/fleetcast/tests/golden_frames.h"
+#include "devices/pingnode/echo_restore_table.h"
+#include "tests/support/echo_synth.h"
 #include "tests/support/heap_count.h"
 #include "tests/support/log_capture.h"
 
@@ -220,6 +223,87 @@ TEST(reader, a_lost_or_forged_datagram_costs_only_the_frame_it_falls_in) {
       expected.push_back(seen_of(frames[i]));
     s_reassembly r(e_ridivi_stream::datagrams);
     EXPECT_EQ(r.feed(flattened(sent)), expected);
+  }
+}
+
+// Echo lines as a transceiver thins them, over quiet water, a bottom and a
+// school, 1000 to 8000 samples: many of their pieces begin with bytes that
+// pass for a header (version 1, a plausible size), and none of them may end
+// the line it belongs to.
+TEST(reader, echo_lines_of_real_looking_samples_all_come_out) {
+  using s_core::s_test::s_synth_line;
+  s_sounder::s_table_restore_echodata table;
+  table.assign(s_devices::s_ktrb_network::echo_restore_rows, s_devices::s_ktrb_network::echo_restore_table);
+  struct s_scene {
+    const char* name;
+    s_synth_line (*at)(uint32_t range_m);
+  } const scenes[] = {
+      {"quiet water",
+       [](uint32_t range_m) {
+         s_synth_line l;
+         l.range_m = range_m;
+         l.noise = 2;
+         return l;
+       }},
+      {"a bottom",
+       [](uint32_t range_m) {
+         s_synth_line l;
+         l.range_m = range_m;
+         l.bottom_m = 0.45 * range_m;
+         l.hardness = 0.8;
+         l.multiples = {0.3};
+         l.noise = 6;
+         return l;
+       }},
+      {"a school over a soft bottom",
+       [](uint32_t range_m) {
+         s_synth_line l;
+         l.range_m = range_m;
+         l.bottom_m = 0.8 * range_m;
+         l.hardness = 0.2;
+         l.schools = {{0.3 * range_m, 0.1 * range_m, 700}};
+         l.noise = 3;
+         return l;
+       }},
+  };
+  const s_core::s_test::s_echo_synth synth(11);
+  for (const s_scene& scene : scenes) {
+    SCOPED_TRACE(scene.name);
+    std::vector<bytes> frames;
+    for (uint32_t range_m : {20u, 60u, 100u, 150u, 220u}) {
+      for (uint32_t ping = 0; ping < 20; ++ping) {
+        s_data::s_sounder_struct line;
+        s_core::s_test::fill_echo_payload(synth.line(scene.at(range_m), ping), table, line);
+        ASSERT_GE(line.samples.count, 1000u);
+        ASSERT_LE(line.samples.count, 8000u);
+        line.serial_number = 4711;
+        frames.push_back(frame_of(protocol_test::make_with(fourcc('S', 'C', '1', 1), line)));
+      }
+    }
+    std::vector<s_frame_seen> sent;
+    for (const bytes& frame : frames)
+      sent.push_back(seen_of(frame));
+    s_test::s_log_capture log;
+    s_reassembly r(e_ridivi_stream::datagrams);
+    EXPECT_EQ(r.feed(flattened(sent_pieces(frames))), sent) << log.text();
+  }
+}
+
+// A piece that begins with a header as good as a writer's (a type that
+// travels, reserved bytes clear, a size larger than the piece) continues the
+// frame in progress: it begins a frame only beside it, and the next frame
+// still comes.
+TEST(reader, a_piece_that_holds_a_whole_header_still_continues_its_frame) {
+  for (uint32_t claimed : {5000u, ridivi_max_payload}) {
+    SCOPED_TRACE(claimed);
+    bytes payload(5000, 0x02);
+    const bytes inner = frame_around(fourcc('S', 'C', '1', 1), bytes(claimed, 0x02));
+    std::copy(inner.begin(), inner.begin() + 16, payload.begin() + 2 * 1470 - 16);
+    const std::vector<bytes> frames = {frame_around(fourcc('S', 'C', '1', 1), payload), echo_line_frame(7)};
+    s_test::s_log_capture log;
+    s_reassembly r(e_ridivi_stream::datagrams);
+    EXPECT_EQ(r.feed(flattened(sent_pieces(frames))), (std::vector{seen_of(frames[0]), seen_of(frames[1])}));
+    EXPECT_EQ(log.count("Incomplete frame"), 0u) << log.text();
   }
 }
 

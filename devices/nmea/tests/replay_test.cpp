@@ -5,7 +5,8 @@
 // - a third-party capture, with a table that tools/nmea-replay-expected.py
 //   worked out with another NMEA library (Debian's python3-nmea2);
 // - scenarios of real lines (a busy ship bus, a multi-GNSS receiver, a cold
-//   start, a port opened late, doubled starts with either checksum, a lost
+//   start, a port opened late, doubled starts with either checksum (one from
+//   a receiver of NMEA 4.1 with its speed and course), a lost
 //   fix beside a time that goes on, proprietary sentences, CR-only line ends,
 //   noise at a wrong baud rate), each written with its table by
 //   tools/nmea-scenarios.py from the fixes it was made from. Where the
@@ -147,10 +148,18 @@ std::string describe(const fake_store::s_put& p) {
     const auto& v = p.time;
     std::snprintf(text, sizeof text, "%s %s %d %d %d", narrow(v.talker).c_str(), narrow(v.formatter).c_str(),
                   v.hour, v.minute, v.second);
-  } else {
+  } else if (p.type == fourcc("DAT1")) {
     const auto& v = p.date;
     std::snprintf(text, sizeof text, "%s %s %d %d %d", narrow(v.talker).c_str(), narrow(v.formatter).c_str(),
                   v.day, v.month, v.year);
+  } else if (p.type == fourcc("SPD1")) {
+    const auto& v = p.speed;
+    std::snprintf(text, sizeof text, "%s %s %.3f %d %d", narrow(v.talker).c_str(),
+                  narrow(v.formatter).c_str(), v.speed, v.digits_before, v.digits_after);
+  } else {
+    const auto& v = p.heading;
+    std::snprintf(text, sizeof text, "%s %s %.3f %d %d", narrow(v.talker).c_str(),
+                  narrow(v.formatter).c_str(), v.course, v.digits_before, v.digits_after);
   }
   return text;
 }
@@ -245,7 +254,8 @@ TEST_P(replay, capture_through_a_serial_port_gives_the_independently_worked_out_
   for (const fake_store::s_put& p : puts) {
     if (p.type == fourcc("NMA1")) {
       sentences.push_back(p.sentence_text());
-    } else if (p.type == fourcc("POS1") || p.type == fourcc("TME1") || p.type == fourcc("DAT1")) {
+    } else if (p.type == fourcc("POS1") || p.type == fourcc("TME1") || p.type == fourcc("DAT1") ||
+               p.type == fourcc("SPD1") || p.type == fourcc("HDG1")) {
       described[p.type_text()].push_back(describe(p));
       if (p.type == fourcc("POS1"))
         positions.emplace_back(p.position.latitude, p.position.longitude);
@@ -277,7 +287,7 @@ TEST_P(replay, capture_through_a_serial_port_gives_the_independently_worked_out_
     }
   }
   EXPECT_EQ(described["POS1"], expected_positions);
-  for (const char* type : {"TME1", "DAT1"})
+  for (const char* type : {"TME1", "DAT1", "SPD1", "HDG1"})
     EXPECT_EQ(described[type], run.of(type)) << type;
 }
 

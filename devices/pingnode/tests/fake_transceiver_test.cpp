@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -252,6 +253,25 @@ TEST(fake_transceiver_guard, refuses_to_send_off_loopback) {
   s_fake_config config;
   config.pc_address = "192.0.2.1";
   EXPECT_DEATH(s_fake_transceiver{config}, "not a loopback address");
+  // A private LAN widens it to the LAN's addresses only, and only inside
+  // the namespace runner's namespace.
+  config.lan_network = "10.250.0.0";
+  config.lan_prefix = 24;
+  config.address = "10.250.0.11";
+  config.pc_address = "10.250.0.1";
+  EXPECT_DEATH(
+      {
+        ::unsetenv("KVR_IN_NETNS");
+        s_fake_transceiver{config};
+      },
+      "outside a private network namespace");
+  config.pc_address = "10.250.1.1";
+  EXPECT_DEATH(
+      {
+        ::setenv("KVR_IN_NETNS", "1", 1);
+        s_fake_transceiver{config};
+      },
+      "10.250.1.1 is not a loopback address nor one of the private LAN");
 }
 
 TEST_F(fake_transceiver, settings_take_effect_pings_late_and_a_restart_forgets_them) {

@@ -1,8 +1,10 @@
 // Type code and trawl type decoding, and reading a device element.
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "devices/pingnode/sounder_config.h"
 #include "devices/pingnode/transceiver_type.h"
+#include "platform/utf16.h"
+#include "tests/support/log_capture.h"
 
 using namespace s_core;
 using namespace s_core::s_devices::s_ktrb_network;
@@ -88,6 +90,47 @@ TEST(sounder_config, children_in_document_order) {
   EXPECT_EQ(r.trawl_type, 3u);
   EXPECT_EQ(r.crc, 0xBEEF);
   EXPECT_EQ(r.version, 0x0203);
+}
+
+// A hand-edited number the reader cannot take reads as 0, and the log says
+// which device, attribute and text; blanks round a number are no fault.
+TEST(sounder_config, numbers_it_cannot_take_are_logged_and_read_as_zero) {
+  struct s_case {
+    const wchar_t* child;
+    const wchar_t* attribute;
+    const wchar_t* text;
+    const char* said; // empty: taken
+  };
+  const s_case cases[] = {
+      {L"config", L"sn", L"eleven", "'sn' = 'eleven' is not a whole number from 0 to 4294967295"},
+      {L"config", L"sn", L"99999999999999999999", "'sn' = '99999999999999999999' is not a whole number"},
+      {L"config", L"sn", L"4294967296", "'sn' = '4294967296' is not a whole number"},
+      {L"config", L"sn", L"-5", "'sn' = '-5' is not a whole number"},
+      {L"config", L"sn", L"12abc", "'sn' = '12abc' is not a whole number"},
+      {L"config", L"type", L"300", "'type' = '300' is not a whole number from 0 to 255"},
+      {L"info", L"crc", L"65536", "'crc' = '65536' is not a whole number from 0 to 65535"},
+      {L"termosensor", L"sha", L"0,001", "'sha' = '0,001' is not a number"},
+      {L"termosensor", L"sha", L"nan", "'sha' = 'nan' is not a number"},
+      {L"config", L"sn", L" 4294967295 ", ""},
+      {L"termosensor", L"sha", L"1e-3", ""},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(s_core::s_platform::to_utf8(c.text));
+    s_core::s_test::s_log_capture log;
+    const s_config_node node{L"device", {{L"id", L"DEV7"}}, {{c.child, {{c.attribute, c.text}}, {}}}};
+    s_sounder_config config;
+    read_sounder_config(node, config);
+    const auto& r = config.record;
+    if (*c.said) {
+      EXPECT_EQ(r.serial_number + r.type_code + r.crc, 0u);
+      EXPECT_EQ(r.sha, 0.0);
+      ASSERT_EQ(log.count_lines("|WARNING|\tTransceiver 'DEV7': "), 1u);
+      EXPECT_EQ(log.count_lines(c.said), 1u) << testing::PrintToString(log.messages());
+    } else {
+      EXPECT_TRUE(r.serial_number == 4294967295u || r.sha == 0.001);
+      EXPECT_TRUE(log.lines().empty());
+    }
+  }
 }
 
 TEST(sounder_config, trawl_decoded_with_the_type_code_known_then) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hosts/kvr-700/tests/program_run.h"
+#include "hosts/kvr-700/tests/screen_reading.h"
 #include "platform/utf16.h"
 #include "tests/support/fake_transceiver.h"
 #include "tests/support/host_install.h"
@@ -38,13 +39,6 @@ constexpr int liveness_ms = 25000;
 // and its button page keep their size whatever the window's): the ping
 // button of the main page.
 constexpr int ping_from_right = 31, ping_from_bottom = 107;
-// The first echogram panel's alarm banner, from the window's top left, and
-// the left of it, where a text longer than "No conn" ("Danger depth") has
-// letters; and, from the window's bottom left, where the panel's depth
-// digits stand.
-constexpr s_screen_rect banner{20, 46, 140, 22};
-constexpr s_screen_rect banner_left{22, 46, 24, 22};
-constexpr s_screen_rect depth_digits{100, 109, 200, 60};
 
 class lost_transceiver : public testing::Test {
 protected:
@@ -94,28 +88,11 @@ protected:
     return m_folder.log_text("sounder.log");
   }
 
-  // How many pixels of the area (from the window's top left) pass `test`,
-  // and how many there are.
-  template <class F> std::pair<size_t, size_t> count(Window window, const s_screen_rect& area, F test) const {
-    const s_screen_rect w = m_x.geometry(window);
-    const std::vector<uint8_t> rgba = m_x.pixels({w.x + area.x, w.y + area.y, area.width, area.height});
-    size_t passed = 0;
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
-      passed += test(rgba[i], rgba[i + 1], rgba[i + 2]);
-    return {passed, rgba.size() / 4};
-  }
-  // The banner says "No conn": its red, with no letter at its left.
   bool no_connection_shown(Window window) const {
-    const auto red = count(window, banner, [](int r, int g, int b) { return r > 200 && g < 110 && b < 110; });
-    const auto white =
-        count(window, banner_left, [](int r, int g, int b) { return r > 230 && g > 230 && b > 230; });
-    return red.second > 0 && red.first * 10 >= red.second * 4 && white.first == 0;
+    return s_screen_reading(m_x, window).no_connection_shown();
   }
-  // The depth digits are drawn: their dark outline.
   bool depth_shown(Window window) const {
-    const s_screen_rect at{depth_digits.x, m_x.geometry(window).height - depth_digits.y, depth_digits.width,
-                           depth_digits.height};
-    return count(window, at, [](int r, int g, int b) { return r < 80 && g < 80 && b < 80; }).first > 50;
+    return s_screen_reading(m_x, window).depth_shown();
   }
   // "No conn" stays away for longer than a pause between its showings.
   bool no_connection_gone_for_good(Window window) const {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,18 @@ constexpr int action_ms = 10000;
 // The installed program, started in the background.
 class s_program_run {
 public:
-  s_program_run(const s_host_install& folder, const std::string& options) {
+  // The program is ended after `limit_s` seconds, should the test not end it.
+  // With `leak_check`, a sanitizer build checks the program's leaks at its
+  // end, with the suppressions of what third-party libraries keep
+  // (tools/lsan.supp): a leak of ours makes the exit code other than 0.
+  s_program_run(const s_host_install& folder, const std::string& options, int limit_s = 120,
+                bool leak_check = false) {
     int out[2];
     if (::pipe(out) != 0)
       return;
     const std::string program = (folder.bin() / "kvr-700").string();
     const std::string journal = folder.journal().string();
+    const std::string limit = std::to_string(limit_s);
     m_child = ::fork();
     if (m_child == 0) {
       // A group of its own: the program runs under `timeout`, and both go
@@ -46,14 +53,19 @@ public:
       ::setenv("HOME", folder.root().c_str(), 1);
       ::setenv("NO_AT_BRIDGE", "1", 1);
       const char* asan = std::getenv("ASAN_OPTIONS");
-      ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-      ::execlp("timeout", "timeout", "120", program.c_str(), nullptr);
+      ::setenv("ASAN_OPTIONS",
+               (std::string(asan ? asan : "") + (leak_check ? ":detect_leaks=1" : ":detect_leaks=0")).c_str(),
+               1);
+      if (leak_check)
+        ::setenv("LSAN_OPTIONS", "suppressions=" KVR_SOURCE_DIR "/tools/lsan.supp", 1);
+      ::execlp("timeout", "timeout", limit.c_str(), program.c_str(), nullptr);
       ::_exit(127);
     }
     ::setpgid(m_child, m_child); // as the child does, whichever runs first
     ::close(out[1]);
     m_output = out[0];
   }
+  s_program_run(const s_host_install&, const std::string&, bool) = delete;
   ~s_program_run() {
     if (m_child > 0 && m_status < 0) {
       ::kill(-m_child, SIGKILL);
@@ -76,6 +88,15 @@ public:
         },
         timeout_ms);
     return m_status;
+  }
+  // The program's own process (`timeout` runs it as its child), -1 while
+  // there is none.
+  pid_t program() const {
+    const std::string task = std::to_string(m_child);
+    std::ifstream children("/proc/" + task + "/task/" + task + "/children");
+    pid_t pid = -1;
+    children >> pid;
+    return pid;
   }
   // What it printed (its error boxes), once it ended.
   std::vector<std::string> output() {

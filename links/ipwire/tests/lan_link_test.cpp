@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <thread>
@@ -121,6 +122,31 @@ TEST_F(lan_link, writes_leave_as_datagrams_only_from_an_open_sending_link) {
   EXPECT_EQ(link->write(data.data(), 64), 0);
   std::vector<uint8_t> d;
   EXPECT_FALSE(transceiver.receive(d, 100));
+}
+
+// Every datagram of a link leaves from one source port, whatever it writes
+// and however long apart: a chart plotter that goes by the sender (NMEA out
+// once a second) sees one sender. Another link sending to the same port
+// shares that sender.
+TEST_F(lan_link, a_links_datagrams_leave_from_one_source_port) {
+  s_udp_peer plotter("127.0.0.7", send_port);
+  i_link* nmea_out = make(L"nmea", L"0", L"enable_send:1;port_send:40500;dst:127.0.0.7;");
+  i_link* other = make(L"other", L"0", L"enable_send:1;port_send:40500;dst:127.0.0.7;");
+  ASSERT_TRUE(nmea_out->open(3));
+  ASSERT_TRUE(other->open(3));
+  std::vector<uint16_t> ports;
+  for (int i = 0; i < 6; ++i) {
+    const auto data = payload(i == 3 ? 3200 : 40, uint8_t(i));
+    EXPECT_EQ((i % 2 ? other : nmea_out)->write(data.data(), unsigned(data.size())), 0);
+    std::vector<uint8_t> d;
+    for (size_t got = 0; got < data.size(); got += d.size()) {
+      uint16_t from = 0;
+      ASSERT_TRUE(plotter.receive(d, 5000, &from)) << i;
+      ports.push_back(from);
+    }
+  }
+  ASSERT_EQ(ports.size(), 8u);
+  EXPECT_EQ(std::count(ports.begin(), ports.end(), ports.front()), 8) << testing::PrintToString(ports);
 }
 
 // A destination no datagram can reach is known at once (a route, broadcasts

@@ -71,16 +71,22 @@ public:
            ssize_t(data.size());
   }
 
-  // The next datagram, or false after `timeout_ms` without one.
-  bool receive(std::vector<uint8_t>& data, int timeout_ms = 2000) const {
+  // The next datagram, or false after `timeout_ms` without one; `from`
+  // gets its source port.
+  bool receive(std::vector<uint8_t>& data, int timeout_ms = 2000, uint16_t* from = nullptr) const {
     pollfd p{m_fd, POLLIN, 0};
     if (::poll(&p, 1, timeout_ms) != 1)
       return false;
     data.resize(65536);
-    const ssize_t n = ::recv(m_fd, data.data(), data.size(), 0);
+    sockaddr_in source{};
+    socklen_t length = sizeof source;
+    const ssize_t n =
+        ::recvfrom(m_fd, data.data(), data.size(), 0, reinterpret_cast<sockaddr*>(&source), &length);
     if (n < 0)
       return false;
     data.resize(size_t(n));
+    if (from)
+      *from = ntohs(source.sin_port);
     return true;
   }
 

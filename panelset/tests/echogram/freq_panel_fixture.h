@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,7 +122,12 @@ P echo_payload(const wchar_t* device, uint32_t range_m, double bottom_m, uint32_
 // through the panel's i_ground_listener, at the moment it chooses.
 struct s_kept_search {
   std::mutex lock;
-  std::vector<int> lines; // the count of every line put
+  std::vector<int> lines;                 // the count of every line put
+  std::vector<uint32_t> line_generations; // and its generation
+  uint32_t generation = 0;                // of lines put from now on
+  // The generation of the line the test answers for (by default, the
+  // newest).
+  std::optional<uint32_t> answering;
   int mode = -1;
   s_sounder::s_ground_settings settings;
   int params = 0;
@@ -144,6 +150,15 @@ struct s_kept_search {
       void put_data(const uint16_t*, int count) override {
         std::lock_guard<std::mutex> hold(m_kept.lock);
         m_kept.lines.push_back(count);
+        m_kept.line_generations.push_back(m_kept.generation);
+      }
+      void set_generation(uint32_t generation) override {
+        std::lock_guard<std::mutex> hold(m_kept.lock);
+        m_kept.generation = generation;
+      }
+      uint32_t answer_generation() const override {
+        std::lock_guard<std::mutex> hold(m_kept.lock);
+        return m_kept.answering.value_or(m_kept.generation);
       }
       void set_params(bool, const s_sounder::s_ground_settings* settings) override {
         std::lock_guard<std::mutex> hold(m_kept.lock);

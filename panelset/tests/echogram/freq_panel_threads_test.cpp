@@ -196,6 +196,8 @@ struct s_busy_search final : s_sounder::i_ground {
   void put_data(const uint16_t*, int) override {}
   void set_params(bool, const s_sounder::s_ground_settings*) override {}
   void set_search_type(int, uint16_t) override {}
+  void set_generation(uint32_t) override {}
+  uint32_t answer_generation() const override { return 0; }
 };
 
 } // namespace

@@ -610,6 +610,40 @@ TEST(sounder_freq_panel, every_handler_changes_what_it_should) {
   }
 }
 
+// The search answers on its own thread, so the depth of a line from before
+// the transceiver was lost may come after the panel was told: it is not
+// shown. Lines after the loss bring depths again.
+TEST(sounder_freq_panel, a_depth_for_a_line_from_before_the_loss_is_dropped) {
+  sounder_fixture f;
+  s_test::s_recording_surface surface;
+  f.line(1, sounder_line());
+  s_data::s_cfg_sounder_struct config;
+  config.source_id = L"TRX1";
+  f.bundles.snd.s_snd_installed_dlgt.invoke(config, false, 0);
+  {
+    std::lock_guard<std::mutex> hold(f.search.lock);
+    ASSERT_EQ(f.search.line_generations.size(), 1u);
+    f.search.answering = f.search.line_generations[0];
+  }
+  f.panel->on_depth(30.01);
+  f.panel->paint(&surface);
+  EXPECT_EQ(f.panel->depth_payload().depth, 0);
+  EXPECT_EQ(f.panel->main_view()->depth_digits()->depth(), 0);
+
+  f.bundles.snd.s_snd_installed_dlgt.invoke(config, true, 0);
+  f.line(2, sounder_line());
+  {
+    std::lock_guard<std::mutex> hold(f.search.lock);
+    ASSERT_EQ(f.search.line_generations.size(), 2u);
+    EXPECT_NE(f.search.line_generations[1], f.search.line_generations[0]);
+    f.search.answering = f.search.line_generations[1];
+  }
+  f.panel->on_depth(31);
+  f.panel->paint(&surface);
+  EXPECT_EQ(f.panel->depth_payload().depth, 31);
+  EXPECT_EQ(f.panel->main_view()->depth_digits()->depth(), 31);
+}
+
 // The operator's wheel on a scale goes out as the views' shift and range;
 // the panel's own handler sets them and announces the range.
 TEST(sounder_freq_panel, a_scale_moved_by_the_operator_goes_out_and_comes_back) {

@@ -165,6 +165,27 @@ TEST_F(panelset_control_panel, a_step_fires_its_page_event_or_steps_the_channel)
   }
 }
 
+// A press repaints only its button: the value the operator set is drawn
+// at the next frame all the same, not when lines next redraw the screen.
+TEST_F(panelset_control_panel, a_value_set_is_drawn_at_the_next_frame) {
+  snd.s_snd_installed_dlgt.invoke(config(L"TRX1", 0), true, 1);
+  snd.s_set_gain_dlgt.invoke(&high.id, 4, false);
+  snd.s_activate_channel_dlgt.invoke(&high);
+  const struct {
+    bool (i_gui_control_panel::*show)();
+    const char* shown;
+  } cases[] = {{&i_gui_control_panel::show_page_gain, "6"}, {&i_gui_control_panel::show_page_range, "101"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    (created->*c.show)();
+    paint();
+    panel().reset_invalidated();
+    press(step::step_up);
+    EXPECT_EQ(value(), c.shown);
+    EXPECT_TRUE(panel().is_invalidated());
+  }
+}
+
 TEST_F(panelset_control_panel, values_show_by_page) {
   snd.s_snd_installed_dlgt.invoke(config(L"TRX1", 0), true, 1);
   snd.s_set_tvg_dlgt.invoke(&low.id, s_sounder::e_tvg_sd_state::normal);

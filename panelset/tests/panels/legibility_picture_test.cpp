@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,7 +52,7 @@ public:
     const s_test::s_theme_names names{
         {L"bmp_groupbox", L"bmp_tab", L"bmp_tooltip"},
         {L"sys_font", L"sns_font_14", L"sns_font_18", L"sns_font_36", L"sns_font_72"},
-        {L"windows_text", L"windows_text_inactive"}};
+        {L"windows_text", L"windows_text_inactive", L"lost_value_color"}};
     loaded = s_test::fill_from_theme_module(theme, s_platform::from_utf8(KVR_BIN_DIR "/themes/carbon.thm"),
                                             variant, names, error);
   }
@@ -222,6 +223,21 @@ double contrast(const rgba& text, const std::vector<s_pixel>& ink, const s_graph
   return s_test::contrast_ratio(s_test::relative_luminance(colour), mean);
 }
 
+// A data panel of the side strip before its first value: the caption, and
+// the value greyed.
+i_gui_speed_panel* empty_speed_panel(s_resources::i_theme_mgr& theme) {
+  i_gui_speed_panel* p = create_speed_panel();
+  s_graph::i_bitmap* frame = theme.get_bitmap(L"bmp_groupbox");
+  const s_rect src = whole(frame);
+  p->set_frame_skin(frame, 4, 4, 4, 4, &src);
+  p->set_size(208, 44);
+  p->set_fonts(theme.get_font(L"sns_font_18"), nullptr);
+  s_resources::s_english_lang english;
+  p->update_texts(&english);
+  dynamic_cast<s_gui_speed_panel&>(*p).sync_labels();
+  return p;
+}
+
 // One text the theme draws on a skin: the control, how its colour is set,
 // and the theme's colour it takes.
 struct s_text_case {
@@ -245,16 +261,7 @@ std::vector<s_text_case> text_cases() {
     p->set_text(L"KVR-700F SOG 12.3KT");
     return p;
   };
-  // A data panel before its first value: the caption, and the greyed value.
-  auto speed = [framed](s_resources::i_theme_mgr& theme) -> i_gui_ctrl* {
-    i_gui_speed_panel* p = create_speed_panel();
-    framed(p, theme);
-    p->set_fonts(theme.get_font(L"sns_font_18"), nullptr);
-    s_resources::s_english_lang english;
-    p->update_texts(&english);
-    dynamic_cast<s_gui_speed_panel&>(*p).sync_labels();
-    return p;
-  };
+  auto speed = [](s_resources::i_theme_mgr& theme) -> i_gui_ctrl* { return empty_speed_panel(theme); };
   auto tabs = [](s_resources::i_theme_mgr& theme) -> i_gui_ctrl* {
     i_gui_tab_ctrl* t = dressed_tabs(theme, 300, 120);
     t->add_tab(L"a", L"Main", nullptr);
@@ -285,12 +292,6 @@ std::vector<s_text_case> text_cases() {
          p->set_text_color(&v, 0);
          p->set_text_color(&unseen, 1);
        }},
-      {"greyed value", L"windows_text_inactive", speed,
-       [](i_gui_ctrl* c, const rgba& v) {
-         auto* p = dynamic_cast<i_gui_speed_panel*>(c);
-         p->set_text_color(&unseen, 0);
-         p->set_text_color(&v, 1);
-       }},
       {"selected tab", L"windows_text", tabs,
        [](i_gui_ctrl* c, const rgba& v) { dynamic_cast<i_gui_tab_ctrl*>(c)->set_text_colors(&v, &unseen); }},
       {"other tab", L"windows_text_inactive", tabs,
@@ -320,6 +321,45 @@ TEST(panelset_legibility, every_text_stands_out_from_the_skin_under_it_in_every_
       EXPECT_GE(contrast(c.theme.get_color(t.colour_name), ink, under), least);
       ctrl->i_ref::release();
     }
+  }
+}
+
+// A data panel's value the source lost is greyed in the theme's lost colour:
+// told apart from a live value at a glance (2 : 1 from the live colour) and
+// still seen on the panel (2 : 1 from the skin), in every variant. A live
+// value keeps the floors above. The table is printed for the record.
+TEST(panelset_legibility, a_lost_value_stands_apart_from_a_live_one_in_every_variant) {
+#if defined(__SANITIZE_THREAD__)
+  // The software renderer's threads are not instrumented.
+  GTEST_SKIP() << "GL drawing is not checked under ThreadSanitizer";
+#endif
+  const auto ratio = [](const rgba& a, const rgba& b) {
+    const uint8_t x[] = {a.r, a.g, a.b}, y[] = {b.r, b.g, b.b};
+    return s_test::contrast_ratio(s_test::relative_luminance(x), s_test::relative_luminance(y));
+  };
+  std::printf("%-14s %14s %14s %14s\n", "variant", "live : lost", "live : panel", "lost : panel");
+  for (int variant = 0; variant < 4; ++variant) {
+    SCOPED_TRACE(variant_names[variant]);
+    s_theme_canvas c(variant);
+    ASSERT_THEME(c);
+    i_gui_speed_panel* panel = empty_speed_panel(c.theme);
+    s_graph::s_rgba_image under;
+    const std::vector<s_pixel> ink = c.ink(
+        panel,
+        [&](const rgba& v) {
+          panel->set_text_color(&unseen, 0);
+          panel->set_text_color(&v, 1);
+        },
+        &under);
+    panel->i_ref::release();
+    ASSERT_GT(ink.size(), 20u);
+    const rgba live = c.theme.get_color(L"windows_text"), lost = c.theme.get_color(L"lost_value_color");
+    const double apart = ratio(live, lost), live_seen = contrast(live, ink, under),
+                 lost_seen = contrast(lost, ink, under);
+    std::printf("%-14s %12.2f:1 %12.2f:1 %12.2f:1\n", variant_names[variant], apart, live_seen, lost_seen);
+    EXPECT_GE(apart, 2.0) << "a lost value reads as a live one";
+    EXPECT_GE(lost_seen, 2.0) << "a lost value vanishes into the panel";
+    EXPECT_GE(live_seen, variant < 2 ? 4.5 : 3.0);
   }
 }
 

@@ -179,9 +179,8 @@ std::vector<s_row> rows() {
        [](i_storage_packets& s) {
          s.put_data(types::tpw1, temperature(L"TRX1", 2, 3.1), 0); // the trawl's sensor
          s.put_data(types::tpw1, temperature(L"TRX2", 1, 9.9), 0); // another transceiver
-         s.put_data(types::tpw1, temperature(L"", 0, 7.7), 0);     // NMEA, once a channel is active
        },
-       3,
+       2,
        [](i_storage_packets& s) { s.put_data(types::tpw1, temperature(L"TRX1", 1, 8.64), 0); },
        1,
        "TMP",
@@ -394,7 +393,10 @@ TEST(panelset_one_value_panel, the_time_caption_follows_the_clock_that_sends) {
   EXPECT_EQ(s_platform::to_utf8(fed.panel.caption_label().text()), "UTC") << "a reset keeps the caption";
 }
 
-TEST(panelset_one_value_panel, nmea_water_temperature_shows_only_until_a_channel_is_active) {
+// The ship's water temperature (NMEA names no device) is shown as it
+// arrives, whichever channel is active, until the channel's transceiver
+// gives one of its own; it stands in again once that one is gone.
+TEST(panelset_one_value_panel, nmea_water_temperature_stands_in_while_the_transceiver_gives_none) {
   s_fed_panel<s_gui_temperature_echo_panel> fed;
   fed.feed(types::tpw1, temperature(L"", 0, 7.7));
   EXPECT_EQ(fed.shown(), "7.7 \u00b0C");
@@ -403,7 +405,90 @@ TEST(panelset_one_value_panel, nmea_water_temperature_shows_only_until_a_channel
   fed.snd.s_activate_channel_dlgt.invoke(nullptr); // changes nothing
   EXPECT_EQ(s_platform::to_utf8(fed.panel.channel_device()), "TRX1");
   fed.feed(types::tpw1, temperature(L"", 0, 7.9));
-  EXPECT_EQ(fed.shown(), "7.7 \u00b0C");
+  EXPECT_EQ(fed.shown(), "7.9 \u00b0C") << "a channel without a thermistor of its own";
+  EXPECT_TRUE(fed.panel.value_label().is_enabled());
+
+  fed.feed(types::tpw1, temperature(L"TRX1", 1, 8.64));
+  EXPECT_EQ(fed.shown(), "8.6 \u00b0C");
+  fed.feed(types::tpw1, temperature(L"", 0, 7.5));
+  EXPECT_EQ(fed.shown(), "8.6 \u00b0C") << "the channel's own thermistor comes first";
+
+  fed.ctrl.s_message_dlgt.invoke(message(2, L"TRX1")); // its thermistor fails
+  EXPECT_EQ(fed.shown(), "0.0 \u00b0C");
+  fed.feed(types::tpw1, temperature(L"", 0, 7.4));
+  EXPECT_EQ(fed.shown(), "7.4 \u00b0C");
+  fed.ctrl.s_message_dlgt.invoke(message(2, L"TRX1"));
+  EXPECT_EQ(fed.shown(), "7.4 \u00b0C") << "a thermistor's loss leaves the ship's value";
+}
+
+// A transceiver told lost greys every value that came from it, and only
+// those; told back it changes nothing (its lines bring the values).
+TEST_F(panelset_one_value, a_lost_transceiver_greys_the_values_that_came_from_it) {
+  s_data::s_catch_trawl_struct catch_data;
+  catch_data.source_id = L"TRX1";
+  catch_data.sensors[0] = 3;
+  struct s_case {
+    const char* name;
+    s_probe panel;
+    s_put value;
+    const char* shown;
+    const char* empty;
+  };
+  const std::vector<s_case> cases = {
+      {"trawl temperature", probe<s_gui_temperature_trawl_panel>(create_temperature_trawl_panel),
+       [](i_storage_packets& s) { s.put_data(types::tpw1, temperature(L"TRX1", 2, 3.0), 0); }, "3.0 \u00b0C",
+       "0.0 \u00b0C"},
+      {"trawl depth", probe<s_gui_depth_trawl_panel>(create_depth_trawl_panel),
+       [](i_storage_packets& s) { s.put_data(types::tds1, trawl_depth(L"TRX1", 53.7), 0); }, "53.7 M",
+       "0.0 M"},
+      {"water temperature", probe<s_gui_temperature_echo_panel>(create_temperature_echo_panel),
+       [](i_storage_packets& s) { s.put_data(types::tpw1, temperature(L"TRX1", 1, 4.5), 0); }, "4.5 \u00b0C",
+       "0.0 \u00b0C"},
+      {"catch", probe<s_gui_catch_trawl_panel>(create_catch_trawl_panel),
+       [&](i_storage_packets& s) { s.put_data(types::tfi1, catch_data, 0); }, " ", " "},
+  };
+  s_data::s_cfg_sounder_struct trx1, trx2;
+  trx1.source_id = L"TRX1";
+  trx2.source_id = L"TRX2";
+  s_test::s_fake_echo_channel channel(L"TRX1", 0);
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    i_gui_window* panel = c.panel.make();
+    panel->set_size(200, 40);
+    c.panel.texts(panel, &english);
+    c.panel.connect(panel, &snd, &ctrl, true);
+    c.panel.subscribe(panel, store, true);
+    snd.s_activate_channel_dlgt.invoke(&channel);
+    s_test::s_packet_watch watch;
+    for (uint32_t type : {types::tpw1.code, types::tds1.code, types::tfi1.code})
+      store->add_listener(type, &watch, 0xFFFFFFFFu);
+    label& value = c.panel.value(panel);
+    const auto shows = [&](const char* text, bool live) {
+      panel->paint(&surface);
+      EXPECT_EQ(s_platform::to_utf8(value.text()), text);
+      EXPECT_EQ(value.is_enabled(), live);
+    };
+
+    c.value(*store);
+    ASSERT_TRUE(watch.wait_for(1));
+    shows(c.shown, true);
+    for (const auto& [config, online] : {std::pair{trx2, false}, std::pair{trx1, true}}) {
+      snd.s_snd_installed_dlgt.invoke(config, online, 0);
+      SCOPED_TRACE("another transceiver lost, or this one back");
+      shows(c.shown, true);
+    }
+    snd.s_snd_installed_dlgt.invoke(trx1, false, 0);
+    shows(c.empty, false);
+    c.value(*store); // its lines again
+    ASSERT_TRUE(watch.wait_for(2));
+    shows(c.shown, true);
+
+    for (uint32_t type : {types::tpw1.code, types::tds1.code, types::tfi1.code})
+      store->remove_listener(type, &watch);
+    c.panel.subscribe(panel, store, false);
+    c.panel.connect(panel, &snd, &ctrl, false);
+    panel->i_ref::release();
+  }
 }
 
 TEST(panelset_one_value_panel, catch_indicators_stand_right_to_left_by_state) {

@@ -52,6 +52,9 @@ class default_records : public rigtune_fixture {};
 TEST_F(default_records, a_fresh_installation_saves_the_defaults) {
   ASSERT_TRUE(start()) << m_log.text();
   EXPECT_TRUE(m_messages.warnings.empty()); // no file is no damaged file
+  // A fresh installation is no fault either.
+  EXPECT_EQ(m_log.count_lines("| INFO  |\tNo configuration file '"), 1u) << m_log.text();
+  EXPECT_EQ(m_log.count_lines("ERROR"), 0u) << m_log.text();
   ASSERT_TRUE(m_core->save_configuration()) << m_log.text();
   m_folder.write("expected.xml", fresh_configuration);
   EXPECT_EQ(saved_tree(), tree_text(read_configuration(m_folder, "expected.xml")));

@@ -109,6 +109,68 @@ TEST_F(save, an_unreadable_file_is_copied_aside_before_it_is_saved_over) {
   EXPECT_TRUE(m_messages.errors.empty());
 }
 
+// A file edited by hand that a save would not write back as it is (values
+// the utility cannot take, elements it does not know) is said at the start,
+// line by line, and copied aside, whole, before the first save over it. A
+// file that lacks a group loses nothing: the save adds the defaults.
+TEST_F(save, what_a_save_would_lose_is_said_and_the_file_kept) {
+  const std::string original = fixture_text();
+  struct s_case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> edits;
+    std::vector<std::string> said; // empty: nothing to say, nothing kept
+  };
+  const s_case cases[] = {
+      {"wrong types",
+       {{R"(<config sn="1001" type="196"/>)", R"(<config sn="eleven" type="196"/>)"},
+        {R"(<out_period ms="500"/>)", R"(<out_period ms="soon"/>)"}},
+       {"device 'DEV1' / config: 'sn' = 'eleven' is written as '0'",
+        "out_period: 'ms' = 'soon' is written as '0'"}},
+      {"huge numbers",
+       {{R"(<config sn="1001" type="196"/>)", R"(<config sn="99999999999999999999" type="196"/>)"}},
+       {"config: 'sn' = '99999999999999999999' is written as '"}},
+      {"unknown elements",
+       {{R"(<sound/>)", R"(<sound/><backlight level="7"/>)"},
+        {R"(<config sn="1001" type="196"/>)", R"(<config sn="1001" type="196" gain="3"/><heater/>)"}},
+       {"main / backlight is left out", "config: 'gain' = '3' is left out",
+        "device 'DEV1' / heater is left out"}},
+      {"a missing device group",
+       {{R"(<device_group module="devices/echodeck.dev">)", R"(<device_group module="devices/none.dev">)"}},
+       {}},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = original;
+    for (const auto& [from, to] : c.edits)
+      text = replaced(text, from, to);
+    m_messages = {};
+    safe_release(m_core);
+    std::filesystem::remove(m_folder.path("configuration.xml.bak"));
+    ASSERT_TRUE(start(text)) << m_log.text();
+    if (c.said.empty()) {
+      EXPECT_TRUE(m_messages.warnings.empty()) << s_platform::to_utf8(m_messages.warnings.front());
+    } else {
+      ASSERT_EQ(m_messages.warnings.size(), 1u);
+      const std::string warning = s_platform::to_utf8(m_messages.warnings[0]);
+      for (const std::string& line : c.said)
+        EXPECT_THAT(warning, HasSubstr(line));
+      EXPECT_THAT(warning, HasSubstr("configuration.xml.bak"));
+    }
+    EXPECT_EQ(m_folder.read("configuration.xml"), text); // nothing written on its own
+    ASSERT_TRUE(m_core->save_configuration()) << m_log.text();
+    EXPECT_EQ(std::filesystem::exists(m_folder.path("configuration.xml.bak")), !c.said.empty());
+    if (!c.said.empty()) {
+      EXPECT_EQ(m_folder.read("configuration.xml.bak"), text);
+    }
+  }
+  // The file the utility wrote itself is read and written back as it is.
+  m_messages = {};
+  safe_release(m_core);
+  std::filesystem::remove(m_folder.path("configuration.xml.bak"));
+  ASSERT_TRUE(start()) << m_log.text();
+  EXPECT_TRUE(m_messages.warnings.empty());
+}
+
 // When the unreadable file cannot be copied, it is not saved over.
 TEST_F(save, no_save_over_a_file_that_cannot_be_kept) {
   std::filesystem::create_directory(m_folder.path("configuration.xml"));

@@ -20,6 +20,7 @@
 #include "shared/s_variant.h"
 #include "tests/support/fake_transceiver.h"
 #include "tests/support/forwarding_hub.h"
+#include "tests/support/poll_until.h"
 
 using namespace s_core;
 using namespace s_core::s_rigtune;
@@ -217,9 +218,11 @@ TEST_F(search_end_to_end, service_commands_are_sent_and_acknowledged) {
   ASSERT_EQ(found.size(), 2u);
   const s_transceiver_record first = found[0];
 
+  EXPECT_EQ(m_core->take_command_answer(), std::nullopt); // a search is no command
   ASSERT_TRUE(m_core->change_ip(first, 127, 0, 0, 9)) << m_log.text();
   EXPECT_TRUE(m_watch->wait([](const auto& r) { return r[0].entry.ip[3] == 9; })) << m_log.text();
   m_core->release_tuners();
+  EXPECT_EQ(m_core->take_command_answer(), true);
 
   ASSERT_TRUE(m_core->change_user_frequency(first, 38000, 0));
   EXPECT_TRUE(m_watch->wait([](const auto& r) { return r[0].config.lf_frequency == 38000; })) << m_log.text();
@@ -233,12 +236,26 @@ TEST_F(search_end_to_end, service_commands_are_sent_and_acknowledged) {
 
   ASSERT_TRUE(m_core->calibrate_thermistor(first, -5, 1));
   EXPECT_TRUE(m_fakes[0]->wait_until([](const s_fake_heard& h) { return h.calibrations == 1; }));
+  EXPECT_TRUE(poll_until([&] { return m_core->command_answered(); })) << "the calibration reported done";
   m_core->release_tuners();
+  EXPECT_EQ(m_core->take_command_answer(), true);
   const s_fake_heard heard = m_fakes[0]->heard();
   EXPECT_EQ(heard.last_calibration_value, 0xFFFB);
   EXPECT_EQ(heard.last_calibration_flag, 1);
   EXPECT_EQ(heard.changes, 3u);
   EXPECT_EQ(m_fakes[1]->heard().changes + m_fakes[1]->heard().calibrations, 0u);
+
+  // A transceiver that has gone answers nothing: the command is not taken
+  // for done, and the log says so.
+  m_fakes[0]->stop();
+  for (bool calibration : {false, true}) {
+    ASSERT_TRUE(calibration ? m_core->calibrate_thermistor(first, 0, 0)
+                            : m_core->change_ip(first, 127, 0, 0, 7));
+    m_core->release_tuners();
+    EXPECT_EQ(m_core->take_command_answer(), false);
+  }
+  EXPECT_EQ(m_log.count_lines("did not answer 'change_ip'"), 1u) << m_log.text();
+  EXPECT_EQ(m_log.count_lines("did not answer 'callibrate_termistor'"), 1u);
 
   // A record whose port is gone gets no command.
   m_core->remove_port(first.entry.link_id);

@@ -8,7 +8,9 @@
 #include "rigtune/pages/transceiver_dialogs.h"
 #include "rigtune/pages/transceivers_page.h"
 #include "rigtune/tests/pages/page_fixture.h"
+#include "shared/i_packet.h"
 #include "shared/i_wirehub.h"
+#include "shared/packet_types.h"
 #include "tests/support/fake_transceiver.h"
 #include "tests/support/poll_until.h"
 
@@ -178,6 +180,43 @@ TEST_F(transceivers_page, install_and_uninstall_change_the_record) {
   view.click(page::id_uninstall);
   EXPECT_EQ(record(L"DEV2").installed, state_free);
   EXPECT_EQ(view[page::id_list].rows[size_t(row_of(L"DEV2"))][5], L"Free (On)");
+}
+
+// A search reports neither the thermistor nor the trawl type: the page says
+// which transceivers lack them until the installer chooses the thermistor
+// (the trawl type comes to the display program at its connection). What the
+// file gave is known.
+TEST_F(transceivers_page, what_a_search_leaves_unknown_is_said_until_chosen) {
+  s_fake_view& view = open(*m_page);
+  EXPECT_FALSE(view[page::id_notice].shown);
+  found(77, 196, 3); // DEV2, a sounder
+  found(78, 66, 4);  // DEV3, a trawl sonar
+  ASSERT_TRUE(view[page::id_notice].shown);
+  EXPECT_EQ(view[page::id_notice].text,
+            L"DEV2: thermistor not known\n"
+            L"DEV3: thermistor and trawl type not known\n"
+            L"A search does not report the thermistor: choose it (NONE when there is none) before saving.\n"
+            L"Nor the trawl type: the display program reads it from the transceiver when it connects.");
+  for (const wchar_t* device : {L"DEV2", L"DEV3"}) {
+    view.choose(page::id_list, row_of(device));
+    m_runner.expect(s_choose_thermistor_dialog::template_id, s_fake_runner::press_ok);
+    view.click(page::id_choose_thermistor);
+  }
+  EXPECT_EQ(view[page::id_notice].text,
+            L"DEV3: trawl type not known\n"
+            L"Nor the trawl type: the display program reads it from the transceiver when it connects.");
+  // A configuration reply tells the trawl type; nothing is left to say.
+  s_data::s_cfg_sounder_struct reply;
+  reply.serial_number = 78;
+  reply.type_code = 66;
+  reply.trawl_type = 4;
+  std::unique_ptr<s_proto::i_packet, void (*)(s_proto::i_packet*)> packet(
+      s_proto::create_packet(s_proto::packet_type::cfs1.code, 0, &reply, uint16_t(sizeof reply)),
+      [](s_proto::i_packet* p) { p->release(); });
+  m_core->on_packet(packet.get());
+  view.run_posted();
+  EXPECT_FALSE(view[page::id_notice].shown);
+  EXPECT_EQ(record(L"DEV3").config.trawl_type, 4u);
 }
 
 TEST_F(transceivers_page, the_thermistor_model_is_written_back_on_ok) {
@@ -357,6 +396,12 @@ TEST_F(transceivers_page, service_commands_wait_one_second_for_replies) {
   EXPECT_TRUE(view[page::id_refresh].enabled);
   EXPECT_TRUE(view[page::id_list].enabled);
   EXPECT_EQ(m_core->config()->tuner_count(), 0u);
+  // Nothing answers at 127.0.0.4: the command did not happen, and that is said.
+  EXPECT_THAT(
+      view.messages_text(),
+      ElementsAre(L"Changing Hi Frequency not successful: the transceiver did not answer.\nPlease see log "
+                  L"file."));
+  view.messages.clear();
 
   // Without its port the command cannot go out.
   view.choose(page::id_list, row_of(L"DEV2"));

@@ -17,9 +17,13 @@
 #include <sstream>
 
 #include "config/s_config.h"
+#include "config/s_config_file.h"
+#include "config/xml_text.h"
 #include "hosts/interlock/instance_check.h"
+#include "rigtune/core/config_losses.h"
 #include "rigtune/core/service_password.h"
 #include "rigtune/tests/ui/installed_folder.h"
+#include "tests/support/virtual_display.h"
 
 using namespace s_core;
 using namespace s_core::s_test;
@@ -39,65 +43,6 @@ std::string file_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// An Xvfb of the test's own, through the suites' own wrapper, which finds a
-// display number no other server side by side holds. The wrapper runs a
-// shell that reports the display and its authority file and then waits; the
-// whole group goes at the end.
-class s_virtual_display {
-public:
-  s_virtual_display() {
-    int ready[2];
-    if (::pipe(ready) != 0)
-      return;
-    m_session = ::fork();
-    if (m_session == 0) {
-      ::setpgid(0, 0);
-      ::close(ready[0]);
-      ::dup2(ready[1], 3);
-      if (ready[1] != 3)
-        ::close(ready[1]);
-      const std::string wrapper = std::string(KVR_SOURCE_DIR) + "/tools/xvfb-session";
-      ::execl(wrapper.c_str(), wrapper.c_str(), "sh", "-c",
-              "printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" >&3; exec 3>&-; exec sleep 3600", nullptr);
-      ::_exit(127);
-    }
-    ::close(ready[1]);
-    // Two lines, not the end of the pipe: the server holds its end too.
-    std::string text;
-    char buffer[512];
-    while (std::count(text.begin(), text.end(), '\n') < 2) {
-      const ssize_t n = ::read(ready[0], buffer, sizeof buffer);
-      if (n <= 0)
-        break;
-      text.append(buffer, size_t(n));
-    }
-    ::close(ready[0]);
-    std::istringstream lines(text);
-    std::getline(lines, m_display);
-    std::getline(lines, m_authority);
-    if (m_display.empty() || m_display[0] != ':')
-      m_display.clear();
-  }
-  ~s_virtual_display() {
-    if (m_session > 0) {
-      ::kill(-m_session, SIGTERM);
-      ::waitpid(m_session, nullptr, 0);
-    }
-  }
-  s_virtual_display(const s_virtual_display&) = delete;
-  s_virtual_display& operator=(const s_virtual_display&) = delete;
-
-  // ":<number>", or empty when the server did not start.
-  const std::string& name() const { return m_display; }
-  // The authority file with the server's cookie.
-  const std::string& authority() const { return m_authority; }
-
-private:
-  pid_t m_session = -1;
-  std::string m_display;
-  std::string m_authority;
-};
 
 class gui : public testing::Test {
 protected:
@@ -293,6 +238,40 @@ TEST_F(gui, a_failed_save_keeps_the_sheet_and_its_marks) {
   EXPECT_FALSE(reader.data().fullscreen);
 }
 
+// Edits on two pages (full screen unticked, a port's listen port) mark the
+// sheet; Cancel ends it and the file is as it was, to the byte.
+TEST_F(gui, cancel_writes_nothing) {
+  const std::string before = saved();
+  const s_run cancelled = run("cancel-sheet");
+  EXPECT_EQ(cancelled.exit_code, 0);
+  EXPECT_THAT(said(cancelled.lines), ElementsAre("apply: on"));
+  EXPECT_EQ(saved(), before);
+  EXPECT_FALSE(m_folder.has("configuration.xml.bak"));
+}
+
+// One port's listen port typed anew and OK: of every element and attribute
+// the file had, only that one value is written otherwise (the save adds
+// the default records the file lacked, which loses nothing).
+TEST_F(gui, an_edit_of_one_port_keeps_every_other_key) {
+  const std::string before = saved();
+  const s_run edited = run("one-port");
+  EXPECT_EQ(edited.exit_code, 0);
+  EXPECT_THAT(said(edited.lines), ElementsAre(save_question));
+  const s_xml::s_xml_library library;
+  s_config_node was, now;
+  std::wstring error;
+  ASSERT_TRUE(parse_element_tree(std::vector<uint8_t>(before.begin(), before.end()), was, error));
+  const std::string after = saved();
+  ASSERT_TRUE(parse_element_tree(std::vector<uint8_t>(after.begin(), after.end()), now, error));
+  const auto changed = s_rigtune::what_save_loses(was, now);
+  ASSERT_EQ(changed.size(), 1u) << testing::PrintToString(changed);
+  EXPECT_THAT(s_platform::to_utf8(changed[0]),
+              HasSubstr("links / links_group 'links/ipwire.lci' / link 'LINK1': 'param' = "));
+  EXPECT_THAT(after,
+              HasSubstr(R"(dst:127.0.0.2;proto:udp;port_listen:40511;port_send:40500;" port="33554559")"));
+  EXPECT_FALSE(m_folder.has("configuration.xml.bak"));
+}
+
 // A new password that cannot reach its file is said to have failed; the old
 // one stays in force and is what the file holds after the run.
 TEST_F(gui, a_password_change_that_cannot_be_saved_says_so) {
@@ -306,6 +285,29 @@ TEST_F(gui, a_password_change_that_cannot_be_saved_says_so) {
   s_rigtune::password_store_load(m_folder.program_folder() + L"/sp.dat", L"factory", store);
   EXPECT_EQ(store.in_step, 1);
   EXPECT_EQ(store.password, L"quorle");
+}
+
+} // namespace
+
+namespace {
+
+// The system asks the utility to end (SIGTERM: the PC shut down) while the
+// sheet holds unsaved work: it ends at once with 0, asking nothing and
+// saving nothing (neither the configuration nor the factory password's
+// file), and its log's last line names the signal.
+TEST_F(gui, a_stop_signal_ends_the_run_without_asking_or_saving) {
+  const std::string before = saved();
+  const s_run stopped = run("signal");
+  EXPECT_EQ(stopped.exit_code, 0);
+  EXPECT_THAT(said(stopped.lines), ElementsAre("apply: on"));
+  EXPECT_EQ(saved(), before);
+  EXPECT_FALSE(m_folder.has("sp.dat"));
+  std::istringstream log(file_text(m_folder.log_file()));
+  std::string line, last;
+  while (std::getline(log, line))
+    if (!line.empty())
+      last = line;
+  EXPECT_THAT(last, HasSubstr("| INFO  |\tEnded on SIGTERM: nothing asked, nothing saved"));
 }
 
 } // namespace

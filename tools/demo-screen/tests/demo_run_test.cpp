@@ -23,20 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "devices/nmea/nmea_decode.h"
-#include "devices/nmea/s_nmea_sentence.h"
-#include "language/english/s_english_lang.h"
-#include "panelset/panels/i_gui_coord_panel.h"
-#include "panelset/panels/i_gui_one_param_panel.h"
 #include "platform/utf16.h"
-#include "shared/i_packet.h"
-#include "shared/packet_types.h"
-#include "tests/support/fake_theme_mgr.h"
-#include "tests/support/theme_module.h"
 #include "tools/demo-screen/tests/screen_text.h"
-#include "tools/sim/nmea_sentences.h"
-#include "tools/sim/sea_scene.h"
-#include "tools/sim/ship_track.h"
+#include "tools/demo-screen/tests/ship_checks.h"
 
 using namespace s_core;
 using namespace s_core::s_test;
@@ -50,18 +39,6 @@ namespace fs = std::filesystem;
 // bottom depth at full size.
 constexpr const char* screen_size = "-screen 0 1600x900x24";
 constexpr int run_seconds = 15;
-
-// What the simulator's journal says it sent.
-struct s_sent {
-  int64_t ms = 0;
-  std::string device;
-  double bottom = 0;
-  bool down = false;
-};
-struct s_fix_sent {
-  int64_t ms = 0;
-  double latitude = 0, longitude = 0, speed = 0;
-};
 
 struct s_run {
   int status = -1;
@@ -124,24 +101,9 @@ protected:
     const size_t taken = run.output.find(" taken at ");
     if (taken != std::string::npos)
       run.shot_ms = std::stoll(run.output.substr(taken + 10));
-    std::istringstream lines(text_of(journal()));
-    for (std::string line; std::getline(lines, line);) {
-      std::istringstream fields(line);
-      int64_t ms = 0;
-      std::string what;
-      fields >> ms >> what;
-      if (what == "fix") {
-        s_fix_sent f{ms};
-        fields >> f.latitude >> f.longitude >> f.speed;
-        run.fixes.push_back(f);
-      } else {
-        s_sent p{ms, what};
-        std::string bottom, side;
-        fields >> bottom >> p.bottom >> side;
-        p.down = side == "down";
-        run.pings.push_back(p);
-      }
-    }
+    const s_journal sent = read_journal(journal());
+    run.pings = sent.pings;
+    run.fixes = sent.fixes;
     return run;
   }
 
@@ -176,29 +138,6 @@ protected:
 
   fs::path m_folder;
   fs::path m_runtime;
-};
-
-// The theme (its day look) as the display program takes it: the fonts and
-// the data panels' frame.
-struct s_theme_look {
-  s_fake_theme_mgr theme;
-  s_text_shapes shapes;
-  bool loaded = false;
-  std::wstring error;
-
-  s_theme_look() {
-    loaded = shapes.ready() &&
-             fill_from_theme_module(theme, s_platform::from_utf8(KVR_BIN_DIR "/themes/carbon.thm"), 0,
-                                    {{L"bmp_groupbox"}, {L"sns_font_18", L"sns_font_36", L"sns_font_72"}, {}},
-                                    error);
-  }
-  s_graph::i_font* font(const wchar_t* name) { return theme.get_font(name); }
-  // The side strip's look of a data panel: framed, its caption's font.
-  void frame(s_gui::i_gui_window* panel) {
-    s_graph::i_bitmap* groupbox = theme.get_bitmap(L"bmp_groupbox");
-    const s_graph::s_rect whole{0, 0, groupbox ? groupbox->width() : 0, groupbox ? groupbox->height() : 0};
-    panel->set_frame_skin(groupbox, 4, 4, 4, 4, &whole);
-  }
 };
 
 // The values a view may show at the moment of the screenshot: those the
@@ -237,73 +176,11 @@ std::vector<s_readout> readouts(s_theme_look& look, const s_picture::s_png_image
   return found;
 }
 
-struct s_releaser {
-  void operator()(i_ref* p) const { p->i_ref::release(); }
-};
-
-// A data panel of the side strip, given one packet as the store would give
-// it, found in the screenshot: the size at which it shows it there, tried
-// round the size the side strip gives it (or only `at`, when known).
-struct s_size {
-  int width = 0, height = 0;
-};
-template <class T>
-std::optional<s_size> panel_shows(s_theme_look& look, const s_picture::s_png_image& screen,
-                                  s_gui::i_gui_window* panel, s_proto::s_packet_type<T> type,
-                                  const T& payload, s_size near, std::optional<s_size> at = std::nullopt) {
-  std::unique_ptr<s_proto::i_packet, s_releaser> packet(
-      s_proto::create_packet(type.code, 0, &payload, uint16_t(sizeof payload)));
-  auto* listener = dynamic_cast<s_proto::i_listener_event_packet*>(panel);
-  if (!packet || !listener)
-    return std::nullopt;
-  listener->on_packet(packet.get());
-  const s_area side{screen.width - 230, 0, screen.width, screen.height / 2};
-  // The sizes nearest the side strip's first.
-  std::vector<s_size> sizes;
-  if (at)
-    sizes.push_back(*at);
-  else
-    for (int w = near.width - 12; w <= near.width + 4; ++w)
-      for (int h = near.height - 12; h <= near.height + 8; ++h)
-        sizes.push_back({w, h});
-  std::stable_sort(sizes.begin(), sizes.end(), [&](const s_size& a, const s_size& b) {
-    return std::abs(a.width - near.width) + std::abs(a.height - near.height) <
-           std::abs(b.width - near.width) + std::abs(b.height - near.height);
-  });
-  for (const s_size& size : sizes)
-    if (!find_text(screen, look.shapes.panel_texts(panel, size.width, size.height), side).empty())
-      return size;
-  return std::nullopt;
-}
-
-std::string runs_text(const std::vector<s_column_run>& runs) {
-  std::string text;
-  for (const s_column_run& r : runs)
-    text += " " + std::to_string(r.left) + "+" + std::to_string(r.width);
-  return text;
-}
-
 size_t pings_of(const s_run& run, const std::string& device, bool down_only) {
   size_t n = 0;
   for (const s_sent& p : run.pings)
     n += p.device == device && (!down_only || p.down) && p.ms <= run.shot_ms;
   return n;
-}
-
-// The position as the NMEA device reads it from the fix's RMC sentence.
-s_data::s_position_struct received_position(const s_fix_sent& f) {
-  s_sim::s_ship_fix fix;
-  fix.latitude = f.latitude;
-  fix.longitude = f.longitude;
-  fix.utc = 1718236798;
-  const std::string rmc = s_sim::ship_sentences(fix)[0];
-  s_nmea::s_nmea_sentence s;
-  bool valid = false;
-  s.parse_header(rmc.data(), unsigned(rmc.size()));
-  s.parse_fields(rmc.data(), unsigned(rmc.size()), valid);
-  s_data::s_position_struct p;
-  s_nmea::decode_position(s, p);
-  return p;
 }
 
 } // namespace
@@ -356,39 +233,12 @@ TEST_F(demo_run, a_timed_run_shows_the_simulated_sea_and_ship_and_ends_cleanly) 
 
   // The ship's position and speed in the side strip, as sent in the last
   // seconds, drawn by the side strip's own panels.
-  std::unique_ptr<s_resources::s_english_lang, s_releaser> english(new s_resources::s_english_lang());
-  std::unique_ptr<s_gui::i_gui_coord_panel, s_releaser> coord(s_gui::create_coord_panel(0));
-  coord->set_caption_font(look.font(L"sns_font_18"));
-  coord->set_value_font(look.font(L"sns_font_36"));
-  look.frame(coord.get());
-  coord->set_caption_text(
-      (std::wstring(english->get_text("latitude")) + L"\n" + english->get_text("longitude")).c_str());
-  std::unique_ptr<s_gui::i_gui_speed_panel, s_releaser> sog(s_gui::create_speed_panel());
-  sog->set_fonts(look.font(L"sns_font_18"), nullptr);
-  look.frame(sog.get());
-  sog->update_texts(english.get());
-  bool position = false;
-  std::optional<s_size> speed;
-  double speed_shown = 0;
-  // Newest first: the panels show the last fix before the screenshot, or
-  // the one before while it was on its way.
-  for (auto it = run.fixes.rbegin(); it != run.fixes.rend() && !(position && speed); ++it) {
-    const s_fix_sent& f = *it;
-    if (f.ms > run.shot_ms || f.ms < run.shot_ms - 3000)
-      continue;
-    position = position || panel_shows(look, shot, coord.get(), s_proto::packet_type::pos1,
-                                       received_position(f), {210, 85});
-    s_data::s_speed_struct knots;
-    knots.speed = std::round(f.speed * 10) / 10; // as VTG carries it
-    if (!speed && (speed = panel_shows(look, shot, sog.get(), s_proto::packet_type::spd1, knots, {105, 40})))
-      speed_shown = knots.speed;
-  }
-  EXPECT_TRUE(position) << "the position sent";
-  ASSERT_TRUE(speed) << "the speed sent";
+  s_ship_panels ship(look);
+  ship.find(shot, run.fixes, run.shot_ms);
+  EXPECT_TRUE(ship.position) << "the position sent";
+  ASSERT_TRUE(ship.speed) << "the speed sent";
   // Another speed, in the same panel, is not what it shows.
-  s_data::s_speed_struct other;
-  other.speed = speed_shown + 0.3;
-  EXPECT_FALSE(panel_shows(look, shot, sog.get(), s_proto::packet_type::spd1, other, {}, speed));
+  EXPECT_FALSE(ship.speed_shows(shot, ship.speed_shown + 0.3));
 }
 
 TEST_F(demo_run, in_player_mode_it_plays_the_demo_recording) {

@@ -12,6 +12,7 @@
 #include "devices/pingnode/echo_restore_table.h"
 #include "panelset/echogram/s_gui_sounder_freq_panel.h"
 #include "panelset/panels/s_gui_sounder_panel.h"
+#include "panelset/panels/s_gui_title_panel.h"
 #include "panelset/tests/echogram/fake_textures.h"
 #include "tests/support/echo_synth.h"
 #include "tests/support/log_capture.h"
@@ -65,11 +66,34 @@ protected:
     make_live(live_panels());
     ASSERT_TRUE(app->init(L"configuration.xml", &window, false));
     main->language->texts["loc_alarm_no_connected"] = L"No conn";
+    main->language->texts["title_big"] = L"KVR-700F";
+    main->language->texts["loc_wait_sharing_server"] = L"Waiting for a sharing server";
     main->unitmaster->devices = std::move(devices);
     ASSERT_TRUE(app->set_hwnd(nullptr));
     app->on_size(1000, 700);
     app->on_timer(true);
+    // The store hands a line to this counter after the panels, which
+    // subscribed first.
+    store().add_listener(s_proto::packet_type::sc1(0).code, &m_delivered, 0xFFFFFFFFu);
   }
+  // The application's end, the line counter first.
+  void finish() {
+    store().remove_listener(s_proto::packet_type::sc1(0).code, &m_delivered);
+    app->done();
+  }
+  // Lines of KTRB1 on both channels, each pair waited for.
+  void lines(int count) {
+    for (int i = 0; i < count; ++i, ++m_ping) {
+      for (uint8_t channel : {0, 1})
+        store().put_data(s_proto::packet_type::sc1(channel), echo_line(L"KTRB1", m_ping), int32_t(m_ping));
+      poll_until([&] { return m_delivered.count.load() > m_ping; }, 5000);
+    }
+  }
+  static bool depth_shown(s_gui::s_gui_sounder_freq_panel* p) { return p->depth_payload().depth > 0; }
+  static bool no_connection(s_gui::s_gui_sounder_freq_panel* p) { return p->alarm_banner()->shown_id() == 3; }
+
+  s_line_count m_delivered;
+  uint32_t m_ping = 0;
   s_proto::i_storage_packets& store() { return *main->live_store; }
   // The frequency panel of a channel of the transceiver.
   s_gui::s_gui_sounder_freq_panel* freq_panel(const wchar_t* device, int channel) {
@@ -114,20 +138,7 @@ TEST_F(live_app, a_lost_transceiver_shows_no_connection_and_no_depth_until_lines
   ASSERT_TRUE(ticks_until(
       [&] { return hf->alarm_banner()->shown_id() == -1 && lf->alarm_banner()->shown_id() == -1; }));
 
-  // Lines, each pair waited for: the store hands a line to this counter
-  // after the panels, which subscribed first.
-  s_line_count delivered;
-  store().add_listener(s_proto::packet_type::sc1(0).code, &delivered, 0xFFFFFFFFu);
-  uint32_t ping = 0;
-  const auto lines = [&](int count) {
-    for (int i = 0; i < count; ++i, ++ping) {
-      for (uint8_t channel : {0, 1})
-        store().put_data(s_proto::packet_type::sc1(channel), echo_line(L"KTRB1", ping), int32_t(ping));
-      poll_until([&] { return delivered.count.load() > ping; }, 5000);
-    }
-  };
   // Lines until the bottom search shows a depth on both panels.
-  const auto depth_shown = [&](s_gui::s_gui_sounder_freq_panel* p) { return p->depth_payload().depth > 0; };
   ASSERT_TRUE(ticks_until([&] {
     lines(1);
     return depth_shown(hf) && depth_shown(lf);
@@ -166,9 +177,80 @@ TEST_F(live_app, a_lost_transceiver_shows_no_connection_and_no_depth_until_lines
   }));
   EXPECT_EQ(app->manager().get_installed_sounder(0).online, 1);
   EXPECT_EQ(log.count_lines("| INFO  |\tTransceiver 'KTRB1' (sn 1005) is back"), 1u) << log.text();
-  store().remove_listener(s_proto::packet_type::sc1(0).code, &delivered);
-  app->done();
+  finish();
   sounder->release();
+}
+
+// A client station: its transceivers are the server's, no report of them
+// ever comes, its lines come through the sharing device. It says it waits
+// for a server; the server's lines take "No conn" away; the server's lines
+// stopping and the connection lost each show the panels lost (no depth),
+// and lines bring them back.
+TEST_F(live_app, a_client_station_follows_its_servers_lines) {
+  s_device_journal devices;
+  auto* sounder = new s_fake_sounder(devices, L"KTRB1");
+  auto* sharing = new s_test_device(devices, "SHR");
+  s_log_capture log;
+  start_live({{L"KTRBn", L"KTRB1", sounder}, {L"RIDIVI", L"SHR", sharing}});
+  s_gui::s_gui_sounder_freq_panel* hf = freq_panel(L"KTRB1", 1);
+  s_gui::s_gui_sounder_freq_panel* lf = freq_panel(L"KTRB1", 0);
+  auto* title = dynamic_cast<s_gui::s_gui_title_panel*>(app->screen().title);
+  ASSERT_TRUE(hf && lf && title);
+  const auto title_text = [&] { return s_platform::to_utf8(title->label().text()); };
+  EXPECT_EQ(title_text(), "Waiting for a sharing server");
+  EXPECT_EQ(log.count_lines("| INFO  |\tWaiting for a sharing server"), 1u) << log.text();
+  EXPECT_FALSE(app->manager().get_local_control());
+  EXPECT_TRUE(no_connection(hf) && no_connection(lf));
+
+  app->on_device_event(L"SHR", L"ridivi_client_started", nullptr);
+  app->on_device_event(L"SHR", L"ridivi_client_connected", nullptr);
+  ASSERT_TRUE(ticks_until([&] { return title_text() == "KVR-700F"; }));
+  ASSERT_TRUE(ticks_until([&] {
+    lines(1);
+    return !no_connection(hf) && !no_connection(lf) && depth_shown(hf) && depth_shown(lf);
+  })) << "the server's lines bring the panels online";
+  EXPECT_EQ(log.count_lines("| INFO  |\tTransceiver 'KTRB1' (sn 1005): echo lines arrive"), 1u) << log.text();
+
+  // The server's transceiver falls silent: lost within two check windows,
+  // as a local one is, though this station's ping button is off.
+  for (int second = 0; second < 25; ++second) {
+    lines(3);
+    app->manager().tick();
+  }
+  int seconds = 0;
+  while (app->manager().get_installed_sounder(0).online && seconds < 20) {
+    app->manager().tick();
+    ++seconds;
+  }
+  EXPECT_LE(seconds, 20);
+  ASSERT_TRUE(ticks_until([&] { return no_connection(hf) && no_connection(lf); }));
+  EXPECT_EQ(hf->depth_payload().depth, 0);
+  EXPECT_EQ(lf->depth_payload().depth, 0);
+  ASSERT_TRUE(ticks_until([&] {
+    lines(1);
+    return !no_connection(hf) && !no_connection(lf) && depth_shown(hf) && depth_shown(lf);
+  }));
+
+  // The connection goes: lost at once, said, and waiting again.
+  app->on_device_event(L"SHR", L"ridivi_client_stopped", nullptr);
+  ASSERT_TRUE(ticks_until([&] { return no_connection(hf) && no_connection(lf); }));
+  EXPECT_EQ(hf->depth_payload().depth, 0);
+  EXPECT_EQ(title_text(), "Waiting for a sharing server");
+  EXPECT_EQ(log.count_lines("|WARNING|\tTransceiver 'KTRB1' (sn 1005) is lost: the connection to the sharing "
+                            "server is lost"),
+            1u)
+      << log.text();
+  app->on_device_event(L"SHR", L"ridivi_client_started", nullptr);
+  app->on_device_event(L"SHR", L"ridivi_client_connected", nullptr);
+  ASSERT_TRUE(ticks_until([&] {
+    lines(1);
+    return title_text() == "KVR-700F" && !no_connection(hf) && !no_connection(lf) && depth_shown(hf) &&
+           depth_shown(lf);
+  }));
+  EXPECT_EQ(log.count_lines("| INFO  |\tConnected to a sharing server"), 2u) << log.text();
+  finish();
+  sounder->release();
+  sharing->release();
 }
 
 namespace {
@@ -259,7 +341,7 @@ TEST_F(live_app, reports_messages_and_losses_while_the_player_goes_on_and_off) {
   // Live again: the installed transceiver's two panels.
   EXPECT_NE(freq_panel(L"KTRB1", 0), nullptr);
   EXPECT_NE(freq_panel(L"KTRB1", 1), nullptr);
-  app->done();
+  finish();
   sounder->release();
   player->release();
 }

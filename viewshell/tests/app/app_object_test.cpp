@@ -190,6 +190,30 @@ TEST_F(app_object, starts_in_order_and_stops_in_the_reverse_order) {
   timedev->release();
 }
 
+// A power cut loses only the last few seconds of the operator's changes:
+// the settings are written while the display runs, when they changed, at
+// most once every few seconds.
+TEST_F(app_object, settings_changed_while_the_display_runs_are_saved_a_few_seconds_apart) {
+  start(); // the window's place, taken at its first size, is a change already
+  const std::string saved = "profile save " + s_platform::to_utf8(bin()) + "profile.dat";
+  const auto saves = [&] { return std::count(life.lines.begin(), life.lines.end(), saved); };
+  const auto tick_until = [&](long count, int ms) {
+    return poll_until(
+        [&] {
+          app->on_timer(true);
+          return saves() >= count;
+        },
+        ms);
+  };
+  ASSERT_TRUE(tick_until(1, 5000));
+  const auto first = std::chrono::steady_clock::now();
+  app->ctrl_bundle().s_chg_theme_dlgt.invoke(2, false);
+  ASSERT_TRUE(tick_until(2, 10000));
+  EXPECT_GE(std::chrono::steady_clock::now() - first, std::chrono::seconds(2))
+      << "written a few seconds apart";
+  EXPECT_FALSE(tick_until(3, 1500)) << "nothing changed since";
+}
+
 TEST_F(app_object, an_unreadable_profile_file_is_not_written_over) {
   std::ofstream(m_root / "bin" / "profile.dat") << "damaged";
   start();

@@ -204,4 +204,13 @@ TEST(app_frame_stats, every_nth_frame_is_drawn_whole_and_counted_apart) {
     EXPECT_FALSE(off.whole_due());
     never.frame_end(false);
   }
+  // Echo lines the echograms took in, counted from any thread.
+  std::thread dispatcher([&] {
+    for (int line = 0; line < 5; ++line)
+      stats.count_line();
+  });
+  dispatcher.join();
+  EXPECT_NE(stats.text().find("\necho_lines 5\n"), std::string::npos) << stats.text();
+  off.count_line();
+  EXPECT_NE(off.text().find("\necho_lines 0\n"), std::string::npos) << off.text();
 }

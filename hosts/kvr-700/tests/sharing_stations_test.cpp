@@ -1,0 +1,139 @@
+// Two display programs sharing, as a skipper's station and a mate's: the
+// server pings the simulated sounder, the client shows the server's lines
+// (its own transceiver links lead nowhere; it never holds a transceiver).
+// The client's panels are live while the server's lines flow, show "No conn"
+// and no depth when the server's transceiver stops or the server itself
+// goes, and recover when they return. Both programs and the vessel run in
+// the test's private network namespace; the windows share the screen, the
+// server's above the client's. With KVR_NOTICE_PICTURES set to a folder, the
+// client's screens are saved there.
+#include <gmock/gmock.h>
+
+#include "hosts/kvr-700/tests/sim_station.h"
+
+using namespace s_core;
+using namespace s_core::s_test;
+using testing::HasSubstr;
+
+namespace {
+
+// Until a client shows the server's lines: the server takes its role after
+// 6 s without an announce, the client connects at the check after it heard
+// one (every 6 s), and the pinging starts.
+constexpr int connect_ms = 45000;
+// The longest a silent transceiver is taken for alive (two check windows of
+// the liveness cycle), with the drawing after it.
+constexpr int shared_liveness_ms = 25000;
+
+// The sharing device of a station: the server's role taken by force, or a
+// client's, on the group and ports the programs share.
+std::string sharing_device(bool server) {
+  std::string packets;
+  for (const char* id : {"TME", "DAT", "POS", "SPD", "HDG", "DPH", "TPW", "TFI", "TDS", "MES", "SC", "TC"})
+    packets += std::string("          <packet id=\"") + id + "\"/>\n";
+  return std::string("    <device_group module=\"devices/fleetcast.dev\">\n"
+                     "      <device id=\"NET1\" enabled=\"1\">\n"
+                     "        <role server=\"") +
+         (server ? "1" : "0") + "\" forced_start_server=\"" + (server ? "1" : "0") +
+         "\"/>\n"
+         "        <remote port=\"43213\"/>\n"
+         "        <packs group_ip=\"239.255.43.215\" group_port=\"43215\">\n" +
+         packets +
+         "        </packs>\n"
+         "      </device>\n"
+         "    </device_group>\n";
+}
+
+class sharing_stations : public testing::Test {
+protected:
+  void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
+#endif
+    ASSERT_TRUE(m_x.is_open()) << "no X display";
+    ASSERT_TRUE(m_vessel.start_transceiver(0));
+    // The client names the same transceiver, on ports nobody answers.
+    const s_sim_vessel elsewhere({s_sim::e_sim_kind::sounder}, 41500, 0);
+    m_server =
+        std::make_unique<s_sim_station>("server",
+                                        "  <links>\n" + m_vessel.links() + "  </links>\n  <devices>\n" +
+                                            m_vessel.devices() + sharing_device(true) + "  </devices>\n",
+                                        s_screen_rect{0, 0, 1280, 512});
+    m_client =
+        std::make_unique<s_sim_station>("client",
+                                        "  <links>\n" + elsewhere.links() + "  </links>\n  <devices>\n" +
+                                            elsewhere.devices() + sharing_device(false) + "  </devices>\n",
+                                        s_screen_rect{0, 512, 1280, 512});
+    ASSERT_TRUE(m_server->start(m_x, 400)) << m_server->log();
+    ASSERT_TRUE(m_client->start(m_x, 400)) << m_client->log();
+  }
+
+  // The client's first echogram shows the server's lines: no "No conn" for
+  // longer than a pause between its showings, and a depth.
+  bool client_live(int timeout_ms) const {
+    const s_screen_reading client = m_client->screen(m_x);
+    return screen_until(
+        [&] {
+          if (!client.depth_shown())
+            return false;
+          for (int i = 0; i < 30; ++i) {
+            if (client.no_connection_shown())
+              return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          }
+          return client.depth_shown();
+        },
+        timeout_ms);
+  }
+  // The client's first echogram says its transceiver is lost, and shows no
+  // depth.
+  bool client_lost(int timeout_ms) const {
+    const s_screen_reading client = m_client->screen(m_x);
+    return screen_until([&] { return client.no_connection_shown() && !client.depth_shown(); }, timeout_ms);
+  }
+  // The server takes its role (the ping button is its operator's from then
+  // on), and its operator starts the pinging.
+  void serve_and_ping() {
+    ASSERT_TRUE(poll_until(
+        [&] { return m_server->log().find("This station is the sharing server") != std::string::npos; },
+        connect_ms))
+        << logs();
+    m_server->click(m_x, s_demo::ping_button);
+  }
+  std::string logs() const {
+    return "server:\n" + m_server->log() + "\nclient:\n" + m_client->log();
+  }
+
+  s_x_display m_x;
+  s_sim_vessel m_vessel{{s_sim::e_sim_kind::sounder}, 40500, 0};
+  std::unique_ptr<s_sim_station> m_server, m_client;
+};
+
+} // namespace
+
+TEST_F(sharing_stations, the_client_is_live_with_the_servers_lines_and_lost_without_them) {
+  EXPECT_THAT(m_client->log(), HasSubstr("| INFO  |\tWaiting for a sharing server"));
+  serve_and_ping();
+  ASSERT_TRUE(client_live(connect_ms)) << logs();
+  EXPECT_THAT(m_client->log(), HasSubstr("| INFO  |\tConnected to a sharing server"));
+  m_client->picture(m_x, "live.png");
+
+  // The server's transceiver stops: the client says so as the server does.
+  m_vessel.stop_transceiver(0);
+  EXPECT_TRUE(client_lost(shared_liveness_ms)) << logs();
+  m_client->picture(m_x, "transceiver-lost.png");
+  EXPECT_THAT(m_client->log(), HasSubstr("|WARNING|\tTransceiver 'KTRB1' (sn 1001) is lost"));
+  ASSERT_TRUE(m_vessel.start_transceiver(0));
+  EXPECT_TRUE(client_live(connect_ms)) << logs();
+
+  // The server goes: at once its client's panels are lost, and the log says
+  // why; a server back brings them back.
+  m_server->kill();
+  EXPECT_TRUE(client_lost(shared_liveness_ms)) << logs();
+  m_client->picture(m_x, "server-lost.png");
+  EXPECT_THAT(m_client->log(), HasSubstr("|WARNING|\tNetwork sharing: the connection to the server"));
+  ASSERT_TRUE(m_server->start(m_x, 300)) << m_server->log();
+  serve_and_ping();
+  EXPECT_TRUE(client_live(connect_ms)) << logs();
+  m_client->picture(m_x, "server-back.png");
+}

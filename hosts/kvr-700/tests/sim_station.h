@@ -1,0 +1,221 @@
+#pragma once
+// A display program on the simulated vessel, as the real-program tests of
+// what the operator sees run it. The vessel (its transceivers and ship data,
+// on loopback in the test's own network namespace) runs in the test, so the
+// test stops and starts each part; the program has a folder of its own with
+// the real application and the modules the configuration names, a profile
+// showing every data panel, and its window found and read off the screen.
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hosts/kvr-700/tests/program_run.h"
+#include "hosts/kvr-700/tests/screen_reading.h"
+#include "platform/utf16.h"
+#include "tests/support/host_install.h"
+#include "tests/support/poll_until.h"
+#include "tests/support/x_display.h"
+#include "tools/demo-profile/demo_profile.h"
+#include "tools/demo-screen/display_layout.h"
+#include "tools/picture/png_writer.h"
+#include "tools/sim/sea_scene.h"
+#include "tools/sim/ship_data.h"
+#include "tools/sim/sim_journal.h"
+#include "tools/sim/sim_transceivers.h"
+#include "tools/sim/sim_unit.h"
+
+namespace s_core::s_test {
+
+// The vessel: transceivers listening from `port` on (two ports each), ship
+// data sent to `nmea_port`, all on 127.0.0.1.
+class s_sim_vessel {
+public:
+  s_sim_vessel(const std::vector<s_sim::e_sim_kind>& kinds, uint16_t port, uint16_t nmea_port)
+      : m_transceivers(
+            s_sim::sim_transceivers(kinds, std::vector<std::string>(kinds.size(), "127.0.0.1"), port)),
+        m_nmea_port(nmea_port), m_sea(1), m_start(s_sim::s_sim_unit::t_clock::now()), m_units(kinds.size()) {}
+  ~s_sim_vessel() { stop_ship_data(); }
+
+  // The configuration's <links> and <devices> children for them.
+  std::string links() const { return s_sim::links_configuration(m_transceivers, m_nmea_port); }
+  std::string devices() const { return s_sim::devices_configuration(m_transceivers, m_nmea_port); }
+
+  // Transceiver i answers (again, as after a power cut); false when its
+  // port cannot be had.
+  bool start_transceiver(size_t i) {
+    m_units[i] = std::make_unique<s_sim::s_sim_unit>(m_transceivers[i], m_sea, 1, m_start, m_journal);
+    return m_units[i]->start();
+  }
+  // Transceiver i falls silent, its sockets closed.
+  void stop_transceiver(size_t i) { m_units[i].reset(); }
+
+  // Ship data once a second from now on, the first at once; the time the
+  // first was sent.
+  std::chrono::steady_clock::time_point start_ship_data() {
+    stop_ship_data();
+    std::string error;
+    m_ship = std::make_unique<s_sim::s_ship_data>(m_sea, 1, m_journal);
+    if (!m_ship->open(m_nmea_port, error))
+      ADD_FAILURE() << error;
+    m_stop = false;
+    const auto first = std::chrono::steady_clock::now();
+    m_sender = std::thread([this, first] {
+      std::unique_lock<std::mutex> hold(m_lock);
+      for (int second = 0; !m_stop; ++second) {
+        const auto utc = std::chrono::system_clock::now().time_since_epoch();
+        m_ship->send(std::chrono::duration<double>(s_sim::s_sim_unit::t_clock::now() - m_start).count(),
+                     std::chrono::duration_cast<std::chrono::milliseconds>(utc).count());
+        m_wake.wait_until(hold, first + std::chrono::seconds(second + 1), [&] { return m_stop; });
+      }
+    });
+    return first;
+  }
+  void stop_ship_data() {
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_sender.joinable())
+      m_sender.join();
+    m_ship.reset();
+  }
+
+private:
+  const std::vector<s_sim::s_sim_transceiver> m_transceivers;
+  const uint16_t m_nmea_port;
+  const s_sim::s_sea_scene m_sea;
+  const s_sim::s_sim_unit::t_clock::time_point m_start;
+  s_sim::s_sim_journal m_journal; // writes nothing: no file
+  std::vector<std::unique_ptr<s_sim::s_sim_unit>> m_units;
+  std::unique_ptr<s_sim::s_ship_data> m_ship;
+  std::mutex m_lock; // leaf: guards m_stop
+  std::condition_variable m_wake;
+  bool m_stop = true;
+  std::thread m_sender;
+};
+
+// One display program, its window at `window` on the screen.
+class s_sim_station {
+public:
+  // Where each data panel of the side strip shows its value (not its
+  // caption), from the strip's top left: the strip stacks the title, time,
+  // position, speed and heading side by side, water temperature, trawl
+  // depth and trawl temperature, 210 pixels wide.
+  static constexpr int strip_width = 210;
+  static constexpr s_screen_rect position_value{50, 86, 154, 73};
+  static constexpr s_screen_rect speed_value{44, 171, 56, 33};
+  static constexpr s_screen_rect heading_value{150, 171, 55, 33};
+  static constexpr s_screen_rect water_value{90, 216, 114, 28};
+  static constexpr s_screen_rect trawl_depth_value{90, 256, 114, 28};
+  static constexpr s_screen_rect trawl_temperature_value{90, 296, 114, 28};
+
+  // `devices_and_links`: the configuration's <links> and <devices> elements.
+  s_sim_station(const std::string& name, const std::string& links_and_devices, const s_screen_rect& window)
+      : m_folder(name), m_name(name), m_rect(window) {
+    m_folder.use_real_application();
+    for (const char* file :
+         {"links/ipwire.lci", "devices/pingnode.dev", "devices/nmea.dev", "devices/fleetcast.dev"})
+      m_folder.link_built(file);
+    m_folder.write_configuration(links_and_devices);
+    m_folder.install(KVR_KVR700, "kvr-700");
+    s_profile_settings profile = s_demo::demo_profile();
+    profile.view.snd_blocks.temperature = true;
+    profile.view.trawl_blocks = {true, true, true};
+    profile.view.window_rect = {window.x, window.y, window.width, window.height};
+    std::string error;
+    if (!s_demo::save_profile(profile, s_platform::from_utf8((m_folder.bin() / "profile.dat").string()),
+                              error))
+      ADD_FAILURE() << error;
+  }
+
+  // Runs the program (its own message slots) until `limit_s` seconds, and
+  // waits for its window to draw the main screen.
+  bool start(const s_x_display& x, int limit_s) {
+    m_window = 0;
+    ::setenv("XDG_RUNTIME_DIR", m_folder.runtime().c_str(), 1);
+    // A program started again either adds to its log or begins it anew.
+    const std::string before = log();
+    m_run = std::make_unique<s_program_run>(m_folder, "", limit_s);
+    const auto built = [&] {
+      const std::string now = log();
+      return occurrences(now, "Init Gui ... OK") > occurrences(before, "Init Gui ... OK") ||
+             (now.compare(0, before.size(), before) != 0 && occurrences(now, "Init Gui ... OK") > 0);
+    };
+    if (!poll_until(
+            [&] {
+              for (Window w : x.top_windows())
+                if (x.name_of(w) == "kvr-700" && x.geometry(w).x == m_rect.x && x.geometry(w).y == m_rect.y)
+                  m_window = w;
+              return m_window != 0 && built();
+            },
+            start_ms))
+      return false;
+    // Drawn: the side strip's skin is on the screen.
+    return screen_until([&] { return s_x_display::colours_in(x.pixels(x.geometry(m_window)), 8) >= 8; },
+                        start_ms);
+  }
+  // The program goes at once, as on a power cut.
+  void kill() { m_run.reset(); }
+
+  Window window() const { return m_window; }
+  std::string log() const { return m_folder.log_text("sounder.log"); }
+  s_screen_reading screen(const s_x_display& x) const { return s_screen_reading(x, m_window); }
+
+  // A data panel's value, `value` in the side strip.
+  s_screen_reading::e_value value(const s_x_display& x, const s_screen_rect& value) const {
+    const s_screen_rect w = x.geometry(m_window);
+    return screen(x).value_look({w.width - strip_width + value.x, value.y, value.width, value.height});
+  }
+  // Where `value` in the side strip is on the screen.
+  s_screen_rect on_screen(const s_x_display& x, const s_screen_rect& value) const {
+    const s_screen_rect w = x.geometry(m_window);
+    return {w.x + w.width - strip_width + value.x, w.y + value.y, value.width, value.height};
+  }
+
+  // The operator's click at a spot counted from the window's bottom right,
+  // or at a point of the window.
+  void click(const s_x_display& x, s_demo::s_spot spot) const {
+    const s_screen_rect w = x.geometry(m_window);
+    click_at(x, w.width - spot.from_right, w.height - spot.from_bottom);
+  }
+  void click_at(const s_x_display& x, int at_x, int at_y) const {
+    const s_screen_rect w = x.geometry(m_window);
+    x.move_pointer(w.x + at_x, w.y + at_y);
+    x.click();
+  }
+
+  // With KVR_NOTICE_PICTURES set to a folder, the window is saved there.
+  void picture(const s_x_display& x, const std::string& name) const {
+    const char* folder = std::getenv("KVR_NOTICE_PICTURES");
+    if (!folder)
+      return;
+    const s_screen_rect r = x.geometry(m_window);
+    std::wstring error;
+    EXPECT_TRUE(s_picture::write_png(s_platform::from_utf8(std::string(folder) + "/" + m_name + "-" + name),
+                                     r.width, r.height, x.pixels(r).data(), error))
+        << s_platform::to_utf8(error);
+  }
+
+private:
+  static size_t occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+      ++n;
+    return n;
+  }
+
+  s_host_install m_folder;
+  const std::string m_name;
+  const s_screen_rect m_rect;
+  std::unique_ptr<s_program_run> m_run;
+  Window m_window = 0;
+};
+
+} // namespace s_core::s_test

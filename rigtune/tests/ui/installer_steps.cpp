@@ -1,0 +1,484 @@
+// The installer's scenarios, every click and key through the X server: the
+// day on the simulated LAN (search, install, thermistors, a serial NMEA
+// source, save), service commands answered and unanswered, a sheet
+// cancelled after edits, one port edited and saved, and a plain save.
+#include <algorithm>
+#include <filesystem>
+
+#include "rigtune/tests/ui/probe_driver.h"
+
+namespace rigtune_probe {
+namespace {
+
+// The sheet's page shown now, and a control of it by id: pages share ids
+// (the Ports and Sensors pages both have an Add button 1020).
+wxWindow* current_page(wxWindow* sheet) {
+  auto* dialog = dynamic_cast<wxPropertySheetDialog*>(sheet);
+  return dialog ? dialog->GetBookCtrl()->GetCurrentPage() : nullptr;
+}
+wxWindow* page_control(wxWindow* sheet, int id) {
+  wxWindow* page = current_page(sheet);
+  return page ? page->FindWindow(id) : nullptr;
+}
+template <class T> T* page_control_as(wxWindow* sheet, int id) {
+  return dynamic_cast<T*>(page_control(sheet, id));
+}
+
+long row_named(wxListCtrl* list, const wxString& text, int column = 0) {
+  for (long row = 0; list && row < list->GetItemCount(); ++row)
+    if (list->GetItemText(row, column) == text)
+      return row;
+  return -1;
+}
+std::string row_line(wxListCtrl* list, long row) {
+  std::string line;
+  for (int column = 0; column < list->GetColumnCount(); ++column)
+    line += (column ? " | " : "") + list->GetItemText(row, column).utf8_string();
+  return line;
+}
+bool row_selected(wxListCtrl* list, long row) {
+  return list && row >= 0 && list->GetItemState(row, wxLIST_STATE_SELECTED);
+}
+
+// A top-level tree item whose text holds `part`, and a child of it.
+wxTreeItemId tree_item(wxTreeCtrl* tree, const wxString& part, const wxString& child = {}) {
+  if (!tree)
+    return {};
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId top = tree->GetFirstChild(tree->GetRootItem(), cookie); top.IsOk();
+       top = tree->GetNextChild(tree->GetRootItem(), cookie)) {
+    if (!tree->GetItemText(top).Contains(part))
+      continue;
+    if (child.empty())
+      return top;
+    wxTreeItemIdValue inner;
+    for (wxTreeItemId c = tree->GetFirstChild(top, inner); c.IsOk(); c = tree->GetNextChild(top, inner))
+      if (tree->GetItemText(c) == child)
+        return c;
+  }
+  return {};
+}
+
+std::string escaped(const wxString& text) {
+  wxString shown = text;
+  shown.Replace("\n", "\\n");
+  return shown.utf8_string();
+}
+
+s_step when(const char* what, std::function<wxWindow*()> ready, std::function<void(wxWindow*)> act) {
+  return {what, std::move(ready), std::move(act)};
+}
+
+// The sheet on page `page` once `holds` says so of it.
+std::function<wxWindow*()> sheet_when(size_t page, std::function<bool(wxWindow*)> holds) {
+  return [page, holds]() -> wxWindow* {
+    auto* sheet = dynamic_cast<wxPropertySheetDialog*>(window_named(s_wx_sheet::name));
+    return sheet && sheet->IsEnabled() && sheet->GetBookCtrl()->GetSelection() == int(page) && holds(sheet)
+               ? sheet
+               : nullptr;
+  };
+}
+
+// The dialog of this name once `holds` says so of it.
+std::function<wxWindow*()> dialog_when(const wxString& name, std::function<bool(wxWindow*)> holds) {
+  return [name, holds]() -> wxWindow* {
+    wxWindow* dialog = window_named(name);
+    return dialog && holds(dialog) ? dialog : nullptr;
+  };
+}
+
+// The operator clicks the page's title in the list beside the pages.
+s_step to_page(const char* what, size_t page) {
+  return on(what, s_wx_sheet::name, [page](wxWindow* sheet) {
+    auto* book = dynamic_cast<wxListbook*>(dynamic_cast<wxPropertySheetDialog*>(sheet)->GetBookCtrl());
+    s_x_hand().click_row(book ? book->GetListView() : nullptr, long(page));
+  });
+}
+
+void click_on_page(wxWindow* sheet, int id) {
+  s_x_hand().click(page_control(sheet, id));
+}
+
+bool enabled(wxWindow* control) {
+  return control && control->IsEnabled();
+}
+
+// A drop-down list's entry chosen as an operator does: a click opens the
+// list, the keys walk to the entry and take it. `pick` names the entry's
+// index from the list's texts. `find` gives the list in the window of
+// `ready`.
+using t_find = std::function<wxChoice*(wxWindow*)>;
+void choose(std::vector<s_step>& steps, const char* what, std::function<wxWindow*()> ready, t_find find,
+            std::function<int(wxChoice*)> pick) {
+  steps.push_back(when(what, ready, [find](wxWindow* w) { s_x_hand().click(find(w)); }));
+  steps.push_back(when(
+      what,
+      [ready, find]() -> wxWindow* {
+        wxWindow* w = ready();
+        return w && popup_shown(find(w)) ? w : nullptr;
+      },
+      [find, pick](wxWindow* w) { s_x_hand().walk_to(find(w), pick(find(w))); }));
+  steps.push_back(when(
+      what,
+      [ready, find, pick]() -> wxWindow* {
+        wxWindow* w = ready();
+        wxChoice* list = w ? find(w) : nullptr;
+        return list && !popup_shown(list) && list->GetSelection() == pick(list) ? w : nullptr;
+      },
+      [](wxWindow*) {}));
+}
+t_find dialog_choice(int id) {
+  return [id](wxWindow* w) { return dynamic_cast<wxChoice*>(w->FindWindow(id)); };
+}
+std::function<int(wxChoice*)> entry(const wxString& text) {
+  return [text](wxChoice* list) { return list ? list->FindString(text, true) : -1; };
+}
+
+// The password typed, and OK.
+void log_in(std::vector<s_step>& steps) {
+  steps.push_back(
+      on("password", "129", [](wxWindow* w) { s_x_hand().replace(w->FindWindow(1001), "quorle"); }));
+  steps.push_back(when("password typed",
+                       dialog_when("129",
+                                   [](wxWindow* w) {
+                                     auto* field = dynamic_cast<wxTextCtrl*>(w->FindWindow(1001));
+                                     return field && field->GetValue() == "quorle";
+                                   }),
+                       [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
+}
+
+// On the Transievers page: a search, and its rows said once its wait is over.
+constexpr int transceivers_page = 2, id_refresh = 1023, id_interface = 1055, id_install = 1027,
+              id_list = 1030, id_notice = 1068, id_ip = 1059, id_change_ip = 1056, id_choose = 1091,
+              id_calibrate = 1058;
+
+wxListCtrl* transceiver_list(wxWindow* sheet) {
+  return page_control_as<wxListCtrl>(sheet, id_list);
+}
+
+void say_found(wxWindow* sheet) {
+  wxListCtrl* list = transceiver_list(sheet);
+  for (long row = 0; list && row < list->GetItemCount(); ++row)
+    say("row: " + row_line(list, row));
+  auto* notice = page_control(sheet, id_notice);
+  say("notice: " + (notice && notice->IsShown() ? escaped(notice->GetLabel()) : std::string()));
+}
+
+void search(std::vector<s_step>& steps, size_t found) {
+  steps.push_back(to_page("Transievers page", transceivers_page));
+  steps.push_back(when("an interface to search on",
+                       sheet_when(transceivers_page,
+                                  [](wxWindow* s) {
+                                    auto* list = page_control_as<wxChoice>(s, id_interface);
+                                    return list && list->GetSelection() >= 0;
+                                  }),
+                       [](wxWindow* s) {
+                         auto* list = page_control_as<wxChoice>(s, id_interface);
+                         std::string all;
+                         for (unsigned i = 0; i < list->GetCount(); ++i)
+                           all += (i ? "," : "") + list->GetString(i).utf8_string();
+                         say("interfaces: " + all);
+                         click_on_page(s, id_refresh);
+                       }));
+  steps.push_back(when("the transceivers found",
+                       sheet_when(transceivers_page,
+                                  [found](wxWindow* s) {
+                                    wxListCtrl* list = transceiver_list(s);
+                                    return list && size_t(list->GetItemCount()) == found &&
+                                           enabled(page_control(s, id_refresh));
+                                  }),
+                       say_found));
+}
+
+// The row of the transceiver with this serial number as the list shows it
+// (replies come in any order, so device ids do not tell them apart).
+constexpr int serial_column = 2;
+long transceiver_row(wxWindow* sheet, const wxString& serial) {
+  return row_named(transceiver_list(sheet), serial, serial_column);
+}
+
+// Selects the transceiver's row; `then` once its settings show.
+void select_transceiver(std::vector<s_step>& steps, const wxString& serial,
+                        std::function<void(wxWindow*)> then) {
+  steps.push_back(
+      when("a row", sheet_when(transceivers_page, [](wxWindow*) { return true; }),
+           [serial](wxWindow* s) { s_x_hand().click_row(transceiver_list(s), transceiver_row(s, serial)); }));
+  steps.push_back(when("the row selected",
+                       sheet_when(transceivers_page,
+                                  [serial](wxWindow* s) {
+                                    return row_selected(transceiver_list(s), transceiver_row(s, serial)) &&
+                                           page_control(s, 7008)->IsShown();
+                                  }),
+                       std::move(then)));
+}
+
+void install(std::vector<s_step>& steps, const wxString& serial) {
+  select_transceiver(steps, serial, [](wxWindow* s) { click_on_page(s, id_install); });
+  steps.push_back(when("installed",
+                       sheet_when(transceivers_page,
+                                  [serial](wxWindow* s) {
+                                    const long row = transceiver_row(s, serial);
+                                    return row >= 0 &&
+                                           transceiver_list(s)->GetItemText(row, 5).StartsWith("Installed");
+                                  }),
+                       [](wxWindow*) {}));
+}
+
+void choose_thermistor(std::vector<s_step>& steps, const wxString& serial, const wxString& model) {
+  select_transceiver(steps, serial, [](wxWindow* s) { click_on_page(s, id_choose); });
+  choose(steps, "thermistor model", dialog_when("147", [](wxWindow*) { return true; }), dialog_choice(1151),
+         entry(model));
+  steps.push_back(on("thermistor OK", "147", [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
+  steps.push_back(when("thermistor chosen",
+                       sheet_when(transceivers_page, [](wxWindow*) { return !window_named("147"); }),
+                       [](wxWindow*) {}));
+}
+
+// A serial port at 4800 bit/s on the first port offered.
+void add_serial_port(std::vector<s_step>& steps) {
+  steps.push_back(to_page("Ports page", 1));
+  steps.push_back(when("add a port", sheet_when(1, [](wxWindow*) { return true; }),
+                       [](wxWindow* s) { click_on_page(s, 1020); }));
+  choose(steps, "serial kind", dialog_when("144", [](wxWindow*) { return true; }), dialog_choice(1150),
+         entry("COM"));
+  steps.push_back(on("kind OK", "144", [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
+  choose(steps, "4800 bit/s", dialog_when("145", [](wxWindow*) { return true; }), dialog_choice(1144),
+         entry("4800"));
+  steps.push_back(on("serial OK", "145", [](wxWindow* w) {
+    auto* port = dynamic_cast<wxChoice*>(w->FindWindow(1143));
+    say("serial port: " + (port ? port->GetStringSelection().utf8_string() : std::string()));
+    s_x_hand().click(w->FindWindow(1));
+  }));
+}
+
+// A new NMEA device on the new port, reading the ship's groups.
+void add_nmea_source(std::vector<s_step>& steps) {
+  constexpr size_t sensors_page = 3;
+  constexpr int id_tree = 1136, id_catalogue = 1135, id_add_group = 1137, id_edit = 1131;
+  const auto tree = [](wxWindow* s) { return page_control_as<wxTreeCtrl>(s, id_tree); };
+  steps.push_back(to_page("Sensors page", sensors_page));
+  steps.push_back(when("add a device", sheet_when(sensors_page, [](wxWindow*) { return true; }),
+                       [](wxWindow* s) { click_on_page(s, 1020); }));
+  steps.push_back(
+      when("the new device",
+           sheet_when(sensors_page, [tree](wxWindow* s) { return tree_item(tree(s), "(FREE)").IsOk(); }),
+           [tree](wxWindow* s) { s_x_hand().click_item(tree(s), tree_item(tree(s), "(FREE)")); }));
+  steps.push_back(when("edit it",
+                       sheet_when(sensors_page,
+                                  [tree](wxWindow* s) {
+                                    const wxTreeItemId item = tree_item(tree(s), "(FREE)");
+                                    return item.IsOk() && tree(s)->GetSelection() == item &&
+                                           enabled(page_control(s, id_edit));
+                                  }),
+                       [](wxWindow* s) { click_on_page(s, id_edit); }));
+  choose(steps, "its port", dialog_when("141", [](wxWindow*) { return true; }), dialog_choice(1139),
+         [](wxChoice* list) {
+           for (unsigned i = 0; list && i < list->GetCount(); ++i)
+             if (list->GetString(i).StartsWith("LINK"))
+               return int(i);
+           return -1;
+         });
+  steps.push_back(on("device OK", "141", [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
+  for (const char* group : {"Coordinates", "Date", "Time", "Speed", "Heading", "Tmp. Water"}) {
+    steps.push_back(when("a group",
+                         sheet_when(sensors_page,
+                                    [tree](wxWindow* s) {
+                                      return !window_named("141") && tree_item(tree(s), "(LINK", "IN").IsOk();
+                                    }),
+                         [group](wxWindow* s) {
+                           auto* list = page_control_as<wxListCtrl>(s, id_catalogue);
+                           s_x_hand().click_row(list, row_named(list, group));
+                         }));
+    steps.push_back(
+        when("the group chosen",
+             sheet_when(sensors_page,
+                        [group](wxWindow* s) {
+                          auto* list = page_control_as<wxListCtrl>(s, id_catalogue);
+                          return row_selected(list, row_named(list, group));
+                        }),
+             [tree](wxWindow* s) { s_x_hand().click_item(tree(s), tree_item(tree(s), "(LINK", "IN")); }));
+    steps.push_back(when("into IN",
+                         sheet_when(sensors_page,
+                                    [tree](wxWindow* s) {
+                                      return tree(s)->GetSelection() == tree_item(tree(s), "(LINK", "IN") &&
+                                             enabled(page_control(s, id_add_group));
+                                    }),
+                         [](wxWindow* s) { click_on_page(s, id_add_group); }));
+    steps.push_back(when("the group in",
+                         sheet_when(sensors_page,
+                                    [tree, group](wxWindow* s) {
+                                      const wxTreeItemId in = tree_item(tree(s), "(LINK", "IN");
+                                      wxTreeItemIdValue cookie;
+                                      for (wxTreeItemId c = in.IsOk() ? tree(s)->GetFirstChild(in, cookie)
+                                                                      : wxTreeItemId();
+                                           c.IsOk(); c = tree(s)->GetNextChild(in, cookie))
+                                        if (tree(s)->GetItemText(c) == group)
+                                          return true;
+                                      return false;
+                                    }),
+                         [](wxWindow*) {}));
+  }
+  steps.push_back(
+      when("the source", sheet_when(sensors_page, [](wxWindow*) { return true; }), [tree](wxWindow* s) {
+        say("nmea: " + tree(s)->GetItemText(tree_item(tree(s), "(LINK")).utf8_string());
+      }));
+}
+
+void ok_the_sheet(std::vector<s_step>& steps) {
+  steps.push_back(
+      on("OK the sheet", s_wx_sheet::name, [](wxWindow* s) { s_x_hand().click(s->FindWindow(wxID_OK)); }));
+}
+
+// What the settings panel says of the selected transceiver's address.
+void say_address(wxWindow* s) {
+  auto* ip = page_control_as<wxTextCtrl>(s, id_ip);
+  say("ip: " + (ip ? ip->GetValue().utf8_string() : std::string()));
+}
+
+// The serial numbers of the simulator's sounder (2101) and trawl sonar
+// (2102), as the list shows them.
+const wxString sounder = "53080000", trawl_sonar = "54080000";
+
+// A new address for the sounder (its last octet), then a
+// calibration; each waits its second for the answer, after which the list
+// is rebuilt and the transceiver selected again.
+void change_ip_and_calibrate(std::vector<s_step>& steps, const std::string& last_octet,
+                             std::function<wxWindow*()> ready) {
+  const auto over = [](const char* dialog) {
+    return sheet_when(transceivers_page, [dialog](wxWindow* s) {
+      return !window_named(dialog) && enabled(page_control(s, id_refresh));
+    });
+  };
+  steps.push_back(when("change the address", ready, [](wxWindow* s) { click_on_page(s, id_change_ip); }));
+  steps.push_back(on("the last octet", "139",
+                     [last_octet](wxWindow* w) { s_x_hand().replace(w->FindWindow(1076), last_octet); }));
+  steps.push_back(when("octet typed",
+                       dialog_when("139",
+                                   [last_octet](wxWindow* w) {
+                                     auto* field = dynamic_cast<wxTextCtrl*>(w->FindWindow(1076));
+                                     return field && field->GetValue() == last_octet;
+                                   }),
+                       [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
+  steps.push_back(when("after the address", over("139"), [](wxWindow*) {}));
+  select_transceiver(steps, sounder, [](wxWindow* s) {
+    say_address(s);
+    click_on_page(s, id_calibrate);
+  });
+  steps.push_back(on("calibrate", "7011", [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
+  steps.push_back(when("after the calibration", over("7011"), [](wxWindow*) {}));
+}
+
+// LINK1's port typed anew on the Ports page, and the port dialog's OK.
+void edit_link1_port(std::vector<s_step>& steps) {
+  steps.push_back(to_page("Ports page", 1));
+  steps.push_back(when("LINK1", sheet_when(1, [](wxWindow*) { return true; }), [](wxWindow* s) {
+    auto* list = page_control_as<wxListCtrl>(s, 1019);
+    s_x_hand().click_row(list, row_named(list, "LINK1"));
+  }));
+  steps.push_back(when("edit it",
+                       sheet_when(1,
+                                  [](wxWindow* s) {
+                                    auto* list = page_control_as<wxListCtrl>(s, 1019);
+                                    return row_selected(list, row_named(list, "LINK1")) &&
+                                           enabled(page_control(s, 1022));
+                                  }),
+                       [](wxWindow* s) { click_on_page(s, 1022); }));
+  steps.push_back(
+      on("a new port", "146", [](wxWindow* w) { s_x_hand().replace(w->FindWindow(1154), "40511"); }));
+  steps.push_back(when("port typed",
+                       dialog_when("146",
+                                   [](wxWindow* w) {
+                                     auto* field = dynamic_cast<wxTextCtrl*>(w->FindWindow(1154));
+                                     return field && field->GetValue() == "40511";
+                                   }),
+                       [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
+}
+
+} // namespace
+
+// A fresh installation on the simulated LAN: the two transceivers found and
+// installed, their thermistors chosen, a serial NMEA source made, and OK.
+std::vector<s_step> installer_steps() {
+  std::vector<s_step> steps;
+  log_in(steps);
+  search(steps, 2);
+  install(steps, sounder);
+  install(steps, trawl_sonar);
+  choose_thermistor(steps, sounder, "VX-TR10K");
+  choose_thermistor(steps, trawl_sonar, "NONE");
+  steps.push_back(
+      when("what is left unknown", sheet_when(transceivers_page, [](wxWindow*) { return true; }), say_found));
+  add_serial_port(steps);
+  add_nmea_source(steps);
+  ok_the_sheet(steps);
+  return steps;
+}
+
+// Service commands to the first transceiver while the simulator answers;
+// then, once the test has stopped it (the file "simulator-stopped" beside
+// the program folder), the same commands go unanswered; a thermistor chosen
+// and OK.
+std::vector<s_step> service_steps() {
+  std::vector<s_step> steps;
+  log_in(steps);
+  search(steps, 2);
+  install(steps, sounder);
+  change_ip_and_calibrate(steps, "21", sheet_when(transceivers_page, [](wxWindow* s) {
+                            return enabled(page_control(s, id_change_ip));
+                          }));
+  steps.push_back(
+      when("answered", sheet_when(transceivers_page, [](wxWindow*) { return true; }), [](wxWindow* s) {
+        say_address(s);
+        say("service: answered");
+      }));
+  change_ip_and_calibrate(steps, "31", sheet_when(transceivers_page, [](wxWindow* s) {
+                            return std::filesystem::exists(program_file("../simulator-stopped")) &&
+                                   enabled(page_control(s, id_change_ip));
+                          }));
+  choose_thermistor(steps, sounder, "VX-TR05K");
+  ok_the_sheet(steps);
+  return steps;
+}
+
+// Edits on two pages, then Cancel: nothing is saved.
+std::vector<s_step> cancel_steps() {
+  std::vector<s_step> steps;
+  log_in(steps);
+  steps.push_back(when("untick full screen", sheet_when(0, [](wxWindow*) { return true; }),
+                       [](wxWindow* s) { click_on_page(s, 1013); }));
+  edit_link1_port(steps);
+  steps.push_back(
+      when("Cancel", sheet_when(1, [](wxWindow*) { return !window_named("146"); }), [](wxWindow* s) {
+        say(std::string("apply: ") + (enabled(s->FindWindow(wxID_APPLY)) ? "on" : "off"));
+        s_x_hand().click(s->FindWindow(wxID_CANCEL));
+      }));
+  return steps;
+}
+
+// LINK1's listen port typed anew, and OK.
+std::vector<s_step> one_port_steps() {
+  std::vector<s_step> steps;
+  log_in(steps);
+  edit_link1_port(steps);
+  steps.push_back(when("port edited", sheet_when(1, [](wxWindow*) { return !window_named("146"); }),
+                       [](wxWindow* s) { s_x_hand().click(s->FindWindow(wxID_OK)); }));
+  return steps;
+}
+
+// The sheet saved as it opened.
+std::vector<s_step> save_steps() {
+  std::vector<s_step> steps;
+  log_in(steps);
+  ok_the_sheet(steps);
+  return steps;
+}
+
+// OK where the save is refused: the sheet stays, and is cancelled.
+std::vector<s_step> refused_save_steps() {
+  std::vector<s_step> steps = save_steps();
+  steps.push_back(after_boxes("cancel the sheet", 2, s_wx_sheet::name,
+                              [](wxWindow* s) { s_x_hand().click(s->FindWindow(wxID_CANCEL)); }));
+  return steps;
+}
+
+} // namespace rigtune_probe

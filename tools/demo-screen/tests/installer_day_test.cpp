@@ -1,0 +1,212 @@
+// The installer's day, with the real programs on the simulator in its
+// searchable mode: a LAN of its own inside the suite's private network
+// namespace (tools/sim-lan), the transceivers answering the broadcast
+// search as hardware does, the ship's NMEA sentences on a pseudo-terminal.
+// The configuration utility starts on a fresh installation and is driven
+// through the X server (rigtune_probe, the utility with the operator's hand:
+// the password, the search, Install, the thermistors, a serial port and an
+// NMEA source, OK); then bin/kvr-700 runs on what it saved, its serial port
+// being that pseudo-terminal (serial-on-pty), and the ping is pressed. The
+// screenshot shows both transceivers' echoes and the ship's data. A second
+// day sends service commands while the simulator answers and after it
+// stopped.
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "links/comwire/port_names.h"
+#include "platform/utf16.h"
+#include "tools/demo-screen/tests/installer_fixture.h"
+#include "tools/demo-screen/tests/screen_text.h"
+#include "tools/demo-screen/tests/ship_checks.h"
+
+using namespace s_core;
+using namespace s_core::s_test;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int day_seconds = 8;
+
+class installer_day : public installer_fixture {
+protected:
+  void SetUp() override {
+    installer_fixture::SetUp();
+    make_lan();
+  }
+};
+
+const s_device_group* group_of(const s_config_data& data, const wchar_t* module) {
+  for (const s_device_group& group : data.device_groups)
+    if (group.module == module)
+      return &group;
+  return nullptr;
+}
+
+std::string link_text(const s_config_data& data, const std::wstring& id) {
+  for (const s_links_group& group : data.links_groups)
+    for (const s_link_entry& link : group.links)
+      if (link.id == id)
+        return s_platform::to_utf8(group.module + L" " + link.port + L" " + link.param);
+  return {};
+}
+
+TEST_F(installer_day, search_install_save_and_ping) {
+  start_simulator(
+      {"--types", "sounder,trawl", "--nmea-pty", "--journal", (m_folder / "journal.txt").string()});
+  const std::string said = simulator_says();
+  const size_t on = said.find("ship data on ");
+  ASSERT_NE(on, std::string::npos) << said;
+  const std::string pty = said.substr(on + 13, said.find(' ', on + 13) - on - 13);
+
+  // The utility: a fresh installation, so first the password prompt and
+  // the factory password; the LAN's broadcast address, once; both
+  // transceivers found free, their thermistors unknown, the trawl sonar's
+  // trawl type too; installed; the thermistors chosen; a serial port and an
+  // NMEA source on it; OK and Yes.
+  const s_ran day = run({(bin() / "rigtune").string(), "installer"});
+  EXPECT_EQ(day.status, 0);
+  EXPECT_THAT(day.lines, Not(Contains(HasSubstr("stuck"))));
+  ASSERT_EQ(day.lines.size(), 10u) << testing::PrintToString(day.lines);
+  // The replies come in either order: the first gets DEV1 and LINK1.
+  const bool sounder_first = day.lines[1].find("53080000") != std::string::npos;
+  const std::string sounder = sounder_first ? "1" : "2", trawl = sounder_first ? "2" : "1";
+  const auto row = [](const std::string& n, const char* serial, const char* type, const char* state) {
+    return "row: DEV" + n + " | KTRBn | " + serial + " | LINK" + n + " | " + type + " | " + state +
+           " (On) | 2.03 | 0xBEEF";
+  };
+  const auto rows = [&](const char* state) {
+    return sounder_first
+               ? std::vector{row(sounder, "53080000", "0xC4", state), row(trawl, "54080000", "0x42", state)}
+               : std::vector{row(trawl, "54080000", "0x42", state), row(sounder, "53080000", "0xC4", state)};
+  };
+  const std::string trawl_line = "DEV" + trawl + ": thermistor and trawl type not known\\n";
+  const std::string sounder_line = "DEV" + sounder + ": thermistor not known\\n";
+  const std::string trawl_note =
+      "Nor the trawl type: the display program reads it from the transceiver when it connects.";
+  std::vector<std::string> expected{"interfaces: 192.168.250.255"};
+  for (const std::string& r : rows("Free"))
+    expected.push_back(r);
+  expected.push_back("notice: " + (sounder_first ? sounder_line + trawl_line : trawl_line + sounder_line) +
+                     "A search does not report the thermistor: choose it (NONE when there is none) before "
+                     "saving.\\n" +
+                     trawl_note);
+  for (const std::string& r : rows("Installed"))
+    expected.push_back(r);
+  expected.push_back("notice: DEV" + trawl + ": trawl type not known\\n" + trawl_note);
+  for (const char* line : {"serial port: COM3", "nmea: DEV3 (LINK3)",
+                           "box: Save configuration: Do you want to save the configuration?"})
+    expected.push_back(line);
+  EXPECT_THAT(day.lines, testing::ElementsAreArray(expected));
+  const std::string configurator = log("configurator.log");
+  EXPECT_THAT(configurator, HasSubstr("| INFO  |\tNo configuration file '"));
+  EXPECT_THAT(configurator, Not(HasSubstr("ERROR")));
+
+  // What it saved reaches each transceiver at its own address on the
+  // standard ports, told apart by sender, and reads the ship on port 3.
+  const s_config_data data = saved();
+  const s_device_group* sounders = group_of(data, L"devices/pingnode.dev");
+  ASSERT_NE(sounders, nullptr);
+  ASSERT_EQ(sounders->devices.size(), 2u);
+  EXPECT_EQ(link_text(data, s_platform::from_utf8("LINK" + sounder)),
+            "links/ipwire.lci 200976576 enable_listen:1;enable_send:1;dst:192.168.250.11;"
+            "proto:udp;port_listen:40501;port_send:40500;");
+  EXPECT_EQ(link_text(data, s_platform::from_utf8("LINK" + trawl)),
+            "links/ipwire.lci 217753792 enable_listen:1;enable_send:1;dst:192.168.250.12;"
+            "proto:udp;port_listen:40501;port_send:40500;");
+  EXPECT_EQ(link_text(data, L"LINK3"),
+            "links/comwire.lci 3 speed:4800;databits:8;stopbits:0;parity:0;dtr:1;rts:0;");
+  ASSERT_NE(group_of(data, L"devices/nmea.dev"), nullptr);
+  std::string node;
+  ASSERT_TRUE(s_io::serial_device_path(L"3", node));
+
+  // The display program on it, its serial port the simulator's
+  // pseudo-terminal: the ping pressed, a screenshot, the close box.
+  const fs::path shot_file = m_folder / "screen.png";
+  const std::string tests = kvr_source + "/tools/demo-screen/tests";
+  const std::string tools = (kvr_build / "tools" / "bin").string();
+  const int display =
+      shell("'" + tests + "/serial-on-pty' " + node + " " + pty + " '" + (bin() / "kvr-700").string() +
+            "' > '" + (m_folder / "display.txt").string() + "' 2>&1 & display=$!; '" + tools +
+            "/demo-screen' --ping --seconds " + std::to_string(day_seconds) + " --screenshot '" +
+            shot_file.string() + "' --close > '" + (m_folder / "screen.txt").string() +
+            "' 2>&1 || kill $display; wait $display");
+  EXPECT_EQ(display, 0) << file_text(m_folder / "display.txt") << file_text(m_folder / "screen.txt");
+  const std::string sounder_log = log("sounder.log");
+  EXPECT_THAT(sounder_log, Not(HasSubstr("ERROR"))) << sounder_log;
+  const std::string screen_said = file_text(m_folder / "screen.txt");
+  const size_t taken = screen_said.find(" taken at ");
+  ASSERT_NE(taken, std::string::npos) << screen_said;
+  const int64_t shot_ms = std::stoll(screen_said.substr(taken + 10));
+
+  s_picture::s_png_image shot;
+  std::wstring error;
+  ASSERT_TRUE(s_picture::read_png(shot_file.wstring(), shot, error)) << s_platform::to_utf8(error);
+  const s_journal sent = read_journal(m_folder / "journal.txt");
+  // Both transceivers pinged: the sounder's two views and the trawl
+  // sonar's, one column a line.
+  const std::vector<s_column_run> echoes = echo_columns(shot, 60, shot.height - 130, 20);
+  ASSERT_EQ(echoes.size(), 3u) << "three channel views:" << runs_text(echoes);
+  size_t sounder_lines = 0, trawl_down = 0;
+  for (const s_sent& p : sent.pings)
+    if (p.ms <= shot_ms)
+      (p.device == "KTRB1" ? sounder_lines : trawl_down) += p.device == "KTRB1" || p.down;
+  const size_t lines[3] = {sounder_lines, sounder_lines, trawl_down};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_GE(echoes[i].width, int(lines[i] * 8 / 10)) << "view " << i;
+    EXPECT_LE(echoes[i].width, int(lines[i]) + 2) << "view " << i;
+  }
+  // The ship's position and speed, as the pseudo-terminal carried them.
+  s_theme_look look;
+  ASSERT_TRUE(look.loaded) << s_platform::to_utf8(look.error);
+  s_ship_panels ship(look);
+  ship.find(shot, sent.fixes, shot_ms);
+  EXPECT_TRUE(ship.position) << "the position sent";
+  EXPECT_TRUE(ship.speed) << "the speed sent";
+}
+
+// Service commands while the simulator answers: the new address shows, the
+// calibration passes without a word. Once it is stopped, the same commands
+// are said to have failed and the address stays; a thermistor chosen
+// meanwhile is saved.
+TEST_F(installer_day, service_commands_answered_and_unanswered) {
+  start_simulator({"--nmea-pty"});
+  const fs::path stopped = m_folder / "simulator-stopped";
+  const s_ran day = run({(bin() / "rigtune").string(), "service"}, [&](const std::string& line) {
+    if (line == "service: answered") {
+      stop_simulator();
+      std::ofstream{stopped};
+    }
+  });
+  EXPECT_EQ(day.status, 0);
+  std::vector<std::string> said;
+  for (const std::string& line : day.lines)
+    if (line.rfind("row: ", 0) != 0 && line.rfind("notice: ", 0) != 0 && line.rfind("interfaces: ", 0) != 0)
+      said.push_back(line);
+  EXPECT_THAT(said,
+              ElementsAre("ip: 192.168.250.21", "ip: 192.168.250.21", "service: answered",
+                          "box: Error: Changing IP adress not successful: the transceiver did not "
+                          "answer.\\nPlease see log file.",
+                          "ip: 192.168.250.21",
+                          "box: Error: Callibrating not successful: the transceiver did not answer.\\nPlease "
+                          "see log file.",
+                          "box: Save configuration: Do you want to save the configuration?"));
+  const std::string configurator = log("configurator.log");
+  // Replies come in either order: the sounder may be DEV1 or DEV2.
+  EXPECT_THAT(configurator, HasSubstr("(serial 2101) did not answer 'change_ip'"));
+  EXPECT_THAT(configurator, HasSubstr("(serial 2101) did not answer 'callibrate_termistor'"));
+  const std::string text = file_text(bin() / "configuration.xml");
+  EXPECT_THAT(
+      text,
+      HasSubstr(R"(<termosensor sensor_type="1" sha="0.001280420" shb="0.000236894" shc="0.000000091"/>)"));
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+#include "tools/demo-screen/tests/ship_checks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "devices/nmea/nmea_decode.h"
+#include "devices/nmea/s_nmea_sentence.h"
+#include "language/english/s_english_lang.h"
+#include "platform/utf16.h"
+#include "shared/i_packet.h"
+#include "shared/packet_types.h"
+#include "tests/support/theme_module.h"
+#include "tools/sim/nmea_sentences.h"
+#include "tools/sim/ship_track.h"
+
+namespace s_core::s_test {
+namespace {
+
+// A data panel of the side strip, given one packet as the store would give
+// it, found in the screenshot: the size at which it shows it there, tried
+// round the size the side strip gives it (or only `at`, when known).
+template <class T>
+std::optional<s_size> panel_shows(s_theme_look& look, const s_picture::s_png_image& screen,
+                                  s_gui::i_gui_window* panel, s_proto::s_packet_type<T> type,
+                                  const T& payload, s_size near, std::optional<s_size> at = std::nullopt) {
+  std::unique_ptr<s_proto::i_packet, s_releaser> packet(
+      s_proto::create_packet(type.code, 0, &payload, uint16_t(sizeof payload)));
+  auto* listener = dynamic_cast<s_proto::i_listener_event_packet*>(panel);
+  if (!packet || !listener)
+    return std::nullopt;
+  listener->on_packet(packet.get());
+  const s_area side{screen.width - 230, 0, screen.width, screen.height / 2};
+  // The sizes nearest the side strip's first.
+  std::vector<s_size> sizes;
+  if (at)
+    sizes.push_back(*at);
+  else
+    for (int w = near.width - 12; w <= near.width + 4; ++w)
+      for (int h = near.height - 12; h <= near.height + 8; ++h)
+        sizes.push_back({w, h});
+  std::stable_sort(sizes.begin(), sizes.end(), [&](const s_size& a, const s_size& b) {
+    return std::abs(a.width - near.width) + std::abs(a.height - near.height) <
+           std::abs(b.width - near.width) + std::abs(b.height - near.height);
+  });
+  for (const s_size& size : sizes)
+    if (!find_text(screen, look.shapes.panel_texts(panel, size.width, size.height), side).empty())
+      return size;
+  return std::nullopt;
+}
+
+// The position as the NMEA device reads it from the fix's RMC sentence.
+s_data::s_position_struct received_position(const s_fix_sent& f) {
+  s_sim::s_ship_fix fix;
+  fix.latitude = f.latitude;
+  fix.longitude = f.longitude;
+  fix.utc = 1718236798;
+  const std::string rmc = s_sim::ship_sentences(fix)[0];
+  s_nmea::s_nmea_sentence s;
+  bool valid = false;
+  s.parse_header(rmc.data(), unsigned(rmc.size()));
+  s.parse_fields(rmc.data(), unsigned(rmc.size()), valid);
+  s_data::s_position_struct p;
+  s_nmea::decode_position(s, p);
+  return p;
+}
+
+} // namespace
+
+s_journal read_journal(const std::filesystem::path& file) {
+  s_journal journal;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    int64_t ms = 0;
+    std::string what;
+    fields >> ms >> what;
+    if (what == "fix") {
+      s_fix_sent f{ms};
+      fields >> f.latitude >> f.longitude >> f.speed;
+      journal.fixes.push_back(f);
+    } else {
+      s_sent p{ms, what};
+      std::string bottom, side;
+      fields >> bottom >> p.bottom >> side;
+      p.down = side == "down";
+      journal.pings.push_back(p);
+    }
+  }
+  return journal;
+}
+
+s_theme_look::s_theme_look() {
+  loaded = shapes.ready() &&
+           fill_from_theme_module(theme, s_platform::from_utf8(KVR_BIN_DIR "/themes/carbon.thm"), 0,
+                                  {{L"bmp_groupbox"}, {L"sns_font_18", L"sns_font_36", L"sns_font_72"}, {}},
+                                  error);
+}
+
+void s_theme_look::frame(s_gui::i_gui_window* panel) {
+  s_graph::i_bitmap* groupbox = theme.get_bitmap(L"bmp_groupbox");
+  const s_graph::s_rect whole{0, 0, groupbox ? groupbox->width() : 0, groupbox ? groupbox->height() : 0};
+  panel->set_frame_skin(groupbox, 4, 4, 4, 4, &whole);
+}
+
+s_ship_panels::s_ship_panels(s_theme_look& look)
+    : m_look(look), m_english(new s_resources::s_english_lang()), m_coord(s_gui::create_coord_panel(0)),
+      m_speed(s_gui::create_speed_panel()) {
+  m_coord->set_caption_font(look.font(L"sns_font_18"));
+  m_coord->set_value_font(look.font(L"sns_font_36"));
+  look.frame(m_coord.get());
+  m_coord->set_caption_text(
+      (std::wstring(m_english->get_text("latitude")) + L"\n" + m_english->get_text("longitude")).c_str());
+  m_speed->set_fonts(look.font(L"sns_font_18"), nullptr);
+  look.frame(m_speed.get());
+  m_speed->update_texts(m_english.get());
+}
+
+s_ship_panels::~s_ship_panels() = default;
+
+void s_ship_panels::find(const s_picture::s_png_image& shot, const std::vector<s_fix_sent>& fixes,
+                         int64_t shot_ms) {
+  for (auto it = fixes.rbegin(); it != fixes.rend() && !(position && speed); ++it) {
+    const s_fix_sent& f = *it;
+    if (f.ms > shot_ms || f.ms < shot_ms - 3000)
+      continue;
+    position = position || panel_shows(m_look, shot, m_coord.get(), s_proto::packet_type::pos1,
+                                       received_position(f), {210, 85});
+    s_data::s_speed_struct knots;
+    knots.speed = std::round(f.speed * 10) / 10; // as VTG carries it
+    if (!speed &&
+        (speed = panel_shows(m_look, shot, m_speed.get(), s_proto::packet_type::spd1, knots, {105, 40})))
+      speed_shown = knots.speed;
+  }
+}
+
+bool s_ship_panels::speed_shows(const s_picture::s_png_image& shot, double knots) {
+  s_data::s_speed_struct value;
+  value.speed = knots;
+  return panel_shows(m_look, shot, m_speed.get(), s_proto::packet_type::spd1, value, {}, speed).has_value();
+}
+
+std::string runs_text(const std::vector<s_column_run>& runs) {
+  std::string text;
+  for (const s_column_run& r : runs)
+    text += " " + std::to_string(r.left) + "+" + std::to_string(r.width);
+  return text;
+}
+
+} // namespace s_core::s_test
