@@ -42,9 +42,13 @@ public:
       m_requests.set_params(restart, *settings);
   }
   void set_search_type(int type, uint16_t level) override { m_requests.set_search_type(type, level); }
+  // Answers come within put_data: they belong to the lines put since.
+  void set_generation(uint32_t generation) override { m_generation = generation; }
+  uint32_t answer_generation() const override { return m_generation; }
 
 private:
   s_sounder::i_ground_listener* m_listener = nullptr;
+  uint32_t m_generation = 0;
   s_sounder::s_ground_search m_search;
   s_sounder::s_ground_requests m_requests;
 };
