@@ -240,8 +240,11 @@ TEST_F(echo_display, echograms_drawn_in_part_read_as_the_whole_window_repainted)
   for (size_t i = 0; i < whole.size(); i += 4)
     if (!std::equal(&whole[i], &whole[i] + 3, &in_part[i]) && differ++ == 0)
       first = i / 4;
-  if (differ)
+  if (differ) {
     picture(window, "echograms-after-expose.png");
+    std::wstring error;
+    s_picture::write_png(L"echograms-in-part.png", views.width, views.height, in_part.data(), error);
+  }
   EXPECT_EQ(differ, 0u) << "first at " << first % size_t(views.width) << "," << first / size_t(views.width);
 }
 
