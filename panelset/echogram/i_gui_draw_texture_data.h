@@ -42,6 +42,9 @@ public:
   // false when the holder refused it (a full or hidden frame-buffer holder):
   // nothing then moves, and what keeps a point per column keeps none for it.
   virtual bool commit_line() = 0;
+  // Lines the echogram has shown so far (UI thread): what a view's overlay
+  // that moves with the columns counts from.
+  virtual int64_t lines_shown() const = 0;
   // Every column becomes index 0 (the weakest colour), from the next draw.
   virtual void clear() = 0;
   // Columns src.x .. of the visible echogram (control pixels) stretched over

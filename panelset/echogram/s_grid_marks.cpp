@@ -35,6 +35,11 @@ uint16_t s_grid_marks::pattern() const {
   return m_pattern;
 }
 
+uint16_t s_grid_marks::pattern_after(int64_t lines) {
+  const int n = int(((lines % 16) + 16) % 16);
+  return n == 0 ? first_pattern : uint16_t(first_pattern >> n | first_pattern << (16 - n));
+}
+
 size_t s_grid_marks::size() const {
   std::lock_guard lock(m_lock);
   return m_marks.size();

@@ -29,6 +29,8 @@ public:
   void shift(int columns);
   void rotate_pattern();
   uint16_t pattern() const;
+  // The pattern once `lines` lines have moved it.
+  static uint16_t pattern_after(int64_t lines);
   size_t size() const;
 
   // The columns of the marks, newest first; then, while the oldest mark's

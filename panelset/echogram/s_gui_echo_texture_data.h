@@ -47,6 +47,7 @@ public:
   void set_gain(float gain) override;
   void set_palette(s_colors::i_dyn_color_tbl* table, s_graph::i_bitmap* palette) override;
   bool commit_line() override;
+  int64_t lines_shown() const override { return m_end; }
   void clear() override;
   void draw_part(s_graph::i_double_buffer* surface, const s_rect* dst, const s_rect* src) override;
   void set_ping_filter(int filter) override;

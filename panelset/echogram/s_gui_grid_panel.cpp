@@ -205,7 +205,7 @@ void s_gui_grid_panel::draw_mark(i_double_buffer* surface, int column) {
 // column and the magnifier's frame (its picture is the channel view's).
 void s_gui_grid_panel::draw_over(i_double_buffer* surface) {
   const int w = get_width(), h = get_height();
-  const uint16_t pattern = m_marks.pattern();
+  const uint16_t pattern = line_pattern();
   if (m_line_count > 0) {
     const float step = float(h) / float(m_line_count);
     float y = 0;

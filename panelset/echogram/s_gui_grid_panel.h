@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -98,7 +99,13 @@ public:
   void add_mark(int column, int retention) { m_marks.add(column, retention); }
   void shift_marks(int columns) { m_marks.shift(columns); }
   void rotate_line_pattern() { m_marks.rotate_pattern(); }
-  uint16_t line_pattern() const { return m_marks.pattern(); }
+  // UI thread: the dots follow the lines an echogram has shown rather than
+  // the lines rotated in, so that a frame never shows them a line ahead of
+  // or behind the columns beside them.
+  void follow_lines(std::function<int64_t()> shown) { m_lines_shown = std::move(shown); }
+  uint16_t line_pattern() const {
+    return m_lines_shown ? s_grid_marks::pattern_after(m_lines_shown()) : m_marks.pattern();
+  }
   size_t mark_count() const { return m_marks.size(); }
 
   // Marks at the edges draw their caps a few pixels outside the panel: those
@@ -120,6 +127,7 @@ private:
 
   std::map<uint8_t, s_gui_digit_panel*> m_scales; // one reference each
   s_grid_marks m_marks;
+  std::function<int64_t()> m_lines_shown;
   std::vector<int> m_columns; // the marks of one draw
   tpl_s_color<uint8_t> m_line_color{0, 0, 0, 255};
   s_zoom_window m_zoom;

@@ -52,6 +52,9 @@ void s_gui_snd_ch::build(i_storage_draw_texture_data* pool, const s_texture_fact
   // Over the holder, placed by on_size; not docked.
   m_grid = new s_gui_grid_panel();
   add_ctrl(m_grid);
+  // Rotated as lines come in, the dots could be drawn beside the columns of
+  // a line before or after theirs, and stay so once the lines stop.
+  m_grid->follow_lines([holder = m_holder] { return holder->lines_shown(); });
 
   // Drawn by draw_over, not children.
   m_digits = new s_gui_depth_digit_panel();
@@ -129,7 +132,6 @@ void s_gui_snd_ch::clear_line() {
 bool s_gui_snd_ch::commit_line() {
   if (!m_holder->commit_line())
     return false;
-  m_grid->rotate_line_pattern();
   m_grid->shift_marks(-1);
   if (m_timeline)
     m_timeline->on_line();

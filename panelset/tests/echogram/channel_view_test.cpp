@@ -331,6 +331,44 @@ TEST(channel_view, a_view_without_a_holder_or_palette_is_not_built) {
   second->i_ref::release();
 }
 
+// The dotted depth lines move one dot per line with the echogram: with the
+// columns a frame shows, not with the lines committed since. Committed after
+// a frame has taken its columns, a line would leave the dots one step out
+// of phase with those columns until the next frame, for good once the lines
+// stop.
+TEST(channel_view, the_dots_move_with_the_columns_drawn_not_with_the_lines_committed) {
+  s_test::s_fake_textures textures;
+  textures.frame_buffers_supported = false;
+  s_storage_draw_texture_data pool(textures.factory());
+  s_gui_snd_ch view(&pool, 5, textures.factory());
+  view.add_depth_scale(depth_config(), 0);
+  view.set_size(500, 300);
+  s_test::s_recording_surface surface;
+  const auto dots = [&] {
+    surface.forget();
+    view.paint(&surface);
+    std::vector<uint16_t> patterns;
+    for (const s_test::s_surface_call& call : surface.calls())
+      if (call.op == s_test::e_surface_op::draw_stipple_line)
+        patterns.push_back(uint16_t(call.args[3].number));
+    return patterns;
+  };
+  ASSERT_FALSE(dots().empty());
+  EXPECT_EQ(view.grid()->line_pattern(), 0x1111);
+
+  const std::vector<uint16_t> cm = counting_line(2000);
+  for (int k = 0; k < 3; ++k) {
+    view.put_line(2000, cm.data());
+    view.commit_line();
+  }
+  EXPECT_EQ(view.grid()->line_pattern(), 0x1111) << "no frame has drawn the lines";
+  const std::vector<uint16_t> drawn = dots();
+  ASSERT_FALSE(drawn.empty());
+  for (uint16_t pattern : drawn)
+    EXPECT_EQ(pattern, 0x2222) << "three lines on: three dots";
+  EXPECT_EQ(view.grid()->line_pattern(), 0x2222);
+}
+
 // Echo lines on the dispatcher's side (lines, bands, bottom lines, marks),
 // the UI thread painting, moving the window, showing the a-scope and
 // resizing: the software holder takes whole columns.

@@ -56,6 +56,8 @@ public:
   }
   void set_gain(float g) override { gain = g; }
   void set_palette(s_colors::i_dyn_color_tbl*, s_graph::i_bitmap*) override {}
+  // Shown as soon as committed.
+  int64_t lines_shown() const override { return int64_t(committed.size()); }
   bool commit_line() override {
     ops.push_back("commit_line()");
     if (refuse)
