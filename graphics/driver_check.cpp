@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <initializer_list>
 
 namespace s_core::s_graph {
 
@@ -15,6 +16,15 @@ e_driver_check check_driver(const char* vendor, const char* version_text, double
     std::from_chars(version_text, end, *version, std::chars_format::fixed);
   }
   return *version <= 1.1 ? e_driver_check::old_version : e_driver_check::accepted;
+}
+
+bool software_rasteriser(const char* renderer) {
+  if (!renderer)
+    return false;
+  for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (std::strstr(renderer, name))
+      return true;
+  return false;
 }
 
 } // namespace s_core::s_graph

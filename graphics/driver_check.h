@@ -13,4 +13,9 @@ enum class e_driver_check {
 // there is none).
 e_driver_check check_driver(const char* vendor, const char* version_text, double* version);
 
+// Whether the GL_RENDERER text names a rasteriser that draws on the
+// processor (Mesa's llvmpipe, softpipe or swrast): there each frame costs
+// the processor every pixel it fills.
+bool software_rasteriser(const char* renderer);
+
 } // namespace s_core::s_graph

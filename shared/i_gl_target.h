@@ -61,6 +61,8 @@ public:
   // Shows one rectangle of the back buffer (GL window coordinates, origin
   // at the bottom-left); false when it cannot.
   virtual bool present_region(int x, int y, int width, int height) = 0;
+  // The current context's GL_RENDERER text.
+  virtual const char* renderer() = 0;
 };
 
 } // namespace s_core::s_graph

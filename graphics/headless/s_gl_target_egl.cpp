@@ -158,6 +158,9 @@ void* s_gl_target_egl::get_proc_address(const char* name) {
 const char* s_gl_target_egl::vendor() {
   return gl_text(GL_VENDOR);
 }
+const char* s_gl_target_egl::renderer() {
+  return gl_text(GL_RENDERER);
+}
 const char* s_gl_target_egl::version() {
   return gl_text(GL_VERSION);
 }

@@ -49,6 +49,7 @@ public:
   const char* extensions() override;
   bool can_present_region() override;
   bool present_region(int x, int y, int width, int height) override;
+  const char* renderer() override;
 
   int width() const { return m_width; }
   int height() const { return m_height; }

@@ -17,6 +17,7 @@ public:
   uint32_t error = 0x3003;
   std::string vendor_text = "Mesa";
   std::string version_text = "4.5 (Compatibility Profile) Mesa";
+  std::string renderer_text = "fake";
   std::string extension_text;
   std::map<std::string, void*> procs;
 
@@ -44,6 +45,7 @@ public:
   }
   const char* vendor() override { return vendor_text.c_str(); }
   const char* version() override { return version_text.c_str(); }
+  const char* renderer() override { return renderer_text.c_str(); }
   const char* extensions() override {
     ++extension_reads;
     return extension_text.c_str();

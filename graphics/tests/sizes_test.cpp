@@ -98,3 +98,20 @@ TEST(graphics_sizes, driver_check_refuses_the_software_renderer_and_old_versions
     }
   }
 }
+
+TEST(graphics_sizes, software_rasterisers_are_told_by_their_renderer_text) {
+  const struct {
+    const char* renderer;
+    bool software;
+  } rows[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Mesa DRI Intel(R) HD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+      {"Software Rasterizer", true},
+      {"", false},
+      {nullptr, false},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(software_rasteriser(r.renderer), r.software) << (r.renderer ? r.renderer : "(null)");
+}

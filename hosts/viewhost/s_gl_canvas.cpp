@@ -161,6 +161,10 @@ const char* s_gl_canvas::vendor() {
   return gl_text(GL_VENDOR);
 }
 
+const char* s_gl_canvas::renderer() {
+  return gl_text(GL_RENDERER);
+}
+
 const char* s_gl_canvas::version() {
   return gl_text(GL_VERSION);
 }

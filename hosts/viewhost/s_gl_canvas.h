@@ -45,6 +45,7 @@ public:
   const char* extensions() override;
   bool can_present_region() override;
   bool present_region(int x, int y, int width, int height) override;
+  const char* renderer() override;
 
   // Child windows (the application's docked panels) are kept above the
   // frames drawn (keep_above_gl); top-level ones (message boxes) are not

@@ -12,8 +12,9 @@ namespace s_core::s_viewhost {
 // sooner than a period after the last tick, and otherwise once a quiet
 // period: a loop with nothing to draw sleeps instead of waking every
 // period. Asking is cheap and never runs the tick itself. A tick that ran
-// late is not made up for. Made, asked and destroyed on the UI thread;
-// ask_all from any thread.
+// late is not made up for. A timed ask (ask_in) brings a tick at its time,
+// never sooner than a period after the last. Made, asked and destroyed on
+// the UI thread; ask_all and ask_in from any thread.
 class s_tick_source {
 public:
   s_tick_source(int priority, int period_ms, int quiet_ms, std::function<void()> tick);
@@ -25,6 +26,8 @@ public:
   void ask() { m_asked = true; }
   // Asks every source of the process for a tick and wakes the main loop.
   static void ask_all();
+  // Asks every source of the process for a tick `delay_ms` from now.
+  static void ask_in(int delay_ms);
 
 private:
   struct s_gsource;

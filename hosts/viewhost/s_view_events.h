@@ -54,6 +54,8 @@ public:
   bool timer_running() const { return m_ticks != nullptr; }
   // Any thread: a tick soon, in every view of the process.
   static void request_tick() { s_tick_source::ask_all(); }
+  // Any thread: a tick `delay_ms` from now, in every view of the process.
+  static void request_tick_in(int delay_ms) { s_tick_source::ask_in(delay_ms); }
   // One drawing tick: the application draws what is invalidated, then
   // hears of a pointer outside the window (at every tick while it stays
   // out). A tick that ran late is not made up for: ticks never pile up.

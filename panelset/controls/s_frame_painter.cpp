@@ -28,6 +28,21 @@ void s_frame_painter::paint_piece(s_graph::i_double_buffer* surface, i_gui_ctrl*
   surface->end_region();
 }
 
+bool s_frame_painter::cut(s_graph::i_double_buffer* surface, i_gui_ctrl* root) {
+  if (root)
+    find_covers(root, surface, m_covers);
+  else
+    m_covers.clear();
+  m_pieces.clear();
+  for (const s_graph::s_rect& rect : m_region.rects()) {
+    cut_by_covers(rect, m_covers, m_cut);
+    m_pieces.insert(m_pieces.end(), m_cut.begin(), m_cut.end());
+    if (m_pieces.size() > max_cut_passes)
+      return false;
+  }
+  return true;
+}
+
 void s_frame_painter::paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root, i_gui_ctrl* tooltip,
                             bool whole, const std::function<void()>& before_present) {
   m_region.reset(surface->width(), surface->height());
@@ -40,6 +55,8 @@ void s_frame_painter::paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root,
     tooltip->take_dirty(&m_region);
   if (m_region.empty())
     return;
+  if (!m_region.all() && !cut(surface, root))
+    m_region.add_all();
   const std::vector<s_graph::s_rect>& rects = m_region.rects();
   // A frame drawn whole is drawn in one pass: cut round the echograms it
   // would take a pass for every strip between them, and each pass walks
@@ -53,15 +70,8 @@ void s_frame_painter::paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root,
         tooltip->paint(surface);
     }
   } else {
-    if (root)
-      find_covers(root, surface, m_covers);
-    else
-      m_covers.clear();
-    for (const s_graph::s_rect& rect : rects) {
-      cut_by_covers(rect, m_covers, m_pieces);
-      for (const s_paint_piece& piece : m_pieces)
-        paint_piece(surface, root, tooltip, piece);
-    }
+    for (const s_paint_piece& piece : m_pieces)
+      paint_piece(surface, root, tooltip, piece);
   }
   before_present();
   // The first frame after a resize is swapped: the window system hands the

@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+
 #include "shared/i_main.h"
 #include "shared/native_window.h"
 
@@ -28,6 +30,11 @@ public:
   // Any thread: the host's drawing tick runs soon, not only at its next quiet
   // tick (work was handed to the UI thread, or a redraw is due).
   virtual void request_tick() {}
+  // Any thread: the host's drawing tick runs `delay` from now (drawing that
+  // waits for its time).
+  virtual void request_tick_in(std::chrono::milliseconds) {}
+  // The drawing tick's clock.
+  virtual std::chrono::steady_clock::time_point now() { return std::chrono::steady_clock::now(); }
 };
 
 } // namespace s_core::s_app

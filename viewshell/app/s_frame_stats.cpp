@@ -48,15 +48,17 @@ void s_frame_stats::frame_end(bool whole) {
 }
 
 std::string s_frame_stats::text() const {
-  char text[360];
-  std::snprintf(
-      text, sizeof text,
-      "ticks %" PRIu64 "\nframes %" PRIu64 "\nframe_cpu_ns %" PRIu64 "\nframe_process_cpu_ns %" PRIu64
-      "\nfull_frames %" PRIu64 "\nfull_frame_process_cpu_ns %" PRIu64 "\necho_lines %" PRIu64 "\n",
-      m_ticks.load(std::memory_order_relaxed), m_frames.load(std::memory_order_relaxed),
-      m_frame_cpu_ns.load(std::memory_order_relaxed), m_frame_process_cpu_ns.load(std::memory_order_relaxed),
-      m_full_frames.load(std::memory_order_relaxed),
-      m_full_frame_process_cpu_ns.load(std::memory_order_relaxed), m_lines.load(std::memory_order_relaxed));
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "ticks %" PRIu64 "\nframes %" PRIu64 "\nframe_cpu_ns %" PRIu64
+                "\nframe_process_cpu_ns %" PRIu64 "\nfull_frames %" PRIu64
+                "\nfull_frame_process_cpu_ns %" PRIu64 "\necho_lines %" PRIu64 "\necho_frames %" PRIu64 "\n",
+                m_ticks.load(std::memory_order_relaxed), m_frames.load(std::memory_order_relaxed),
+                m_frame_cpu_ns.load(std::memory_order_relaxed),
+                m_frame_process_cpu_ns.load(std::memory_order_relaxed),
+                m_full_frames.load(std::memory_order_relaxed),
+                m_full_frame_process_cpu_ns.load(std::memory_order_relaxed),
+                m_lines.load(std::memory_order_relaxed), m_echo_frames.load(std::memory_order_relaxed));
   return text;
 }
 

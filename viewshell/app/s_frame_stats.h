@@ -9,7 +9,8 @@ namespace s_core::s_app {
 // (bench/display_cpu, the sharing tests): the drawing ticks, the frames
 // drawn, the UI thread's and the whole process's processor time inside them
 // (a frame ends once it is shown, so the driver's rasterising threads have
-// done its work), and the echo lines the echograms took in. Off
+// done its work), the echo lines the echograms took in and the frames asked
+// to draw them ("echo_frames": paced on a software rasteriser). Off
 // unless the environment variable KVR_FRAME_STATS names a file; then
 // publish() rewrites that file with one "name value" line a figure.
 // Counting costs four clock reads a frame. With KVR_FRAME_STATS_WHOLE set
@@ -41,6 +42,11 @@ public:
     if (enabled())
       m_lines.fetch_add(1, std::memory_order_relaxed);
   }
+  // UI thread: a frame is to draw the echo lines that came ("echo_frames").
+  void count_echo_frame() {
+    if (enabled())
+      m_echo_frames.fetch_add(1, std::memory_order_relaxed);
+  }
   void frame_begin();
   // `whole`: the frame was drawn whole because whole_due() said so.
   void frame_end(bool whole);
@@ -60,6 +66,7 @@ private:
   std::atomic<uint64_t> m_full_frames{0};
   std::atomic<uint64_t> m_full_frame_process_cpu_ns{0};
   std::atomic<uint64_t> m_lines{0};
+  std::atomic<uint64_t> m_echo_frames{0};
   int64_t m_begin_ns = 0; // UI thread
   int64_t m_begin_process_ns = 0;
 };

@@ -2,11 +2,13 @@
 // the drawing tick and the window's messages.
 #include "viewshell/app/s_viewshell.h"
 
+#include "graphics/driver_check.h"
 #include "platform/paths.h"
 #include "platform/utf16.h"
 #include "shared/dlgpack_module.h"
 #include "shared/i_config.h"
 #include "shared/i_double_buffer.h"
+#include "shared/i_gl_target.h"
 #include "shared/i_lang_controller.h"
 #include "shared/i_profile.h"
 #include "shared/i_theme_mgr.h"
@@ -134,6 +136,7 @@ bool s_viewshell::set_hwnd(native_window hwnd) {
     return false;
   }
   m_hwnd = hwnd;
+  pace_echo_frames();
   debug(L"Begin 'init_gui'");
   if (!build_screen())
     return startup_failed(s_app::e_startup_failure::screen, hwnd);
@@ -144,6 +147,17 @@ bool s_viewshell::set_hwnd(native_window hwnd) {
   trace(L"Settings window ... OK");
   m_housekeeping.start();
   return true;
+}
+
+// A software rasteriser fills every pixel of a frame on the processor: the
+// frames that only echo lines ask for are paced there.
+void s_viewshell::pace_echo_frames() {
+  const char* renderer = m_target ? m_target->renderer() : nullptr;
+  if (!s_graph::software_rasteriser(renderer))
+    return;
+  m_echo_pace.set_rate(s_app::s_echo_frame_pace::software_rate);
+  s_logger::log_f(L"Renderer: '%S' draws on the processor: echo lines are drawn at most %d frames a second",
+                  L"", 0, s_logger::INFO, renderer, m_echo_pace.rate());
 }
 
 bool s_viewshell::startup_failed(s_app::e_startup_failure failure, native_window owner) {
@@ -276,12 +290,23 @@ void s_viewshell::on_timer(bool clear_dirty) {
     }
     keep_profile();
   }
-  // New echo lines change the echograms and the strips beside them.
-  if (m_redraw_pending.exchange(false)) {
-    if (m_screen.sounder)
-      m_screen.sounder->invalidate_echoes();
-    else if (root)
-      root->invalidate();
+  // New echo lines change the echograms and the strips beside them. Where
+  // frames are paced they wait for their time in the views' queues, and a
+  // tick is asked for then; nothing else waits with them.
+  if (m_redraw_pending.load(std::memory_order_acquire)) {
+    const auto now = m_host->now();
+    std::chrono::milliseconds wait{0};
+    if (m_echo_pace.due(now, &wait)) {
+      m_redraw_pending.store(false, std::memory_order_release);
+      m_echo_pace.drawn(now);
+      m_frame_stats.count_echo_frame();
+      if (m_screen.sounder)
+        m_screen.sounder->invalidate_echoes();
+      else if (root)
+        root->invalidate();
+    } else {
+      m_host->request_tick_in(wait);
+    }
   }
 
   const bool root_dirty = root && root->is_invalidated();

@@ -17,6 +17,7 @@
 #include "shared/os_window_panels.h"
 #include "shared/s_data_sounder.h"
 #include "shared/sounder_delegates.h"
+#include "viewshell/app/echo_frame_pace.h"
 #include "viewshell/app/i_host_port.h"
 #include "viewshell/app/s_echosounder_panels_mapper.h"
 #include "viewshell/app/s_frame_stats.h"
@@ -253,6 +254,8 @@ private:
   // Tells the operator (logged, and in an error box over `owner`) why the
   // display cannot start; false, for the failed step to return.
   bool startup_failed(s_app::e_startup_failure failure, native_window owner = nullptr);
+  // Paces the frames of echo lines where the renderer draws on the processor.
+  void pace_echo_frames();
   // The current profile at the start: applied when it reads, the defaults
   // otherwise; a damaged one is kept aside and the operator told over `owner`.
   void load_start_profile(native_window owner);
@@ -337,6 +340,8 @@ private:
   // Set by other threads, taken by the drawing tick.
   std::atomic<bool> m_redraw_pending{false};
   s_gui::s_frame_painter m_frames;
+  // When the frames new echo lines ask for are drawn (UI thread).
+  s_app::s_echo_frame_pace m_echo_pace;
   std::atomic<int> m_ticks_pending{0};
   s_app::s_frame_stats m_frame_stats;
   std::mutex m_post_lock; // leaf: guards m_posted and m_posting

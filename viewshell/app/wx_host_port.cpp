@@ -39,4 +39,8 @@ void s_wx_host_port::request_tick() {
   s_viewhost::s_view_events::request_tick();
 }
 
+void s_wx_host_port::request_tick_in(std::chrono::milliseconds delay) {
+  s_viewhost::s_view_events::request_tick_in(int(delay.count()));
+}
+
 } // namespace s_core::s_app

@@ -15,6 +15,7 @@ public:
   void error_box(native_window owner, const wchar_t* text, const wchar_t* caption) override;
   void warning_box(native_window owner, const wchar_t* text, const wchar_t* caption) override;
   void request_tick() override;
+  void request_tick_in(std::chrono::milliseconds delay) override;
 };
 
 } // namespace s_core::s_app

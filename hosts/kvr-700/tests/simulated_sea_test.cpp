@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -309,6 +310,81 @@ TEST_F(simulated_sea, four_transceivers_keep_every_view_and_channel_beside_the_s
   keep("four-transceivers-closed", pixels());
   EXPECT_TRUE(back) << "echograms:" << described(shown);
   EXPECT_EQ(channels_off(), "");
+}
+
+namespace {
+
+// The drawing figures the program writes once a second: "name value" lines.
+class s_figures {
+public:
+  explicit s_figures(fs::path file) : m_file(std::move(file)) {}
+  // The figures just after the program rewrote them.
+  std::string fresh() const {
+    const std::string before = text();
+    std::string now = before;
+    poll_until(
+        [&] {
+          now = text();
+          return !now.empty() && now != before;
+        },
+        5000);
+    return now;
+  }
+  static long value(const std::string& text, const std::string& name) {
+    const size_t at = text.find("\n" + name + " ");
+    return at == std::string::npos ? -1 : std::atol(text.c_str() + at + name.size() + 2);
+  }
+
+private:
+  std::string text() const {
+    std::ifstream in(m_file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  fs::path m_file;
+};
+
+} // namespace
+
+// Xvfb's GL is Mesa's software rasteriser: four sounders pinging ten times a
+// second have their lines drawn in at most five frames a second, every line
+// taken into the echograms as it comes, and they ping as fast as ever (the
+// display's frames never hold a transceiver back).
+TEST_F(simulated_sea, four_transceivers_lines_are_drawn_in_paced_frames_at_the_sounders_rate) {
+  using s_sim::e_sim_kind;
+  sail({e_sim_kind::sounder, e_sim_kind::sounder, e_sim_kind::sounder, e_sim_kind::sounder}, 1,
+       std::chrono::seconds(0));
+  profile([](s_profile_settings& record) {
+    for (s_sounder_profile& sounder : record.sounders)
+      sounder.hf.shift_byte = sounder.lf.shift_byte = range_20m;
+  });
+  const s_figures figures(m_folder.root() / "figures.txt");
+  ::setenv("KVR_FRAME_STATS", (m_folder.root() / "figures.txt").c_str(), 1);
+  start();
+  ::unsetenv("KVR_FRAME_STATS");
+  ASSERT_THAT(log(), testing::HasSubstr("draws on the processor")) << log();
+  press(ping_button);
+  const auto pings = [&] {
+    long sum = 0;
+    for (const auto& unit : m_units)
+      sum += long(unit->heard().echo_frames);
+    return sum;
+  };
+  ASSERT_TRUE(poll_until([&] { return pings() > 4 * 20; }, action_ms)) << log();
+
+  const std::string first = figures.fresh();
+  const long first_pings = pings();
+  const auto from = t_clock::now();
+  poll_until([] { return false; }, 15000);
+  const std::string last = figures.fresh();
+  const long sent = pings() - first_pings;
+  const double seconds = std::chrono::duration<double>(t_clock::now() - from).count();
+  const long frames = s_figures::value(last, "echo_frames") - s_figures::value(first, "echo_frames");
+  const long taken = s_figures::value(last, "echo_lines") - s_figures::value(first, "echo_lines");
+  EXPECT_GE(sent / seconds, 4 * 8.5) << "the transceivers' pings a second";
+  EXPECT_LE(frames / seconds, 5.5) << "echo frames a second";
+  EXPECT_GE(frames / seconds, 3.0) << "echo frames a second";
+  // Both channels of every ping, less those on their way at either end.
+  EXPECT_GE(taken, 2 * sent - 2 * 4 * 3) << "lines taken into the echograms of " << sent << " pings";
 }
 
 namespace {

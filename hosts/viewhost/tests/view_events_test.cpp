@@ -229,6 +229,25 @@ TEST(tick_source, asks_from_any_thread_bring_one_tick_each_soon) {
   EXPECT_EQ(ticks, 3) << "two asks before a tick make one";
 }
 
+// A timed ask brings one tick at its time, neither sooner nor a quiet period
+// later; the earlier of two timed asks counts, and the later one is answered
+// by the same tick.
+TEST(tick_source, a_timed_ask_brings_a_tick_at_its_time) {
+  s_test::s_wx_session session;
+  ASSERT_TRUE(session.started());
+  std::vector<std::chrono::steady_clock::time_point> at;
+  s_tick_source source(G_PRIORITY_DEFAULT, s_view_events::tick_ms, 600000,
+                       [&] { at.push_back(std::chrono::steady_clock::now()); });
+  ASSERT_TRUE(s_test::s_wx_session::pump_until([&] { return at.size() == 1; })) << "the first tick at once";
+  const auto asked = std::chrono::steady_clock::now();
+  std::thread([] { s_tick_source::ask_in(300); }).join();
+  s_tick_source::ask_in(150);
+  ASSERT_TRUE(s_test::s_wx_session::pump_until([&] { return at.size() == 2; }, std::chrono::seconds(10)));
+  EXPECT_GE(at[1] - asked, std::chrono::milliseconds(150));
+  s_test::s_wx_session::pump_until([] { return false; }, std::chrono::milliseconds(400));
+  EXPECT_EQ(at.size(), 2u) << "the later ask is answered by the tick that came";
+}
+
 // An application whose every frame takes longer than the tick's period, as
 // a whole frame drawn in software does; it hears sizes.
 class s_slow_frames final : public i_viewshell {

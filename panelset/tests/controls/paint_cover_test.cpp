@@ -2,6 +2,7 @@
 // opaquely: how a frame's rectangle is cut, and what a pass draws.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "panelset/controls/paint_cover.h"
@@ -180,6 +181,45 @@ TEST_F(panelset_covered_pass, a_whole_repaint_is_one_plain_pass_that_takes_the_r
                          "fill_gradient_rect(rect 50 50 100 100, rgba 1 2 3 255, rgba 1 2 3 255)",
                          "draw_rect(rect 150 50 50 100, rgba 9 9 9 255, 1, false)"}));
   EXPECT_TRUE(frame().empty());
+}
+
+// Echograms side by side, all changed at once: cut into no more passes than
+// a frame is worth, the frame is cut round them; past that it is one plain
+// pass over the whole window, however little of it changed besides.
+TEST(panelset_whole_frame_rule, a_frame_cut_into_too_many_passes_is_one_plain_pass) {
+  const struct {
+    size_t views;
+    bool plain;
+  } cases[] = {
+      {2, false}, {s_frame_painter::max_cut_passes, false}, {s_frame_painter::max_cut_passes + 1, true}};
+  for (const auto& c : cases) {
+    const int width = 100 * int(c.views);
+    s_test::s_recording_surface surface{width, 400};
+    surface.set_keeps_frame(true);
+    s_gui_container<i_gui_ctrl> root;
+    root.set_size(width, 400);
+    s_outlined under;
+    under.set_size(width, 400);
+    root.add_ctrl(&under);
+    std::vector<std::unique_ptr<s_test_cover>> views;
+    for (size_t i = 0; i < c.views; ++i) {
+      views.push_back(std::make_unique<s_test_cover>());
+      views.back()->set_pos(100 * int(i), 0);
+      views.back()->set_size(100, 100); // a quarter of the window: not whole by area
+      root.add_ctrl(views.back().get());
+    }
+    s_frame_painter painter;
+    for (int i = 0; i < 2; ++i)
+      painter.paint(&surface, &root, nullptr, false, [] {});
+    surface.forget();
+    for (auto& view : views)
+      view->invalidate();
+    painter.paint(&surface, &root, nullptr, false, [] {});
+    const auto regions = surface.count(e_surface_op::begin_region);
+    EXPECT_EQ(regions == 0, c.plain) << c.views << " views, " << regions << " regions";
+    EXPECT_EQ(surface.count(e_surface_op::clear), c.plain ? 1u : c.views) << c.views << " views";
+    root.remove_all_ctrls();
+  }
 }
 
 } // namespace

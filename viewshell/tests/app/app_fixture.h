@@ -5,10 +5,12 @@
 // own, and a recording drawing surface.
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "panelset/controls/s_gui_ctrl.h"
 #include "platform/utf16.h"
 #include "shared/i_config.h"
+#include "shared/i_gl_target.h"
 #include "shared/i_main.h"
 #include "shared/i_packet.h"
 #include "shared/i_profile.h"
@@ -281,17 +284,34 @@ private:
   bool m_dispatching;
 };
 
+// The drawing side of a test's host: the GL target the window draws with, a
+// clock the test moves (the real one while empty), and the ticks asked for
+// at a time.
+struct s_test_drawing {
+  s_graph::i_gl_target* target = nullptr;
+  std::optional<std::chrono::steady_clock::time_point> now;
+  std::vector<std::chrono::milliseconds> timed_asks;
+};
+
 class s_test_host final : public s_app::i_host_port {
 public:
-  s_test_host(s_life& life, e_fail fail, s_test_main** made, bool dispatching = false)
-      : m_life(life), m_fail(fail), m_made(made), m_dispatching(dispatching) {}
+  s_test_host(s_life& life, e_fail fail, s_test_main** made, bool dispatching = false,
+              s_test_drawing* drawing = nullptr)
+      : m_life(life), m_fail(fail), m_made(made), m_dispatching(dispatching), m_drawing(drawing) {}
   i_main* create_main() override {
     if (m_fail == e_fail::create)
       return nullptr;
     *m_made = new s_test_main(m_life, m_fail, m_dispatching);
     return *m_made;
   }
-  s_graph::i_gl_target* gl_target(native_window) override { return nullptr; }
+  s_graph::i_gl_target* gl_target(native_window) override { return m_drawing ? m_drawing->target : nullptr; }
+  void request_tick_in(std::chrono::milliseconds delay) override {
+    if (m_drawing)
+      m_drawing->timed_asks.push_back(delay);
+  }
+  std::chrono::steady_clock::time_point now() override {
+    return m_drawing && m_drawing->now ? *m_drawing->now : std::chrono::steady_clock::now();
+  }
   void set_focus(native_window) override { m_life.add("focus"); }
   void error_box(native_window, const wchar_t* text, const wchar_t* caption) override {
     m_life.add("box " + s_platform::to_utf8(caption) + ": " + s_platform::to_utf8(text));
@@ -305,6 +325,7 @@ private:
   e_fail m_fail;
   s_test_main** m_made;
   bool m_dispatching;
+  s_test_drawing* m_drawing;
 };
 
 class s_test_window final : public i_window {
@@ -375,7 +396,8 @@ protected:
   }
   // The application over the given panels and the real packet store.
   void make_live(const s_gui::s_panel_factories& panels) {
-    app = new s_viewshell(bin(), std::make_unique<s_test_host>(life, e_fail::none, &main, true), panels);
+    app = new s_viewshell(bin(), std::make_unique<s_test_host>(life, e_fail::none, &main, true, &drawing),
+                          panels);
   }
   // Made, started and given its window: the whole start of a host.
   void start(bool embedded = false, std::vector<s_fake_unitmaster::s_item> devices = {}) {
@@ -405,6 +427,7 @@ protected:
   }
 
   s_life life;
+  s_test_drawing drawing;
   s_test_main* main = nullptr;
   s_test_window window{life};
   s_viewshell* app = nullptr;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "devices/pingnode/echo_restore_table.h"
+#include "graphics/tests/fake_gl_target.h"
 #include "panelset/echogram/s_gui_sounder_freq_panel.h"
 #include "panelset/panels/s_gui_sounder_panel.h"
 #include "panelset/panels/s_gui_title_panel.h"
@@ -327,4 +328,114 @@ TEST_F(live_app, reports_messages_and_losses_while_the_player_goes_on_and_off) {
   finish();
   sounder->release();
   player->release();
+}
+
+namespace {
+
+// The drawing ticks of `seconds` of a transceiver pinging ten times a
+// second, on the fake clock: a tick every 5 ms, a line on both channels
+// every 100 ms, each line taken in by the panels (its history event) before
+// any tick runs. Counts the frames drawn and the ticks asked for at a time.
+struct s_paced_run {
+  size_t lines = 0;
+  size_t histories = 0;
+  size_t frames = 0;
+  size_t timed_asks = 0;
+};
+
+class paced_app : public live_app {
+protected:
+  struct s_histories {
+    std::atomic<size_t> count{0};
+    void on_history(const s_gui::i_id_trn_channel*, uint64_t) { ++count; }
+  };
+  // Online and pinging, with the GL target's renderer text.
+  void start_pinging(const char* renderer) {
+    m_target.renderer_text = renderer;
+    drawing.target = &m_target;
+    drawing.now = std::chrono::steady_clock::now();
+    m_sounder = new s_fake_sounder(m_devices, L"KTRB1");
+    start_live({{L"KTRBn", L"KTRB1", m_sounder}});
+    hook(app->sounder_bundle().s_set_history_packets_dlgt, &m_histories, &s_histories::on_history, true);
+    app->sounder_bundle().s_ping_enable_dlgt.invoke(true);
+    store().put_data(s_proto::packet_type::cfs1, m_sounder->config, 0);
+    ASSERT_TRUE(ticks_until([&] { return app->manager().get_installed_sounder(0).online == 1; }));
+    // The frames of the window's first second (its size settling) are over.
+    ASSERT_TRUE(poll_until([&] { return !tick(); }, 10000));
+  }
+  void TearDown() override {
+    if (app) {
+      hook(app->sounder_bundle().s_set_history_packets_dlgt, &m_histories, &s_histories::on_history, false);
+      finish();
+      app->release();
+      app = nullptr;
+    }
+    if (m_sounder)
+      m_sounder->release();
+    live_app::TearDown();
+  }
+  // One drawing tick 5 ms after the last; whether it drew a frame.
+  bool tick() {
+    *drawing.now += std::chrono::milliseconds(5);
+    const size_t before = main->renderer->count(s_test::e_surface_op::present);
+    app->on_timer(true);
+    return main->renderer->count(s_test::e_surface_op::present) > before;
+  }
+  s_paced_run run(int seconds) {
+    s_paced_run r;
+    const size_t histories = m_histories.count;
+    const size_t asks = drawing.timed_asks.size();
+    for (int step = 0; step < seconds * 200; ++step) {
+      if (step % 20 == 0) {
+        lines(1);
+        ++r.lines;
+      }
+      r.frames += tick();
+    }
+    r.histories = m_histories.count - histories;
+    r.timed_asks = drawing.timed_asks.size() - asks;
+    return r;
+  }
+
+  s_test::s_fake_gl_target m_target;
+  s_device_journal m_devices;
+  s_fake_sounder* m_sounder = nullptr;
+  s_histories m_histories;
+};
+
+} // namespace
+
+// On a software rasteriser the frames that echo lines alone ask for come at
+// most five a second, each drawing the lines that came since the last, and
+// a tick is asked for when the held lines are due; the panels take every
+// line in as it comes, so the transceiver's rate never waits for a frame.
+// Input is drawn at its tick while lines wait.
+TEST_F(paced_app, echo_frames_are_paced_on_a_software_rasteriser_and_input_is_not_held_back) {
+  start_pinging("llvmpipe (LLVM 15.0.6, 256 bits)");
+  const s_paced_run r = run(3);
+  EXPECT_EQ(r.histories, 2 * r.lines) << "every line of both channels is in the views at once";
+  // A frame or two of the housekeeping second's changes (the clock) aside.
+  EXPECT_LE(r.frames, 3u * 5 + 3);
+  EXPECT_GE(r.frames, 3u * 5 - 2) << "no line waits longer than a frame period";
+  EXPECT_GT(r.timed_asks, 0u);
+  for (const auto& wait : drawing.timed_asks)
+    EXPECT_LE(wait, std::chrono::milliseconds(200));
+
+  // Just after an echo frame: a line waits, the pointer moves over the
+  // echogram (its cursor line) and is drawn at the next tick.
+  while (!tick()) {
+  }
+  lines(1);
+  EXPECT_FALSE(tick()) << "the line waits";
+  app->on_mouse_move(500, 350);
+  EXPECT_TRUE(tick()) << "input is not held back";
+}
+
+// Elsewhere every line is drawn at the next tick, as before.
+TEST_F(paced_app, echo_frames_are_not_paced_on_a_hardware_renderer) {
+  start_pinging("Mesa Intel(R) UHD Graphics 620 (KBL GT2)");
+  const s_paced_run r = run(2);
+  EXPECT_EQ(r.histories, 2 * r.lines);
+  EXPECT_GE(r.frames, r.lines) << "a frame for every line";
+  EXPECT_EQ(r.timed_asks, 0u);
 }
