@@ -117,6 +117,7 @@ void s_echosounder_mgr::on_packet(s_proto::i_packet* packet) {
     return;
 
   s_data::s_cfg_sounder_struct config;
+  s_state_note note;
   i_device* device = nullptr;
   uint8_t enabled = 0;
   bool ping = false;
@@ -147,6 +148,7 @@ void s_echosounder_mgr::on_packet(s_proto::i_packet* packet) {
         back = come_back_locked(*entry);
         entry->online = 1;
         config = entry->config;
+        note = note_locked(*entry);
         device = entry->device;
         enabled = entry->enabled_bits;
         ping = m_ping_enabled;
@@ -172,9 +174,9 @@ void s_echosounder_mgr::on_packet(s_proto::i_packet* packet) {
   value.set_uchar(ping ? 1 : 0);
   device->set_param(L"enable_ping", &value);
   const int32_t period = store_pingrate();
-  on_ui([this, period, config] {
+  on_ui([this, period, note] {
     fire_range_pingrate(period);
-    fire_installed(config, true, 0);
+    fire_noted(note);
   });
 }
 
@@ -223,6 +225,25 @@ void s_echosounder_mgr::fire_installed(const s_data::s_cfg_sounder_struct& confi
   }
   if (bundle)
     bundle->s_snd_installed_dlgt.invoke(config, online, is_new);
+}
+
+s_echosounder_mgr::s_state_note s_echosounder_mgr::note_locked(s_sounder_entry& entry) {
+  return {entry.config, entry.online != 0, ++entry.handed};
+}
+
+void s_echosounder_mgr::fire_noted(const s_state_note& note) {
+  s_gui::s_gui_sounder_delegates* bundle;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (s_sounder_entry* entry = find_locked(m_installed, note.config.source_id.c_str())) {
+      if (int32_t(note.ticket - entry->fired) < 0)
+        return;
+      entry->fired = note.ticket;
+    }
+    bundle = m_bundle;
+  }
+  if (bundle)
+    bundle->s_snd_installed_dlgt.invoke(note.config, note.online, 0);
 }
 
 void s_echosounder_mgr::fire_range_pingrate(int32_t period) {

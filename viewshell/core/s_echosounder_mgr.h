@@ -38,6 +38,10 @@ struct s_sounder_entry {
   // Channel bit sets: bit 0 channel 0 (LF), bit 4 channel 1 (HF).
   uint8_t fresh_bits = 0;
   uint8_t enabled_bits = 0; // the channels the operator has switched on
+  // Its state's hand-overs to the UI thread, numbered as the state changed,
+  // and the newest one fired: threads may hand over out of that order.
+  uint32_t handed = 0;
+  uint32_t fired = 0;
 };
 
 // The application's single owner of the transceivers: up to four sounder
@@ -270,6 +274,17 @@ private:
   // The events other threads hand over, fired with the bundle of the moment.
   void fire_range_pingrate(int32_t period);
   void fire_installed(const s_data::s_cfg_sounder_struct& config, bool online, uint8_t is_new);
+  // An installed sounder's state as it changed, under the lock, for the UI
+  // thread: fired unless a newer one of its state was fired first (lines
+  // coming back on the dispatcher while the housekeeping or the UI thread
+  // loses the sounder hand over in either order).
+  struct s_state_note {
+    s_data::s_cfg_sounder_struct config;
+    bool online = false;
+    uint32_t ticket = 0;
+  };
+  static s_state_note note_locked(s_sounder_entry& entry);
+  void fire_noted(const s_state_note& note);
   // Runs `work` through the hand-over, or here without one.
   void on_ui(std::function<void()> work);
   // A lost sounder is heard from again (a line or a report), under the lock:
@@ -286,7 +301,7 @@ private:
   bool lines_complete_locked() const;
   // One sounder as the liveness check judged it.
   struct s_liveness {
-    s_data::s_cfg_sounder_struct config;
+    s_state_note note;
     uint16_t count;
     bool lost;
   };

@@ -12,7 +12,7 @@ namespace s_core {
 void s_echosounder_mgr::on_history_packets(const s_gui::i_id_trn_channel* ch, std::uint64_t) {
   redraw_request redraw;
   int redraws = 0;
-  std::optional<s_data::s_cfg_sounder_struct> back;
+  std::optional<s_state_note> back;
   bool was_lost = false;
   {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -29,7 +29,7 @@ void s_echosounder_mgr::on_history_packets(const s_gui::i_id_trn_channel* ch, st
       const bool was_online = entry->online != 0;
       was_lost = come_back_locked(*entry);
       if (!was_online)
-        back = entry->config;
+        back = note_locked(*entry);
       const uint8_t bit = ch->get_channel() == 1 ? hf_bit : lf_bit;
       // A second line before the other channels caught up: the first one
       // is drawn now rather than held back.
@@ -46,11 +46,11 @@ void s_echosounder_mgr::on_history_packets(const s_gui::i_id_trn_channel* ch, st
   }
   if (back) {
     if (was_lost)
-      log_back(*back);
+      log_back(back->config);
     else
       s_logger::log_f(L"Transceiver '%s' (sn %d): echo lines arrive", L"", 0, s_logger::INFO,
-                      back->source_id.c_str(), int(back->serial_number));
-    on_ui([this, config = *back] { fire_installed(config, true, 0); });
+                      back->config.source_id.c_str(), int(back->config.serial_number));
+    on_ui([this, note = *back] { fire_noted(note); });
   }
   for (int i = 0; i < redraws; ++i)
     redraw();
@@ -128,33 +128,34 @@ std::vector<s_echosounder_mgr::s_liveness> s_echosounder_mgr::check_liveness_loc
       entry.online = 0;
       entry.lost = true;
     }
-    checked.push_back({entry.config, entry.update_counter, lost});
+    checked.push_back({lost ? note_locked(entry) : s_state_note{entry.config}, entry.update_counter, lost});
   }
   return checked;
 }
 
 void s_echosounder_mgr::report_liveness(const std::vector<s_liveness>& sounders) {
   s_logger::log_s(L"----------------", L"", 0, s_logger::DEBUG);
-  std::vector<s_data::s_cfg_sounder_struct> lost;
+  std::vector<s_state_note> lost;
   for (const auto& sounder : sounders) {
+    const s_data::s_cfg_sounder_struct& config = sounder.note.config;
     if (sounder.lost) {
-      lost.push_back(sounder.config);
+      lost.push_back(sounder.note);
       s_logger::log_s(L"Lost device", L"", 0, s_logger::DEBUG);
       s_logger::log_f(L"Transceiver '%s' (sn %d) is lost: no echo lines since the last check", L"", 0,
-                      s_logger::WARNING, sounder.config.source_id.c_str(), int(sounder.config.serial_number));
+                      s_logger::WARNING, config.source_id.c_str(), int(config.serial_number));
     }
-    s_logger::log_f(L"sn:'%d' cnt:'%d'", L"", 0, s_logger::DEBUG, int(sounder.config.serial_number),
+    s_logger::log_f(L"sn:'%d' cnt:'%d'", L"", 0, s_logger::DEBUG, int(config.serial_number),
                     int(sounder.count));
   }
   if (!lost.empty())
     on_ui([this, lost] {
-      for (const auto& config : lost)
-        fire_installed(config, false, 0);
+      for (const auto& note : lost)
+        fire_noted(note);
     });
 }
 
 void s_echosounder_mgr::lose_all(const wchar_t* reason) {
-  std::vector<s_data::s_cfg_sounder_struct> lost;
+  std::vector<s_state_note> lost;
   {
     std::lock_guard<std::mutex> lock(m_lock);
     if (is_player_locked())
@@ -163,16 +164,16 @@ void s_echosounder_mgr::lose_all(const wchar_t* reason) {
       if (entry.online) {
         entry.online = 0;
         entry.lost = true;
-        lost.push_back(entry.config);
+        lost.push_back(note_locked(entry));
       }
   }
-  for (const auto& config : lost)
+  for (const auto& note : lost)
     s_logger::log_f(L"Transceiver '%s' (sn %d) is lost: %s", L"", 0, s_logger::WARNING,
-                    config.source_id.c_str(), int(config.serial_number), reason);
+                    note.config.source_id.c_str(), int(note.config.serial_number), reason);
   if (!lost.empty())
     on_ui([this, lost] {
-      for (const auto& config : lost)
-        fire_installed(config, false, 0);
+      for (const auto& note : lost)
+        fire_noted(note);
     });
 }
 

@@ -370,3 +370,40 @@ TEST(manager_hand_over, events_of_other_threads_fire_where_they_are_handed) {
   EXPECT_TRUE(rig.m_recorder->take_matching("snd_installed").empty());
   rig.m_mgr.connect_delegates(&rig.m_snd); // for the rig's own disconnect
 }
+
+// A line brings a lost sounder back on the dispatcher while the UI thread
+// loses every sounder (the sharing server went): the two hand over in either
+// order, and the older state never overrides the newer one on the panels.
+TEST(manager_hand_over, a_stale_state_handed_over_late_is_not_fired) {
+  std::vector<std::function<void()>> handed;
+  s_pacing_rig rig([&](std::function<void()> work) { handed.push_back(std::move(work)); });
+  const auto run_newest_first = [&] {
+    for (auto it = handed.rbegin(); it != handed.rend(); ++it)
+      (*it)();
+    handed.clear();
+  };
+  rig.enable({L"KTRB1/1"});
+  rig.m_mgr.set_local_control(false);
+  rig.line(L"KTRB1", 1);
+  run_newest_first();
+  rig.settle();
+
+  // Online; lost, then a line: online.
+  rig.m_mgr.lose_all(L"the sharing server is gone");
+  rig.line(L"KTRB1", 1);
+  ASSERT_EQ(handed.size(), 2u);
+  run_newest_first();
+  EXPECT_EQ(rig.m_recorder->take_matching("snd_installed"), (strings{"snd_installed(KTRB1, 1, 0)"}));
+  EXPECT_EQ(rig.m_mgr.get_installed_sounder(0).online, 1);
+
+  // Lost; a line, then lost: lost.
+  rig.m_mgr.lose_all(L"the sharing server is gone");
+  run_newest_first();
+  rig.settle();
+  rig.line(L"KTRB1", 1);
+  rig.m_mgr.lose_all(L"the sharing server is gone");
+  ASSERT_EQ(handed.size(), 2u);
+  run_newest_first();
+  EXPECT_EQ(rig.m_recorder->take_matching("snd_installed"), (strings{"snd_installed(KTRB1, 0, 0)"}));
+  EXPECT_EQ(rig.m_mgr.get_installed_sounder(0).online, 0);
+}

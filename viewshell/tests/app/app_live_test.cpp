@@ -75,19 +75,23 @@ protected:
     app->on_timer(true);
     // The store hands a line to this counter after the panels, which
     // subscribed first.
-    store().add_listener(s_proto::packet_type::sc1(0).code, &m_delivered, 0xFFFFFFFFu);
+    for (uint8_t channel : {0, 1})
+      store().add_listener(s_proto::packet_type::sc1(channel).code, &m_delivered, 0xFFFFFFFFu);
   }
   // The application's end, the line counter first.
   void finish() {
-    store().remove_listener(s_proto::packet_type::sc1(0).code, &m_delivered);
+    for (uint8_t channel : {0, 1})
+      store().remove_listener(s_proto::packet_type::sc1(channel).code, &m_delivered);
     app->done();
   }
-  // Lines of KTRB1 on both channels, each pair waited for.
+  // Lines of KTRB1 on both channels, each pair waited for: the store hands
+  // channel 0 over before channel 1, so a line still on its way would reach
+  // the manager after what the test does next (a silence, a lost server).
   void lines(int count) {
     for (int i = 0; i < count; ++i, ++m_ping) {
       for (uint8_t channel : {0, 1})
         store().put_data(s_proto::packet_type::sc1(channel), echo_line(L"KTRB1", m_ping), int32_t(m_ping));
-      poll_until([&] { return m_delivered.count.load() > m_ping; }, 5000);
+      poll_until([&] { return m_delivered.count.load() >= 2 * (m_ping + 1); }, 5000);
     }
   }
   static bool depth_shown(s_gui::s_gui_sounder_freq_panel* p) { return p->depth_payload().depth > 0; }
