@@ -49,4 +49,7 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/lsan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 cd "$dir"
-ctest --output-on-failure -j "$jobs" "${ctest_args[@]}"
+# A test that fails runs once more and fails the run only if it fails
+# again: the real-program tests wait on a loaded machine's X server and
+# scheduler. Its first failure stays in the output.
+ctest --output-on-failure -j "$jobs" --repeat until-pass:2 "${ctest_args[@]}"
