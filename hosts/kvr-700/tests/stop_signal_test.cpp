@@ -188,24 +188,37 @@ protected:
   }
 
   // The deeper range: the wheel turned away from the operator over the
-  // view's depth scale, until the transceiver is asked for it.
+  // view's depth scale, a step a notch, until the transceiver is asked for
+  // the range the last notch leads to. A loaded machine handles the notches
+  // one by one, so a range asked for on the way is not the chosen one.
   void deeper_range(const s_screen_rect& area) {
-    const unsigned before = asked_range();
+    constexpr int notches = 3;
+    const unsigned chosen = range_after(asked_range(), notches);
+    ASSERT_NE(chosen, 0u) << "the 200 kHz channel asks for " << asked_range() << " m, not a view's range";
     m_x.move_pointer(area.x + scale_x, area.y + range_y);
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < notches; ++k) {
       m_x.click(4);
       poll_until([] { return false; }, 30);
     }
     m_x.move_pointer(area.x + 2, area.y + 2);
-    EXPECT_TRUE(poll_until([&] { return asked_range() > before; }, action_ms)) << log();
-    m_chosen_range = asked_range();
+    EXPECT_TRUE(poll_until([&] { return asked_range() == chosen; }, action_ms))
+        << "asked for " << asked_range() << " m, not " << chosen << " m\n"
+        << log();
+    m_chosen_range = chosen;
   }
-  // The deepest range the transceiver was asked for, in metres.
+  // The range the 200 kHz channel asks the transceiver for, in metres.
   unsigned asked_range() const {
     const auto body = m_fake->heard().settings;
-    const auto word = [&](size_t at) { return unsigned(body[at]) | unsigned(body[at + 1]) << 8; };
-    return std::max(word(s_devices::s_ktrb_network::body::ch0_range),
-                    word(s_devices::s_ktrb_network::body::ch1_range));
+    const size_t at = s_devices::s_ktrb_network::body::ch1_range;
+    return unsigned(body[at]) | unsigned(body[at + 1]) << 8;
+  }
+  // The view's range `steps` steps deeper than `from` metres; 0 when `from`
+  // is none of the view's ranges.
+  static unsigned range_after(unsigned from, int steps) {
+    for (int k = 0; k < s_gui::depth_range_count; ++k)
+      if (unsigned(s_gui::depth_ranges[k]) == from)
+        return unsigned(s_gui::depth_ranges[std::min(k + steps, s_gui::depth_range_count - 1)]);
+    return 0;
   }
 
   // The operator's session: pinging, the next colour variant, a deeper
