@@ -243,8 +243,11 @@ TEST_F(echo_display, echograms_drawn_in_part_read_as_the_whole_window_repainted)
       << "the ping button did not stop the transceiver\n"
       << log();
   // The last lines drawn; the right strip (the clock, the buttons) left out.
+  // Lines still on their way wait for their paced frame, which a loaded
+  // machine may give well after the pacing period: the picture must stay
+  // still for longer than that and the housekeeping second together.
   const s_screen_rect views{area.x, area.y, area.width - right_strip_width, area.height};
-  const std::vector<uint8_t> in_part = settled(views, 500);
+  const std::vector<uint8_t> in_part = settled(views, 1500);
   m_x.expose(window);
   const std::vector<uint8_t> whole = settled(views, 500);
   ASSERT_EQ(in_part.size(), whole.size());
