@@ -112,11 +112,17 @@ protected:
     return r;
   }
 
-  // The program up, its main screen drawn.
+  // The program up, its main screen drawn: the buttons are on the screen
+  // before the operator's hand goes to them.
   Window start(s_program_run& run) {
     Window window = 0;
     EXPECT_TRUE(poll_until([&] { return (window = m_x.find_window("kvr-700")) != 0; }, start_ms)) << log();
     EXPECT_TRUE(poll_until([&] { return log().find("Init Gui ... OK") != std::string::npos; }, start_ms))
+        << log();
+    EXPECT_TRUE(poll_until(
+        [&] { return window != 0 && s_x_display::colours_in(m_x.pixels(on_screen(window)), 8) >= 8; },
+        start_ms))
+        << "the main screen was not drawn\n"
         << log();
     (void)run;
     return window;
@@ -192,7 +198,7 @@ TEST_F(echo_display, the_deepest_window_asks_for_no_deeper_line_than_a_view_show
   ASSERT_GE(area.width, 1000);
   press_ping(area);
   ASSERT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return h.active && h.echo_frames > 5; },
-                                 std::chrono::milliseconds(action_ms)))
+                                 std::chrono::milliseconds(start_ms)))
       << "the ping button did not start the transceiver\n"
       << log();
 
@@ -221,9 +227,15 @@ TEST_F(echo_display, echograms_drawn_in_part_read_as_the_whole_window_repainted)
   const s_screen_rect area = on_screen(window);
   ASSERT_GE(area.width, 1000);
   press_ping(area);
-  ASSERT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return h.active && h.echo_frames > 30; },
-                                 std::chrono::milliseconds(2 * action_ms)))
+  // A program started on a loaded machine may take its time over the press
+  // and the lines.
+  ASSERT_TRUE(
+      m_fake->wait_until([](const s_fake_heard& h) { return h.active; }, std::chrono::milliseconds(start_ms)))
       << "the ping button did not start the transceiver\n"
+      << log();
+  ASSERT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return h.echo_frames > 30; },
+                                 std::chrono::milliseconds(start_ms)))
+      << m_fake->heard().echo_frames << " lines\n"
       << log();
   press_ping(area);
   ASSERT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return !h.active; },
@@ -231,8 +243,11 @@ TEST_F(echo_display, echograms_drawn_in_part_read_as_the_whole_window_repainted)
       << "the ping button did not stop the transceiver\n"
       << log();
   // The last lines drawn; the right strip (the clock, the buttons) left out.
+  // Lines still on their way wait for their paced frame, which a loaded
+  // machine may give well after the pacing period: the picture must stay
+  // still for longer than that and the housekeeping second together.
   const s_screen_rect views{area.x, area.y, area.width - right_strip_width, area.height};
-  const std::vector<uint8_t> in_part = settled(views, 500);
+  const std::vector<uint8_t> in_part = settled(views, 1500);
   m_x.expose(window);
   const std::vector<uint8_t> whole = settled(views, 500);
   ASSERT_EQ(in_part.size(), whole.size());

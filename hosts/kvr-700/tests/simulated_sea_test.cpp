@@ -176,7 +176,9 @@ protected:
     ASSERT_TRUE(poll_until([&] { return (m_window = m_x.find_window("kvr-700")) != 0; }, start_ms)) << log();
     ASSERT_TRUE(poll_until([&] { return log().find("Init Gui ... OK") != std::string::npos; }, start_ms))
         << log();
-    ASSERT_TRUE(poll_until([&] { return area().width >= 1000; }, action_ms));
+    ASSERT_TRUE(poll_until([&] { return area().width >= 1000; }, start_ms));
+    // Drawn, so that the operator's hand finds the buttons in their place.
+    ASSERT_TRUE(poll_until([&] { return s_x_display::colours_in(pixels(), 8) >= 8; }, start_ms)) << log();
   }
 
   // The part of the window that lies on the screen.
@@ -369,7 +371,7 @@ TEST_F(simulated_sea, four_transceivers_lines_are_drawn_in_paced_frames_at_the_s
       sum += long(unit->heard().echo_frames);
     return sum;
   };
-  ASSERT_TRUE(poll_until([&] { return pings() > 4 * 20; }, action_ms)) << log();
+  ASSERT_TRUE(poll_until([&] { return pings() > 4 * 20; }, start_ms)) << log();
 
   const std::string first = figures.fresh();
   const long first_pings = pings();

@@ -86,12 +86,14 @@ protected:
   }
   // Lines of KTRB1 on both channels, each pair waited for: the store hands
   // channel 0 over before channel 1, so a line still on its way would reach
-  // the manager after what the test does next (a silence, a lost server).
+  // the manager after what the test does next (a silence, a lost server);
+  // the second of a pair is also what asks for the redraw.
   void lines(int count) {
     for (int i = 0; i < count; ++i, ++m_ping) {
       for (uint8_t channel : {0, 1})
         store().put_data(s_proto::packet_type::sc1(channel), echo_line(L"KTRB1", m_ping), int32_t(m_ping));
-      poll_until([&] { return m_delivered.count.load() >= 2 * (m_ping + 1); }, 5000);
+      EXPECT_TRUE(poll_until([&] { return m_delivered.count.load() >= 2 * (m_ping + 1); }, 30000))
+          << "line " << m_ping << " was not delivered on both channels";
     }
   }
   static bool depth_shown(s_gui::s_gui_sounder_freq_panel* p) { return p->depth_payload().depth > 0; }
@@ -344,6 +346,7 @@ struct s_paced_run {
   size_t lines = 0;
   size_t histories = 0;
   size_t frames = 0;
+  size_t frames_at_next_tick = 0; // lines whose next tick drew a frame
   size_t timed_asks = 0;
 };
 
@@ -390,11 +393,14 @@ protected:
     const size_t histories = m_histories.count;
     const size_t asks = drawing.timed_asks.size();
     for (int step = 0; step < seconds * 200; ++step) {
-      if (step % 20 == 0) {
+      const bool line = step % 20 == 0;
+      if (line) {
         lines(1);
         ++r.lines;
       }
-      r.frames += tick();
+      const bool drew = tick();
+      r.frames += drew;
+      r.frames_at_next_tick += line && drew;
     }
     r.histories = m_histories.count - histories;
     r.timed_asks = drawing.timed_asks.size() - asks;
@@ -440,6 +446,7 @@ TEST_F(paced_app, echo_frames_are_not_paced_on_a_hardware_renderer) {
   start_pinging("Mesa Intel(R) UHD Graphics 620 (KBL GT2)");
   const s_paced_run r = run(2);
   EXPECT_EQ(r.histories, 2 * r.lines);
-  EXPECT_GE(r.frames, r.lines) << "a frame for every line";
+  EXPECT_EQ(r.frames_at_next_tick, r.lines) << "every line is drawn at the next tick";
+  EXPECT_GE(r.frames, r.lines);
   EXPECT_EQ(r.timed_asks, 0u);
 }
