@@ -53,12 +53,14 @@ s_text_shape s_text_shapes::shape_of(const s_graph::s_rgba_image& frame, const s
   shape.height = bottom - top + 1;
   shape.cover.resize(size_t(shape.width) * size_t(shape.height));
   shape.ground.resize(shape.cover.size());
+  shape.solid.resize(shape.cover.size());
   for (int y = 0; y < shape.height; ++y)
     for (int x = 0; x < shape.width; ++x) {
       const uint8_t* p = frame.at(left + x, top + y);
       const size_t i = size_t(y) * size_t(shape.width) + size_t(x);
       shape.cover[i] = p[0] / 255.0f;
       shape.ground[i] = outlined ? p[0] == 0 && p[2] == 255 : p[0] == 0;
+      shape.solid[i] = outlined && p[2] == 255;
     }
   // The core: the most covered pixel with the most such pixels round it.
   float most = 0;
@@ -156,9 +158,10 @@ std::vector<s_spot_xy> find_text(const s_picture::s_png_image& screen, const s_t
   std::vector<s_spot_xy> found;
   if (shape.width == 0 || shape.width > screen.width || shape.height > screen.height)
     return found;
-  constexpr int same = 48;        // one colour, antialiasing aside
-  constexpr int different = 150;  // the text told from its outline
-  constexpr int blend_error = 40; // a shaded panel's ground under plain text
+  constexpr int same = 48;                // one colour, antialiasing aside
+  constexpr int different = 150;          // the text told from its outline
+  constexpr int blend_error = 40;         // a shaded panel's ground under plain text
+  constexpr int outline_blend_error = 96; // text and outline, antialiased
   const auto at = [&](int x, int y) {
     return screen.rgba.data() + (size_t(y) * size_t(screen.width) + x) * 4;
   };
@@ -219,7 +222,25 @@ std::vector<s_spot_xy> find_text(const s_picture::s_png_image& screen, const s_t
           off += !is_text(p.x, p.y);
         for (const s_spot_xy& p : outline)
           off += !is_rim(p);
-        if (off * 100 <= ink.size() + outline.size())
+        if (off * 100 > ink.size() + outline.size())
+          continue;
+        // Small text has few such pixels, and where the ground has the
+        // text's colour a glyph's ink can lie inside a wider glyph's: every
+        // pixel the text and its outline cover between them is their blend.
+        size_t blended = 0, mixed = 0;
+        for (int py = 0; py < shape.height; ++py)
+          for (int px = 0; px < shape.width; ++px) {
+            if (!shape.solid_at(px, py))
+              continue;
+            const float c = shape.at(px, py);
+            const uint8_t* q = at(x + px, y + py);
+            int error = 0;
+            for (int k = 0; k < 3; ++k)
+              error += std::abs(int(q[k]) - int(std::lround(c * colour[k] + (1 - c) * rim[k])));
+            ++blended;
+            mixed += error > outline_blend_error;
+          }
+        if (mixed * 50 <= blended)
           found.push_back({x, y});
         continue;
       }

@@ -19,17 +19,20 @@ struct s_spot_xy {
 
 // A text as drawn: how much of each pixel its glyphs cover (0 to 1), where
 // it must differ from them (its outline, or for plain text anything clear of
-// the glyphs), and the pixel of its thickest stroke, which shows the text's
-// colour.
+// the glyphs), for outlined text where the glyphs and the outline together
+// cover the pixel fully (its colour is theirs, blended by the cover), and
+// the pixel of its thickest stroke, which shows the text's colour.
 struct s_text_shape {
   std::wstring text;
   int width = 0, height = 0;
   std::vector<float> cover; // rows top-down
   std::vector<bool> ground; // likewise
+  std::vector<bool> solid;  // likewise
   bool outlined = false;
   s_spot_xy core;
   float at(int x, int y) const { return cover[size_t(y) * size_t(width) + size_t(x)]; }
   bool ground_at(int x, int y) const { return ground[size_t(y) * size_t(width) + size_t(x)]; }
+  bool solid_at(int x, int y) const { return solid[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
 // The shapes are drawn on a headless canvas of their own.
@@ -65,8 +68,10 @@ struct s_area {
 // the whole shape): every top-left corner at which the pixels its glyphs
 // cover fully have one colour (the text's, whatever the display's scheme
 // makes it), and its outline (outlined text) or the pixels close to its
-// glyphs that they do not touch (plain text) another. Shapes are drawn by
-// the panel code that draws the screen, so they match pixel for pixel.
+// glyphs that they do not touch (plain text) another; every other pixel the
+// text and its outline cover (outlined text), or of its box (plain text),
+// is their blend. Shapes are drawn by the panel code that draws the screen,
+// so they match pixel for pixel.
 std::vector<s_spot_xy> find_text(const s_picture::s_png_image& screen, const s_text_shape& shape,
                                  const s_area& area);
 
