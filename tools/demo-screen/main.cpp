@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(starting);
   for (int i = 0; i < variant; ++i)
     hand.next_variant();
-  if (ping)
-    hand.ping();
+  if (ping && !hand.ping())
+    return fail("the ping button did not take the press");
   if (record)
     hand.record();
   if (player && !hand.play_first_recording())

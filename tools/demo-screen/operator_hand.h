@@ -41,7 +41,11 @@ public:
   // A click at a spot, `shift` pixels further left (a docked chooser).
   void click(s_spot spot, int shift = 0, bool twice = false) const;
 
-  void ping() const { click(ping_button); }
+  // The ping button, pressed again while it still looks as it did before
+  // the first press: a program that starts slowly applies the operator's
+  // profile after its first frames, and that takes a press made meanwhile
+  // back. False when the button never looked pressed.
+  bool ping() const;
   void record() const { click(record_button); }
   // The colour button: the theme's next light variant, once the program
   // has drawn the new look.
