@@ -1,10 +1,24 @@
 # Helpers shared by every deliverable's CMakeLists.
 
-# kvr_library(name SOURCES ... [LINKS ...]): a core shared library in bin/.
+# kvr_library(name [WHOLE] SOURCES ... [LINKS ...]): a core shared library in bin/.
+# It builds with hidden visibility and exports what its headers mark KVR_EXPORT
+# (shared/export.h); WHOLE, for a library all of whose headers are its
+# interface, exports every declaration. Either way the static libraries it takes
+# in and the standard library's templates it instantiates stay inside, and
+# `<name>.exports` checks what it exports against cmake/exports/lib<name>.api.
 function(kvr_library name)
-  cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(A "WHOLE" "" "SOURCES;LINKS" ${ARGN})
   add_library(${name} SHARED ${A_SOURCES})
   target_link_libraries(${name} PUBLIC kvr_shared ${A_LINKS})
+  if(NOT A_WHOLE)
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  endif()
+  set(exports ${CMAKE_SOURCE_DIR}/cmake/exports/library.map)
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--version-script=${exports})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${exports})
+  add_test(NAME ${name}.exports COMMAND ${CMAKE_SOURCE_DIR}/tools/check-library-exports $<TARGET_FILE:${name}>
+                                        ${CMAKE_SOURCE_DIR}/cmake/exports/lib${name}.api)
+  set_tests_properties(${name}.exports PROPERTIES LABELS unit)
 endfunction()
 
 # kvr_static(name SOURCES ... [LINKS ...]): code built into several deliverables.
@@ -25,7 +39,7 @@ function(kvr_plugin name)
     LIBRARY_OUTPUT_DIRECTORY ${KVR_BIN_DIR}/${A_KIND}
     CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
     BUILD_RPATH "$ORIGIN/..;$ORIGIN")
-  # Static libraries built in (the platform helpers, the link base) keep their
+  # Static libraries built in (the link base, the pictures) keep their
   # symbols inside the module: a host loads several modules, and none may
   # resolve another's copy or lend its own to the host.
   target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)

@@ -3,6 +3,7 @@
 
 #include "config/config_enum.h"
 #include "config/s_config_data.h"
+#include "shared/export.h"
 #include "shared/i_config.h"
 
 namespace s_core::s_devices {
@@ -17,11 +18,11 @@ namespace s_core {
 
 // The configuration object. The walks over the configured groups go through
 // the four callbacks, which the configuration utility's object overrides.
-class s_config : public i_config,
-                 public i_enum_links_group<s_io::i_wirehub*>,
-                 public i_enum_links<s_io::i_link_enumerator*, s_io::i_wirehub*>,
-                 public i_enum_devices_group<s_devices::i_unitmaster*>,
-                 public i_enum_device<s_devices::i_unitmaster*, const wchar_t*> {
+class KVR_EXPORT s_config : public i_config,
+                            public i_enum_links_group<s_io::i_wirehub*>,
+                            public i_enum_links<s_io::i_link_enumerator*, s_io::i_wirehub*>,
+                            public i_enum_devices_group<s_devices::i_unitmaster*>,
+                            public i_enum_device<s_devices::i_unitmaster*, const wchar_t*> {
 public:
   explicit s_config(const wchar_t* base_folder);
   ~s_config() override;

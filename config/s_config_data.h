@@ -4,6 +4,7 @@
 
 #include "config/config_enum.h"
 #include "shared/config_records.h"
+#include "shared/export.h"
 
 namespace s_core {
 
@@ -33,7 +34,7 @@ struct s_device_group {
 
 // The content of a configuration file. Module paths are kept as written,
 // relative to the base folder.
-struct s_config_data {
+struct KVR_EXPORT s_config_data {
   std::wstring language_module;
   std::wstring userdata_path;
   std::wstring theme_module;

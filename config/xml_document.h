@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/xml_limits.h"
+#include "shared/export.h"
 
 // Parsing and writing of whole XML documents in memory. The parser never
 // fetches anything from outside the given bytes: documents with a document
@@ -38,7 +39,7 @@ private:
 };
 
 // Owns a parser and the document it returned. Needs an initialised library.
-class s_xml_reader {
+class KVR_EXPORT s_xml_reader {
 public:
   // A configuration's document takes a few hundred kilobytes at most.
   static constexpr size_t default_memory_budget = 48u << 20;

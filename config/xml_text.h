@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "shared/export.h"
+
 // Text between the XML library (UTF-16 XMLCh) and the program (std::wstring).
 namespace s_core::s_xml {
 
@@ -22,7 +24,7 @@ std::wstring from_xml(const XMLCh* text);
 
 // The XML library is initialised for the life of one load or save; the
 // library counts nested initialisations.
-class s_xml_library {
+class KVR_EXPORT s_xml_library {
 public:
   s_xml_library();
   ~s_xml_library();

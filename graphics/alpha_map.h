@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "shared/export.h"
 #include "shared/graph_types.h"
 #include "shared/i_bitmap.h"
 
@@ -10,7 +11,7 @@ namespace s_core::s_graph {
 // Which texels of a small picture have full alpha, so that a draw of a part
 // of it (the middle of a skin, say) can go without blending while its
 // rounded corners still blend. Larger pictures are not mapped.
-class s_alpha_map {
+class KVR_EXPORT s_alpha_map {
 public:
   static constexpr int max_texels = 128 * 128;
 
@@ -46,6 +47,6 @@ int texel_bytes(e_pixel_format format);
 // colour indices never (their alpha is the palette's).
 bool texel_opaque(e_pixel_format format, const uint8_t* texel);
 // Bytes from one row of an upload to the next, as GL unpacks it.
-size_t upload_row_bytes(e_pixel_format format, int width, int row_alignment);
+KVR_EXPORT size_t upload_row_bytes(e_pixel_format format, int width, int row_alignment);
 
 } // namespace s_core::s_graph

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/export.h"
+
 namespace s_core::s_graph {
 
 enum class e_driver_check {
@@ -11,11 +13,11 @@ enum class e_driver_check {
 // Decides on the GL vendor and version texts whether the driver can draw the
 // display. `version` gets the leading number of the version text (0 when
 // there is none).
-e_driver_check check_driver(const char* vendor, const char* version_text, double* version);
+KVR_EXPORT e_driver_check check_driver(const char* vendor, const char* version_text, double* version);
 
 // Whether the GL_RENDERER text names a rasteriser that draws on the
 // processor (Mesa's llvmpipe, softpipe or swrast): there each frame costs
 // the processor every pixel it fills.
-bool software_rasteriser(const char* renderer);
+KVR_EXPORT bool software_rasteriser(const char* renderer);
 
 } // namespace s_core::s_graph

@@ -1,5 +1,6 @@
 #pragma once
 #include "graphics/gl_api.h"
+#include "shared/export.h"
 
 namespace s_core::s_graph {
 
@@ -23,7 +24,7 @@ struct s_fbo_api {
 
 // The one-time decision whether render-to-texture may be used: the extension
 // text must name it and all fourteen entry points must resolve.
-class s_fbo_probe {
+class KVR_EXPORT s_fbo_probe {
 public:
   // The stored answer, probing the target first when not yet probed.
   bool answer(i_gl_target* target);

@@ -1,5 +1,6 @@
 #pragma once
 #include "graphics/gl_api.h"
+#include "shared/export.h"
 
 namespace s_core::s_graph {
 
@@ -15,7 +16,7 @@ struct s_program_api {
 
 // The one-time decision whether fragment programs can be used: the extension
 // text must name the extension and all six entry points must resolve.
-class s_program_probe {
+class KVR_EXPORT s_program_probe {
 public:
   bool answer(i_gl_target* target);
   const s_program_api& api() const { return m_api; }

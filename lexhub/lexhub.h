@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/export.h"
 #include "shared/i_lang_controller.h"
 
 namespace s_core::s_resources {
@@ -6,6 +7,6 @@ namespace s_core::s_resources {
 // A new language controller with reference count 1 and no pack loaded; null
 // only when memory runs out. Its packs lie in the language/ folder beside
 // this library.
-i_lang_controller* create_lexhub();
+KVR_EXPORT i_lang_controller* create_lexhub();
 
 } // namespace s_core::s_resources

@@ -4,6 +4,7 @@
 
 #include "logger/s_logger_file.h"
 #include "platform/wformat.h"
+#include "shared/export.h"
 
 namespace s_core::s_logger {
 namespace {
@@ -63,7 +64,9 @@ private:
 
 } // namespace
 
-void log_init(const wchar_t* path, uint16_t mask) {
+// The log's functions are exported where they are defined: shared/s_logger.h,
+// which declares them, is read by every file of every deliverable.
+KVR_EXPORT void log_init(const wchar_t* path, uint16_t mask) {
   const std::wstring wanted = path ? path : L"";
   s_log_slot& s = slot();
   std::lock_guard<std::mutex> hold(s.lock);
@@ -81,7 +84,7 @@ void log_init(const wchar_t* path, uint16_t mask) {
     s.log->set_mask(mask);
 }
 
-void log_done() {
+KVR_EXPORT void log_done() {
   s_log_slot& s = slot();
   std::unique_lock<std::mutex> hold(s.lock);
   if (!s.log || --s.users != 0)
@@ -93,18 +96,18 @@ void log_done() {
   closing->release();
 }
 
-std::wstring log_path() {
+KVR_EXPORT std::wstring log_path() {
   s_log_slot& s = slot();
   std::lock_guard<std::mutex> hold(s.lock);
   return s.log ? s.log->path() : std::wstring();
 }
 
-void log_s(const wchar_t* text, const wchar_t* file, unsigned line, e_log_levels level) {
+KVR_EXPORT void log_s(const wchar_t* text, const wchar_t* file, unsigned line, e_log_levels level) {
   if (const s_pin log{})
     log->write(text, file, line, level);
 }
 
-void log_f(const wchar_t* format, const wchar_t* file, unsigned line, e_log_levels level, ...) {
+KVR_EXPORT void log_f(const wchar_t* format, const wchar_t* file, unsigned line, e_log_levels level, ...) {
   const s_pin log;
   if (!log || !log->is_enabled(level))
     return;

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "shared/export.h"
 #include "shared/i_ref.h"
 #include "shared/s_logger.h"
 
@@ -26,7 +27,7 @@ public:
 // Opening the log makes its folder when it is missing. A log that cannot be
 // written is said on standard error, with its path and why: once when it is
 // opened, and again after a line that failed once lines had gone in again.
-class s_logger_file final : public i_logger {
+class KVR_EXPORT s_logger_file final : public i_logger {
 public:
   void init(const wchar_t* path, uint16_t mask) override;
   void write(const wchar_t* text, const wchar_t* file, unsigned line, e_log_levels level) override;

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared/export.h"
+
 namespace s_core {
 
 // Whether a file name matches a mask of the display's file lists ("*.dat",
@@ -10,7 +12,7 @@ namespace s_core {
 // character, and everything else for itself, the letters A to Z in either
 // case. Files copied from stations where names ignore case ("PROFILE.DAT",
 // "IMG_0001.JPG") are found like any other.
-bool name_matches(std::wstring_view mask, std::wstring_view name);
+KVR_EXPORT bool name_matches(std::wstring_view mask, std::wstring_view name);
 
 // Calls `found` with folder + name for every entry of the folder (files and
 // folders alike, never "." or "..") whose name matches the mask, in the

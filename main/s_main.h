@@ -2,6 +2,7 @@
 #include <exception>
 #include <functional>
 
+#include "shared/export.h"
 #include "shared/i_device_enum.h"
 #include "shared/i_main.h"
 
@@ -23,7 +24,7 @@ namespace s_core {
 // No lock: start-up, the screen, the renderer and the release run on the UI
 // thread, tick on the housekeeping thread once start-up is over; the members
 // do not change in between.
-class s_main final : public i_main, public s_devices::i_device_enum {
+class KVR_EXPORT s_main final : public i_main, public s_devices::i_device_enum {
 public:
   // How the controller makes what it owns; tests put their own in front of
   // the real ones.

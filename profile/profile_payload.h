@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/export.h"
+
 // The payload of a profile file, in archive form: the format tag, the
 // password field as text, the blob size (u32) and the blob.
 namespace s_core {
@@ -14,8 +16,8 @@ constexpr std::array<uint8_t, 16> profile_tag = {0xCD, 0xBF, 0x3D, 0x9E, 0xAE, 0
 // The bytes the payload of a field and a blob of `size` bytes takes.
 uint64_t profile_payload_size(const std::wstring& password_field, uint32_t size);
 
-std::vector<uint8_t> write_profile_payload(const std::wstring& password_field, const uint8_t* blob,
-                                           uint32_t size);
+KVR_EXPORT std::vector<uint8_t> write_profile_payload(const std::wstring& password_field, const uint8_t* blob,
+                                                      uint32_t size);
 
 // Reads the tag and the password field, and the blob when `blob` is given.
 // False when the tag is missing or differs, or a text or the blob runs past

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "shared/export.h"
 #include "shared/s_archive.h"
 #include "shared/s_data_navigation.h"
 #include "shared/s_data_sounder.h"
@@ -10,31 +11,31 @@
 // byte) and returns whether it did; fields that do not fit are skipped.
 namespace s_core::s_proto {
 
-bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_position_struct& p);
-bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_date_struct& p);
-bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_time_struct& p);
-bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_speed_struct& p);
-bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_heading_struct& p);
-bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_temperature_struct& p);
-bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_depth_struct& p);
-bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_trawl_depth_struct& p);
-bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_catch_trawl_struct& p);
-bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_nmea_message_struct& p);
-bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_message_struct& p);
+KVR_EXPORT bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_position_struct& p);
+KVR_EXPORT bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_date_struct& p);
+KVR_EXPORT bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_time_struct& p);
+KVR_EXPORT bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_speed_struct& p);
+KVR_EXPORT bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_heading_struct& p);
+KVR_EXPORT bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_temperature_struct& p);
+KVR_EXPORT bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_depth_struct& p);
+KVR_EXPORT bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_trawl_depth_struct& p);
+KVR_EXPORT bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_catch_trawl_struct& p);
+KVR_EXPORT bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_nmea_message_struct& p);
+KVR_EXPORT bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_message_struct& p);
 
-bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_sounder_struct& p);
-bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_trawl_struct& p);
-bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_cfg_sounder_struct& p);
-bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_search_sounder_struct& p);
-bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_server_state_request_struct& p);
-bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_server_state_struct& p);
-bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_request_set_point_struct& p);
+KVR_EXPORT bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_sounder_struct& p);
+KVR_EXPORT bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_trawl_struct& p);
+KVR_EXPORT bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_cfg_sounder_struct& p);
+KVR_EXPORT bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_search_sounder_struct& p);
+KVR_EXPORT bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_server_state_request_struct& p);
+KVR_EXPORT bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_server_state_struct& p);
+KVR_EXPORT bool serialize_payload(uint32_t type, s_archive& ar, s_data::s_request_set_point_struct& p);
 
 // Settings-change and identity replies never leave the process.
-inline bool serialize_payload(uint32_t, s_archive&, s_data::s_chgset_sounder_struct&) {
+KVR_EXPORT inline bool serialize_payload(uint32_t, s_archive&, s_data::s_chgset_sounder_struct&) {
   return false;
 }
-inline bool serialize_payload(uint32_t, s_archive&, s_data::s_id_sn_sounder_struct&) {
+KVR_EXPORT inline bool serialize_payload(uint32_t, s_archive&, s_data::s_id_sn_sounder_struct&) {
   return false;
 }
 

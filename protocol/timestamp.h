@@ -3,12 +3,14 @@
 #include <chrono>
 #include <cstdint>
 
+#include "shared/export.h"
+
 // The two steps of generate_timestamp, apart so that a test can give the
 // clock and keep its own sequence.
 namespace s_core::s_proto {
 
 // Hundredths of a second from 2010-02-01 00:00:00 UTC to `now`; 0 before it.
-uint64_t protocol_time(std::chrono::system_clock::time_point now);
+KVR_EXPORT uint64_t protocol_time(std::chrono::system_clock::time_point now);
 
 // Stamps that follow the clock and never go back. Stamps taken within one
 // hundredth are equal: no reader needs them distinct, and handing out one

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "shared/export.h"
 #include "shared/i_ref.h"
 
 namespace s_core::s_graph {
@@ -71,11 +72,11 @@ public:
 };
 
 // A bitmap with no texture yet; null when memory runs out.
-i_bitmap* create_bitmap();
+KVR_EXPORT i_bitmap* create_bitmap();
 // The same, whose texture is made exactly its logical size where the GL
 // takes textures of any size (a large picture then costs no more than its
 // pixels), and of power-of-two sides elsewhere.
-i_bitmap* create_exact_bitmap();
-i_bitmap_union* create_union_bitmap(int width, int height);
+KVR_EXPORT i_bitmap* create_exact_bitmap();
+KVR_EXPORT i_bitmap_union* create_union_bitmap(int width, int height);
 
 } // namespace s_core::s_graph

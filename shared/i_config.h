@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/export.h"
 #include "shared/i_ref.h"
 
 namespace s_core {
@@ -43,6 +44,6 @@ public:
 
 // A new configuration with the defaults and reference count 1; null only when
 // memory runs out. The base folder ends with a separator.
-i_config* create_configuration(const wchar_t* base_folder);
+KVR_EXPORT i_config* create_configuration(const wchar_t* base_folder);
 
 } // namespace s_core

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "shared/export.h"
 #include "shared/graph_types.h"
 #include "shared/i_bitmap.h"
 #include "shared/i_frame_buffer_object.h"
@@ -111,6 +112,6 @@ public:
 
 // A surface with reference count 1 that has not touched GL yet; null when
 // memory runs out.
-i_double_buffer* create_double_buffer();
+KVR_EXPORT i_double_buffer* create_double_buffer();
 
 } // namespace s_core::s_graph

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "shared/export.h"
 #include "shared/i_ref.h"
 #include "shared/tpl_s_color.h"
 
@@ -59,6 +60,6 @@ public:
 
 // A table with reference count 1 and the built-in schemes; null when memory
 // runs out. Both amplitude tables stay empty until set_range.
-i_dyn_color_tbl* create_dyn_color_tbl();
+KVR_EXPORT i_dyn_color_tbl* create_dyn_color_tbl();
 
 } // namespace s_core::s_colors

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "shared/export.h"
 #include "shared/i_bitmap.h"
 #include "shared/i_ref.h"
 
@@ -54,6 +55,6 @@ public:
 
 // An empty font (no glyphs, metrics 0, no atlases) with reference count 1;
 // null when memory runs out.
-i_font* create_font();
+KVR_EXPORT i_font* create_font();
 
 } // namespace s_core::s_graph

@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/export.h"
 #include "shared/i_bitmap.h"
 
 namespace s_core::s_graph {
@@ -17,10 +18,10 @@ public:
 };
 
 // Null unless the frame-buffer extension is usable.
-i_frame_buffer_object* create_frame_buffer();
+KVR_EXPORT i_frame_buffer_object* create_frame_buffer();
 // Probes the extension once (needs a current GL context the first time).
-bool is_frame_buffer_supported();
+KVR_EXPORT bool is_frame_buffer_supported();
 // true: probe again at the next question; false: answer unsupported from now on.
-void try_use_fbo(bool allow);
+KVR_EXPORT void try_use_fbo(bool allow);
 
 } // namespace s_core::s_graph

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "shared/export.h"
 #include "shared/i_bitmap.h"
 
 namespace s_core::s_graph {
@@ -17,6 +18,6 @@ public:
 };
 
 // An empty program; null when fragment programs are not supported.
-i_gpu_programm* create_mprogram();
+KVR_EXPORT i_gpu_programm* create_mprogram();
 
 } // namespace s_core::s_graph

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "shared/export.h"
 #include "shared/i_ref.h"
 #include "shared/s_archive.h"
 
@@ -34,17 +35,17 @@ public:
 // A new packet with count 1 and tag 0: a copy of `data` (whose size must be
 // the type's payload size exactly) or, with null data, the type's default
 // payload. Null for a type the factory does not make or a wrong size.
-i_packet* create_packet(uint32_t type, uint64_t timestamp, const void* data, uint16_t size);
+KVR_EXPORT i_packet* create_packet(uint32_t type, uint64_t timestamp, const void* data, uint16_t size);
 
 // Overwrites the payload and timestamp of `packet` with a copy of `data` and
 // returns it, or returns null and leaves it untouched when the size is not
 // its payload size, memory runs out or someone besides the caller still holds
 // it. The copy is made aside and swapped in whole, so the payload may move to
 // another address: nobody but the caller holds the packet then.
-i_packet* reuse_packet(i_packet* packet, uint64_t timestamp, const void* data, uint16_t size);
+KVR_EXPORT i_packet* reuse_packet(i_packet* packet, uint64_t timestamp, const void* data, uint16_t size);
 
 // The current time as a timestamp, never less than an earlier one of this
 // process. Stamps taken within the same hundredth of a second are equal.
-uint64_t generate_timestamp();
+KVR_EXPORT uint64_t generate_timestamp();
 
 } // namespace s_core::s_proto

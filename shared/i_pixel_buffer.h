@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/export.h"
 #include "shared/graph_types.h"
 #include "shared/i_bitmap.h"
 
@@ -20,6 +21,6 @@ public:
   virtual void unlock(void* unused, i_bitmap* target) = 0;
 };
 
-i_pixel_buffer* create_pixel_buffer();
+KVR_EXPORT i_pixel_buffer* create_pixel_buffer();
 
 } // namespace s_core::s_graph

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "shared/export.h"
 #include "shared/i_ref.h"
 #include "shared/s_result.h"
 
@@ -30,6 +31,6 @@ public:
 };
 
 // A new store with reference count 1; null only when memory runs out.
-i_profile* create_profile_object();
+KVR_EXPORT i_profile* create_profile_object();
 
 } // namespace s_core

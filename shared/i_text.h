@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/export.h"
 #include "shared/graph_types.h"
 #include "shared/i_double_buffer.h"
 #include "shared/i_font.h"
@@ -56,6 +57,6 @@ public:
 };
 
 // An empty text object owned by the caller; null when memory runs out.
-i_text* create_text();
+KVR_EXPORT i_text* create_text();
 
 } // namespace s_core::s_graph

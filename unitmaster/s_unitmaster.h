@@ -6,6 +6,7 @@
 
 #include "platform/dynlib.h"
 #include "shared/device_module.h"
+#include "shared/export.h"
 #include "shared/i_unitmaster.h"
 
 namespace s_core::s_devices {
@@ -16,7 +17,7 @@ namespace s_core::s_devices {
 // No lock: modules are loaded and devices created, walked and released on the
 // thread that runs start-up, the housekeeping tick and shutdown; get_device
 // from other threads is safe once start-up is over.
-class s_unitmaster final : public i_unitmaster {
+class KVR_EXPORT s_unitmaster final : public i_unitmaster {
 public:
   // `program_folder`: the folder whose devices/ subfolder holds the modules.
   explicit s_unitmaster(std::wstring program_folder);

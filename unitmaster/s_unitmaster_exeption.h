@@ -1,12 +1,14 @@
 #pragma once
 #include <exception>
 
+#include "shared/export.h"
+
 namespace s_core::s_devices {
 
 // A broken invariant of the device controller: a module whose factory gives
 // nothing, a tuner asked of a module that is not loaded, a device still held
 // elsewhere when the controller goes.
-class s_unitmaster_exeption : public std::exception {
+class KVR_EXPORT s_unitmaster_exeption : public std::exception {
 public:
   // `text` is a constant text: it is kept, not copied.
   explicit s_unitmaster_exeption(const char* text) noexcept : m_text(text) {}

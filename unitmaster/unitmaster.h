@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/export.h"
 #include "shared/i_unitmaster.h"
 #include "unitmaster/s_unitmaster_exeption.h"
 
@@ -8,6 +9,6 @@ namespace s_core::s_devices {
 // null only when memory runs out. Its modules lie in the devices/ folder
 // beside this library. Its last release throws s_unitmaster_exeption when a
 // device is still held elsewhere.
-i_unitmaster* create_unitmaster();
+KVR_EXPORT i_unitmaster* create_unitmaster();
 
 } // namespace s_core::s_devices

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "shared/export.h"
+
 namespace s_core::s_colors {
 
 // The most amplitudes a level table covers: echo amplitudes are 16-bit.
@@ -9,7 +11,7 @@ constexpr size_t level_table_max = 65536;
 
 // Amplitudes covered by a range of `range_db` dB: truncate(10^(range/20)),
 // or 0 when that is not a number from 2 to level_table_max.
-size_t level_table_size(double range_db);
+KVR_EXPORT size_t level_table_size(double range_db);
 
 // Whether a table may be built with `step_db`: positive, and giving at most
 // level_table_max levels even over the largest table (a step of about

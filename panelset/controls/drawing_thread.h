@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/export.h"
+
 namespace s_core::s_gui {
 
 // The thread that draws the controls: the one that last took a root's
@@ -10,7 +12,7 @@ namespace s_core::s_gui {
 // process (embedded controls side by side) draws on the UI thread. A display
 // drawn on a thread of its own would let that thread invalidate the other
 // displays' controls directly while they draw.
-void note_drawing_thread();
-bool on_drawing_thread();
+KVR_EXPORT void note_drawing_thread();
+KVR_EXPORT bool on_drawing_thread();
 
 } // namespace s_core::s_gui

@@ -1,5 +1,6 @@
 #pragma once
 #include "panelset/controls/i_gui_ctrl.h"
+#include "shared/export.h"
 #include "shared/i_bitmap.h"
 
 namespace s_core::s_gui {
@@ -75,6 +76,6 @@ public:
 };
 
 // An empty manager with reference count 1; null when memory runs out.
-i_gui_ctrls_mgr* create_gui_ctrls_mgr();
+KVR_EXPORT i_gui_ctrls_mgr* create_gui_ctrls_mgr();
 
 } // namespace s_core::s_gui

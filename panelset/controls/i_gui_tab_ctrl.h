@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "panelset/controls/i_gui_ctrl.h"
+#include "shared/export.h"
 #include "shared/i_bitmap.h"
 #include "shared/i_font.h"
 
@@ -36,6 +37,6 @@ public:
 };
 
 // An empty tab control with reference count 1; null when memory runs out.
-i_gui_tab_ctrl* create_gui_tab_ctrl();
+KVR_EXPORT i_gui_tab_ctrl* create_gui_tab_ctrl();
 
 } // namespace s_core::s_gui

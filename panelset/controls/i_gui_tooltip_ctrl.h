@@ -1,5 +1,6 @@
 #pragma once
 #include "panelset/controls/i_gui_ctrl.h"
+#include "shared/export.h"
 #include "shared/i_bitmap.h"
 #include "shared/i_font.h"
 
@@ -32,6 +33,6 @@ public:
 
 // A hidden-waiting tooltip of size 0 x 0 with reference count 1; null when
 // memory runs out.
-i_gui_tooltip_ctrl* create_gui_tooltip_ctrl();
+KVR_EXPORT i_gui_tooltip_ctrl* create_gui_tooltip_ctrl();
 
 } // namespace s_core::s_gui

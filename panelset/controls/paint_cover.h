@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "panelset/controls/i_gui_ctrl.h"
+#include "shared/export.h"
 #include "shared/graph_types.h"
 #include "shared/i_double_buffer.h"
 
@@ -27,8 +28,8 @@ protected:
 // Covers are known while they live (their constructors and destructors),
 // in one list for the process under a lock of its own; find_covers takes
 // only those of the tree it is given, so several displays may share it.
-void add_paint_cover(i_paint_cover* cover);
-void remove_paint_cover(i_paint_cover* cover);
+KVR_EXPORT void add_paint_cover(i_paint_cover* cover);
+KVR_EXPORT void remove_paint_cover(i_paint_cover* cover);
 
 // A part of a frame's rectangle, and the cover that paints all of it
 // opaquely (null for none).
@@ -49,8 +50,8 @@ constexpr int64_t min_cover_area = 64 * 64;
 
 // `rect` cut into the parts that covers hide wholly (the first cover that
 // hides a part takes it) and the parts no cover hides.
-void cut_by_covers(const s_graph::s_rect& rect, const std::vector<s_cover_rect>& covers,
-                   std::vector<s_paint_piece>& out);
+KVR_EXPORT void cut_by_covers(const s_graph::s_rect& rect, const std::vector<s_cover_rect>& covers,
+                              std::vector<s_paint_piece>& out);
 // The live covers of `root`'s tree that would paint opaquely now.
 void find_covers(i_gui_ctrl* root, s_graph::i_double_buffer* surface, std::vector<s_cover_rect>& out);
 
@@ -62,7 +63,7 @@ void begin_covered_pass(s_graph::i_double_buffer* surface, i_gui_ctrl* root, con
                         i_paint_cover* cover);
 // Every control about to draw its look tells it; one pointer compare
 // unless `ctrl` is the cover.
-void reach_paint_cover(const i_gui_ctrl* ctrl, s_graph::i_double_buffer* surface);
+KVR_EXPORT void reach_paint_cover(const i_gui_ctrl* ctrl, s_graph::i_double_buffer* surface);
 // Ends the pass: false when drawing was never opened (the cover was not
 // painted, or no longer paints opaquely), and the part must be painted again
 // plainly.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/export.h"
+
 namespace s_core::s_gui {
 
 // Who hears that the display needs a frame. The host's drawing tick sleeps
@@ -11,8 +13,8 @@ namespace s_core::s_gui {
 using redraw_waker = void (*)();
 
 // Any thread; null: nobody hears.
-void set_redraw_waker(redraw_waker waker);
+KVR_EXPORT void set_redraw_waker(redraw_waker waker);
 // Calls the waker set, if any.
-void wake_redraw();
+KVR_EXPORT void wake_redraw();
 
 } // namespace s_core::s_gui

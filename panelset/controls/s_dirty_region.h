@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "shared/export.h"
 #include "shared/graph_types.h"
 
 namespace s_core::s_gui {
@@ -11,7 +12,7 @@ namespace s_core::s_gui {
 // painted twice; past a handful, or once they cover nearly all of the window,
 // the frame is drawn whole, which then costs no more than the parts would
 // (the echograms alone cover four fifths of it, and still gain from parts).
-class s_dirty_region {
+class KVR_EXPORT s_dirty_region {
 public:
   static constexpr std::size_t max_rects = 8;
 

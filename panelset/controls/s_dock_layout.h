@@ -4,6 +4,7 @@
 
 #include "panelset/controls/i_gui_ctrl.h"
 #include "panelset/controls/i_gui_ctrls_mgr.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
@@ -63,7 +64,7 @@ struct s_dock_bar {
 //
 // The work lists and bars are kept between layouts, so laying out the same
 // tree again allocates nothing.
-class s_dock_layout {
+class KVR_EXPORT s_dock_layout {
 public:
   static constexpr int bar_width = 6;
   static constexpr int gap_width = 2;

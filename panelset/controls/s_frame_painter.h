@@ -5,6 +5,7 @@
 #include "panelset/controls/i_gui_ctrl.h"
 #include "panelset/controls/paint_cover.h"
 #include "panelset/controls/s_dirty_region.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
@@ -14,7 +15,7 @@ namespace s_core::s_gui {
 // painted over); otherwise, and after anything that loses the kept frame,
 // the whole window. In a partial frame, the parts that an echogram paints
 // opaquely get nothing drawn under it (see paint_cover.h). UI thread.
-class s_frame_painter {
+class KVR_EXPORT s_frame_painter {
 public:
   // The next frame is drawn whole (the window changed size, or was exposed),
   // and so is every frame of the settling time after: the software driver

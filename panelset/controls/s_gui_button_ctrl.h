@@ -5,6 +5,7 @@
 #include "panelset/controls/i_gui_button_ctrl.h"
 #include "panelset/controls/s_gui_ctrl.h"
 #include "panelset/controls/s_image_box.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
@@ -16,7 +17,7 @@ namespace s_core::s_gui {
 // released on it, after flipping. Entering the button shows its tooltip
 // (checked or normal text by the look), leaving or pressing it hides it.
 // UI thread only.
-class s_gui_button_ctrl : public s_gui_ctrl<i_gui_button_ctrl> {
+class KVR_EXPORT s_gui_button_ctrl : public s_gui_ctrl<i_gui_button_ctrl> {
 public:
   static constexpr int frames = 6;
 

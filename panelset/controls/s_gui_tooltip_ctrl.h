@@ -4,6 +4,7 @@
 #include "panelset/controls/s_gui_ctrl.h"
 #include "panelset/controls/s_gui_static_ctrl.h"
 #include "panelset/controls/s_image_box.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
@@ -14,7 +15,7 @@ namespace s_core::s_gui {
 // out: the text's top one text height below the pointer, moved back inside
 // the tooltip's rectangle where it would overrun. The label is the
 // tooltip's own, not a child.
-class s_gui_tooltip_ctrl : public s_gui_ctrl<i_gui_tooltip_ctrl> {
+class KVR_EXPORT s_gui_tooltip_ctrl : public s_gui_ctrl<i_gui_tooltip_ctrl> {
 public:
   // Throws std::bad_alloc when the label's text cannot be made.
   s_gui_tooltip_ctrl();

@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/export.h"
 #include "shared/graph_types.h"
 #include "shared/i_bitmap.h"
 #include "shared/i_double_buffer.h"
@@ -19,7 +20,7 @@ enum e_box_rows : int {
 // so corners keep their size and edges and centre stretch. Holds one
 // reference to its bitmap. Pieces of rows the box lacks are neither computed
 // nor drawn.
-class s_image_box {
+class KVR_EXPORT s_image_box {
 public:
   explicit s_image_box(e_box_rows rows = box_all_rows) : m_rows(rows) {}
   virtual ~s_image_box();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/export.h"
+
 namespace s_core::s_gui {
 
 // The pointer shapes a control may ask the window for.
@@ -20,7 +22,7 @@ protected:
 
 // The host installs itself once its window exists and removes itself (null)
 // before the window goes; without a host shapes are not shown. UI thread only.
-void set_cursor_host(i_cursor_host* host);
+KVR_EXPORT void set_cursor_host(i_cursor_host* host);
 void set_system_cursor(e_system_cursor cursor);
 
 } // namespace s_core::s_gui

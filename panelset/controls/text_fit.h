@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "shared/export.h"
 #include "shared/i_text.h"
 
 namespace s_core::s_gui {
@@ -19,7 +20,7 @@ float laid_width(s_graph::i_text& layout);
 // there is cut and ends in "...". A line that cannot even hold the dots
 // keeps them: a text never vanishes. Returns the scale used; the layout's
 // text() is what is shown.
-float fit_text(s_graph::i_text& layout, const std::wstring& text, float x, float y, float space,
-               float min_scale = min_fit_scale);
+KVR_EXPORT float fit_text(s_graph::i_text& layout, const std::wstring& text, float x, float y, float space,
+                          float min_scale = min_fit_scale);
 
 } // namespace s_core::s_gui

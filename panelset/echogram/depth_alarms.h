@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "shared/export.h"
+
 namespace s_core::s_gui {
 
 // What one depth check asks of the alarm banner, in order.
@@ -27,7 +29,7 @@ struct s_alarm_steps {
 // found again is compared with the last one seen.
 //
 // No lock: the frequency panel calls it under its own.
-class s_depth_alarm_check {
+class KVR_EXPORT s_depth_alarm_check {
 public:
   static constexpr int depth_more = 0, depth_less = 1, danger = 2;
 
@@ -53,7 +55,7 @@ private:
 // remembered; a lost bottom (0) checks nothing and keeps the last distance.
 //
 // No lock: the frequency panel calls it under its own.
-class s_trawl_limit_check {
+class KVR_EXPORT s_trawl_limit_check {
 public:
   static constexpr int upper_alarm = 3, lower_alarm = 4;
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "shared/export.h"
+
 namespace s_core::s_gui {
 
 // An echogram kept in a ring of texture columns: line n goes to column
@@ -22,8 +24,8 @@ struct s_ring_piece {
 // proportion; so is a source reaching past the newest column. A piece that
 // wraps round the ring's end is split, the destination at the same
 // proportion. Returns the number of pieces (0 to 2).
-int ring_pieces(int columns, int64_t end, int control_width, int src_x, int src_width, int dst_x,
-                int dst_width, s_ring_piece (&out)[2]);
+KVR_EXPORT int ring_pieces(int columns, int64_t end, int control_width, int src_x, int src_width, int dst_x,
+                           int dst_width, s_ring_piece (&out)[2]);
 
 // The ring column of line `line`.
 inline int ring_column(int columns, int64_t line) {

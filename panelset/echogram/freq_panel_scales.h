@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "panelset/echogram/s_scale_config.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
@@ -25,12 +26,12 @@ inline unsigned short metres16(double metres) {
 // window never ending below the deepest range (1000 m), as the transceiver
 // is asked for a line as long as the deepest window and a longer line
 // belongs to no view.
-s_scale_config depth_scale_config(i_digit_listener* listener);
+KVR_EXPORT s_scale_config depth_scale_config(i_digit_listener* listener);
 // The extended view's depth (key 1): the first 8 ranges. Pelagic mode (0)
 // counts from the surface like a main view and ends no deeper; bottom mode
 // (1) counts up from the bottom, its shift (at most 5 m) lifting the bottom
 // into the window.
-s_scale_config extended_scale_config(i_digit_listener* listener, int mode);
+KVR_EXPORT s_scale_config extended_scale_config(i_digit_listener* listener, int mode);
 // The graph's water temperature (key 2): 5 .. 40 degrees, shifts -40 .. 40,
 // the values growing upwards; shown at range index 3.
 s_scale_config temperature_scale_config(i_digit_listener* listener);

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "shared/export.h"
 #include "shared/s_echo_point.h"
 
 namespace s_core::s_gui {
@@ -11,7 +12,7 @@ namespace s_core::s_gui {
 // L"s" for one wide text, L"d" for one integer); any other text is shown as
 // it is, so a pack with a wrong placeholder shows its text without reading
 // an argument that is not there. Results are cut at `limit` characters.
-std::wstring fill_text(size_t limit, const std::wstring& format, const wchar_t* conversions, ...);
+KVR_EXPORT std::wstring fill_text(size_t limit, const std::wstring& format, const wchar_t* conversions, ...);
 
 // One coordinate as degrees, minutes and thousandths of a minute of its
 // absolute value: the thousandths rounded, a carry going into the minutes
@@ -27,7 +28,7 @@ std::wstring angle_text(const s_angle& angle, wchar_t hemisphere);
 
 // "55°45.123N 37°37.456W": both coordinates, N or S and E or W by sign (0
 // counts as north and east), joined by `separator`.
-std::wstring position_text(double latitude, double longitude, const wchar_t* separator = L" ");
+KVR_EXPORT std::wstring position_text(double latitude, double longitude, const wchar_t* separator = L" ");
 
 // The language's formats of the pointer's tooltip over an echogram.
 struct s_tooltip_formats {
@@ -40,7 +41,7 @@ struct s_tooltip_formats {
 // line under it is known (`point` not null), its bottom depth unless 0 and
 // the position unless either coordinate is 0. Each piece is cut at 63
 // characters.
-std::wstring cursor_tooltip(const s_tooltip_formats& formats, double cursor_depth,
-                            const s_data::s_echo_point* point);
+KVR_EXPORT std::wstring cursor_tooltip(const s_tooltip_formats& formats, double cursor_depth,
+                                       const s_data::s_echo_point* point);
 
 } // namespace s_core::s_gui

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "shared/export.h"
 #include "shared/s_table_restore_echodata.h"
 
 namespace s_core::s_gui {
@@ -23,7 +24,8 @@ namespace s_core::s_gui {
 // nothing in them is trusted: reads stop at `sample_count` (later samples
 // and a null block read as zeros), writes stop at `out_size`, and a table
 // with a zero step is refused (the window reads as zeros).
-size_t restore_echo_line(const s_sounder::s_table_restore_echodata& table, int from, int to, uint16_t* out,
-                         size_t out_size, uint32_t length, const uint16_t* samples, size_t sample_count);
+KVR_EXPORT size_t restore_echo_line(const s_sounder::s_table_restore_echodata& table, int from, int to,
+                                    uint16_t* out, size_t out_size, uint32_t length, const uint16_t* samples,
+                                    size_t sample_count);
 
 } // namespace s_core::s_gui

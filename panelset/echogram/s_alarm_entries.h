@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/export.h"
+
 namespace s_core::s_gui {
 
 // The alarms of an alarm banner, apart from drawing. Entries are kept in
@@ -19,7 +21,7 @@ namespace s_core::s_gui {
 // dispatcher, bottom search), ticks and drawing from the UI thread. m_lock
 // guards every entry and the shown state, is held for one pass over the
 // entries or one copy of a text, and nothing is called under it.
-class s_alarm_entries {
+class KVR_EXPORT s_alarm_entries {
 public:
   static constexpr int none = -1;
   static constexpr unsigned shown_ms = 5000;

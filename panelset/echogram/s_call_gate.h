@@ -2,6 +2,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "shared/export.h"
+
 namespace s_core::s_gui {
 
 // Lets a worker thread call out (into a packet store, through the delegate
@@ -14,7 +16,7 @@ namespace s_core::s_gui {
 // Lock: m_lock guards the flag and the count, is held only to change them,
 // and nothing is called under it. close() waits for the passes in progress:
 // do not close from inside a pass, nor while holding a lock a pass takes.
-class s_call_gate {
+class KVR_EXPORT s_call_gate {
 public:
   void open();
   void close();

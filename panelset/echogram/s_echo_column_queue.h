@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "panelset/echogram/s_echo_index_table.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
@@ -24,7 +25,7 @@ enum class e_full_queue : uint8_t {
 // Lock: m_lock guards all state. Every operation holds it for a bounded copy
 // (one line, or the lines taken) and calls nothing while holding it, so it
 // is a leaf: no other lock is ever taken under it.
-class s_echo_column_queue {
+class KVR_EXPORT s_echo_column_queue {
 public:
   // What take() hands over: `count` lines numbered first .. first + count - 1
   // (oldest first), `end` the number the next line will get; `cleared` when

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "shared/export.h"
 #include "shared/s_echo_point.h"
 
 namespace s_core::s_gui {
@@ -14,7 +15,7 @@ namespace s_core::s_gui {
 // whatever the texture's width.
 //
 // No lock of its own: the frequency panel that embeds it orders the calls.
-class s_echo_history {
+class KVR_EXPORT s_echo_history {
 public:
   s_echo_history() = default;
   s_echo_history(const s_echo_history&) = delete;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "shared/export.h"
 #include "shared/i_bitmap.h"
 #include "shared/i_dyn_color_tbl.h"
 
@@ -17,7 +18,7 @@ namespace s_core::s_gui {
 // above the table's last one (a line may carry up to 65535) take its
 // strongest entry, so they are drawn as the strongest echo, as the bottom
 // search counts them; an empty table gives 0.
-class s_echo_index_table {
+class KVR_EXPORT s_echo_index_table {
 public:
   // Empty (everything 0) without a table or a palette.
   void build(s_colors::i_dyn_color_tbl* table, s_graph::i_bitmap* palette);

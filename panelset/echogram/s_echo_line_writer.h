@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "panelset/echogram/s_gui_snd_ch.h"
+#include "shared/export.h"
 #include "shared/s_table_restore_echodata.h"
 #include "shared/tpl_buff_dynamic_resize.h"
 
@@ -37,7 +38,7 @@ struct s_echo_source {
 // Holds its panel's two buffers, the whole line's reserved for 405000
 // values and the window's for a 1000 m window, each only ever grown, so a
 // line allocates nothing. Used by the thread that writes echo lines only.
-class s_echo_line_writer {
+class KVR_EXPORT s_echo_line_writer {
 public:
   static constexpr uint32_t reserved_values = 405000;
   static constexpr uint32_t reserved_window = 100000 + 64;

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+#include "shared/export.h"
+
 namespace s_core::s_gui {
 
 // What a depth grid changes once per echo line: the marks of event points,
@@ -20,7 +22,7 @@ namespace s_core::s_gui {
 // Lock: lines and marks come from the thread that writes echo lines, the
 // drawing from the UI thread. m_lock guards everything here, is held for a
 // bounded pass and nothing is called under it.
-class s_grid_marks {
+class KVR_EXPORT s_grid_marks {
 public:
   static constexpr size_t max_marks = 1024;
   static constexpr uint16_t first_pattern = 0x1111;

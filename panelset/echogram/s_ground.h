@@ -9,6 +9,7 @@
 #include "panelset/echogram/s_ground_search.h"
 #include "platform/data_event.h"
 #include "platform/stoppable_thread.h"
+#include "shared/export.h"
 
 namespace s_core::s_sounder {
 
@@ -27,7 +28,7 @@ namespace s_core::s_sounder {
 //
 // Destroying the search stops the worker and waits for it: do not destroy it
 // while holding a lock that the listener takes.
-class s_ground final : public i_ground {
+class KVR_EXPORT s_ground final : public i_ground {
 public:
   s_ground() = default;
   ~s_ground() override;

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "panelset/echogram/i_ground.h"
+#include "shared/export.h"
 
 namespace s_core::s_sounder {
 
@@ -21,7 +22,7 @@ struct s_ground_request {
 
 // The callers' side of a bottom search: what set_params and set_search_type
 // ask for, kept until the search takes it. Not locked: its owner locks.
-class s_ground_requests {
+class KVR_EXPORT s_ground_requests {
 public:
   void set_params(bool restart, const s_ground_settings& settings);
   void set_search_type(int type, uint16_t level);

@@ -4,6 +4,7 @@
 #include "panelset/echogram/ground_echoes.h"
 #include "panelset/echogram/i_ground.h"
 #include "panelset/echogram/s_ground_requests.h"
+#include "shared/export.h"
 
 namespace s_core::s_platform {
 class s_stoppable_thread;
@@ -20,7 +21,7 @@ constexpr uint32_t ground_max_samples = 401000;
 // then follows it in a window around the last bottom, smooths its depth and,
 // with automatic gain on, asks for the gain step that keeps the bottom echo
 // near 90. Runs on the thread that calls it; s_ground runs it on a worker.
-class s_ground_search {
+class KVR_EXPORT s_ground_search {
 public:
   enum e_state : int { idle = 0, searching = 1, tracking = 2 };
 

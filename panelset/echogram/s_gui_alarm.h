@@ -3,6 +3,7 @@
 
 #include "panelset/controls/s_gui_static_ctrl.h"
 #include "panelset/echogram/s_alarm_entries.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
@@ -27,7 +28,7 @@ protected:
 // thread; ticks and drawing on the UI thread, which alone touches the label
 // (the text shown is taken from the entries when it draws). The listener is
 // called without a lock held.
-class s_gui_alarm final : public s_gui_static_ctrl<i_gui_static_ctrl> {
+class KVR_EXPORT s_gui_alarm final : public s_gui_static_ctrl<i_gui_static_ctrl> {
 public:
   explicit s_gui_alarm(i_alarm_listener* listener);
 

@@ -8,6 +8,7 @@
 #include "panelset/echogram/s_gui_exeption.h"
 #include "panelset/echogram/s_texture_factory.h"
 #include "panelset/echogram/s_view_palette.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
@@ -24,7 +25,7 @@ public:
 // Lock: set_line and clear come from the thread that writes echo lines and
 // the draw from the UI thread; m_lock guards the pixels and the index table,
 // is held for one row pass or one copy, and nothing is called under it.
-class s_gui_ascope_panel final : public s_gui_ctrl<i_gui_ctrl> {
+class KVR_EXPORT s_gui_ascope_panel final : public s_gui_ctrl<i_gui_ctrl> {
 public:
   static constexpr int columns = 30;
   static constexpr int rows = 1000;

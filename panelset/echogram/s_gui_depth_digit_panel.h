@@ -4,6 +4,7 @@
 #include <string>
 
 #include "panelset/controls/s_gui_ctrl.h"
+#include "shared/export.h"
 #include "shared/i_font.h"
 #include "shared/i_text.h"
 
@@ -22,7 +23,7 @@ namespace s_core::s_gui {
 // set_depth comes from the bottom search's thread: the depth and the request
 // to lay it out are atomic, and the UI thread lays the text out when it next
 // draws. Everything else is called on the UI thread.
-class s_gui_depth_digit_panel final : public s_gui_ctrl<i_gui_ctrl> {
+class KVR_EXPORT s_gui_depth_digit_panel final : public s_gui_ctrl<i_gui_ctrl> {
 public:
   static constexpr float band_height = 80;
   static constexpr float unit_end = 280;

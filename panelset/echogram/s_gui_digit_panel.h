@@ -8,6 +8,7 @@
 #include "panelset/controls/s_gui_ctrl.h"
 #include "panelset/echogram/s_scale_config.h"
 #include "panelset/echogram/s_scale_window.h"
+#include "shared/export.h"
 #include "shared/i_font.h"
 #include "shared/i_text.h"
 
@@ -25,7 +26,7 @@ namespace s_core::s_gui {
 // Lock: the window (shift, range) is set on the UI thread and read by the
 // thread that writes echo lines. m_window_lock guards the published copy of
 // it only, held for a copy; nothing is called under it.
-class s_gui_digit_panel final : public s_gui_ctrl<i_gui_ctrl> {
+class KVR_EXPORT s_gui_digit_panel final : public s_gui_ctrl<i_gui_ctrl> {
 public:
   static constexpr int label_count = 6;
   static constexpr int label_column = 47; // pixels from the outer edge

@@ -8,6 +8,7 @@
 #include "panelset/echogram/i_gui_draw_texture_data.h"
 #include "panelset/echogram/s_echo_column_queue.h"
 #include "panelset/echogram/s_view_palette.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
@@ -32,7 +33,7 @@ namespace s_core::s_gui {
 //
 // Drawn through an opaque palette over its whole width, a holder hides what
 // lies under it: it is a paint cover.
-class s_gui_echo_texture_data : public s_gui_ctrl<i_gui_draw_texture_data>, public i_paint_cover {
+class KVR_EXPORT s_gui_echo_texture_data : public s_gui_ctrl<i_gui_draw_texture_data>, public i_paint_cover {
 public:
   static constexpr int default_line_length = 1000;
 

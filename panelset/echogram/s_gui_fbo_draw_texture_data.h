@@ -4,6 +4,7 @@
 #include "panelset/echogram/s_gui_echo_texture_data.h"
 #include "panelset/echogram/s_gui_exeption.h"
 #include "panelset/echogram/s_texture_factory.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
@@ -17,7 +18,7 @@ public:
 // texture width asked (1024 at first), cleared by filling it through the
 // frame buffer. At most 12 lines wait for the next draw; later ones are
 // dropped until the drawer has taken them, and a hidden holder takes none.
-class s_gui_fbo_draw_texture_data final : public s_gui_echo_texture_data {
+class KVR_EXPORT s_gui_fbo_draw_texture_data final : public s_gui_echo_texture_data {
 public:
   static constexpr int pending_lines = 12;
 

@@ -21,6 +21,7 @@
 #include "panelset/echogram/s_gui_graph_panel.h"
 #include "panelset/echogram/s_gui_snd_ch.h"
 #include "panelset/echogram/s_value_trace.h"
+#include "shared/export.h"
 #include "shared/i_echo_channel.h"
 #include "shared/s_data_navigation.h"
 #include "shared/s_data_sounder.h"
@@ -31,7 +32,7 @@ namespace s_core::s_gui {
 // display; a test may hand it one that only records what it is given, and
 // answer for it.
 using s_ground_factory = std::function<s_sounder::i_ground*()>;
-const s_ground_factory& bottom_search();
+KVR_EXPORT const s_ground_factory& bottom_search();
 
 // What the sounder and the trawl frequency panels share: the display of one
 // transceiver channel, a docking manager holding its echo views (the primary
@@ -73,14 +74,14 @@ const s_ground_factory& bottom_search();
 // owner connects the bundles before subscribing and unsubscribes before
 // disconnecting; the destructor stops the bottom search before anything
 // else goes.
-class s_gui_freq_panel : public s_gui_ctrls_mgr<i_gui_frequency_panel>,
-                         public s_proto::i_listener_event_packet,
-                         public i_sounder_channel_listen,
-                         public i_graph_channel_listen,
-                         public i_digit_listener,
-                         public s_sounder::i_ground_listener,
-                         public i_alarm_listener,
-                         public i_echo_channel {
+class KVR_EXPORT s_gui_freq_panel : public s_gui_ctrls_mgr<i_gui_frequency_panel>,
+                                    public s_proto::i_listener_event_packet,
+                                    public i_sounder_channel_listen,
+                                    public i_graph_channel_listen,
+                                    public i_digit_listener,
+                                    public s_sounder::i_ground_listener,
+                                    public i_alarm_listener,
+                                    public i_echo_channel {
 public:
   // Owner id of the panel's tooltips.
   static constexpr unsigned tooltip_owner = 2000;

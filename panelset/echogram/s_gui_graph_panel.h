@@ -6,6 +6,7 @@
 #include "panelset/echogram/s_gui_exeption.h"
 #include "panelset/echogram/s_gui_grid_panel.h"
 #include "panelset/echogram/s_gui_pallete_panel.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
@@ -48,7 +49,7 @@ private:
 // from the thread that writes echo lines and reach only the holder's column
 // queue and the grid's published windows and marks; everything else is UI
 // thread.
-class s_gui_graph_panel final : public s_gui_ctrls_mgr<i_gui_ctrl> {
+class KVR_EXPORT s_gui_graph_panel final : public s_gui_ctrls_mgr<i_gui_ctrl> {
 public:
   static constexpr int rows = 1000;
   static constexpr int ascope_width = 60;

@@ -10,6 +10,7 @@
 #include "panelset/echogram/s_grid_marks.h"
 #include "panelset/echogram/s_gui_digit_panel.h"
 #include "panelset/echogram/s_zoom_window.h"
+#include "shared/export.h"
 #include "shared/i_dyn_color_tbl.h"
 
 namespace s_core::s_gui {
@@ -29,7 +30,7 @@ namespace s_core::s_gui {
 // that writes echo lines, which only reads the scales' published windows
 // and goes through s_grid_marks' lock; everything else is UI thread. Both
 // locks are leaves.
-class s_gui_grid_panel final : public s_gui_ctrls_mgr<i_gui_ctrl> {
+class KVR_EXPORT s_gui_grid_panel final : public s_gui_ctrls_mgr<i_gui_ctrl> {
 public:
   static constexpr int scale_width = 120;
   static constexpr int mark_overdraw = 3; // a mark's cap beyond its column

@@ -4,6 +4,7 @@
 #include "panelset/controls/s_gui_ctrl.h"
 #include "panelset/echogram/s_gui_exeption.h"
 #include "panelset/echogram/s_texture_factory.h"
+#include "shared/export.h"
 #include "shared/i_dyn_color_tbl.h"
 
 namespace s_core::s_gui {
@@ -20,7 +21,7 @@ public:
 // column), rows 1 to 3 the scheme's "graph_1" to "graph_3" (129 to 131). It
 // shows column 0 over its whole rectangle. The filter shows the weakest
 // distinct levels in the colour of level 0; the wheel steps it. UI thread.
-class s_gui_pallete_panel final : public s_gui_ctrl<i_gui_ctrl> {
+class KVR_EXPORT s_gui_pallete_panel final : public s_gui_ctrl<i_gui_ctrl> {
 public:
   static constexpr int palette_rows = 128;
 

@@ -12,6 +12,7 @@
 #include "panelset/echogram/s_gui_pallete_panel.h"
 #include "panelset/echogram/s_gui_timeline_panel.h"
 #include "panelset/echogram/tpl_buff_interpolator.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
@@ -61,7 +62,7 @@ using s_gui_label = s_gui_static_ctrl<i_gui_static_ctrl>;
 // line count, the grid's published window and its marks, and the atomics
 // below, which the UI thread refreshes. Everything else is UI thread. The
 // view adds no lock; each lock it reaches is a leaf.
-class s_gui_snd_ch final : public s_gui_ctrls_mgr<i_gui_ctrl> {
+class KVR_EXPORT s_gui_snd_ch final : public s_gui_ctrls_mgr<i_gui_ctrl> {
 public:
   static constexpr int rows = 1000;
   static constexpr int bar_width = 10;

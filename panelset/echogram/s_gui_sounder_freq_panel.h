@@ -5,6 +5,7 @@
 #include "panelset/echogram/depth_alarms.h"
 #include "panelset/echogram/s_gui_exeption.h"
 #include "panelset/echogram/s_gui_freq_panel.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
@@ -21,7 +22,7 @@ public:
 // with the line, published as "DPH1" when the channel is the depth output
 // and checked against the depth alarm and the danger depth. What it shares
 // with the trawl panel, its threads and its lock are s_gui_freq_panel's.
-class s_gui_sounder_freq_panel final : public s_gui_freq_panel {
+class KVR_EXPORT s_gui_sounder_freq_panel final : public s_gui_freq_panel {
 public:
   // UI thread, GL context current. Throws its exception ("null class id
   // 'p_id'", "not allocated 'p_main_channel'", ..., "not initialed

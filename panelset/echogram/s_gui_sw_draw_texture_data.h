@@ -2,6 +2,7 @@
 #include "panelset/echogram/s_gui_echo_texture_data.h"
 #include "panelset/echogram/s_gui_exeption.h"
 #include "panelset/echogram/s_texture_factory.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
@@ -15,7 +16,7 @@ public:
 // dropped: a holder that is not drawn for a while shows the newest lines at
 // its next draw. It keeps 1024 columns, or for a texture width above that
 // 1024 more rounded up to a power of two, at most 1024 more.
-class s_gui_sw_draw_texture_data final : public s_gui_echo_texture_data {
+class KVR_EXPORT s_gui_sw_draw_texture_data final : public s_gui_echo_texture_data {
 public:
   static constexpr int main_columns = 1024;
 

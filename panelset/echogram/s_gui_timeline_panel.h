@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "panelset/controls/s_gui_ctrl.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
@@ -16,7 +17,7 @@ namespace s_core::s_gui {
 // on_line comes from the thread that writes echo lines and only counts the
 // line (atomically); the UI thread moves the bars by the counted lines before
 // it ticks or draws them, so the bars need no lock.
-class s_gui_timeline_panel final : public s_gui_ctrl<i_gui_ctrl> {
+class KVR_EXPORT s_gui_timeline_panel final : public s_gui_ctrl<i_gui_ctrl> {
 public:
   struct s_bar {
     int x = 0;

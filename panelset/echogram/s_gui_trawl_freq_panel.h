@@ -5,6 +5,7 @@
 #include "panelset/echogram/depth_alarms.h"
 #include "panelset/echogram/s_gui_exeption.h"
 #include "panelset/echogram/s_gui_freq_panel.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
@@ -25,7 +26,7 @@ public:
 // limits. Trawl depth ("TDS1") and catch sensor ("TFI1") packets feed the
 // graph and the catch alarms. What it shares with the sounder panel, its
 // threads and its lock are s_gui_freq_panel's.
-class s_gui_trawl_freq_panel final : public s_gui_freq_panel {
+class KVR_EXPORT s_gui_trawl_freq_panel final : public s_gui_freq_panel {
 public:
   // Layouts: the views shown, the first on top.
   enum e_layout : int {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+#include "shared/export.h"
 #include "shared/i_bitmap.h"
 #include "shared/i_frame_buffer_object.h"
 
@@ -24,6 +25,6 @@ struct s_texture_factory {
 // The graphics library's create_bitmap, create_frame_buffer,
 // is_frame_buffer_supported and create_exact_bitmap (UI thread, GL context
 // current).
-const s_texture_factory& graphics_textures();
+KVR_EXPORT const s_texture_factory& graphics_textures();
 
 } // namespace s_core::s_gui

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 
+#include "shared/export.h"
 #include "shared/graph_types.h"
 
 namespace s_core::s_gui {
@@ -37,6 +38,6 @@ inline constexpr int overlay_least = 60;
 // labels give way, at the end of the room beyond the echogram; where the
 // cursor line's value lies in their band, short of it as well (as long as
 // that leaves them their least room).
-s_overlay_places place_overlays(const s_overlay_room& room);
+KVR_EXPORT s_overlay_places place_overlays(const s_overlay_room& room);
 
 } // namespace s_core::s_gui

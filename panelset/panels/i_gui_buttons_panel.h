@@ -3,6 +3,7 @@
 
 #include "panelset/controls/i_gui_ctrl.h"
 #include "panelset/controls/i_gui_tooltip_ctrl.h"
+#include "shared/export.h"
 #include "shared/i_bitmap.h"
 #include "shared/i_btn_listener.h"
 
@@ -58,6 +59,6 @@ public:
 
 // An empty panel with reference count 1 (a grid of 48-pixel buttons 1 pixel
 // apart); null when memory runs out.
-i_gui_buttons_panel* create_buttons_panel();
+KVR_EXPORT i_gui_buttons_panel* create_buttons_panel();
 
 } // namespace s_core::s_gui

@@ -4,6 +4,7 @@
 #include "panelset/controls/i_gui_tooltip_ctrl.h"
 #include "panelset/controls/i_gui_window.h"
 #include "shared/control_delegates.h"
+#include "shared/export.h"
 #include "shared/i_bitmap.h"
 #include "shared/i_btn_listener.h"
 #include "shared/i_font.h"
@@ -58,6 +59,6 @@ public:
 // A control panel with no page and no buttons, reference count 1: false the
 // vertical panel of the side strip, true the horizontal one of the top
 // strip; null when memory runs out.
-i_gui_control_panel* create_control_panel(bool horizontal);
+KVR_EXPORT i_gui_control_panel* create_control_panel(bool horizontal);
 
 } // namespace s_core::s_gui

@@ -1,6 +1,7 @@
 #pragma once
 #include "panelset/controls/i_gui_window.h"
 #include "shared/control_delegates.h"
+#include "shared/export.h"
 #include "shared/i_font.h"
 #include "shared/i_storage_packets.h"
 #include "shared/sounder_delegates.h"
@@ -27,6 +28,6 @@ public:
 
 // A new position panel with reference count 1 (0: caption and two lines;
 // any other value: one line without caption); null when memory runs out.
-i_gui_coord_panel* create_coord_panel(unsigned char one_line);
+KVR_EXPORT i_gui_coord_panel* create_coord_panel(unsigned char one_line);
 
 } // namespace s_core::s_gui

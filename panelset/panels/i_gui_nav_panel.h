@@ -1,5 +1,6 @@
 #pragma once
 #include "panelset/controls/i_gui_ctrl.h"
+#include "shared/export.h"
 #include "shared/i_bitmap.h"
 
 namespace s_core::s_gui {
@@ -29,6 +30,6 @@ public:
 
 // A strip with an extra area 230 pixels high (vertical) or 0 wide
 // (horizontal), reference count 1; null when memory runs out.
-i_gui_nav_panel* create_nav_panel(bool vertical);
+KVR_EXPORT i_gui_nav_panel* create_nav_panel(bool vertical);
 
 } // namespace s_core::s_gui

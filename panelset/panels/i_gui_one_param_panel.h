@@ -1,6 +1,7 @@
 #pragma once
 #include "panelset/controls/i_gui_window.h"
 #include "shared/control_delegates.h"
+#include "shared/export.h"
 #include "shared/i_font.h"
 #include "shared/i_lang_controller.h"
 #include "shared/i_storage_packets.h"
@@ -66,12 +67,12 @@ public:
 
 // Each a new panel with reference count 1, showing no value yet; null when
 // memory runs out.
-i_gui_time_panel* create_time_panel();
-i_gui_speed_panel* create_speed_panel();
-i_gui_heading_panel* create_heading_panel();
-i_gui_temperature_echo_panel* create_temperature_echo_panel();
-i_gui_depth_trawl_panel* create_depth_trawl_panel();
-i_gui_temperature_trawl_panel* create_temperature_trawl_panel();
-i_gui_catch_trawl_panel* create_catch_trawl_panel();
+KVR_EXPORT i_gui_time_panel* create_time_panel();
+KVR_EXPORT i_gui_speed_panel* create_speed_panel();
+KVR_EXPORT i_gui_heading_panel* create_heading_panel();
+KVR_EXPORT i_gui_temperature_echo_panel* create_temperature_echo_panel();
+KVR_EXPORT i_gui_depth_trawl_panel* create_depth_trawl_panel();
+KVR_EXPORT i_gui_temperature_trawl_panel* create_temperature_trawl_panel();
+KVR_EXPORT i_gui_catch_trawl_panel* create_catch_trawl_panel();
 
 } // namespace s_core::s_gui

@@ -3,6 +3,7 @@
 
 #include "panelset/controls/i_gui_tooltip_ctrl.h"
 #include "panelset/controls/i_gui_window.h"
+#include "shared/export.h"
 #include "shared/i_bitmap.h"
 #include "shared/i_btn_listener.h"
 
@@ -29,6 +30,6 @@ public:
 
 // A play panel without buttons, with reference count 1; null when memory
 // runs out.
-i_gui_play_panel* create_play_panel();
+KVR_EXPORT i_gui_play_panel* create_play_panel();
 
 } // namespace s_core::s_gui

@@ -1,5 +1,6 @@
 #pragma once
 #include "panelset/controls/i_gui_ctrl.h"
+#include "shared/export.h"
 #include "shared/i_theme_mgr.h"
 
 namespace s_core::s_gui {
@@ -22,6 +23,6 @@ public:
 
 // An empty screenshot panel with reference count 1; null when memory runs
 // out.
-i_gui_screenshot_panel* create_screenshot_panel();
+KVR_EXPORT i_gui_screenshot_panel* create_screenshot_panel();
 
 } // namespace s_core::s_gui

@@ -4,6 +4,7 @@
 #include "panelset/controls/i_gui_ctrl.h"
 #include "panelset/controls/i_gui_tooltip_ctrl.h"
 #include "shared/control_delegates.h"
+#include "shared/export.h"
 #include "shared/i_bitmap.h"
 #include "shared/i_font.h"
 #include "shared/i_lang_controller.h"
@@ -79,6 +80,6 @@ public:
 
 // An empty echogram area with its docking manager, reference count 1; null
 // when memory runs out.
-i_gui_sounder_panel* create_sounder_panel();
+KVR_EXPORT i_gui_sounder_panel* create_sounder_panel();
 
 } // namespace s_core::s_gui

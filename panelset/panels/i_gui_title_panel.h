@@ -1,6 +1,7 @@
 #pragma once
 #include "panelset/controls/i_gui_window.h"
 #include "shared/control_delegates.h"
+#include "shared/export.h"
 #include "shared/i_font.h"
 #include "shared/sounder_delegates.h"
 
@@ -20,6 +21,6 @@ public:
 
 // A new title panel without text, reference count 1; null when memory runs
 // out.
-i_gui_title_panel* create_title_panel();
+KVR_EXPORT i_gui_title_panel* create_title_panel();
 
 } // namespace s_core::s_gui

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "shared/export.h"
 #include "shared/i_packet.h"
 #include "shared/s_data_navigation.h"
 
@@ -19,7 +20,8 @@ struct s_loss_rule {
   int own_count;
 };
 
-bool is_loss(const s_loss_rule& rule, const s_data::s_message_struct& message, const std::wstring& device);
+KVR_EXPORT bool is_loss(const s_loss_rule& rule, const s_data::s_message_struct& message,
+                        const std::wstring& device);
 
 // The losses of each panel.
 extern const s_loss_rule time_loss;        // 31, 32
@@ -64,7 +66,7 @@ extern const s_number_panel_kind trawl_temperature_kind;
 extern const s_number_panel_kind trawl_depth_kind;
 
 // The value text of a number panel.
-std::wstring number_text(const s_number_panel_kind& kind, double value, const std::wstring& unit);
+KVR_EXPORT std::wstring number_text(const s_number_panel_kind& kind, double value, const std::wstring& unit);
 
 // "12:30:05 24-06-21": hour, minute, second, day, month, two-digit year.
 std::wstring time_text(const uint8_t (&fields)[6]);

@@ -5,6 +5,7 @@
 #include "panelset/controls/s_gui_button_ctrl.h"
 #include "panelset/controls/s_gui_container.h"
 #include "panelset/panels/i_gui_buttons_panel.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
@@ -19,7 +20,7 @@ namespace s_core::s_gui {
 //           block centred: x0 = (W + g - c(s + g)) / 2, likewise y0; when not
 //           one column fits (or s + g is not positive) nothing moves.
 // UI thread only.
-class s_gui_buttons_panel : public s_gui_container<i_gui_buttons_panel> {
+class KVR_EXPORT s_gui_buttons_panel : public s_gui_container<i_gui_buttons_panel> {
 public:
   s_gui_buttons_panel() = default;
   ~s_gui_buttons_panel() override;

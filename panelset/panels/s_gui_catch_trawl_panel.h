@@ -4,6 +4,7 @@
 
 #include "panelset/panels/i_gui_one_param_panel.h"
 #include "panelset/panels/s_gui_one_param_panel.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
@@ -14,7 +15,7 @@ namespace s_core::s_gui {
 // label only keeps the text): 30 x 30 squares from the right edge
 // leftwards, sensor 4 first, filled by state (1 empty net, 2 filling, 3
 // full) and outlined in the border colour, drawn over the window's frame.
-class s_gui_catch_trawl_panel final : public s_gui_one_param_panel<i_gui_catch_trawl_panel> {
+class KVR_EXPORT s_gui_catch_trawl_panel final : public s_gui_one_param_panel<i_gui_catch_trawl_panel> {
 public:
   static constexpr int indicator_size = 30;
   static constexpr int indicator_step = 33;

@@ -9,6 +9,7 @@
 #include "panelset/controls/s_gui_window.h"
 #include "panelset/panels/i_gui_control_panel.h"
 #include "panelset/panels/s_gui_buttons_panel.h"
+#include "shared/export.h"
 #include "shared/s_data_sounder.h"
 
 namespace s_core::s_gui {
@@ -38,7 +39,7 @@ struct s_trn_control_state {
 // there for the installed handler to look its record up; that handler
 // touches no widget: it marks the value stale and asks for a redraw, and
 // the UI thread refreshes it before it paints. m_lock is a leaf.
-class s_gui_control_panel final : public s_gui_window<i_gui_control_panel>, public i_btn_listener {
+class KVR_EXPORT s_gui_control_panel final : public s_gui_window<i_gui_control_panel>, public i_btn_listener {
 public:
   enum e_page : int {
     page_power,

@@ -4,6 +4,7 @@
 
 #include "panelset/controls/s_gui_ctrl.h"
 #include "panelset/panels/i_gui_screenshot_panel.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
@@ -21,8 +22,8 @@ namespace s_core::s_gui {
 // of it before it asks the manager to empty it. A path left for another,
 // and the last one at destruction, is withdrawn: its request and decoded
 // picture released (waiting for a delivery under way), then its tiles.
-class s_gui_screenshot_panel final : public s_gui_ctrl<i_gui_screenshot_panel>,
-                                     public s_resources::i_callback_bitmap_loader {
+class KVR_EXPORT s_gui_screenshot_panel final : public s_gui_ctrl<i_gui_screenshot_panel>,
+                                                public s_resources::i_callback_bitmap_loader {
 public:
   s_gui_screenshot_panel() = default;
   ~s_gui_screenshot_panel() override;

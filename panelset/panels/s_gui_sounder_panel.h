@@ -7,6 +7,7 @@
 #include "panelset/echogram/s_gui_freq_panel.h"
 #include "panelset/echogram/s_storage_draw_texture_data.h"
 #include "panelset/panels/i_gui_sounder_panel.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
@@ -16,8 +17,8 @@ namespace s_core::s_gui {
 // the user tab the panels flagged for it. The rows of panels shown share
 // the width equally, after the bars between them, whenever the width or the
 // tab changes: each stays on the screen, narrower than its minimum if need be.
-class s_gui_sounder_panel final : public s_gui_tab_ctrl<i_gui_sounder_panel>,
-                                  public i_storage_draw_texture_data {
+class KVR_EXPORT s_gui_sounder_panel final : public s_gui_tab_ctrl<i_gui_sounder_panel>,
+                                             public i_storage_draw_texture_data {
   using tab_ctrl = s_gui_tab_ctrl<i_gui_sounder_panel>;
 
 public:

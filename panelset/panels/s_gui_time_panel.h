@@ -4,13 +4,14 @@
 
 #include "panelset/panels/i_gui_one_param_panel.h"
 #include "panelset/panels/s_gui_one_param_panel.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
 // Time and date: "TME1" sets the time, "DAT1" the date, each shows the whole
 // text at once (no skip count). The caption follows the time's source: the
 // PC clock ("LOC") is local time, anything else UTC.
-class s_gui_time_panel final : public s_gui_one_param_panel<i_gui_time_panel> {
+class KVR_EXPORT s_gui_time_panel final : public s_gui_one_param_panel<i_gui_time_panel> {
 public:
   s_gui_time_panel();
 

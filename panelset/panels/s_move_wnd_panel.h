@@ -2,6 +2,7 @@
 #include <atomic>
 
 #include "shared/control_delegates.h"
+#include "shared/export.h"
 #include "shared/s_data_navigation.h"
 #include "shared/sounder_delegates.h"
 
@@ -19,7 +20,7 @@ namespace s_core::s_gui {
 // thread, so on_message and the reset it calls run there too, while the
 // panel takes its packets. The skip count is atomic; what reset clears is
 // the panel's to guard.
-class s_move_wnd_panel {
+class KVR_EXPORT s_move_wnd_panel {
 public:
   s_move_wnd_panel() = default;
   virtual ~s_move_wnd_panel() = default;

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/export.h"
+
 namespace s_core::s_gui {
 
 // One frequency panel as the operator reads it: its transceiver's device
@@ -16,6 +18,6 @@ struct s_panel_captions {
 // (transceiver_name); where that is no number (the caption font has few
 // letters) or another transceiver's is the same, its place among the
 // transceivers in the order of the panels, from 1.
-std::vector<std::wstring> panel_names(const std::vector<s_panel_captions>& panels);
+KVR_EXPORT std::vector<std::wstring> panel_names(const std::vector<s_panel_captions>& panels);
 
 } // namespace s_core::s_gui

@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/export.h"
 #include "shared/i_font.h"
 
 namespace s_core::s_resources {
@@ -11,6 +12,6 @@ namespace s_core::s_resources {
 // The newline (10) and the space (32, half the widest advance) follow.
 // A text that is no such description leaves the font unchanged and gives
 // false; one that has content is also logged.
-bool read_font_description(s_graph::i_font* font, const char* data, int length);
+KVR_EXPORT bool read_font_description(s_graph::i_font* font, const char* data, int length);
 
 } // namespace s_core::s_resources

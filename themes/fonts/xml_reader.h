@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "shared/export.h"
+
 // The small XML reader of font descriptions. It reads elements, attributes in
 // double or single quotes and element text, skips declarations, processing
 // instructions and comments, and expands no entity: values are kept as
@@ -20,7 +22,7 @@ constexpr int xml_max_depth = 64;
 // whatever locale the program runs in; 0 without one.
 float xml_number(const std::string& text);
 
-class s_xml_element {
+class KVR_EXPORT s_xml_element {
 public:
   const std::string& name() const { return m_name; }
   // The characters before the first child, without blanks, tabs and line ends.
@@ -46,7 +48,7 @@ private:
   const s_xml_element* m_next = nullptr;
 };
 
-class s_xml_document {
+class KVR_EXPORT s_xml_document {
 public:
   // Reads `length` bytes in the encoding named by `encoding`, or, when that
   // is empty, by the text's own declaration (windows-1251 without one; UTF-8

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/stoppable_thread.h"
+#include "shared/export.h"
 #include "shared/i_theme_mgr.h"
 
 namespace s_core::s_resources {
@@ -29,7 +30,7 @@ namespace s_core::s_resources {
 //
 // Lock order: m_lock is the innermost lock of the manager; nothing is called
 // with it held but the picture's own release.
-class s_picture_loader {
+class KVR_EXPORT s_picture_loader {
 public:
   // How long stop waits for the thread before it says so in the log (and
   // then goes on waiting: the thread may be inside a decode or a callback).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/dynlib.h"
+#include "shared/export.h"
 #include "shared/i_theme.h"
 #include "shared/i_theme_mgr.h"
 #include "themes/buttons/s_windows_btn.h"
@@ -25,7 +26,7 @@ namespace s_core::s_resources {
 // caches, the variant, the delegate, the palette and the buttons belong to
 // the UI thread. Lock order: the union cache's, then a union's own; the
 // loader's lock is innermost and never held while either is taken.
-class s_theme_res_mgr final : public i_theme_mgr {
+class KVR_EXPORT s_theme_res_mgr final : public i_theme_mgr {
 public:
   // `program_folder`: the folder whose themes/ holds the theme modules.
   s_theme_res_mgr(std::wstring program_folder, bool change_syscolors);

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "shared/export.h"
 #include "shared/i_bitmap.h"
 #include "shared/i_bitmap_resource.h"
 
@@ -16,7 +17,7 @@ namespace s_core::s_resources {
 // under the union's own lock, which drawing takes too.
 //
 // Lock order: m_lock, then a union's own lock.
-class s_union_cache {
+class KVR_EXPORT s_union_cache {
 public:
   s_union_cache() = default;
   ~s_union_cache() { release_all(); }

@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/export.h"
 #include "shared/i_bitmap_resource.h"
 
 namespace s_core::s_resources {
@@ -11,6 +12,6 @@ namespace s_core::s_resources {
 // it is presented: once swapped, a double-buffered window gives nothing back.
 // Null (logged) when the size is no picture's, GL cannot read it, memory runs
 // out, or the frame reads back all black, which a drawn frame never is.
-i_bitmap_resource* capture_frame(int width, int height);
+KVR_EXPORT i_bitmap_resource* capture_frame(int width, int height);
 
 } // namespace s_core::s_resources

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "shared/export.h"
+
 // JPEG coding in memory through libjpeg. A fatal libjpeg error ends only the
 // current decode or encode; libjpeg's messages go to the log as warnings.
 namespace s_core::s_resources {
@@ -30,8 +32,8 @@ struct s_jpeg_image {
 // With a size to reach (both non-zero), libjpeg scales while it decodes (by
 // an eighth step, 1/8 to 8/8): the smallest picture at least that wide and
 // high, so a thumbnail of a huge picture never holds the whole of it.
-bool decode_jpeg(const uint8_t* data, size_t size, s_jpeg_image& image, const s_jpeg_limits& limits = {},
-                 int reach_width = 0, int reach_height = 0);
+KVR_EXPORT bool decode_jpeg(const uint8_t* data, size_t size, s_jpeg_image& image,
+                            const s_jpeg_limits& limits = {}, int reach_width = 0, int reach_height = 0);
 
 // Encodes tightly packed R, G, B rows (top-down) as a baseline JPEG with the
 // standard luminance and chrominance tables at scale 50 % (quality 75).

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "shared/export.h"
 #include "shared/fourcc.h"
 #include "shared/i_bitmap_resource.h"
 #include "themes/pictures/jpeg_codec.h"
@@ -25,10 +26,10 @@ i_bitmap_resource* picture_from_jpeg(const uint8_t* data, size_t size, int width
                                      s_bitmap_error* error, const s_jpeg_limits& limits = {});
 
 // picture_from_jpeg of the file's bytes; every failure is logged with the path.
-i_bitmap_resource* load_picture(const wchar_t* path, int width, int height, s_bitmap_error* error);
+KVR_EXPORT i_bitmap_resource* load_picture(const wchar_t* path, int width, int height, s_bitmap_error* error);
 
 // Writes the whole picture as a JPEG file of quality 75. The file is replaced
 // whole or not at all; a failure is logged and leaves no partial file.
-bool save_picture_jpeg(i_bitmap_resource* picture, const wchar_t* path);
+KVR_EXPORT bool save_picture_jpeg(i_bitmap_resource* picture, const wchar_t* path);
 
 } // namespace s_core::s_resources
