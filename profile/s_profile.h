@@ -2,12 +2,13 @@
 #include <vector>
 
 #include "profile/password_verifier.h"
+#include "shared/export.h"
 #include "shared/i_profile.h"
 
 namespace s_core {
 
 // The profile store. Used from one thread at a time.
-class s_profile : public i_profile {
+class KVR_EXPORT s_profile : public i_profile {
 public:
   // `password_rounds`: the work factor of the verifiers it writes and the
   // base of what it accepts; tests pass a small one.
