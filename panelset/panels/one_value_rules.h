@@ -59,11 +59,11 @@ struct s_number_panel_kind {
   bool bound;
 };
 
-extern const s_number_panel_kind speed_panel_kind;
-extern const s_number_panel_kind heading_panel_kind;
-extern const s_number_panel_kind water_temperature_kind;
-extern const s_number_panel_kind trawl_temperature_kind;
-extern const s_number_panel_kind trawl_depth_kind;
+extern KVR_EXPORT const s_number_panel_kind speed_panel_kind;
+extern KVR_EXPORT const s_number_panel_kind heading_panel_kind;
+extern KVR_EXPORT const s_number_panel_kind water_temperature_kind;
+extern KVR_EXPORT const s_number_panel_kind trawl_temperature_kind;
+extern KVR_EXPORT const s_number_panel_kind trawl_depth_kind;
 
 // The value text of a number panel.
 KVR_EXPORT std::wstring number_text(const s_number_panel_kind& kind, double value, const std::wstring& unit);

@@ -3,6 +3,7 @@
 
 #include "panelset/panels/i_gui_coord_panel.h"
 #include "panelset/panels/s_gui_one_param_panel.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
@@ -10,7 +11,7 @@ namespace s_core::s_gui {
 // left-aligned, starts 40 pixels from the left. One-line: the caption label
 // leaves the panel and the value covers it. The empty position reads
 // 0°00.000N 0°00.000W.
-class s_gui_coord_panel final : public s_gui_one_param_panel<i_gui_coord_panel> {
+class KVR_EXPORT s_gui_coord_panel final : public s_gui_one_param_panel<i_gui_coord_panel> {
 public:
   static constexpr int value_left = 40;
 

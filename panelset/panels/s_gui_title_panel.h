@@ -3,13 +3,14 @@
 #include "panelset/controls/s_gui_window.h"
 #include "panelset/panels/i_gui_title_panel.h"
 #include "panelset/panels/s_move_wnd_panel.h"
+#include "shared/export.h"
 
 namespace s_core::s_gui {
 
 // The title panel: no caption band, one label (margins 2, 0, 2, 0, centred,
 // drawn smaller when too wide) over the client area. It shows no value, so
 // the player switch and the status messages leave it as it is.
-class s_gui_title_panel final : public s_gui_window<i_gui_title_panel>, public s_move_wnd_panel {
+class KVR_EXPORT s_gui_title_panel final : public s_gui_window<i_gui_title_panel>, public s_move_wnd_panel {
 public:
   s_gui_title_panel();
   ~s_gui_title_panel() override;
