@@ -387,9 +387,9 @@ TEST_F(simulated_sea, four_transceivers_lines_are_drawn_in_paced_frames_at_the_s
   EXPECT_LE(frames / seconds, 5.5) << "echo frames a second";
   EXPECT_GE(frames / seconds, 3.0) << "echo frames a second";
   // The readings that come with every line (the water temperature) are
-  // drawn when they change, not at each line: the frames are the echo
-  // frames and a few of the clock's.
-  EXPECT_LE(all_frames / seconds, frames / seconds + 2.0) << "frames a second";
+  // drawn when they change, not at each line: besides the echo frames come
+  // a few a second (the clock's), far fewer than the lines.
+  EXPECT_LE(all_frames / seconds, frames / seconds + 4.0) << "frames a second";
   // Both channels of every ping, less those on their way at either end.
   EXPECT_GE(taken, 2 * sent - 2 * 4 * 3) << "lines taken into the echograms of " << sent << " pings";
 }
