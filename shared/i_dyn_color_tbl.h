@@ -9,9 +9,9 @@ namespace s_core::s_colors {
 
 // Turns echo amplitudes into colour levels (a table on a decibel scale) and
 // colour levels into colours (the gradient of the current colour scheme).
-// A scheme also holds named interface colours ("bkg", "text", ...). Five
-// schemes are built in: "white_theme", "blue_theme", "blue_dusk_theme",
-// "black_theme" and "black_night_theme" (current after creation).
+// A scheme also holds named interface colours ("bkg", "text", ...). The
+// schemes of shared/color_schemes.h are built in, the last one current after
+// creation.
 // Not locked: its owner calls it from one thread at a time.
 class i_dyn_color_tbl : public i_ref {
 public:

@@ -2,22 +2,29 @@
 
 #include <string_view>
 
+#include "devices/nmea/nmea_groups.h"
 #include "devices/nmea/nmea_values.h"
 
 namespace s_core::s_nmea {
 
 namespace {
 
-// Index of the sentence's formatter in `names`, or -1.
-template <size_t N> int row_of(const s_nmea_sentence& s, const char* const (&names)[N]) {
-  for (size_t i = 0; i < N; ++i)
-    if (s.formatter() == names[i])
-      return static_cast<int>(i);
+// Index of the sentence's formatter in a sensor's null-terminated list, or -1.
+int row_of(const s_nmea_sentence& s, const wchar_t* const* names) {
+  for (int i = 0; names[i]; ++i)
+    if (s.is_formatter(names[i]))
+      return i;
   return -1;
 }
 
-template <class Payload> void set_source(const s_nmea_sentence& s, std::string_view formatter, Payload& p) {
-  p.formatter.assign(formatter.begin(), formatter.end());
+// A decoder's table holds one entry per formatter of its list.
+template <class T, size_t Rows, size_t Names>
+constexpr bool one_per_formatter(const T (&)[Rows], const wchar_t* const (&)[Names]) {
+  return Rows + 1 == Names;
+}
+
+template <class Payload> void set_source(const s_nmea_sentence& s, const wchar_t* formatter, Payload& p) {
+  p.formatter = formatter;
   p.talker = s.talker_wide();
 }
 
@@ -40,15 +47,45 @@ bool no_system_fixed(const s_nmea_sentence& s, unsigned field) {
   return !modes.empty() && modes.find_first_not_of('N') == std::string_view::npos;
 }
 
-// Whether the receiver itself marks the fix of this position row invalid.
-bool fix_invalid(const s_nmea_sentence& s, int row) {
-  switch (row) {
-  case 0: return status_void(s, 1);        // RMC
-  case 1: return no_system_fixed(s, 5);    // GNS
-  case 2: return read_letter(s, 5) == '0'; // GGA fix quality
-  default: return status_void(s, 5);       // GLL
-  }
+// Whether the receiver itself marks the fix of a position sentence invalid,
+// per formatter of the position list.
+using fix_check = bool (*)(const s_nmea_sentence&);
+constexpr fix_check fix_invalid[] = {
+    [](const s_nmea_sentence& s) { return status_void(s, 1); },        // RMC
+    [](const s_nmea_sentence& s) { return no_system_fixed(s, 5); },    // GNS
+    [](const s_nmea_sentence& s) { return read_letter(s, 5) == '0'; }, // GGA fix quality
+    [](const s_nmea_sentence& s) { return status_void(s, 5); },        // GLL
+};
+static_assert(one_per_formatter(fix_invalid, position_formatters));
+
+// The date of RMC: ddmmyy, void with the fix.
+bool rmc_date(const s_nmea_sentence& s, s_data::s_date_struct& p) {
+  const auto d = read_calendar(s, 8);
+  if (!d || status_void(s, 1))
+    return false;
+  p.day = d->high;
+  p.month = d->middle;
+  p.year = d->low;
+  return true;
 }
+
+// The date of ZDA: day, month and four-digit year in fields of their own.
+bool zda_date(const s_nmea_sentence& s, s_data::s_date_struct& p) {
+  const auto day = read_unsigned(s, 1);
+  const auto month = read_unsigned(s, 2);
+  const auto year = read_unsigned(s, 3);
+  if (!day || !month || !year || *day > 31 || *month > 12)
+    return false;
+  p.day = static_cast<uint8_t>(*day);
+  p.month = static_cast<uint8_t>(*month);
+  p.year = static_cast<uint8_t>(*year % 100);
+  return true;
+}
+
+// Per formatter of the date list.
+using date_reader = bool (*)(const s_nmea_sentence&, s_data::s_date_struct&);
+constexpr date_reader read_date[] = {rmc_date, zda_date};
+static_assert(one_per_formatter(read_date, date_formatters));
 
 // VTG of NMEA 2.3 and later ends in a mode; "N" is no fix.
 bool vtg_without_fix(const s_nmea_sentence& s) {
@@ -58,19 +95,19 @@ bool vtg_without_fix(const s_nmea_sentence& s) {
 } // namespace
 
 bool decode_position(const s_nmea_sentence& s, s_data::s_position_struct& p) {
-  static const char* const names[] = {"RMC", "GNS", "GGA", "GLL"};
-  static const unsigned latitude_field[] = {2, 1, 1, 0}; // longitude two fields later
-  const int row = row_of(s, names);
+  static constexpr unsigned latitude_field[] = {2, 1, 1, 0}; // longitude two fields later
+  static_assert(one_per_formatter(latitude_field, position_formatters));
+  const int row = row_of(s, position_formatters);
   if (row < 0)
     return false;
-  set_source(s, names[row], p);
+  set_source(s, position_formatters[row], p);
   const s_nmea_number latitude = signed_value(s, latitude_field[row], 'N');
   const s_nmea_number longitude = signed_value(s, latitude_field[row] + 2, 'E');
   p.latitude_digits_before = latitude.integer_digits;
   p.latitude_digits_after = latitude.fraction_digits;
   p.longitude_digits_before = longitude.integer_digits;
   p.longitude_digits_after = longitude.fraction_digits;
-  if (latitude.value == 0 || longitude.value == 0 || fix_invalid(s, row))
+  if (latitude.value == 0 || longitude.value == 0 || fix_invalid[row](s))
     return false;
   const auto lat = nmea_to_degrees(latitude.value, 90);
   const auto lon = nmea_to_degrees(longitude.value, 180);
@@ -82,12 +119,12 @@ bool decode_position(const s_nmea_sentence& s, s_data::s_position_struct& p) {
 }
 
 bool decode_time(const s_nmea_sentence& s, s_data::s_time_struct& p) {
-  static const char* const names[] = {"RMC", "GNS", "GGA", "GLL", "ZDA"};
-  static const unsigned time_field[] = {0, 0, 0, 4, 0};
-  const int row = row_of(s, names);
+  static constexpr unsigned time_field[] = {0, 0, 0, 4, 0};
+  static_assert(one_per_formatter(time_field, time_formatters));
+  const int row = row_of(s, time_formatters);
   if (row < 0)
     return false;
-  set_source(s, names[row], p);
+  set_source(s, time_formatters[row], p);
   const auto t = read_clock(s, time_field[row]);
   if (!t)
     return false;
@@ -98,36 +135,17 @@ bool decode_time(const s_nmea_sentence& s, s_data::s_time_struct& p) {
 }
 
 bool decode_date(const s_nmea_sentence& s, s_data::s_date_struct& p) {
-  static const char* const names[] = {"RMC", "ZDA"};
-  const int row = row_of(s, names);
+  const int row = row_of(s, date_formatters);
   if (row < 0)
     return false;
-  set_source(s, names[row], p);
-  if (row == 0) {
-    const auto d = read_calendar(s, 8);
-    if (!d || status_void(s, 1))
-      return false;
-    p.day = d->high;
-    p.month = d->middle;
-    p.year = d->low;
-  } else {
-    const auto day = read_unsigned(s, 1);
-    const auto month = read_unsigned(s, 2);
-    const auto year = read_unsigned(s, 3);
-    if (!day || !month || !year || *day > 31 || *month > 12)
-      return false;
-    p.day = static_cast<uint8_t>(*day);
-    p.month = static_cast<uint8_t>(*month);
-    p.year = static_cast<uint8_t>(*year % 100);
-  }
-  return p.day != 0 && p.month != 0 && p.year != 0;
+  set_source(s, date_formatters[row], p);
+  return read_date[row](s, p) && p.day != 0 && p.month != 0 && p.year != 0;
 }
 
 bool decode_speed(const s_nmea_sentence& s, s_data::s_speed_struct& p) {
-  static const char* const names[] = {"VTG"};
-  if (row_of(s, names) < 0)
+  if (row_of(s, vtg_formatters) < 0)
     return false;
-  set_source(s, names[0], p);
+  set_source(s, vtg_formatters[0], p);
   const s_nmea_number n = read_number(s, 4);
   p.speed = n.value;
   p.digits_before = n.integer_digits;
@@ -136,10 +154,9 @@ bool decode_speed(const s_nmea_sentence& s, s_data::s_speed_struct& p) {
 }
 
 bool decode_heading(const s_nmea_sentence& s, s_data::s_heading_struct& p) {
-  static const char* const names[] = {"VTG"};
-  if (row_of(s, names) < 0)
+  if (row_of(s, vtg_formatters) < 0)
     return false;
-  set_source(s, names[0], p);
+  set_source(s, vtg_formatters[0], p);
   const s_nmea_number n = read_number(s, 0);
   p.course = n.value;
   p.digits_before = n.integer_digits;
@@ -148,10 +165,9 @@ bool decode_heading(const s_nmea_sentence& s, s_data::s_heading_struct& p) {
 }
 
 bool decode_water_temperature(const s_nmea_sentence& s, s_data::s_temperature_struct& p) {
-  static const char* const names[] = {"MTW"};
-  if (row_of(s, names) < 0)
+  if (row_of(s, mtw_formatters) < 0)
     return false;
-  set_source(s, names[0], p);
+  set_source(s, mtw_formatters[0], p);
   const s_nmea_number n = read_number(s, 0);
   p.temperature = n.value;
   p.digits_before = n.integer_digits;

@@ -11,9 +11,6 @@ namespace {
 
 using namespace s_core::s_logger;
 
-const wchar_t* const sensor_names[sensor_count] = {L"Coordinates", L"Date",    L"Time",
-                                                   L"Speed",       L"Heading", L"Tmp. Water"};
-
 // A formatter name that its sensor's group lists: plain ASCII.
 std::string narrow(const std::wstring& name) {
   return std::string(name.begin(), name.end());
@@ -47,8 +44,8 @@ s_nmea_settings read_nmea_settings(const s_config_node& device) {
         if (sensor.name != L"sensor")
           continue;
         const std::wstring id = sensor.get_prop(L"id");
-        const auto* const found = std::find(std::begin(sensor_names), std::end(sensor_names), id);
-        if (found == std::end(sensor_names))
+        const e_nmea_sensor which = nmea_input_sensor(id);
+        if (which == sensor_count)
           continue;
         for (const s_config_node& formatter : sensor.children) {
           // A sentence its sensor cannot decode would only hold the choice
@@ -58,7 +55,7 @@ s_nmea_settings read_nmea_settings(const s_config_node& device) {
                   device.get_prop(L"id").c_str(), id.c_str(), formatter.name.c_str());
             continue;
           }
-          s.inputs[found - std::begin(sensor_names)].push_back(narrow(formatter.name));
+          s.inputs[which].push_back(narrow(formatter.name));
         }
       }
     } else if (child.name == L"nmea_out") {

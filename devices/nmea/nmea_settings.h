@@ -7,7 +7,8 @@
 
 namespace s_core::s_nmea {
 
-// The six sensors of the NMEA input device, in the order it offers sentences.
+// The six sensors of the NMEA input device, in the order it offers sentences;
+// their ids and formatters are their input groups' (nmea_groups.h).
 enum e_nmea_sensor : unsigned {
   sensor_coordinates,
   sensor_date,

@@ -1,7 +1,6 @@
 #include "dlgpack/pages/display_dlg.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -9,6 +8,7 @@
 #include "dlgpack/framework/page_registry.h"
 #include "dlgpack/framework/subscribe.h"
 #include "dlgpack/framework/texts.h"
+#include "shared/color_schemes.h"
 #include "shared/control_delegates.h"
 #include "shared/sounder_delegates.h"
 
@@ -30,8 +30,6 @@ struct s_entry {
   int data;
 };
 
-constexpr const char* scheme_keys[] = {"loc_palette_white", "loc_palette_blue", "loc_palette_black"};
-constexpr const char* scheme_names[] = {"white_theme", "blue_theme", "black_theme"};
 constexpr s_entry scroll_speeds[] = {{"1:1", 1}, {"1:2", 2}, {"1:4", 4}, {"1:8", 8}, {"1:16", 16}};
 constexpr s_entry grid_lines[] = {{"5", 5}, {"10", 10}, {"15", 15}};
 constexpr s_entry sides[] = {{"loc_left_rb", 0}, {"loc_right_rb", 1}};
@@ -66,6 +64,14 @@ template <size_t N> std::vector<std::wstring> looked_up(i_language* language, co
   std::vector<std::wstring> out;
   for (const char* key : keys)
     out.push_back(text_of(language, key));
+  return out;
+}
+
+// The day schemes' entries, in the order of their list.
+std::vector<std::wstring> scheme_texts(i_language* language) {
+  std::vector<std::wstring> out;
+  for (size_t i = 0; i < s_colors::day_scheme_count; ++i)
+    out.push_back(text_of(language, s_colors::day_scheme(i)->language_key));
   return out;
 }
 
@@ -245,7 +251,7 @@ void CDisplayDlg::update_texts(i_language* language) {
     else
       view()->select(id, 0);
   };
-  refill(id_scheme, looked_up(language, scheme_keys), true);
+  refill(id_scheme, scheme_texts(language), true);
   refill(id_more_blocks, looked_up(language, more_blocks_keys), true);
   refill(id_side, looked_up(language, sides), false);
   refill(id_ping_filter, looked_up(language, ping_filters), false);
@@ -275,8 +281,9 @@ void CDisplayDlg::on_command(int id) {
   switch (id) {
   case id_scheme: {
     const int index = view()->selection(id_scheme);
-    if (m_variant == 0 && index >= 0 && size_t(index) < std::size(scheme_names))
-      m_sounder->s_set_palette_dlgt.invoke(scheme_names[index]);
+    const s_colors::s_color_scheme* scheme = index >= 0 ? s_colors::day_scheme(size_t(index)) : nullptr;
+    if (m_variant == 0 && scheme)
+      m_sounder->s_set_palette_dlgt.invoke(scheme->name);
     return;
   }
   case id_scroll_speed:
@@ -369,9 +376,9 @@ void CDisplayDlg::on_scroll_speed(unsigned char speed) {
 void CDisplayDlg::on_palette(const char* scheme) {
   if (!view() || !scheme)
     return;
-  for (size_t i = std::size(scheme_names); i-- > 0;)
-    if (std::strcmp(scheme_names[i], scheme) == 0)
-      return view()->select(id_scheme, int(i));
+  const int index = s_colors::day_scheme_index(scheme);
+  if (index >= 0)
+    view()->select(id_scheme, index);
 }
 
 void CDisplayDlg::on_active_channel(s_gui::i_echo_channel* channel) {

@@ -2,10 +2,15 @@
 // shows, the active echogram view, the embedded form and the exit button.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <iterator>
+#include <set>
+
 #include "dlgpack/framework/subscribe.h"
 #include "dlgpack/pages/display_dlg.h"
 #include "dlgpack/tests/fakes.h"
 #include "dlgpack/tests/transceivers.h"
+#include "shared/color_schemes.h"
 #include "shared/control_delegates.h"
 #include "shared/sounder_delegates.h"
 #include "tests/support/fake_dialog_view.h"
@@ -218,6 +223,37 @@ TEST_F(display_page, each_control_fires_its_event) {
     fresh.disconnect_delegates(&sounder, &ctrl);
     fresh_view.close();
   }
+}
+
+// Every scheme the page offers exists, and every day scheme is offered: an
+// entry shows the language key the schemes' table gives its scheme, choosing
+// it by day sets that scheme, and the scheme coming back selects it again.
+TEST_F(display_page, every_scheme_the_page_offers_exists) {
+  connect();
+  const std::vector<std::wstring> items = view[display_dlg::id_scheme].items;
+  std::set<std::string> offered;
+  for (size_t i = 0; i < items.size(); ++i) {
+    journal.events.clear();
+    view.choose(display_dlg::id_scheme, int(i));
+    ASSERT_EQ(journal.events.size(), 1u) << i;
+    const std::string name = journal.events[0].substr(std::string("palette ").size());
+    const auto* scheme = std::find_if(std::begin(s_colors::color_schemes), std::end(s_colors::color_schemes),
+                                      [&](const s_colors::s_color_scheme& s) { return name == s.name; });
+    ASSERT_NE(scheme, std::end(s_colors::color_schemes)) << name;
+    EXPECT_EQ(scheme->variant, 0) << name;
+    ASSERT_NE(scheme->language_key, nullptr) << name;
+    const std::string key = scheme->language_key;
+    EXPECT_EQ(items[i], L"T:" + std::wstring(key.begin(), key.end())) << name;
+    view.choose(display_dlg::id_scheme, int((i + 1) % items.size()));
+    sounder.s_set_palette_dlgt.invoke(scheme->name);
+    EXPECT_EQ(view[display_dlg::id_scheme].selection, int(i)) << name;
+    offered.insert(name);
+  }
+  std::set<std::string> day;
+  for (const s_colors::s_color_scheme& s : s_colors::color_schemes)
+    if (s.variant == 0)
+      day.insert(s.name);
+  EXPECT_EQ(offered, day);
 }
 
 // What comes back is what shows: a block's boxes, the variant, the place.

@@ -2,13 +2,13 @@
 
 #include <cstddef>
 
+#include "shared/color_schemes.h"
+
 namespace s_core::s_colors {
 namespace {
 
-constexpr size_t scheme_count = 5;
-
-constexpr const char* scheme_names[scheme_count] = {"white_theme", "blue_theme", "blue_dusk_theme",
-                                                    "black_theme", "black_night_theme"};
+// Every colour below has one column per scheme, in the order of the schemes.
+constexpr size_t scheme_count = color_scheme_count;
 
 struct s_rgb {
   uint8_t r, g, b;
@@ -70,8 +70,8 @@ constexpr s_named_row named_rows[] = {
 
 void add_builtin_schemes(i_dyn_color_tbl* table) {
   for (size_t s = 0; s < scheme_count; ++s) {
-    table->add_scheme(scheme_names[s]);
-    table->select_scheme(scheme_names[s]);
+    table->add_scheme(color_schemes[s].name);
+    table->select_scheme(color_schemes[s].name);
     for (const auto& row : stop_rows)
       table->add_stop(row.color[s].r, row.color[s].g, row.color[s].b, 255, row.pos_a, row.pos_b, row.group);
     for (const auto& row : named_rows)

@@ -6,8 +6,10 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graphics/colors/level_table.h"
+#include "shared/color_schemes.h"
 #include "shared/i_dyn_color_tbl.h"
 #include "tests/support/contrast.h"
 #include "tests/support/log_capture.h"
@@ -235,9 +237,34 @@ TEST(graphics_color_table, scheme_names_that_exist_or_not) {
   EXPECT_EQ(color_at(table.get(), 59), (rgba{150, 0, 0, 255}));
 }
 
+// Every scheme the application, the display page and profiles name is built
+// in, whole: a ramp and every named colour; the last one is current at first.
+TEST(graphics_color_table, every_scheme_of_the_schemes_table_is_built_in) {
+  const auto table = echo_table(1, 0);
+  const auto named = [&](const wchar_t* name) {
+    rgba out = untouched;
+    table->named_color(name, &out);
+    return out;
+  };
+  const wchar_t* const names[] = {L"bkg", L"line", L"graph_1", L"text", L"conture_text", L"alarm_background"};
+  std::vector<rgba> first;
+  for (const wchar_t* name : names)
+    first.push_back(named(name));
+  for (const s_color_scheme& scheme : color_schemes) {
+    ASSERT_TRUE(table->select_scheme(scheme.name)) << scheme.name;
+    EXPECT_NE(color_at(table.get(), 0), untouched) << scheme.name;
+    EXPECT_NE(color_at(table.get(), 59), untouched) << scheme.name;
+    for (const wchar_t* name : names)
+      EXPECT_NE(named(name), untouched) << scheme.name;
+  }
+  std::vector<rgba> last;
+  for (const wchar_t* name : names)
+    last.push_back(named(name));
+  EXPECT_EQ(first, last);
+}
+
+// Each named colour and ramp per scheme, in the order of the schemes' table.
 TEST(graphics_color_table, the_built_in_schemes_and_their_named_colours) {
-  const char* const schemes[] = {"white_theme", "blue_theme", "blue_dusk_theme", "black_theme",
-                                 "black_night_theme"};
   const struct {
     const wchar_t* name;
     rgba color[5];
@@ -281,17 +308,19 @@ TEST(graphics_color_table, the_built_in_schemes_and_their_named_colours) {
       {{0, 0, 0, 255}, {0, 230, 0, 255}, {150, 0, 0, 255}},
       {{0, 0, 0, 255}, {0, 69, 0, 255}, {45, 0, 0, 255}},
   };
+  ASSERT_EQ(std::size(ramps), color_scheme_count);
   const auto table = echo_table(1, 0);
-  for (int s = 0; s < 5; ++s) {
-    ASSERT_TRUE(table->select_scheme(schemes[s]));
+  for (size_t s = 0; s < color_scheme_count; ++s) {
+    const char* const scheme = color_schemes[s].name;
+    ASSERT_TRUE(table->select_scheme(scheme));
     for (const auto& row : rows) {
       rgba out = untouched;
       table->named_color(row.name, &out);
-      EXPECT_EQ(out, row.color[s]) << schemes[s];
+      EXPECT_EQ(out, row.color[s]) << scheme;
     }
-    EXPECT_EQ(color_at(table.get(), 0), ramps[s].first) << schemes[s];
-    EXPECT_EQ(color_at(table.get(), 23), ramps[s].green) << schemes[s]; // 0.3898: stop 5 at 0.39
-    EXPECT_EQ(color_at(table.get(), 59), ramps[s].last) << schemes[s];
+    EXPECT_EQ(color_at(table.get(), 0), ramps[s].first) << scheme;
+    EXPECT_EQ(color_at(table.get(), 23), ramps[s].green) << scheme; // 0.3898: stop 5 at 0.39
+    EXPECT_EQ(color_at(table.get(), 59), ramps[s].last) << scheme;
   }
 }
 
@@ -320,10 +349,10 @@ TEST(graphics_color_table, texts_over_an_echogram_stand_out_in_every_scheme) {
     return std::max(s_test::contrast_ratio(luminance(fill), luminance(under)),
                     s_test::contrast_ratio(luminance(outline), luminance(under)));
   };
-  for (const char* scheme :
-       {"white_theme", "blue_theme", "blue_dusk_theme", "black_theme", "black_night_theme"}) {
+  for (const s_color_scheme& each : color_schemes) {
+    const char* const scheme = each.name;
     ASSERT_TRUE(table->select_scheme(scheme));
-    const double least = std::string(scheme) == "black_night_theme" ? 3.0 : 4.5;
+    const double least = each.variant == 2 ? 3.0 : 4.5;
     for (const rgba& under : {named(L"bkg"), color_at(table.get(), 1)}) {
       const std::string at = std::string(scheme) + " over " + std::to_string(under.r) + "," +
                              std::to_string(under.g) + "," + std::to_string(under.b);

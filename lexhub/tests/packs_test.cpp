@@ -11,6 +11,7 @@
 #include "platform/dynlib.h"
 #include "platform/utf16.h"
 #include "platform/wformat.h"
+#include "shared/color_schemes.h"
 #include "shared/language_module.h"
 
 using namespace s_core;
@@ -241,6 +242,23 @@ TEST_F(packs, every_key_has_a_text_and_its_callers_placeholders) {
       }
     }
   }
+}
+
+// The display page shows each day scheme under its key in either pack.
+TEST_F(packs, every_scheme_the_display_page_offers_has_a_text) {
+  const std::wstring not_found = L"Not finded";
+  size_t offered = 0;
+  for (const s_colors::s_color_scheme& scheme : s_colors::color_schemes) {
+    if (!scheme.language_key)
+      continue;
+    ++offered;
+    for (i_language* language : {m_english, m_russian}) {
+      const std::wstring text = language->get_text(scheme.language_key);
+      EXPECT_FALSE(text.empty()) << scheme.name;
+      EXPECT_NE(text, not_found) << scheme.name;
+    }
+  }
+  EXPECT_EQ(offered, s_colors::day_scheme_count);
 }
 
 TEST_F(packs, lookups_are_exact_and_keep_blanks_and_line_feeds) {

@@ -1,9 +1,8 @@
-// Paints the echo colours and named colours of the five built-in colour
-// schemes as strips and writes the picture as a PNG (CPU only, no GL):
+// Paints the echo colours and named colours of the built-in colour schemes
+// as strips and writes the picture as a PNG (CPU only, no GL):
 //   echo-palettes <out.png>
-// One band per scheme, top to bottom "white_theme", "blue_theme",
-// "blue_dusk_theme", "black_theme", "black_night_theme", on the scheme's
-// "bkg" colour: the 60 levels of a 1-dB table blended (gradient mode 1),
+// One band per scheme, top to bottom in the order of shared/color_schemes.h,
+// on the scheme's "bkg" colour: the 60 levels of a 1-dB table blended (gradient mode 1),
 // weakest left; below them the banded form (mode 2); then the named colours
 // in the order they are set, from "bkg" to "alarm_background".
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/utf16.h"
+#include "shared/color_schemes.h"
 #include "shared/i_dyn_color_tbl.h"
 #include "tools/picture/png_writer.h"
 
@@ -21,8 +21,6 @@ namespace {
 
 using color = tpl_s_color<uint8_t>;
 
-constexpr const char* schemes[] = {"white_theme", "blue_theme", "blue_dusk_theme", "black_theme",
-                                   "black_night_theme"};
 constexpr const wchar_t* named[] = {
     L"bkg",          L"line", L"graph_1",    L"conture_graph_1",    L"graph_2",         L"graph_3",
     L"conture_text", L"text", L"text_alarm", L"conture_text_alarm", L"alarm_background"};
@@ -30,7 +28,7 @@ constexpr int margin = 8, level_width = 8, levels = 60;
 constexpr int ramp_height = 28, band_height = 10, swatch = 24, gap = 4;
 constexpr int width = 2 * margin + levels * level_width;
 constexpr int scheme_height = margin + ramp_height + gap + band_height + gap + swatch + margin;
-constexpr int height = int(std::size(schemes)) * scheme_height;
+constexpr int height = int(color_scheme_count) * scheme_height;
 
 class s_canvas {
 public:
@@ -63,8 +61,8 @@ int main(int argc, char** argv) {
   table->set_range(60.206);
   table->rebuild(1);
   s_canvas canvas;
-  for (size_t s = 0; s < std::size(schemes); ++s) {
-    table->select_scheme(schemes[s]);
+  for (size_t s = 0; s < color_scheme_count; ++s) {
+    table->select_scheme(color_schemes[s].name);
     const int top = int(s) * scheme_height;
     color bkg{0, 0, 0, 255};
     table->named_color(L"bkg", &bkg);

@@ -1,6 +1,7 @@
 // The application's own handlers of the two bundles' events.
 #include <cstring>
 
+#include "shared/color_schemes.h"
 #include "shared/i_theme_mgr.h"
 #include "shared/s_variant.h"
 #include "viewshell/app/s_viewshell.h"
@@ -29,12 +30,8 @@ void s_viewshell::on_set_palette(const char* scheme) {
   if (m_screen.sounder)
     m_screen.sounder->set_palette(nullptr, name.c_str());
   m_settings.view.palette = name;
-  if (name == "white_theme")
-    m_day_palette = 0;
-  else if (name == "blue_theme")
-    m_day_palette = 1;
-  else if (name == "black_theme")
-    m_day_palette = 2;
+  if (const int day = s_colors::day_scheme_index(name.c_str()); day >= 0)
+    m_day_palette = uint8_t(day);
 }
 
 void s_viewshell::set_button_on_main(unsigned id, bool checked) {
@@ -71,14 +68,7 @@ void s_viewshell::on_vactive_tab_num(unsigned char tab, bool apply) {
 void s_viewshell::on_chg_theme(unsigned char variant, bool from_peer) {
   m_pending_variant = variant;
   m_settings.view.theme_variant = variant;
-  const char* palette;
-  if (variant == 0)
-    palette = m_day_palette == 1 ? "blue_theme" : m_day_palette == 2 ? "black_theme" : "white_theme";
-  else if (variant == 1)
-    palette = "blue_dusk_theme";
-  else
-    palette = "black_night_theme";
-  m_sounder_bundle.s_set_palette_dlgt.invoke(palette);
+  m_sounder_bundle.s_set_palette_dlgt.invoke(s_colors::variant_scheme(variant, m_day_palette));
   if (!from_peer && m_kosval) {
     s_variant v;
     v.set_uchar(variant);

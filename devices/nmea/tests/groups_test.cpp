@@ -1,13 +1,33 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "devices/nmea/nmea_groups.h"
+#include "devices/nmea/s_nmea_sensors.h"
+#include "devices/nmea/tests/fake_store.h"
+#include "devices/nmea/tests/nmea_test_data.h"
+#include "tests/support/config_nodes.h"
+#include "tests/support/log_capture.h"
 
 using namespace s_core;
 using namespace s_core::s_nmea;
 
+namespace {
+
+std::vector<std::wstring> formatters_of(const s_nmea_group& group) {
+  std::vector<std::wstring> out;
+  for (const wchar_t* const* f = group.formatters; *f; ++f)
+    out.emplace_back(*f);
+  return out;
+}
+
+} // namespace
+
+// The names are the sensor ids configuration files hold, in the order the
+// configuration utility shows them; the input groups' formatters are tied to
+// their decoders below.
 TEST(groups, query_hands_out_the_table_in_a_pointer_sized_block) {
   s_variant value;
   ASSERT_TRUE(query_nmea_groups(L"groups", &value));
@@ -16,19 +36,20 @@ TEST(groups, query_hands_out_the_table_in_a_pointer_sized_block) {
   const void* block = value.blob(sizeof(void*));
   ASSERT_NE(block, nullptr);
   const nmea_group_table table = *static_cast<const nmea_group_table*>(block);
+  EXPECT_EQ(table, nmea_groups);
 
   struct row {
     const wchar_t* name;
-    std::vector<std::wstring> formatters;
+    std::vector<std::wstring> formatters; // of the output groups
     uint32_t is_output;
   };
   const row expected[] = {
-      {L"Time", {L"RMC", L"GNS", L"GGA", L"GLL", L"ZDA"}, 0},
-      {L"Date", {L"RMC", L"ZDA"}, 0},
-      {L"Coordinates", {L"RMC", L"GNS", L"GGA", L"GLL"}, 0},
-      {L"Speed", {L"VTG"}, 0},
-      {L"Heading", {L"VTG"}, 0},
-      {L"Tmp. Water", {L"MTW"}, 0},
+      {L"Time", {}, 0},
+      {L"Date", {}, 0},
+      {L"Coordinates", {}, 0},
+      {L"Speed", {}, 0},
+      {L"Heading", {}, 0},
+      {L"Tmp. Water", {}, 0},
       {L"Sounder Depth", {L"DBT"}, 1},
       {L"TS Depth", {L"DBT"}, 1},
       {L"TS Position", {L"TPT"}, 1},
@@ -38,13 +59,84 @@ TEST(groups, query_hands_out_the_table_in_a_pointer_sized_block) {
   for (; table[i]; ++i) {
     ASSERT_LT(i, std::size(expected));
     EXPECT_STREQ(table[i]->name, expected[i].name);
-    std::vector<std::wstring> formatters;
-    for (const wchar_t* const* f = table[i]->formatters; *f; ++f)
-      formatters.emplace_back(*f);
-    EXPECT_EQ(formatters, expected[i].formatters) << i;
     EXPECT_EQ(table[i]->is_output, expected[i].is_output) << i;
+    if (table[i]->is_output) {
+      EXPECT_EQ(formatters_of(*table[i]), expected[i].formatters) << i;
+    }
   }
   EXPECT_EQ(i, std::size(expected));
+}
+
+// Each sensor has one input group, the only one of its name, and the table
+// lists every input group once.
+TEST(groups, every_sensor_has_one_input_group_in_the_table) {
+  std::set<const s_nmea_group*> inputs;
+  for (const s_nmea_group* const* g = nmea_groups; *g; ++g)
+    if (!(*g)->is_output) {
+      EXPECT_TRUE(inputs.insert(*g).second) << (*g)->name;
+    }
+  EXPECT_EQ(inputs.size(), size_t(sensor_count));
+  for (unsigned i = 0; i < sensor_count; ++i) {
+    const auto which = e_nmea_sensor(i);
+    const s_nmea_group& group = nmea_input_group(which);
+    EXPECT_EQ(inputs.count(&group), 1u) << group.name;
+    EXPECT_EQ(nmea_input_sensor(group.name), which) << group.name;
+    EXPECT_NE(*group.formatters, nullptr) << group.name;
+  }
+  EXPECT_EQ(nmea_input_sensor(L"Sounder Depth"), sensor_count);
+  EXPECT_EQ(nmea_input_sensor(L"coordinates"), sensor_count);
+}
+
+// Offered one sentence of each kind, a sensor configured with that formatter
+// publishes exactly when its group lists it: what the configuration utility
+// offers, the configuration takes and the decoders read are one list. The
+// configuration takes a formatter for a sensor exactly then too.
+TEST(groups, every_formatter_a_group_lists_decodes_for_its_sensor) {
+  const std::pair<std::wstring, std::string> samples[] = {
+      {L"RMC", "GPRMC,220516,A,5133.82,N,00042.24,W,173.8,231.8,130694,004.2,W"},
+      {L"GNS", "GNGNS,014035.00,4332.69262,S,17235.48549,E,RR,13,0.9,25.63,11.24,,"},
+      {L"GGA", "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"},
+      {L"GLL", "GPGLL,3926.7952,N,12000.5947,W,022732,A,A"},
+      {L"ZDA", "GPZDA,172809.456,12,07,1996,00,00"},
+      {L"VTG", "GPVTG,220.86,T,,M,2.550,N,4.724,K,A"},
+      {L"MTW", "YXMTW,17.9,C"},
+      {L"HDT", "HEHDT,274.5,T"},
+      {L"DBT", "SDDBT,,f,11.0,M,,F"},
+      {L"TPT", "TSTPT,,M,,P,41.5,M"},
+  };
+  std::set<std::wstring> sampled;
+  for (const auto& [formatter, body] : samples)
+    sampled.insert(formatter);
+  for (unsigned i = 0; i < sensor_count; ++i) {
+    const auto which = e_nmea_sensor(i);
+    const s_nmea_group& group = nmea_input_group(which);
+    const std::vector<std::wstring> listed = formatters_of(group);
+    for (const std::wstring& f : listed)
+      EXPECT_EQ(sampled.count(f), 1u) << "no sample sentence of " << std::string(f.begin(), f.end());
+    for (const auto& [formatter, body] : samples) {
+      const bool lists = std::find(listed.begin(), listed.end(), formatter) != listed.end();
+      const std::string what =
+          std::string(formatter.begin(), formatter.end()) + " for sensor " + std::to_string(i);
+
+      s_test::s_log_capture log;
+      const s_nmea_settings settings = read_nmea_settings(
+          s_test::element(L"device", {{L"id", L"NMEA1"}},
+                          {s_test::element(L"nmea_in", {}, {s_test::sensor(group.name, {formatter})})}));
+      EXPECT_EQ(settings.inputs[which].size(), lists ? 1u : 0u) << what;
+
+      s_nmea_settings chosen;
+      chosen.inputs[which] = {std::string(formatter.begin(), formatter.end())};
+      fake_store store;
+      s_nmea_sensors sensors;
+      sensors.configure(chosen);
+      sensors.set_storage(&store, L"NMEA1");
+      sensors.offer(parsed_sentence(sentence(body)));
+      size_t published = 0;
+      for (const auto& p : store.take())
+        published += p.type != fourcc("MES1");
+      EXPECT_EQ(published, lists ? 1u : 0u) << what;
+    }
+  }
 }
 
 TEST(groups, other_queries_leave_the_value_alone) {

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "panelset/controls/i_gui_button_ctrl.h"
+#include "shared/color_schemes.h"
 #include "shared/s_data_navigation.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/poll_until.h"
@@ -306,6 +307,31 @@ TEST_F(app_object, draws_only_when_invalidated_and_applies_a_theme_variant_after
   EXPECT_EQ(main->theme->variant(), 2);
   EXPECT_EQ(app->pending_theme_variant(), 255);
   EXPECT_THAT(panel_journal(), Contains("sounder palette black_night_theme"));
+}
+
+// The day scheme chosen last comes back after dusk and night, whichever of
+// the schemes' table it is; dusk and night show their own, the inverse night
+// (variant 3) the night's.
+TEST_F(app_object, the_day_scheme_chosen_last_comes_back_after_dusk_and_night) {
+  start();
+  const auto scheme_of = [](unsigned char variant) -> std::string {
+    for (const s_colors::s_color_scheme& s : s_colors::color_schemes)
+      if (s.variant == variant)
+        return s.name;
+    return "";
+  };
+  for (size_t i = s_colors::day_scheme_count; i-- > 0;) {
+    const std::string day = s_colors::day_scheme(i)->name;
+    app->sounder_bundle().s_set_palette_dlgt.invoke(day.c_str());
+    for (const unsigned char variant : {1, 2, 3, 0}) {
+      panel_journal().clear();
+      app->ctrl_bundle().s_chg_theme_dlgt.invoke(variant, true);
+      const std::string shown = variant == 0 ? day : scheme_of(variant == 1 ? 1 : 2);
+      ASSERT_FALSE(shown.empty());
+      EXPECT_THAT(panel_journal(), Contains("sounder palette " + shown)) << day << " " << int(variant);
+      EXPECT_EQ(app->settings().view.palette, shown) << day << " " << int(variant);
+    }
+  }
 }
 
 TEST_F(app_object, the_docked_dialogs_share_the_right_edge) {
