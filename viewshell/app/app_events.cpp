@@ -15,6 +15,8 @@
 namespace s_core {
 
 using namespace s_gui;
+using s_app::button_id;
+using s_app::e_button;
 
 void s_viewshell::on_device(const wchar_t* type_id, const wchar_t*, s_devices::i_device* device, int) {
   if (!type_id || !device)
@@ -66,7 +68,8 @@ void s_viewshell::handle_device_event(const std::wstring& event, const s_device_
   const bool has_byte = value.has_byte;
   const uint8_t byte = value.byte;
   if (event == L"player_paused") {
-    m_screen.for_each_play_panel([](i_gui_play_panel* p) { p->set_button_checked(1000, false); });
+    m_screen.for_each_play_panel(
+        [](i_gui_play_panel* p) { p->set_button_checked(button_id(e_button::play), false); });
   } else if (event == L"player_loading" || event == L"player_ready" || event == L"player_refused") {
     told_by_player(event, value);
   } else if (event == L"stop_recorder_limit") {
@@ -137,8 +140,8 @@ void s_viewshell::told_by_player(const std::wstring& event, const s_device_value
     safe_release(player);
     if (ready) {
       m_screen.for_each_play_panel([](i_gui_play_panel* p) {
-        for (unsigned id = 1000; id <= 1004; ++id)
-          p->enable_button(id, true);
+        for (e_button id : s_app::play_moves)
+          p->enable_button(button_id(id), true);
       });
       if (value.uint != 0)
         show_notice(s_app::play_damaged_text(language, m_chosen_file, value.uint));

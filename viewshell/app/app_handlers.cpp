@@ -11,6 +11,7 @@
 namespace s_core {
 
 using namespace s_gui;
+using s_app::e_button;
 
 void s_viewshell::on_set_cnt_gridlines(unsigned char count) {
   if (is_player_mode())
@@ -37,26 +38,26 @@ void s_viewshell::on_set_palette(const char* scheme) {
     m_day_palette = 2;
 }
 
-void s_viewshell::set_button_on_main(unsigned id, bool checked) {
+void s_viewshell::set_button_on_main(e_button id, bool checked) {
   for (i_gui_buttons_panel* p : {m_screen.main_page, m_screen.main_column})
     if (p)
-      p->set_button_checked(id, checked);
+      p->set_button_checked(s_app::button_id(id), checked);
 }
 
 void s_viewshell::on_ascope_enable(bool on) {
-  set_button_on_main(4, on);
+  set_button_on_main(e_button::ascope, on);
   if (!is_player_mode())
     m_settings.view.ascope_on = on;
 }
 
 void s_viewshell::on_sound_alarm_enable(bool on) {
-  set_button_on_main(5, on);
+  set_button_on_main(e_button::alarm, on);
   if (!is_player_mode())
     m_settings.view.sound_alarms_on = on;
 }
 
 void s_viewshell::on_em_enable(bool on) {
-  set_button_on_main(6, on);
+  set_button_on_main(e_button::event_mark, on);
 }
 
 void s_viewshell::on_vactive_tab_num(unsigned char tab, bool apply) {

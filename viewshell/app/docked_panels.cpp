@@ -9,6 +9,8 @@
 namespace s_core {
 
 using namespace s_gui;
+using s_app::button_id;
+using s_app::e_button;
 
 i_gui_os_window_panel* s_viewshell::docked_panel(e_docked which) const {
   switch (which) {
@@ -107,16 +109,18 @@ void s_viewshell::show_docked(e_docked which, bool show) {
   place_root();
   switch (which) {
   case e_docked::settings:
-    m_screen.for_each_buttons_panel([&](i_gui_buttons_panel* p) { p->set_button_checked(23, show); });
+    m_screen.for_each_buttons_panel(
+        [&](i_gui_buttons_panel* p) { p->set_button_checked(button_id(e_button::settings), show); });
     break;
   case e_docked::profiles:
     for (i_gui_buttons_panel* p : {m_screen.options_page, m_screen.options_column})
       if (p)
-        p->set_button_checked(22, show);
+        p->set_button_checked(button_id(e_button::profiles), show);
     break;
   case e_docked::listfiles:
   case e_docked::screenshots:
-    m_screen.for_each_play_panel([&](i_gui_play_panel* p) { p->set_button_checked(1005, show); });
+    m_screen.for_each_play_panel(
+        [&](i_gui_play_panel* p) { p->set_button_checked(button_id(e_button::choose), show); });
     break;
   }
   resize_to_root();

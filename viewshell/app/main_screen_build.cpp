@@ -232,9 +232,9 @@ bool s_viewshell::build_screen() {
   }
   show_sharing_state();
   m_screen.for_each_play_panel([](i_gui_play_panel* p) {
-    p->set_button_checked(1000, false);
-    for (unsigned id = 1000; id <= 1004; ++id)
-      p->enable_button(id, false);
+    p->set_button_checked(s_app::button_id(s_app::e_button::play), false);
+    for (s_app::e_button id : s_app::play_moves)
+      p->enable_button(s_app::button_id(id), false);
   });
   m_screen.root->invalidate();
   publish_server_state();

@@ -168,10 +168,10 @@ void s_viewshell::apply_buttons_look() {
   add_buttons(s.options_column, s_app::e_button_set::options_column);
   for (i_gui_buttons_panel* p : {s.main_page, s.main_column})
     if (p)
-      p->enable_button(2, m_recorder != nullptr);
+      p->enable_button(s_app::button_id(s_app::e_button::recorder), m_recorder != nullptr);
   for (i_gui_buttons_panel* p : {s.options_page, s.options_column})
     if (p && !has_player)
-      p->enable_button(21, false);
+      p->enable_button(s_app::button_id(s_app::e_button::player), false);
 
   s.for_each_play_panel([&](i_gui_play_panel* p) {
     p->set_listener(this);

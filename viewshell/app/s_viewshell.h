@@ -17,6 +17,7 @@
 #include "shared/os_window_panels.h"
 #include "shared/s_data_sounder.h"
 #include "shared/sounder_delegates.h"
+#include "viewshell/app/app_buttons.h"
 #include "viewshell/app/echo_frame_pace.h"
 #include "viewshell/app/i_host_port.h"
 #include "viewshell/app/s_echosounder_panels_mapper.h"
@@ -198,11 +199,31 @@ private:
   void place_root();
   void resize_to_root();
 
-  // Buttons and modes (app_buttons.cpp, app_modes.cpp).
-  void mirror_button(unsigned id, bool checked);
-  void set_button_on_main(unsigned id, bool checked);
-  void enable_button_on_main(unsigned id, bool enable);
-  void enable_button_on_options(unsigned id, bool enable);
+  // What a button does (app_button_actions.cpp): a mirrored button shows
+  // its new state on all four button panels before the handler runs.
+  struct s_button_action {
+    s_app::e_button id;
+    bool mirrored;
+    void (*handler)(s_viewshell& app, bool down); // null: mirrored only
+  };
+  // The action of the button, null for one the application leaves alone.
+  static const s_button_action* button_action(unsigned id);
+  void ping_button(bool down);
+  void next_theme_variant();
+  void swap_button_columns();
+  void slides_button(bool down);
+  void player_button(bool down);
+  void close_control_panels();
+  void play_button(bool down);
+  void page_step(bool forward);
+  void to_end_of_list(bool end);
+  void choose_button(bool down);
+
+  // Buttons and modes (app_modes.cpp).
+  void mirror_button(s_app::e_button id, bool checked);
+  void set_button_on_main(s_app::e_button id, bool checked);
+  void enable_button_on_main(s_app::e_button id, bool enable);
+  void enable_button_on_options(s_app::e_button id, bool enable);
   void take_screenshot();
   // Within a frame, once it is drawn: the screenshot asked for, if any.
   void save_asked_screenshot();
