@@ -90,8 +90,8 @@ void s_viewshell::hook_handlers(bool on) {
   using v = s_viewshell;
   s_gui_ctrl_delegates& c = m_c.ctrl_bundle;
   s_gui_sounder_delegates& b = m_c.sounder_bundle;
-  hook(c.s_chg_theme_dlgt, this, &v::on_chg_theme, on);
-  hook(c.s_vactive_tab_num_dlgt, this, &v::on_vactive_tab_num, on);
+  hook(c.s_chg_theme_dlgt, &m_settings, &s_shell_settings::on_chg_theme, on);
+  hook(c.s_vactive_tab_num_dlgt, &m_settings, &s_shell_settings::on_vactive_tab_num, on);
   hook(c.s_ctrlpanel_pos_dlgt, &m_screen, &s_shell_screen::on_ctrlpanel_pos, on);
   hook(c.s_movemainwnd_dlgt, this, &v::on_movemainwnd, on);
   hook(c.s_exit_dlgt, this, &v::on_exit, on);
@@ -101,32 +101,33 @@ void s_viewshell::hook_handlers(bool on) {
   hook(c.s_listfiles_dlgt, this, &v::on_listfiles, on);
   hook(c.s_screenshots_dlgt, this, &v::on_screenshots, on);
   hook(c.s_profile_dlgt, this, &v::on_profile, on);
-  hook(c.s_save_curr_profile_dlgt, this, &v::on_save_curr_profile, on);
+  hook(c.s_save_curr_profile_dlgt, &m_settings, &s_shell_settings::on_save_curr_profile, on);
   hook(c.s_set_player_speed_dlgt, this, &v::on_set_player_speed, on);
-  hook(b.s_ascope_enable_dlgt, this, &v::on_ascope_enable, on);
-  hook(b.s_sound_alarm_enable_dlgt, this, &v::on_sound_alarm_enable, on);
-  hook(b.s_set_cnt_gridlines_dlgt, this, &v::on_set_cnt_gridlines, on);
-  hook(b.s_set_scrollspeed_dlgt, this, &v::on_set_scrollspeed, on);
-  hook(b.s_em_enable_dlgt, this, &v::on_em_enable, on);
+  hook(b.s_ascope_enable_dlgt, &m_settings, &s_shell_settings::on_ascope_enable, on);
+  hook(b.s_sound_alarm_enable_dlgt, &m_settings, &s_shell_settings::on_sound_alarm_enable, on);
+  hook(b.s_set_cnt_gridlines_dlgt, &m_settings, &s_shell_settings::on_set_cnt_gridlines, on);
+  hook(b.s_set_scrollspeed_dlgt, &m_settings, &s_shell_settings::on_set_scrollspeed, on);
+  hook(b.s_em_enable_dlgt, &m_settings, &s_shell_settings::on_em_enable, on);
   hook(b.s_snd_installed_dlgt, this, &v::on_snd_installed, on);
-  hook(c.s_recorder_set_type_record_dlgt, this, &v::on_recorder_set_type_record, on);
-  hook(c.s_recorder_enable_type_sample_dlgt, this, &v::on_recorder_enable_type_sample, on);
+  hook(c.s_recorder_set_type_record_dlgt, &m_settings, &s_shell_settings::on_recorder_set_type_record, on);
+  hook(c.s_recorder_enable_type_sample_dlgt, &m_settings, &s_shell_settings::on_recorder_enable_type_sample,
+       on);
   hook(c.s_view_nav_blocks_dlgt, &m_screen, &s_shell_screen::on_view_nav_blocks, on);
   hook(c.s_view_snd_blocks_dlgt, &m_screen, &s_shell_screen::on_view_snd_blocks, on);
   hook(c.s_view_tw_blocks_dlgt, &m_screen, &s_shell_screen::on_view_tw_blocks, on);
   hook(c.s_view_trn_blocks_dlgt, &m_screen, &s_shell_screen::on_view_trn_blocks, on);
-  hook(c.s_set_default_settings_dlgt, this, &v::on_set_default_settings, on);
+  hook(c.s_set_default_settings_dlgt, &m_settings, &s_shell_settings::on_set_default_settings, on);
 }
 
 void s_viewshell::bind() {
   s_gui_sounder_delegates* b = &m_c.sounder_bundle;
   s_gui_ctrl_delegates* c = &m_c.ctrl_bundle;
   m_manager.connect_delegates(b);
-  hook(b->s_set_palette_dlgt, this, &s_viewshell::on_set_palette, true);
+  hook(b->s_set_palette_dlgt, &m_settings, &s_shell_settings::on_set_palette, true);
   if (m_frame_stats.enabled())
     hook(b->s_set_history_packets_dlgt, this, &s_viewshell::on_history_line, true);
   if (m_c.theme)
-    hook(*m_c.theme->theme_delegate(), this, &s_viewshell::on_theme_changed, true);
+    hook(*m_c.theme->theme_delegate(), &m_settings, &s_shell_settings::on_theme_changed, true);
   m_c.dialogs.for_each_panel([&](i_gui_os_window_panel* p) { p->connect_delegates(b, c); });
   for_each_bundle_panel(m_c.screen, [&](auto* p) { p->connect_delegates(b, c); });
   hook_handlers(true);
@@ -147,10 +148,10 @@ void s_viewshell::unbind() {
   for_each_bundle_panel(m_c.screen, [&](auto* p) { p->disconnect_delegates(b, c); });
   m_c.dialogs.for_each_panel([&](i_gui_os_window_panel* p) { p->disconnect_delegates(b, c); });
   if (m_c.theme)
-    hook(*m_c.theme->theme_delegate(), this, &s_viewshell::on_theme_changed, false);
+    hook(*m_c.theme->theme_delegate(), &m_settings, &s_shell_settings::on_theme_changed, false);
   if (m_frame_stats.enabled())
     hook(b->s_set_history_packets_dlgt, this, &s_viewshell::on_history_line, false);
-  hook(b->s_set_palette_dlgt, this, &s_viewshell::on_set_palette, false);
+  hook(b->s_set_palette_dlgt, &m_settings, &s_shell_settings::on_set_palette, false);
   m_manager.disconnect_delegates(b);
 }
 

@@ -13,79 +13,6 @@ namespace s_core {
 using namespace s_gui;
 using s_app::e_button;
 
-void s_viewshell::on_set_cnt_gridlines(unsigned char count) {
-  if (m_c.is_player_mode())
-    return;
-  m_c.settings.view.grid_lines = count;
-  on_paint();
-}
-
-void s_viewshell::on_set_scrollspeed(unsigned char speed) {
-  if (!m_c.is_player_mode())
-    m_c.settings.view.scroll_speed = speed;
-}
-
-void s_viewshell::on_set_palette(const char* scheme) {
-  const std::string name = scheme ? scheme : "";
-  if (m_c.screen.sounder)
-    m_c.screen.sounder->set_palette(nullptr, name.c_str());
-  m_c.settings.view.palette = name;
-  if (name == "white_theme")
-    m_day_palette = 0;
-  else if (name == "blue_theme")
-    m_day_palette = 1;
-  else if (name == "black_theme")
-    m_day_palette = 2;
-}
-
-void s_viewshell::on_ascope_enable(bool on) {
-  m_screen.set_button_on_main(e_button::ascope, on);
-  if (!m_c.is_player_mode())
-    m_c.settings.view.ascope_on = on;
-}
-
-void s_viewshell::on_sound_alarm_enable(bool on) {
-  m_screen.set_button_on_main(e_button::alarm, on);
-  if (!m_c.is_player_mode())
-    m_c.settings.view.sound_alarms_on = on;
-}
-
-void s_viewshell::on_em_enable(bool on) {
-  m_screen.set_button_on_main(e_button::event_mark, on);
-}
-
-void s_viewshell::on_vactive_tab_num(unsigned char tab, bool apply) {
-  if (apply) {
-    if (m_c.screen.sounder)
-      m_c.screen.sounder->select_tab_index(tab);
-  } else if (!m_c.is_player_mode()) {
-    m_c.settings.view.active_tab = tab;
-  }
-}
-
-void s_viewshell::on_chg_theme(unsigned char variant, bool from_peer) {
-  m_pending_variant = variant;
-  m_c.settings.view.theme_variant = variant;
-  const char* palette;
-  if (variant == 0)
-    palette = m_day_palette == 1 ? "blue_theme" : m_day_palette == 2 ? "black_theme" : "white_theme";
-  else if (variant == 1)
-    palette = "blue_dusk_theme";
-  else
-    palette = "black_night_theme";
-  m_c.sounder_bundle.s_set_palette_dlgt.invoke(palette);
-  if (!from_peer && m_c.kosval) {
-    s_variant v;
-    v.set_uchar(variant);
-    m_c.kosval->set_param(L"send_pallete", &v);
-  }
-}
-
-void s_viewshell::on_theme_changed(unsigned char) {
-  m_screen.apply_theme();
-  on_paint();
-}
-
 void s_viewshell::on_movemainwnd(bool press) {
   if (m_c.window)
     m_c.window->begin_drag(press);
@@ -166,14 +93,6 @@ void s_viewshell::on_profile(unsigned char show) {
   m_screen.show_docked(s_shell_screen::e_docked::profiles, show != 0);
 }
 
-void s_viewshell::on_save_curr_profile(const wchar_t* path, const wchar_t* password) {
-  if (!m_c.main || !path)
-    return;
-  i_profile* profile = m_c.main->get_profile();
-  save_current_profile(profile, path, password, m_manager.copy_settings(m_c.settings));
-  safe_release(profile);
-}
-
 void s_viewshell::on_choosed_file(const wchar_t* path) {
   if (!path)
     return;
@@ -212,44 +131,6 @@ void s_viewshell::on_choosed_file(const wchar_t* path) {
                          {&m_manager, m_c.window, &m_c.sounder_bundle, &m_c.ctrl_bundle});
     safe_release(profile);
   }
-}
-
-void s_viewshell::on_recorder_set_type_record(e_type_record type, unsigned char size) {
-  m_c.settings.record_play.record_file_size = size;
-  m_c.settings.record_play.record_type = type;
-  if (!m_c.recorder)
-    return;
-  if (type != e_type_record::without_limit) {
-    s_variant v;
-    v.set_uchar(size);
-    m_c.recorder->set_param(L"enable_limit", &v);
-    v.set_uchar(type == e_type_record::auto_new_files ? 1 : 0);
-    m_c.recorder->set_param(L"enable_auto", &v);
-  } else {
-    m_c.recorder->set_param(L"disable_limit", nullptr);
-  }
-}
-
-void s_viewshell::on_recorder_enable_type_sample(const wchar_t* type, unsigned char on) {
-  if (!type)
-    return;
-  if (std::wcscmp(type, L"NAV_T") == 0)
-    m_nav_recording = on != 0;
-  if (m_c.recorder) {
-    s_variant v;
-    v.set_wstring(type);
-    m_c.recorder->set_param(on ? L"enable_record" : L"disable_record", &v);
-  }
-}
-
-void s_viewshell::on_set_default_settings(unsigned char) {
-  s_profile_settings defaults;
-  if (m_c.window)
-    m_c.window->get_saved_rect(&defaults.view.window_rect);
-  if (m_c.embedded)
-    defaults.view.extension_panel = false;
-  show_configured_blocks(defaults.view, installed_configs());
-  apply_profile_settings(defaults, true, {&m_manager, m_c.window, &m_c.sounder_bundle, &m_c.ctrl_bundle});
 }
 
 } // namespace s_core

@@ -1,8 +1,8 @@
 // The main screen's look from the theme, its texts from the language, its
 // buttons, the frequency views and the switch between the side strip and
 // the compact layout.
-#include "shared/i_lang_controller.h"
 #include "shared/i_device.h"
+#include "shared/i_lang_controller.h"
 #include "shared/i_main.h"
 #include "shared/i_theme_mgr.h"
 #include "shared/s_logger.h"

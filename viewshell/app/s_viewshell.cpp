@@ -63,7 +63,7 @@ s_app::e_startup_failure failed_part(i_main* main) {
 
 s_viewshell::s_viewshell(const std::wstring& module_folder, std::unique_ptr<s_app::i_host_port> host,
                          const s_gui::s_panel_factories& factories)
-    : m_c(module_folder, std::move(host), factories), m_screen(m_c, *this),
+    : m_c(module_folder, std::move(host), factories), m_screen(m_c, *this), m_settings(m_c, m_screen),
       m_housekeeping([this] { housekeeping_pass(); }), m_manager(module_folder.c_str(), &m_c.settings) {
   m_c.manager = &m_manager;
   m_c.post = [this](std::function<void()> work) { post(std::move(work)); };
@@ -73,10 +73,6 @@ s_viewshell::~s_viewshell() {
   // A host that skipped done still gets its threads stopped.
   m_housekeeping.stop();
   m_c.dialogs.destroy();
-}
-
-std::wstring s_viewshell::profile_file() const {
-  return s_app::profile_file_of(m_c.module_folder, m_c.embedded);
 }
 
 bool s_viewshell::init(const wchar_t* config_file, i_window* window, bool embedded) {
@@ -136,8 +132,8 @@ bool s_viewshell::set_hwnd(native_window hwnd) {
     return startup_failed(s_app::e_startup_failure::screen, hwnd);
   if (m_c.theme)
     m_c.theme->start_loader(m_c.renderer);
-  load_start_profile(hwnd);
-  m_autosave.start_from(write_profile_blob(m_manager.copy_settings(m_c.settings)));
+  m_settings.load_start_profile(hwnd);
+  m_settings.start_autosave();
   trace(L"Settings window ... OK");
   m_housekeeping.start();
   return true;
@@ -163,56 +159,9 @@ bool s_viewshell::startup_failed(s_app::e_startup_failure failure, native_window
   return false;
 }
 
-std::vector<s_data::s_cfg_sounder_struct> s_viewshell::installed_configs() const {
-  std::vector<s_data::s_cfg_sounder_struct> configs;
-  for (size_t i = 0, n = m_manager.get_installed_count(); i < n; ++i)
-    configs.push_back(m_manager.get_installed_sounder(i).config);
-  return configs;
-}
-
-void s_viewshell::load_start_profile(native_window owner) {
-  i_profile* profile = m_c.main->get_profile();
-  const std::wstring path = profile_file();
-  s_profile_settings loaded;
-  const e_profile_read read = read_current_profile(profile, path.c_str(), loaded);
-  safe_release(profile);
-  const s_profile_targets to{&m_manager, m_c.window, &m_c.sounder_bundle, &m_c.ctrl_bundle};
-  // Whatever the file gave, the display and the transceivers get a whole set
-  // of settings: the file's, or the ones held (the defaults, with the data
-  // blocks of what is configured).
-  if (read != e_profile_read::loaded)
-    show_configured_blocks(m_c.settings.view, installed_configs());
-  apply_profile_settings(read == e_profile_read::loaded ? loaded : m_c.settings, true, to);
-  switch (read) {
-  case e_profile_read::loaded:
-  case e_profile_read::missing: m_profile_writable = true; break;
-  case e_profile_read::no_store:
-  case e_profile_read::unreadable: m_profile_writable = false; break; // the operator's file stays as it is
-  case e_profile_read::damaged:
-  case e_profile_read::other_format: {
-    // Kept aside, so the session's settings can be saved in its place; the
-    // operator hears of it once, now (the file is gone by the next start).
-    const std::wstring aside = keep_profile_aside(path);
-    m_profile_writable = !aside.empty();
-    const std::wstring text =
-        L"The settings file '" + path + L"' is damaged and could not be read.\n" +
-        (aside.empty()
-             ? L"It stays as it is; the display starts with the default settings, which are not saved."
-             : L"It was kept as '" + aside +
-                   L"'; the display starts with the default settings, which are saved when it ends.");
-    m_c.host->warning_box(owner, text.c_str(), L"Warning");
-    break;
-  }
-  }
-}
-
 void s_viewshell::done() {
   m_housekeeping.stop();
-  if (m_c.main && m_profile_writable) {
-    i_profile* profile = m_c.main->get_profile();
-    save_current_profile(profile, profile_file().c_str(), L"", m_manager.copy_settings(m_c.settings));
-    safe_release(profile);
-  }
+  m_settings.save_at_done();
   {
     // Work handed over from now on has nobody to run it.
     std::lock_guard<std::mutex> lock(m_post_lock);
@@ -282,7 +231,7 @@ void s_viewshell::on_timer(bool clear_dirty) {
       if (tooltip)
         tooltip->tick(1000);
     }
-    keep_profile();
+    m_settings.keep_profile();
   }
   // New echo lines change the echograms and the strips beside them. Where
   // frames are paced they wait for their time in the views' queues, and a
@@ -320,26 +269,7 @@ void s_viewshell::on_timer(bool clear_dirty) {
       tooltip->reset_invalidated();
   }
   m_frame_stats.frame_end(whole);
-  if (m_pending_variant != 255 && m_c.theme) {
-    const uint8_t variant = m_pending_variant;
-    m_pending_variant = 255;
-    m_c.theme->set_variant(variant);
-  }
-}
-
-// Written by replace (the store's), so a power cut mid-write leaves the
-// file as it was.
-void s_viewshell::keep_profile() {
-  if (!m_c.main || !m_profile_writable)
-    return;
-  std::vector<uint8_t> blob = write_profile_blob(m_manager.copy_settings(m_c.settings));
-  const auto now = s_profile_autosave::t_clock::now();
-  if (!m_autosave.due(blob, now))
-    return;
-  i_profile* profile = m_c.main->get_profile();
-  const bool ok = save_current_profile(profile, profile_file().c_str(), L"", blob);
-  safe_release(profile);
-  m_autosave.wrote(std::move(blob), now, ok);
+  m_settings.apply_pending_theme();
 }
 
 void s_viewshell::on_paint() {
@@ -347,15 +277,10 @@ void s_viewshell::on_paint() {
     m_c.screen.root->invalidate();
 }
 
-void s_viewshell::store_window_rect() {
-  if (m_c.window)
-    m_c.window->get_window_rect(&m_c.settings.view.window_rect);
-}
-
 void s_viewshell::on_size(int width, int height) {
   if (width == 0 || height == 0)
     return;
-  store_window_rect();
+  m_settings.store_window_rect();
   m_screen.set_view_size(width, height);
   if (!m_c.screen.root) {
     if (m_c.renderer)
@@ -371,7 +296,7 @@ void s_viewshell::on_size(int width, int height) {
 }
 
 void s_viewshell::on_move(int, int) {
-  store_window_rect();
+  m_settings.store_window_rect();
 }
 
 void s_viewshell::on_close() {

@@ -25,6 +25,7 @@
 #include "viewshell/app/s_main_screen.h"
 #include "viewshell/app/s_shell_context.h"
 #include "viewshell/app/s_shell_screen.h"
+#include "viewshell/app/s_shell_settings.h"
 #include "viewshell/app/s_windows_gui_mgr.h"
 #include "viewshell/core/profile_autosave.h"
 #include "viewshell/core/s_echosounder_mgr.h"
@@ -124,6 +125,16 @@ public:
   void on_file_desc(const wchar_t* path, const wchar_t* description) override;
   void on_clear() override;
 
+  // What a button does (app_button_actions.cpp): a mirrored button shows
+  // its new state on all four button panels before the handler runs.
+  struct s_button_action {
+    s_app::e_button id;
+    bool mirrored;
+    void (*handler)(s_viewshell& app, bool down); // null: mirrored only
+  };
+  // The action of the button, null for one the application leaves alone.
+  static const s_button_action* button_action(unsigned id);
+
   // For tests: what the application publishes and shows.
   s_data::s_server_state_struct server_state() const { return m_c.server_state(); }
   const s_gui::s_main_screen& screen() const { return m_c.screen; }
@@ -134,7 +145,7 @@ public:
   s_echosounder_mgr& manager() { return m_manager; }
   bool housekeeping_running() const { return m_housekeeping.running(); }
   size_t screenshot_index() const { return m_screenshot_index; }
-  uint8_t pending_theme_variant() const { return m_pending_variant; }
+  uint8_t pending_theme_variant() const { return m_settings.pending_theme_variant(); }
 
 private:
   // The screen's build: the panels, the devices found, the bindings.
@@ -149,15 +160,6 @@ private:
   void hook_handlers(bool on);
 
   // Operator handlers of the two bundles (app_handlers.cpp).
-  void on_set_cnt_gridlines(unsigned char count);
-  void on_set_scrollspeed(unsigned char speed);
-  void on_set_palette(const char* scheme);
-  void on_ascope_enable(bool on);
-  void on_sound_alarm_enable(bool on);
-  void on_em_enable(bool on);
-  void on_vactive_tab_num(unsigned char tab, bool apply);
-  void on_chg_theme(unsigned char variant, bool from_peer);
-  void on_theme_changed(unsigned char variant);
   void on_history_line(const s_gui::i_id_trn_channel* channel, std::uint64_t timestamp);
   void on_movemainwnd(bool press);
   void on_exit(bool);
@@ -167,21 +169,8 @@ private:
   void on_listfiles(bool show);
   void on_screenshots(unsigned char show);
   void on_profile(unsigned char show);
-  void on_save_curr_profile(const wchar_t* path, const wchar_t* password);
   void on_choosed_file(const wchar_t* path);
-  void on_recorder_set_type_record(s_gui::e_type_record type, unsigned char size);
-  void on_recorder_enable_type_sample(const wchar_t* type, unsigned char on);
-  void on_set_default_settings(unsigned char);
 
-  // What a button does (app_button_actions.cpp): a mirrored button shows
-  // its new state on all four button panels before the handler runs.
-  struct s_button_action {
-    s_app::e_button id;
-    bool mirrored;
-    void (*handler)(s_viewshell& app, bool down); // null: mirrored only
-  };
-  // The action of the button, null for one the application leaves alone.
-  static const s_button_action* button_action(unsigned id);
   void ping_button(bool down);
   void next_theme_variant();
   void slides_button(bool down);
@@ -222,8 +211,6 @@ private:
   void update_player_views();
   std::vector<s_player_view> player_views() const;
 
-  std::wstring profile_file() const;
-
   // The drawing tick's work handed over from other threads.
   void post(std::function<void()> work);
   void run_posted();
@@ -233,14 +220,6 @@ private:
   bool startup_failed(s_app::e_startup_failure failure, native_window owner = nullptr);
   // Paces the frames of echo lines where the renderer draws on the processor.
   void pace_echo_frames();
-  // The current profile at the start: applied when it reads, the defaults
-  // otherwise; a damaged one is kept aside and the operator told over `owner`.
-  void load_start_profile(native_window owner);
-  // The configuration reports of the sounders of the current mode.
-  std::vector<s_data::s_cfg_sounder_struct> installed_configs() const;
-  void store_window_rect();
-  // Once a second on the UI thread: the settings written when they changed.
-  void keep_profile();
   void forward_mouse(bool (s_gui::i_gui_ctrl::*op)(const s_graph::s_point*, unsigned), int x, int y,
                      unsigned keys);
   void focus_rule(int x, int y);
@@ -248,6 +227,7 @@ private:
 
   s_shell_context m_c;
   s_shell_screen m_screen;
+  s_shell_settings m_settings;
 
   std::vector<std::pair<std::wstring, std::wstring>> m_screenshots; // {description, path}
   size_t m_screenshot_index = 0;
@@ -260,23 +240,13 @@ private:
   bool m_sharing_connected = false;
   enum class e_sharing { none, waiting, connected, serving };
   e_sharing m_sharing_logged = e_sharing::none;
-  uint8_t m_pending_variant = 255;
   // The file of the screenshot the next frame gives; empty when none is asked for.
   std::wstring m_screenshot_file;
   // The record file chosen last; the views player mode made last.
   std::wstring m_chosen_file;
   std::vector<s_player_view> m_player_views;
-  // Kept beside the settings, not in the profile: the day palette chosen
-  // last (0 white, 1 blue, 2 black) and whether navigation data is recorded.
-  uint8_t m_day_palette = 0;
-  bool m_nav_recording = false;
   int m_last_x = 0;
   int m_last_y = 0;
-  // The profile file may be written back at done: it was read, there was
-  // none yet, or a damaged one was kept aside. A file that cannot be opened
-  // (its permissions) is left alone.
-  bool m_profile_writable = false;
-  s_profile_autosave m_autosave;
   bool m_bound = false;
   bool m_subscribed = false;
 
