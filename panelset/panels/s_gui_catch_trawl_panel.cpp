@@ -1,7 +1,9 @@
 #include "panelset/panels/s_gui_catch_trawl_panel.h"
 
+#include <iterator>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "panelset/panels/make_panel.h"
 #include "shared/packet_types.h"
@@ -73,6 +75,10 @@ void s_gui_catch_trawl_panel::clear_locked() {
 
 s_gui_catch_trawl_panel::s_shown s_gui_catch_trawl_panel::shown_locked() {
   return {std::nullopt, catch_sensor_text(m_sensors.shown)};
+}
+
+std::vector<uint32_t> s_gui_catch_trawl_panel::marks_locked() {
+  return {std::begin(m_sensors.states), std::end(m_sensors.states)};
 }
 
 void s_gui_catch_trawl_panel::bind_sounder(s_gui_sounder_delegates& sounder, bool add) {

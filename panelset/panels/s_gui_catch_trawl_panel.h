@@ -36,6 +36,7 @@ private:
   bool take_locked(s_proto::i_packet& packet) override;
   void clear_locked() override;
   s_shown shown_locked() override;
+  std::vector<uint32_t> marks_locked() override;
   void bind_sounder(s_gui_sounder_delegates& sounder, bool add) override;
   void on_show_catch(const i_id_trn_channel*, s_catch_sensor_struct& sensors);
   void draw_indicator(i_double_buffer* surface, const s_rect& square, uint32_t state);

@@ -140,6 +140,7 @@ public:
       m_news = false;
       shown = shown_locked();
       showing = m_showing;
+      m_drawn = s_look{shown, marks_locked(), showing};
     }
     if (shown.caption && *shown.caption != m_caption_label.text())
       set_caption_text(shown.caption->c_str());
@@ -165,6 +166,7 @@ protected:
   struct s_shown {
     std::optional<std::wstring> caption; // none: as it is
     std::wstring value;
+    bool operator==(const s_shown&) const = default;
   };
   // With m_lock held. A packet of one of the panel's types: true when the
   // panel took its value (after its filter and, but for the time panel, the
@@ -172,8 +174,11 @@ protected:
   virtual bool take_locked(s_proto::i_packet& packet) = 0;
   // The value goes back to its empty state.
   virtual void clear_locked() = 0;
-  // The texts of the current state; on the UI thread.
+  // With m_lock held: the texts of the current state.
   virtual s_shown shown_locked() = 0;
+  // With m_lock held: what the panel draws beside its labels, where it
+  // draws more (the catch panel's sensor states).
+  virtual std::vector<uint32_t> marks_locked() { return {}; }
   // Subscribes (or unsubscribes) the panel's handlers of the sounder
   // bundle: the channel and transceiver handlers of a bound panel.
   virtual void bind_sounder(s_gui_sounder_delegates& sounder, bool add) {
@@ -198,7 +203,10 @@ protected:
   }
 
   // Runs `f` under the lock; when it reports a change, the labels follow at
-  // the next paint (and `shows` makes the value label normal again).
+  // the next paint (and `shows` makes the value label normal again). A
+  // frame is asked for once until that paint, and not for a value that
+  // leaves the panel as it is drawn: a transceiver sends its readings again
+  // with every line, and a hidden panel is not painted.
   template <class F> void change(F&& f, bool shows) {
     {
       std::lock_guard<std::mutex> lock(m_lock);
@@ -206,6 +214,8 @@ protected:
         return;
       if (shows)
         m_showing = true;
+      if (m_news || m_drawn == s_look{shown_locked(), marks_locked(), m_showing})
+        return;
       m_news = true;
     }
     this->invalidate();
@@ -279,8 +289,17 @@ private:
   const std::vector<uint32_t> m_types;
   const s_loss_rule& m_loss;
   const bool m_bound;
+  struct s_look {
+    s_shown shown;
+    std::vector<uint32_t> marks;
+    bool showing = false;
+    bool operator==(const s_look&) const = default;
+  };
+
   bool m_news = true;     // m_lock
   bool m_showing = false; // m_lock
+  // m_lock: what the labels took at their last sync; none before it.
+  std::optional<s_look> m_drawn;
 };
 
 #if defined(__clang__)

@@ -303,13 +303,17 @@ TEST_F(sharing, twelve_sessions_that_asked_once_do_not_keep_a_client_out) {
       << log.text();
 }
 
-// The operator's log says when the connection goes and when it is back.
+// The operator's log says when the connection goes and when it is back:
+// one line for each connection. (A loaded machine may cost a connection
+// before the state came, see client_knows_the_server.)
 TEST_F(sharing, the_client_follows_a_server_that_restarts) {
   const std::string connected = "| INFO  |\tNetwork sharing: connected to the server 127.0.0.1 port 45213";
   const std::string lost = "|WARNING|\tNetwork sharing: the connection to the server 127.0.0.1 is lost";
+  const auto connections = [&] { return client.events.count(L"ridivi_client_connected"); };
   ASSERT_TRUE(client.begin_work());
   ASSERT_TRUE(client_knows_the_server());
-  EXPECT_EQ(log.count_lines(connected), 1u) << log.text();
+  const size_t before_restart = connections();
+  EXPECT_EQ(log.count_lines(connected), before_restart) << log.text();
   answer.reset();
   server.reset();
   ASSERT_TRUE(client.events.wait_for(L"ridivi_client_stopped"));
@@ -317,8 +321,8 @@ TEST_F(sharing, the_client_follows_a_server_that_restarts) {
   server = start_server();
   answer = std::make_unique<s_state_answer>(**server);
   // Within a few announce periods.
-  EXPECT_TRUE(client_knows_the_server(2));
-  EXPECT_EQ(log.count_lines(connected), 2u) << log.text();
+  EXPECT_TRUE(client_knows_the_server(before_restart + 1));
+  EXPECT_EQ(log.count_lines(connected), connections()) << log.text();
 }
 
 // Twelve sessions from twelve addresses: a thirteenth from another address

@@ -381,10 +381,15 @@ TEST_F(simulated_sea, four_transceivers_lines_are_drawn_in_paced_frames_at_the_s
   const long sent = pings() - first_pings;
   const double seconds = std::chrono::duration<double>(t_clock::now() - from).count();
   const long frames = s_figures::value(last, "echo_frames") - s_figures::value(first, "echo_frames");
+  const long all_frames = s_figures::value(last, "frames") - s_figures::value(first, "frames");
   const long taken = s_figures::value(last, "echo_lines") - s_figures::value(first, "echo_lines");
   EXPECT_GE(sent / seconds, 4 * 8.5) << "the transceivers' pings a second";
   EXPECT_LE(frames / seconds, 5.5) << "echo frames a second";
   EXPECT_GE(frames / seconds, 3.0) << "echo frames a second";
+  // The readings that come with every line (the water temperature) are
+  // drawn when they change, not at each line: besides the echo frames come
+  // a few a second (the clock's), far fewer than the lines.
+  EXPECT_LE(all_frames / seconds, frames / seconds + 4.0) << "frames a second";
   // Both channels of every ping, less those on their way at either end.
   EXPECT_GE(taken, 2 * sent - 2 * 4 * 3) << "lines taken into the echograms of " << sent << " pings";
 }

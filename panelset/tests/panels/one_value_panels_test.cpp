@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "language/english/s_english_lang.h"
@@ -489,6 +490,85 @@ TEST_F(panelset_one_value, a_lost_transceiver_greys_the_values_that_came_from_it
     c.panel.connect(panel, &snd, &ctrl, false);
     panel->i_ref::release();
   }
+}
+
+// A panel asks for a frame only when what it draws changes: a transceiver
+// sends its readings again with every line, and each frame on a software
+// rasteriser costs the processor. Each step says whether it asks; the
+// panel is drawn after each.
+template <class T> using t_step = std::tuple<const char*, std::function<void(s_fed_panel<T>&)>, bool>;
+template <class T> void expect_asks(const std::vector<t_step<T>>& steps) {
+  s_fed_panel<T> fed;
+  s_test::s_fake_echo_channel channel(L"TRX1", 0);
+  fed.snd.s_activate_channel_dlgt.invoke(&channel);
+  for (const auto& [name, step, asks] : steps) {
+    SCOPED_TRACE(name);
+    fed.panel.reset_invalidated();
+    step(fed);
+    EXPECT_EQ(fed.panel.is_invalidated(), asks);
+    fed.shown();
+  }
+}
+
+TEST(panelset_one_value_panel, a_value_that_leaves_the_panel_as_drawn_asks_for_no_frame) {
+  using water = s_gui_temperature_echo_panel;
+  const auto tpw = [](double celsius) {
+    return [=](s_fed_panel<water>& f) { f.feed(types::tpw1, temperature(L"TRX1", 1, celsius)); };
+  };
+  expect_asks<water>(
+      {{"a first value", tpw(8.64), true},
+       {"the same again", tpw(8.64), false},
+       {"another of the same text", tpw(8.61), false},
+       {"a new text", tpw(8.75), true},
+       {"its loss greys it", [](auto& f) { f.ctrl.s_message_dlgt.invoke(message(2, L"TRX1")); }, true},
+       {"the value back", tpw(8.75), true}});
+
+  const auto spd = [](double knots) {
+    return [=](s_fed_panel<s_gui_speed_panel>& f) {
+      s_data::s_speed_struct speed;
+      speed.speed = knots;
+      f.feed(types::spd1, speed);
+    };
+  };
+  expect_asks<s_gui_speed_panel>(
+      {{"a speed", spd(5), true}, {"the same", spd(5.01), false}, {"faster", spd(6), true}});
+
+  const auto clock = [](uint8_t second) {
+    return [=](s_fed_panel<s_gui_time_panel>& f) {
+      s_data::s_time_struct time;
+      time.formatter = L"ZDA";
+      time.hour = 12, time.second = second;
+      f.feed(types::tme1, time);
+    };
+  };
+  const auto day = [](s_fed_panel<s_gui_time_panel>& f) {
+    s_data::s_date_struct date;
+    date.day = 24, date.month = 6, date.year = 21;
+    f.feed(types::dat1, date);
+  };
+  expect_asks<s_gui_time_panel>({{"a time", clock(5), true},
+                                 {"a date", day, true},
+                                 {"the date again", day, false},
+                                 {"the next second", clock(6), true}});
+
+  const auto states = [](uint32_t first) {
+    return [=](s_fed_panel<s_gui_catch_trawl_panel>& f) {
+      s_data::s_catch_trawl_struct data;
+      data.source_id = L"TRX1";
+      data.sensors[0] = first;
+      f.feed(types::tfi1, data);
+    };
+  };
+  const auto show_first = [](s_fed_panel<s_gui_catch_trawl_panel>& f) {
+    s_test::s_fake_echo_channel channel(L"TRX1", 0);
+    s_catch_sensor_struct shown;
+    shown.sensor[0] = true;
+    f.snd.s_show_catch_sensor_dlgt.invoke(&channel.id, shown);
+  };
+  expect_asks<s_gui_catch_trawl_panel>({{"the first sensor shown", show_first, true},
+                                        {"a state", states(2), true},
+                                        {"the same state", states(2), false},
+                                        {"another state, the same text", states(3), true}});
 }
 
 TEST(panelset_one_value_panel, catch_indicators_stand_right_to_left_by_state) {

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <cmath>
+#include <functional>
 #include <new>
 #include <thread>
 
@@ -88,10 +90,11 @@ protected:
   // channel 0 over before channel 1, so a line still on its way would reach
   // the manager after what the test does next (a silence, a lost server);
   // the second of a pair is also what asks for the redraw.
-  void lines(int count) {
+  void lines(int count, double bottom_m = 30) {
     for (int i = 0; i < count; ++i, ++m_ping) {
       for (uint8_t channel : {0, 1})
-        store().put_data(s_proto::packet_type::sc1(channel), echo_line(L"KTRB1", m_ping), int32_t(m_ping));
+        store().put_data(s_proto::packet_type::sc1(channel), echo_line(L"KTRB1", m_ping, bottom_m),
+                         int32_t(m_ping));
       EXPECT_TRUE(poll_until([&] { return m_delivered.count.load() >= 2 * (m_ping + 1); }, 30000))
           << "line " << m_ping << " was not delivered on both channels";
     }
@@ -388,14 +391,16 @@ protected:
     app->on_timer(true);
     return main->renderer->count(s_test::e_surface_op::present) > before;
   }
-  s_paced_run run(int seconds) {
+  // `with_line` runs before each line is sent; it gives the line's bottom.
+  s_paced_run run(
+      int seconds, const std::function<double()>& with_line = [] { return 30.0; }) {
     s_paced_run r;
     const size_t histories = m_histories.count;
     const size_t asks = drawing.timed_asks.size();
     for (int step = 0; step < seconds * 200; ++step) {
       const bool line = step % 20 == 0;
       if (line) {
-        lines(1);
+        lines(1, with_line());
         ++r.lines;
       }
       const bool drew = tick();
@@ -439,6 +444,39 @@ TEST_F(paced_app, echo_frames_are_paced_on_a_software_rasteriser_and_input_is_no
   EXPECT_FALSE(tick()) << "the line waits";
   app->on_mouse_move(500, 350);
   EXPECT_TRUE(tick()) << "input is not held back";
+}
+
+// A transceiver sends its water temperature with every line, and the depth
+// found changes from line to line: neither adds a frame between the paced
+// echo frames. The depth digits are drawn in the echo frames, each with the
+// depth of the last line it draws.
+TEST_F(paced_app, readings_that_come_with_each_line_add_no_frame_between_paced_echo_frames) {
+  start_pinging("llvmpipe (LLVM 15.0.6, 256 bits)");
+  s_gui::s_gui_sounder_freq_panel* panel = freq_panel(L"KTRB1", 0);
+  ASSERT_NE(panel, nullptr);
+  s_data::s_temperature_struct water;
+  water.source_id = L"KTRB1";
+  water.source_kind = 1;
+  water.temperature = 8.64;
+  s_line_count temperatures;
+  store().add_listener(s_proto::packet_type::tpw1.code, &temperatures, 0xFFFFFFFFu);
+  int n = 0;
+  const s_paced_run r = run(3, [&] {
+    store().put_data(s_proto::packet_type::tpw1, water, 0);
+    EXPECT_TRUE(poll_until([&] { return temperatures.count.load() >= uint32_t(n + 1); }, 30000));
+    return 20.0 + (n++ % 2) * 10;
+  });
+  store().remove_listener(s_proto::packet_type::tpw1.code, &temperatures);
+  EXPECT_EQ(r.histories, 2 * r.lines);
+  EXPECT_LE(r.frames, 3u * 5 + 3) << "only the paced echo frames and the clock's";
+  EXPECT_GE(r.frames, 3u * 5 - 2);
+  // A line of another depth: the next frame draws it with its depth.
+  const double before = panel->depth_payload().depth;
+  lines(1, before < 25 ? 30 : 20);
+  ASSERT_TRUE(poll_until([&] { return std::abs(panel->depth_payload().depth - before) > 5; }, 10000));
+  while (!tick()) {
+  }
+  EXPECT_NEAR(panel->main_view()->depth_digits()->depth(), panel->depth_payload().depth, 1e-9);
 }
 
 // Elsewhere every line is drawn at the next tick, as before.
