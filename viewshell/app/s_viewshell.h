@@ -125,6 +125,7 @@ public:
   // For tests: what the application publishes and shows.
   s_data::s_server_state_struct server_state() const;
   const s_gui::s_main_screen& screen() const { return m_screen; }
+  const s_app::s_frame_stats& frame_stats() const { return m_frame_stats; }
   const s_windows_gui_mgr& dialogs() const { return m_dialogs; }
   s_gui::s_gui_sounder_delegates& sounder_bundle() { return m_sounder_bundle; }
   s_gui::s_gui_ctrl_delegates& ctrl_bundle() { return m_ctrl_bundle; }
@@ -268,6 +269,8 @@ private:
                      unsigned keys);
   void focus_rule(int x, int y);
   void housekeeping_pass();
+  // The drawing tick left nothing to draw: counted in the drawing figures.
+  void count_if_settled();
 
   std::unique_ptr<s_app::i_host_port> m_host;
   s_gui::s_panel_factories m_factories;
