@@ -256,7 +256,7 @@ TEST_F(echo_display, echograms_drawn_in_part_read_as_the_whole_window_repainted)
   const auto all_lines = [&](const std::string& text) {
     return s_figures::value(text, "echo_lines") >= 2 * long(pings);
   };
-  ASSERT_TRUE(figures.drawn_after(all_lines, action_ms))
+  ASSERT_TRUE(figures.drawn_after(all_lines, start_ms))
       << "lines taken in: " << s_figures::value(figures.fresh(), "echo_lines") << " of " << 2 * pings << "\n"
       << figures.fresh();
   const s_screen_rect views{area.x, area.y, area.width - right_strip_width, area.height};
@@ -265,7 +265,7 @@ TEST_F(echo_display, echograms_drawn_in_part_read_as_the_whole_window_repainted)
   m_x.expose(window);
   ASSERT_TRUE(figures.drawn_after(
       [&](const std::string& text) { return s_figures::value(text, "whole_frames") > whole_frames; },
-      action_ms))
+      start_ms))
       << "the window uncovered was not drawn whole\n"
       << figures.fresh();
   const std::vector<uint8_t> whole = settled(views, 500);
