@@ -243,20 +243,21 @@ TEST_F(echo_display, echograms_drawn_in_part_read_as_the_whole_window_repainted)
       << log();
   press_ping(area);
   ASSERT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return !h.active; },
-                                 std::chrono::milliseconds(action_ms)))
+                                 std::chrono::milliseconds(start_ms)))
       << "the ping button did not stop the transceiver\n"
       << log();
   // The last lines drawn; the right strip (the clock, the buttons) left out.
   // A frame may take seconds on a loaded machine (four, seen under the
   // sanitizers with every core busy), and the screen stays still while it
-  // is drawn: the program's figures tell when every line it took in (both
-  // channels of every ping) is on the screen, and when the window uncovered
+  // is drawn: the program's figures tell when every line it took in is on
+  // the screen, none coming in meanwhile (both channels of every ping, but
+  // for the one the stop may have caught), and when the window uncovered
   // has been drawn whole.
   const unsigned pings = m_fake->heard().echo_frames;
   const auto all_lines = [&](const std::string& text) {
-    return s_figures::value(text, "echo_lines") >= 2 * long(pings);
+    return s_figures::value(text, "echo_lines") >= 2 * long(pings) - 2;
   };
-  ASSERT_TRUE(figures.drawn_after(all_lines, start_ms))
+  ASSERT_TRUE(figures.drawn_after(all_lines, start_ms, "echo_lines"))
       << "lines taken in: " << s_figures::value(figures.fresh(), "echo_lines") << " of " << 2 * pings << "\n"
       << figures.fresh();
   const s_screen_rect views{area.x, area.y, area.width - right_strip_width, area.height};

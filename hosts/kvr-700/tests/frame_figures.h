@@ -1,6 +1,9 @@
 #pragma once
 // The drawing figures the program writes once a second when KVR_FRAME_STATS
 // names a file: "name value" lines.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,15 +33,30 @@ public:
     const size_t at = text.find("\n" + name + " ");
     return at == std::string::npos ? -1 : std::atol(text.c_str() + at + name.size() + 2);
   }
-  // Waits until the figures show `ready`, then for a drawing tick that left
-  // nothing to draw after figures written later still: by then everything
-  // the program was asked to draw when `ready` held is on the screen. A
+  // Waits for figures that show `ready`, then for a drawing tick that left
+  // nothing to draw after figures written later still, with the figure
+  // `unchanged` (when named) the same from the first figures to the tick:
+  // everything the program was asked to draw when `ready` held is on the
+  // screen, and nothing more came in meanwhile (else it waits again). A
   // still screen says less: on a loaded machine one frame may take seconds.
-  template <class F> bool drawn_after(F ready, int timeout_ms) const {
-    if (!poll_until([&] { return ready(text()); }, timeout_ms))
-      return false;
-    const long settled = value(fresh(), "settled_ticks");
-    return poll_until([&] { return value(text(), "settled_ticks") > settled; }, timeout_ms);
+  template <class F> bool drawn_after(F ready, int timeout_ms, const char* unchanged = nullptr) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    const auto left = [&] {
+      return int(std::max<int64_t>(
+          0, std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now())
+                 .count()));
+    };
+    while (left() > 0) {
+      std::string first, last;
+      if (!poll_until([&] { return ready(first = text()); }, left()))
+        return false;
+      const long settled = value(fresh(), "settled_ticks");
+      if (!poll_until([&] { return value(last = text(), "settled_ticks") > settled; }, left()))
+        return false;
+      if (!unchanged || value(first, unchanged) == value(last, unchanged))
+        return true;
+    }
+    return false;
   }
 
 private:
