@@ -255,21 +255,35 @@ void s_viewshell::on_timer(bool clear_dirty) {
   const bool root_dirty = root && root->is_invalidated();
   const bool tooltip_dirty = tooltip && tooltip->is_invalidated();
   if (!root_dirty && !tooltip_dirty)
-    return;
+    return count_if_settled();
   const bool whole = m_c.renderer && m_frame_stats.whole_due();
   if (whole)
     m_frames.repaint_whole();
   m_frame_stats.frame_begin();
+  bool drawn_whole = false;
   if (m_c.renderer) {
-    m_frames.paint(m_c.renderer, root, tooltip, !clear_dirty, [this] { save_asked_screenshot(); });
+    drawn_whole =
+        m_frames.paint(m_c.renderer, root, tooltip, !clear_dirty, [this] { save_asked_screenshot(); });
   } else {
     if (clear_dirty && root)
       root->reset_invalidated();
     if (tooltip)
       tooltip->reset_invalidated();
   }
-  m_frame_stats.frame_end(whole);
+  m_frame_stats.frame_end(whole, drawn_whole);
   m_settings.apply_pending_theme();
+  count_if_settled();
+}
+
+// Echo lines still waiting for their frame, or a repaint asked for while
+// the frame was drawn, leave something to draw.
+void s_viewshell::count_if_settled() {
+  if (m_redraw_pending.load(std::memory_order_acquire))
+    return;
+  if ((m_c.screen.root && m_c.screen.root->is_invalidated()) ||
+      (m_c.screen.tooltip && m_c.screen.tooltip->is_invalidated()))
+    return;
+  m_frame_stats.count_settled_tick();
 }
 
 void s_viewshell::on_paint() {

@@ -138,6 +138,7 @@ public:
   // For tests: what the application publishes and shows.
   s_data::s_server_state_struct server_state() const { return m_c.server_state(); }
   const s_gui::s_main_screen& screen() const { return m_c.screen; }
+  const s_app::s_frame_stats& frame_stats() const { return m_frame_stats; }
   const s_windows_gui_mgr& dialogs() const { return m_c.dialogs; }
   s_gui::s_gui_sounder_delegates& sounder_bundle() { return m_c.sounder_bundle; }
   s_gui::s_gui_ctrl_delegates& ctrl_bundle() { return m_c.ctrl_bundle; }
@@ -224,6 +225,8 @@ private:
                      unsigned keys);
   void focus_rule(int x, int y);
   void housekeeping_pass();
+  // The drawing tick left nothing to draw: counted in the drawing figures.
+  void count_if_settled();
 
   s_shell_context m_c;
   s_shell_screen m_screen;
