@@ -147,6 +147,10 @@ function(kvr_tests_need_plugins)
       add_dependencies(${exe} ${plugins})
     endforeach()
   endif()
+  # Every test program with what it runs and loads, and no more: a sanitizer
+  # tree has no use for the benchmarks and the picture tools.
+  add_custom_target(kvr_test_programs)
+  add_dependencies(kvr_test_programs ${exes} ${plugins})
 endfunction()
 
 # kvr_embed_xrc(target NAMESPACE ns NAME name FILES a.xrc ...): builds dialog

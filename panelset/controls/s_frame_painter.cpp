@@ -43,7 +43,7 @@ bool s_frame_painter::cut(s_graph::i_double_buffer* surface, i_gui_ctrl* root) {
   return true;
 }
 
-void s_frame_painter::paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root, i_gui_ctrl* tooltip,
+bool s_frame_painter::paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root, i_gui_ctrl* tooltip,
                             bool whole, const std::function<void()>& before_present) {
   m_region.reset(surface->width(), surface->height());
   const bool keeps = surface->keeps_frame();
@@ -54,7 +54,7 @@ void s_frame_painter::paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root,
   if (tooltip)
     tooltip->take_dirty(&m_region);
   if (m_region.empty())
-    return;
+    return false;
   if (!m_region.all() && !cut(surface, root))
     m_region.add_all();
   const std::vector<s_graph::s_rect>& rects = m_region.rects();
@@ -94,6 +94,7 @@ void s_frame_painter::paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root,
       root->invalidate();
   }
   m_resized = false;
+  return m_region.all();
 }
 
 } // namespace s_core::s_gui

@@ -43,8 +43,9 @@ public:
   static constexpr size_t max_cut_passes = 64;
   // Takes the roots' requests and draws them; `whole` draws the whole window
   // and leaves the root's requests (the host wants it redrawn every tick).
-  // `before_present` runs with the complete frame in the back buffer.
-  void paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root, i_gui_ctrl* tooltip, bool whole,
+  // `before_present` runs with the complete frame in the back buffer. True
+  // when a frame was drawn whole.
+  bool paint(s_graph::i_double_buffer* surface, i_gui_ctrl* root, i_gui_ctrl* tooltip, bool whole,
              const std::function<void()>& before_present);
 
 private:

@@ -13,11 +13,12 @@ using namespace s_core::s_resources;
 namespace {
 
 // Counts the elements under `element`, reading every attribute a font reads.
+// An element may stand at the deepest level allowed, not below it.
 size_t walk(const s_xml_element* element, int depth) {
-  if (depth > xml_max_depth)
-    std::abort();
   size_t count = 0;
   for (; element; element = element->next_sibling()) {
+    if (depth > xml_max_depth)
+      std::abort();
     int code = 0;
     float width = 0;
     element->attribute("code", code);

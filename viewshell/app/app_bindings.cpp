@@ -57,42 +57,42 @@ template <class F> void for_each_bundle_panel(s_main_screen& s, F f) {
 } // namespace
 
 void s_viewshell::subscribe_packets() {
-  if (!m_storage)
+  if (!m_c.storage)
     return;
-  if (m_screen.sounder)
-    m_screen.sounder->subscribe_packets(m_storage);
-  for_each_packet_panel(m_screen.side_panels, [&](auto* p) { p->subscribe_packets(m_storage); });
-  for_each_packet_panel(m_screen.top_panels, [&](auto* p) { p->subscribe_packets(m_storage); });
+  if (m_c.screen.sounder)
+    m_c.screen.sounder->subscribe_packets(m_c.storage);
+  for_each_packet_panel(m_c.screen.side_panels, [&](auto* p) { p->subscribe_packets(m_c.storage); });
+  for_each_packet_panel(m_c.screen.top_panels, [&](auto* p) { p->subscribe_packets(m_c.storage); });
   m_manager.restart_liveness();
-  m_storage->add_listener(s_proto::packet_type::cfs1.code, &m_manager, exact);
-  m_storage->add_listener(s_proto::packet_type::sss1.code, this, exact);
-  m_storage->add_listener(s_proto::packet_type::ssr1.code, this, exact);
-  m_storage->add_listener(s_proto::packet_type::mes1.code, this, exact);
+  m_c.storage->add_listener(s_proto::packet_type::cfs1.code, &m_manager, exact);
+  m_c.storage->add_listener(s_proto::packet_type::sss1.code, this, exact);
+  m_c.storage->add_listener(s_proto::packet_type::ssr1.code, this, exact);
+  m_c.storage->add_listener(s_proto::packet_type::mes1.code, this, exact);
   m_subscribed = true;
 }
 
 void s_viewshell::unsubscribe_packets() {
-  if (!m_subscribed || !m_storage)
+  if (!m_subscribed || !m_c.storage)
     return;
   m_subscribed = false;
-  m_storage->remove_listener(s_proto::packet_type::mes1.code, this);
-  m_storage->remove_listener(s_proto::packet_type::sss1.code, this);
-  m_storage->remove_listener(s_proto::packet_type::ssr1.code, this);
-  if (m_screen.sounder)
-    m_screen.sounder->unsubscribe_packets(m_storage);
-  for_each_packet_panel(m_screen.side_panels, [&](auto* p) { p->unsubscribe_packets(m_storage); });
-  for_each_packet_panel(m_screen.top_panels, [&](auto* p) { p->unsubscribe_packets(m_storage); });
+  m_c.storage->remove_listener(s_proto::packet_type::mes1.code, this);
+  m_c.storage->remove_listener(s_proto::packet_type::sss1.code, this);
+  m_c.storage->remove_listener(s_proto::packet_type::ssr1.code, this);
+  if (m_c.screen.sounder)
+    m_c.screen.sounder->unsubscribe_packets(m_c.storage);
+  for_each_packet_panel(m_c.screen.side_panels, [&](auto* p) { p->unsubscribe_packets(m_c.storage); });
+  for_each_packet_panel(m_c.screen.top_panels, [&](auto* p) { p->unsubscribe_packets(m_c.storage); });
   m_manager.stop_liveness();
-  m_storage->remove_listener(s_proto::packet_type::cfs1.code, &m_manager);
+  m_c.storage->remove_listener(s_proto::packet_type::cfs1.code, &m_manager);
 }
 
 void s_viewshell::hook_handlers(bool on) {
   using v = s_viewshell;
-  s_gui_ctrl_delegates& c = m_ctrl_bundle;
-  s_gui_sounder_delegates& b = m_sounder_bundle;
-  hook(c.s_chg_theme_dlgt, this, &v::on_chg_theme, on);
-  hook(c.s_vactive_tab_num_dlgt, this, &v::on_vactive_tab_num, on);
-  hook(c.s_ctrlpanel_pos_dlgt, this, &v::on_ctrlpanel_pos, on);
+  s_gui_ctrl_delegates& c = m_c.ctrl_bundle;
+  s_gui_sounder_delegates& b = m_c.sounder_bundle;
+  hook(c.s_chg_theme_dlgt, &m_settings, &s_shell_settings::on_chg_theme, on);
+  hook(c.s_vactive_tab_num_dlgt, &m_settings, &s_shell_settings::on_vactive_tab_num, on);
+  hook(c.s_ctrlpanel_pos_dlgt, &m_screen, &s_shell_screen::on_ctrlpanel_pos, on);
   hook(c.s_movemainwnd_dlgt, this, &v::on_movemainwnd, on);
   hook(c.s_exit_dlgt, this, &v::on_exit, on);
   hook(c.s_choosed_file_dlgt, this, &v::on_choosed_file, on);
@@ -101,37 +101,38 @@ void s_viewshell::hook_handlers(bool on) {
   hook(c.s_listfiles_dlgt, this, &v::on_listfiles, on);
   hook(c.s_screenshots_dlgt, this, &v::on_screenshots, on);
   hook(c.s_profile_dlgt, this, &v::on_profile, on);
-  hook(c.s_save_curr_profile_dlgt, this, &v::on_save_curr_profile, on);
+  hook(c.s_save_curr_profile_dlgt, &m_settings, &s_shell_settings::on_save_curr_profile, on);
   hook(c.s_set_player_speed_dlgt, this, &v::on_set_player_speed, on);
-  hook(b.s_ascope_enable_dlgt, this, &v::on_ascope_enable, on);
-  hook(b.s_sound_alarm_enable_dlgt, this, &v::on_sound_alarm_enable, on);
-  hook(b.s_set_cnt_gridlines_dlgt, this, &v::on_set_cnt_gridlines, on);
-  hook(b.s_set_scrollspeed_dlgt, this, &v::on_set_scrollspeed, on);
-  hook(b.s_em_enable_dlgt, this, &v::on_em_enable, on);
+  hook(b.s_ascope_enable_dlgt, &m_settings, &s_shell_settings::on_ascope_enable, on);
+  hook(b.s_sound_alarm_enable_dlgt, &m_settings, &s_shell_settings::on_sound_alarm_enable, on);
+  hook(b.s_set_cnt_gridlines_dlgt, &m_settings, &s_shell_settings::on_set_cnt_gridlines, on);
+  hook(b.s_set_scrollspeed_dlgt, &m_settings, &s_shell_settings::on_set_scrollspeed, on);
+  hook(b.s_em_enable_dlgt, &m_settings, &s_shell_settings::on_em_enable, on);
   hook(b.s_snd_installed_dlgt, this, &v::on_snd_installed, on);
-  hook(c.s_recorder_set_type_record_dlgt, this, &v::on_recorder_set_type_record, on);
-  hook(c.s_recorder_enable_type_sample_dlgt, this, &v::on_recorder_enable_type_sample, on);
-  hook(c.s_view_nav_blocks_dlgt, this, &v::on_view_nav_blocks, on);
-  hook(c.s_view_snd_blocks_dlgt, this, &v::on_view_snd_blocks, on);
-  hook(c.s_view_tw_blocks_dlgt, this, &v::on_view_tw_blocks, on);
-  hook(c.s_view_trn_blocks_dlgt, this, &v::on_view_trn_blocks, on);
-  hook(c.s_set_default_settings_dlgt, this, &v::on_set_default_settings, on);
+  hook(c.s_recorder_set_type_record_dlgt, &m_settings, &s_shell_settings::on_recorder_set_type_record, on);
+  hook(c.s_recorder_enable_type_sample_dlgt, &m_settings, &s_shell_settings::on_recorder_enable_type_sample,
+       on);
+  hook(c.s_view_nav_blocks_dlgt, &m_screen, &s_shell_screen::on_view_nav_blocks, on);
+  hook(c.s_view_snd_blocks_dlgt, &m_screen, &s_shell_screen::on_view_snd_blocks, on);
+  hook(c.s_view_tw_blocks_dlgt, &m_screen, &s_shell_screen::on_view_tw_blocks, on);
+  hook(c.s_view_trn_blocks_dlgt, &m_screen, &s_shell_screen::on_view_trn_blocks, on);
+  hook(c.s_set_default_settings_dlgt, &m_settings, &s_shell_settings::on_set_default_settings, on);
 }
 
 void s_viewshell::bind() {
-  s_gui_sounder_delegates* b = &m_sounder_bundle;
-  s_gui_ctrl_delegates* c = &m_ctrl_bundle;
+  s_gui_sounder_delegates* b = &m_c.sounder_bundle;
+  s_gui_ctrl_delegates* c = &m_c.ctrl_bundle;
   m_manager.connect_delegates(b);
-  hook(b->s_set_palette_dlgt, this, &s_viewshell::on_set_palette, true);
+  hook(b->s_set_palette_dlgt, &m_settings, &s_shell_settings::on_set_palette, true);
   if (m_frame_stats.enabled())
     hook(b->s_set_history_packets_dlgt, this, &s_viewshell::on_history_line, true);
-  if (m_theme)
-    hook(*m_theme->theme_delegate(), this, &s_viewshell::on_theme_changed, true);
-  m_dialogs.for_each_panel([&](i_gui_os_window_panel* p) { p->connect_delegates(b, c); });
-  for_each_bundle_panel(m_screen, [&](auto* p) { p->connect_delegates(b, c); });
+  if (m_c.theme)
+    hook(*m_c.theme->theme_delegate(), &m_settings, &s_shell_settings::on_theme_changed, true);
+  m_c.dialogs.for_each_panel([&](i_gui_os_window_panel* p) { p->connect_delegates(b, c); });
+  for_each_bundle_panel(m_c.screen, [&](auto* p) { p->connect_delegates(b, c); });
   hook_handlers(true);
-  if (m_screen.sounder)
-    m_screen.sounder->connect_delegates(b, c);
+  if (m_c.screen.sounder)
+    m_c.screen.sounder->connect_delegates(b, c);
   m_bound = true;
 }
 
@@ -139,18 +140,18 @@ void s_viewshell::unbind() {
   if (!m_bound)
     return;
   m_bound = false;
-  s_gui_sounder_delegates* b = &m_sounder_bundle;
-  s_gui_ctrl_delegates* c = &m_ctrl_bundle;
+  s_gui_sounder_delegates* b = &m_c.sounder_bundle;
+  s_gui_ctrl_delegates* c = &m_c.ctrl_bundle;
   hook_handlers(false);
-  if (m_screen.sounder)
-    m_screen.sounder->disconnect_delegates(b, c);
-  for_each_bundle_panel(m_screen, [&](auto* p) { p->disconnect_delegates(b, c); });
-  m_dialogs.for_each_panel([&](i_gui_os_window_panel* p) { p->disconnect_delegates(b, c); });
-  if (m_theme)
-    hook(*m_theme->theme_delegate(), this, &s_viewshell::on_theme_changed, false);
+  if (m_c.screen.sounder)
+    m_c.screen.sounder->disconnect_delegates(b, c);
+  for_each_bundle_panel(m_c.screen, [&](auto* p) { p->disconnect_delegates(b, c); });
+  m_c.dialogs.for_each_panel([&](i_gui_os_window_panel* p) { p->disconnect_delegates(b, c); });
+  if (m_c.theme)
+    hook(*m_c.theme->theme_delegate(), &m_settings, &s_shell_settings::on_theme_changed, false);
   if (m_frame_stats.enabled())
     hook(b->s_set_history_packets_dlgt, this, &s_viewshell::on_history_line, false);
-  hook(b->s_set_palette_dlgt, this, &s_viewshell::on_set_palette, false);
+  hook(b->s_set_palette_dlgt, &m_settings, &s_shell_settings::on_set_palette, false);
   m_manager.disconnect_delegates(b);
 }
 

@@ -7,6 +7,56 @@
 // "bmp_icon_big_normal", tooltips and the panels that carry them.
 namespace s_core::s_app {
 
+// The application's buttons by id. The ids are what the panels, the screens
+// and the operator's hand know a button by: they stay as they are.
+enum class e_button : unsigned {
+  ext_view = 0,
+  screenshot = 1,
+  recorder = 2,
+  automode = 3,
+  ascope = 4,
+  alarm = 5,
+  event_mark = 6,
+  ping = 7,
+  palette = 8,
+  magnifier = 9,
+  blank = 10, // an icon, no action
+  swap_columns = 11,
+  range = 12,
+  shift = 13,
+  gain = 14,
+  tvg = 15,
+  power = 16,
+  pulse_filter = 17,
+  view_mode = 18,
+  color_filter = 19,
+  slides = 20,
+  player = 21,
+  profiles = 22,
+  settings = 23,
+  // The control panels' step row; only closing reaches the application.
+  to_min = 100,
+  step_down = 101,
+  close_control = 102,
+  step_up = 103,
+  to_max = 104,
+  // The play panels'.
+  play = 1000,
+  page_back = 1001,
+  page_forward = 1002,
+  to_begin = 1003,
+  to_end = 1004,
+  choose = 1005,
+};
+
+constexpr unsigned button_id(e_button b) {
+  return unsigned(b);
+}
+
+// The play panels' buttons that move through a recording: all but choose.
+inline constexpr std::array<e_button, 5> play_moves = {
+    e_button::play, e_button::page_back, e_button::page_forward, e_button::to_begin, e_button::to_end};
+
 // Where a button goes on the main or the options pair of panels.
 enum class e_placement : unsigned char {
   none,
@@ -24,7 +74,7 @@ struct s_button_def {
   bool toggle;
   e_placement main;
   e_placement options;
-  const char* tooltip_down = nullptr; // play button 1000 when down
+  const char* tooltip_down = nullptr; // the play button when down
 };
 
 // The buttons of the four button panels, by id.

@@ -8,6 +8,7 @@
 #include "shared/i_theme_mgr.h"
 #include "shared/packet_types.h"
 #include "shared/s_data_navigation.h"
+#include "shared/s_logger.h"
 #include "shared/s_variant.h"
 #include "viewshell/app/s_viewshell.h"
 #include "viewshell/core/notice_texts.h"
@@ -15,6 +16,8 @@
 namespace s_core {
 
 using namespace s_gui;
+using s_app::button_id;
+using s_app::e_button;
 
 void s_viewshell::on_device(const wchar_t* type_id, const wchar_t*, s_devices::i_device* device, int) {
   if (!type_id || !device)
@@ -26,22 +29,22 @@ void s_viewshell::on_device(const wchar_t* type_id, const wchar_t*, s_devices::i
     slot = device;
   };
   if (type == L"RECORDER") {
-    hold(m_recorder);
+    hold(m_c.recorder);
     device->set_callback(this);
   } else if (type == L"PLAYER") {
     // The manager holds the player.
     device->set_callback(this);
   } else if (type == L"KOSVAL") {
-    hold(m_kosval);
+    hold(m_c.kosval);
     device->set_callback(this);
   } else if (type == L"RIDIVI") {
-    hold(m_ridivi);
+    hold(m_c.ridivi);
     device->set_callback(this);
-    if (m_embedded)
+    if (m_c.embedded)
       device->set_param(L"only_client_role", nullptr);
     device->set_param(L"begin_work", nullptr);
   } else if (type == L"TIMEDEV") {
-    hold(m_timedev);
+    hold(m_c.timedev);
     device->set_param(L"begin_work", nullptr);
   }
 }
@@ -66,7 +69,8 @@ void s_viewshell::handle_device_event(const std::wstring& event, const s_device_
   const bool has_byte = value.has_byte;
   const uint8_t byte = value.byte;
   if (event == L"player_paused") {
-    m_screen.for_each_play_panel([](i_gui_play_panel* p) { p->set_button_checked(1000, false); });
+    m_c.screen.for_each_play_panel(
+        [](i_gui_play_panel* p) { p->set_button_checked(button_id(e_button::play), false); });
   } else if (event == L"player_loading" || event == L"player_ready" || event == L"player_refused") {
     told_by_player(event, value);
   } else if (event == L"stop_recorder_limit") {
@@ -74,20 +78,20 @@ void s_viewshell::handle_device_event(const std::wstring& event, const s_device_
   } else if (event == L"stop_recorder_disk_full" || event == L"stop_recorder_failed") {
     told_by_recorder(event, value);
   } else if (event == L"get_pallete") {
-    if (m_kosval && m_theme) {
+    if (m_c.kosval && m_c.theme) {
       s_variant v;
-      v.set_uchar(m_theme->variant());
-      m_kosval->set_param(L"send_pallete", &v);
+      v.set_uchar(m_c.theme->variant());
+      m_c.kosval->set_param(L"send_pallete", &v);
     }
   } else if (event == L"set_pallete") {
     if (has_byte && byte <= 3)
-      m_ctrl_bundle.s_chg_theme_dlgt.invoke(byte, true);
+      m_c.ctrl_bundle.s_chg_theme_dlgt.invoke(byte, true);
   } else if (event == L"ridivi_client_started" || event == L"ridivi_server_stopped" ||
              event == L"ridivi_server_started") {
-    m_sharing_server = event == L"ridivi_server_started";
-    set_state([&](s_data::s_server_state_struct& s) { s.last_byte = m_sharing_server ? 0 : 1; });
-    publish_server_state();
-    live_mode(local_control_permitted());
+    m_c.sharing_server = event == L"ridivi_server_started";
+    m_c.set_state([&](s_data::s_server_state_struct& s) { s.last_byte = m_c.sharing_server ? 0 : 1; });
+    m_c.publish_server_state();
+    live_mode(m_c.local_control_permitted());
     show_sharing_state();
   } else if (event == L"ridivi_client_connected") {
     m_sharing_connected = true;
@@ -107,12 +111,12 @@ void s_viewshell::on_packet(s_proto::i_packet* packet) {
     return;
   const uint32_t type = packet->get_type();
   if (type == s_proto::packet_type::ssr1.code) {
-    publish_server_state();
+    m_c.publish_server_state();
   } else if (type == s_proto::packet_type::mes1.code) {
     // The message hub's listeners are panels the UI thread makes again (the
     // player): the message goes to them from there, as a copy.
     if (auto* message = static_cast<const s_data::s_message_struct*>(packet->get_data()))
-      post([this, copy = *message] { m_ctrl_bundle.s_message_dlgt.invoke(copy); });
+      post([this, copy = *message] { m_c.ctrl_bundle.s_message_dlgt.invoke(copy); });
   }
 }
 
@@ -122,13 +126,13 @@ void s_viewshell::on_packet(s_proto::i_packet* packet) {
 // allowed only when the player says so itself: an event of a file left
 // meanwhile changes nothing.
 void s_viewshell::told_by_player(const std::wstring& event, const s_device_value& value) {
-  s_resources::i_language* language = m_main ? m_main->get_language() : nullptr;
+  s_resources::i_language* language = m_c.main ? m_c.main->get_language() : nullptr;
   if (event == L"player_refused") {
-    show_notice(s_app::play_refused_text(language, m_chosen_file, value.uint));
-  } else if (!is_player_mode()) {
+    m_screen.show_notice(s_app::play_refused_text(language, m_chosen_file, value.uint));
+  } else if (!m_c.is_player_mode()) {
   } else if (event == L"player_loading") {
-    show_notice(s_app::reading_text(language, m_chosen_file, value.byte),
-                s_app::reading_text(language, m_chosen_file, 100));
+    m_screen.show_notice(s_app::reading_text(language, m_chosen_file, value.byte),
+                         s_app::reading_text(language, m_chosen_file, 100));
   } else {
     s_variant pause;
     pause.set_uchar(0);
@@ -136,14 +140,14 @@ void s_viewshell::told_by_player(const std::wstring& event, const s_device_value
     const bool ready = player && player->set_param(L"play_file", &pause);
     safe_release(player);
     if (ready) {
-      m_screen.for_each_play_panel([](i_gui_play_panel* p) {
-        for (unsigned id = 1000; id <= 1004; ++id)
-          p->enable_button(id, true);
+      m_c.screen.for_each_play_panel([](i_gui_play_panel* p) {
+        for (e_button id : s_app::play_moves)
+          p->enable_button(button_id(id), true);
       });
       if (value.uint != 0)
-        show_notice(s_app::play_damaged_text(language, m_chosen_file, value.uint));
+        m_screen.show_notice(s_app::play_damaged_text(language, m_chosen_file, value.uint));
       else
-        hide_notice();
+        m_screen.hide_notice();
     }
   }
   safe_release(language);
@@ -153,34 +157,10 @@ void s_viewshell::told_by_player(const std::wstring& event, const s_device_value
 // says why and which file keeps what was recorded.
 void s_viewshell::told_by_recorder(const std::wstring& event, const s_device_value& value) {
   recording(false);
-  s_resources::i_language* language = m_main ? m_main->get_language() : nullptr;
-  show_notice(s_app::recording_stopped_text(language, event == L"stop_recorder_disk_full", value.text));
+  s_resources::i_language* language = m_c.main ? m_c.main->get_language() : nullptr;
+  m_screen.show_notice(
+      s_app::recording_stopped_text(language, event == L"stop_recorder_disk_full", value.text));
   safe_release(language);
-}
-
-s_data::s_server_state_struct s_viewshell::server_state() const {
-  std::lock_guard<std::mutex> lock(m_state_lock);
-  return m_state;
-}
-
-void s_viewshell::set_state(const std::function<void(s_data::s_server_state_struct&)>& change) {
-  std::lock_guard<std::mutex> lock(m_state_lock);
-  change(m_state);
-}
-
-void s_viewshell::publish_server_state() {
-  if (!m_storage)
-    return;
-  const s_data::s_server_state_struct state = server_state();
-  m_storage->put_data(s_proto::packet_type::sss1, state, 0);
-}
-
-bool s_viewshell::local_control_permitted() const {
-  return !m_embedded && (!m_ridivi || m_sharing_server);
-}
-
-bool s_viewshell::is_player_mode() const {
-  return m_manager.get_work_mode() == s_echosounder_mgr::work_mode_player;
 }
 
 void s_viewshell::on_file_desc(const wchar_t* path, const wchar_t* description) {
@@ -196,8 +176,42 @@ void s_viewshell::on_clear() {
 }
 
 void s_viewshell::show_screenshot(size_t index) {
-  if (m_screen.screenshot && index < m_screenshots.size())
-    m_screen.screenshot->show_picture(m_screenshots[index].second.c_str());
+  if (m_c.screen.screenshot && index < m_screenshots.size())
+    m_c.screen.screenshot->show_picture(m_screenshots[index].second.c_str());
+}
+
+bool s_viewshell::waiting_for_server() const {
+  return m_c.ridivi && !m_c.sharing_server && !m_sharing_connected;
+}
+void s_viewshell::show_sharing_state() {
+  const bool waiting = waiting_for_server();
+  // The station's part in the sharing, logged as it changes.
+  const e_sharing part = !m_c.ridivi           ? e_sharing::none
+                         : m_c.sharing_server  ? e_sharing::serving
+                         : m_sharing_connected ? e_sharing::connected
+                                               : e_sharing::waiting;
+  if (part != m_sharing_logged) {
+    m_sharing_logged = part;
+    if (part == e_sharing::waiting)
+      s_logger::log_s(
+          L"Waiting for a sharing server: the screen shows the server's data once one is connected", L"", 0,
+          s_logger::INFO);
+    else if (part == e_sharing::connected)
+      s_logger::log_s(L"Connected to a sharing server", L"", 0, s_logger::INFO);
+    else if (part == e_sharing::serving)
+      s_logger::log_s(L"This station is the sharing server", L"", 0, s_logger::INFO);
+  }
+  s_resources::i_language* language = m_c.main ? m_c.main->get_language() : nullptr;
+  if (!language)
+    return;
+  const std::wstring title = language->get_text(waiting ? "loc_wait_sharing_server" : "title_big");
+  if (m_c.screen.title)
+    m_c.screen.title->set_text(title.c_str());
+  if (i_gui_title_panel* spacer = m_c.screen.top_panels.spacer)
+    spacer->set_text(waiting ? title.c_str() : L"");
+  if (m_c.screen.root)
+    m_c.screen.root->invalidate();
+  language->release();
 }
 
 } // namespace s_core

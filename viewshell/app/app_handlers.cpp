@@ -1,7 +1,6 @@
 // The application's own handlers of the two bundles' events.
 #include <cstring>
 
-#include "shared/color_schemes.h"
 #include "shared/i_theme_mgr.h"
 #include "shared/s_variant.h"
 #include "viewshell/app/s_viewshell.h"
@@ -12,114 +11,47 @@
 namespace s_core {
 
 using namespace s_gui;
-
-void s_viewshell::on_set_cnt_gridlines(unsigned char count) {
-  if (is_player_mode())
-    return;
-  m_settings.view.grid_lines = count;
-  on_paint();
-}
-
-void s_viewshell::on_set_scrollspeed(unsigned char speed) {
-  if (!is_player_mode())
-    m_settings.view.scroll_speed = speed;
-}
-
-void s_viewshell::on_set_palette(const char* scheme) {
-  const std::string name = scheme ? scheme : "";
-  if (m_screen.sounder)
-    m_screen.sounder->set_palette(nullptr, name.c_str());
-  m_settings.view.palette = name;
-  if (const int day = s_colors::day_scheme_index(name.c_str()); day >= 0)
-    m_day_palette = uint8_t(day);
-}
-
-void s_viewshell::set_button_on_main(unsigned id, bool checked) {
-  for (i_gui_buttons_panel* p : {m_screen.main_page, m_screen.main_column})
-    if (p)
-      p->set_button_checked(id, checked);
-}
-
-void s_viewshell::on_ascope_enable(bool on) {
-  set_button_on_main(4, on);
-  if (!is_player_mode())
-    m_settings.view.ascope_on = on;
-}
-
-void s_viewshell::on_sound_alarm_enable(bool on) {
-  set_button_on_main(5, on);
-  if (!is_player_mode())
-    m_settings.view.sound_alarms_on = on;
-}
-
-void s_viewshell::on_em_enable(bool on) {
-  set_button_on_main(6, on);
-}
-
-void s_viewshell::on_vactive_tab_num(unsigned char tab, bool apply) {
-  if (apply) {
-    if (m_screen.sounder)
-      m_screen.sounder->select_tab_index(tab);
-  } else if (!is_player_mode()) {
-    m_settings.view.active_tab = tab;
-  }
-}
-
-void s_viewshell::on_chg_theme(unsigned char variant, bool from_peer) {
-  m_pending_variant = variant;
-  m_settings.view.theme_variant = variant;
-  m_sounder_bundle.s_set_palette_dlgt.invoke(s_colors::variant_scheme(variant, m_day_palette));
-  if (!from_peer && m_kosval) {
-    s_variant v;
-    v.set_uchar(variant);
-    m_kosval->set_param(L"send_pallete", &v);
-  }
-}
-
-void s_viewshell::on_theme_changed(unsigned char) {
-  apply_theme();
-  on_paint();
-}
+using s_app::e_button;
 
 void s_viewshell::on_movemainwnd(bool press) {
-  if (m_window)
-    m_window->begin_drag(press);
+  if (m_c.window)
+    m_c.window->begin_drag(press);
 }
 
 void s_viewshell::on_exit(bool) {
-  if (m_window)
-    m_window->close();
+  if (m_c.window)
+    m_c.window->close();
 }
 
 void s_viewshell::on_player_enable(bool) {
-  i_gui_sounder_panel* panel = m_screen.sounder;
+  i_gui_sounder_panel* panel = m_c.screen.sounder;
   if (!panel)
     return;
-  panel->unsubscribe_packets(m_storage);
-  panel->disconnect_delegates(&m_sounder_bundle, &m_ctrl_bundle);
-  create_freq_views();
+  panel->unsubscribe_packets(m_c.storage);
+  panel->disconnect_delegates(&m_c.sounder_bundle, &m_c.ctrl_bundle);
+  m_screen.create_freq_views();
   m_player_views = player_views();
-  panel->subscribe_packets(m_storage);
-  panel->connect_delegates(&m_sounder_bundle, &m_ctrl_bundle);
+  panel->subscribe_packets(m_c.storage);
+  panel->connect_delegates(&m_c.sounder_bundle, &m_c.ctrl_bundle);
   // The new panels of live work learn which transceivers are not connected
   // (the others tell with their lines).
-  if (!is_player_mode())
+  if (!m_c.is_player_mode())
     for (size_t i = 0, n = m_manager.get_installed_count(); i < n; ++i) {
       const s_sounder_entry entry = m_manager.get_installed_sounder(i);
       if (!entry.online)
-        m_sounder_bundle.s_snd_installed_dlgt.invoke(entry.config, false, 0);
+        m_c.sounder_bundle.s_snd_installed_dlgt.invoke(entry.config, false, 0);
     }
 }
 
 // A replayed sounder reported: its views are made after this event (the
 // handler must not change the hub that calls it).
 void s_viewshell::on_snd_installed(const s_data::s_cfg_sounder_struct&, bool, unsigned char) {
-  if (is_player_mode())
+  if (m_c.is_player_mode())
     post([this] { update_player_views(); });
 }
 
 void s_viewshell::update_player_views() {
-  if (is_player_mode() && player_views() != m_player_views)
+  if (m_c.is_player_mode() && player_views() != m_player_views)
     on_player_enable(true);
 }
 
@@ -142,48 +74,41 @@ void s_viewshell::player_set(const wchar_t* name, s_variant* value) {
 }
 
 void s_viewshell::on_set_player_speed(int speed) {
-  m_settings.record_play.player_speed = speed;
+  m_c.settings.record_play.player_speed = speed;
   s_variant v;
   v.set_int(speed);
   player_set(L"play_speed", &v);
 }
 
 void s_viewshell::on_settings(bool show) {
-  show_docked(e_docked::settings, show);
+  m_screen.show_docked(s_shell_screen::e_docked::settings, show);
 }
 void s_viewshell::on_listfiles(bool show) {
-  show_docked(e_docked::listfiles, show);
+  m_screen.show_docked(s_shell_screen::e_docked::listfiles, show);
 }
 void s_viewshell::on_screenshots(unsigned char show) {
-  show_docked(e_docked::screenshots, show != 0);
+  m_screen.show_docked(s_shell_screen::e_docked::screenshots, show != 0);
 }
 void s_viewshell::on_profile(unsigned char show) {
-  show_docked(e_docked::profiles, show != 0);
-}
-
-void s_viewshell::on_save_curr_profile(const wchar_t* path, const wchar_t* password) {
-  if (!m_main || !path)
-    return;
-  i_profile* profile = m_main->get_profile();
-  save_current_profile(profile, path, password, m_manager.copy_settings(m_settings));
-  safe_release(profile);
+  m_screen.show_docked(s_shell_screen::e_docked::profiles, show != 0);
 }
 
 void s_viewshell::on_choosed_file(const wchar_t* path) {
   if (!path)
     return;
   s_gui::i_gui_os_window_panel* chooser = nullptr;
-  for (s_gui::i_gui_os_window_panel* p : {static_cast<s_gui::i_gui_os_window_panel*>(m_dialogs.listfiles()),
-                                          static_cast<s_gui::i_gui_os_window_panel*>(m_dialogs.screenshots()),
-                                          static_cast<s_gui::i_gui_os_window_panel*>(m_dialogs.profiles())})
+  for (s_gui::i_gui_os_window_panel* p :
+       {static_cast<s_gui::i_gui_os_window_panel*>(m_c.dialogs.listfiles()),
+        static_cast<s_gui::i_gui_os_window_panel*>(m_c.dialogs.screenshots()),
+        static_cast<s_gui::i_gui_os_window_panel*>(m_c.dialogs.profiles())})
     if (p && p->is_visible()) {
       chooser = p;
       break;
     }
   if (!chooser)
     return;
-  if (chooser == m_dialogs.listfiles()) {
-    hide_notice();
+  if (chooser == m_c.dialogs.listfiles()) {
+    m_screen.hide_notice();
     m_chosen_file = path;
     s_devices::i_device* player = m_manager.get_player_device();
     if (player) {
@@ -195,109 +120,17 @@ void s_viewshell::on_choosed_file(const wchar_t* path) {
       if (accepted)
         player_mode(true);
     }
-  } else if (chooser == m_dialogs.screenshots()) {
+  } else if (chooser == m_c.dialogs.screenshots()) {
     m_screenshot_index = 0;
     while (m_screenshot_index < m_screenshots.size() && m_screenshots[m_screenshot_index].second != path)
       ++m_screenshot_index;
     show_screenshot(m_screenshot_index);
-  } else if (m_main) {
-    i_profile* profile = m_main->get_profile();
-    load_current_profile(profile, path, m_settings,
-                         {&m_manager, m_window, &m_sounder_bundle, &m_ctrl_bundle});
+  } else if (m_c.main) {
+    i_profile* profile = m_c.main->get_profile();
+    load_current_profile(profile, path, m_c.settings,
+                         {&m_manager, m_c.window, &m_c.sounder_bundle, &m_c.ctrl_bundle});
     safe_release(profile);
   }
-}
-
-void s_viewshell::on_recorder_set_type_record(e_type_record type, unsigned char size) {
-  m_settings.record_play.record_file_size = size;
-  m_settings.record_play.record_type = type;
-  if (!m_recorder)
-    return;
-  if (type != e_type_record::without_limit) {
-    s_variant v;
-    v.set_uchar(size);
-    m_recorder->set_param(L"enable_limit", &v);
-    v.set_uchar(type == e_type_record::auto_new_files ? 1 : 0);
-    m_recorder->set_param(L"enable_auto", &v);
-  } else {
-    m_recorder->set_param(L"disable_limit", nullptr);
-  }
-}
-
-void s_viewshell::on_recorder_enable_type_sample(const wchar_t* type, unsigned char on) {
-  if (!type)
-    return;
-  if (std::wcscmp(type, L"NAV_T") == 0)
-    m_nav_recording = on != 0;
-  if (m_recorder) {
-    s_variant v;
-    v.set_wstring(type);
-    m_recorder->set_param(on ? L"enable_record" : L"disable_record", &v);
-  }
-}
-
-void s_viewshell::update_strips() {
-  for (i_gui_nav_panel* strip : {m_screen.side, m_screen.top})
-    if (strip)
-      strip->update_layout();
-  on_paint();
-}
-
-namespace {
-
-template <class P> void show_both(P* a, P* b, bool visible) {
-  for (P* p : {a, b})
-    if (p)
-      p->set_visible(visible);
-}
-
-} // namespace
-
-void s_viewshell::on_view_nav_blocks(const s_nav_blocks_struct& blocks) {
-  if (!is_player_mode())
-    m_settings.view.nav_blocks = blocks;
-  s_data_panels& a = m_screen.side_panels;
-  s_data_panels& b = m_screen.top_panels;
-  show_both(a.time, b.time, blocks.time);
-  show_both(a.coord, b.coord, blocks.coordinates);
-  show_both(a.speed, b.speed, blocks.speed);
-  show_both(a.heading, b.heading, blocks.heading);
-  if (m_screen.inner_frame)
-    m_screen.inner_frame->set_visible(blocks.speed || blocks.heading);
-  update_strips();
-}
-
-void s_viewshell::on_view_snd_blocks(const s_snd_blocks_struct& blocks) {
-  if (!is_player_mode())
-    m_settings.view.snd_blocks = blocks;
-  show_both(m_screen.side_panels.temperature_echo, m_screen.top_panels.temperature_echo, blocks.temperature);
-  update_strips();
-}
-
-void s_viewshell::on_view_tw_blocks(const s_trawl_blocks_struct& blocks) {
-  if (!is_player_mode())
-    m_settings.view.trawl_blocks = blocks;
-  s_data_panels& a = m_screen.side_panels;
-  s_data_panels& b = m_screen.top_panels;
-  show_both(a.depth_trawl, b.depth_trawl, blocks.depth);
-  show_both(a.temperature_trawl, b.temperature_trawl, blocks.temperature);
-  show_both(a.catch_trawl, b.catch_trawl, blocks.catches);
-  update_strips();
-}
-
-void s_viewshell::on_view_trn_blocks(const s_trn_blocks_struct& blocks) {
-  m_settings.view.trn_blocks = blocks;
-  on_paint();
-}
-
-void s_viewshell::on_set_default_settings(unsigned char) {
-  s_profile_settings defaults;
-  if (m_window)
-    m_window->get_saved_rect(&defaults.view.window_rect);
-  if (m_embedded)
-    defaults.view.extension_panel = false;
-  show_configured_blocks(defaults.view, installed_configs());
-  apply_profile_settings(defaults, true, {&m_manager, m_window, &m_sounder_bundle, &m_ctrl_bundle});
 }
 
 } // namespace s_core

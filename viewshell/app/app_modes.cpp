@@ -2,7 +2,6 @@
 // slides and recording, the play panels and the control pages.
 #include <ctime>
 
-#include "panelset/controls/i_gui_button_ctrl.h"
 #include "platform/paths.h"
 #include "shared/i_theme_mgr.h"
 #include "shared/s_variant.h"
@@ -13,25 +12,12 @@
 namespace s_core {
 
 using namespace s_gui;
-
-void s_viewshell::mirror_button(unsigned id, bool checked) {
-  m_screen.for_each_buttons_panel([&](i_gui_buttons_panel* p) { p->set_button_checked(id, checked); });
-}
-
-void s_viewshell::enable_button_on_main(unsigned id, bool enable) {
-  for (i_gui_buttons_panel* p : {m_screen.main_column, m_screen.main_page})
-    if (p)
-      p->enable_button(id, enable);
-}
-
-void s_viewshell::enable_button_on_options(unsigned id, bool enable) {
-  for (i_gui_buttons_panel* p : {m_screen.options_page, m_screen.options_column})
-    if (p)
-      p->enable_button(id, enable);
-}
+using s_app::button_id;
+using s_app::e_button;
 
 bool s_viewshell::player_list_active() const {
-  return m_screen.options_column && m_screen.options_column->is_button_checked(21);
+  return m_c.screen.options_column &&
+         m_c.screen.options_column->is_button_checked(button_id(e_button::player));
 }
 
 // The picture is read from the next frame, drawn whole for it, after it is
@@ -40,243 +26,41 @@ bool s_viewshell::player_list_active() const {
 // composes, rather than what the window happens to hold, stays right when
 // frames come to redraw only what changed.
 void s_viewshell::take_screenshot() {
-  if (!m_theme)
+  if (!m_c.theme)
     return;
   const std::time_t now = std::time(nullptr);
   std::tm t{};
   localtime_r(&now, &t);
-  const std::wstring folder = s_app::pictures_folder_of(m_root_folder, userdata_folder());
+  const std::wstring folder = s_app::pictures_folder_of(m_c.root_folder, m_c.userdata_folder());
   s_app::make_folder(folder);
   const std::wstring name = s_app::screenshot_name_of(t.tm_mday, t.tm_mon + 1, t.tm_hour, t.tm_min, t.tm_sec);
   m_screenshot_file = s_platform::join_path(folder, name);
-  if (m_screen.root)
-    m_screen.root->invalidate();
+  if (m_c.screen.root)
+    m_c.screen.root->invalidate();
 }
 
 void s_viewshell::save_asked_screenshot() {
-  if (m_screenshot_file.empty() || !m_theme)
+  if (m_screenshot_file.empty() || !m_c.theme)
     return;
-  m_theme->save_screenshot(m_screenshot_file.c_str(), m_target, 0, 0);
+  m_c.theme->save_screenshot(m_screenshot_file.c_str(), m_c.target, 0, 0);
   m_screenshot_file.clear();
-}
-
-void s_viewshell::on_button(i_gui_button_ctrl* button, unsigned id) {
-  const bool d = button && button->is_checked();
-  s_gui_ctrl_delegates& c = m_ctrl_bundle;
-  s_gui_sounder_delegates& b = m_sounder_bundle;
-  // Mirrored buttons show the new state on all four panels first; an action
-  // may then set its own (recording refused leaves button 2 up).
-  switch (id) {
-  case 2:
-  case 3:
-  case 4:
-  case 5:
-  case 7:
-  case 9:
-  case 20:
-  case 21:
-  case 22:
-  case 23: mirror_button(id, d); break;
-  default: break;
-  }
-  switch (id) {
-  case 0: b.s_change_ext_view_dlgt.invoke(true); return;
-  case 1: take_screenshot(); return;
-  case 2: recording(d && (m_manager.is_ping_enabled() || is_player_mode())); return;
-  case 3: return;
-  case 4: b.s_ascope_enable_dlgt.invoke(d); return;
-  case 5: b.s_sound_alarm_enable_dlgt.invoke(d); return;
-  case 6: b.s_em_enable_dlgt.invoke(d); return;
-  case 7:
-    b.s_ping_enable_dlgt.invoke(d);
-    enable_button_on_options(21, !d);
-    enable_button_on_options(20, !d);
-    set_state([&](s_data::s_server_state_struct& s) { s.gate = d ? 1 : 0; });
-    publish_server_state();
-    return;
-  case 8:
-    if (m_theme) {
-      const unsigned next = unsigned(m_theme->variant()) + 1;
-      c.s_chg_theme_dlgt.invoke(next < m_theme->variant_count() ? uint8_t(next) : 0, false);
-    }
-    return;
-  case 9: b.s_magnifier_trigger_dlgt.invoke(true); return;
-  case 11:
-    if (m_screen.main_column && m_screen.options_column) {
-      const bool main_visible = m_screen.main_column->is_visible();
-      m_screen.main_column->set_visible(!main_visible);
-      m_screen.options_column->set_visible(main_visible);
-    }
-    if (m_screen.root)
-      m_screen.root->update_layout();
-    return;
-  case 12: return control_page(&i_gui_control_panel::show_page_range);
-  case 13: return control_page(&i_gui_control_panel::show_page_shift);
-  case 14: return control_page(&i_gui_control_panel::show_page_gain);
-  case 15: return control_page(&i_gui_control_panel::show_page_tvg);
-  case 16: return control_page(&i_gui_control_panel::show_page_power);
-  case 17: return control_page(&i_gui_control_panel::show_page_pulse_filter);
-  case 18: return control_page(&i_gui_control_panel::show_page_view_mode);
-  case 19: return control_page(&i_gui_control_panel::show_page_color_filter);
-  case 20:
-    enable_button_on_options(21, !d);
-    show_play_panels(d);
-    if (d) {
-      slides_mode(true);
-    } else {
-      slides_mode(false);
-      c.s_screenshots_dlgt.invoke(false);
-    }
-    on_paint();
-    return;
-  case 21:
-    show_play_panels(d);
-    enable_button_on_options(20, !d);
-    if (d) {
-      s_devices::i_device* player = m_manager.get_player_device();
-      if (i_gui_os_listfile_panel* chooser = m_dialogs.listfiles()) {
-        chooser->load(s_app::records_folder_of(m_root_folder, userdata_folder()).c_str(), m_main);
-        chooser->fill_from_player(player);
-      }
-      safe_release(player);
-    } else {
-      if (is_player_mode())
-        player_mode(false);
-      c.s_listfiles_dlgt.invoke(false);
-    }
-    on_paint();
-    return;
-  case 22: c.s_profile_dlgt.invoke(d); return;
-  case 23: c.s_settings_dlgt.invoke(d); return;
-  case 102:
-    control_toggle(true, false);
-    control_toggle(false, false);
-    on_paint();
-    return;
-  case 1000: {
-    s_variant v;
-    v.set_uchar(d ? 1 : 0);
-    player_set(L"play_file", &v);
-    m_screen.for_each_play_panel([&](i_gui_play_panel* p) { p->set_button_checked(1000, d); });
-    set_state([&](s_data::s_server_state_struct& s) { s.gate = d ? 1 : 0; });
-    publish_server_state();
-    return;
-  }
-  case 1001:
-  case 1002:
-    if (player_list_active()) {
-      s_variant v;
-      v.set_uint(m_screen.root ? uint32_t(m_screen.root->get_width()) : 0);
-      player_set(id == 1001 ? L"to_page_begin" : L"to_page_end", &v);
-    } else if (id == 1001 && m_screenshot_index > 0) {
-      show_screenshot(--m_screenshot_index);
-    } else if (id == 1002 && m_screenshot_index + 1 < m_screenshots.size()) {
-      show_screenshot(++m_screenshot_index);
-    }
-    return;
-  case 1003:
-    if (player_list_active()) {
-      player_set(L"to_begin", nullptr);
-    } else {
-      m_screenshot_index = 0;
-      show_screenshot(0);
-    }
-    return;
-  case 1004:
-    if (player_list_active()) {
-      player_set(L"to_end", nullptr);
-    } else if (!m_screenshots.empty()) {
-      m_screenshot_index = m_screenshots.size() - 1;
-      show_screenshot(m_screenshot_index);
-    }
-    return;
-  case 1005:
-    if (player_list_active())
-      c.s_listfiles_dlgt.invoke(d);
-    else
-      c.s_screenshots_dlgt.invoke(d);
-    return;
-  default: return;
-  }
-}
-
-void s_viewshell::control_page(bool (i_gui_control_panel::*show_page)()) {
-  if (i_gui_control_panel* p = m_screen.side_panels.control)
-    control_toggle(true, (p->*show_page)());
-  if (i_gui_control_panel* p = m_screen.top_panels.control)
-    control_toggle(false, (p->*show_page)());
-  on_paint();
-}
-
-void s_viewshell::control_toggle(bool side_strip, bool page_changed) {
-  s_data_panels& d = side_strip ? m_screen.side_panels : m_screen.top_panels;
-  i_gui_nav_panel* strip = side_strip ? m_screen.side : m_screen.top;
-  i_gui_control_panel* panel = d.control;
-  if (!panel || !strip)
-    return;
-  auto extra = [&](int side, int top) {
-    if (side_strip)
-      strip->set_extra_height(side);
-    else
-      strip->set_extra_width(top);
-  };
-  if (panel->is_visible()) {
-    if (page_changed)
-      return;
-    panel->set_visible(false);
-    i_gui_buttons_panel* options = side_strip ? m_screen.options_page : m_screen.options_column;
-    if (options && options->is_button_checked(21) && d.play)
-      d.play->set_visible(true);
-    else
-      extra(190, 0);
-  } else {
-    panel->set_visible(true);
-    if (d.play && d.play->is_visible())
-      d.play->set_visible(false);
-    extra(270, 310);
-  }
-}
-
-void s_viewshell::show_play_panels(bool show) {
-  for (bool side_strip : {true, false}) {
-    s_data_panels& d = side_strip ? m_screen.side_panels : m_screen.top_panels;
-    i_gui_nav_panel* strip = side_strip ? m_screen.side : m_screen.top;
-    if (!strip || !d.play)
-      continue;
-    const bool control_visible = d.control && d.control->is_visible();
-    if (show) {
-      if (control_visible)
-        control_toggle(side_strip, false);
-      d.play->set_visible(true);
-      if (side_strip)
-        strip->set_extra_height(270);
-      else
-        strip->set_extra_width(310);
-    } else if (!control_visible) {
-      d.play->set_visible(false);
-      if (side_strip)
-        strip->set_extra_height(190);
-      else
-        strip->set_extra_width(0);
-    }
-  }
 }
 
 void s_viewshell::play_controls(bool enable) {
   if (enable)
     recording(false);
-  m_screen.for_each_play_panel([&](i_gui_play_panel* p) {
-    p->set_button_checked(1000, false);
-    for (unsigned id = 1000; id <= 1004; ++id)
-      p->enable_button(id, enable);
+  m_c.screen.for_each_play_panel([&](i_gui_play_panel* p) {
+    p->set_button_checked(button_id(e_button::play), false);
+    for (e_button id : s_app::play_moves)
+      p->enable_button(button_id(id), enable);
   });
 }
 
 void s_viewshell::leave_live_control() {
-  m_sounder_bundle.s_ping_enable_dlgt.invoke(false);
-  set_button_on_main(7, false);
-  if (local_control_permitted())
-    enable_button_on_main(7, false);
+  m_c.sounder_bundle.s_ping_enable_dlgt.invoke(false);
+  m_screen.set_button_on_main(e_button::ping, false);
+  if (m_c.local_control_permitted())
+    m_screen.enable_button_on_main(e_button::ping, false);
   play_controls(true);
 }
 
@@ -284,76 +68,77 @@ void s_viewshell::live_mode(bool on) {
   if (!on) {
     leave_live_control();
   } else {
-    if (local_control_permitted())
-      enable_button_on_main(7, true);
+    if (m_c.local_control_permitted())
+      m_screen.enable_button_on_main(e_button::ping, true);
     play_controls(false);
   }
-  m_sounder_bundle.s_ping_enable_dlgt.invoke(false);
-  set_button_on_main(7, false);
-  enable_button_on_main(7, on);
+  m_c.sounder_bundle.s_ping_enable_dlgt.invoke(false);
+  m_screen.set_button_on_main(e_button::ping, false);
+  m_screen.enable_button_on_main(e_button::ping, on);
   if (on != m_manager.get_local_control())
     m_manager.set_local_control(on);
 }
 
 void s_viewshell::recording(bool on) {
   if (on) {
-    hide_notice();
-    if (m_recorder) {
-      const std::wstring folder = s_app::records_folder_of(m_root_folder, userdata_folder());
+    m_screen.hide_notice();
+    if (m_c.recorder) {
+      const std::wstring folder = s_app::records_folder_of(m_c.root_folder, m_c.userdata_folder());
       s_app::make_folder(folder);
       s_variant v;
       v.set_wstring(folder.c_str());
-      m_recorder->set_param(L"start_record", &v);
+      m_c.recorder->set_param(L"start_record", &v);
     }
-  } else if (m_recorder) {
-    m_recorder->set_param(L"close", nullptr);
+  } else if (m_c.recorder) {
+    m_c.recorder->set_param(L"close", nullptr);
   }
-  set_button_on_main(2, on);
+  m_screen.set_button_on_main(e_button::recorder, on);
 }
 
 void s_viewshell::leave_recording_and_clock(bool on) {
-  if (m_recorder) {
-    m_recorder->set_param(L"close", nullptr);
-    m_recorder->set_param(L"clear_config", nullptr);
-    set_button_on_main(2, false);
+  if (m_c.recorder) {
+    m_c.recorder->set_param(L"close", nullptr);
+    m_c.recorder->set_param(L"clear_config", nullptr);
+    m_screen.set_button_on_main(e_button::recorder, false);
   }
-  if (m_timedev)
-    m_timedev->set_param(on ? L"stop" : L"begin_work", nullptr);
+  if (m_c.timedev)
+    m_c.timedev->set_param(on ? L"stop" : L"begin_work", nullptr);
 }
 
 void s_viewshell::player_mode(bool on) {
   leave_recording_and_clock(on);
-  m_sounder_bundle.s_activate_channel_dlgt.invoke(nullptr);
+  m_c.sounder_bundle.s_activate_channel_dlgt.invoke(nullptr);
   if (on) {
     leave_live_control();
     m_manager.set_work_mode(s_echosounder_mgr::work_mode_player);
     // The file is read on the player's thread: play waits for it
     // ("player_ready"), and the views are made again as the sounders it
     // names are reported.
-    m_screen.for_each_play_panel([](i_gui_play_panel* p) {
-      for (unsigned id = 1000; id <= 1004; ++id)
-        p->enable_button(id, false);
+    m_c.screen.for_each_play_panel([](i_gui_play_panel* p) {
+      for (e_button id : s_app::play_moves)
+        p->enable_button(button_id(id), false);
     });
     player_set(L"initial_packets", nullptr);
-    m_ctrl_bundle.s_player_enable_dlgt.invoke(true);
+    m_c.ctrl_bundle.s_player_enable_dlgt.invoke(true);
   } else {
-    hide_notice();
-    live_mode(local_control_permitted());
+    m_screen.hide_notice();
+    live_mode(m_c.local_control_permitted());
     // Forgetting the file stops the playing: neither player knows a command
     // of its own for that, and each would log one it does not know.
     player_set(L"set_file_name", nullptr);
     m_manager.set_work_mode(s_echosounder_mgr::work_mode_live);
-    m_ctrl_bundle.s_player_enable_dlgt.invoke(false);
+    m_c.ctrl_bundle.s_player_enable_dlgt.invoke(false);
   }
-  apply_profile_settings(m_settings, false, {&m_manager, m_window, &m_sounder_bundle, &m_ctrl_bundle});
+  apply_profile_settings(m_c.settings, false,
+                         {&m_manager, m_c.window, &m_c.sounder_bundle, &m_c.ctrl_bundle});
   if (on)
-    m_ctrl_bundle.s_view_tw_blocks_dlgt.invoke(
-        s_trawl_blocks_struct{m_trawl_present, m_trawl_present, m_trawl_present});
-  set_state([&](s_data::s_server_state_struct& s) {
+    m_c.ctrl_bundle.s_view_tw_blocks_dlgt.invoke(
+        s_trawl_blocks_struct{m_screen.trawl_present(), m_screen.trawl_present(), m_screen.trawl_present()});
+  m_c.set_state([&](s_data::s_server_state_struct& s) {
     s.gate = 0;
     s.state = on ? 1 : 0;
   });
-  publish_server_state();
+  m_c.publish_server_state();
 }
 
 void s_viewshell::slides_mode(bool on) {
@@ -361,19 +146,20 @@ void s_viewshell::slides_mode(bool on) {
   if (on)
     leave_live_control();
   else
-    live_mode(local_control_permitted());
-  if (m_screen.screenshot)
-    m_screen.screenshot->set_visible(on);
-  if (m_screen.sounder)
-    m_screen.sounder->set_visible(!on);
-  if (i_gui_os_listfile_echo_panel* chooser = m_dialogs.screenshots()) {
+    live_mode(m_c.local_control_permitted());
+  if (m_c.screen.screenshot)
+    m_c.screen.screenshot->set_visible(on);
+  if (m_c.screen.sounder)
+    m_c.screen.sounder->set_visible(!on);
+  if (i_gui_os_listfile_echo_panel* chooser = m_c.dialogs.screenshots()) {
     if (on)
-      chooser->open_folder(s_app::pictures_folder_of(m_root_folder, userdata_folder()).c_str());
+      chooser->open_folder(s_app::pictures_folder_of(m_c.root_folder, m_c.userdata_folder()).c_str());
     else
       chooser->clear();
   }
   if (on)
-    m_screen.for_each_play_panel([](i_gui_play_panel* p) { p->enable_button(1000, false); });
+    m_c.screen.for_each_play_panel(
+        [](i_gui_play_panel* p) { p->enable_button(button_id(e_button::play), false); });
 }
 
 } // namespace s_core

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "shared/i_theme_mgr.h"
-#include "viewshell/app/s_viewshell.h"
+#include "viewshell/app/s_shell_screen.h"
 #include "viewshell/core/notice_texts.h"
 
 namespace s_core {
@@ -19,8 +19,8 @@ constexpr int margin = 20;
 
 } // namespace
 
-void s_viewshell::show_notice(const std::wstring& text, const std::wstring& sized_for) {
-  i_gui_title_panel* notice = m_screen.notice;
+void s_shell_screen::show_notice(const std::wstring& text, const std::wstring& sized_for) {
+  i_gui_title_panel* notice = m_c.screen.notice;
   if (!notice)
     return;
   m_notice_text = sized_for.empty() ? text : sized_for;
@@ -29,24 +29,25 @@ void s_viewshell::show_notice(const std::wstring& text, const std::wstring& size
   place_notice();
 }
 
-void s_viewshell::hide_notice() {
-  if (!m_screen.notice || !m_screen.notice->is_visible())
+void s_shell_screen::hide_notice() {
+  if (!m_c.screen.notice || !m_c.screen.notice->is_visible())
     return;
   m_notice_text.clear();
   m_notice_placed = false;
   // Hidden, it asks for what lies under it to be drawn again.
-  m_screen.notice->set_visible(false);
+  m_c.screen.notice->set_visible(false);
 }
 
 // Centred over the echograms, as wide as its longest line (the lines are
 // the language pack's), never wider than the echograms.
-void s_viewshell::place_notice() {
-  i_gui_title_panel* notice = m_screen.notice;
-  if (!notice || !notice->is_visible() || !m_screen.root)
+void s_shell_screen::place_notice() {
+  i_gui_title_panel* notice = m_c.screen.notice;
+  if (!notice || !notice->is_visible() || !m_c.screen.root)
     return;
-  s_graph::i_font* font = m_theme ? m_theme->get_font(L"sns_font_18") : nullptr;
+  s_graph::i_font* font = m_c.theme ? m_c.theme->get_font(L"sns_font_18") : nullptr;
   const s_app::s_notice_size size = s_app::notice_size(font, m_notice_text);
-  const s_graph::s_rect* area = m_screen.sounder ? m_screen.sounder->get_rect() : m_screen.root->get_rect();
+  const s_graph::s_rect* area =
+      m_c.screen.sounder ? m_c.screen.sounder->get_rect() : m_c.screen.root->get_rect();
   const int room = area ? area->width - 2 * margin : size.width;
   int width = std::max(0, std::min(size.width, room));
   const int height = size.height;
@@ -63,8 +64,8 @@ void s_viewshell::place_notice() {
   m_notice_placed = true;
 }
 
-bool s_viewshell::notice_hit(int x, int y) {
-  i_gui_title_panel* notice = m_screen.notice;
+bool s_shell_screen::notice_hit(int x, int y) {
+  i_gui_title_panel* notice = m_c.screen.notice;
   if (!notice || !notice->is_visible())
     return false;
   const s_graph::s_rect* r = notice->get_rect();

@@ -1,12 +1,14 @@
 // The main screen's look from the theme, its texts from the language, its
 // buttons, the frequency views and the switch between the side strip and
 // the compact layout.
+#include "shared/i_device.h"
 #include "shared/i_lang_controller.h"
 #include "shared/i_main.h"
 #include "shared/i_theme_mgr.h"
 #include "shared/s_logger.h"
 #include "viewshell/app/app_buttons.h"
-#include "viewshell/app/s_viewshell.h"
+#include "viewshell/app/s_shell_screen.h"
+#include "viewshell/core/s_echosounder_mgr.h"
 
 namespace s_core {
 
@@ -22,11 +24,11 @@ s_rect whole(s_graph::i_bitmap* b) {
 
 } // namespace
 
-void s_viewshell::apply_theme() {
-  s_resources::i_theme_mgr* t = m_theme;
+void s_shell_screen::apply_theme() {
+  s_resources::i_theme_mgr* t = m_c.theme;
   if (!t)
     return;
-  s_main_screen& s = m_screen;
+  s_main_screen& s = m_c.screen;
   s_graph::i_bitmap* bkg = t->get_bitmap(L"bmp_bkg_small");
   s_graph::i_bitmap* tooltip_skin = t->get_bitmap(L"bmp_tooltip");
   s_graph::i_bitmap* groupbox = t->get_bitmap(L"bmp_groupbox");
@@ -48,7 +50,7 @@ void s_viewshell::apply_theme() {
     s.tooltip->set_skin(tooltip_skin, 7, 7, 7, 7, &tooltip_src);
     s.tooltip->set_text_color(&text);
   }
-  m_dialogs.for_each_panel([&](i_gui_os_window_panel* p) { p->update_theme(t); });
+  m_c.dialogs.for_each_panel([&](i_gui_os_window_panel* p) { p->update_theme(t); });
   if (i_gui_sounder_panel* p = s.sounder) {
     p->set_tab_font(sys_font);
     p->set_text_colors(&text, &inactive);
@@ -128,9 +130,9 @@ void s_viewshell::apply_theme() {
   apply_buttons_look();
 }
 
-void s_viewshell::apply_buttons_look() {
-  s_resources::i_theme_mgr* t = m_theme;
-  s_main_screen& s = m_screen;
+void s_shell_screen::apply_buttons_look() {
+  s_resources::i_theme_mgr* t = m_c.theme;
+  s_main_screen& s = m_c.screen;
   s_graph::i_bitmap* icons = t->get_bitmap(L"bmp_icon_big_normal");
   s_graph::i_bitmap* skin = t->get_bitmap(L"bmp_btn_small");
   s_graph::i_font* font_18 = t->get_font(L"sns_font_18");
@@ -139,19 +141,19 @@ void s_viewshell::apply_buttons_look() {
               pressed = t->get_color(L"pushbutton_text_pressed");
 
   const bool has_player = [&] {
-    s_devices::i_device* player = m_manager.get_player_device();
+    s_devices::i_device* player = m_c.manager->get_player_device();
     const bool found = player != nullptr;
     safe_release(player); // nulls the pointer
     return found;
   }();
   for (i_gui_buttons_panel* page : {s.main_page, s.options_page})
     if (page)
-      page->set_listener(this);
+      page->set_listener(&m_buttons);
   auto add_buttons = [&](i_gui_buttons_panel* p, s_app::e_button_set set) {
     if (!p)
       return;
     for (const s_app::s_button_def& b : s_app::button_table)
-      if (s_app::button_in_set(b, set, m_embedded)) {
+      if (s_app::button_in_set(b, set, m_c.embedded)) {
         const s_graph::s_sprite_cell cell = s_app::icon_cell(b);
         p->add_button(b.id, icons, &cell);
         if (b.toggle)
@@ -168,13 +170,13 @@ void s_viewshell::apply_buttons_look() {
   add_buttons(s.options_column, s_app::e_button_set::options_column);
   for (i_gui_buttons_panel* p : {s.main_page, s.main_column})
     if (p)
-      p->enable_button(2, m_recorder != nullptr);
+      p->enable_button(s_app::button_id(s_app::e_button::recorder), m_c.recorder != nullptr);
   for (i_gui_buttons_panel* p : {s.options_page, s.options_column})
     if (p && !has_player)
-      p->enable_button(21, false);
+      p->enable_button(s_app::button_id(s_app::e_button::player), false);
 
   s.for_each_play_panel([&](i_gui_play_panel* p) {
-    p->set_listener(this);
+    p->set_listener(&m_buttons);
     for (const s_app::s_button_def& b : s_app::play_buttons) {
       const s_graph::s_sprite_cell cell = s_app::icon_cell(b);
       p->add_button(icons, &cell, b.id);
@@ -189,7 +191,7 @@ void s_viewshell::apply_buttons_look() {
   for (i_gui_control_panel* p : {s.side_panels.control, s.top_panels.control}) {
     if (!p)
       continue;
-    p->set_listener(this);
+    p->set_listener(&m_buttons);
     for (const s_app::s_button_def& b : s_app::control_buttons) {
       const s_graph::s_sprite_cell cell = s_app::icon_cell(b);
       p->add_button(icons, &cell, b.id);
@@ -208,14 +210,14 @@ void s_viewshell::apply_buttons_look() {
       p->set_layout(buttons_grid, 48, 1, buttons_start);
   for (i_gui_buttons_panel* p : {s.main_column, s.options_column})
     if (p)
-      p->set_listener(this);
+      p->set_listener(&m_buttons);
 }
 
-void s_viewshell::apply_texts() {
-  s_resources::i_language* language = m_main ? m_main->get_language() : nullptr;
+void s_shell_screen::apply_texts() {
+  s_resources::i_language* language = m_c.main ? m_c.main->get_language() : nullptr;
   if (!language)
     return;
-  s_main_screen& s = m_screen;
+  s_main_screen& s = m_c.screen;
   auto text = [&](const char* key) { return std::wstring(language->get_text(key)); };
   if (s.sounder)
     s.sounder->update_texts(language);
@@ -235,7 +237,6 @@ void s_viewshell::apply_texts() {
     if (d.coord)
       d.coord->set_caption_text((text("latitude") + L"\n" + text("longitude")).c_str());
   }
-  show_sharing_state();
   if (s.tab) {
     s.tab->set_tab_caption(L"tab_main", text("tab_main").c_str());
     s.tab->set_tab_caption(L"tab_settings", text("tab_settings").c_str());
@@ -258,55 +259,20 @@ void s_viewshell::apply_texts() {
         p->set_tooltip_text(b.id, text(b.tooltip_down).c_str(), 1);
     }
   });
-  m_dialogs.update_texts(language);
+  m_c.dialogs.update_texts(language);
   language->release();
 }
 
-bool s_viewshell::waiting_for_server() const {
-  return m_ridivi && !m_sharing_server && !m_sharing_connected;
-}
-
-void s_viewshell::show_sharing_state() {
-  const bool waiting = waiting_for_server();
-  // The station's part in the sharing, logged as it changes.
-  const e_sharing part = !m_ridivi             ? e_sharing::none
-                         : m_sharing_server    ? e_sharing::serving
-                         : m_sharing_connected ? e_sharing::connected
-                                               : e_sharing::waiting;
-  if (part != m_sharing_logged) {
-    m_sharing_logged = part;
-    if (part == e_sharing::waiting)
-      s_logger::log_s(
-          L"Waiting for a sharing server: the screen shows the server's data once one is connected", L"", 0,
-          s_logger::INFO);
-    else if (part == e_sharing::connected)
-      s_logger::log_s(L"Connected to a sharing server", L"", 0, s_logger::INFO);
-    else if (part == e_sharing::serving)
-      s_logger::log_s(L"This station is the sharing server", L"", 0, s_logger::INFO);
-  }
-  s_resources::i_language* language = m_main ? m_main->get_language() : nullptr;
-  if (!language)
+void s_shell_screen::create_freq_views() {
+  if (!m_c.screen.sounder)
     return;
-  const std::wstring title = language->get_text(waiting ? "loc_wait_sharing_server" : "title_big");
-  if (m_screen.title)
-    m_screen.title->set_text(title.c_str());
-  if (i_gui_title_panel* spacer = m_screen.top_panels.spacer)
-    spacer->set_text(waiting ? title.c_str() : L"");
-  if (m_screen.root)
-    m_screen.root->invalidate();
-  language->release();
-}
-
-void s_viewshell::create_freq_views() {
-  if (!m_screen.sounder)
-    return;
-  i_gui_sounder_panel* panel = m_screen.sounder;
+  i_gui_sounder_panel* panel = m_c.screen.sounder;
   panel->remove_all_frequency_panels();
   m_mapper.clear_first_group();
   m_trawl_present = false;
-  const size_t count = m_manager.get_installed_count();
+  const size_t count = m_c.manager->get_installed_count();
   for (size_t i = 0; i < count; ++i) {
-    const s_sounder_entry entry = m_manager.get_installed_sounder(i);
+    const s_sounder_entry entry = m_c.manager->get_installed_sounder(i);
     const s_data::s_cfg_sounder_struct& c = entry.config;
     if (c.hf_channel_kind != 0 && c.hf_frequency != 0) {
       m_mapper.place_of(c.source_id, 1, m_last_place);
@@ -324,11 +290,11 @@ void s_viewshell::create_freq_views() {
   panel->update_layout();
 }
 
-void s_viewshell::on_ctrlpanel_pos(bool extension_panel, unsigned char side) {
-  s_main_screen& s = m_screen;
-  const int old_side = m_settings.view.ctrl_panel_side ? 1 : 0;
-  m_settings.view.extension_panel = extension_panel;
-  m_settings.view.ctrl_panel_side = side;
+void s_shell_screen::on_ctrlpanel_pos(bool extension_panel, unsigned char side) {
+  s_main_screen& s = m_c.screen;
+  const int old_side = m_c.settings.view.ctrl_panel_side ? 1 : 0;
+  m_c.settings.view.extension_panel = extension_panel;
+  m_c.settings.view.ctrl_panel_side = side;
   const int new_side = side ? 1 : 0;
   if (s.root && new_side != old_side) {
     int row = 0;
@@ -363,7 +329,7 @@ void s_viewshell::on_ctrlpanel_pos(bool extension_panel, unsigned char side) {
   }
   if (s.root)
     s.root->set_size(s.root->get_width(), s.root->get_height());
-  on_paint();
+  invalidate();
 }
 
 } // namespace s_core

@@ -16,7 +16,14 @@ namespace s_core::s_app {
 // Counting costs four clock reads a frame. With KVR_FRAME_STATS_WHOLE set
 // to n, every n-th frame is drawn whole and counted apart as well
 // ("full_frames", "full_frame_process_cpu_ns"), so that a frame can be set
-// against a full repaint of the same screen.
+// against a full repaint of the same screen. Whoever compares what is on
+// the screen with what the program was asked to draw waits on two more: the
+// frames drawn whole for any reason ("whole_frames": an expose, a resize)
+// and the drawing ticks that left nothing to draw ("settled_ticks": no echo
+// line waiting for its frame, no repaint asked for). A settled tick after a
+// moment means everything asked for by then is on the screen; a still
+// screen alone does not, since one frame may take seconds on a loaded
+// machine.
 class s_frame_stats {
 public:
   static constexpr const char* variable = "KVR_FRAME_STATS";
@@ -48,8 +55,14 @@ public:
       m_echo_frames.fetch_add(1, std::memory_order_relaxed);
   }
   void frame_begin();
-  // `whole`: the frame was drawn whole because whole_due() said so.
-  void frame_end(bool whole);
+  // `whole`: the frame was drawn whole because whole_due() said so;
+  // `drawn_whole`: it was drawn whole, whatever the reason.
+  void frame_end(bool whole, bool drawn_whole = false);
+  // UI thread: a drawing tick ended with nothing left to draw.
+  void count_settled_tick() {
+    if (enabled())
+      m_settled_ticks.fetch_add(1, std::memory_order_relaxed);
+  }
   // Any thread; nothing when off.
   void publish() const;
   // The file's text for the figures so far.
@@ -65,6 +78,8 @@ private:
   std::atomic<uint64_t> m_frame_process_cpu_ns{0};
   std::atomic<uint64_t> m_full_frames{0};
   std::atomic<uint64_t> m_full_frame_process_cpu_ns{0};
+  std::atomic<uint64_t> m_whole_frames{0};
+  std::atomic<uint64_t> m_settled_ticks{0};
   std::atomic<uint64_t> m_lines{0};
   std::atomic<uint64_t> m_echo_frames{0};
   int64_t m_begin_ns = 0; // UI thread

@@ -12,6 +12,7 @@
 
 #include "devices/pingnode/echo_restore_table.h"
 #include "devices/pingnode/settings_body.h"
+#include "hosts/kvr-700/tests/frame_figures.h"
 #include "hosts/kvr-700/tests/program_run.h"
 #include "platform/utf16.h"
 #include "tests/support/echo_synth.h"
@@ -221,7 +222,10 @@ TEST_F(echo_display, the_deepest_window_asks_for_no_deeper_line_than_a_view_show
 // the pings, the window uncovered (exposed) is repainted whole: the views
 // must read as they did.
 TEST_F(echo_display, echograms_drawn_in_part_read_as_the_whole_window_repainted) {
+  const s_figures figures(m_folder.root() / "figures.txt");
+  ::setenv("KVR_FRAME_STATS", (m_folder.root() / "figures.txt").c_str(), 1);
   s_program_run run(m_folder, "");
+  ::unsetenv("KVR_FRAME_STATS");
   const Window window = start(run);
   ASSERT_NE(window, 0u);
   const s_screen_rect area = on_screen(window);
@@ -239,16 +243,32 @@ TEST_F(echo_display, echograms_drawn_in_part_read_as_the_whole_window_repainted)
       << log();
   press_ping(area);
   ASSERT_TRUE(m_fake->wait_until([](const s_fake_heard& h) { return !h.active; },
-                                 std::chrono::milliseconds(action_ms)))
+                                 std::chrono::milliseconds(start_ms)))
       << "the ping button did not stop the transceiver\n"
       << log();
   // The last lines drawn; the right strip (the clock, the buttons) left out.
-  // Lines still on their way wait for their paced frame, which a loaded
-  // machine may give well after the pacing period: the picture must stay
-  // still for longer than that and the housekeeping second together.
+  // A frame may take seconds on a loaded machine (four, seen under the
+  // sanitizers with every core busy), and the screen stays still while it
+  // is drawn: the program's figures tell when every line it took in is on
+  // the screen, none coming in meanwhile (both channels of every ping, but
+  // for the one the stop may have caught), and when the window uncovered
+  // has been drawn whole.
+  const unsigned pings = m_fake->heard().echo_frames;
+  const auto all_lines = [&](const std::string& text) {
+    return s_figures::value(text, "echo_lines") >= 2 * long(pings) - 2;
+  };
+  ASSERT_TRUE(figures.drawn_after(all_lines, start_ms, "echo_lines"))
+      << "lines taken in: " << s_figures::value(figures.fresh(), "echo_lines") << " of " << 2 * pings << "\n"
+      << figures.fresh();
   const s_screen_rect views{area.x, area.y, area.width - right_strip_width, area.height};
   const std::vector<uint8_t> in_part = settled(views, 1500);
+  const long whole_frames = s_figures::value(figures.fresh(), "whole_frames");
   m_x.expose(window);
+  ASSERT_TRUE(figures.drawn_after(
+      [&](const std::string& text) { return s_figures::value(text, "whole_frames") > whole_frames; },
+      start_ms))
+      << "the window uncovered was not drawn whole\n"
+      << figures.fresh();
   const std::vector<uint8_t> whole = settled(views, 500);
   ASSERT_EQ(in_part.size(), whole.size());
   size_t differ = 0, first = 0;

@@ -26,6 +26,7 @@
 
 #include "devices/pingnode/settings_body.h"
 #include "devices/recorder/tests/record_scan.h"
+#include "hosts/kvr-700/tests/frame_figures.h"
 #include "hosts/kvr-700/tests/program_run.h"
 #include "platform/utf16.h"
 #include "shared/fourcc.h"
@@ -313,39 +314,6 @@ TEST_F(simulated_sea, four_transceivers_keep_every_view_and_channel_beside_the_s
   EXPECT_TRUE(back) << "echograms:" << described(shown);
   EXPECT_EQ(channels_off(), "");
 }
-
-namespace {
-
-// The drawing figures the program writes once a second: "name value" lines.
-class s_figures {
-public:
-  explicit s_figures(fs::path file) : m_file(std::move(file)) {}
-  // The figures just after the program rewrote them.
-  std::string fresh() const {
-    const std::string before = text();
-    std::string now = before;
-    poll_until(
-        [&] {
-          now = text();
-          return !now.empty() && now != before;
-        },
-        5000);
-    return now;
-  }
-  static long value(const std::string& text, const std::string& name) {
-    const size_t at = text.find("\n" + name + " ");
-    return at == std::string::npos ? -1 : std::atol(text.c_str() + at + name.size() + 2);
-  }
-
-private:
-  std::string text() const {
-    std::ifstream in(m_file);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  fs::path m_file;
-};
-
-} // namespace
 
 // Xvfb's GL is Mesa's software rasteriser: four sounders pinging ten times a
 // second have their lines drawn in at most five frames a second, every line

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <thread>
@@ -477,6 +479,51 @@ TEST_F(paced_app, readings_that_come_with_each_line_add_no_frame_between_paced_e
   while (!tick()) {
   }
   EXPECT_NEAR(panel->main_view()->depth_digits()->depth(), panel->depth_payload().depth, 1e-9);
+}
+
+// The drawing figures tell a watcher when what it waits for is on the
+// screen: a tick is settled only when no line waits for its paced frame and
+// no repaint is asked for, and a window uncovered is drawn whole.
+TEST_F(paced_app, a_tick_is_settled_once_nothing_waits_to_be_drawn) {
+  const std::string figures = (m_root / "figures.txt").string();
+  ::setenv(s_app::s_frame_stats::variable, figures.c_str(), 1);
+  start_pinging("llvmpipe (LLVM 15.0.6, 256 bits)");
+  ::unsetenv(s_app::s_frame_stats::variable);
+  // Frames shown by region, as on the X server: only some are drawn whole.
+  main->renderer->set_keeps_frame(true);
+  const auto figure = [&](const char* name) {
+    const std::string text = "\n" + app->frame_stats().text();
+    const size_t at = text.find("\n" + std::string(name) + " ");
+    return at == std::string::npos ? -1L : std::atol(text.c_str() + at + std::strlen(name) + 2);
+  };
+  // One tick; whether it drew a frame.
+  const auto drew = [&] {
+    const long frames = figure("frames");
+    tick();
+    return figure("frames") > frames;
+  };
+  lines(1);
+  while (!drew()) {
+  }
+  const long settled = figure("settled_ticks");
+  EXPECT_GT(settled, 0) << "the tick that drew the line left nothing to draw";
+  const long whole = figure("whole_frames");
+  lines(1);
+  int waited = 0;
+  for (; !drew(); ++waited)
+    EXPECT_EQ(figure("settled_ticks"), settled) << "a tick while the line waits for its frame";
+  EXPECT_GT(waited, 0) << "the line waited for its paced frame";
+  EXPECT_EQ(figure("settled_ticks"), settled + 1) << "the tick that drew it";
+  EXPECT_EQ(figure("whole_frames"), whole) << "a line's frame is drawn in part";
+  tick();
+  EXPECT_EQ(figure("settled_ticks"), settled + 2);
+
+  // Uncovered: the next frame is drawn whole.
+  app->on_paint();
+  EXPECT_EQ(figure("settled_ticks"), settled + 2) << "no tick yet";
+  EXPECT_TRUE(drew());
+  EXPECT_EQ(figure("whole_frames"), whole + 1);
+  EXPECT_EQ(figure("settled_ticks"), settled + 3);
 }
 
 // Elsewhere every line is drawn at the next tick, as before.

@@ -3,6 +3,7 @@
 // drawing figures.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -138,6 +139,31 @@ TEST(app_buttons, each_panel_gets_its_set_and_the_embedded_columns_lack_live_con
   for (const s_button_def& b : play_buttons)
     play.push_back(b.id);
   EXPECT_THAT(play, ElementsAre(1003, 1001, 1000, 1002, 1004, 1005));
+}
+
+// A button the panels carry without an action is dead to the operator; an
+// action for an id no panel carries is a typo.
+TEST(app_buttons, every_button_carried_acts_but_the_blank_icon_and_the_control_panels_steps) {
+  std::vector<unsigned> carried, idle;
+  auto note = [&](const s_button_def& b) {
+    carried.push_back(b.id);
+    if (!s_viewshell::button_action(b.id))
+      idle.push_back(b.id);
+  };
+  for (const s_button_def& b : button_table)
+    note(b);
+  for (const s_button_def& b : play_buttons)
+    note(b);
+  for (const s_button_def& b : control_buttons)
+    note(b);
+  EXPECT_THAT(idle, ElementsAre(button_id(e_button::blank), button_id(e_button::to_min),
+                                button_id(e_button::step_down), button_id(e_button::step_up),
+                                button_id(e_button::to_max)));
+  for (unsigned id = 0; id < 2000; ++id)
+    if (const s_viewshell::s_button_action* a = s_viewshell::button_action(id)) {
+      EXPECT_EQ(button_id(a->id), id);
+      EXPECT_NE(std::find(carried.begin(), carried.end(), id), carried.end()) << id;
+    }
 }
 
 class app_dialogs : public s_test::app_fixture {};
