@@ -13,7 +13,8 @@ namespace s_core {
 // Reads a configuration document into `data`, adding to what it holds; on
 // failure `data` is unchanged. `error` gets the XML library's reason, or
 // stays empty when there was no document or no root element.
-bool parse_configuration(const std::vector<uint8_t>& bytes, s_config_data& data, std::wstring& error);
+KVR_EXPORT bool parse_configuration(const std::vector<uint8_t>& bytes, s_config_data& data,
+                                    std::wstring& error);
 
 // Reads a whole document as one element tree, every element and attribute
 // as written (attributes in the document's order), whether the
