@@ -94,11 +94,7 @@ class part_fixture : public testing::Test {
 protected:
   void SetUp() override {
     panel_journal().clear();
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    m_root = std::filesystem::path(KVR_BIN_DIR).parent_path() / "tests" / "viewshell-parts" /
-             (std::string(test->test_suite_name()) + "-" + test->name());
-    std::filesystem::remove_all(m_root);
-    std::filesystem::create_directories(m_root / "bin");
+    m_root = fresh_test_folder("viewshell-parts");
     const std::wstring bin = s_platform::from_utf8((m_root / "bin").string() + "/");
     c = std::make_unique<s_shell_context>(bin, std::make_unique<s_test_host>(life, e_fail::none, &made),
                                           fake_panel_factories());
