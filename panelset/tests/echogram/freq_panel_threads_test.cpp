@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "panelset/controls/drawing_thread.h"
 #include "panelset/echogram/s_gui_sounder_freq_panel.h"
 #include "panelset/echogram/s_gui_trawl_freq_panel.h"
 #include "panelset/echogram/s_storage_draw_texture_data.h"
@@ -81,6 +82,10 @@ void produce(s_proto::i_storage_packets& store, bool trawl, s_test::s_packet_wat
 
 // One panel through all of it.
 void run_together(const panel_factory& make, bool trawl) {
+  // This thread draws and lays out, as the host's UI thread does from its
+  // first frame on: the other threads' redraw requests are then queued, and
+  // never measure a control this thread is resizing.
+  note_drawing_thread();
   s_test::s_fake_textures textures;
   s_storage_draw_texture_data pool(textures.factory());
   const s_id_trn_channel id(L"TRX1", 0);
