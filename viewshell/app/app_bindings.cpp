@@ -1,9 +1,10 @@
 // Who listens to what: the packet subscriptions and the bindings of panels,
-// dialogs, the manager and the application to the two bundles, made while
+// dialogs, the manager and the application's parts to the two bundles, made while
 // the screen is built and taken back by done in the reverse order.
 #include "shared/i_theme_mgr.h"
 #include "shared/packet_types.h"
 #include "viewshell/app/s_viewshell.h"
+#include "viewshell/core/s_echosounder_mgr.h"
 
 namespace s_core {
 
@@ -63,11 +64,11 @@ void s_viewshell::subscribe_packets() {
     m_c.screen.sounder->subscribe_packets(m_c.storage);
   for_each_packet_panel(m_c.screen.side_panels, [&](auto* p) { p->subscribe_packets(m_c.storage); });
   for_each_packet_panel(m_c.screen.top_panels, [&](auto* p) { p->subscribe_packets(m_c.storage); });
-  m_manager.restart_liveness();
-  m_c.storage->add_listener(s_proto::packet_type::cfs1.code, &m_manager, exact);
-  m_c.storage->add_listener(s_proto::packet_type::sss1.code, this, exact);
-  m_c.storage->add_listener(s_proto::packet_type::ssr1.code, this, exact);
-  m_c.storage->add_listener(s_proto::packet_type::mes1.code, this, exact);
+  m_manager->restart_liveness();
+  m_c.storage->add_listener(s_proto::packet_type::cfs1.code, m_manager.get(), exact);
+  m_c.storage->add_listener(s_proto::packet_type::sss1.code, &m_events, exact);
+  m_c.storage->add_listener(s_proto::packet_type::ssr1.code, &m_events, exact);
+  m_c.storage->add_listener(s_proto::packet_type::mes1.code, &m_events, exact);
   m_subscribed = true;
 }
 
@@ -75,15 +76,15 @@ void s_viewshell::unsubscribe_packets() {
   if (!m_subscribed || !m_c.storage)
     return;
   m_subscribed = false;
-  m_c.storage->remove_listener(s_proto::packet_type::mes1.code, this);
-  m_c.storage->remove_listener(s_proto::packet_type::sss1.code, this);
-  m_c.storage->remove_listener(s_proto::packet_type::ssr1.code, this);
+  m_c.storage->remove_listener(s_proto::packet_type::mes1.code, &m_events);
+  m_c.storage->remove_listener(s_proto::packet_type::sss1.code, &m_events);
+  m_c.storage->remove_listener(s_proto::packet_type::ssr1.code, &m_events);
   if (m_c.screen.sounder)
     m_c.screen.sounder->unsubscribe_packets(m_c.storage);
   for_each_packet_panel(m_c.screen.side_panels, [&](auto* p) { p->unsubscribe_packets(m_c.storage); });
   for_each_packet_panel(m_c.screen.top_panels, [&](auto* p) { p->unsubscribe_packets(m_c.storage); });
-  m_manager.stop_liveness();
-  m_c.storage->remove_listener(s_proto::packet_type::cfs1.code, &m_manager);
+  m_manager->stop_liveness();
+  m_c.storage->remove_listener(s_proto::packet_type::cfs1.code, m_manager.get());
 }
 
 void s_viewshell::hook_handlers(bool on) {
@@ -96,19 +97,19 @@ void s_viewshell::hook_handlers(bool on) {
   hook(c.s_movemainwnd_dlgt, this, &v::on_movemainwnd, on);
   hook(c.s_exit_dlgt, this, &v::on_exit, on);
   hook(c.s_choosed_file_dlgt, this, &v::on_choosed_file, on);
-  hook(c.s_player_enable_dlgt, this, &v::on_player_enable, on);
+  hook(c.s_player_enable_dlgt, &m_modes, &s_shell_modes::on_player_enable, on);
   hook(c.s_settings_dlgt, this, &v::on_settings, on);
   hook(c.s_listfiles_dlgt, this, &v::on_listfiles, on);
   hook(c.s_screenshots_dlgt, this, &v::on_screenshots, on);
   hook(c.s_profile_dlgt, this, &v::on_profile, on);
   hook(c.s_save_curr_profile_dlgt, &m_settings, &s_shell_settings::on_save_curr_profile, on);
-  hook(c.s_set_player_speed_dlgt, this, &v::on_set_player_speed, on);
+  hook(c.s_set_player_speed_dlgt, &m_modes, &s_shell_modes::on_set_player_speed, on);
   hook(b.s_ascope_enable_dlgt, &m_settings, &s_shell_settings::on_ascope_enable, on);
   hook(b.s_sound_alarm_enable_dlgt, &m_settings, &s_shell_settings::on_sound_alarm_enable, on);
   hook(b.s_set_cnt_gridlines_dlgt, &m_settings, &s_shell_settings::on_set_cnt_gridlines, on);
   hook(b.s_set_scrollspeed_dlgt, &m_settings, &s_shell_settings::on_set_scrollspeed, on);
   hook(b.s_em_enable_dlgt, &m_settings, &s_shell_settings::on_em_enable, on);
-  hook(b.s_snd_installed_dlgt, this, &v::on_snd_installed, on);
+  hook(b.s_snd_installed_dlgt, &m_modes, &s_shell_modes::on_snd_installed, on);
   hook(c.s_recorder_set_type_record_dlgt, &m_settings, &s_shell_settings::on_recorder_set_type_record, on);
   hook(c.s_recorder_enable_type_sample_dlgt, &m_settings, &s_shell_settings::on_recorder_enable_type_sample,
        on);
@@ -122,7 +123,7 @@ void s_viewshell::hook_handlers(bool on) {
 void s_viewshell::bind() {
   s_gui_sounder_delegates* b = &m_c.sounder_bundle;
   s_gui_ctrl_delegates* c = &m_c.ctrl_bundle;
-  m_manager.connect_delegates(b);
+  m_manager->connect_delegates(b);
   hook(b->s_set_palette_dlgt, &m_settings, &s_shell_settings::on_set_palette, true);
   if (m_frame_stats.enabled())
     hook(b->s_set_history_packets_dlgt, this, &s_viewshell::on_history_line, true);
@@ -152,7 +153,7 @@ void s_viewshell::unbind() {
   if (m_frame_stats.enabled())
     hook(b->s_set_history_packets_dlgt, this, &s_viewshell::on_history_line, false);
   hook(b->s_set_palette_dlgt, &m_settings, &s_shell_settings::on_set_palette, false);
-  m_manager.disconnect_delegates(b);
+  m_manager->disconnect_delegates(b);
 }
 
 void s_viewshell::on_history_line(const s_gui::i_id_trn_channel*, std::uint64_t) {

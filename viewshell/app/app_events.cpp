@@ -1,5 +1,5 @@
-// The devices the application holds, their events, the packets it answers,
-// the server state it publishes and the screenshot chooser's list.
+// The devices the application holds, their events, the packets it answers
+// and the station's part in the sharing.
 #include <cwchar>
 
 #include "shared/i_lang_controller.h"
@@ -10,7 +10,11 @@
 #include "shared/s_data_navigation.h"
 #include "shared/s_logger.h"
 #include "shared/s_variant.h"
-#include "viewshell/app/s_viewshell.h"
+#include "viewshell/app/app_buttons.h"
+#include "viewshell/app/i_shell_modes.h"
+#include "viewshell/app/i_shell_notice.h"
+#include "viewshell/app/s_shell_events.h"
+#include "viewshell/core/i_sounder_liveness.h"
 #include "viewshell/core/notice_texts.h"
 
 namespace s_core {
@@ -19,7 +23,7 @@ using namespace s_gui;
 using s_app::button_id;
 using s_app::e_button;
 
-void s_viewshell::on_device(const wchar_t* type_id, const wchar_t*, s_devices::i_device* device, int) {
+void s_shell_events::on_device(const wchar_t* type_id, const wchar_t*, s_devices::i_device* device, int) {
   if (!type_id || !device)
     return;
   const std::wstring type = type_id;
@@ -49,7 +53,7 @@ void s_viewshell::on_device(const wchar_t* type_id, const wchar_t*, s_devices::i
   }
 }
 
-void s_viewshell::on_device_event(const wchar_t*, const wchar_t* event, s_variant* value) {
+void s_shell_events::on_device_event(const wchar_t*, const wchar_t* event, s_variant* value) {
   if (!event)
     return;
   // Devices call on their own threads: what the event changes is done on the
@@ -62,10 +66,10 @@ void s_viewshell::on_device_event(const wchar_t*, const wchar_t* event, s_varian
   copy.has_text = value && value->kind == var_wstring && value->value.ws;
   if (copy.has_text)
     copy.text = value->value.ws;
-  post([this, name = std::wstring(event), copy = std::move(copy)] { handle_device_event(name, copy); });
+  m_c.post([this, name = std::wstring(event), copy = std::move(copy)] { handle_device_event(name, copy); });
 }
 
-void s_viewshell::handle_device_event(const std::wstring& event, const s_device_value& value) {
+void s_shell_events::handle_device_event(const std::wstring& event, const s_device_value& value) {
   const bool has_byte = value.has_byte;
   const uint8_t byte = value.byte;
   if (event == L"player_paused") {
@@ -74,7 +78,7 @@ void s_viewshell::handle_device_event(const std::wstring& event, const s_device_
   } else if (event == L"player_loading" || event == L"player_ready" || event == L"player_refused") {
     told_by_player(event, value);
   } else if (event == L"stop_recorder_limit") {
-    recording(false);
+    m_modes.recording(false);
   } else if (event == L"stop_recorder_disk_full" || event == L"stop_recorder_failed") {
     told_by_recorder(event, value);
   } else if (event == L"get_pallete") {
@@ -91,7 +95,7 @@ void s_viewshell::handle_device_event(const std::wstring& event, const s_device_
     m_c.sharing_server = event == L"ridivi_server_started";
     m_c.set_state([&](s_data::s_server_state_struct& s) { s.last_byte = m_c.sharing_server ? 0 : 1; });
     m_c.publish_server_state();
-    live_mode(m_c.local_control_permitted());
+    m_modes.live_mode(m_c.local_control_permitted());
     show_sharing_state();
   } else if (event == L"ridivi_client_connected") {
     m_sharing_connected = true;
@@ -100,13 +104,13 @@ void s_viewshell::handle_device_event(const std::wstring& event, const s_device_
     // Its server's lines are gone with it: the panels say so at once rather
     // than showing the last picture as current; lines bring them back.
     if (m_sharing_connected)
-      m_manager.lose_all(L"the connection to the sharing server is lost");
+      m_liveness.lose_all(L"the connection to the sharing server is lost");
     m_sharing_connected = false;
     show_sharing_state();
   }
 }
 
-void s_viewshell::on_packet(s_proto::i_packet* packet) {
+void s_shell_events::on_packet(s_proto::i_packet* packet) {
   if (!packet)
     return;
   const uint32_t type = packet->get_type();
@@ -116,7 +120,7 @@ void s_viewshell::on_packet(s_proto::i_packet* packet) {
     // The message hub's listeners are panels the UI thread makes again (the
     // player): the message goes to them from there, as a copy.
     if (auto* message = static_cast<const s_data::s_message_struct*>(packet->get_data()))
-      post([this, copy = *message] { m_c.ctrl_bundle.s_message_dlgt.invoke(copy); });
+      m_c.post([this, copy = *message] { m_c.ctrl_bundle.s_message_dlgt.invoke(copy); });
   }
 }
 
@@ -125,65 +129,37 @@ void s_viewshell::on_packet(s_proto::i_packet* packet) {
 // telling of damage met, if any), or the notice says why it cannot. Play is
 // allowed only when the player says so itself: an event of a file left
 // meanwhile changes nothing.
-void s_viewshell::told_by_player(const std::wstring& event, const s_device_value& value) {
+void s_shell_events::told_by_player(const std::wstring& event, const s_device_value& value) {
   s_resources::i_language* language = m_c.main ? m_c.main->get_language() : nullptr;
   if (event == L"player_refused") {
-    m_screen.show_notice(s_app::play_refused_text(language, m_chosen_file, value.uint));
+    m_notice.show_notice(s_app::play_refused_text(language, m_modes.chosen_file(), value.uint));
   } else if (!m_c.is_player_mode()) {
   } else if (event == L"player_loading") {
-    m_screen.show_notice(s_app::reading_text(language, m_chosen_file, value.byte),
-                         s_app::reading_text(language, m_chosen_file, 100));
-  } else {
-    s_variant pause;
-    pause.set_uchar(0);
-    s_devices::i_device* player = m_manager.get_player_device();
-    const bool ready = player && player->set_param(L"play_file", &pause);
-    safe_release(player);
-    if (ready) {
-      m_c.screen.for_each_play_panel([](i_gui_play_panel* p) {
-        for (e_button id : s_app::play_moves)
-          p->enable_button(button_id(id), true);
-      });
-      if (value.uint != 0)
-        m_screen.show_notice(s_app::play_damaged_text(language, m_chosen_file, value.uint));
-      else
-        m_screen.hide_notice();
-    }
+    m_notice.show_notice(s_app::reading_text(language, m_modes.chosen_file(), value.byte),
+                         s_app::reading_text(language, m_modes.chosen_file(), 100));
+  } else if (m_modes.allow_play()) {
+    if (value.uint != 0)
+      m_notice.show_notice(s_app::play_damaged_text(language, m_modes.chosen_file(), value.uint));
+    else
+      m_notice.hide_notice();
   }
   safe_release(language);
 }
 
 // Recording stopped by itself: the record button goes out, and the notice
 // says why and which file keeps what was recorded.
-void s_viewshell::told_by_recorder(const std::wstring& event, const s_device_value& value) {
-  recording(false);
+void s_shell_events::told_by_recorder(const std::wstring& event, const s_device_value& value) {
+  m_modes.recording(false);
   s_resources::i_language* language = m_c.main ? m_c.main->get_language() : nullptr;
-  m_screen.show_notice(
+  m_notice.show_notice(
       s_app::recording_stopped_text(language, event == L"stop_recorder_disk_full", value.text));
   safe_release(language);
 }
 
-void s_viewshell::on_file_desc(const wchar_t* path, const wchar_t* description) {
-  m_screenshots.emplace_back(description ? description : L"", path ? path : L"");
-  m_screenshot_index = 0;
-  if (m_screenshots.size() == 1)
-    show_screenshot(0);
-}
-
-void s_viewshell::on_clear() {
-  m_screenshots.clear();
-  m_screenshot_index = 0;
-}
-
-void s_viewshell::show_screenshot(size_t index) {
-  if (m_c.screen.screenshot && index < m_screenshots.size())
-    m_c.screen.screenshot->show_picture(m_screenshots[index].second.c_str());
-}
-
-bool s_viewshell::waiting_for_server() const {
+bool s_shell_events::waiting_for_server() const {
   return m_c.ridivi && !m_c.sharing_server && !m_sharing_connected;
 }
-void s_viewshell::show_sharing_state() {
+void s_shell_events::show_sharing_state() {
   const bool waiting = waiting_for_server();
   // The station's part in the sharing, logged as it changes.
   const e_sharing part = !m_c.ridivi           ? e_sharing::none

@@ -1,13 +1,13 @@
-// Buttons and the operating modes they switch: live control, the player,
-// slides and recording, the play panels and the control pages.
-#include <ctime>
-
-#include "platform/paths.h"
+// The operating modes: live control, the player, slides and recording, and
+// the play panels they enable.
+#include "shared/i_device.h"
 #include "shared/i_theme_mgr.h"
 #include "shared/s_variant.h"
-#include "viewshell/app/s_viewshell.h"
+#include "viewshell/app/s_shell_modes.h"
+#include "viewshell/app/s_shell_screen.h"
 #include "viewshell/core/app_folders.h"
 #include "viewshell/core/profile_apply.h"
+#include "viewshell/core/s_echosounder_mgr.h"
 
 namespace s_core {
 
@@ -15,38 +15,7 @@ using namespace s_gui;
 using s_app::button_id;
 using s_app::e_button;
 
-bool s_viewshell::player_list_active() const {
-  return m_c.screen.options_column &&
-         m_c.screen.options_column->is_button_checked(button_id(e_button::player));
-}
-
-// The picture is read from the next frame, drawn whole for it, after it is
-// drawn and before it is presented (on_timer): a double-buffered window gives
-// nothing back once a frame is shown, and reading the frame the application
-// composes, rather than what the window happens to hold, stays right when
-// frames come to redraw only what changed.
-void s_viewshell::take_screenshot() {
-  if (!m_c.theme)
-    return;
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  const std::wstring folder = s_app::pictures_folder_of(m_c.root_folder, m_c.userdata_folder());
-  s_app::make_folder(folder);
-  const std::wstring name = s_app::screenshot_name_of(t.tm_mday, t.tm_mon + 1, t.tm_hour, t.tm_min, t.tm_sec);
-  m_screenshot_file = s_platform::join_path(folder, name);
-  if (m_c.screen.root)
-    m_c.screen.root->invalidate();
-}
-
-void s_viewshell::save_asked_screenshot() {
-  if (m_screenshot_file.empty() || !m_c.theme)
-    return;
-  m_c.theme->save_screenshot(m_screenshot_file.c_str(), m_c.target, 0, 0);
-  m_screenshot_file.clear();
-}
-
-void s_viewshell::play_controls(bool enable) {
+void s_shell_modes::play_controls(bool enable) {
   if (enable)
     recording(false);
   m_c.screen.for_each_play_panel([&](i_gui_play_panel* p) {
@@ -56,7 +25,7 @@ void s_viewshell::play_controls(bool enable) {
   });
 }
 
-void s_viewshell::leave_live_control() {
+void s_shell_modes::leave_live_control() {
   m_c.sounder_bundle.s_ping_enable_dlgt.invoke(false);
   m_screen.set_button_on_main(e_button::ping, false);
   if (m_c.local_control_permitted())
@@ -64,7 +33,7 @@ void s_viewshell::leave_live_control() {
   play_controls(true);
 }
 
-void s_viewshell::live_mode(bool on) {
+void s_shell_modes::live_mode(bool on) {
   if (!on) {
     leave_live_control();
   } else {
@@ -75,11 +44,11 @@ void s_viewshell::live_mode(bool on) {
   m_c.sounder_bundle.s_ping_enable_dlgt.invoke(false);
   m_screen.set_button_on_main(e_button::ping, false);
   m_screen.enable_button_on_main(e_button::ping, on);
-  if (on != m_manager.get_local_control())
-    m_manager.set_local_control(on);
+  if (on != m_c.manager->get_local_control())
+    m_c.manager->set_local_control(on);
 }
 
-void s_viewshell::recording(bool on) {
+void s_shell_modes::recording(bool on) {
   if (on) {
     m_screen.hide_notice();
     if (m_c.recorder) {
@@ -95,7 +64,7 @@ void s_viewshell::recording(bool on) {
   m_screen.set_button_on_main(e_button::recorder, on);
 }
 
-void s_viewshell::leave_recording_and_clock(bool on) {
+void s_shell_modes::leave_recording_and_clock(bool on) {
   if (m_c.recorder) {
     m_c.recorder->set_param(L"close", nullptr);
     m_c.recorder->set_param(L"clear_config", nullptr);
@@ -105,12 +74,12 @@ void s_viewshell::leave_recording_and_clock(bool on) {
     m_c.timedev->set_param(on ? L"stop" : L"begin_work", nullptr);
 }
 
-void s_viewshell::player_mode(bool on) {
+void s_shell_modes::player_mode(bool on) {
   leave_recording_and_clock(on);
   m_c.sounder_bundle.s_activate_channel_dlgt.invoke(nullptr);
   if (on) {
     leave_live_control();
-    m_manager.set_work_mode(s_echosounder_mgr::work_mode_player);
+    m_c.manager->set_work_mode(s_echosounder_mgr::work_mode_player);
     // The file is read on the player's thread: play waits for it
     // ("player_ready"), and the views are made again as the sounders it
     // names are reported.
@@ -126,11 +95,11 @@ void s_viewshell::player_mode(bool on) {
     // Forgetting the file stops the playing: neither player knows a command
     // of its own for that, and each would log one it does not know.
     player_set(L"set_file_name", nullptr);
-    m_manager.set_work_mode(s_echosounder_mgr::work_mode_live);
+    m_c.manager->set_work_mode(s_echosounder_mgr::work_mode_live);
     m_c.ctrl_bundle.s_player_enable_dlgt.invoke(false);
   }
   apply_profile_settings(m_c.settings, false,
-                         {&m_manager, m_c.window, &m_c.sounder_bundle, &m_c.ctrl_bundle});
+                         {m_c.manager, m_c.window, &m_c.sounder_bundle, &m_c.ctrl_bundle});
   if (on)
     m_c.ctrl_bundle.s_view_tw_blocks_dlgt.invoke(
         s_trawl_blocks_struct{m_screen.trawl_present(), m_screen.trawl_present(), m_screen.trawl_present()});
@@ -141,7 +110,19 @@ void s_viewshell::player_mode(bool on) {
   m_c.publish_server_state();
 }
 
-void s_viewshell::slides_mode(bool on) {
+bool s_shell_modes::allow_play() {
+  s_variant pause;
+  pause.set_uchar(0);
+  if (!player_set(L"play_file", &pause))
+    return false;
+  m_c.screen.for_each_play_panel([](i_gui_play_panel* p) {
+    for (e_button id : s_app::play_moves)
+      p->enable_button(button_id(id), true);
+  });
+  return true;
+}
+
+void s_shell_modes::slides_mode(bool on) {
   leave_recording_and_clock(on);
   if (on)
     leave_live_control();

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "viewshell/app/app_buttons.h"
+#include "viewshell/app/i_shell_notice.h"
 #include "viewshell/app/s_echosounder_panels_mapper.h"
 #include "viewshell/app/s_shell_context.h"
 
@@ -16,7 +17,7 @@ class i_btn_listener;
 // layout the operator changes (the side strip or the compact one, control
 // pages, play panels, data blocks, the buttons' states), the docked dialog
 // beside the root frame and the notice over the echograms. UI thread.
-class s_shell_screen {
+class s_shell_screen final : public i_shell_notice {
 public:
   // `buttons` hears every button of the button, play and control panels.
   s_shell_screen(s_shell_context& c, s_gui::i_btn_listener& buttons) : m_c(c), m_buttons(buttons) {}
@@ -64,10 +65,8 @@ public:
   void resize_to_root();
 
   // The notice over the echograms (app_notice.cpp).
-  // `sized_for`: the widest text the notice will show next (a per cent read
-  // that grows), so that it keeps its size meanwhile.
-  void show_notice(const std::wstring& text, const std::wstring& sized_for = {});
-  void hide_notice();
+  void show_notice(const std::wstring& text, const std::wstring& sized_for = {}) override;
+  void hide_notice() override;
   bool notice_hit(int x, int y);
 
 private:

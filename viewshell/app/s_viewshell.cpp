@@ -2,6 +2,8 @@
 // the drawing tick and the window's messages.
 #include "viewshell/app/s_viewshell.h"
 
+#include <ctime>
+
 #include "graphics/driver_check.h"
 #include "platform/paths.h"
 #include "platform/utf16.h"
@@ -20,6 +22,7 @@
 #include "viewshell/core/default_blocks.h"
 #include "viewshell/core/profile_apply.h"
 #include "viewshell/core/profile_blob.h"
+#include "viewshell/core/s_echosounder_mgr.h"
 
 namespace s_core {
 
@@ -63,10 +66,16 @@ s_app::e_startup_failure failed_part(i_main* main) {
 
 s_viewshell::s_viewshell(const std::wstring& module_folder, std::unique_ptr<s_app::i_host_port> host,
                          const s_gui::s_panel_factories& factories)
-    : m_c(module_folder, std::move(host), factories), m_screen(m_c, *this), m_settings(m_c, m_screen),
-      m_housekeeping([this] { housekeeping_pass(); }), m_manager(module_folder.c_str(), &m_c.settings) {
-  m_c.manager = &m_manager;
+    : m_c(module_folder, std::move(host), factories),
+      m_manager(std::make_unique<s_echosounder_mgr>(module_folder.c_str(), &m_c.settings)),
+      m_screen(m_c, *this), m_settings(m_c, m_screen), m_modes(m_c, m_screen),
+      m_events(m_c, m_modes, m_screen, *m_manager), m_housekeeping([this] { housekeeping_pass(); }) {
+  m_c.manager = m_manager.get();
   m_c.post = [this](std::function<void()> work) { post(std::move(work)); };
+}
+
+s_profile_settings s_viewshell::settings() const {
+  return m_manager->copy_settings(m_c.settings);
 }
 
 s_viewshell::~s_viewshell() {
@@ -114,7 +123,7 @@ bool s_viewshell::set_hwnd(native_window hwnd) {
         static_cast<s_gui::i_gui_os_window_panel*>(m_c.dialogs.screenshots()),
         static_cast<s_gui::i_gui_os_window_panel*>(m_c.dialogs.profiles())})
     p->load(m_c.module_folder.c_str(), m_c.main);
-  m_c.dialogs.screenshots()->set_listener(this);
+  m_c.dialogs.screenshots()->set_listener(&m_modes);
 
   m_c.renderer = m_c.main->get_renderer();
   if (!m_c.renderer)
@@ -185,12 +194,12 @@ void s_viewshell::done() {
     m_c.renderer->done(m_c.target);
     safe_release(m_c.renderer);
   }
-  m_manager.done();
+  m_manager->done();
   safe_release(m_c.main);
 }
 
 void s_viewshell::housekeeping_pass() {
-  m_manager.tick();
+  m_manager->tick();
   if (m_c.main)
     m_c.main->tick(1000);
   // The panels tick on the UI thread, at its next drawing tick.
@@ -273,6 +282,32 @@ void s_viewshell::on_timer(bool clear_dirty) {
   m_frame_stats.frame_end(whole, drawn_whole);
   m_settings.apply_pending_theme();
   count_if_settled();
+}
+
+// The picture is read from the next frame, drawn whole for it, after it is
+// drawn and before it is presented (on_timer): a double-buffered window gives
+// nothing back once a frame is shown, and reading the frame the application
+// composes, rather than what the window happens to hold, stays right when
+// frames come to redraw only what changed.
+void s_viewshell::take_screenshot() {
+  if (!m_c.theme)
+    return;
+  const std::time_t now = std::time(nullptr);
+  std::tm t{};
+  localtime_r(&now, &t);
+  const std::wstring folder = s_app::pictures_folder_of(m_c.root_folder, m_c.userdata_folder());
+  s_app::make_folder(folder);
+  const std::wstring name = s_app::screenshot_name_of(t.tm_mday, t.tm_mon + 1, t.tm_hour, t.tm_min, t.tm_sec);
+  m_screenshot_file = s_platform::join_path(folder, name);
+  if (m_c.screen.root)
+    m_c.screen.root->invalidate();
+}
+
+void s_viewshell::save_asked_screenshot() {
+  if (m_screenshot_file.empty() || !m_c.theme)
+    return;
+  m_c.theme->save_screenshot(m_screenshot_file.c_str(), m_c.target, 0, 0);
+  m_screenshot_file.clear();
 }
 
 // Echo lines still waiting for their frame, or a repaint asked for while
@@ -392,7 +427,7 @@ bool s_viewshell::build_screen() {
     return false;
   debug(L"'create_gui_panels' ... OK");
   s_devices::i_unitmaster* unitmaster = m_c.main->get_unitmaster();
-  m_manager.init(
+  m_manager->init(
       unitmaster,
       [this] {
         m_redraw_pending.store(true, std::memory_order_release);
@@ -402,7 +437,7 @@ bool s_viewshell::build_screen() {
   m_screen.apply_theme();
   debug(L"'update_gui_panels_theme' ... OK");
   m_screen.apply_texts();
-  show_sharing_state();
+  m_events.show_sharing_state();
   debug(L"'update_gui_panels_texts' ... OK");
   m_c.set_state([](s_data::s_server_state_struct& s) {
     s.state = 0;
@@ -410,10 +445,10 @@ bool s_viewshell::build_screen() {
   });
   if (unitmaster) {
     for (const wchar_t* type : {L"RECORDER", L"PLAYER", L"KOSVAL", L"RIDIVI", L"TIMEDEV"})
-      unitmaster->enum_devices(type, this, 0);
+      unitmaster->enum_devices(type, &m_events, 0);
     safe_release(unitmaster);
   }
-  live_mode(false);
+  m_modes.live_mode(false);
   m_screen.create_freq_views();
   debug(L"'init_freq_views' ... OK");
   bind();
@@ -423,15 +458,15 @@ bool s_viewshell::build_screen() {
     hide_data_blocks(m_c.ctrl_bundle);
   m_c.ctrl_bundle.s_view_tw_blocks_dlgt.invoke(
       s_trawl_blocks_struct{m_screen.trawl_present(), m_screen.trawl_present(), m_screen.trawl_present()});
-  for (size_t i = 0, n = m_manager.get_installed_count(); i < n; ++i) {
-    const s_sounder_entry entry = m_manager.get_installed_sounder(i);
+  for (size_t i = 0, n = m_manager->get_installed_count(); i < n; ++i) {
+    const s_sounder_entry entry = m_manager->get_installed_sounder(i);
     m_c.sounder_bundle.s_snd_installed_dlgt.invoke(entry.config, entry.online != 0, 0);
   }
   if (!m_c.ridivi) {
-    live_mode(!m_c.embedded);
+    m_modes.live_mode(!m_c.embedded);
     m_c.set_state([](s_data::s_server_state_struct& s) { s.last_byte = 0; });
   }
-  show_sharing_state();
+  m_events.show_sharing_state();
   m_c.screen.for_each_play_panel([](s_gui::i_gui_play_panel* p) {
     p->set_button_checked(s_app::button_id(s_app::e_button::play), false);
     for (s_app::e_button id : s_app::play_moves)

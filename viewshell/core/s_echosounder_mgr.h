@@ -12,6 +12,7 @@
 #include "shared/s_data_sounder.h"
 #include "shared/s_variant.h"
 #include "shared/sounder_delegates.h"
+#include "viewshell/core/i_sounder_liveness.h"
 #include "viewshell/core/s_alarm_player.h"
 #include "viewshell/core/s_echosounder_mgr_exeption.h"
 #include "viewshell/core/s_profile_settings.h"
@@ -77,7 +78,9 @@ struct s_sounder_entry {
 // hubs that the UI thread rewrites (the frequency panels are made again
 // when the player goes on or off): with a hand-over given to init they are
 // fired from there, on the UI thread, reading the bundle as it is then.
-class s_echosounder_mgr : public s_proto::i_listener_event_packet, public s_devices::i_device_enum {
+class s_echosounder_mgr : public s_proto::i_listener_event_packet,
+                          public s_devices::i_device_enum,
+                          public i_sounder_liveness {
 public:
   static constexpr size_t max_sounders = 4;
   static constexpr uint32_t work_mode_live = 0;
@@ -149,7 +152,7 @@ public:
   // sharing server): each online sounder is lost at once, as a silent one
   // is at a check (logged with `reason`, told to the panels), until its
   // next line. Nothing in player mode.
-  void lose_all(const wchar_t* reason);
+  void lose_all(const wchar_t* reason) override;
 
   // Live (0) or player (1): forgets the replayed sounders; live restarts the
   // liveness cycle, player stops it.

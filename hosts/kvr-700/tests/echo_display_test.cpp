@@ -259,7 +259,7 @@ TEST_F(echo_display, echograms_drawn_in_part_read_as_the_whole_window_repainted)
   };
   ASSERT_TRUE(figures.drawn_after(all_lines, start_ms, "echo_lines"))
       << "lines taken in: " << s_figures::value(figures.fresh(), "echo_lines") << " of " << 2 * pings << "\n"
-      << figures.fresh();
+      << figures.fresh() << log();
   const s_screen_rect views{area.x, area.y, area.width - right_strip_width, area.height};
   const std::vector<uint8_t> in_part = settled(views, 1500);
   const long whole_frames = s_figures::value(figures.fresh(), "whole_frames");
@@ -268,7 +268,7 @@ TEST_F(echo_display, echograms_drawn_in_part_read_as_the_whole_window_repainted)
       [&](const std::string& text) { return s_figures::value(text, "whole_frames") > whole_frames; },
       start_ms))
       << "the window uncovered was not drawn whole\n"
-      << figures.fresh();
+      << figures.fresh() << log();
   const std::vector<uint8_t> whole = settled(views, 500);
   ASSERT_EQ(in_part.size(), whole.size());
   size_t differ = 0, first = 0;

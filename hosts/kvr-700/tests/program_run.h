@@ -23,6 +23,12 @@ namespace s_core::s_test {
 // a full parallel test run has taken over 30 s to show the window).
 constexpr int start_ms = 90000;
 constexpr int action_ms = 10000;
+// How long a program may run before its timeout wrapper ends it, should the
+// test not end it: as long as the test runner lets a test run
+// (cmake/kvr.cmake), so that no program ends under a test still waiting on
+// it. Under the sanitizers on a loaded machine a test's start-up and waits
+// have taken more than two minutes.
+constexpr int program_life_s = 300;
 
 // The installed program, started in the background.
 class s_program_run {
@@ -31,7 +37,7 @@ public:
   // With `leak_check`, a sanitizer build checks the program's leaks at its
   // end, with the suppressions of what third-party libraries keep
   // (tools/lsan.supp): a leak of ours makes the exit code other than 0.
-  s_program_run(const s_host_install& folder, const std::string& options, int limit_s = 120,
+  s_program_run(const s_host_install& folder, const std::string& options, int limit_s = program_life_s,
                 bool leak_check = false) {
     int out[2];
     if (::pipe(out) != 0)

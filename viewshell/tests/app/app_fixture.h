@@ -363,17 +363,24 @@ private:
   bool m_down;
 };
 
+// The running test's own folder under the build's tests folder `area`, made
+// afresh with an empty program folder "bin/" in it.
+inline std::filesystem::path fresh_test_folder(const std::string& area) {
+  const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+  const std::filesystem::path root = std::filesystem::path(KVR_BIN_DIR).parent_path() / "tests" / area /
+                                     (std::string(test->test_suite_name()) + "-" + test->name());
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "bin");
+  return root;
+}
+
 // A program folder "<root>/bin/" with the test build of the dialogs'
 // library, and the application made over it.
 class app_fixture : public testing::Test {
 protected:
   void SetUp() override {
     panel_journal().clear();
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    m_root = std::filesystem::path(KVR_BIN_DIR).parent_path() / "tests" / "viewshell-app" /
-             (std::string(test->test_suite_name()) + "-" + test->name());
-    std::filesystem::remove_all(m_root);
-    std::filesystem::create_directories(m_root / "bin");
+    m_root = fresh_test_folder("viewshell-app");
     m_journal = m_root / "dialogs.txt";
     ::setenv("KVR_FAKE_DLGPACK_JOURNAL", m_journal.c_str(), 1);
     ::unsetenv("KVR_FAKE_DLGPACK_EXIT");

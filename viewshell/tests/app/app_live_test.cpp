@@ -22,6 +22,7 @@
 #include "tests/support/echo_synth.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/poll_until.h"
+#include "viewshell/core/s_echosounder_mgr.h"
 #include "viewshell/tests/app/app_fixture.h"
 
 using namespace s_core;
@@ -214,8 +215,8 @@ TEST_F(live_app, a_client_station_follows_its_servers_lines) {
   EXPECT_FALSE(app->manager().get_local_control());
   EXPECT_TRUE(no_connection(hf) && no_connection(lf));
 
-  app->on_device_event(L"SHR", L"ridivi_client_started", nullptr);
-  app->on_device_event(L"SHR", L"ridivi_client_connected", nullptr);
+  app->events().on_device_event(L"SHR", L"ridivi_client_started", nullptr);
+  app->events().on_device_event(L"SHR", L"ridivi_client_connected", nullptr);
   ASSERT_TRUE(ticks_until([&] { return title_text() == "KVR-700F"; }));
   ASSERT_TRUE(ticks_until([&] {
     lines(1);
@@ -244,7 +245,7 @@ TEST_F(live_app, a_client_station_follows_its_servers_lines) {
   }));
 
   // The connection goes: lost at once, said, and waiting again.
-  app->on_device_event(L"SHR", L"ridivi_client_stopped", nullptr);
+  app->events().on_device_event(L"SHR", L"ridivi_client_stopped", nullptr);
   ASSERT_TRUE(ticks_until([&] { return no_connection(hf) && no_connection(lf); }));
   EXPECT_EQ(hf->depth_payload().depth, 0);
   EXPECT_EQ(title_text(), "Waiting for a sharing server");
@@ -252,8 +253,8 @@ TEST_F(live_app, a_client_station_follows_its_servers_lines) {
                             "server is lost"),
             1u)
       << log.text();
-  app->on_device_event(L"SHR", L"ridivi_client_started", nullptr);
-  app->on_device_event(L"SHR", L"ridivi_client_connected", nullptr);
+  app->events().on_device_event(L"SHR", L"ridivi_client_started", nullptr);
+  app->events().on_device_event(L"SHR", L"ridivi_client_connected", nullptr);
   ASSERT_TRUE(ticks_until([&] {
     lines(1);
     return title_text() == "KVR-700F" && !no_connection(hf) && !no_connection(lf) && depth_shown(hf) &&

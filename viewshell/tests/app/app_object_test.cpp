@@ -9,6 +9,7 @@
 #include "shared/s_data_navigation.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/poll_until.h"
+#include "viewshell/core/s_echosounder_mgr.h"
 #include "viewshell/tests/app/app_fixture.h"
 
 using namespace s_core;
@@ -146,7 +147,7 @@ TEST_F(app_object, starts_in_order_and_stops_in_the_reverse_order) {
   start(false, {{L"RECORDER", L"REC", recorder}, {L"TIMEDEV", L"TIME", timedev}});
   EXPECT_THAT(life.lines, Contains("main init configuration.xml colours"));
   EXPECT_TRUE(app->housekeeping_running());
-  EXPECT_EQ(recorder->callback, static_cast<s_devices::i_callback_device_obj*>(app));
+  EXPECT_EQ(recorder->callback, static_cast<s_devices::i_callback_device_obj*>(&app->events()));
   EXPECT_EQ(timedev->callback, nullptr);
   EXPECT_THAT(devices.lines(), Contains("TIME begin_work"));
   // Without a sharing device the display program has live control.
@@ -402,13 +403,13 @@ TEST_F(app_object, device_events_act_on_the_ui_thread_and_a_peers_palette_is_che
   devices.take();
   s_variant v;
   v.set_uchar(4);
-  app->on_device_event(L"KOS", L"set_pallete", &v);
+  app->events().on_device_event(L"KOS", L"set_pallete", &v);
   v.set_int(2);
-  app->on_device_event(L"KOS", L"set_pallete", &v);
+  app->events().on_device_event(L"KOS", L"set_pallete", &v);
   app->on_timer(true);
   EXPECT_EQ(app->settings().view.theme_variant, 0) << "4 and a non-byte value change nothing";
   v.set_uchar(2);
-  app->on_device_event(L"KOS", L"set_pallete", &v);
+  app->events().on_device_event(L"KOS", L"set_pallete", &v);
   EXPECT_EQ(app->settings().view.theme_variant, 0) << "not before the UI thread's tick";
   app->on_timer(true);
   EXPECT_EQ(app->settings().view.theme_variant, 2);
@@ -426,9 +427,9 @@ TEST_F(app_object, a_state_request_is_answered_with_the_current_state) {
   s_proto::i_packet* ssr = s_proto::create_packet(s_proto::packet_type::ssr1.code, 0, nullptr, 0);
   s_proto::i_packet* sss = s_proto::create_packet(s_proto::packet_type::sss1.code, 0, nullptr, 0);
   ASSERT_TRUE(ssr && sss);
-  app->on_packet(sss);
+  app->events().on_packet(sss);
   EXPECT_EQ(main->store->published.size(), before) << "SSS1 is ignored";
-  app->on_packet(ssr);
+  app->events().on_packet(ssr);
   ASSERT_EQ(main->store->published.size(), before + 1);
   EXPECT_EQ(main->store->published.back().mode, 2u);
   ssr->release();
@@ -545,15 +546,15 @@ TEST_F(app_object, slides_page_through_the_screenshot_list) {
   EXPECT_TRUE(app->screen().screenshot->is_visible());
   EXPECT_FALSE(app->screen().sounder->is_visible());
   EXPECT_THAT(dialogs(), Contains(testing::StartsWith("screenshots open ")));
-  app->on_file_desc(L"/p/a.jpg", L"a");
-  app->on_file_desc(L"/p/b.jpg", L"b");
+  app->modes().on_file_desc(L"/p/a.jpg", L"a");
+  app->modes().on_file_desc(L"/p/b.jpg", L"b");
   EXPECT_THAT(panel_journal(), Contains("screenshot show /p/a.jpg"));
   app->on_button(&up, 1001); // first picture: nothing
-  EXPECT_EQ(app->screenshot_index(), 0u);
+  EXPECT_EQ(app->modes().screenshot_index(), 0u);
   app->on_button(&up, 1002);
-  EXPECT_EQ(app->screenshot_index(), 1u);
+  EXPECT_EQ(app->modes().screenshot_index(), 1u);
   app->on_button(&up, 1002); // last picture: nothing
-  EXPECT_EQ(app->screenshot_index(), 1u);
+  EXPECT_EQ(app->modes().screenshot_index(), 1u);
   EXPECT_THAT(panel_journal(), Contains("screenshot show /p/b.jpg"));
   app->on_button(&up, 20);
   EXPECT_FALSE(app->screen().screenshot->is_visible());

@@ -10,6 +10,7 @@
 #include "panelset/panels/s_gui_play_panel.h"
 #include "shared/fourcc.h"
 #include "viewshell/core/notice_texts.h"
+#include "viewshell/core/s_echosounder_mgr.h"
 #include "viewshell/tests/app/app_fixture.h"
 
 using namespace s_core;
@@ -51,7 +52,7 @@ protected:
     app->ctrl_bundle().s_choosed_file_dlgt.invoke(path);
   }
   void event(const wchar_t* name, s_variant* value) {
-    app->on_device_event(L"PLAY", name, value);
+    app->events().on_device_event(L"PLAY", name, value);
     app->on_timer(true);
   }
   void event_code(const wchar_t* name, const char* code) {
@@ -152,7 +153,7 @@ TEST_F(app_recordings, a_recording_stopped_by_the_disk_is_told) {
                           s_case{L"stop_recorder_failed", "loc_msg_record_failed [0612-1005-33.kvr]"}}) {
     s_variant file;
     file.set_wstring(L"/data/EchoData/0612-1005-33.kvr");
-    app->on_device_event(L"REC", c.event, &file);
+    app->events().on_device_event(L"REC", c.event, &file);
     app->on_timer(true);
     EXPECT_EQ(notice(), c.told);
     EXPECT_THAT(checked(2), testing::ElementsAre(0, 0, 0, 0));

@@ -1,0 +1,85 @@
+// The player: a record file chosen, the views of the sounders it names, its
+// speed and its commands.
+#include "shared/i_device.h"
+#include "shared/s_variant.h"
+#include "viewshell/app/s_shell_modes.h"
+#include "viewshell/app/s_shell_screen.h"
+#include "viewshell/core/s_echosounder_mgr.h"
+
+namespace s_core {
+
+using namespace s_gui;
+
+void s_shell_modes::choose_record(const wchar_t* path) {
+  m_screen.hide_notice();
+  m_chosen_file = path;
+  s_devices::i_device* player = m_c.manager->get_player_device();
+  if (player) {
+    s_variant v;
+    v.set_wstring(path);
+    player->set_param(L"set_file_name", &v);
+    const bool accepted = player->get_param(L"is_right_file_select", &v);
+    safe_release(player);
+    if (accepted)
+      player_mode(true);
+  }
+}
+
+void s_shell_modes::on_player_enable(bool) {
+  i_gui_sounder_panel* panel = m_c.screen.sounder;
+  if (!panel)
+    return;
+  panel->unsubscribe_packets(m_c.storage);
+  panel->disconnect_delegates(&m_c.sounder_bundle, &m_c.ctrl_bundle);
+  m_screen.create_freq_views();
+  m_player_views = player_views();
+  panel->subscribe_packets(m_c.storage);
+  panel->connect_delegates(&m_c.sounder_bundle, &m_c.ctrl_bundle);
+  // The new panels of live work learn which transceivers are not connected
+  // (the others tell with their lines).
+  if (!m_c.is_player_mode())
+    for (size_t i = 0, n = m_c.manager->get_installed_count(); i < n; ++i) {
+      const s_sounder_entry entry = m_c.manager->get_installed_sounder(i);
+      if (!entry.online)
+        m_c.sounder_bundle.s_snd_installed_dlgt.invoke(entry.config, false, 0);
+    }
+}
+
+// A replayed sounder reported: its views are made after this event (the
+// handler must not change the hub that calls it).
+void s_shell_modes::on_snd_installed(const s_data::s_cfg_sounder_struct&, bool, unsigned char) {
+  if (m_c.is_player_mode())
+    m_c.post([this] { update_player_views(); });
+}
+
+void s_shell_modes::update_player_views() {
+  if (m_c.is_player_mode() && player_views() != m_player_views)
+    on_player_enable(true);
+}
+
+// The channels create_freq_views makes a view of, sounder by sounder.
+std::vector<s_player_view> s_shell_modes::player_views() const {
+  std::vector<s_player_view> views;
+  for (size_t i = 0, n = m_c.manager->get_installed_count(); i < n; ++i) {
+    const s_data::s_cfg_sounder_struct c = m_c.manager->get_installed_sounder(i).config;
+    views.push_back({c.source_id, c.hf_channel_kind != 0 ? c.hf_frequency : 0,
+                     c.lf_channel_kind != 0 ? c.lf_frequency : 0, c.trawl_type});
+  }
+  return views;
+}
+
+bool s_shell_modes::player_set(const wchar_t* name, s_variant* value) {
+  s_devices::i_device* player = m_c.manager->get_player_device();
+  const bool taken = player && player->set_param(name, value);
+  safe_release(player);
+  return taken;
+}
+
+void s_shell_modes::on_set_player_speed(int speed) {
+  m_c.settings.record_play.player_speed = speed;
+  s_variant v;
+  v.set_int(speed);
+  player_set(L"play_speed", &v);
+}
+
+} // namespace s_core

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+namespace s_core {
+
+// The notice over the echograms, as the parts that tell the operator of a
+// recording see it (the screen shows it). UI thread.
+class i_shell_notice {
+public:
+  virtual ~i_shell_notice() = default;
+  // `sized_for`: the widest text the notice will show next (a per cent read
+  // that grows), so that it keeps its size meanwhile.
+  virtual void show_notice(const std::wstring& text, const std::wstring& sized_for = {}) = 0;
+  virtual void hide_notice() = 0;
+};
+
+} // namespace s_core

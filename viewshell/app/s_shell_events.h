@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "shared/i_device.h"
+#include "shared/i_device_enum.h"
+#include "shared/i_storage_packets.h"
+#include "viewshell/app/s_shell_context.h"
+
+namespace s_core {
+
+class i_shell_modes;
+class i_shell_notice;
+class i_sounder_liveness;
+
+// A device event's value, copied for the UI thread.
+struct s_device_value {
+  bool has_byte = false, has_uint = false, has_text = false;
+  uint8_t byte = 0;
+  uint32_t uint = 0;
+  std::wstring text;
+};
+
+// The device and packet events: the devices the screen build finds and
+// holds, what their events change (the player's and the recorder's told on
+// the notice, a peer's palette, the sharing station's part and its title),
+// and the packets the application answers ("SSR1", "MES1").
+//
+// Threads. Devices call on_device_event on their own threads and the
+// dispatcher calls on_packet: "SSR1" is answered there; device events and
+// "MES1" are copied and handed to the UI thread through the context's post,
+// and acted on there. on_device and show_sharing_state run on the UI thread.
+class s_shell_events final : public s_devices::i_device_enum,
+                             public s_devices::i_callback_device_obj,
+                             public s_proto::i_listener_event_packet {
+public:
+  s_shell_events(s_shell_context& c, i_shell_modes& modes, i_shell_notice& notice,
+                 i_sounder_liveness& liveness)
+      : m_c(c), m_modes(modes), m_notice(notice), m_liveness(liveness) {}
+  s_shell_events(const s_shell_events&) = delete;
+  s_shell_events& operator=(const s_shell_events&) = delete;
+
+  // The screen build's walk over the devices it holds.
+  void on_device(const wchar_t* type_id, const wchar_t* device_id, s_devices::i_device* device,
+                 int mode) override;
+  // Device events, on the device's thread.
+  void on_device_event(const wchar_t* device_id, const wchar_t* event, s_variant* value) override;
+  // "SSR1" and "MES1", on the dispatcher thread.
+  void on_packet(s_proto::i_packet* packet) override;
+
+  // A station with a sharing device that neither serves nor is connected to
+  // a server waits for one: the title (the top strip's spacer in the compact
+  // layout) says so, and the log once a wait.
+  void show_sharing_state();
+
+private:
+  void handle_device_event(const std::wstring& event, const s_device_value& value);
+  // What players and the recorder tell the operator.
+  void told_by_player(const std::wstring& event, const s_device_value& value);
+  void told_by_recorder(const std::wstring& event, const s_device_value& value);
+  bool waiting_for_server() const;
+
+  s_shell_context& m_c;
+  i_shell_modes& m_modes;
+  i_shell_notice& m_notice;
+  i_sounder_liveness& m_liveness;
+  // A client station's connection to its sharing server, and the station's
+  // part in the sharing as last logged (UI thread).
+  bool m_sharing_connected = false;
+  enum class e_sharing { none, waiting, connected, serving };
+  e_sharing m_sharing_logged = e_sharing::none;
+};
+
+} // namespace s_core
