@@ -112,7 +112,12 @@ KVR_EXPORT void log_f(const wchar_t* format, const wchar_t* file, unsigned line,
   if (!log || !log->is_enabled(level))
     return;
   va_list args;
+  // The level is an enum over int32_t, which promotion leaves as it is:
+  // clang 14 warns about an enum before the arguments whatever its type.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wvarargs"
   va_start(args, level);
+#pragma GCC diagnostic pop
   const std::wstring text = s_platform::vformat_wide(line_limit, format, args);
   va_end(args);
   log->write(text.c_str(), file, line, level);

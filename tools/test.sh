@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures, builds and runs every test.
 #   tools/test.sh             normal build in build/
-#   tools/test.sh --sanitize  AddressSanitizer + UBSan build in build-asan/
-#   tools/test.sh --tsan      ThreadSanitizer build in build-tsan/ (threaded suites)
+#   tools/test.sh --sanitize  AddressSanitizer + UBSan build in build-asan/ (clang)
+#   tools/test.sh --tsan      ThreadSanitizer build in build-tsan/ (threaded suites, clang)
 #   --target T (repeatable)   build only these targets (for a focused sanitizer run)
 # Extra arguments after -- go to ctest (for example -- -L unit).
 set -euo pipefail
@@ -34,6 +34,21 @@ case "$mode" in
   asan) dir=build-asan; flags=(-DKVR_SANITIZE=ON) ;;
   tsan) dir=build-tsan; flags=(-DKVR_TSAN=ON) ;;
 esac
+
+# The instrumented trees build with clang, in about two thirds of GCC's time
+# with the same sanitizers; the plain tree keeps the system compiler, as a
+# build by hand does, so both compilers check the code.
+if [ "$mode" != normal ]; then
+  export CC=clang CXX=clang++
+  # CMake keeps a tree's first compiler: a tree configured with another one
+  # starts its configuration afresh (its objects are rebuilt anyway).
+  want=$(command -v "$CXX")
+  if [ -f "$dir/CMakeCache.txt" ] &&
+    ! grep -qxF "CMAKE_CXX_COMPILER:FILEPATH=$want" "$dir/CMakeCache.txt"; then
+    echo "$dir was configured with another compiler: configuring it afresh with $CXX"
+    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+  fi
+fi
 
 # Paths relative to the checkout, so clones and worktrees share one compiler cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}

@@ -69,7 +69,7 @@ std::vector<std::string> released_after(size_t end) {
   std::vector<std::string> out;
   for (const auto& [made_by, destroyed] : release_order) {
     const auto made = std::find_if(full_start_up.begin(), full_start_up.begin() + end,
-                                   [&](const s_step& s) { return s.entry == made_by; });
+                                   [&made_by = made_by](const s_step& s) { return s.entry == made_by; });
     if (made != full_start_up.begin() + end)
       out.push_back(destroyed);
   }

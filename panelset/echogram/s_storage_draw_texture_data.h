@@ -13,7 +13,7 @@ namespace s_core::s_gui {
 // handed out again; otherwise a new one is made, of the render-to-texture
 // kind when the driver has frame buffers, of the software kind otherwise,
 // and kept until the pool goes. UI thread only.
-class KVR_EXPORT s_storage_draw_texture_data : public i_storage_draw_texture_data {
+class KVR_EXPORT s_storage_draw_texture_data final : public i_storage_draw_texture_data {
 public:
   static constexpr int default_texture_width = 1024;
 

@@ -78,6 +78,8 @@ public:
   bool show_page_view_mode() override { return show_page(page_view_mode); }
   void set_tooltip_ctrl(i_gui_tooltip_ctrl* tooltip) override;
 
+  // The control's own activation, beside the channel one below.
+  using s_gui_window<i_gui_control_panel>::on_activate;
   void on_button(i_gui_button_ctrl* button, unsigned id) override;
   void on_size(int width, int height) override;
   void on_visible_changed(bool visible) override;

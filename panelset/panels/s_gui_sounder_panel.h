@@ -57,6 +57,8 @@ public:
 
   i_gui_draw_texture_data* acquire() override { return m_pool.acquire(); }
 
+  // The control's own activation, beside the panel one below.
+  using tab_ctrl::activate;
   void on_tab_selection(const wchar_t* name, bool selected, i_gui_ctrl* page) override;
   void on_tab_changed() override;
   void on_size(int width, int height) override;

@@ -141,9 +141,9 @@ public:
   explicit s_fake_page(std::vector<std::string>& log) : m_log(log) {}
 
   void connect_delegates(s_gui_sounder_delegates* snd, s_gui_ctrl_delegates* ctrl) {
-    snd->s_set_power_dlgt.add(new tpl_s_methode_delegate_object2(this, &s_fake_page::on_power));
-    snd->s_set_type_search_ground_dlgt.add(new tpl_s_methode_delegate_object3(this, &s_fake_page::on_search));
-    ctrl->s_view_nav_blocks_dlgt.add(new tpl_s_methode_delegate_object1(this, &s_fake_page::on_nav_blocks));
+    snd->s_set_power_dlgt.add(new tpl_s_methode_delegate_object(this, &s_fake_page::on_power));
+    snd->s_set_type_search_ground_dlgt.add(new tpl_s_methode_delegate_object(this, &s_fake_page::on_search));
+    ctrl->s_view_nav_blocks_dlgt.add(new tpl_s_methode_delegate_object(this, &s_fake_page::on_nav_blocks));
   }
 
   void disconnect_delegates(s_gui_sounder_delegates* snd, s_gui_ctrl_delegates* ctrl) {
@@ -179,7 +179,7 @@ TEST(Bundles, PageConnectsFiresAndDisconnects) {
   s_fake_application app;
   s_gui_sounder_delegates snd;
   s_gui_ctrl_delegates ctrl;
-  snd.s_set_power_dlgt.add(new tpl_s_methode_delegate_object2(&app, &s_fake_application::on_power));
+  snd.s_set_power_dlgt.add(new tpl_s_methode_delegate_object(&app, &s_fake_application::on_power));
   s_fake_page page(app.log);
   page.connect_delegates(&snd, &ctrl);
 

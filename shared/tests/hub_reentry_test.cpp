@@ -36,7 +36,7 @@ struct s_handler {
     }
   }
 
-  void subscribe() { f.hub.add(new s_core::tpl_s_methode_delegate_object1(this, &s_handler::on_event)); }
+  void subscribe() { f.hub.add(new s_core::tpl_s_methode_delegate_object(this, &s_handler::on_event)); }
   bool unsubscribe() { return f.hub.remove(this, &s_handler::on_event); }
 
   s_fixture& f;
@@ -157,7 +157,7 @@ TEST(HubReentry, FiringFromTwoThreadsAtOnceKeepsTheHubConsistent) {
     std::atomic<int> calls{0};
   } counter;
   hub_type hub;
-  hub.add(new s_core::tpl_s_methode_delegate_object1(&counter, &s_counter::on_event));
+  hub.add(new s_core::tpl_s_methode_delegate_object(&counter, &s_counter::on_event));
   constexpr int per_thread = 20000;
   auto fire = [&hub] {
     for (int i = 0; i < per_thread; ++i)

@@ -12,6 +12,7 @@ namespace {
 
 using s_core::tpl_i_delegate1;
 using s_core::tpl_s_delegate1;
+using s_core::tpl_s_methode_delegate_object;
 using s_core::tpl_s_methode_delegate_object1;
 using hub_type = tpl_s_delegate1<int>;
 
@@ -193,7 +194,7 @@ TEST(Hub, DestroyedOrClearedHubFreesSubscribersInOrderAndCallsNone) {
 TEST(Hub, MethodObjectCallsItsTargetAndHubIsACallable) {
   std::vector<std::string> log;
   s_listener listener(log, 'x');
-  tpl_s_methode_delegate_object1 direct(&listener, &s_listener::on_b); // arguments deduced
+  tpl_s_methode_delegate_object direct(&listener, &s_listener::on_b); // arguments deduced
   direct.invoke(1);
 
   // A hub can itself be subscribed to another hub, which then owns it.
@@ -216,8 +217,8 @@ TEST(Hub, ArgumentsReachSubscribersUnchanged) {
     const std::string* seen_text = nullptr;
   } sink;
   s_core::tpl_s_delegate3<signed char, const std::string&, int*> hub;
-  hub.add(new s_core::tpl_s_methode_delegate_object3(&sink, &s_sink::on_values));
-  hub.add(new s_core::tpl_s_methode_delegate_object3(&sink, &s_sink::on_values));
+  hub.add(new s_core::tpl_s_methode_delegate_object(&sink, &s_sink::on_values));
+  hub.add(new s_core::tpl_s_methode_delegate_object(&sink, &s_sink::on_values));
   const std::string text = "white_theme";
   int count = 0;
   hub.invoke(-40, text, &count);

@@ -57,6 +57,9 @@ template <class T> void put_default(i_storage_packets& store, s_packet_type<T> t
 // actions.
 class s_recorder : public i_listener_event_packet {
 public:
+  // Tests derive from it (a recorder that stalls).
+  virtual ~s_recorder() = default;
+
   struct s_seen {
     uint32_t type;
     int32_t tag;

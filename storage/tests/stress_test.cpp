@@ -49,7 +49,7 @@ struct s_shared {
 // every "TME1" with an "SSS1" and re-subscribes itself now and then, from
 // inside on_packet; `m_wanted` keeps that from undoing the churn thread's
 // removal.
-class s_churned : public i_listener_event_packet {
+class s_churned final : public i_listener_event_packet {
 public:
   s_churned(s_shared& s, uint32_t type, uint32_t mask) : m_shared(s), m_type(type), m_mask(mask) {}
 

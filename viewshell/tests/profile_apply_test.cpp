@@ -445,7 +445,7 @@ TEST_F(profile_apply, own_record_is_applied_as_it_was_when_the_apply_began) {
     s_profile_settings& settings;
     void on_theme(unsigned char, bool) { settings.view.palette = "blue_dusk_theme"; }
   } app{m_settings};
-  m_ctrl.s_chg_theme_dlgt.add(new tpl_s_methode_delegate_object2(&app, &s_theme_handler::on_theme));
+  m_ctrl.s_chg_theme_dlgt.add(new tpl_s_methode_delegate_object(&app, &s_theme_handler::on_theme));
   m_settings.view.palette = "blue_theme";
 
   apply_profile_settings(m_settings, false, {&m_mgr, nullptr, &m_snd, &m_ctrl});

@@ -274,16 +274,16 @@ TEST_F(input, spoilt_input_is_logged_first_then_counted_once_a_minute) {
   sentence_packet(L"SD", L"DBT", "AT+CMD\r\n");
   sentence_packet(L"SD", L"DBT", "AT+CMD\r\n");
   EXPECT_EQ(published(), strings(5, zda));
+  const std::string warning = "|WARNING|\tNMEA device 'NMEA1': ";
   const char* firsts[] = {
-      "|WARNING|\tNMEA device 'NMEA1': 'GPZDA' sentence with checksum 62 dropped, its bytes give 61",
-      "|WARNING|\tNMEA device 'NMEA1': 10 bytes that form no sentence dropped (wrong baud rate?)",
-      "|WARNING|\tNMEA device 'NMEA1': no line end in 2048 bytes, 2048 bytes discarded",
-      "|WARNING|\tNMEA device 'NMEA1': sentence of 1509 bytes dropped, longer than 1024",
-      "|WARNING|\tNMEA device 'NMEA1': a sentence packet of 8 bytes is no well-formed sentence, not written "
-      "out",
+      "'GPZDA' sentence with checksum 62 dropped, its bytes give 61",
+      "10 bytes that form no sentence dropped (wrong baud rate?)",
+      "no line end in 2048 bytes, 2048 bytes discarded",
+      "sentence of 1509 bytes dropped, longer than 1024",
+      "a sentence packet of 8 bytes is no well-formed sentence, not written out",
   };
   for (const char* line : firsts)
-    EXPECT_EQ(log.count_lines(line), 1u) << line << "\n" << log.text();
+    EXPECT_EQ(log.count_lines(warning + line), 1u) << line << "\n" << log.text();
   EXPECT_EQ(log.count("more"), 0u) << log.text();
 
   m_input->tick(59000);

@@ -113,8 +113,8 @@ TEST(alarm_banner, clearing_the_shown_entry_shows_the_next_at_once_and_locks_it_
 // While an entry is shown, a red ground under its text; a new text for the
 // shown entry is drawn at once.
 TEST(alarm_banner, it_draws_the_shown_text_on_its_ground) {
+  s_test::s_fake_bitmap atlas(512, 16); // outlives the banner, which keeps the font on it
   banner_fixture f;
-  s_test::s_fake_bitmap atlas(512, 16);
   s_graph::i_font* font = s_test::create_fixed_font(L"abcdefghijklmnopqrstuvwxyz0123456789", 8, 16, &atlas);
   f.banner.set_font(font);
   f.banner.set_background_color({200, 0, 0, 180});

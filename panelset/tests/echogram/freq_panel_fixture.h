@@ -58,6 +58,7 @@ public:
   s_gui::s_point at;
 
   void set_skin(s_graph::i_bitmap*, short, short, short, short, const s_gui::s_rect*) override {}
+  using s_gui::s_gui_ctrl<s_gui::i_gui_tooltip_ctrl>::set_pos; // the control's place, beside the pointer's
   void set_pos(const s_gui::s_point* pointer) override { at = *pointer; }
   void show(unsigned owner) override { shown_by = owner; }
   void hide(unsigned owner) override {

@@ -273,4 +273,8 @@ private:
 
 } // namespace
 
+// The probe has no use for the wxGetApp() that the macro defines.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
 wxIMPLEMENT_APP(s_probe_app);
+#pragma GCC diagnostic pop
