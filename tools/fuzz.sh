@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time.
 #   tools/fuzz.sh [seconds per target, default 30]
+#   tools/fuzz.sh --build-only    build the targets, run none
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+build_only=
+if [ "${1:-}" = --build-only ]; then
+  build_only=1
+  shift
+fi
 seconds=${1:-30}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
@@ -15,6 +21,7 @@ if [ -z "$targets" ]; then
   exit 0
 fi
 cmake --build build-fuzz -j "$(nproc)" --target $targets
+[ -z "$build_only" ] || exit 0
 # One target per core at a time; each writes its own log, shown in order.
 logs=build-fuzz/logs
 mkdir -p "$logs"

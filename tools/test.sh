@@ -4,12 +4,14 @@
 #   tools/test.sh --sanitize  AddressSanitizer + UBSan build in build-asan/ (clang)
 #   tools/test.sh --tsan      ThreadSanitizer build in build-tsan/ (threaded suites, clang)
 #   --target T (repeatable)   build only these targets (for a focused sanitizer run)
+#   --build-only              configure and build, run no test
 # Extra arguments after -- go to ctest (for example -- -L unit).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 mode=normal
+build_only=
 ctest_args=()
 targets=()
 while [ $# -gt 0 ]; do
@@ -17,8 +19,9 @@ while [ $# -gt 0 ]; do
     --sanitize) mode=asan ;;
     --tsan) mode=tsan ;;
     --target) shift; targets+=(--target "$1") ;;
+    --build-only) build_only=1 ;;
     --) shift; ctest_args=("$@"); break ;;
-    *) echo "usage: tools/test.sh [--sanitize|--tsan] [--target T]... [-- ctest args]" >&2; exit 2 ;;
+    *) echo "usage: tools/test.sh [--sanitize|--tsan] [--target T]... [--build-only] [-- ctest args]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -57,6 +60,7 @@ jobs=$(nproc)
 # Test programs build warning-free, here and so in CI.
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVR_TEST_WERROR=ON "${flags[@]}"
 cmake --build "$dir" -j "$jobs" "${targets[@]}"
+[ -z "$build_only" ] || exit 0
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 # What third-party libraries keep for the life of a process is no leak of ours.
