@@ -17,22 +17,18 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/cpu_textures.h"
 #include "panelset/echogram/s_gui_snd_ch.h"
 #include "panelset/echogram/s_storage_draw_texture_data.h"
 #include "tests/support/echo_synth.h"
-#include "tests/support/fake_bitmap.h"
 
 using namespace s_core;
 using namespace s_core::s_gui;
+using s_core::s_bench::cpu_textures;
 
 namespace {
 
 constexpr double depth_table[] = {5, 10, 15, 20, 30, 40, 60, 80, 100, 150, 200, 300, 400, 600, 800, 1000};
-
-s_texture_factory cpu_textures() {
-  return {[]() -> s_graph::i_bitmap* { return new s_test::s_fake_bitmap(0, 0); },
-          []() -> s_graph::i_frame_buffer_object* { return nullptr; }, [] { return false; }, nullptr};
-}
 
 void BM_channel_view_line(benchmark::State& state) {
   const int index = int(state.range(0));

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/cpu_textures.h"
 #include "devices/pingnode/echo_restore_table.h"
 #include "graphics/headless/s_headless_canvas.h"
 #include "panelset/echogram/freq_panel_scales.h"
@@ -32,17 +33,12 @@
 #include "panelset/echogram/s_storage_draw_texture_data.h"
 #include "shared/packet_types.h"
 #include "tests/support/echo_synth.h"
-#include "tests/support/fake_bitmap.h"
 
 using namespace s_core;
 using namespace s_core::s_gui;
+using s_core::s_bench::cpu_textures;
 
 namespace {
-
-s_texture_factory cpu_textures() {
-  return {[]() -> s_graph::i_bitmap* { return new s_test::s_fake_bitmap(0, 0); },
-          []() -> s_graph::i_frame_buffer_object* { return nullptr; }, [] { return false; }, nullptr};
-}
 
 // A line of `range_m` metres with a bottom and a school, as the transceiver
 // sends it, and its centimetre values.

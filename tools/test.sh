@@ -3,7 +3,9 @@
 #   tools/test.sh             normal build in build/
 #   tools/test.sh --sanitize  AddressSanitizer + UBSan build in build-asan/ (clang)
 #   tools/test.sh --tsan      ThreadSanitizer build in build-tsan/ (threaded suites, clang)
-#   --target T (repeatable)   build only these targets (for a focused sanitizer run)
+#   --target T (repeatable)   build only these targets (for a focused sanitizer run); the
+#                             instrumented trees build the test programs and what they
+#                             run (kvr_test_programs) unless told
 #   --build-only              configure and build, run no test
 # Extra arguments after -- go to ctest (for example -- -L unit).
 set -euo pipefail
@@ -32,11 +34,17 @@ case "$mode" in
   # Line tables are enough for the tests' backtraces, and the tests measure no
   # speed: -O1 -g1 builds much faster than full optimisation and debug
   # information. A build by hand keeps CMake's RelWithDebInfo; the benchmarks
-  # use that.
-  normal) dir=build; flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG") ;;
+  # use that. The product's files compile merged, as in the instrumented trees;
+  # a build by hand compiles each alone, which shows a file that leans on
+  # another's includes.
+  normal) dir=build; flags=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DKVR_UNITY=ON) ;;
   asan) dir=build-asan; flags=(-DKVR_SANITIZE=ON) ;;
   tsan) dir=build-tsan; flags=(-DKVR_TSAN=ON) ;;
 esac
+# An instrumented tree has no use for the benchmarks and the picture tools.
+if [ "$mode" != normal ] && [ ${#targets[@]} -eq 0 ]; then
+  targets=(--target kvr_test_programs)
+fi
 
 # The instrumented trees build with clang, in about two thirds of GCC's time
 # with the same sanitizers; the plain tree keeps the system compiler, as a
