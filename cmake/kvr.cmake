@@ -66,12 +66,18 @@ set(KVR_TEST_UNITY_BATCH 24 CACHE STRING "Test files per unity translation unit 
 # on, so a warning in a test fails the build as it would hide a fault there.
 option(KVR_TEST_WERROR "Treat warnings in test programs as errors" OFF)
 
-# kvr_test(deliverable SOURCES ... [LINKS ...] [LABELS unit|net|gl|gui|slow ...]):
+# kvr_test(deliverable [EACH_TEST] SOURCES ... [LINKS ...] [LABELS unit|net|gl|gui|slow ...]):
 # the one test executable of a deliverable; CTest names begin with "<deliverable>.".
+# CTest runs each gtest suite in a process of its own, its tests one after
+# another: a short test's time goes mostly into starting its process (the
+# toolkit, the X server, a sanitizer's runtime), several times its own. With
+# EACH_TEST each test has a process of its own: for the tests of real
+# programs, which start their programs themselves and take long enough that a
+# failure is best retried alone.
 # Tests labelled net run inside a private network namespace, gui ones on an Xvfb of
 # their own (tools/xvfb-session; a suite labelled both runs it inside the namespace).
 function(kvr_test deliverable)
-  cmake_parse_arguments(A "" "" "SOURCES;LINKS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "EACH_TEST" "" "SOURCES;LINKS;LABELS" ${ARGN})
   if(NOT A_LABELS)
     set(A_LABELS unit)
   endif()
@@ -109,6 +115,21 @@ function(kvr_test deliverable)
   endif()
   if(wrapper)
     set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR "${wrapper}")
+  endif()
+  if(NOT A_EACH_TEST)
+    set(suites_script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake)
+    file(GENERATE OUTPUT ${suites_script} CONTENT
+      "set(KVR_EXE \"$<TARGET_FILE:${exe}>\")
+set(KVR_TARGET ${exe})
+set(KVR_EMULATOR \"${wrapper}\")
+set(KVR_PREFIX \"${deliverable}.\")
+set(KVR_LABELS \"${A_LABELS}\")
+set(KVR_LIST \"${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.txt\")
+set(KVR_WORKDIR \"${CMAKE_CURRENT_BINARY_DIR}\")
+include(\"${CMAKE_SOURCE_DIR}/cmake/kvr_test_suites.cmake\")
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${suites_script})
+    return()
   endif()
   gtest_discover_tests(${exe}
     TEST_PREFIX "${deliverable}."
