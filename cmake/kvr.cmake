@@ -131,13 +131,11 @@ include(\"${CMAKE_SOURCE_DIR}/cmake/kvr_test_suites.cmake\")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${suites_script})
     return()
   endif()
-  # A real program's tests are the longest: CTest starts them first (COST
-  # until it has measured them), so that none is left running alone at the end.
   gtest_discover_tests(${exe}
     TEST_PREFIX "${deliverable}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 COST 100)
+    PROPERTIES TIMEOUT 300)
   # Discovery at test time loses the separators of a list property, so the
   # labels are set by a script that CTest runs after the discovered tests
   # are defined.
