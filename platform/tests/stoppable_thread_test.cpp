@@ -64,8 +64,10 @@ TEST(stoppable_thread, worker_stops_its_own_thread_without_waiting_for_itself) {
   ASSERT_TRUE(t->start("worker", [&](s_stoppable_thread& self) {
     const auto begin = steady_clock::now();
     const bool ok = self.stop(5000);
-    stop_ms = long(duration_cast<milliseconds>(steady_clock::now() - begin).count());
+    const long ms = long(duration_cast<milliseconds>(steady_clock::now() - begin).count());
+    // `stop_ms` last: the test reads `stopped` as soon as it sees it.
     stopped = ok && self.stop_requested();
+    stop_ms = ms;
     std::this_thread::sleep_for(milliseconds(50));
     body_done = true;
   }));
