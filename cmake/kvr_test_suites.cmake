@@ -1,7 +1,7 @@
 # Read by CTest (TEST_INCLUDE_FILES) for a test program of kvr_test() without
-# EACH_TEST: one test for each gtest suite of the program,
-# which runs the suite's tests in one process. Its suites are listed again
-# only when the program is newer than the list.
+# EACH_TEST: one test for each gtest suite of the program, which runs the
+# suite's tests in one process. Its suites are listed again only when the
+# program is newer than the list.
 #   KVR_EXE, KVR_TARGET, KVR_EMULATOR, KVR_PREFIX, KVR_LABELS, KVR_LIST, KVR_WORKDIR
 if(NOT EXISTS "${KVR_EXE}")
   # Not built in this tree (a focused build): a test that says so when run.
