@@ -70,7 +70,13 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVR_TEST_WERRO
 cmake --build "$dir" -j "$jobs" "${targets[@]}"
 [ -z "$build_only" ] || exit 0
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# The runtime's tracking of dynamic TLS guesses a block's bounds from the
+# 16 bytes before it whenever its address ends in 0x010 of a page, which a
+# heap block can: the leak checker then scans a garbage range and crashes at
+# exit, where and whether depending on the heap's layout (even on the length
+# of the program's path). Left untracked, those blocks are still found: the
+# leak checker counts what the dynamic linker allocates as reachable.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0}
 # What third-party libraries keep for the life of a process is no leak of ours.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/lsan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
