@@ -31,8 +31,10 @@ void s_shell_modes::on_player_enable(bool) {
     return;
   panel->unsubscribe_packets(m_c.storage);
   panel->disconnect_delegates(&m_c.sounder_bundle, &m_c.ctrl_bundle);
-  m_screen.create_freq_views();
+  // Taken before the views are made: a report the player's thread adds
+  // meanwhile then differs from it, and its event makes the views again.
   m_player_views = player_views();
+  m_screen.create_freq_views();
   panel->subscribe_packets(m_c.storage);
   panel->connect_delegates(&m_c.sounder_bundle, &m_c.ctrl_bundle);
   // The new panels of live work learn which transceivers are not connected
