@@ -66,6 +66,22 @@ set(KVR_TEST_UNITY_BATCH 24 CACHE STRING "Test files per unity translation unit 
 # on, so a warning in a test fails the build as it would hide a fault there.
 option(KVR_TEST_WERROR "Treat warnings in test programs as errors" OFF)
 
+# A tree can run only some tests (CI's plain tree runs those of
+# tools/plain-tests.txt): KVR_TEST_LIST names a file of them, a CTest name or
+# a suite a line. The deliverables they belong to build their test programs;
+# every other test program still compiles, so its errors and warnings show,
+# but only so far: no code is generated and nothing linked (tools/syntax-only).
+set(KVR_TEST_LIST "" CACHE FILEPATH "File naming the tests this tree runs; empty: every test program is built")
+set(KVR_TEST_RUN "")
+if(KVR_TEST_LIST)
+  file(STRINGS ${KVR_TEST_LIST} listed REGEX "^[^# \t]")
+  foreach(name IN LISTS listed)
+    string(REGEX REPLACE "\\..*" "" name "${name}")
+    list(APPEND KVR_TEST_RUN ${name})
+  endforeach()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KVR_TEST_LIST})
+endif()
+
 # kvr_test(deliverable [EACH_TEST] SOURCES ... [LINKS ...] [LABELS unit|net|gl|gui|slow ...]):
 # the one test executable of a deliverable; CTest names begin with "<deliverable>.".
 # CTest runs each gtest suite in a process of its own, its tests one after
@@ -83,7 +99,14 @@ function(kvr_test deliverable)
   endif()
   set(exe ${deliverable}_tests)
   string(REPLACE "-" "_" exe ${exe})
-  add_executable(${exe} ${A_SOURCES})
+  set(checked_only FALSE)
+  if(KVR_TEST_LIST AND NOT deliverable IN_LIST KVR_TEST_RUN)
+    set(checked_only TRUE)
+    add_library(${exe} OBJECT ${A_SOURCES})
+    set_target_properties(${exe} PROPERTIES CXX_COMPILER_LAUNCHER ${CMAKE_SOURCE_DIR}/tools/syntax-only)
+  else()
+    add_executable(${exe} ${A_SOURCES})
+  endif()
   set_property(GLOBAL APPEND PROPERTY KVR_TEST_EXES ${exe})
   target_link_libraries(${exe} PRIVATE kvr_shared ${A_LINKS} GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_options(${exe} PRIVATE ${KVR_TEST_OPT})
@@ -98,9 +121,12 @@ function(kvr_test deliverable)
   if(KVR_TEST_WERROR)
     target_compile_options(${exe} PRIVATE -Werror)
   endif()
-  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # Where fixtures and built plug-ins are, for tests that load them.
   target_compile_definitions(${exe} PRIVATE KVR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KVR_BIN_DIR="${KVR_BIN_DIR}")
+  if(checked_only)
+    return()
+  endif()
+  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set_target_properties(${exe} PROPERTIES BUILD_RPATH "${KVR_BIN_DIR};${KVR_BIN_DIR}/devices;${KVR_BIN_DIR}/links")
   set(wrapper "")
   if(KVR_SANITIZE)

@@ -7,6 +7,9 @@
 #                             instrumented trees build the test programs and what they
 #                             run (kvr_test_programs) unless told
 #   --build-only              configure and build, run no test
+#   --listed FILE             run only the tests FILE names (a CTest name a line);
+#                             the test programs of other deliverables are only
+#                             compiled for their diagnostics, not built
 # Extra arguments after -- go to ctest (for example -- -L unit).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,6 +17,7 @@ cd "$root"
 
 mode=normal
 build_only=
+listed=
 ctest_args=()
 targets=()
 while [ $# -gt 0 ]; do
@@ -22,8 +26,9 @@ while [ $# -gt 0 ]; do
     --tsan) mode=tsan ;;
     --target) shift; targets+=(--target "$1") ;;
     --build-only) build_only=1 ;;
+    --listed) shift; listed=$(realpath "$1") ;;
     --) shift; ctest_args=("$@"); break ;;
-    *) echo "usage: tools/test.sh [--sanitize|--tsan] [--target T]... [--build-only] [-- ctest args]" >&2; exit 2 ;;
+    *) echo "usage: tools/test.sh [--sanitize|--tsan] [--target T]... [--build-only] [--listed FILE] [-- ctest args]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -66,7 +71,8 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 jobs=$(nproc)
 # Test programs build warning-free, here and so in CI.
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVR_TEST_WERROR=ON "${flags[@]}"
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVR_TEST_WERROR=ON -DKVR_TEST_LIST="$listed" \
+  "${flags[@]}"
 cmake --build "$dir" -j "$jobs" "${targets[@]}"
 [ -z "$build_only" ] || exit 0
 
@@ -81,6 +87,10 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:intercept_tl
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/lsan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+if [ -n "$listed" ]; then
+  mapfile -t names < <(grep -vE '^\s*(#|$)' "$listed")
+  ctest_args=(-R "^($(IFS='|'; echo "${names[*]}"))\$" "${ctest_args[@]}")
+fi
 cd "$dir"
 # A test that fails runs once more and fails the run only if it fails
 # again: the real-program tests wait on a loaded machine's X server and
