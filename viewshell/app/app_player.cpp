@@ -31,8 +31,10 @@ void s_shell_modes::on_player_enable(bool) {
     return;
   panel->unsubscribe_packets(m_c.storage);
   panel->disconnect_delegates(&m_c.sounder_bundle, &m_c.ctrl_bundle);
-  m_screen.create_freq_views();
-  m_player_views = player_views();
+  // The sounders as they were read for the views: a report the player's
+  // thread adds after that differs from them, and its event makes the views
+  // again.
+  m_player_views = views_of(m_screen.create_freq_views());
   panel->subscribe_packets(m_c.storage);
   panel->connect_delegates(&m_c.sounder_bundle, &m_c.ctrl_bundle);
   // The new panels of live work learn which transceivers are not connected
@@ -58,14 +60,20 @@ void s_shell_modes::update_player_views() {
 }
 
 // The channels create_freq_views makes a view of, sounder by sounder.
-std::vector<s_player_view> s_shell_modes::player_views() const {
+std::vector<s_player_view>
+s_shell_modes::views_of(const std::vector<s_data::s_cfg_sounder_struct>& sounders) {
   std::vector<s_player_view> views;
-  for (size_t i = 0, n = m_c.manager->get_installed_count(); i < n; ++i) {
-    const s_data::s_cfg_sounder_struct c = m_c.manager->get_installed_sounder(i).config;
+  for (const s_data::s_cfg_sounder_struct& c : sounders)
     views.push_back({c.source_id, c.hf_channel_kind != 0 ? c.hf_frequency : 0,
                      c.lf_channel_kind != 0 ? c.lf_frequency : 0, c.trawl_type});
-  }
   return views;
+}
+
+std::vector<s_player_view> s_shell_modes::player_views() const {
+  std::vector<s_data::s_cfg_sounder_struct> sounders;
+  for (size_t i = 0, n = m_c.manager->get_installed_count(); i < n; ++i)
+    sounders.push_back(m_c.manager->get_installed_sounder(i).config);
+  return views_of(sounders);
 }
 
 bool s_shell_modes::player_set(const wchar_t* name, s_variant* value) {

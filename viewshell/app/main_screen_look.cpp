@@ -263,9 +263,10 @@ void s_shell_screen::apply_texts() {
   language->release();
 }
 
-void s_shell_screen::create_freq_views() {
+std::vector<s_data::s_cfg_sounder_struct> s_shell_screen::create_freq_views() {
+  std::vector<s_data::s_cfg_sounder_struct> made;
   if (!m_c.screen.sounder)
-    return;
+    return made;
   i_gui_sounder_panel* panel = m_c.screen.sounder;
   panel->remove_all_frequency_panels();
   m_mapper.clear_first_group();
@@ -273,7 +274,7 @@ void s_shell_screen::create_freq_views() {
   const size_t count = m_c.manager->get_installed_count();
   for (size_t i = 0; i < count; ++i) {
     const s_sounder_entry entry = m_c.manager->get_installed_sounder(i);
-    const s_data::s_cfg_sounder_struct& c = entry.config;
+    const s_data::s_cfg_sounder_struct& c = made.emplace_back(entry.config);
     if (c.hf_channel_kind != 0 && c.hf_frequency != 0) {
       m_mapper.place_of(c.source_id, 1, m_last_place);
       panel->add_frequency_panel(c.source_id.c_str(), 1, c.hf_frequency, 0, &m_last_place);
@@ -288,6 +289,7 @@ void s_shell_screen::create_freq_views() {
   if (count > 0)
     panel->add_frequency_panel(L"", 0, 0, 0, &m_last_place);
   panel->update_layout();
+  return made;
 }
 
 void s_shell_screen::on_ctrlpanel_pos(bool extension_panel, unsigned char side) {

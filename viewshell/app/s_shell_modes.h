@@ -84,6 +84,7 @@ private:
   bool player_set(const wchar_t* name, s_variant* value);
   void update_player_views();
   std::vector<s_player_view> player_views() const;
+  static std::vector<s_player_view> views_of(const std::vector<s_data::s_cfg_sounder_struct>& sounders);
   void redraw();
 
   s_shell_context& m_c;

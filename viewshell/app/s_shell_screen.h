@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "viewshell/app/app_buttons.h"
 #include "viewshell/app/i_shell_notice.h"
@@ -31,8 +32,9 @@ public:
   // Look, texts and views (main_screen_look.cpp).
   void apply_theme();
   void apply_texts();
-  // The frequency views of the sounders installed; whether one tows a trawl.
-  void create_freq_views();
+  // The frequency views of the sounders installed, whose reports it returns
+  // as it read them; whether one tows a trawl.
+  std::vector<s_data::s_cfg_sounder_struct> create_freq_views();
   bool trawl_present() const { return m_trawl_present; }
   void on_ctrlpanel_pos(bool extension_panel, unsigned char side);
 

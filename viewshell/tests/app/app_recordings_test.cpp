@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <utility>
 
 #include "panelset/panels/s_gui_play_panel.h"
 #include "shared/fourcc.h"
@@ -169,7 +170,8 @@ TEST_F(app_recordings, a_recording_stopped_by_the_disk_is_told) {
 TEST_F(app_recordings, views_are_made_again_when_a_recording_names_its_sounders_late) {
   choose(L"/records/a.kvr");
   app->on_timer(true);
-  const auto report = [&](const wchar_t* source, uint32_t hf_kind) {
+  // As the player's thread hands a report to the manager.
+  const auto deliver = [&](const wchar_t* source, uint32_t hf_kind) {
     s_data::s_cfg_sounder_struct c;
     c.source_id = source;
     c.hf_channel_kind = hf_kind;
@@ -177,6 +179,9 @@ TEST_F(app_recordings, views_are_made_again_when_a_recording_names_its_sounders_
     s_proto::i_packet* p = s_proto::create_packet(s_proto::packet_type::cfs1.code, 0, &c, sizeof c);
     app->manager().on_packet(p);
     p->release();
+  };
+  const auto report = [&](const wchar_t* source, uint32_t hf_kind) {
+    deliver(source, hf_kind);
     app->on_timer(true); // the manager's report, handed to the UI thread
     app->on_timer(true); // the views, after the report's event
   };
@@ -198,4 +203,24 @@ TEST_F(app_recordings, views_are_made_again_when_a_recording_names_its_sounders_
   panel_journal().clear();
   report(L"KTRB2", 0); // a second sounder met while playing
   EXPECT_THAT(added(), Contains(testing::StartsWith("sounder add 'KTRB2' 0 50000")));
+
+  // The player's thread reads a report while the views are being made (the
+  // views of a file chosen again, its sounders reported one by one): the
+  // views follow it all the same.
+  auto* panel = static_cast<s_fake_sounder_panel*>(app->screen().sounder);
+  choose(L"/records/b.kvr");
+  app->on_timer(true);
+  panel_journal().clear();
+  bool delivered = false;
+  panel->laid_out = [&] {
+    if (!std::exchange(delivered, true))
+      deliver(L"KTRB3", 0);
+  };
+  report(L"KTRB1", 0);
+  panel->laid_out = nullptr;
+  ASSERT_TRUE(delivered);
+  app->on_timer(true);
+  app->on_timer(true);
+  EXPECT_THAT(added(), Contains(testing::StartsWith("sounder add 'KTRB3' 0 50000")))
+      << "a report met while the views were made";
 }

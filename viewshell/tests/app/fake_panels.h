@@ -2,6 +2,7 @@
 // Stand-ins for the panels the application builds its screen from that the
 // panel library does not make yet: controls of the framework that write
 // what the application asks of them into one journal, "<name> <call>".
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -165,12 +166,18 @@ public:
     note("disconnect");
   }
   void update_texts(s_resources::i_language*) override { note("texts"); }
-  void update_layout() override { note("layout"); }
+  void update_layout() override {
+    note("layout");
+    if (laid_out)
+      laid_out();
+  }
   void select_tab_index(uint8_t tab) override { note("tab " + std::to_string(tab)); }
   void set_tooltip_ctrl(s_gui::i_gui_tooltip_ctrl*) override {}
   void invalidate_echoes() override { invalidate(); }
 
   int texture_width = 0;
+  // Called as the views are laid out: what another thread does meanwhile.
+  std::function<void()> laid_out;
 };
 
 // The tooltip, telling when it goes: panels keep a plain pointer to it.
