@@ -74,8 +74,11 @@ option(KVR_TEST_WERROR "Treat warnings in test programs as errors" OFF)
 set(KVR_TEST_LIST "" CACHE FILEPATH "File naming the tests this tree runs; empty: every test program is built")
 set(KVR_TEST_RUN "")
 if(KVR_TEST_LIST)
-  file(STRINGS ${KVR_TEST_LIST} listed REGEX "^[^# \t]")
+  # Read as tools/test.sh reads it: blank lines and comments skipped, a name
+  # indented or not.
+  file(STRINGS ${KVR_TEST_LIST} listed REGEX "^[ \t]*[^# \t]")
   foreach(name IN LISTS listed)
+    string(STRIP "${name}" name)
     string(REGEX REPLACE "\\..*" "" name "${name}")
     list(APPEND KVR_TEST_RUN ${name})
   endforeach()

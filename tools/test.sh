@@ -88,7 +88,7 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/lsan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 if [ -n "$listed" ]; then
-  mapfile -t names < <(grep -vE '^\s*(#|$)' "$listed")
+  mapfile -t names < <(grep -vE '^\s*(#|$)' "$listed" | sed 's/^\s*//; s/\s*$//')
   ctest_args=(-R "^($(IFS='|'; echo "${names[*]}"))\$" "${ctest_args[@]}")
 fi
 cd "$dir"
