@@ -149,11 +149,17 @@ protected:
 
 } // namespace
 
+// The stranger, heard first (or with frames of its own), is tried first and
+// given up.
 TEST_P(stranger, a_starting_client_connects_to_the_real_server_within_15_s) {
   ASSERT_TRUE(client.begin_work());
   int at = 0;
   ASSERT_TRUE(served_within(15, at)) << failure_text();
   EXPECT_EQ(log.count("Network sharing: connected to the server 127.0.0.1 port 45213"), 1u) << log.text();
+  const char* given_up = GetParam() == e_stranger::nothing_listening
+                             ? "the server 192.0.2.9" // cannot connect, or no answer
+                             : "the server 127.0.0.7 has sent no state within 5 s";
+  EXPECT_GE(log.count(given_up), 1u) << log.text();
 }
 
 TEST_P(stranger, a_client_goes_back_to_its_server_when_it_returns) {
