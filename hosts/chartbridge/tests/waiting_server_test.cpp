@@ -56,6 +56,9 @@ protected:
   </devices>
 )");
     ::setenv("XDG_CONFIG_HOME", (m_folder.root() / "config").c_str(), 1);
+    // Registering loads the control here: what its libraries keep stays
+    // named in a leak report.
+    s_platform::keep_modules_for_leak_report();
     s_platform::s_dynlib dll;
     ASSERT_TRUE(dll.open(s_platform::from_utf8(library.string())));
     auto* do_register = dll.function<long (*)()>("DllRegisterServer");
