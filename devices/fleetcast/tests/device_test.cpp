@@ -470,7 +470,7 @@ TEST_F(client, a_server_that_does_not_accept_is_tried_again_after_the_next_annou
 // takes the second once it alone announces and the probe finds it accepting.
 TEST_F(client, a_second_server_is_followed_only_once_the_first_is_silent_and_the_second_accepts) {
   const s_fd first = connect_client();
-  share_state(); // no more requests on the connection
+  share_state();
   ASSERT_TRUE(station.packets.wait_for(sss1));
   const s_fd second_listener = listen_at("127.0.0.6", server_port);
   // Both announce for five periods: nothing changes.
@@ -503,7 +503,5 @@ TEST_F(client, six_seconds_without_an_announce_let_the_server_go) {
   const s_fd link = connect_client();
   station.device->tick(6000);
   EXPECT_EQ(station.events.count(L"ridivi_client_stopped"), 1u);
-  // Past the request its tick may have sent before the check let it go.
-  read_some(link, 20);
   EXPECT_TRUE(closed_by_peer(link));
 }
