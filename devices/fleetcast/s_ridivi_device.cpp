@@ -33,12 +33,14 @@ bool is_own_clock(s_proto::i_packet& packet) {
 s_ridivi_device::s_input_logs::s_input_logs(const i_ms_clock& clock)
     : frames(clock), strangers(clock), sessions_opened(clock), sessions_closed(clock), refusals(clock),
       connects(clock), disconnects(clock), connect_failures(clock), requests(clock), announcers(clock),
-      followed(clock), refused_probes(clock), own_announces(clock), idle_sessions(clock) {}
+      followed(clock), refused_probes(clock), own_announces(clock), idle_sessions(clock),
+      quiet_sessions(clock), no_state(clock) {}
 
 void s_ridivi_device::s_input_logs::flush() {
-  for (s_input_log_limiter* log : {&frames, &strangers, &sessions_opened, &sessions_closed, &refusals,
-                                   &connects, &disconnects, &connect_failures, &requests, &announcers,
-                                   &followed, &refused_probes, &own_announces, &idle_sessions})
+  for (s_input_log_limiter* log :
+       {&frames, &strangers, &sessions_opened, &sessions_closed, &refusals, &connects, &disconnects,
+        &connect_failures, &requests, &announcers, &followed, &refused_probes, &own_announces, &idle_sessions,
+        &quiet_sessions, &no_state})
     log->flush();
 }
 
@@ -64,7 +66,7 @@ s_ridivi_device::~s_ridivi_device() {
   // From here no transport calls the device: what is still queued for the
   // I/O thread is destroyed with its context.
   m_io->stop();
-  t_events events;
+  t_events events(m_unraised);
   {
     std::lock_guard<std::mutex> hold(m_lock);
     close_sender_locked();
@@ -74,12 +76,22 @@ s_ridivi_device::~s_ridivi_device() {
     close_server_locked(events);
     stop_client_locked(events);
   }
-  raise(events);
+  raise();
 }
 
-void s_ridivi_device::raise(const t_events& events) {
-  for (const wchar_t* event : events)
+void s_ridivi_device::raise() {
+  std::lock_guard<std::recursive_mutex> order(m_raise_lock);
+  for (;;) {
+    const wchar_t* event = nullptr;
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      if (m_unraised.empty())
+        return;
+      event = m_unraised.front();
+      m_unraised.pop_front();
+    }
     notify(event, nullptr);
+  }
 }
 
 void s_ridivi_device::apply_config() {
@@ -129,7 +141,7 @@ bool s_ridivi_device::begin_work() {
 }
 
 bool s_ridivi_device::start_server_manually() {
-  t_events events;
+  t_events events(m_unraised);
   bool started = false;
   {
     std::lock_guard<std::mutex> role(m_role_lock);
@@ -142,7 +154,7 @@ bool s_ridivi_device::start_server_manually() {
     }
     started = start_server(events);
   }
-  raise(events);
+  raise();
   return started;
 }
 
@@ -265,6 +277,8 @@ void s_ridivi_device::stop_client_locked(t_events& events) {
     return;
   m_server_state_known = false;
   m_client_connected = false;
+  m_state_wait_ms = 0;
+  m_state_wait_ticks = 0;
   m_watch.follow({});
   m_group_frames.reset(); // a frame cut short by the old server is not the new one's
   m_client->close();
@@ -272,18 +286,68 @@ void s_ridivi_device::stop_client_locked(t_events& events) {
   events.push_back(L"ridivi_client_stopped");
 }
 
-// The server is being heard: connect to it, then ask for its state until it
-// comes. Nothing is asked before the connection is made.
+// A server is being heard: without a client, connect to the announcer most
+// likely to serve (one that failed before only at a check); with one, ask
+// for the state, which also tells the server that this client is still
+// there. Nothing is asked before the connection is made.
 void s_ridivi_device::client_upkeep_locked(t_events& events) {
   if (!m_client)
-    return start_client_locked(events);
-  if (!m_server_state_known)
+    return try_announcer_locked(false, events);
+  // Until the state comes the ticks ask (see wait_for_state_locked).
+  if (m_server_state_known || m_state_word == 1)
     send_state_request_locked();
+}
+
+// Follows the announcer the choice names while its connection is tried;
+// a refusal, or no state soon after the connection, gives it up again.
+void s_ridivi_device::try_announcer_locked(bool untried_only, t_events& events) {
+  if (m_client || m_acceptor || m_listened_ms < listen_first_ms)
+    return;
+  const std::string address = m_announcers.choose(untried_only);
+  if (address.empty())
+    return;
+  if (!m_last_followed.empty() && m_last_followed != address)
+    m_logs.followed.log_f(s_logger::WARNING, L"Network sharing: the server announcing is now %S (was %S)",
+                          address.c_str(), m_last_followed.c_str());
+  m_last_followed = address;
+  m_watch.follow(address);
+  start_client_locked(events);
+  if (!m_client) {
+    m_announcers.failed(address);
+    m_watch.follow({});
+  }
+}
+
+// A client without the server's state asks for it at every tick once
+// connected; a server that has not sent it within state_wait_ms (and as many
+// ticks) of the client's start is given up, so that one that never answers
+// the connection, or accepts it and stays silent, holds no client.
+void s_ridivi_device::wait_for_state_locked(unsigned elapsed_ms, t_events& events) {
+  if (!m_client || m_server_state_known || m_state_word == 1)
+    return;
+  m_state_wait_ms = unsigned(std::min<uint64_t>(uint64_t(m_state_wait_ms) + elapsed_ms, state_wait_ms));
+  ++m_state_wait_ticks;
+  if (m_state_wait_ms < state_wait_ms || m_state_wait_ticks < state_wait_ticks)
+    return send_state_request_locked();
+  if (m_client_connected)
+    m_logs.no_state.log_f(s_logger::WARNING,
+                          L"Network sharing: the server %S has sent no state within %u s; its connection is "
+                          L"given up",
+                          m_watch.followed().c_str(), state_wait_ms / 1000);
+  else
+    m_logs.no_state.log_f(
+        s_logger::WARNING,
+        L"Network sharing: the server %S has not answered the connection within %u s; it is "
+        L"given up",
+        m_watch.followed().c_str(), state_wait_ms / 1000);
+  m_announcers.failed(m_watch.followed());
+  stop_client_locked(events);
 }
 
 // Asked on the connection at once when connected (a server drops a session
 // that does not ask soon, even when the state has come on the group
-// meanwhile), then at every check until the state comes.
+// meanwhile), then at every tick until the state comes and at every check
+// after.
 void s_ridivi_device::send_state_request_locked() {
   if (!m_client || !m_client->is_open())
     return;
@@ -297,7 +361,7 @@ void s_ridivi_device::send_state_request_locked() {
 }
 
 void s_ridivi_device::tick(unsigned elapsed_ms) {
-  t_events events;
+  t_events events(m_unraised);
   {
     std::lock_guard<std::mutex> role(m_role_lock);
     bool take_server_role = false;
@@ -308,6 +372,9 @@ void s_ridivi_device::tick(unsigned elapsed_ms) {
         m_sender->flush_log();
       if (m_watch.tick(elapsed_ms, watch_role_locked()))
         m_probe->probe(m_watch.candidate(), m_config.server_port, m_acceptor != nullptr);
+      m_announcers.tick(elapsed_ms);
+      if (m_begun)
+        m_listened_ms = std::min(listen_first_ms, m_listened_ms + std::min(elapsed_ms, listen_first_ms));
       if (m_acceptor) {
         drop_idle_sessions_locked(elapsed_ms);
         m_announce_ms += elapsed_ms;
@@ -317,6 +384,9 @@ void s_ridivi_device::tick(unsigned elapsed_ms) {
           m_announce_ms = 0;
         }
       } else if (m_begun) {
+        wait_for_state_locked(elapsed_ms, events);
+        // One that has not failed yet is tried at once.
+        try_announcer_locked(true, events);
         m_silence_ms += elapsed_ms;
         if (m_silence_ms >= silence_limit_ms) {
           m_silence_ms = 0;
@@ -342,7 +412,7 @@ void s_ridivi_device::tick(unsigned elapsed_ms) {
     if (take_server_role)
       start_server(events);
   }
-  raise(events);
+  raise();
 }
 
 s_announce_watch::e_role s_ridivi_device::watch_role_locked() const {
@@ -352,18 +422,22 @@ s_announce_watch::e_role s_ridivi_device::watch_role_locked() const {
   return m_config.forced_start ? e_role::forced_server : e_role::server;
 }
 
+// Sessions that never asked, or asked and then fell silent, are let go.
 void s_ridivi_device::drop_idle_sessions_locked(unsigned elapsed_ms) {
   std::erase_if(m_sessions, [&](s_session_entry& entry) {
-    if (entry.asked)
-      return false;
-    entry.waited_ms =
-        unsigned(std::min<uint64_t>(uint64_t(entry.waited_ms) + elapsed_ms, session_request_limit_ms));
-    if (entry.waited_ms < session_request_limit_ms)
+    const unsigned limit = entry.requests == 0 ? session_request_limit_ms : session_quiet_limit_ms;
+    entry.waited_ms = unsigned(std::min<uint64_t>(uint64_t(entry.waited_ms) + elapsed_ms, limit));
+    if (entry.waited_ms < limit)
       return false;
     entry.session->close();
-    m_logs.idle_sessions.log_f(s_logger::WARNING,
-                               L"Network sharing: session from %S dropped, no state request within %u s",
-                               entry.session->remote_address().c_str(), session_request_limit_ms / 1000);
+    if (entry.requests == 0)
+      m_logs.idle_sessions.log_f(s_logger::WARNING,
+                                 L"Network sharing: session from %S dropped, no state request within %u s",
+                                 entry.session->remote_address().c_str(), limit / 1000);
+    else
+      m_logs.quiet_sessions.log_f(s_logger::WARNING,
+                                  L"Network sharing: session from %S dropped, no state request for %u s",
+                                  entry.session->remote_address().c_str(), limit / 1000);
     return true;
   });
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -8,6 +9,7 @@
 #include "devices/fleetcast/i_server_probe.h"
 #include "devices/fleetcast/ridivi_config.h"
 #include "devices/fleetcast/s_announce_watch.h"
+#include "devices/fleetcast/s_announcer_choice.h"
 #include "devices/fleetcast/s_ridivi_reader_packet.h"
 #include "devices/fleetcast/s_ridivi_writer.h"
 #include "devices/fleetcast/tcp_keepalive.h"
@@ -37,20 +39,24 @@ namespace s_core::s_devices {
 // The protocol proves no sender, so a station goes by the announcer it
 // follows (a server: itself) and takes another one only as s_announce_watch
 // says: after several announce periods in a row and a probe of its sessions
-// port. A session that has not asked for the state soon after connecting is
-// dropped, and a full server drops an old session of the address that holds
-// the most for a newcomer, so neither idle connections nor peers holding many
-// sessions keep a client out.
+// port. A client that follows none connects to the announcer
+// s_announcer_choice names, and gives it up when it refuses or sends no state
+// soon after the connection; a served client keeps asking for the state at
+// every check. A session that has not asked for the state soon after
+// connecting, or not for several checks since, is dropped, and a full server
+// makes room for a newcomer from sessions that do not keep asking before
+// those that do (an old session of the address that holds the most), so
+// neither idle connections nor peers holding many sessions keep a client out.
 //
 // Threads: the host's (set_param), the store's dispatcher (on_packet), the
 // housekeeping thread (tick) and the device's own I/O thread (the transport
 // listeners).
 //
 // Lock order: m_role_lock, then m_lock, then a transport's queue lock, then
-// the packet store's lock. m_role_lock serialises role changes together with
-// the store subscriptions they make; those are made with m_lock released,
-// since the store's remove_listener waits for on_packet, which takes m_lock.
-// m_lock guards everything else. Events are raised with no lock held.
+// the packet store's lock. m_raise_lock is taken with none of them held. m_role_lock serialises role changes
+// together with the store subscriptions they make; those are made with m_lock released, since the store's
+// remove_listener waits for on_packet, which takes m_lock. m_lock guards everything else. Events are raised
+// with no lock held.
 class s_ridivi_device final : public s_device,
                               public s_proto::i_listener_event_packet,
                               public i_reader_listener,
@@ -72,6 +78,17 @@ public:
   // is dropped. Clients ask at once; peers that keep the older pace ask at
   // their next check, 6 s after connecting.
   static constexpr unsigned session_request_limit_ms = 10000;
+  // A session that asked, then nothing for this long (five checks), is
+  // dropped: a served client asks at every check.
+  static constexpr unsigned session_quiet_limit_ms = 30000;
+  // A client without the server's state this long after it started, and
+  // at least this many ticks (it asks again at each once connected), gives
+  // the server up.
+  static constexpr unsigned state_wait_ms = 5000;
+  static constexpr unsigned state_wait_ticks = 3;
+  // A client that follows none listens this long before it first chooses
+  // an announcer, so that it has heard them all.
+  static constexpr unsigned listen_first_ms = announce_period_ms;
 
   // Starts the I/O thread. Tests pass a clock, quicker keepalive probes and
   // a probe of their own for other servers (null: the one on the network).
@@ -101,14 +118,25 @@ public:
   void on_probe_answered(const std::string& address, e_probe_answer answer) override;
 
 private:
-  // Events waiting for the locks to be released.
-  using t_events = std::vector<const wchar_t*>;
+  // Where events are put as they come about, with m_lock held: into the
+  // device's queue, which raise() empties once the locks are released. So
+  // the events of all threads are raised in the order they came about (a
+  // connection made on the I/O thread after a tick stopped the client before
+  // it is told after that stop).
+  class t_events {
+  public:
+    explicit t_events(std::deque<const wchar_t*>& queue) : m_queue(queue) {}
+    void push_back(const wchar_t* event) { m_queue.push_back(event); }
+
+  private:
+    std::deque<const wchar_t*>& m_queue;
+  };
 
   struct s_session_entry {
     std::shared_ptr<s_session> session;
     std::unique_ptr<s_ridivi_reader_packet> frames;
-    unsigned waited_ms = 0; // since it connected, until it asks
-    bool asked = false;     // a state request came
+    unsigned waited_ms = 0; // since it connected, or since its last request
+    uint8_t requests = 0;   // state requests that came, up to 2: it keeps asking
   };
 
   // Lines caused by outside input: each written once, then counted.
@@ -116,10 +144,12 @@ private:
     explicit s_input_logs(const i_ms_clock& clock);
     void flush();
     s_input_log_limiter frames, strangers, sessions_opened, sessions_closed, refusals, connects, disconnects,
-        connect_failures, requests, announcers, followed, refused_probes, own_announces, idle_sessions;
+        connect_failures, requests, announcers, followed, refused_probes, own_announces, idle_sessions,
+        quiet_sessions, no_state;
   };
 
-  void raise(const t_events& events);
+  // With no lock held: raises the queued events, one thread at a time.
+  void raise();
   bool begin_work();
   bool start_server_manually();
   void stop_sending();
@@ -134,6 +164,8 @@ private:
   void start_client_locked(t_events& events);
   void stop_client_locked(t_events& events);
   void client_upkeep_locked(t_events& events);
+  void try_announcer_locked(bool untried_only, t_events& events);
+  void wait_for_state_locked(unsigned elapsed_ms, t_events& events);
   void send_state_request_locked();
   void drop_idle_sessions_locked(unsigned elapsed_ms);
   void make_room_locked(const std::string& newcomer);
@@ -157,7 +189,9 @@ private:
   bool m_sss1_subscribed = false;                  // m_role_lock
   std::vector<s_packet_filter_entry> m_subscribed; // the filter as the store has it; m_role_lock
 
-  std::mutex m_lock; // guards what follows (the class comment)
+  std::recursive_mutex m_raise_lock; // one thread raises at a time (a handler may raise again)
+  std::mutex m_lock;                 // guards what follows (the class comment)
+  std::deque<const wchar_t*> m_unraised;
   s_ridivi_config m_config;
   std::vector<s_session_entry> m_sessions;
   std::shared_ptr<s_multicast_reader> m_reader;
@@ -168,6 +202,7 @@ private:
   s_ridivi_reader_packet m_group_frames;
   s_ridivi_reader_packet m_client_frames;
   s_announce_watch m_watch;                    // whose announce is gone by: the server's address, or none
+  s_announcer_choice m_announcers;             // whom a client that follows none tries next
   std::string m_last_followed;                 // the last address followed, for the log
   std::unique_ptr<i_server_probe> m_own_probe; // the network's, unless a test gave one
   i_server_probe* m_probe = nullptr;
@@ -176,6 +211,9 @@ private:
   uint8_t m_send_gate = 0;
   unsigned m_announce_ms = 0;
   unsigned m_silence_ms = 0;
+  unsigned m_listened_ms = 0;      // since "begin_work", up to listen_first_ms
+  unsigned m_state_wait_ms = 0;    // since the client started without the state, in ms
+  unsigned m_state_wait_ticks = 0; // and in ticks
   uint64_t m_last_request_ms = 0;
   bool m_request_taken = false; // a request has been put, at m_last_request_ms
   bool m_begun = false;         // "begin_work" was given

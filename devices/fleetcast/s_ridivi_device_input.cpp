@@ -21,6 +21,8 @@ void s_ridivi_device::on_datagram(const uint8_t* data, size_t size, const std::s
   std::lock_guard<std::mutex> hold(m_lock);
   if (is_ridivi_announce(data, size))
     return heard_announce_locked(sender);
+  if (!m_acceptor)
+    m_announcers.sent_frame(sender);
   if (m_sender || !m_client || m_state_word == 1)
     return;
   // Only the server this station follows speaks on the group.
@@ -34,16 +36,23 @@ void s_ridivi_device::on_datagram(const uint8_t* data, size_t size, const std::s
     take_frame_locked(m_group_frames.type(), m_group_frames.payload());
 }
 
-// An announce from anyone counts as one for the silence check; whose it is
-// decides nothing at once (see s_announce_watch).
+// Whose announce it is decides nothing at once: a client that follows none
+// chooses at its ticks (see s_announcer_choice), others go by
+// s_announce_watch. For the silence check any announce counts while no
+// server is followed, then only the followed one's.
 void s_ridivi_device::heard_announce_locked(const std::string& sender) {
-  m_announce_seen = true;
+  m_announcers.heard(sender);
+  if (!m_acceptor && m_watch.followed().empty()) {
+    m_announce_seen = true;
+    return;
+  }
   switch (m_watch.heard(sender)) {
   case s_announce_watch::e_heard::first:
     if (!m_last_followed.empty() && m_last_followed != sender)
       m_logs.followed.log_f(s_logger::WARNING, L"Network sharing: the server announcing is now %S (was %S)",
                             sender.c_str(), m_last_followed.c_str());
     m_last_followed = sender;
+    m_announce_seen = true;
     return;
   case s_announce_watch::e_heard::newcomer:
     m_logs.announcers.log_f(s_logger::WARNING,
@@ -52,13 +61,13 @@ void s_ridivi_device::heard_announce_locked(const std::string& sender) {
                             sender.c_str(), m_watch.followed().c_str(),
                             s_announce_watch::streak_needed_ms / 1000);
     return;
-  case s_announce_watch::e_heard::followed:
+  case s_announce_watch::e_heard::followed: m_announce_seen = true; return;
   case s_announce_watch::e_heard::candidate: return;
   }
 }
 
 void s_ridivi_device::on_probe_answered(const std::string& address, e_probe_answer answer) {
-  t_events events;
+  t_events events(m_unraised);
   {
     std::lock_guard<std::mutex> role(m_role_lock);
     std::string was;
@@ -80,7 +89,7 @@ void s_ridivi_device::on_probe_answered(const std::string& address, e_probe_answ
     }
     follow_other_server(address, was, events);
   }
-  raise(events);
+  raise();
 }
 
 void s_ridivi_device::follow_other_server(const std::string& address, const std::string& was,
@@ -115,6 +124,8 @@ void s_ridivi_device::take_frame_locked(uint32_t type, std::span<const uint8_t> 
       state.remote = 1; // never shared again
       state.last_byte = 0;
       store->put_data(sss1, state, 0);
+      if (!m_server_state_known)
+        m_announcers.served(m_watch.followed());
       m_server_state_known = true;
     } else if (packet) {
       store->put_packet(packet);
@@ -155,36 +166,46 @@ void s_ridivi_device::on_session_started(const std::shared_ptr<s_session>& sessi
 // newcomer's own when that holds as many). So peers that hold many sessions,
 // or a station's sessions left over from before it restarted, never keep a
 // client out, and a client from an address of its own is never dropped for
-// one from an address that holds more.
+// one from an address that holds more. Sessions that do not keep asking
+// (clients ask at every check) make room before any that does, so peers that
+// asked once and hold on never displace a served client.
 void s_ridivi_device::make_room_locked(const std::string& newcomer) {
   std::map<std::string, size_t> held;
   for (const s_session_entry& e : m_sessions)
     ++held[e.session->remote_address()];
   const size_t own = held[newcomer];
-  std::string victim;
-  if (own >= sessions_per_address) {
-    victim = newcomer;
-  } else if (m_sessions.size() >= session_limit) {
-    // The list is in the order the sessions came: the first address found
-    // with the most holds the oldest session among its equals.
-    size_t most = own;
-    victim = newcomer;
-    for (const s_session_entry& e : m_sessions)
-      if (held[e.session->remote_address()] > most) {
-        most = held[e.session->remote_address()];
-        victim = e.session->remote_address();
-      }
-  } else {
+  if (own < sessions_per_address && m_sessions.size() < session_limit)
     return;
-  }
-  const auto oldest = std::find_if(m_sessions.begin(), m_sessions.end(), [&](const s_session_entry& e) {
-    return e.session->remote_address() == victim;
+  const bool own_share = own >= sessions_per_address;
+  const auto in_scope = [&](const s_session_entry& e) {
+    return !own_share || e.session->remote_address() == newcomer;
+  };
+  const bool spare_quiet = std::any_of(m_sessions.begin(), m_sessions.end(), [&](const s_session_entry& e) {
+    return in_scope(e) && e.requests < 2;
   });
-  if (oldest == m_sessions.end())
+  const auto may_go = [&](const s_session_entry& e) {
+    return in_scope(e) && (!spare_quiet || e.requests < 2);
+  };
+  // The list is in the order the sessions came: the first one found of the
+  // address that holds the most is the oldest among its equals.
+  auto victim = m_sessions.end();
+  for (auto it = m_sessions.begin(); it != m_sessions.end(); ++it) {
+    if (!may_go(*it))
+      continue;
+    const std::string& address = it->session->remote_address();
+    if (victim == m_sessions.end())
+      victim = it;
+    const size_t most = held[victim->session->remote_address()];
+    if (held[address] > most ||
+        (held[address] == most && address == newcomer && victim->session->remote_address() != newcomer))
+      victim = it;
+  }
+  if (victim == m_sessions.end())
     return;
-  oldest->session->close();
-  m_sessions.erase(oldest);
-  if (own >= sessions_per_address)
+  const std::string address = victim->session->remote_address();
+  victim->session->close();
+  m_sessions.erase(victim);
+  if (own_share)
     m_logs.refusals.log_f(
         s_logger::WARNING,
         L"Client %S dropped, %u sessions from that address are connected: its oldest session "
@@ -195,7 +216,7 @@ void s_ridivi_device::make_room_locked(const std::string& newcomer) {
         s_logger::WARNING,
         L"Client dropped, because too many alowed clients yet connected: the oldest session "
         L"of %S (%u of %u) makes room for %S",
-        victim.c_str(), unsigned(held[victim]), unsigned(session_limit), newcomer.c_str());
+        address.c_str(), unsigned(held[address]), unsigned(session_limit), newcomer.c_str());
 }
 
 void s_ridivi_device::on_session_closed(s_session& session) {
@@ -217,7 +238,8 @@ void s_ridivi_device::on_session_data(s_session& session, const uint8_t* data, s
   std::span<const uint8_t> rest(data, size);
   while (entry->frames->feed(rest))
     if (entry->frames->type() == ssr1.code) {
-      entry->asked = true;
+      entry->requests = uint8_t(std::min(entry->requests + 1, 2));
+      entry->waited_ms = 0;
       take_request_locked(entry->frames->payload());
     }
 }
@@ -251,18 +273,20 @@ void s_ridivi_device::on_connected(s_client& client) {
     m_client_connected = true;
     m_logs.connects.log_s(s_logger::DEBUG, L"Client connected");
     // A connection's start and end are told to the operator each time: they
-    // come at most once a check (6 s), never from a flood of input.
+    // come at most once a tick, to a peer that accepted, never from a flood
+    // of input.
     s_logger::log_f(L"Network sharing: connected to the server %S port %u", L"", 0, s_logger::INFO,
                     m_watch.followed().c_str(), unsigned(m_config.server_port));
     send_state_request_locked();
+    m_unraised.push_back(L"ridivi_client_connected");
   }
-  raise({L"ridivi_client_connected"});
+  raise();
 }
 
 // A server that announces but does not accept: the client goes, and the next
 // check after an announce tries again.
 void s_ridivi_device::on_connect_failed(s_client& client, const std::string& reason) {
-  t_events events;
+  t_events events(m_unraised);
   {
     std::lock_guard<std::mutex> hold(m_lock);
     if (&client != m_client.get())
@@ -270,13 +294,14 @@ void s_ridivi_device::on_connect_failed(s_client& client, const std::string& rea
     m_logs.connect_failures.log_f(s_logger::WARNING,
                                   L"Network sharing: cannot connect to the server %S port %u: %S",
                                   m_watch.followed().c_str(), unsigned(m_config.server_port), reason.c_str());
+    m_announcers.failed(m_watch.followed());
     stop_client_locked(events);
   }
-  raise(events);
+  raise();
 }
 
 void s_ridivi_device::on_disconnected(s_client& client) {
-  t_events events;
+  t_events events(m_unraised);
   {
     std::lock_guard<std::mutex> hold(m_lock);
     if (&client != m_client.get())
@@ -285,9 +310,12 @@ void s_ridivi_device::on_disconnected(s_client& client) {
     if (m_client_connected)
       s_logger::log_f(L"Network sharing: the connection to the server %S is lost", L"", 0, s_logger::WARNING,
                       m_watch.followed().c_str());
+    // One that closes before it has served is not tried again first.
+    if (!m_server_state_known)
+      m_announcers.failed(m_watch.followed());
     stop_client_locked(events);
   }
-  raise(events);
+  raise();
 }
 
 void s_ridivi_device::on_data(s_client& client, const uint8_t* data, size_t size) {

@@ -37,6 +37,8 @@ void s_input_log_limiter::take(e_turn turn, s_logger::e_log_levels level, const 
     written();
     return;
   }
+  if (m_left_out == 0)
+    m_left_out_at = m_clock.now_ms();
   m_left_out_text = text;
   ++m_left_out;
 }
@@ -78,7 +80,9 @@ void s_input_log_limiter::write_count(const std::wstring& text, unsigned times) 
   else if (times > 1)
     s_logger::log_f(L"%s (%u times since the last line)", L"", 0, m_level, text.c_str(), times);
   else
-    s_logger::log_s(text.c_str(), L"", 0, m_level);
+    // Held back alone and written later: it says how long ago it happened.
+    s_logger::log_f(L"%s (%u s before this line)", L"", 0, m_level, text.c_str(),
+                    unsigned((m_clock.now_ms() - m_left_out_at) / 1000));
 }
 
 void s_input_log_limiter::written() {

@@ -13,7 +13,9 @@ namespace s_core::s_devices {
 // many occurrences it stands for. A stray sender on the LAN then costs a line
 // a minute, not one per datagram. Each occurrence is the caller's own line;
 // the count line is, by default, the text of an occurrence it stands for with
-// "(250 times since the last line)" after it, or the owner's own format.
+// "(250 times since the last line)" after it, or the owner's own format. A
+// single occurrence held back and written by flush() says how long before
+// the line it happened: "(34 s before this line)".
 //
 // Safe to call from several threads (an input thread, the dispatcher and the
 // tick that flushes). Lock order: an owner's locks, then the limiter's, then
@@ -66,6 +68,7 @@ private:
   unsigned m_left_out = 0;
   s_logger::e_log_levels m_level = s_logger::INFO;
   std::wstring m_left_out_text; // the first occurrence left out since the last line
+  uint64_t m_left_out_at = 0;   // when the first one was left out
 };
 
 } // namespace s_core::s_devices

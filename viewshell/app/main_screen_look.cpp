@@ -102,6 +102,8 @@ void s_shell_screen::apply_theme() {
       d.coord->set_value_font(side ? font_36 : font_18);
     }
     if (d.spacer) {
+      // The top strip's spacer says what a client waits for.
+      d.spacer->set_font(font_18);
       d.spacer->set_text_color(&text, 0);
       d.spacer->set_text_color(&inactive, 1);
       d.spacer->set_frame_skin(groupbox, 4, 4, 4, 4, &groupbox_src);

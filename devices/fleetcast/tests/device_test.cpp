@@ -250,6 +250,29 @@ TEST_F(server, sessions_that_ask_nothing_are_dropped_and_those_that_ask_stay) {
       << log.text();
 }
 
+// A session that asked once and then nothing is let go after five checks;
+// one that asks at every check stays.
+TEST_F(server, a_session_that_asked_once_is_let_go_after_five_quiet_checks) {
+  const s_fd once = connect_from("127.0.0.10", "127.0.0.1", server_port);
+  const s_fd asking = connect_from("127.0.0.9", "127.0.0.1", server_port);
+  size_t taken = 0;
+  const auto ask = [&](const s_fd& session) {
+    clock.advance(s_ridivi_device::request_interval_ms);
+    send_all(session, golden_frames()[0].frame);
+    ASSERT_TRUE(station.packets.wait_for(ssr1, ++taken));
+  };
+  ask(once);
+  for (int check = 1; check <= 5; ++check) {
+    ask(asking);
+    EXPECT_FALSE(closed_by_peer(once, 0)) << check;
+    station.device->tick(6000);
+  }
+  EXPECT_TRUE(closed_by_peer(once));
+  EXPECT_FALSE(closed_by_peer(asking, 100));
+  EXPECT_EQ(log.count("Network sharing: session from 127.0.0.10 dropped, no state request for 30 s"), 1u)
+      << log.text();
+}
+
 TEST_F(server, goes_by_its_own_announces_even_when_a_stranger_is_heard_first) {
   // Before its first announce another address announces.
   announce_from(station, "127.0.0.7");
@@ -373,9 +396,30 @@ TEST_F(client, takes_the_servers_state_first_then_what_the_filter_allows) {
   EXPECT_EQ(station.packets.count(dph1), 0u);
   EXPECT_EQ(log.count("Network sharing: frame from 127.0.0.6 ignored, the server is 127.0.0.5"), 1u)
       << log.text();
-  // No further request once the state is known.
-  announce_and_check();
+  // Once the state is known, one request a check: the server keeps the
+  // sessions that keep asking.
+  station.device->tick(1000);
   EXPECT_TRUE(read_some(link, 1, 200).empty());
+  announce_and_check();
+  EXPECT_EQ(read_some(link, 40, 500), golden_frames()[0].frame);
+}
+
+// A server that accepts and never sends its state holds no client: asked
+// again at every tick, it is given up after five seconds.
+TEST_F(client, a_server_that_sends_no_state_is_asked_at_every_tick_then_given_up) {
+  const s_fd link = connect_client();
+  for (int second = 1; second < 5; ++second) {
+    station.device->tick(1000);
+    EXPECT_EQ(read_some(link, 20), golden_frames()[0].frame) << second;
+  }
+  EXPECT_EQ(station.events.count(L"ridivi_client_stopped"), 0u);
+  station.device->tick(1000);
+  EXPECT_EQ(station.events.count(L"ridivi_client_stopped"), 1u);
+  EXPECT_TRUE(closed_by_peer(link));
+  EXPECT_EQ(log.count("Network sharing: the server 127.0.0.5 has sent no state within 5 s; its connection is "
+                      "given up"),
+            1u)
+      << log.text();
 }
 
 // The server keeps only sessions that ask: the client asks when it connects
@@ -426,7 +470,7 @@ TEST_F(client, a_server_that_does_not_accept_is_tried_again_after_the_next_annou
 // takes the second once it alone announces and the probe finds it accepting.
 TEST_F(client, a_second_server_is_followed_only_once_the_first_is_silent_and_the_second_accepts) {
   const s_fd first = connect_client();
-  share_state(); // no more requests on the connection
+  share_state();
   ASSERT_TRUE(station.packets.wait_for(sss1));
   const s_fd second_listener = listen_at("127.0.0.6", server_port);
   // Both announce for five periods: nothing changes.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/fleetcast/s_ridivi_device.h"
+#include "devices/fleetcast/tests/golden_frames.h"
 #include "devices/fleetcast/tests/station.h"
 #include "shared/s_data_navigation.h"
 #include "tests/support/device_modules.h"
@@ -45,20 +46,6 @@ private:
 
   std::unique_ptr<s_test::s_device_modules> m_modules;
   s_station m_station;
-};
-
-// The application of the server station: every state request is answered
-// with its state.
-class s_state_answer final : public s_proto::i_listener_event_packet {
-public:
-  explicit s_state_answer(s_station& station) : m_station(station) {
-    m_station.store->add_listener(ssr1, this, 0xFFFFFFFFu);
-  }
-  ~s_state_answer() { m_station.store->remove_listener(ssr1, this); }
-  void on_packet(s_proto::i_packet*) override { m_station.publish_state(0, 1); }
-
-private:
-  s_station& m_station;
 };
 
 class sharing : public s_network_test {
@@ -349,4 +336,29 @@ TEST_F(sharing, a_thirteenth_session_takes_the_oldest_place_and_a_vanished_one_f
   for (size_t i = 2; i < sessions.size(); ++i)
     EXPECT_FALSE(closed_by_peer(sessions[i], 0));
   EXPECT_EQ(log.count("Client dropped, because too many alowed clients"), 1u) << log.text();
+}
+
+// Strangers at twelve addresses each open a session, ask for the state once
+// and hold on: the served client, which asks at every check, keeps its
+// place, and the strangers are let go after five quiet checks.
+TEST_F(sharing, twelve_silent_sessions_from_twelve_addresses_do_not_take_a_served_clients_place) {
+  ASSERT_TRUE(client.begin_work());
+  ASSERT_TRUE(client_knows_the_server());
+  // A check more: it has asked again since it connected.
+  ASSERT_TRUE(share_lines(0, 10)) << log.text();
+  const std::vector<size_t> served = roles();
+  std::vector<s_fd> strangers;
+  for (int i = 0; i < 12; ++i) {
+    strangers.push_back(
+        connect_from(("127.0.0." + std::to_string(11 + i)).c_str(), "127.0.0.1", server_port));
+    send_all(strangers.back(), golden_frames()[0].frame);
+  }
+  EXPECT_TRUE(closed_by_peer(strangers.front()));
+  EXPECT_EQ(log.count("the oldest session of 127.0.0.11 (1 of 12) makes room for 127.0.0.22"), 1u)
+      << log.text();
+  ASSERT_TRUE(share_lines(10, 60)) << client.packets.count(sc11) << " of 70 lines\n" << log.text();
+  EXPECT_EQ(roles(), served) << (*server)->events.text() << client.events.text() << log.text();
+  for (size_t i = 1; i < strangers.size(); ++i)
+    EXPECT_TRUE(closed_by_peer(strangers[i])) << i;
+  EXPECT_GE(log.count("dropped, no state request for 30 s"), 1u) << log.text();
 }

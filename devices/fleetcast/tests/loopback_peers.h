@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -192,13 +193,20 @@ inline s_fd connect_from(const char* from, const char* to, uint16_t port) {
   return fd;
 }
 
-// Whether the peer has closed the connection within `ms`.
+// Whether the peer has closed the connection within `ms`; what it sent
+// before (a client's requests) is read past.
 inline bool closed_by_peer(const s_fd& fd, int ms = 3000) {
-  pollfd p{fd.get(), POLLIN, 0};
-  if (::poll(&p, 1, ms) != 1)
-    return false;
-  char c;
-  return ::recv(fd.get(), &c, 1, MSG_DONTWAIT) <= 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+    pollfd p{fd.get(), POLLIN, 0};
+    if (::poll(&p, 1, int(std::max<long long>(left, 0))) != 1)
+      return false;
+    char buffer[256];
+    if (::recv(fd.get(), buffer, sizeof buffer, MSG_DONTWAIT) <= 0)
+      return true;
+  }
 }
 
 // A listening TCP socket at `at`:`port`.

@@ -86,6 +86,10 @@ public:
   bool wait_for(const std::wstring& event, size_t n = 1) {
     return eventually([&] { return count(event) >= n; });
   }
+  std::wstring last() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_events.empty() ? std::wstring() : m_events.back();
+  }
   // The events so far, one per line, for a failure's message.
   std::string text() {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -192,6 +196,20 @@ public:
 
 private:
   bool m_logging = false;
+};
+
+// The application of a server station: every state request is answered
+// with its state.
+class s_state_answer final : public s_core::s_proto::i_listener_event_packet {
+public:
+  explicit s_state_answer(s_station& station) : m_station(station) {
+    m_station.store->add_listener(ssr1, this, 0xFFFFFFFFu);
+  }
+  ~s_state_answer() { m_station.store->remove_listener(ssr1, this); }
+  void on_packet(s_core::s_proto::i_packet*) override { m_station.publish_state(0, 1); }
+
+private:
+  s_station& m_station;
 };
 
 } // namespace fleetcast_test

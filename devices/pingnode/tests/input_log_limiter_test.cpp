@@ -110,3 +110,19 @@ TEST(input_log_limiter, threads_share_one_limiter) {
     total += m == "one" ? 1u : unsigned(std::stoul(m.substr(m.find(':') + 2)));
   EXPECT_EQ(total, 3u * per_thread) << log.text();
 }
+
+// A single occurrence held back comes out at the flush, long after it
+// happened: the line says how long before it was.
+TEST(input_log_limiter, a_single_held_back_line_says_how_long_ago_it_happened) {
+  s_log_capture log;
+  s_stepped_ms_clock clock;
+  s_input_log_limiter limiter(clock);
+  limiter.log_s(s_logger::WARNING, L"cannot connect: refused");
+  clock.advance(26000);
+  limiter.log_s(s_logger::WARNING, L"cannot connect: refused");
+  clock.advance(34000);
+  limiter.flush();
+  EXPECT_EQ(log.messages(), (std::vector<std::string>{"cannot connect: refused",
+                                                      "cannot connect: refused (34 s before this line)"}))
+      << log.text();
+}

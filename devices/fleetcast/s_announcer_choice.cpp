@@ -1,0 +1,78 @@
+#include "devices/fleetcast/s_announcer_choice.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace s_core::s_devices {
+
+s_announcer_choice::s_entry* s_announcer_choice::find(const std::string& address) {
+  const auto found = std::find_if(m_entries.begin(), m_entries.end(),
+                                  [&](const s_entry& e) { return e.address == address; });
+  return found == m_entries.end() ? nullptr : &*found;
+}
+
+void s_announcer_choice::heard(const std::string& address) {
+  if (s_entry* known = find(address)) {
+    known->quiet_ms = 0;
+    return;
+  }
+  s_entry entry;
+  entry.address = address;
+  entry.arrival = ++m_arrivals;
+  if (m_entries.size() < capacity) {
+    m_entries.push_back(std::move(entry));
+    return;
+  }
+  // Room is made from those whose frames do not arrive, the one quiet
+  // longest, the newest among equals: a flood of new addresses pushes out
+  // its own before an announcer that was there first.
+  const auto rank = [](const s_entry& e) {
+    return std::make_tuple(e.frames_quiet_ms > recent_ms, e.quiet_ms, e.arrival);
+  };
+  *std::max_element(m_entries.begin(), m_entries.end(),
+                    [&](const s_entry& a, const s_entry& b) { return rank(a) < rank(b); }) = std::move(entry);
+}
+
+void s_announcer_choice::sent_frame(const std::string& address) {
+  if (s_entry* known = find(address))
+    known->frames_quiet_ms = 0;
+}
+
+void s_announcer_choice::failed(const std::string& address) {
+  if (s_entry* known = find(address))
+    known->failure = ++m_failures;
+}
+
+void s_announcer_choice::served(const std::string& address) {
+  if (s_entry* known = find(address))
+    known->failure = 0;
+}
+
+void s_announcer_choice::tick(unsigned elapsed_ms) {
+  // Saturating: a station may run for years.
+  const auto add = [&](unsigned& counter) {
+    counter = std::min(forget_ms, counter + std::min(elapsed_ms, forget_ms));
+  };
+  for (s_entry& e : m_entries) {
+    add(e.quiet_ms);
+    add(e.frames_quiet_ms);
+  }
+  std::erase_if(m_entries, [](const s_entry& e) { return e.quiet_ms >= forget_ms; });
+}
+
+std::string s_announcer_choice::choose(bool untried_only) const {
+  const s_entry* best = nullptr;
+  const auto rank = [](const s_entry& e) {
+    // Never failed first, then the longest ago; frames arriving; heard first.
+    return std::make_tuple(e.failure != 0, e.failure, e.frames_quiet_ms > recent_ms, e.arrival);
+  };
+  for (const s_entry& e : m_entries) {
+    if (e.quiet_ms > recent_ms || (untried_only && e.failure != 0))
+      continue;
+    if (!best || rank(e) < rank(*best))
+      best = &e;
+  }
+  return best ? best->address : std::string();
+}
+
+} // namespace s_core::s_devices

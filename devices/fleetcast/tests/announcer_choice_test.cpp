@@ -1,0 +1,128 @@
+// Which announcer a client that follows none tries next.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "devices/fleetcast/s_announcer_choice.h"
+
+using namespace s_core::s_devices;
+
+namespace {
+
+// Announcers heard in the order given, then what the case does to them.
+struct s_choice_case {
+  const char* name;
+  std::vector<std::string> heard;
+  std::function<void(s_announcer_choice&)> then;
+  std::string chosen;
+  std::string chosen_untried; // choose(true)
+};
+
+} // namespace
+
+TEST(announcer_choice, untried_first_then_the_longest_failed_then_frames_then_the_first_heard) {
+  const std::vector<s_choice_case> cases = {
+      {"nobody", {}, [](s_announcer_choice&) {}, "", ""},
+      {"the first heard", {"10.0.0.9", "10.0.0.5"}, [](s_announcer_choice&) {}, "10.0.0.9", "10.0.0.9"},
+      {"frames arrive from the later one",
+       {"10.0.0.9", "10.0.0.5"},
+       [](s_announcer_choice& c) { c.sent_frame("10.0.0.5"); },
+       "10.0.0.5",
+       "10.0.0.5"},
+      {"frames from one that announces nothing count for nothing",
+       {"10.0.0.9", "10.0.0.5"},
+       [](s_announcer_choice& c) {
+         c.sent_frame("10.0.0.7");
+         c.heard("10.0.0.7");
+       },
+       "10.0.0.9",
+       "10.0.0.9"},
+      {"one that failed goes after the others, even with frames",
+       {"10.0.0.9", "10.0.0.5"},
+       [](s_announcer_choice& c) {
+         c.sent_frame("10.0.0.9");
+         c.failed("10.0.0.9");
+       },
+       "10.0.0.5",
+       "10.0.0.5"},
+      {"all failed: the one that failed longest ago",
+       {"10.0.0.9", "10.0.0.5"},
+       [](s_announcer_choice& c) {
+         c.failed("10.0.0.5");
+         c.failed("10.0.0.9");
+       },
+       "10.0.0.5",
+       ""},
+      {"tried again and failed again: the other's turn",
+       {"10.0.0.9", "10.0.0.5"},
+       [](s_announcer_choice& c) {
+         c.failed("10.0.0.5");
+         c.failed("10.0.0.9");
+         c.failed("10.0.0.5");
+       },
+       "10.0.0.9",
+       ""},
+      {"served since its failure: untried again",
+       {"10.0.0.9", "10.0.0.5"},
+       [](s_announcer_choice& c) {
+         c.failed("10.0.0.9");
+         c.served("10.0.0.9");
+       },
+       "10.0.0.9",
+       "10.0.0.9"},
+      {"one no longer announcing is not chosen",
+       {"10.0.0.9"},
+       [](s_announcer_choice& c) {
+         c.tick(s_announcer_choice::recent_ms - 1000);
+         c.heard("10.0.0.5");
+         c.tick(2000);
+       },
+       "10.0.0.5",
+       "10.0.0.5"},
+      {"frames that stopped count for nothing",
+       {"10.0.0.9", "10.0.0.5"},
+       [](s_announcer_choice& c) {
+         c.sent_frame("10.0.0.5");
+         c.tick(s_announcer_choice::recent_ms + 1000);
+         c.heard("10.0.0.9");
+         c.heard("10.0.0.5");
+       },
+       "10.0.0.9",
+       "10.0.0.9"},
+  };
+  for (const s_choice_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s_announcer_choice choice;
+    for (const std::string& address : c.heard)
+      choice.heard(address);
+    c.then(choice);
+    EXPECT_EQ(choice.choose(false), c.chosen);
+    EXPECT_EQ(choice.choose(true), c.chosen_untried);
+  }
+}
+
+// A flood of forged addresses neither grows the list nor pushes out an
+// announcer that keeps announcing; one forgotten loses its failures.
+TEST(announcer_choice, bounded_and_forgetting) {
+  s_announcer_choice choice;
+  choice.heard("10.0.0.5");
+  choice.failed("10.0.0.5");
+  for (int i = 0; i < 1000; ++i) {
+    if (i % 50 == 0) {
+      choice.tick(1000);
+      choice.heard("10.0.0.5");
+    }
+    const std::string forged = "198.18." + std::to_string(i / 250) + "." + std::to_string(i % 250);
+    choice.heard(forged);
+    choice.failed(forged);
+  }
+  // Everyone failed; 10.0.0.5 failed before any of the forgers.
+  EXPECT_EQ(choice.choose(false), "10.0.0.5");
+  // Quiet for a minute: forgotten, so heard anew it is untried.
+  choice.tick(s_announcer_choice::forget_ms);
+  EXPECT_EQ(choice.choose(false), "");
+  choice.heard("10.0.0.5");
+  EXPECT_EQ(choice.choose(true), "10.0.0.5");
+}
