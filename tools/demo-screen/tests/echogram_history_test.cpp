@@ -218,7 +218,8 @@ TEST(echogram_history, a_hidden_view_keeps_the_lines_that_came_and_a_jump_in_tim
   session.keep("echogram-history-38khz", shot);
   EXPECT_TRUE(marked) << "echograms:" << described(views);
   if (views.size() == 1 && views[0].marks.size() == 1) {
-    EXPECT_GE(views[0].width - 1 - views[0].marks[0], 10) << "the lines from before the jump left of the mark";
+    EXPECT_GE(views[0].width - 1 - views[0].marks[0], 10)
+        << "the lines from before the jump left of the mark";
   }
 
   // The trawl sonar's view again: its echogram grew by the lines sent while
