@@ -159,6 +159,8 @@ void s_gui_trawl_freq_panel::take_line(i_packet* packet) {
   const bool down = line.transducer == 1;
   if (down)
     note_search_line(packet->get_timestamp());
+  // The distance to the bottom is measured downwards; an upward view in
+  // white-line or bottom mode uses it as well.
   s_gui_snd_ch* view = down ? m_primary : m_second;
   view->note_line_time(packet->get_timestamp());
   m_ext->note_line_time(packet->get_timestamp());
@@ -183,8 +185,6 @@ void s_gui_trawl_freq_panel::take_line(i_packet* packet) {
   const uint16_t* whole = search ? m_writer.restore_whole(source) : nullptr;
   if (whole)
     search_line(whole, source.length);
-  // The distance to the bottom is measured downwards; an upward view in
-  // white-line or bottom mode uses it as well.
   const bool marked = view->commit_jump_mark();
   const bool taken = m_writer.draw_main(*view, mode, bottom, source, whole);
   if (ext_shown) {
