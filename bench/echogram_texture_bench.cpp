@@ -145,9 +145,9 @@ void BM_echogram_writer(benchmark::State& state) {
     state.SkipWithError("no headless GL surface");
     return;
   }
-  const bool fbo = state.range(0) != 0;
-  s_echo_column_queue queue(fbo ? e_full_queue::drop_newest : e_full_queue::overwrite_oldest);
-  queue.reshape(fbo ? 12 : 1024, rows);
+  // Both kinds of holder keep a 1024-slot queue that overwrites its oldest.
+  s_echo_column_queue queue(e_full_queue::overwrite_oldest);
+  queue.reshape(1024, rows);
   s_echo_index_table index;
   index.build(gl().bar->color_table(), gl().bar->palette());
   queue.set_index_table(index);
@@ -202,7 +202,7 @@ void BM_echogram_frame_scrolled(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_echogram_writer)->ArgName("fbo")->Arg(1)->Arg(0);
+BENCHMARK(BM_echogram_writer);
 // GL work finishes on the renderer's threads: wall time is what counts.
 BENCHMARK(BM_echogram_line)->ArgName("fbo")->Arg(1)->Arg(0)->UseRealTime();
 BENCHMARK(BM_echogram_frame)->ArgNames({"fbo", "rows"})->ArgsProduct({{1, 0}, {height, 32}})->UseRealTime();

@@ -20,6 +20,10 @@ namespace s_core::s_gui {
 // complete lines reach the drawing.
 class i_gui_draw_texture_data : public i_gui_ctrl {
 public:
+  // The level of a column that marks a jump in time (index 132): the
+  // palette's mark colour, which stands out from the colour of level 0.
+  static constexpr int8_t jump_mark_level = 4;
+
   // Columns kept; what a positive value gives depends on the kind of
   // holder, and texture_width() tells it.
   virtual void set_texture_width(int columns) = 0;
@@ -39,9 +43,14 @@ public:
   // them now: it depends on the table's range and the palette's height only.
   virtual void set_palette(s_colors::i_dyn_color_tbl* table, s_graph::i_bitmap* palette) = 0;
   // The current line, through the ping filter, becomes the newest column;
-  // false when the holder refused it (a full or hidden frame-buffer holder):
-  // nothing then moves, and what keeps a point per column keeps none for it.
+  // false when the holder refused it (it has no room for it): nothing then
+  // moves, and what keeps a point per column keeps none for it.
   virtual bool commit_line() = 0;
+  // A column of level jump_mark_level throughout (the palette's mark colour)
+  // becomes the newest column, past the ping filter: the current line and
+  // the filter's lines stay as they were. It marks where the lines' time
+  // jumps; false, as commit_line, when refused.
+  virtual bool commit_jump_mark() = 0;
   // Lines the echogram has shown so far (UI thread): what a view's overlay
   // that moves with the columns counts from.
   virtual int64_t lines_shown() const = 0;

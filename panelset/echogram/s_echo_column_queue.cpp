@@ -117,13 +117,26 @@ void s_echo_column_queue::clear_line() {
 
 bool s_echo_column_queue::commit_line() {
   std::lock_guard lock(m_lock);
-  if (!m_capacity)
-    return false;
-  if (m_full == e_full_queue::drop_newest && m_committed - m_taken >= int64_t(m_capacity))
+  if (!has_room())
     return false;
   filter_into(slot(m_committed));
   ++m_committed;
   return true;
+}
+
+bool s_echo_column_queue::commit_fill(uint8_t index) {
+  std::lock_guard lock(m_lock);
+  if (!has_room())
+    return false;
+  std::memset(slot(m_committed), index, m_length);
+  ++m_committed;
+  return true;
+}
+
+bool s_echo_column_queue::has_room() const {
+  if (!m_capacity)
+    return false;
+  return m_full != e_full_queue::drop_newest || m_committed - m_taken < int64_t(m_capacity);
 }
 
 uint8_t* s_echo_column_queue::slot(int64_t line) {

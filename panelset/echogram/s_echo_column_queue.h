@@ -73,9 +73,15 @@ public:
   // False when a drop_newest queue is full: the line is dropped and the
   // filter's previous lines stay as they were.
   bool commit_line();
+  // A column of `index` throughout becomes the newest, past the ping filter:
+  // the current line and the filter's previous lines stay as they were.
+  // False when a drop_newest queue is full.
+  bool commit_fill(uint8_t index);
 
 private:
   uint8_t* slot(int64_t line);
+  // Whether the next committed line has a slot; with m_lock held.
+  bool has_room() const;
   void write_indices(uint32_t offset, const uint16_t* values, uint32_t count);
   // The rows [offset, offset + count) cut to the line; false when empty.
   bool cut(int offset, int count, uint32_t& from, uint32_t& rows) const;

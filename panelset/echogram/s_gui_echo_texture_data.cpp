@@ -90,7 +90,11 @@ void s_gui_echo_texture_data::set_palette(s_colors::i_dyn_color_tbl* table, i_bi
 }
 
 bool s_gui_echo_texture_data::commit_line() {
-  return accepts_lines() && m_queue.commit_line();
+  return m_queue.commit_line();
+}
+
+bool s_gui_echo_texture_data::commit_jump_mark() {
+  return m_queue.commit_fill(uint8_t(128 + jump_mark_level));
 }
 
 void s_gui_echo_texture_data::clear() {

@@ -21,15 +21,15 @@ namespace s_core::s_gui {
 // column rightmost; nothing ever moves the whole image.
 //
 // The kinds differ in their texture (RGBA or luminance), how many columns
-// a texture width gives, what a full queue does, and how the texture is
-// cleared (clear_texture).
+// a texture width gives, and how the texture is cleared (clear_texture).
+// Both queues keep a slot per ring column, the newest lines overwriting the
+// oldest, so a holder that is not drawn (hidden, or without size) loses no
+// line that its ring could show.
 //
 // The ring's texture is made at the first draw that needs it, as wide as
 // the ring's columns (no wider where the GL takes textures of any size), and
 // let go by release_ring once no view holds the holder (a hidden view keeps
-// it: for the render-to-texture kind it is the only copy of the columns);
-// the next draw makes it again, cleared, with the queue's lines that were
-// let go with it.
+// it); the next draw makes it again, cleared, with the queue's lines.
 //
 // Drawn through an opaque palette over its whole width, a holder hides what
 // lies under it: it is a paint cover.
@@ -48,6 +48,7 @@ public:
   void set_gain(float gain) override;
   void set_palette(s_colors::i_dyn_color_tbl* table, s_graph::i_bitmap* palette) override;
   bool commit_line() override;
+  bool commit_jump_mark() override;
   int64_t lines_shown() const override { return m_end; }
   void clear() override;
   void draw_part(s_graph::i_double_buffer* surface, const s_rect* dst, const s_rect* src) override;
@@ -69,9 +70,6 @@ protected:
   // The ring is to be `columns` wide: its texture is made (again) at the
   // next draw, cleared, unless the one it has is large enough.
   void make_ring(int columns);
-  // Whether a committed line is taken (the frame-buffer holder takes none
-  // while hidden).
-  virtual bool accepts_lines() { return true; }
   // Makes every texel of the ring index 0; UI thread, in a draw.
   virtual void clear_texture(s_graph::i_double_buffer* surface) = 0;
 

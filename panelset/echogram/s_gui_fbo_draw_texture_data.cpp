@@ -4,7 +4,7 @@ namespace s_core::s_gui {
 using namespace s_graph;
 
 s_gui_fbo_draw_texture_data::s_gui_fbo_draw_texture_data(const s_texture_factory& textures)
-    : s_gui_echo_texture_data(e_full_queue::drop_newest, pending_lines, false) {
+    : s_gui_echo_texture_data(e_full_queue::overwrite_oldest, 1024, false) {
   m_fbo = textures.create_frame_buffer();
   if (!m_fbo)
     throw s_gui_fbo_draw_texture_data_exeption("null class id 'p_fbo_data'");
@@ -21,12 +21,10 @@ s_gui_fbo_draw_texture_data::~s_gui_fbo_draw_texture_data() {
 }
 
 void s_gui_fbo_draw_texture_data::set_texture_width(int columns) {
-  if (columns > m_columns)
-    make_ring(columns);
-}
-
-void s_gui_fbo_draw_texture_data::on_visible_changed(bool visible) {
-  m_shown.store(visible, std::memory_order_relaxed);
+  if (columns <= m_columns)
+    return;
+  m_queue.reshape(columns, m_length);
+  make_ring(columns);
 }
 
 // Opaque black is index 0 in the palette program (red and green 0). A frame

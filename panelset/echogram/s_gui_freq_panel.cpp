@@ -22,11 +22,6 @@ constexpr uint32_t pos1 = fourcc("POS1");
 
 constexpr unsigned refusal_count_ms = 60000;
 
-// Packet timestamps count hundredths of a second: a longer pause between
-// the search's lines than the slowest ping (a 1000 m line) makes it start
-// afresh.
-constexpr uint64_t search_pause = 300;
-
 // The bottom reach: 10 % and 5 m below the bottom, in steps of 5 m.
 constexpr double reach_factor = 1.1, reach_margin_m = 5, reach_step_m = 5;
 
@@ -246,10 +241,8 @@ bool s_gui_freq_panel::accept_range(uint32_t range_m) {
 }
 
 void s_gui_freq_panel::note_search_line(uint64_t timestamp) {
-  if (m_last_search_stamp != 0 &&
-      (timestamp < m_last_search_stamp || timestamp - m_last_search_stamp > search_pause))
+  if (m_search_time.jumped(timestamp))
     m_search_afresh = true;
-  m_last_search_stamp = timestamp;
 }
 
 void s_gui_freq_panel::search_line(const uint16_t* whole, uint32_t length) {

@@ -20,6 +20,7 @@
 #include "panelset/echogram/s_gui_alarm.h"
 #include "panelset/echogram/s_gui_graph_panel.h"
 #include "panelset/echogram/s_gui_snd_ch.h"
+#include "panelset/echogram/s_line_time.h"
 #include "panelset/echogram/s_value_trace.h"
 #include "shared/export.h"
 #include "shared/i_echo_channel.h"
@@ -284,6 +285,9 @@ protected:
     m_history.current().ping_number = ping;
     history_locked(view).push(m_history.current());
   }
+  // A column that marks a jump in time: an empty point, as for a column
+  // without a line. With m_lock held.
+  void keep_mark_point_locked(const s_gui_snd_ch* view) { history_locked(view).push(s_data::s_echo_point{}); }
   // False (logged the first time, then counted) for a line deeper than the
   // range table reaches: its restore buffer is never sized from it.
   bool accept_range(uint32_t range_m);
@@ -411,8 +415,10 @@ private:
   double m_reach_m = 0;
   double m_last_bottom = 0; // m_lock: the last bottom found, kept while lost
 
-  // Dispatcher thread: the pause before the search's next line.
-  uint64_t m_last_search_stamp = 0;
+  // Dispatcher thread: the pause before the search's next line. A longer
+  // pause between the search's lines than the slowest ping (a 1000 m line,
+  // 3 s in hundredths) makes it start afresh.
+  s_line_time m_search_time{300};
   bool m_search_afresh = false;
 };
 

@@ -1,12 +1,32 @@
 #include "panelset/echogram/s_gui_pallete_panel.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "panelset/echogram/i_gui_draw_texture_data.h"
 #include "shared/s_logger.h"
 
 namespace s_core::s_gui {
 using namespace s_graph;
 using namespace s_logger;
+
+namespace {
+
+// Relative luminance of an sRGB colour, 0 (black) to 1 (white).
+double luminance(const tpl_s_color<uint8_t>& c) {
+  const auto linear = [](uint8_t v) {
+    const double x = v / 255.0;
+    return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+double contrast(const tpl_s_color<uint8_t>& a, const tpl_s_color<uint8_t>& b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
 
 s_gui_pallete_panel::s_gui_pallete_panel(const s_texture_factory& textures) {
   m_table = s_colors::create_dyn_color_tbl();
@@ -97,10 +117,18 @@ void s_gui_pallete_panel::rebuild() {
     m_table->named_color(graphs[k], &color);
     set_texel(1, k + 1, color);
   }
+  // The mark of a jump in time: of the scheme's caption colours, its fill
+  // and its outline, the one that stands out more from the colour of level 0.
+  tpl_s_color<uint8_t> fill = special, outline = special;
+  m_table->named_color(L"text", &fill);
+  m_table->named_color(L"conture_text", &outline);
+  fill.a = outline.a = special.a;
+  const int mark_row = i_gui_draw_texture_data::jump_mark_level;
+  set_texel(1, mark_row, contrast(fill, special) >= contrast(outline, special) ? fill : outline);
   // No echo value reaches the rest of the column; it repeats the special
   // colour so that a palette of opaque colours is opaque throughout, and
   // echograms are drawn without blending.
-  for (int row = 4; row < palette_rows; ++row)
+  for (int row = mark_row + 1; row < palette_rows; ++row)
     set_texel(1, row, special);
   m_dirty = true;
   invalidate();

@@ -18,8 +18,11 @@ public:
 // table and builds the palette texture that the echogram and the a-scope are
 // drawn through (2 x 128 texels): column 0 the echo colours, row 0 the
 // strongest; column 1 row 0 the colour of level 0 (index 128 of an echogram
-// column), rows 1 to 3 the scheme's "graph_1" to "graph_3" (129 to 131). It
-// shows column 0 over its whole rectangle. The filter shows the weakest
+// column), rows 1 to 3 the scheme's "graph_1" to "graph_3" (129 to 131), row
+// 4 the mark of a jump in time (132: of the scheme's "text" and
+// "conture_text", the one that stands out more from the colour of level 0),
+// the rest the colour of level 0 again. It shows column 0 over its whole
+// rectangle. The filter shows the weakest
 // distinct levels in the colour of level 0; the wheel steps it. UI thread.
 class KVR_EXPORT s_gui_pallete_panel final : public s_gui_ctrl<i_gui_ctrl> {
 public:

@@ -141,6 +141,21 @@ bool s_gui_snd_ch::commit_line() {
   return true;
 }
 
+void s_gui_snd_ch::note_line_time(uint64_t stamp) {
+  if (m_line_time.jumped(stamp))
+    m_jump_pending = true;
+}
+
+bool s_gui_snd_ch::commit_jump_mark() {
+  if (!m_jump_pending || !m_holder->commit_jump_mark())
+    return false;
+  m_jump_pending = false;
+  m_grid->shift_marks(-1);
+  if (m_timeline)
+    m_timeline->on_line();
+  return true;
+}
+
 void s_gui_snd_ch::add_mark(unsigned index) {
   const int64_t width = m_holder_width.load(std::memory_order_relaxed);
   const int64_t x = int64_t(index) + width - m_texture_width.load(std::memory_order_relaxed);

@@ -11,6 +11,7 @@
 #include "panelset/echogram/s_gui_grid_panel.h"
 #include "panelset/echogram/s_gui_pallete_panel.h"
 #include "panelset/echogram/s_gui_timeline_panel.h"
+#include "panelset/echogram/s_line_time.h"
 #include "panelset/echogram/tpl_buff_interpolator.h"
 #include "shared/export.h"
 
@@ -56,11 +57,12 @@ using s_gui_label = s_gui_static_ctrl<i_gui_static_ctrl>;
 // (view_start to view_end).
 //
 // Threads: the line operations (put_line, put_line_white, mark_bottom,
-// clear_line, commit_line, add_mark) come from the thread that writes echo
-// lines and touch only what is built for it: the resampler (that thread's
-// alone), the holder's column queue, the a-scope's lines, the timeline's
-// line count, the grid's published window and its marks, and the atomics
-// below, which the UI thread refreshes. Everything else is UI thread. The
+// clear_line, commit_line, note_line_time, commit_jump_mark, add_mark) come
+// from the thread that writes echo lines and touch only what is built for
+// it: the resampler and the lines' time (that thread's alone), the holder's
+// column queue, the a-scope's lines, the timeline's line count, the grid's
+// published window and its marks, and the atomics below, which the UI
+// thread refreshes. Everything else is UI thread. The
 // view adds no lock; each lock it reaches is a leaf.
 class KVR_EXPORT s_gui_snd_ch final : public s_gui_ctrls_mgr<i_gui_ctrl> {
 public:
@@ -68,6 +70,8 @@ public:
   static constexpr int bar_width = 10;
   static constexpr int ascope_width = 60;
   static constexpr int band_rows = 15; // the band under the bottom in white-line mode
+  // More than the slowest ping and its ping period can part two lines: 5 s.
+  static constexpr uint64_t jump_pause = 500;
   // The caption's place over the echogram: its top and height.
   static constexpr int caption_top = 10;
   static constexpr int caption_height = 30;
@@ -93,6 +97,14 @@ public:
   // False when the holder refused the line: then neither the grid's dots and
   // marks nor the timeline move, as the echogram does not.
   bool commit_line();
+  // The stamp of each line meant for the view, drawn or not (hundredths of
+  // a second): a jump in time, back or on by more than jump_pause, is marked
+  // before the next line drawn.
+  void note_line_time(uint64_t stamp);
+  // When the lines' time jumped since the last column, a column of the
+  // jump mark becomes the newest one (the grid's marks and the timeline
+  // move with it); true when one did. Before the next line's put_line.
+  bool commit_jump_mark();
   // A grid mark at the column of that history index, when it is shown.
   void add_mark(unsigned index);
 
@@ -178,6 +190,10 @@ private:
   int m_ping_filter = 0;
   bool m_blank_when_shown = false;
   bool m_shown = true; // as last told: set_visible tells even when nothing changed
+
+  // The line writer's: the lines' time, and a jump not marked yet.
+  s_line_time m_line_time{jump_pause};
+  bool m_jump_pending = false;
 
   // Set on the UI thread, read by the line writer.
   std::atomic<bool> m_ascope_shown{false};

@@ -111,6 +111,8 @@ void s_gui_sounder_freq_panel::take_line(i_packet* packet) {
   if (!accept_range(line.range))
     return;
   note_search_line(packet->get_timestamp());
+  m_primary->note_line_time(packet->get_timestamp());
+  m_ext->note_line_time(packet->get_timestamp());
   double bottom;
   int main_mode, ext_mode;
   bool search, ext_shown;
@@ -131,14 +133,19 @@ void s_gui_sounder_freq_panel::take_line(i_packet* packet) {
   const uint16_t* whole = search ? m_writer.restore_whole(source) : nullptr;
   if (whole)
     search_line(whole, source.length);
+  const bool marked = m_primary->commit_jump_mark();
   const bool taken = m_writer.draw_main(*m_primary, main_mode, bottom, source, whole);
-  if (ext_shown)
+  if (ext_shown) {
+    m_ext->commit_jump_mark();
     m_writer.draw_extended(*m_ext, ext_mode, bottom, source, whole);
+  }
 
   double segments[2][2] = {};
   bool drawn[2] = {};
   {
     std::lock_guard<std::mutex> lock(m_lock);
+    if (marked)
+      keep_mark_point_locked(m_primary);
     if (taken)
       keep_point_locked(m_primary, uint32_t(packet->get_tag()));
     drawn[0] = m_temperature.step(&segments[0][0], &segments[0][1]);

@@ -159,6 +159,11 @@ void s_gui_trawl_freq_panel::take_line(i_packet* packet) {
   const bool down = line.transducer == 1;
   if (down)
     note_search_line(packet->get_timestamp());
+  // The distance to the bottom is measured downwards; an upward view in
+  // white-line or bottom mode uses it as well.
+  s_gui_snd_ch* view = down ? m_primary : m_second;
+  view->note_line_time(packet->get_timestamp());
+  m_ext->note_line_time(packet->get_timestamp());
   double bottom;
   int mode, ext_mode;
   bool search, ext_shown;
@@ -180,17 +185,19 @@ void s_gui_trawl_freq_panel::take_line(i_packet* packet) {
   const uint16_t* whole = search ? m_writer.restore_whole(source) : nullptr;
   if (whole)
     search_line(whole, source.length);
-  // The distance to the bottom is measured downwards; an upward view in
-  // white-line or bottom mode uses it as well.
-  s_gui_snd_ch* view = down ? m_primary : m_second;
+  const bool marked = view->commit_jump_mark();
   const bool taken = m_writer.draw_main(*view, mode, bottom, source, whole);
-  if (ext_shown)
+  if (ext_shown) {
+    m_ext->commit_jump_mark();
     m_writer.draw_extended(*m_ext, ext_mode, bottom, source, whole);
+  }
 
   double segments[2][2] = {};
   bool drawn[2] = {};
   {
     std::lock_guard<std::mutex> lock(m_lock);
+    if (marked)
+      keep_mark_point_locked(view);
     if (taken)
       keep_point_locked(view, uint32_t(packet->get_tag()));
     drawn[0] = m_temperature.step(&segments[0][0], &segments[0][1]);

@@ -59,32 +59,34 @@ using sw_fixture = holder_fixture<s_gui_sw_draw_texture_data>;
 
 } // namespace
 
-TEST(draw_texture_data, the_frame_buffer_holder_keeps_twelve_lines_between_draws) {
+// A frame-buffer holder not drawn for a while, hidden or not, takes every
+// line and uploads the newest ring's worth at its next draw, one column
+// each: line n in ring column n mod 1024.
+TEST(draw_texture_data, the_frame_buffer_holder_keeps_a_rings_worth_of_lines_between_draws) {
   fbo_fixture f;
-  for (int k = 1; k <= 13; ++k)
-    f.line(uint8_t(k));
+  const auto expect_lines = [&](int first, int end, const char* what) {
+    const auto& uploads = f.ring()->uploads();
+    ASSERT_EQ(uploads.size(), size_t(end - first)) << what;
+    for (int n = first; n < end; ++n) {
+      const auto& u = uploads[size_t(n - first)];
+      EXPECT_EQ(u.x, n % 1024) << what << ", line " << n;
+      EXPECT_EQ(u.width, 1);
+      EXPECT_EQ(u.height, view_rows);
+      EXPECT_EQ(u.format, s_graph::pf_luminance);
+      EXPECT_EQ(u.pixels, std::vector<uint8_t>(view_rows, uint8_t(n % 250 + 1))) << what << ", line " << n;
+    }
+  };
+  for (int n = 0; n < 13; ++n)
+    f.line(uint8_t(n % 250 + 1));
   f.draw();
-  const auto& uploads = f.ring()->uploads();
-  ASSERT_EQ(uploads.size(), 12u) << "the 13th line is dropped";
-  for (int k = 0; k < 12; ++k) {
-    EXPECT_EQ(uploads[k].x, k);
-    EXPECT_EQ(uploads[k].width, 1);
-    EXPECT_EQ(uploads[k].height, view_rows);
-    EXPECT_EQ(uploads[k].format, s_graph::pf_luminance);
-    EXPECT_EQ(uploads[k].pixels, std::vector<uint8_t>(view_rows, uint8_t(k + 1)));
-  }
-  f.line(14);
-  f.draw();
-  ASSERT_EQ(f.ring()->uploads().size(), 1u);
-  EXPECT_EQ(f.ring()->uploads()[0].x, 12);
-  EXPECT_EQ(f.ring()->uploads()[0].pixels[0], 14);
-
-  // A hidden holder takes no lines.
+  expect_lines(0, 13, "13 lines");
   f.holder->set_visible(false);
-  f.line(15);
+  for (int n = 13; n < 1200; ++n)
+    f.line(uint8_t(n % 250 + 1));
   f.holder->set_visible(true);
   f.draw();
-  EXPECT_TRUE(f.ring()->uploads().empty());
+  expect_lines(1200 - 1024, 1200, "1187 lines while hidden: the newest 1024");
+  EXPECT_EQ(f.holder->lines_shown(), 1200);
 }
 
 // A pass that repaints only part of an echogram leaves it as it was (its

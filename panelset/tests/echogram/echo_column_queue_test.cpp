@@ -114,8 +114,10 @@ TEST(echo_column_queue, a_committed_line_keeps_unwritten_rows_of_the_line_before
 }
 
 TEST(echo_column_queue, the_ping_filter_shows_an_echo_only_where_the_last_lines_had_one) {
-  // One row over several lines: '1' an echo in that line. A fresh queue's
-  // previous lines count as echoes, so its first lines pass.
+  // One row over several lines: '1' an echo in that line, 'M' a filled
+  // column (a jump mark, index 132), which passes the filter and is not one
+  // of its lines. A fresh queue's previous lines count as echoes, so its
+  // first lines pass.
   const struct {
     int filter;
     const char* present;
@@ -125,12 +127,18 @@ TEST(echo_column_queue, the_ping_filter_shows_an_echo_only_where_the_last_lines_
       {2, "11011", "11000"}, {2, "00111", "00001"}, // two lines in a row are not enough
       {2, "1111", "1111"},   {3, "01111", "00001"},  {3, "1111", "1111"},
       {7, "01111", "00001"}, {-1, "01111", "00001"}, // any other value filters as 3
+      {0, "1M0", "1M0"},     {1, "0M1", "0M0"},      {1, "1M1", "1M1"},
+      {2, "11M1", "11M1"},   {3, "00M11", "00M00"},
   };
   for (const auto& c : cases) {
     s_echo_column_queue queue(e_full_queue::overwrite_oldest);
     ASSERT_TRUE(queue.reshape(8, 1));
     queue.set_ping_filter(c.filter);
     for (const char* p = c.present; *p; ++p) {
+      if (*p == 'M') {
+        ASSERT_TRUE(queue.commit_fill(132));
+        continue;
+      }
       queue.clear_line();
       if (*p == '1')
         put_byte(queue, 0, 40);
@@ -140,7 +148,7 @@ TEST(echo_column_queue, the_ping_filter_shows_an_echo_only_where_the_last_lines_
     queue.take(columns);
     std::string shown;
     for (uint8_t v : columns)
-      shown += v ? '1' : '0';
+      shown += v == 132 ? 'M' : v ? '1' : '0';
     EXPECT_EQ(shown, c.shown) << "filter " << c.filter << ", echoes " << c.present;
   }
 }

@@ -1,6 +1,7 @@
 // The frequency panels' arithmetic apart from any view: the depth alarm and
 // the trawl limits as sequences of depths, the tooltip's texts, the graph
-// curves and the gate that keeps the bottom search from calling out.
+// curves, the gate that keeps the bottom search from calling out, and the
+// jumps in the lines' time.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include "panelset/echogram/depth_alarms.h"
 #include "panelset/echogram/freq_panel_texts.h"
 #include "panelset/echogram/s_call_gate.h"
+#include "panelset/echogram/s_line_time.h"
 #include "panelset/echogram/s_value_trace.h"
 #include "platform/utf16.h"
 
@@ -200,4 +202,29 @@ TEST(freq_panel_gate, close_waits_for_the_calls_in_progress) {
   EXPECT_TRUE(finished) << "close returned while a call was in progress";
   EXPECT_FALSE(s_call_gate::s_pass(gate));
   worker.join();
+}
+
+// Stamps in hundredths of a second, a pause of 5 s: "J" where the line's
+// time jumped from the line before.
+TEST(freq_panel_line_time, a_jump_is_time_going_back_or_on_by_more_than_the_pause) {
+  const struct {
+    const char* what;
+    std::vector<uint64_t> stamps;
+    const char* jumps;
+  } cases[] = {
+      {"steady pings", {100, 160, 220, 280}, "...."},
+      {"the first line after a start at 0", {0, 700}, ".J"},
+      {"a pause of the pause itself", {100, 600, 1100}, "..."},
+      {"one hundredth longer", {100, 601}, ".J"},
+      {"a channel off for 20 s", {100, 160, 2160, 2220}, "..J."},
+      {"a recording played from earlier", {5000, 5060, 1000, 1060}, "..J."},
+      {"the same stamp again", {300, 300}, ".."},
+  };
+  for (const auto& c : cases) {
+    s_line_time time(500);
+    std::string jumps;
+    for (const uint64_t stamp : c.stamps)
+      jumps += time.jumped(stamp) ? 'J' : '.';
+    EXPECT_EQ(jumps, c.jumps) << c.what;
+  }
 }

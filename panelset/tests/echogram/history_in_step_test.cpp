@@ -1,10 +1,11 @@
 // The echo history against the picture: both frequency panels over real
-// holders of both kinds (on fake textures), their UI side stalled past what
-// a holder keeps between two draws, then drawn. Over every column of a view,
-// the ping the pointer's tooltip names must be the ping drawn in that
-// column.
+// holders of both kinds (on fake textures), their UI side stalled for a
+// while, then drawn, the lines' time then jumping. Over every column of a
+// view, the ping the pointer's tooltip names must be the ping drawn in that
+// column, and the column that marks the jump names none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -53,7 +54,12 @@ std::vector<uint16_t> line_of(int ping) {
   return s_test::s_echo_synth(1).line(scene, uint32_t(ping));
 }
 
+// What a column of the jump mark (index 132 throughout) is told as.
+constexpr int mark = -1;
+
 int ping_of_column(const std::vector<uint8_t>& rows) {
+  if (std::all_of(rows.begin(), rows.end(), [](uint8_t v) { return v == 132; }))
+    return mark;
   for (size_t r = 0; r < rows.size(); ++r)
     if (rows[r] != 0)
       return int(std::lround((double(r) * window_m / double(rows.size()) - first_bottom_m) / bottom_step_m));
@@ -111,23 +117,28 @@ public:
   }
 
   // Ping `ping` of every view, its position first: as the store hands them.
+  // Pings are half a second apart, and later by what jump() added.
   void ping(int ping) {
     s_data::s_position_struct position;
     position.latitude = ping;
     position.longitude = 1;
     deliver(s_proto::packet_type::pos1.code, &position, sizeof position, 0);
+    const uint64_t stamp = uint64_t(ping) * 50 + m_later;
     const std::vector<uint16_t> line = line_of(ping);
     for (const auto& [view, transducer] : views()) {
       if (m_trawl) {
         auto payload = payload_of<s_data::s_trawl_struct>(line);
         payload.transducer = transducer;
-        deliver(s_proto::packet_type::tc1(0).code, &payload, sizeof payload, ping);
+        deliver(s_proto::packet_type::tc1(0).code, &payload, sizeof payload, stamp);
       } else {
         auto payload = payload_of<s_data::s_sounder_struct>(line);
-        deliver(s_proto::packet_type::sc1(0).code, &payload, sizeof payload, ping);
+        deliver(s_proto::packet_type::sc1(0).code, &payload, sizeof payload, stamp);
       }
     }
   }
+
+  // The next pings come later by that many hundredths of a second.
+  void jump(uint64_t hundredths) { m_later += hundredths; }
 
   // A frame of the views' echograms, as the UI thread draws them.
   void draw() {
@@ -157,8 +168,8 @@ public:
 private:
   s_gui_snd_ch* primary() { return static_cast<s_gui_sounder_freq_panel*>(m_panel)->main_view(); }
 
-  void deliver(uint32_t type, const void* payload, size_t size, int32_t tag) {
-    s_proto::i_packet* packet = s_proto::create_packet(type, tag, payload, uint32_t(size));
+  void deliver(uint32_t type, const void* payload, size_t size, uint64_t stamp) {
+    s_proto::i_packet* packet = s_proto::create_packet(type, stamp, payload, uint32_t(size));
     m_panel->on_packet(packet);
     packet->release();
   }
@@ -184,6 +195,7 @@ private:
   }
 
   const bool m_trawl;
+  uint64_t m_later = 0;
   s_id_trn_channel m_id{L"TRX1", 0};
   s_test::s_fake_textures m_textures;
   std::unique_ptr<s_storage_draw_texture_data> m_pool;
@@ -199,7 +211,7 @@ private:
 
 } // namespace history_in_step
 
-TEST(freq_panel_history, the_tooltip_names_the_ping_drawn_under_the_pointer_after_a_stall) {
+TEST(freq_panel_history, the_tooltip_names_the_ping_drawn_under_the_pointer_after_a_stall_and_a_jump) {
   using namespace history_in_step;
   const step_case cases[] = {
       {"sounder panel, render-to-texture holders", false, true},
@@ -214,24 +226,28 @@ TEST(freq_panel_history, the_tooltip_names_the_ping_drawn_under_the_pointer_afte
       panel.ping(++ping);
       panel.draw();
     }
-    // The UI thread stalls for 20 lines: more than a frame-buffer holder
-    // keeps, which drops the others.
+    // The UI thread stalls for 20 lines.
     for (int k = 0; k < 20; ++k)
       panel.ping(++ping);
     panel.draw();
+    // The pinging stops for 20 s; the next line is drawn after a mark.
+    panel.jump(2000);
     for (int k = 0; k < 3; ++k) {
       panel.ping(++ping);
       panel.draw();
     }
     for (const auto& [view, transducer] : panel.views()) {
-      int lines = 0, wrong = 0;
+      int lines = 0, marks = 0, wrong = 0;
       std::string first;
       for (const auto& [drawn, named] : panel.columns(view)) {
-        lines += drawn != 0;
-        if (drawn != named && !wrong++)
+        lines += drawn > 0;
+        marks += drawn == mark;
+        const bool right = named != 0 ? drawn == named : drawn == 0 || drawn == mark;
+        if (!right && !wrong++)
           first = "ping " + std::to_string(drawn) + " drawn, the tooltip names " + std::to_string(named);
       }
-      EXPECT_GT(lines, 0) << c.what << ": nothing drawn";
+      EXPECT_EQ(lines, 28) << c.what << ", transducer " << transducer;
+      EXPECT_EQ(marks, 1) << c.what << ", transducer " << transducer;
       EXPECT_EQ(wrong, 0) << c.what << ", transducer " << transducer << ": " << first;
     }
   }

@@ -65,6 +65,14 @@ public:
     committed.push_back(line);
     return true;
   }
+  // A column filled at the jump mark's level.
+  bool commit_jump_mark() override {
+    ops.push_back("commit_jump_mark()");
+    if (refuse)
+      return false;
+    committed.push_back(std::vector<int>(rows, fill_mark + jump_mark_level));
+    return true;
+  }
   void clear() override {}
   void draw_part(s_graph::i_double_buffer*, const s_graph::s_rect* dst, const s_graph::s_rect* src) override {
     part_dst = *dst;

@@ -16,6 +16,8 @@
 #include "panelset/echogram/s_gui_pallete_panel.h"
 #include "panelset/echogram/s_gui_timeline_panel.h"
 #include "panelset/tests/echogram/fake_textures.h"
+#include "shared/color_schemes.h"
+#include "tests/support/contrast.h"
 #include "tests/support/fixed_font.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_surface.h"
@@ -84,10 +86,25 @@ TEST(view_strips, the_palette_holds_the_echo_colours_strongest_first_and_the_spe
     table->named_color(graphs[k], &named);
     EXPECT_TRUE(same(texel(bar, 1, k + 1), named)) << "graph_" << k + 1;
   }
-  // Rows no echo value reaches repeat the special colour: an opaque scheme
-  // makes an opaque palette.
-  for (int row = 4; row < 128; ++row)
+  // Rows no echo value reaches but the jump mark's repeat the special
+  // colour: an opaque scheme makes an opaque palette.
+  for (int row = 5; row < 128; ++row)
     EXPECT_TRUE(same(texel(bar, 1, row), level_color(table, 0))) << "row " << row;
+  // The jump mark stands out from the colour of level 0 in every scheme, by
+  // day and by night, and is as opaque.
+  for (const s_colors::s_color_scheme& scheme : s_colors::color_schemes) {
+    table->select_scheme(scheme.name);
+    bar.rebuild();
+    const auto mark = texel(bar, 1, 4), none = level_color(table, 0);
+    const uint8_t mark_rgb[] = {mark.r, mark.g, mark.b}, none_rgb[] = {none.r, none.g, none.b};
+    EXPECT_GE(
+        s_test::contrast_ratio(s_test::relative_luminance(mark_rgb), s_test::relative_luminance(none_rgb)),
+        scheme.variant == 2 ? 3.0 : 4.5)
+        << scheme.name;
+    EXPECT_EQ(mark.a, none.a) << scheme.name;
+  }
+  table->select_scheme("blue_theme");
+  bar.rebuild();
   std::set<uint32_t> ramp;
   for (int row = 0; row < 128; ++row) {
     const auto c = texel(bar, 0, row);

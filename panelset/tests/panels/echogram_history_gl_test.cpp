@@ -2,8 +2,8 @@
 // panels drawn on the headless window with real textures of each kind, fed
 // the same echo lines. One has its channel's view hidden behind another tab,
 // or its area narrowed until its views have no size (a window narrower than
-// the docked panel), between the lines; the other stays on the screen.
-// Drawn again and fed more lines, the two are the same pixel for pixel.
+// the docked panel), between the lines or while they come; the other stays
+// on the screen. Drawn again, the two are the same pixel for pixel.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -94,14 +94,15 @@ protected:
     screen.panel.paint(m_canvas.surface());
     return m_canvas.frame();
   }
-  // Lines first .. first + count - 1 to both screens, drawn every ten (the
-  // frame-buffer holder keeps at most twelve between two draws).
-  void lines(int first, int count) {
+  // Lines first .. first + count - 1 to both screens, drawn every ten; the
+  // moved one not drawn at all when `moved_drawn` is false.
+  void lines(int first, int count, bool moved_drawn = true) {
     for (int k = first; k < first + count; ++k) {
       m_moved->take(k);
       m_kept->take(k);
       if ((k - first) % 10 == 9) {
-        draw(*m_moved);
+        if (moved_drawn)
+          draw(*m_moved);
         draw(*m_kept);
       }
     }
@@ -143,6 +144,19 @@ TEST_P(echogram_history_gl, a_view_shown_again_after_another_tab_holds_what_it_h
   draw(*m_moved);
   lines(300, 200);
   EXPECT_EQ(differing(), 0) << "pixels of the 38 kHz echogram lost while another tab was shown";
+}
+
+// The 200 kHz tab chosen while the 38 kHz channel goes on pinging (a trawl
+// sonar does, and so may a sounder): the lines of that time, far more than
+// come between two frames, are in its echogram when its tab is taken again.
+TEST_P(echogram_history_gl, a_view_behind_another_tab_takes_the_lines_that_come_meanwhile) {
+  lines(0, 300);
+  ASSERT_EQ(differing(), 0);
+  m_moved->panel.select_tab_index(1);
+  draw(*m_moved);
+  lines(300, 250, false);
+  m_moved->panel.select_tab_index(0);
+  EXPECT_EQ(differing(), 0) << "pixels of the 38 kHz echogram differ from those of one always shown";
 }
 
 // The window narrowed beside the docked panel (1280 -> 800 -> 500 wide)
