@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "devices/pingnode/transceiver_type.h"
+#include "rigtune/core/link_params.h"
 #include "rigtune/core/module_tables.h"
 #include "rigtune/core/s_main_tuner.h"
 #include "shared/i_link.h"
@@ -129,6 +130,7 @@ void s_main_tuner::on_change_reply(const s_data::s_chgset_sounder_struct& reply)
     if (!record)
       return;
     std::copy(std::begin(reply.ip), std::end(reply.ip), record->entry.ip.begin());
+    move_link_locked(*record);
     record->config.lf_frequency = reply.lf_frequency;
     record->config.hf_frequency = reply.hf_frequency;
     if (m_awaited.kind == e_awaited::change && m_awaited.serial_number == reply.serial_number)
@@ -136,6 +138,23 @@ void s_main_tuner::on_change_reply(const s_data::s_chgset_sounder_struct& reply)
   }
   notify_port_observers();
   notify_transceiver_observers();
+}
+
+// The transceiver answers at its address: the port that reaches it sends
+// there and takes datagrams from there only; every other key stays.
+void s_main_tuner::move_link_locked(const s_transceiver_record& record) {
+  s_io::i_link* link = m_links ? m_links->get_link(record.entry.link_id.c_str()) : nullptr;
+  if (!link)
+    return;
+  if (const s_link_entry* was = link->get_entry()) {
+    const t_octets& ip = record.entry.ip;
+    s_link_entry moved = *was;
+    moved.port = lan_port_field(ip);
+    moved.param = edit_link_params(was->param, {{L"dst", dotted(ip)}});
+    if (moved.port != was->port || moved.param != was->param)
+      link->configure(&moved);
+  }
+  link->release();
 }
 
 void s_main_tuner::on_config_reply(const s_data::s_cfg_sounder_struct& reply) {
