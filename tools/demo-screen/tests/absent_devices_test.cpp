@@ -47,6 +47,10 @@ TEST(absent_devices, a_missing_module_and_a_repeated_id_are_said_and_the_rest_ru
                                  L"The device id 'KTRB1' is given twice in the configuration.\n"
                                  L"The second device (devices/time.dev) is not working."))
       << station.log();
+  // Clicked away (it lies in the middle of the echograms, left of the
+  // docked panels).
+  const s_screen_rect r = hand.on_screen();
+  hand.click({s_demo::docked_width + (r.width - s_demo::docked_width) / 2, r.height / 2});
   // The transceivers ping on: both views of the first and the second's.
   // (After its first frame the program still applies the operator's
   // profile, which may undo a button pressed meanwhile.)
@@ -55,7 +59,6 @@ TEST(absent_devices, a_missing_module_and_a_repeated_id_are_said_and_the_rest_ru
   std::vector<s_column_run> runs;
   EXPECT_TRUE(s_demo_station::wait_until(
       [&] {
-        const s_screen_rect r = hand.on_screen();
         const s_picture::s_png_image shot{r.width, r.height, hand.pixels()};
         runs = echo_columns(shot, 60, shot.height - 130, 20);
         return runs.size() >= 3;
