@@ -84,6 +84,7 @@ void s_main_tuner::on_transceiver_found(const s_transceiver_entry& entry,
       s_data::s_cfg_sounder_struct trawl = found;
       decode_trawl_type(trawl, 0);
       added.trawl_type_known = trawl.trawl_type == 0; // no trawl channel: none to know
+      order_found_locked();
     } else {
       // A known transceiver keeps its port when it still exists; the link
       // takes what the reply says about reaching it.
@@ -121,6 +122,60 @@ void s_main_tuner::on_transceiver_found(const s_transceiver_entry& entry,
   }
   notify_port_observers();
   notify_transceiver_observers();
+}
+
+namespace {
+
+// "DEV9" before "DEV10".
+bool id_before(const std::wstring& a, const std::wstring& b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+} // namespace
+
+// Replies come in any order; the ids and places of the transceivers a
+// search found (the Free ones: a search drops the others first) follow
+// their serial numbers, so the same ship gets the same ids every time. Each
+// keeps its own port's texts under the port id it is given.
+void s_main_tuner::order_found_locked() {
+  std::vector<size_t> places;
+  std::vector<s_transceiver_record*> found;
+  std::vector<std::wstring> device_ids, link_ids;
+  for (size_t i = 0; i < m_transceivers.size(); ++i) {
+    s_transceiver_record* record = m_transceivers[i].get();
+    if (record->installed != state_free || !find_port_locked(record->entry.link_id))
+      continue;
+    places.push_back(i);
+    found.push_back(record);
+    device_ids.push_back(record->config.source_id);
+    link_ids.push_back(record->entry.link_id);
+  }
+  std::sort(device_ids.begin(), device_ids.end(), id_before);
+  std::sort(link_ids.begin(), link_ids.end(), id_before);
+  // Each port's texts, before any is given another's.
+  std::vector<s_link_entry> texts;
+  for (s_transceiver_record* record : found)
+    texts.push_back(*find_port_locked(record->entry.link_id)->link->get_entry());
+  std::vector<size_t> order(found.size());
+  for (size_t k = 0; k < order.size(); ++k)
+    order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return found[a]->config.serial_number < found[b]->config.serial_number;
+  });
+  std::vector<std::unique_ptr<s_transceiver_record>> held;
+  for (size_t place : places)
+    held.push_back(std::move(m_transceivers[place]));
+  for (size_t k = 0; k < order.size(); ++k) {
+    s_transceiver_record& record = *held[order[k]];
+    s_link_entry entry = texts[order[k]];
+    entry.id = link_ids[k];
+    s_port_record* port = find_port_locked(link_ids[k]);
+    port->link->configure(&entry);
+    port->user = device_ids[k];
+    record.config.source_id = device_ids[k];
+    record.entry.link_id = link_ids[k];
+    m_transceivers[places[k]] = std::move(held[order[k]]);
+  }
 }
 
 void s_main_tuner::on_change_reply(const s_data::s_chgset_sounder_struct& reply) {

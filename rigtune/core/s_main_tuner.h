@@ -213,6 +213,9 @@ private:
   s_port_record* find_port_locked(const std::wstring& link_id);
 
   void on_change_reply(const s_data::s_chgset_sounder_struct& reply);
+  // Gives the Free transceivers their ids, ports and places in the order of
+  // their serial numbers (with m_lock held).
+  void order_found_locked();
   // Points the record's port at the record's address (with m_lock held).
   void move_link_locked(const s_transceiver_record& record);
   void on_config_reply(const s_data::s_cfg_sounder_struct& reply);

@@ -553,7 +553,7 @@ std::vector<s_step> move_steps() {
 
 // Four transceivers found; each row selected in turn, and what its address
 // box shows on screen said ("whole" when the text can be read there whole);
-// with a picture folder, the page with the last row selected drawn into
+// with a picture folder, the page with the third row selected drawn into
 // rigtune-transceivers-lan.png there.
 std::vector<s_step> addresses_steps(const std::string& pictures) {
   std::vector<s_step> steps;
@@ -582,7 +582,7 @@ std::vector<s_step> addresses_steps(const std::string& pictures) {
                            auto* ip = page_control_as<wxTextCtrl>(s, id_ip);
                            say("ip: " + (ip ? ip->GetValue().utf8_string() : std::string()) +
                                (ip && shows_whole(ip) ? " whole" : " cut"));
-                           if (row == 3 && !pictures.empty())
+                           if (row == 2 && !pictures.empty())
                              draw_picture(s, pictures + "/rigtune-transceivers-lan.png");
                          }));
   }

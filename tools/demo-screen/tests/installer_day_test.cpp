@@ -76,32 +76,27 @@ TEST_F(installer_day, search_install_save_and_ping) {
   EXPECT_EQ(day.status, 0);
   EXPECT_THAT(day.lines, Not(Contains(HasSubstr("stuck"))));
   ASSERT_EQ(day.lines.size(), 10u) << testing::PrintToString(day.lines);
-  // The replies come in either order: the first gets DEV1 and LINK1.
-  const bool sounder_first = day.lines[1].find("53080000") != std::string::npos;
-  const std::string sounder = sounder_first ? "1" : "2", trawl = sounder_first ? "2" : "1";
-  const auto row = [](const std::string& n, const char* serial, const char* type, const char* state) {
-    return "row: DEV" + n + " | KTRBn | " + serial + " | LINK" + n + " | " + type + " | " + state +
-           " (On) | 2.03 | 0xBEEF";
+  // Whichever answers first, the ids follow the serial numbers: the sounder
+  // (2101) is DEV1 on LINK1, the trawl sonar DEV2 on LINK2.
+  const auto rows = [](const char* state) {
+    const auto row = [state](const char* n, const char* serial, const char* type) {
+      return std::string("row: DEV") + n + " | KTRBn | " + serial + " | LINK" + n + " | " + type + " | " +
+             state + " (On) | 2.03 | 0xBEEF";
+    };
+    return std::vector{row("1", "53080000", "0xC4"), row("2", "54080000", "0x42")};
   };
-  const auto rows = [&](const char* state) {
-    return sounder_first
-               ? std::vector{row(sounder, "53080000", "0xC4", state), row(trawl, "54080000", "0x42", state)}
-               : std::vector{row(trawl, "54080000", "0x42", state), row(sounder, "53080000", "0xC4", state)};
-  };
-  const std::string trawl_line = "DEV" + trawl + ": thermistor and trawl type not known\\n";
-  const std::string sounder_line = "DEV" + sounder + ": thermistor not known\\n";
   const std::string trawl_note =
       "Nor the trawl type: the display program reads it from the transceiver when it connects.";
   std::vector<std::string> expected{"interfaces: 192.168.250.255"};
   for (const std::string& r : rows("Free"))
     expected.push_back(r);
-  expected.push_back("notice: " + (sounder_first ? sounder_line + trawl_line : trawl_line + sounder_line) +
+  expected.push_back("notice: DEV1: thermistor not known\\nDEV2: thermistor and trawl type not known\\n"
                      "A search does not report the thermistor: choose it (NONE when there is none) before "
                      "saving.\\n" +
                      trawl_note);
   for (const std::string& r : rows("Installed"))
     expected.push_back(r);
-  expected.push_back("notice: DEV" + trawl + ": trawl type not known\\n" + trawl_note);
+  expected.push_back("notice: DEV2: trawl type not known\\n" + trawl_note);
   for (const char* line : {"serial port: COM3", "nmea: DEV3 (LINK3)",
                            "box: Save configuration: Do you want to save the configuration?"})
     expected.push_back(line);
@@ -116,10 +111,10 @@ TEST_F(installer_day, search_install_save_and_ping) {
   const s_device_group* sounders = group_of(data, L"devices/pingnode.dev");
   ASSERT_NE(sounders, nullptr);
   ASSERT_EQ(sounders->devices.size(), 2u);
-  EXPECT_EQ(link_text(data, s_platform::from_utf8("LINK" + sounder)),
+  EXPECT_EQ(link_text(data, L"LINK1"),
             "links/ipwire.lci 200976576 enable_listen:1;enable_send:1;dst:192.168.250.11;"
             "proto:udp;port_listen:40501;port_send:40500;");
-  EXPECT_EQ(link_text(data, s_platform::from_utf8("LINK" + trawl)),
+  EXPECT_EQ(link_text(data, L"LINK2"),
             "links/ipwire.lci 217753792 enable_listen:1;enable_send:1;dst:192.168.250.12;"
             "proto:udp;port_listen:40501;port_send:40500;");
   EXPECT_EQ(link_text(data, L"LINK3"),
@@ -257,9 +252,9 @@ TEST_F(installer_day, service_commands_answered_and_unanswered) {
                           "see log file.",
                           "box: Save configuration: Do you want to save the configuration?"));
   const std::string configurator = log("configurator.log");
-  // Replies come in either order: the sounder may be DEV1 or DEV2.
-  EXPECT_THAT(configurator, HasSubstr("(serial 2101) did not answer 'change_ip'"));
-  EXPECT_THAT(configurator, HasSubstr("(serial 2101) did not answer 'callibrate_termistor'"));
+  EXPECT_THAT(configurator, HasSubstr("Transceiver 'DEV1' (serial 2101) did not answer 'change_ip'"));
+  EXPECT_THAT(configurator,
+              HasSubstr("Transceiver 'DEV1' (serial 2101) did not answer 'callibrate_termistor'"));
   const std::string text = file_text(bin() / "configuration.xml");
   EXPECT_THAT(
       text,
