@@ -10,6 +10,7 @@
 
 #include "platform/wxdialogs/data_exchange.h"
 #include "rigtune/core/link_params.h"
+#include "rigtune/pages/dialogs.h"
 #include "rigtune/pages/monitor_feed.h"
 
 using namespace s_core::s_rigtune;
