@@ -69,8 +69,10 @@ bool s_config::save_configuration(const wchar_t* file_name) {
   // A new file takes the permissions the umask allows, as any program's file would.
   if (!s_platform::replace_file(path, text.data(), text.size(), 0666, true, error)) {
     log_f(L"Error save XML: '%s', err: '%s'", L"", 0, ERROR, path.c_str(), error.c_str());
+    m_save_error = error;
     return false;
   }
+  m_save_error.clear();
   return true;
 }
 

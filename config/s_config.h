@@ -1,4 +1,5 @@
 #pragma once
+#include <set>
 #include <string>
 
 #include "config/config_enum.h"
@@ -38,17 +39,22 @@ public:
   const wchar_t* get_userdata_path() override { return m_data.userdata_path.c_str(); }
   bool get_try_fbo() override { return m_data.try_fbo; }
   bool get_change_syscolors() override { return m_data.change_syscolors; }
+  std::vector<s_absent_devices> get_absent_devices() override { return m_absent; }
 
   // Loads the group's module and walks its links / devices.
   void on_links_group(const s_links_group& group, s_io::i_wirehub* wirehub) override;
   void on_link(const s_link_entry& entry, s_io::i_link_enumerator* enumerator,
                s_io::i_wirehub* wirehub) override;
   void on_devices_group(const s_device_group& group, s_devices::i_unitmaster* unitmaster) override;
-  // `module` is the group's module path as written in the file.
+  // `module` is the group's module path as written in the file. A device
+  // whose id an earlier device holds is left out (said in the absent list).
   void on_device(const s_device_entry& entry, s_devices::i_unitmaster* unitmaster,
                  const wchar_t* module) override;
 
   s_config_data& data() { return m_data; }
+  // Why the last save could not write the file ("write: No space left on
+  // device"); empty after a save that wrote it, or one that failed before.
+  const std::wstring& save_error() const { return m_save_error; }
   const std::wstring& base_folder() const { return m_base; }
 
 protected:
@@ -56,9 +62,15 @@ protected:
   // Absolute paths and ".." are refused with an ERROR line.
   bool module_path(const std::wstring& module, const wchar_t* folder, std::wstring& out) const;
 
+  // What device start-up left out, and the ids of the devices it started
+  // (initialize_devices starts both anew).
+  std::vector<s_absent_devices> m_absent;
+  std::set<std::wstring> m_device_ids;
+
 private:
   s_config_data m_data;
   std::wstring m_base;
+  std::wstring m_save_error;
   i_profile* m_profile = nullptr;
 };
 

@@ -27,6 +27,8 @@ bool s_config::module_path(const std::wstring& module, const wchar_t* folder, st
 bool s_config::initialize_devices(s_devices::i_unitmaster* unitmaster) {
   // A module whose factory breaks its contract makes the device controller
   // throw; start-up reports that as a failure instead of ending the process.
+  m_absent.clear();
+  m_device_ids.clear();
   try {
     m_data.enum_device_groups<s_devices::i_unitmaster*>(this, unitmaster);
   } catch (const std::exception& e) {
@@ -84,16 +86,30 @@ void s_config::on_link(const s_link_entry& entry, s_io::i_link_enumerator* enume
 
 void s_config::on_devices_group(const s_device_group& group, s_devices::i_unitmaster* unitmaster) {
   std::wstring path;
-  if (!module_path(group.module, L"devices", path) || !unitmaster->load_module(path.c_str()))
+  if (!module_path(group.module, L"devices", path) || !unitmaster->load_module(path.c_str())) {
+    s_absent_devices absent{group.module, {}, false};
+    for (const s_device_entry& device : group.devices)
+      absent.devices.push_back(device.id);
+    log_f(L"Device module '%s' not loaded: %d device(s) of it absent", L"", 0, ERROR, group.module.c_str(),
+          int(absent.devices.size()));
+    m_absent.push_back(std::move(absent));
     return;
+  }
   group.enum_devices<s_devices::i_unitmaster*, const wchar_t*>(this, unitmaster, group.module.c_str());
 }
 
 void s_config::on_device(const s_device_entry& entry, s_devices::i_unitmaster* unitmaster,
                          const wchar_t* module) {
   std::wstring path;
-  if (module_path(module, L"devices", path))
-    unitmaster->create_device(path.c_str(), &entry);
+  if (!module_path(module, L"devices", path))
+    return;
+  if (!m_device_ids.insert(entry.id).second) {
+    log_f(L"Device id '%s' given twice: the device of '%s' is left out", L"", 0, ERROR, entry.id.c_str(),
+          module);
+    m_absent.push_back({module, {entry.id}, true});
+    return;
+  }
+  unitmaster->create_device(path.c_str(), &entry);
 }
 
 } // namespace s_core

@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "shared/export.h"
 #include "shared/i_ref.h"
 
@@ -18,6 +21,15 @@ class i_theme_mgr;
 } // namespace s_core::s_resources
 
 namespace s_core {
+
+// Devices of the configuration that start-up left out: every device of a
+// module that could not be loaded, or one device whose id an earlier device
+// of the file holds.
+struct s_absent_devices {
+  std::wstring module;               // the group's module as the file names it
+  std::vector<std::wstring> devices; // their ids, in file order
+  bool repeated_id = false;          // left out for its id (one device)
+};
 
 // The configuration object: loads and saves the configuration file and drives
 // the start-up of languages, theme, profile store, devices and links from it.
@@ -40,6 +52,8 @@ public:
   virtual const wchar_t* get_userdata_path() = 0;
   virtual bool get_try_fbo() = 0;
   virtual bool get_change_syscolors() = 0;
+  // What initialize_devices left out, for the operator to be told.
+  virtual std::vector<s_absent_devices> get_absent_devices() { return {}; }
 };
 
 // A new configuration with the defaults and reference count 1; null only when

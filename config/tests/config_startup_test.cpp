@@ -4,6 +4,7 @@
 
 #include "config/s_config.h"
 #include "config/tests/config_fixture.h"
+#include "platform/utf16.h"
 #include "shared/i_lang_controller.h"
 #include "shared/i_link_enumerator.h"
 #include "shared/i_profile.h"
@@ -169,6 +170,7 @@ TEST_F(config_startup, devices_are_created_group_by_group) {
   data().add_device(L"links/ipwire.lci", device(L"D5"));
   data().add_device_group(L"devices/nmea.dev");
   data().add_device(L"devices/nmea.dev", device(L"D6"));
+  data().add_device(L"devices/nmea.dev", device(L"D1")); // the sounder's id
   fake_unitmaster units;
   units.refuse = under(L"devices/broken.dev");
   EXPECT_TRUE(m_config->initialize_devices(&units));
@@ -176,7 +178,18 @@ TEST_F(config_startup, devices_are_created_group_by_group) {
                                         under(L"devices/nmea.dev")));
   EXPECT_THAT(units.created, ElementsAre(under(L"devices/pingnode.dev|D1|first"),
                                          under(L"devices/pingnode.dev|D2|"), under(L"devices/nmea.dev|D6|")));
-  EXPECT_EQ(log_lines("|-ERROR-|").size(), 2u);
+  // What was left out, for the operator to be told.
+  std::vector<std::string> absent;
+  for (const s_absent_devices& a : m_config->get_absent_devices()) {
+    std::string line = s_platform::to_utf8(a.module) + (a.repeated_id ? " twice:" : ":");
+    for (const std::wstring& id : a.devices)
+      line += " " + s_platform::to_utf8(id);
+    absent.push_back(line);
+  }
+  EXPECT_THAT(absent, ElementsAre("devices/broken.dev: D3", ": D4", "links/ipwire.lci: D5",
+                                  "devices/nmea.dev twice: D1"));
+  // Two paths refused, three groups not loaded, one id given twice.
+  EXPECT_EQ(log_lines("|-ERROR-|").size(), 6u);
 }
 
 TEST_F(config_startup, a_throwing_device_factory_fails_start_up) {

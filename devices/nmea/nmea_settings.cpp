@@ -16,18 +16,20 @@ std::string narrow(const std::wstring& name) {
   return std::string(name.begin(), name.end());
 }
 
-bool read_period(const std::wstring& text, uint16_t& period) {
-  if (text.empty() || text.size() > 5 ||
-      !std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
-    return false;
-  const unsigned long value = std::stoul(text);
-  if (value > UINT16_MAX)
-    return false;
-  period = static_cast<uint16_t>(value);
-  return true;
-}
-
 } // namespace
+
+uint16_t read_out_period(const std::wstring& device_id, const std::wstring& text) {
+  const bool digits = !text.empty() && text.size() <= 5 &&
+                      std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+  if (digits) {
+    const unsigned long value = std::stoul(text);
+    if (value <= UINT16_MAX)
+      return static_cast<uint16_t>(value);
+  }
+  log_f(L"NMEA device '%s': output period '%s' is not a number of milliseconds up to 65535, %u used", L"", 0,
+        WARNING, device_id.c_str(), text.c_str(), unsigned(s_nmea_settings::default_out_period_ms));
+  return s_nmea_settings::default_out_period_ms;
+}
 
 s_nmea_settings read_nmea_settings(const s_config_node& device) {
   s_nmea_settings s;
@@ -35,10 +37,7 @@ s_nmea_settings read_nmea_settings(const s_config_node& device) {
     if (child.name == L"link") {
       s.link_id = child.get_prop(L"id");
     } else if (child.name == L"out_period") {
-      const std::wstring ms = child.get_prop(L"ms");
-      if (!read_period(ms, s.out_period_ms))
-        log_f(L"NMEA device '%s': output period '%s' is not a number of milliseconds up to 65535, %u used",
-              L"", 0, WARNING, device.get_prop(L"id").c_str(), ms.c_str(), unsigned(s.out_period_ms));
+      s.out_period_ms = read_out_period(device.get_prop(L"id"), child.get_prop(L"ms"));
     } else if (child.name == L"nmea_in") {
       for (const s_config_node& sensor : child.children) {
         if (sensor.name != L"sensor")

@@ -35,7 +35,11 @@ struct s_nmea_settings {
 
 // Reads the children "link", "out_period", "nmea_in" and "nmea_out" of a
 // device element in document order. A period that is not a number from 0 to
-// 65535 is logged and the default kept.
+// 65535 is logged and the default used (read_out_period).
 s_nmea_settings read_nmea_settings(const s_config_node& device);
+
+// An output period's text, as the device and the configuration utility read
+// it: a number from 0 to 65535, or else the default, logged at WARNING.
+uint16_t read_out_period(const std::wstring& device_id, const std::wstring& text);
 
 } // namespace s_core::s_nmea

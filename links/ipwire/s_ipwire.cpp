@@ -3,6 +3,7 @@
 #include <string>
 
 #include "links/ipwire/lan_address.h"
+#include "links/ipwire/lan_ports.h"
 #include "links/ipwire/param_text.h"
 #include "links/ipwire/s_lan_enumerator.h"
 #include "links/ipwire/s_udp_listen.h"
@@ -103,9 +104,9 @@ bool s_ipwire::set_param(const wchar_t* key, const wchar_t* value) {
     else if (v == L"tcp")
       m_protocol = lan_protocol_tcp;
   } else if (k == L"port_listen") {
-    m_port_listen = uint16_t(param_to_int(v));
+    m_port_listen = lan_port(get_entry()->id, k, v);
   } else if (k == L"port_send") {
-    m_port_send = uint16_t(param_to_int(v));
+    m_port_send = lan_port(get_entry()->id, k, v);
   } else if (k == L"enable_listen") {
     m_enable_listen = param_to_int(v) != 0;
   } else if (k == L"enable_send") {

@@ -6,6 +6,7 @@
 
 #include "links/ipwire/i_datagram_sink.h"
 #include "links/ipwire/i_lan_controller.h"
+#include "links/ipwire/lan_ports.h"
 #include "links/ipwire/s_link.h"
 
 namespace s_core::s_io {
@@ -23,8 +24,8 @@ class s_lan_enumerator;
 // while it takes the receiver's table lock.
 class s_ipwire final : public s_link, private i_datagram_sink {
 public:
-  static constexpr uint16_t default_port_listen = 1045;
-  static constexpr uint16_t default_port_send = 1043;
+  static constexpr uint16_t default_port_listen = lan_default_port_listen;
+  static constexpr uint16_t default_port_send = lan_default_port_send;
 
   explicit s_ipwire(s_lan_enumerator* enumerator);
   ~s_ipwire() override;

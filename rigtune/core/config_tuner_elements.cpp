@@ -1,5 +1,6 @@
 // How transceivers and NMEA devices are read from and written to their
 // configuration elements.
+#include "devices/nmea/nmea_settings.h"
 #include "devices/pingnode/sounder_config.h"
 #include "rigtune/core/config_attributes.h"
 #include "rigtune/core/s_config_tuner.h"
@@ -89,7 +90,7 @@ void s_config_tuner::read_nmea_device(const s_device_entry& entry, s_nmea_device
     if (child.name == L"link")
       record.link_id = child.get_prop(L"id");
     else if (child.name == L"out_period")
-      record.out_period_ms = uint16_t(int_attribute(child, L"ms"));
+      record.out_period_ms = s_nmea::read_out_period(record.device_id, child.get_prop(L"ms"));
     else if (child.name == L"nmea_in")
       read_sensors(child, record.inputs);
     else if (child.name == L"nmea_out")

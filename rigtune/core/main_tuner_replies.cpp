@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "devices/pingnode/transceiver_type.h"
+#include "rigtune/core/link_params.h"
 #include "rigtune/core/module_tables.h"
 #include "rigtune/core/s_main_tuner.h"
 #include "shared/i_link.h"
@@ -83,6 +84,7 @@ void s_main_tuner::on_transceiver_found(const s_transceiver_entry& entry,
       s_data::s_cfg_sounder_struct trawl = found;
       decode_trawl_type(trawl, 0);
       added.trawl_type_known = trawl.trawl_type == 0; // no trawl channel: none to know
+      order_found_locked();
     } else {
       // A known transceiver keeps its port when it still exists; the link
       // takes what the reply says about reaching it.
@@ -122,6 +124,60 @@ void s_main_tuner::on_transceiver_found(const s_transceiver_entry& entry,
   notify_transceiver_observers();
 }
 
+namespace {
+
+// "DEV9" before "DEV10".
+bool id_before(const std::wstring& a, const std::wstring& b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+} // namespace
+
+// Replies come in any order; the ids and places of the transceivers a
+// search found (the Free ones: a search drops the others first) follow
+// their serial numbers, so the same ship gets the same ids every time. Each
+// keeps its own port's texts under the port id it is given.
+void s_main_tuner::order_found_locked() {
+  std::vector<size_t> places;
+  std::vector<s_transceiver_record*> found;
+  std::vector<std::wstring> device_ids, link_ids;
+  for (size_t i = 0; i < m_transceivers.size(); ++i) {
+    s_transceiver_record* record = m_transceivers[i].get();
+    if (record->installed != state_free || !find_port_locked(record->entry.link_id))
+      continue;
+    places.push_back(i);
+    found.push_back(record);
+    device_ids.push_back(record->config.source_id);
+    link_ids.push_back(record->entry.link_id);
+  }
+  std::sort(device_ids.begin(), device_ids.end(), id_before);
+  std::sort(link_ids.begin(), link_ids.end(), id_before);
+  // Each port's texts, before any is given another's.
+  std::vector<s_link_entry> texts;
+  for (s_transceiver_record* record : found)
+    texts.push_back(*find_port_locked(record->entry.link_id)->link->get_entry());
+  std::vector<size_t> order(found.size());
+  for (size_t k = 0; k < order.size(); ++k)
+    order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return found[a]->config.serial_number < found[b]->config.serial_number;
+  });
+  std::vector<std::unique_ptr<s_transceiver_record>> held;
+  for (size_t place : places)
+    held.push_back(std::move(m_transceivers[place]));
+  for (size_t k = 0; k < order.size(); ++k) {
+    s_transceiver_record& record = *held[order[k]];
+    s_link_entry entry = texts[order[k]];
+    entry.id = link_ids[k];
+    s_port_record* port = find_port_locked(link_ids[k]);
+    port->link->configure(&entry);
+    port->user = device_ids[k];
+    record.config.source_id = device_ids[k];
+    record.entry.link_id = link_ids[k];
+    m_transceivers[places[k]] = std::move(held[order[k]]);
+  }
+}
+
 void s_main_tuner::on_change_reply(const s_data::s_chgset_sounder_struct& reply) {
   {
     t_lock lock(m_lock);
@@ -129,6 +185,7 @@ void s_main_tuner::on_change_reply(const s_data::s_chgset_sounder_struct& reply)
     if (!record)
       return;
     std::copy(std::begin(reply.ip), std::end(reply.ip), record->entry.ip.begin());
+    move_link_locked(*record);
     record->config.lf_frequency = reply.lf_frequency;
     record->config.hf_frequency = reply.hf_frequency;
     if (m_awaited.kind == e_awaited::change && m_awaited.serial_number == reply.serial_number)
@@ -136,6 +193,23 @@ void s_main_tuner::on_change_reply(const s_data::s_chgset_sounder_struct& reply)
   }
   notify_port_observers();
   notify_transceiver_observers();
+}
+
+// The transceiver answers at its address: the port that reaches it sends
+// there and takes datagrams from there only; every other key stays.
+void s_main_tuner::move_link_locked(const s_transceiver_record& record) {
+  s_io::i_link* link = m_links ? m_links->get_link(record.entry.link_id.c_str()) : nullptr;
+  if (!link)
+    return;
+  if (const s_link_entry* was = link->get_entry()) {
+    const t_octets& ip = record.entry.ip;
+    s_link_entry moved = *was;
+    moved.port = lan_port_field(ip);
+    moved.param = edit_link_params(was->param, {{L"dst", dotted(ip)}});
+    if (moved.port != was->port || moved.param != was->param)
+      link->configure(&moved);
+  }
+  link->release();
 }
 
 void s_main_tuner::on_config_reply(const s_data::s_cfg_sounder_struct& reply) {

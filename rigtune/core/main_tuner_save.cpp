@@ -101,17 +101,24 @@ bool s_main_tuner::save_configuration() {
   {
     t_lock lock(m_lock);
     const bool kept = !m_keep_before_save || keep_file_aside(failure);
-    if (kept && !write_file_locked())
+    if (kept && !write_file_locked()) {
+      // The folder's refusal, or else what the write met (a full disk).
+      std::wstring reason = folder_refusal();
+      if (reason.empty() && !m_config->save_error().empty())
+        reason = L" (" + m_config->save_error() + L")";
       failure = s_platform::format_wide(2048,
                                         L"Cannot save the configuration to '%s'%s.\nThe file was left as it "
                                         L"was. For additional info see log file.",
-                                        m_config->module_file(m_file_name).c_str(), folder_refusal().c_str());
+                                        m_config->module_file(m_file_name).c_str(), reason.c_str());
+    }
     if (failure.empty())
       m_keep_before_save = false;
   }
   // Shown without the lock: replies go on being merged meanwhile.
-  if (failure.empty())
+  if (failure.empty()) {
+    remember_saved();
     return true;
+  }
   show_error(failure);
   return false;
 }
@@ -190,6 +197,26 @@ void s_main_tuner::compose_locked(s_config_data& data) {
   restore(data.links_groups, kept_links);
 }
 
+std::string s_main_tuner::composed_text() {
+  const s_xml::s_xml_library library;
+  std::string text;
+  std::wstring error;
+  t_lock lock(m_lock);
+  s_config_data composed = m_config->data();
+  compose_locked(composed);
+  if (!library.ok() || write_configuration(composed, text, error) != e_write_error::none)
+    return {};
+  return text;
+}
+
+void s_main_tuner::remember_saved() {
+  m_saved_text = composed_text();
+}
+
+bool s_main_tuner::differs_from_saved() {
+  return m_config && composed_text() != m_saved_text;
+}
+
 std::vector<std::wstring> s_main_tuner::what_a_save_loses() {
   const std::wstring path = m_config->module_file(m_file_name);
   std::vector<uint8_t> bytes;
@@ -199,14 +226,9 @@ std::vector<std::wstring> s_main_tuner::what_a_save_loses() {
   if (!library.ok() ||
       s_platform::read_file(path, max_backup_size, bytes, error) != s_platform::e_read_file::ok)
     return {};
-  std::string text;
-  {
-    t_lock lock(m_lock);
-    s_config_data composed = m_config->data();
-    compose_locked(composed);
-    if (write_configuration(composed, text, error) != e_write_error::none)
-      return {};
-  }
+  const std::string text = composed_text();
+  if (text.empty())
+    return {};
   if (!parse_element_tree(bytes, read, error) ||
       !parse_element_tree(std::vector<uint8_t>(text.begin(), text.end()), written, error))
     return {};

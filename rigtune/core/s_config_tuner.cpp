@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "rigtune/core/default_records.h"
+#include "rigtune/core/link_params.h"
 #include "rigtune/core/module_tables.h"
 #include "shared/i_device_tuner.h"
 #include "shared/i_link.h"
@@ -37,12 +38,18 @@ bool s_config_tuner::initialize_io(s_io::i_wirehub* wirehub) {
 }
 
 bool s_config_tuner::initialize_devices(s_devices::i_unitmaster* unitmaster) {
+  m_unloaded.clear();
   if (!s_config::initialize_devices(unitmaster))
     return false;
+  // A group of a module the utility does not edit is written back as it is
+  // read, whether or not its module loads.
+  for (const s_absent_devices& absent : m_absent)
+    if (!absent.repeated_id && is_known_device_module(absent.module))
+      return false;
   for (const wchar_t* const* module = device_modules_in_load_order; *module; ++module) {
     const std::wstring file = module_file(*module);
     if (!unitmaster->is_module_loaded(file.c_str()) && !unitmaster->load_module(file.c_str()))
-      return false;
+      m_unloaded.push_back(*module);
   }
   unitmaster->add_ref();
   safe_release(m_units);
@@ -52,8 +59,13 @@ bool s_config_tuner::initialize_devices(s_devices::i_unitmaster* unitmaster) {
 
 void s_config_tuner::on_link(const s_link_entry& entry, s_io::i_link_enumerator* enumerator,
                              s_io::i_wirehub* wirehub) {
+  // A LAN port out of range is taken as the link would take it, so that
+  // the sheet shows and a save writes what the display program uses.
+  s_link_entry read = entry;
+  if (std::wstring(enumerator->get_name()) == L"LAN")
+    read.param = lan_params_in_range(entry);
   // An id already present reports the link that holds it.
-  wirehub->add_link(enumerator, &entry);
+  wirehub->add_link(enumerator, &read);
   s_io::i_link* link = wirehub->get_link(entry.id.c_str());
   if (!link)
     return;

@@ -45,8 +45,14 @@ public:
   // The configured groups (modules that cannot load are skipped), then every
   // known module; false when one of those cannot be loaded.
   bool initialize_io(s_io::i_wirehub* wirehub) override;
-  // Keeps a reference to the device controller until destruction.
+  // The configured groups, then every known module; false when a known
+  // module the configuration uses cannot be loaded (get_absent_devices
+  // names it; a group of another module is kept as it is written). A
+  // known module the configuration does not use may be missing: it is
+  // listed in unloaded_modules. Keeps a reference to the device controller
+  // until destruction.
   bool initialize_devices(s_devices::i_unitmaster* unitmaster) override;
+  const std::vector<std::wstring>& unloaded_modules() const { return m_unloaded; }
 
   void on_link(const s_link_entry& entry, s_io::i_link_enumerator* enumerator,
                s_io::i_wirehub* wirehub) override;
@@ -99,6 +105,7 @@ private:
 
   i_config_tuner* m_core = nullptr;
   s_devices::i_unitmaster* m_units = nullptr;
+  std::vector<std::wstring> m_unloaded;             // known device modules that could not be loaded
   std::vector<s_devices::i_device_tuner*> m_tuners; // one reference each
 };
 

@@ -135,12 +135,25 @@ bool s_main_tuner::init_modules() {
   log_s(L"initialize_io... OK", L"", 0, TRACE);
   if (!(m_units = m_factories.units()))
     return fail(L"Cannot create Dev mgr.\nFor additional info see log file.");
-  if (!m_config->initialize_devices(m_units))
-    return fail(L"Cannot initialing Dev mgr.\nFor additional info see log file.");
+  if (!m_config->initialize_devices(m_units)) {
+    std::wstring modules;
+    for (const s_absent_devices& absent : m_config->get_absent_devices())
+      if (!absent.repeated_id && is_known_device_module(absent.module))
+        modules += (modules.empty() ? L"'" : L", '") + absent.module + L"'";
+    if (modules.empty())
+      return fail(L"Cannot initialing Dev mgr.\nFor additional info see log file.");
+    return fail((L"Cannot initialing Dev mgr: the device module " + modules +
+                 L" of the configuration cannot be loaded.\nFor additional info see log file.")
+                    .c_str());
+  }
   log_s(L"initialize_devices... OK", L"", 0, TRACE);
+  for (const std::wstring& module : m_config->unloaded_modules())
+    show_warning(L"The device module '" + module +
+                 L"' cannot be loaded: devices of it cannot be added.\nFor additional info see log file.");
   remember_kept_ids();
   renumber_repeated_ids();
   keep_what_a_save_would_lose();
+  remember_saved();
   return true;
 }
 

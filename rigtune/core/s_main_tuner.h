@@ -175,6 +175,9 @@ public:
   // is shown to the user and answers false; the file on disk then stays as
   // it was.
   bool save_configuration();
+  // Whether a save now would write otherwise than the last save (or, before
+  // any, than the start-up's reading of the file): what Apply follows.
+  bool differs_from_saved();
 
   // The single records, edited in place by the pages.
   s_device_record& player() { return m_player; }
@@ -210,6 +213,11 @@ private:
   s_port_record* find_port_locked(const std::wstring& link_id);
 
   void on_change_reply(const s_data::s_chgset_sounder_struct& reply);
+  // Gives the Free transceivers their ids, ports and places in the order of
+  // their serial numbers (with m_lock held).
+  void order_found_locked();
+  // Points the record's port at the record's address (with m_lock held).
+  void move_link_locked(const s_transceiver_record& record);
   void on_config_reply(const s_data::s_cfg_sounder_struct& reply);
   void on_identity_reply(const s_data::s_id_sn_sounder_struct& reply);
   void on_search_reply(const s_data::s_search_sounder_struct& reply);
@@ -221,6 +229,10 @@ private:
   // Copies the file as it is to "<file>.bak"; false with the user's
   // message set when that fails.
   bool keep_file_aside(std::wstring& failure);
+  // The file's text as a save would write it now (empty when it cannot be
+  // made), and that text kept as what the file holds.
+  std::string composed_text();
+  void remember_saved();
   // The file as a save would write it now, against the file as it is: what
   // the save would leave out or write otherwise (config_losses.h).
   std::vector<std::wstring> what_a_save_loses();
@@ -246,6 +258,7 @@ private:
   // The file could not be read, or holds what a save would lose: it is
   // copied aside before it is first saved over.
   bool m_keep_before_save = false;
+  std::string m_saved_text; // composed_text() at start-up or at the last save
 
   // The answer the last service command waits for (under m_lock).
   struct s_awaited {

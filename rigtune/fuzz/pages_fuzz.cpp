@@ -9,7 +9,8 @@
 #include <string>
 
 #include "platform/wxdialogs/data_exchange.h"
-#include "rigtune/pages/link_params.h"
+#include "rigtune/core/link_params.h"
+#include "rigtune/pages/dialogs.h"
 #include "rigtune/pages/monitor_feed.h"
 
 using namespace s_core::s_rigtune;

@@ -1,7 +1,7 @@
 #include "rigtune/pages/links_page.h"
 
 #include "rigtune/core/s_main_tuner.h"
-#include "rigtune/pages/link_params.h"
+#include "rigtune/core/link_params.h"
 #include "shared/i_link.h"
 
 namespace s_core::s_rigtune {

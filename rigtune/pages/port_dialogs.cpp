@@ -6,7 +6,7 @@
 #include "platform/wxdialogs/data_exchange.h"
 #include "rigtune/core/module_tables.h"
 #include "rigtune/core/s_main_tuner.h"
-#include "rigtune/pages/link_params.h"
+#include "rigtune/core/link_params.h"
 #include "shared/i_link.h"
 
 namespace s_core::s_rigtune {

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "platform/wformat.h"
+#include "rigtune/core/link_params.h"
 #include "rigtune/core/module_tables.h"
 #include "rigtune/core/s_main_tuner.h"
-#include "rigtune/pages/link_params.h"
 #include "rigtune/pages/transceiver_dialogs.h"
 #include "shared/i_wirehub.h"
 #include "shared/s_variant.h"
@@ -217,6 +217,10 @@ void s_transceivers_page::on_timer() {
   // A command that went out but was not answered did not happen.
   const std::optional<bool> answered = m_core.take_command_answer();
   const std::wstring unanswered = std::exchange(m_unanswered, {});
+  // What came back (a search's merge of a port, an answered change of the
+  // address that moved its port) may make the sheet differ from the file,
+  // and a command nobody answered changed nothing.
+  set_modified(m_core.differs_from_saved());
   for (int id : {id_refresh, id_list, id_interface})
     view().enable(id, true);
   view().enable(id_install, false);
@@ -254,7 +258,6 @@ void s_transceivers_page::change_ip() {
     return;
   const t_octets& ip = dialog.octets();
   if (m_core.change_ip(record, ip[0], ip[1], ip[2], ip[3])) {
-    set_modified(true); // the reply moves the transceiver's address
     wait_for_answer(L"Changing IP adress not successful");
   } else
     view().message(L"Changing IP adress not successful.\nPlease see log file.", caption_error, e_icon::error);
@@ -268,7 +271,6 @@ void s_transceivers_page::change_frequency(uint8_t band) {
   if (!m_runner.run(s_change_frequency_dialog::template_id, dialog))
     return;
   if (m_core.change_user_frequency(record, dialog.hz(), band)) {
-    set_modified(true);
     wait_for_answer(band == band_lf ? L"Changing Low Frequency not successful"
                                     : L"Changing Hi Frequency not successful");
   } else

@@ -1,11 +1,14 @@
 #include "rigtune/ui/wx_sheet.h"
 
+#include <algorithm>
+
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
 #include "platform/wxdialogs/modal_boxes.h"
@@ -19,6 +22,16 @@ namespace {
 
 constexpr int about_template = 100;
 constexpr int nmea_tab_host = 1002; // the tab control of the Sensors page
+constexpr int transceivers_template = 132, transceiver_address = 1059;
+
+// A box that shows an IPv4 address is wide enough for the widest one in the
+// font it has, whatever its resource says.
+void fit_address_box(wxWindow* box) {
+  if (auto* text = dynamic_cast<wxTextCtrl*>(box)) {
+    const wxSize fits = text->GetSizeFromTextSize(text->GetTextExtent("255.255.255.255").x);
+    text->SetMinSize(wxSize(std::max(fits.x, text->GetMinSize().x), text->GetMinSize().y));
+  }
+}
 
 } // namespace
 
@@ -38,6 +51,8 @@ s_wx_sheet::s_wx_sheet(s_property_sheet& sheet) : m_sheet(sheet) {
         if (wxPanel* hosted = rigtune_resources().load_panel(tabs, entry.hosted_template))
           tabs->AddPage(hosted, "NMEA Properties");
     }
+    if (entry.template_id == transceivers_template)
+      fit_address_box(panel->FindWindow(transceiver_address));
     book->AddPage(panel, entry.title);
     m_panels.push_back(panel);
     m_views.emplace_back();

@@ -53,9 +53,13 @@ s_fake_transceiver::s_fake_transceiver(s_fake_config config)
 
 // The one guard against a test sending off the machine: anything outside
 // 127.0.0.0/8 and the private LAN ends the process before a byte leaves.
-void s_fake_transceiver::require_allowed(in_addr_t network_order, const char* what) const {
+bool s_fake_transceiver::allowed(in_addr_t network_order) const {
   const in_addr_t host = ntohl(network_order);
-  if ((host >> 24) == 127 || (m_lan_mask != 0 && (host & m_lan_mask) == m_lan_network))
+  return (host >> 24) == 127 || (m_lan_mask != 0 && (host & m_lan_mask) == m_lan_network);
+}
+
+void s_fake_transceiver::require_allowed(in_addr_t network_order, const char* what) const {
+  if (allowed(network_order))
     return;
   char text[INET_ADDRSTRLEN] = {};
   ::inet_ntop(AF_INET, &network_order, text, sizeof text);
@@ -248,7 +252,10 @@ void s_fake_transceiver::answer(const uint8_t* plain) {
     std::memcpy(out, m_reported_ip, 4);
     put_le32(out + 16, id.lf_freq);
     put_le32(out + 20, id.hf_freq);
+    // Answered from where it was asked, then it moves there.
     send_reply(reply, frame_change, cmd_key_offset);
+    if (in[16] == 2)
+      move_to_reported_address();
     return;
   case frame_identity:
     ++m_heard.identities;
@@ -272,6 +279,25 @@ void s_fake_transceiver::answer(const uint8_t* plain) {
     return;
   default: ++m_heard.bad_frames; return;
   }
+}
+
+void s_fake_transceiver::move_to_reported_address() {
+  in_addr_t address;
+  std::memcpy(&address, m_reported_ip, 4);
+  // Only to where a test may send; an address no interface holds keeps it
+  // where it was (hardware there would be out of reach).
+  if (address == m_own_address || !allowed(address))
+    return;
+  int moved = -1;
+  if (!bind_socket(moved, address, m_port, false)) {
+    if (moved >= 0)
+      ::close(moved);
+    return;
+  }
+  ::close(m_socket);
+  m_socket = moved;
+  m_own_address = address;
+  ++m_heard.moves;
 }
 
 void s_fake_transceiver::take_settings(const uint8_t* plain) {

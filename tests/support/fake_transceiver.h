@@ -79,6 +79,7 @@ struct s_fake_heard {
   unsigned settings_frames = 0, keep_alives = 0, connects = 0, searches = 0, changes = 0, identities = 0,
            calibrations = 0, bad_frames = 0;
   unsigned restarts = 0;
+  unsigned moves = 0;                    // answered changes of its address that moved it there
   unsigned settings_while_unplugged = 0; // settings frames the pulled cable lost
   unsigned echo_frames = 0;              // pings made, whether or not they reached the PC
   bool pinging = false;                  // the last settings frame was of the ping type
@@ -96,7 +97,9 @@ struct s_fake_heard {
 // the sequence number of the settings in force. Like hardware, when a test
 // asks (s_fake_hardware), it applies settings late, stops pinging when the
 // keep-alives stop, forgets everything on a restart, loses its datagrams to a
-// pulled cable or to faults, and sends from a second address. It sends only
+// pulled cable or to faults, and sends from a second address. An answered
+// change of its address moves it there when that address is loopback or of
+// its private LAN and can be bound. It sends only
 // to 127.0.0.0/8 (or the private LAN it was given) and aborts the process
 // rather than send anywhere else.
 class s_fake_transceiver {
@@ -163,13 +166,17 @@ private:
   void receive(int socket, std::vector<uint8_t>& buffer);
   void on_datagram(const uint8_t* data, size_t size, const sockaddr_in& from);
   void answer(const uint8_t* plain);
+  // After a change of its address: listens and answers there from now on.
+  void move_to_reported_address();
   void take_settings(const uint8_t* plain);
   void apply(const s_settings& settings);
   void send_reply(uint8_t* frame, uint8_t type, size_t key_at);
   bool send_frame_locked(size_t datagram_size);
   void after_ping();
   bool send_to_pc(const uint8_t* data, size_t size);
-  // Aborts unless the address is loopback or of the private LAN.
+  // Whether the address is loopback or of the private LAN.
+  bool allowed(in_addr_t network_order) const;
+  // Aborts unless it is.
   in_addr_t allowed_address(const std::string& text, const char* what) const;
   void require_allowed(in_addr_t network_order, const char* what) const;
 

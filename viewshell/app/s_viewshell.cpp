@@ -20,6 +20,7 @@
 #include "viewshell/core/app_folders.h"
 #include "viewshell/core/current_profile.h"
 #include "viewshell/core/default_blocks.h"
+#include "viewshell/core/notice_texts.h"
 #include "viewshell/core/profile_apply.h"
 #include "viewshell/core/profile_blob.h"
 #include "viewshell/core/s_echosounder_mgr.h"
@@ -139,6 +140,7 @@ bool s_viewshell::set_hwnd(native_window hwnd) {
   debug(L"Begin 'init_gui'");
   if (!build_screen())
     return startup_failed(s_app::e_startup_failure::screen, hwnd);
+  tell_absent_devices();
   if (m_c.theme)
     m_c.theme->start_loader(m_c.renderer);
   m_settings.load_start_profile(hwnd);
@@ -157,6 +159,19 @@ void s_viewshell::pace_echo_frames() {
   m_echo_pace.set_rate(s_app::s_echo_frame_pace::software_rate);
   s_logger::log_f(L"Renderer: '%S' draws on the processor: echo lines are drawn at most %d frames a second",
                   L"", 0, s_logger::INFO, renderer, m_echo_pace.rate());
+}
+
+// Devices the configuration names that did not start are said over the
+// echograms; the rest runs.
+void s_viewshell::tell_absent_devices() {
+  i_config* config = m_c.main ? m_c.main->get_config() : nullptr;
+  if (!config)
+    return;
+  const std::wstring text =
+      s_app::absent_devices_text(m_c.main->get_language(), config->get_absent_devices());
+  config->release();
+  if (!text.empty())
+    m_screen.show_notice(text);
 }
 
 bool s_viewshell::startup_failed(s_app::e_startup_failure failure, native_window owner) {

@@ -152,6 +152,7 @@ private:
   // Tells the operator (logged, and in an error box over `owner`) why the
   // display cannot start; false, for the failed step to return.
   bool startup_failed(s_app::e_startup_failure failure, native_window owner = nullptr);
+  void tell_absent_devices();
   // Paces the frames of echo lines where the renderer draws on the processor.
   void pace_echo_frames();
   void forward_mouse(bool (s_gui::i_gui_ctrl::*op)(const s_graph::s_point*, unsigned), int x, int y,

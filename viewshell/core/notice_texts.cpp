@@ -68,6 +68,24 @@ std::wstring recording_stopped_text(s_resources::i_language* language, bool disk
       file_name_of(path).c_str());
 }
 
+std::wstring absent_devices_text(s_resources::i_language* language,
+                                 const std::vector<s_absent_devices>& absent) {
+  std::wstring said;
+  for (const s_absent_devices& a : absent) {
+    std::wstring devices;
+    for (const std::wstring& id : a.devices)
+      devices += (devices.empty() ? L"" : L", ") + id;
+    const std::wstring id = a.devices.empty() ? std::wstring() : a.devices.front();
+    said += (said.empty() ? L"" : L"\n") +
+            (a.repeated_id
+                 ? s_platform::format_checked(text_limit, text(language, "loc_msg_device_id_twice").c_str(),
+                                              L"ss", id.c_str(), a.module.c_str())
+                 : s_platform::format_checked(text_limit, text(language, "loc_msg_module_missing").c_str(),
+                                              L"ss", a.module.c_str(), devices.c_str()));
+  }
+  return said;
+}
+
 s_notice_size notice_size(s_graph::i_font* font, const std::wstring& text, int padding) {
   float widest = 0, width = 0;
   int lines = 1;

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "shared/i_config.h"
 
 namespace s_core::s_graph {
 class i_font;
@@ -30,6 +33,12 @@ std::wstring play_damaged_text(s_resources::i_language* language, const std::wst
 // written (or made).
 std::wstring recording_stopped_text(s_resources::i_language* language, bool disk_full,
                                     const std::wstring& path);
+
+// Devices start-up left out, one paragraph each: a device module that could
+// not be loaded and its devices, a device whose id an earlier one holds.
+// Empty when none.
+std::wstring absent_devices_text(s_resources::i_language* language,
+                                 const std::vector<s_absent_devices>& absent);
 
 // The notice's size for a text in its font at scale 1: its widest line and
 // its lines (the pack's own line breaks), the padding round them.

@@ -35,10 +35,10 @@ public:
   ~pc_socket() { ::close(m_fd); }
   uint16_t port() const { return m_port; }
 
-  void send_to(uint16_t port, const uint8_t* data, size_t size) {
+  void send_to(uint16_t port, const uint8_t* data, size_t size, in_addr_t address = htonl(INADDR_LOOPBACK)) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_addr.s_addr = address;
     a.sin_port = htons(port);
     ::sendto(m_fd, data, size, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
   }
@@ -163,6 +163,34 @@ TEST_F(fake_transceiver, answers_search_and_service_frames) {
   EXPECT_EQ(m_in.kind(), cmd_calibration_reply);
   EXPECT_EQ(m_in.body()[4], 1);
   EXPECT_EQ(m_fake->heard().last_calibration_value, 777);
+}
+
+// Told a new address, it answers from where it was asked, then listens and
+// answers at the new one only.
+TEST_F(fake_transceiver, an_answered_change_of_address_moves_it_there) {
+  s_change_request change;
+  change.sub_command = 2;
+  const uint8_t moved[4] = {127, 0, 0, 9};
+  std::memcpy(change.ip, moved, 4);
+  ASSERT_TRUE(m_out.build_change(change));
+  sockaddr_in from{};
+  m_pc.send_to(m_fake->port(), m_out.frame(), 64);
+  auto reply = m_pc.receive(3000, &from);
+  ASSERT_TRUE(m_in.parse(reply.data(), reply.size()));
+  EXPECT_EQ(m_in.kind(), cmd_change_reply);
+  EXPECT_EQ(0, std::memcmp(m_in.body(), moved, 4));
+  EXPECT_EQ(ntohl(from.sin_addr.s_addr), 0x7F000001u);
+  EXPECT_EQ(m_fake->heard().moves, 1u);
+
+  ASSERT_TRUE(m_out.build_search());
+  m_pc.send_to(m_fake->port(), m_out.frame(), 64); // the old address: nobody there
+  EXPECT_TRUE(m_pc.receive(300).empty());
+  m_pc.send_to(m_fake->port(), m_out.frame(), 64, htonl(0x7F000009));
+  reply = m_pc.receive(3000, &from);
+  ASSERT_TRUE(m_in.parse(reply.data(), reply.size()));
+  EXPECT_EQ(m_in.kind(), cmd_search_reply);
+  EXPECT_EQ(0, std::memcmp(m_in.body() + 16, moved, 4));
+  EXPECT_EQ(ntohl(from.sin_addr.s_addr), 0x7F000009u);
 }
 
 TEST_F(fake_transceiver, echo_frames_carry_the_last_settings_sequence) {

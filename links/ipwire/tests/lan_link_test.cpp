@@ -8,6 +8,7 @@
 #include "links/ipwire/lan_address.h"
 #include "links/ipwire/s_lan_enumerator.h"
 #include "links/ipwire/tests/udp_peer.h"
+#include "platform/utf16.h"
 #include "tests/support/log_capture.h"
 
 using namespace s_core;
@@ -103,6 +104,28 @@ TEST_F(lan_link, the_default_listen_port_and_a_cut_long_datagram) {
   ASSERT_TRUE(peer.send_to("127.0.0.1", 1045, big));
   ASSERT_TRUE(got.wait_events(1));
   EXPECT_EQ(got.events()[0].data, std::vector<uint8_t>(big.begin(), big.begin() + 1600));
+}
+
+// A listen port out of range is refused with a WARNING and the default
+// taken, not cut to 16 bits (99999 would listen on 34463).
+TEST_F(lan_link, a_listen_port_out_of_range_takes_the_default) {
+  for (const char* value : {"99999", "65536", "-1"}) {
+    s_test::s_log_capture log;
+    s_sink_log got;
+    i_link* link = make(L"trx", L"",
+                        L"enable_listen:1;port_listen:" + s_platform::from_utf8(value) + L";dst:127.0.0.1;");
+    got.subscribe(link);
+    ASSERT_TRUE(link->open(1));
+    s_udp_peer peer("127.0.0.2");
+    ASSERT_TRUE(peer.send_to("127.0.0.1", 1045, payload(10, 1)));
+    EXPECT_TRUE(got.wait_events(1)) << value;
+    EXPECT_EQ(log.count_lines(std::string("|WARNING|\tLAN link 'trx': 'port_listen:") + value +
+                              "' is not a port from 0 to 65535, 1045 used"),
+              1u)
+        << log.text();
+    link->close();
+    got.unsubscribe(link);
+  }
 }
 
 TEST_F(lan_link, writes_leave_as_datagrams_only_from_an_open_sending_link) {

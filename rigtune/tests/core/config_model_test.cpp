@@ -151,7 +151,7 @@ TEST(config_model, nmea_device_keeps_its_sensors_in_file_order) {
   s_config_tuner::read_nmea_device(file, record);
   EXPECT_EQ(record.device_id, L"DEV2");
   EXPECT_EQ(record.link_id, L"GPS");
-  EXPECT_EQ(record.out_period_ms, 70000 % 65536); // cut to 16 bits
+  EXPECT_EQ(record.out_period_ms, 1000); // out of range: the default, as the device reads it
   ASSERT_EQ(record.inputs.size(), 2u);
   EXPECT_THAT(record.inputs.find(L"Tmp. Water")->names, ElementsAre(L"YXMTW", L"SDMTW")); // replaced in place
   EXPECT_EQ(record.inputs.find(L"Coordinates")->output, 0);
@@ -161,7 +161,7 @@ TEST(config_model, nmea_device_keeps_its_sensors_in_file_order) {
   s_config_tuner::write_nmea_device(record, written);
   const s_device_entry expected{
       L"DEV2", element(L"device", {{L"id", L"DEV2"}},
-                       {element(L"link", {{L"id", L"GPS"}}), element(L"out_period", {{L"ms", L"4464"}}),
+                       {element(L"link", {{L"id", L"GPS"}}), element(L"out_period", {{L"ms", L"1000"}}),
                         element(L"nmea_in", {},
                                 {sensor(L"Tmp. Water", {L"YXMTW", L"SDMTW"}),
                                  sensor(L"Coordinates", {L"GPGGA", L"GPRMC"})}),

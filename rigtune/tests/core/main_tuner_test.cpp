@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 
+#include "rigtune/core/module_tables.h"
 #include "rigtune/tests/core/rigtune_fixture.h"
 #include "shared/fourcc.h"
 #include "shared/i_link.h"
@@ -196,6 +197,47 @@ TEST_F(main_tuner, drop_uninstalled_keeps_installed_transceivers_offline) {
   EXPECT_EQ(m_core->find_transceiver_by_sn(7)->entry.online, 0);
   EXPECT_THAT(ports(), ElementsAre("LINK1:DEV1", "LINK3:DEV3"));
   m_core->remove_transceiver_observer(&observer);
+}
+
+// Search replies come in any order: the file's transceiver keeps its id,
+// and the new ones get ids, ports and places by serial number, each port
+// with its own transceiver's texts, whichever answered first.
+TEST_F(main_tuner, found_transceivers_are_numbered_by_serial_number) {
+  ASSERT_TRUE(start(two_devices)) << m_log.text();
+  const auto found = [&](uint32_t serial, const std::wstring& address) {
+    s_transceiver_entry entry;
+    entry.online = 1;
+    s_data::s_cfg_sounder_struct config;
+    config.serial_number = serial;
+    m_core->on_transceiver_found(entry, config, link_module_path(L"LAN"),
+                                 {L"", address, L"enable_listen:1;dst:" + address + L";"});
+  };
+  struct s_rows final : i_trns_enumerator_listener {
+    void on_transceiver(s_transceiver_record& r) override {
+      seen.push_back(s_platform::to_utf8(r.config.source_id + L":" + std::to_wstring(r.config.serial_number) +
+                                         L":" + r.entry.link_id));
+    }
+    void on_changed() override {}
+    std::vector<std::string> seen;
+  };
+  found(30, L"127.0.0.30");
+  found(7, L"127.0.0.7"); // the file's
+  found(20, L"127.0.0.20");
+  found(10, L"127.0.0.10");
+  s_rows rows;
+  m_core->enum_transceivers(&rows);
+  // DEV2 is the tape player's, LINK2 a free port of the file.
+  EXPECT_THAT(rows.seen, ElementsAre("DEV1:7:LINK1", "DEV4:10:LINK4", "DEV5:20:LINK5", "DEV6:30:LINK6"));
+  EXPECT_THAT(ports(),
+              ElementsAre("LINK1:DEV1", "LINK2:", "LINK3:DEV3", "LINK4:DEV4", "LINK5:DEV5", "LINK6:DEV6"));
+  for (const auto& [id, address] :
+       {std::pair{L"LINK4", L"127.0.0.10"}, {L"LINK5", L"127.0.0.20"}, {L"LINK6", L"127.0.0.30"}}) {
+    s_io::i_link* link = m_core->links()->get_link(id);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->get_entry()->port, address);
+    EXPECT_EQ(link->get_entry()->param, std::wstring(L"enable_listen:1;dst:") + address + L";");
+    link->release();
+  }
 }
 
 // A page that goes removes itself; an observer may remove itself while it

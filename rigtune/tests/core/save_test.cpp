@@ -8,6 +8,7 @@
 
 #include "rigtune/tests/core/rigtune_fixture.h"
 #include "shared/i_wirehub.h"
+#include "tests/support/size_limit.h"
 
 using namespace s_core;
 using namespace s_core::s_rigtune;
@@ -125,7 +126,7 @@ TEST_F(save, what_a_save_would_lose_is_said_and_the_file_kept) {
        {{R"(<config sn="1001" type="196"/>)", R"(<config sn="eleven" type="196"/>)"},
         {R"(<out_period ms="500"/>)", R"(<out_period ms="soon"/>)"}},
        {"device 'DEV1' / config: 'sn' = 'eleven' is written as '0'",
-        "out_period: 'ms' = 'soon' is written as '0'"}},
+        "out_period: 'ms' = 'soon' is written as '1000'"}},
       {"huge numbers",
        {{R"(<config sn="1001" type="196"/>)", R"(<config sn="99999999999999999999" type="196"/>)"}},
        {"config: 'sn' = '99999999999999999999' is written as '"}},
@@ -181,6 +182,21 @@ TEST_F(save, no_save_over_a_file_that_cannot_be_kept) {
   EXPECT_THAT(s_platform::to_utf8(m_messages.errors[0]), HasSubstr("The configuration is not saved"));
   EXPECT_TRUE(std::filesystem::is_directory(m_folder.path("configuration.xml")));
   EXPECT_FALSE(std::filesystem::exists(m_folder.path("configuration.xml.bak")));
+}
+
+// The box names what stopped the write: a disk that took no more bytes
+// (here a file size limit, which fails the write as a full disk would).
+TEST_F(save, a_refused_write_names_its_reason) {
+  ASSERT_TRUE(start("<configuration/>")) << m_log.text();
+  const std::string before = m_folder.read("configuration.xml");
+  {
+    s_size_limit full(64);
+    EXPECT_FALSE(m_core->save_configuration());
+  }
+  ASSERT_EQ(m_messages.errors.size(), 1u);
+  EXPECT_THAT(s_platform::to_utf8(m_messages.errors[0]),
+              HasSubstr("configuration.xml' (write: File too large).\nThe file was left as it was"));
+  EXPECT_EQ(m_folder.read("configuration.xml"), before);
 }
 
 TEST_F(save, a_failed_write_is_reported_and_the_file_stays) {

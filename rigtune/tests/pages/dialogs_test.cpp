@@ -2,7 +2,7 @@
 // and parameter text of a link.
 #include <gmock/gmock.h>
 
-#include "rigtune/pages/link_params.h"
+#include "rigtune/core/link_params.h"
 #include "rigtune/pages/password_dialogs.h"
 #include "tests/support/fake_dialog_view.h"
 

@@ -412,6 +412,27 @@ TEST_F(transceivers_page, service_commands_wait_one_second_for_replies) {
   EXPECT_THAT(view.messages_text(), ElementsAre(L"Changing IP adress not successful.\nPlease see log file."));
 }
 
+// Apply follows whether a save would write otherwise than the file holds:
+// not after a Change IP nobody answered, but after a search whose reply
+// moved the file's transceiver (and its port) elsewhere.
+TEST_F(transceivers_page, the_mark_follows_what_a_save_would_write) {
+  s_fake_view& view = open(*m_page);
+  m_core->find_transceiver_by_sn(1001)->entry.online = 1;
+  m_core->notify_transceiver_observers();
+  view.run_posted();
+  view.choose(page::id_list, row_of(L"DEV1"));
+  m_runner.expect(s_change_ip_dialog::template_id, s_fake_runner::press_ok);
+  view.click(page::id_change_ip);
+  ASSERT_TRUE(waiting());
+  view.fire_timer(); // nothing answers at 127.0.0.2
+  EXPECT_FALSE(m_page->modified());
+
+  found(1001, 196, 9);
+  view.fire_timer();
+  EXPECT_TRUE(m_page->modified());
+  EXPECT_EQ(record(L"DEV1").entry.link_id, L"LINK1");
+}
+
 // A search that cannot start leaves the installed transceivers, offline;
 // one that does start finds the transceiver and waits one period.
 TEST_F(transceivers_page, refresh_searches_on_the_chosen_interface) {

@@ -230,7 +230,8 @@ TEST_F(gui, a_failed_save_keeps_the_sheet_and_its_marks) {
   EXPECT_EQ(failed.exit_code, 0);
   const std::string cannot = "box: Error: Cannot save the configuration to '" +
                              (m_folder.bin() / "configuration.xml").string() +
-                             "'.\\nThe file was left as it was. For additional info see log file.";
+                             "' (rename: Is a directory).\\nThe file was left as it was. For additional info "
+                             "see log file.";
   EXPECT_THAT(said(failed.lines), ElementsAre("apply: on", cannot, "apply: on", save_question, cannot,
                                               "sheet: open", "apply: on", save_question));
   s_config reader((m_folder.program_folder() + L"/").c_str());
@@ -270,6 +271,31 @@ TEST_F(gui, an_edit_of_one_port_keeps_every_other_key) {
   EXPECT_THAT(after,
               HasSubstr(R"(dst:127.0.0.2;proto:udp;port_listen:40511;port_send:40500;" port="33554559")"));
   EXPECT_FALSE(m_folder.has("configuration.xml.bak"));
+}
+
+// A device module missing from the program folder is named: one the
+// configuration uses stops the start (a save would lose its devices), one
+// it does not use is only said, and the utility goes on to its password.
+TEST_F(gui, a_missing_device_module_is_named) {
+  struct s_case {
+    const char* module;
+    int exit_code;
+    const char* box;
+  };
+  for (const s_case& c :
+       {s_case{"kosval.dev", 1,
+               "box: Error: Cannot initialing Dev mgr: the device module 'devices/kosval.dev' of the "
+               "configuration cannot be loaded.\\nFor additional info see log file."},
+        s_case{"recaster.dev", 0,
+               "box: Warning: The device module 'devices/recaster.dev' cannot be loaded: devices of it "
+               "cannot be added.\\nFor additional info see log file."}}) {
+    const fs::path module = m_folder.bin() / "devices" / c.module, aside = m_folder.root() / c.module;
+    fs::rename(module, aside);
+    const s_run run_without = run("cancel");
+    fs::rename(aside, module);
+    EXPECT_EQ(run_without.exit_code, c.exit_code) << c.module;
+    EXPECT_THAT(run_without.lines, ElementsAre(c.box)) << c.module;
+  }
 }
 
 // A new password that cannot reach its file is said to have failed; the old

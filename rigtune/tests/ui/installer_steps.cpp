@@ -2,6 +2,10 @@
 // day on the simulated LAN (search, install, thermistors, a serial NMEA
 // source, save), service commands answered and unanswered, a sheet
 // cancelled after edits, one port edited and saved, and a plain save.
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -335,6 +339,80 @@ void say_address(wxWindow* s) {
   say("ip: " + (ip ? ip->GetValue().utf8_string() : std::string()));
 }
 
+// Which pixels of an RGB24 image are ink: darker than the white they are
+// drawn on.
+std::vector<bool> ink(const unsigned char* rgb, int width, int height, int stride, int step) {
+  std::vector<bool> dark(size_t(width) * size_t(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const unsigned char* p = rgb + y * stride + x * step;
+      dark[size_t(y) * size_t(width) + size_t(x)] = (p[0] + p[1] + p[2]) < 3 * 140;
+    }
+  return dark;
+}
+
+// Whether a text box shows its text whole on screen: the box as GTK draws it
+// is searched for the text as its own font draws it. Anti-aliasing may put a
+// stroke's edge a pixel aside, so a pixel matches ink within one pixel of it;
+// nearly all of the text's ink must be there, and little else beside it (a
+// glyph cut off, or one of another text, fails).
+bool shows_whole(wxTextCtrl* box) {
+  GtkWidget* widget = box->GetHandle();
+  const int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
+  if (width <= 0 || height <= 0)
+    return false;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cairo = cairo_create(surface);
+  gtk_widget_draw(widget, cairo);
+  cairo_destroy(cairo);
+  cairo_surface_flush(surface);
+  const std::vector<bool> screen =
+      ink(cairo_image_surface_get_data(surface), width, height, cairo_image_surface_get_stride(surface), 4);
+  cairo_surface_destroy(surface);
+
+  const wxString text = box->GetValue();
+  const wxSize extent = box->GetTextExtent(text);
+  wxBitmap drawn(extent.x, extent.y, 24);
+  {
+    wxMemoryDC dc(drawn);
+    dc.SetFont(box->GetFont());
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetTextForeground(*wxBLACK);
+    dc.DrawText(text, 0, 0);
+  }
+  const wxImage image = drawn.ConvertToImage();
+  const std::vector<bool> glyphs = ink(image.GetData(), extent.x, extent.y, extent.x * 3, 3);
+  const auto near = [](const std::vector<bool>& mask, int w, int h, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int px = x + dx, py = y + dy;
+        if (px >= 0 && py >= 0 && px < w && py < h && mask[size_t(py) * size_t(w) + size_t(px)])
+          return true;
+      }
+    return false;
+  };
+  const size_t inked = size_t(std::count(glyphs.begin(), glyphs.end(), true));
+  if (inked == 0)
+    return false;
+  for (int oy = 0; oy + extent.y <= height; ++oy)
+    for (int ox = 0; ox + extent.x <= width; ++ox) {
+      size_t missing = 0, extra = 0;
+      for (int y = 0; y < extent.y; ++y)
+        for (int x = 0; x < extent.x; ++x) {
+          if (glyphs[size_t(y) * size_t(extent.x) + size_t(x)] &&
+              !near(screen, width, height, ox + x, oy + y))
+            ++missing;
+          if (screen[size_t(oy + y) * size_t(width) + size_t(ox + x)] &&
+              !near(glyphs, extent.x, extent.y, x, y))
+            ++extra;
+        }
+      if (missing * 30 <= inked && extra * 20 <= inked)
+        return true;
+    }
+  return false;
+}
+
 // The serial numbers of the simulator's sounder (2101) and trawl sonar
 // (2102), as the list shows them.
 const wxString sounder = "53080000", trawl_sonar = "54080000";
@@ -423,7 +501,7 @@ std::vector<s_step> service_steps() {
   log_in(steps);
   search(steps, 2);
   install(steps, sounder);
-  change_ip_and_calibrate(steps, "21", sheet_when(transceivers_page, [](wxWindow* s) {
+  change_ip_and_calibrate(steps, "13", sheet_when(transceivers_page, [](wxWindow* s) {
                             return enabled(page_control(s, id_change_ip));
                           }));
   steps.push_back(
@@ -437,6 +515,79 @@ std::vector<s_step> service_steps() {
                           }));
   choose_thermistor(steps, sounder, "VX-TR05K");
   ok_the_sheet(steps);
+  return steps;
+}
+
+// Both transceivers found and installed, their thermistors chosen, the
+// sounder moved to 192.168.250.13 (answered), and OK.
+std::vector<s_step> move_steps() {
+  std::vector<s_step> steps;
+  log_in(steps);
+  search(steps, 2);
+  install(steps, sounder);
+  install(steps, trawl_sonar);
+  choose_thermistor(steps, sounder, "VX-TR10K");
+  choose_thermistor(steps, trawl_sonar, "NONE");
+  select_transceiver(steps, sounder, [](wxWindow* s) { click_on_page(s, id_change_ip); });
+  steps.push_back(
+      on("the last octet", "139", [](wxWindow* w) { s_x_hand().replace(w->FindWindow(1076), "13"); }));
+  steps.push_back(when("octet typed",
+                       dialog_when("139",
+                                   [](wxWindow* w) {
+                                     auto* field = dynamic_cast<wxTextCtrl*>(w->FindWindow(1076));
+                                     return field && field->GetValue() == "13";
+                                   }),
+                       [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
+  steps.push_back(when(
+      "answered",
+      sheet_when(transceivers_page,
+                 [](wxWindow* s) { return !window_named("139") && enabled(page_control(s, id_refresh)); }),
+      [](wxWindow*) {}));
+  select_transceiver(steps, sounder, [](wxWindow* s) {
+    say_address(s);
+    say(std::string("apply: ") + (enabled(s->FindWindow(wxID_APPLY)) ? "on" : "off"));
+  });
+  ok_the_sheet(steps);
+  return steps;
+}
+
+// Four transceivers found; each row selected in turn, and what its address
+// box shows on screen said ("whole" when the text can be read there whole);
+// with a picture folder, the page with the third row selected drawn into
+// rigtune-transceivers-lan.png there.
+std::vector<s_step> addresses_steps(const std::string& pictures) {
+  std::vector<s_step> steps;
+  log_in(steps);
+  search(steps, 4);
+  for (long row = 0; row < 4; ++row) {
+    // The operator scrolls to a row the list does not show.
+    steps.push_back(when("a row", sheet_when(transceivers_page, [](wxWindow*) { return true; }),
+                         [row](wxWindow* s) { transceiver_list(s)->EnsureVisible(row); }));
+    steps.push_back(when("the row in view",
+                         sheet_when(transceivers_page,
+                                    [row](wxWindow* s) {
+                                      wxRect r;
+                                      wxListCtrl* list = transceiver_list(s);
+                                      return list->GetItemRect(row, r) && r.GetTop() >= 0 &&
+                                             r.GetBottom() < list->GetClientSize().y;
+                                    }),
+                         [row](wxWindow* s) { s_x_hand().click_row(transceiver_list(s), row); }));
+    steps.push_back(when("the row selected",
+                         sheet_when(transceivers_page,
+                                    [row](wxWindow* s) {
+                                      return row_selected(transceiver_list(s), row) &&
+                                             page_control(s, 7008)->IsShown();
+                                    }),
+                         [row, pictures](wxWindow* s) {
+                           auto* ip = page_control_as<wxTextCtrl>(s, id_ip);
+                           say("ip: " + (ip ? ip->GetValue().utf8_string() : std::string()) +
+                               (ip && shows_whole(ip) ? " whole" : " cut"));
+                           if (row == 2 && !pictures.empty())
+                             draw_picture(s, pictures + "/rigtune-transceivers-lan.png");
+                         }));
+  }
+  steps.push_back(
+      on("Cancel", s_wx_sheet::name, [](wxWindow* s) { s_x_hand().click(s->FindWindow(wxID_CANCEL)); }));
   return steps;
 }
 

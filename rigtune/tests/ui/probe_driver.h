@@ -322,6 +322,8 @@ inline s_step password_steps() {
 // The scenarios of the installer's day (installer_steps.cpp).
 std::vector<s_step> installer_steps();
 std::vector<s_step> service_steps();
+std::vector<s_step> move_steps();
+std::vector<s_step> addresses_steps(const std::string& pictures);
 std::vector<s_step> cancel_steps();
 std::vector<s_step> one_port_steps();
 std::vector<s_step> save_steps();

@@ -6,7 +6,7 @@
 // (the address fields, the sheet's buttons), the pointer and the keys go
 // through the X server (XTEST), as an operator's do.
 //   rigtune_probe refuse|cancel|edit|address|failed-save|unsaved-password|signal|
-//                 installer|service|cancel-sheet|one-port|save|refused-save
+//                 installer|service|move|addresses|cancel-sheet|one-port|save|refused-save
 //                 [<picture folder>]
 // (the installer's scenarios are in installer_steps.cpp)
 // It prints "box: <caption>: <text>" for every message box, "picture: <file>"
@@ -248,6 +248,10 @@ public:
       steps = installer_steps();
     else if (scenario == "service")
       steps = service_steps();
+    else if (scenario == "move")
+      steps = move_steps();
+    else if (scenario == "addresses")
+      steps = addresses_steps(pictures);
     else if (scenario == "cancel-sheet")
       steps = cancel_steps();
     else if (scenario == "one-port")

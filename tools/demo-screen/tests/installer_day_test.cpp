@@ -76,32 +76,27 @@ TEST_F(installer_day, search_install_save_and_ping) {
   EXPECT_EQ(day.status, 0);
   EXPECT_THAT(day.lines, Not(Contains(HasSubstr("stuck"))));
   ASSERT_EQ(day.lines.size(), 10u) << testing::PrintToString(day.lines);
-  // The replies come in either order: the first gets DEV1 and LINK1.
-  const bool sounder_first = day.lines[1].find("53080000") != std::string::npos;
-  const std::string sounder = sounder_first ? "1" : "2", trawl = sounder_first ? "2" : "1";
-  const auto row = [](const std::string& n, const char* serial, const char* type, const char* state) {
-    return "row: DEV" + n + " | KTRBn | " + serial + " | LINK" + n + " | " + type + " | " + state +
-           " (On) | 2.03 | 0xBEEF";
+  // Whichever answers first, the ids follow the serial numbers: the sounder
+  // (2101) is DEV1 on LINK1, the trawl sonar DEV2 on LINK2.
+  const auto rows = [](const char* state) {
+    const auto row = [state](const char* n, const char* serial, const char* type) {
+      return std::string("row: DEV") + n + " | KTRBn | " + serial + " | LINK" + n + " | " + type + " | " +
+             state + " (On) | 2.03 | 0xBEEF";
+    };
+    return std::vector{row("1", "53080000", "0xC4"), row("2", "54080000", "0x42")};
   };
-  const auto rows = [&](const char* state) {
-    return sounder_first
-               ? std::vector{row(sounder, "53080000", "0xC4", state), row(trawl, "54080000", "0x42", state)}
-               : std::vector{row(trawl, "54080000", "0x42", state), row(sounder, "53080000", "0xC4", state)};
-  };
-  const std::string trawl_line = "DEV" + trawl + ": thermistor and trawl type not known\\n";
-  const std::string sounder_line = "DEV" + sounder + ": thermistor not known\\n";
   const std::string trawl_note =
       "Nor the trawl type: the display program reads it from the transceiver when it connects.";
   std::vector<std::string> expected{"interfaces: 192.168.250.255"};
   for (const std::string& r : rows("Free"))
     expected.push_back(r);
-  expected.push_back("notice: " + (sounder_first ? sounder_line + trawl_line : trawl_line + sounder_line) +
+  expected.push_back("notice: DEV1: thermistor not known\\nDEV2: thermistor and trawl type not known\\n"
                      "A search does not report the thermistor: choose it (NONE when there is none) before "
                      "saving.\\n" +
                      trawl_note);
   for (const std::string& r : rows("Installed"))
     expected.push_back(r);
-  expected.push_back("notice: DEV" + trawl + ": trawl type not known\\n" + trawl_note);
+  expected.push_back("notice: DEV2: trawl type not known\\n" + trawl_note);
   for (const char* line : {"serial port: COM3", "nmea: DEV3 (LINK3)",
                            "box: Save configuration: Do you want to save the configuration?"})
     expected.push_back(line);
@@ -116,10 +111,10 @@ TEST_F(installer_day, search_install_save_and_ping) {
   const s_device_group* sounders = group_of(data, L"devices/pingnode.dev");
   ASSERT_NE(sounders, nullptr);
   ASSERT_EQ(sounders->devices.size(), 2u);
-  EXPECT_EQ(link_text(data, s_platform::from_utf8("LINK" + sounder)),
+  EXPECT_EQ(link_text(data, L"LINK1"),
             "links/ipwire.lci 200976576 enable_listen:1;enable_send:1;dst:192.168.250.11;"
             "proto:udp;port_listen:40501;port_send:40500;");
-  EXPECT_EQ(link_text(data, s_platform::from_utf8("LINK" + trawl)),
+  EXPECT_EQ(link_text(data, L"LINK2"),
             "links/ipwire.lci 217753792 enable_listen:1;enable_send:1;dst:192.168.250.12;"
             "proto:udp;port_listen:40501;port_send:40500;");
   EXPECT_EQ(link_text(data, L"LINK3"),
@@ -173,6 +168,63 @@ TEST_F(installer_day, search_install_save_and_ping) {
   EXPECT_TRUE(ship.speed) << "the speed sent";
 }
 
+// The sounder moved to a new address by Change IP, answered: the sheet has
+// something to save, the saved port sends there and takes only its
+// datagrams, and the display program pings it there.
+TEST_F(installer_day, an_answered_change_of_address_moves_the_port) {
+  start_simulator(
+      {"--types", "sounder,trawl", "--nmea-port", "40999", "--journal", (m_folder / "journal.txt").string()});
+  const s_ran day = run({(bin() / "rigtune").string(), "move"});
+  EXPECT_EQ(day.status, 0);
+  EXPECT_THAT(day.lines, Not(Contains(HasSubstr("stuck"))));
+  std::string sounder_link;
+  for (const std::string& line : day.lines)
+    if (line.rfind("row: ", 0) == 0 && line.find("| 53080000 | ") != std::string::npos)
+      sounder_link = line.substr(line.find("LINK"), 5);
+  ASSERT_FALSE(sounder_link.empty()) << testing::PrintToString(day.lines);
+  EXPECT_THAT(day.lines, testing::IsSupersetOf({"ip: 192.168.250.13", "apply: on"}));
+  EXPECT_EQ(day.lines.back(), "box: Save configuration: Do you want to save the configuration?");
+
+  const s_config_data data = saved();
+  EXPECT_EQ(link_text(data, s_platform::from_utf8(sounder_link)),
+            "links/ipwire.lci 234531008 enable_listen:1;enable_send:1;dst:192.168.250.13;"
+            "proto:udp;port_listen:40501;port_send:40500;");
+
+  const std::string tools = (kvr_build / "tools" / "bin").string();
+  const int display =
+      shell("'" + (bin() / "kvr-700").string() + "' > '" + (m_folder / "display.txt").string() +
+            "' 2>&1 & display=$!; '" + tools + "/demo-screen' --ping --seconds 4 --close > '" +
+            (m_folder / "screen.txt").string() + "' 2>&1 || kill $display; wait $display");
+  EXPECT_EQ(display, 0) << file_text(m_folder / "display.txt") << file_text(m_folder / "screen.txt");
+  size_t sounder_pings = 0, trawl_pings = 0;
+  for (const s_sent& p : read_journal(m_folder / "journal.txt").pings)
+    ++(p.device == "KTRB1" ? sounder_pings : trawl_pings);
+  EXPECT_GT(sounder_pings, 0u) << "the sounder pinged at its new address";
+  EXPECT_GT(trawl_pings, 0u);
+  EXPECT_THAT(log("sounder.log"), Not(HasSubstr("No conn")));
+}
+
+// Four transceivers at 192.168.250.11 to .14: each address, selected, reads
+// whole off the Transievers page. With RIGTUNE_PICTURES set to a folder, the
+// page goes there as rigtune-transceivers-lan.png (tools/rigtune-pictures).
+TEST_F(installer_day, every_address_reads_whole) {
+  const s_ran lan = run({kvr_source + "/tools/sim-lan", "4"});
+  ASSERT_EQ(lan.lines.size(), 1u);
+  m_addresses = lan.lines[0];
+  start_simulator({"--count", "4", "--types", "sounder,trawl", "--nmea-port", "40999"});
+  const char* wanted = std::getenv("RIGTUNE_PICTURES");
+  const s_ran page = run({(bin() / "rigtune").string(), "addresses", wanted ? wanted : ""});
+  EXPECT_EQ(page.status, 0);
+  std::vector<std::string> shown;
+  for (const std::string& line : page.lines)
+    if (line.rfind("ip: ", 0) == 0)
+      shown.push_back(line);
+  std::sort(shown.begin(), shown.end());
+  EXPECT_THAT(shown, ElementsAre("ip: 192.168.250.11 whole", "ip: 192.168.250.12 whole",
+                                 "ip: 192.168.250.13 whole", "ip: 192.168.250.14 whole"))
+      << testing::PrintToString(page.lines);
+}
+
 // Service commands while the simulator answers: the new address shows, the
 // calibration passes without a word. Once it is stopped, the same commands
 // are said to have failed and the address stays; a thermistor chosen
@@ -192,17 +244,17 @@ TEST_F(installer_day, service_commands_answered_and_unanswered) {
     if (line.rfind("row: ", 0) != 0 && line.rfind("notice: ", 0) != 0 && line.rfind("interfaces: ", 0) != 0)
       said.push_back(line);
   EXPECT_THAT(said,
-              ElementsAre("ip: 192.168.250.21", "ip: 192.168.250.21", "service: answered",
+              ElementsAre("ip: 192.168.250.13", "ip: 192.168.250.13", "service: answered",
                           "box: Error: Changing IP adress not successful: the transceiver did not "
                           "answer.\\nPlease see log file.",
-                          "ip: 192.168.250.21",
+                          "ip: 192.168.250.13",
                           "box: Error: Callibrating not successful: the transceiver did not answer.\\nPlease "
                           "see log file.",
                           "box: Save configuration: Do you want to save the configuration?"));
   const std::string configurator = log("configurator.log");
-  // Replies come in either order: the sounder may be DEV1 or DEV2.
-  EXPECT_THAT(configurator, HasSubstr("(serial 2101) did not answer 'change_ip'"));
-  EXPECT_THAT(configurator, HasSubstr("(serial 2101) did not answer 'callibrate_termistor'"));
+  EXPECT_THAT(configurator, HasSubstr("Transceiver 'DEV1' (serial 2101) did not answer 'change_ip'"));
+  EXPECT_THAT(configurator,
+              HasSubstr("Transceiver 'DEV1' (serial 2101) did not answer 'callibrate_termistor'"));
   const std::string text = file_text(bin() / "configuration.xml");
   EXPECT_THAT(
       text,

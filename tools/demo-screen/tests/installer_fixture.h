@@ -76,12 +76,13 @@ protected:
     ::setenv("XAUTHORITY", m_display.authority().c_str(), 1);
   }
 
-  // The simulator's LAN with two transceivers.
+  // The simulator's LAN with two transceivers (192.168.250.11 and .12), and
+  // a third address on it (.13) to which a transceiver can be moved.
   void make_lan() {
-    const s_ran lan = run({kvr_source + "/tools/sim-lan", "2"});
+    const s_ran lan = run({kvr_source + "/tools/sim-lan", "3"});
     ASSERT_EQ(lan.status, 0);
     ASSERT_EQ(lan.lines.size(), 1u);
-    m_addresses = lan.lines[0];
+    m_addresses = lan.lines[0].substr(0, lan.lines[0].rfind(','));
   }
   void TearDown() override {
     stop_simulator();

@@ -14,7 +14,7 @@
 namespace s_core::s_test {
 namespace {
 
-constexpr int canvas_width = 1024, canvas_height = 128;
+constexpr int canvas_width = 1024, canvas_height = 256; // a notice of four lines
 // The text is drawn white, its outline blue, on black: the red channel is
 // the text's cover, a blue pixel without red its outline.
 const s_colors::tpl_s_color<uint8_t> ink_colour{255, 255, 255, 255};

@@ -1,7 +1,8 @@
-#include "rigtune/pages/link_params.h"
+#include "rigtune/core/link_params.h"
 
 #include <algorithm>
 
+#include "links/ipwire/lan_ports.h"
 #include "links/ipwire/param_text.h"
 #include "platform/decimal_text.h"
 #include "platform/wformat.h"
@@ -39,6 +40,17 @@ std::wstring edit_link_params(const std::wstring& param,
   for (const auto& [key, value] : pairs)
     text += key + L":" + value + L";";
   return text;
+}
+
+std::wstring lan_params_in_range(const s_link_entry& entry) {
+  std::vector<std::pair<std::wstring, std::wstring>> changes;
+  for (const auto& [key, value] : parse_link_params(entry.param))
+    if (s_io::is_lan_port_key(key)) {
+      const uint16_t port = s_io::lan_port(entry.id, key, value);
+      if (s_io::param_to_int(value) != port)
+        changes.emplace_back(key, std::to_wstring(port));
+    }
+  return changes.empty() ? entry.param : edit_link_params(entry.param, changes);
 }
 
 std::wstring lan_port_field(const t_octets& octets) {

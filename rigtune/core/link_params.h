@@ -3,11 +3,13 @@
 #include <utility>
 #include <vector>
 
-#include "rigtune/pages/dialogs.h"
+#include "platform/wxdialogs/dialog_view.h"
+#include "shared/config_records.h"
 
 // The port field and parameter text of a link entry as the port dialogs
 // write and read them.
 namespace s_core::s_rigtune {
+using s_dialogs::t_octets;
 
 // The key and value pairs of a parameter text, as the link modules read it.
 std::vector<std::pair<std::wstring, std::wstring>> parse_link_params(const std::wstring& param);
@@ -18,6 +20,11 @@ bool find_link_param(const std::wstring& param, const std::wstring& key, std::ws
 // value (the first pair of that key; a key not there is appended).
 std::wstring edit_link_params(const std::wstring& param,
                               const std::vector<std::pair<std::wstring, std::wstring>>& changes);
+
+// A LAN link's parameter text as the link reads it: a port key whose value
+// is not a port from 0 to 65535 takes its default (logged at WARNING, as the
+// link does); all else stays as written.
+std::wstring lan_params_in_range(const s_link_entry& entry);
 
 // A LAN port field: the IPv4 address as a signed 32-bit decimal number whose
 // lowest byte is the first octet (192.168.1.10 is 167880896).
