@@ -177,7 +177,8 @@ private:
   const uint8_t m_timeline_height;
   int m_ping_filter = 0;
   bool m_blank_when_shown = false;
-  bool m_shown = true; // as last told: set_visible tells even when nothing changed
+  bool m_labels_beyond = false; // the scale's labels stand over the a-scope
+  bool m_shown = true;          // as last told: set_visible tells even when nothing changed
 
   // Set on the UI thread, read by the line writer.
   std::atomic<bool> m_ascope_shown{false};

@@ -22,6 +22,7 @@ struct s_releaser {
 s_profile_settings demo_profile(uint8_t range) {
   s_profile_settings record;
   record.dlt_pingrate = 0;
+  record.view.active_tab = all_views_tab;
   for (s_sounder_profile& sounder : record.sounders) {
     sounder.hf.shift_byte = range;
     sounder.lf.shift_byte = range;
