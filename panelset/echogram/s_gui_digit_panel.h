@@ -75,6 +75,7 @@ public:
   const s_scale_config& config() const { return m_config; }
   bool is_left() const { return m_left; }
   bool labels_shown() const { return m_show_labels; }
+  int labels_shift() const { return m_labels_shift; }
   bool cursor_text_shown() const { return m_show_cursor; }
   // Where the cursor line's value is written, in the panel's pixels; none
   // while it is not shown.

@@ -7,6 +7,7 @@
 #include "shared/i_profile.h"
 #include "shared/s_result.h"
 #include "viewshell/core/current_profile.h"
+#include "viewshell/core/default_blocks.h"
 #include "viewshell/core/profile_blob.h"
 
 namespace s_core::s_demo {

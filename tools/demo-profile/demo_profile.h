@@ -10,10 +10,6 @@ namespace s_core::s_demo {
 // Indices of the echo views' depth table.
 inline constexpr uint8_t range_20_m = 3, range_100_m = 8;
 
-// The view tab such a profile takes: past the last tab, so the screen keeps
-// the one it made its views with, the user tab showing them all.
-inline constexpr uint8_t all_views_tab = 255;
-
 // Echo views `range` deep (an index of the views' depth table) on both
 // channels of a sounder, `range` up and 20 m down for a trawl sonar (its
 // trawl mode up and down), pinging as fast as the ranges allow, all views

@@ -47,8 +47,10 @@ void s_shell_settings::load_start_profile(native_window owner) {
   // Whatever the file gave, the display and the transceivers get a whole set
   // of settings: the file's, or the ones held (the defaults, with the data
   // blocks of what is configured).
-  if (read != e_profile_read::loaded)
+  if (read != e_profile_read::loaded) {
     show_configured_blocks(m_c.settings.view, installed_configs());
+    m_c.settings.view.active_tab = all_views_tab;
+  }
   apply_profile_settings(read == e_profile_read::loaded ? loaded : m_c.settings, true, to);
   switch (read) {
   case e_profile_read::loaded:

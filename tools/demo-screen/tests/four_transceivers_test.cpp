@@ -248,10 +248,13 @@ protected:
       }
       if (!r.depth)
         faults += view + "no depth\n";
-      // Inside the view, short of the labels' column, clear of each other.
+      // Inside the view, short of the labels' column (at the echogram's
+      // right, or over the a-scope's), clear of each other.
       const int echogram_right = v.left + v.width - (ascope ? ascope_width : 0);
-      const int last = room.labels ? echogram_right - s_gui::s_gui_digit_panel::label_column
-                                   : echogram_right + (ascope ? ascope_width : 0);
+      const int view_right = echogram_right + (ascope ? ascope_width : 0);
+      const int last = room.labels          ? echogram_right - s_gui::s_gui_digit_panel::label_column
+                       : room.labels_beyond ? view_right - s_gui::s_gui_digit_panel::label_column
+                                            : view_right;
       if (r.caption && r.caption->x + r.caption_shape.width - 2 > last)
         faults += view + "the caption runs into the scale or out of the view\n";
       if (r.depth && r.depth->x + r.depth_shape.width - 2 > last)
