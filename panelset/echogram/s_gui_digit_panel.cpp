@@ -1,6 +1,7 @@
 #include "panelset/echogram/s_gui_digit_panel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "panelset/controls/drawing_thread.h"
@@ -12,6 +13,7 @@ using namespace s_graph;
 namespace {
 
 constexpr size_t text_limit = 63;
+constexpr int shifted_margin = 3; // right of labels moved beyond the panel
 
 // Within low .. high, low winning when they cross.
 double hold(double value, double low, double high) {
@@ -185,12 +187,19 @@ void s_gui_digit_panel::layout() {
   const float line = m_font->line_height();
   const float height = float(get_height());
   // The label column at the panel's outer edge, however wide the grid left
-  // the panel.
-  const float x =
-      m_left ? float(label_column - text_box) : float(get_width() - label_column + m_labels_shift);
-  m_labels[0]->move_to(x, -0.3f * line);
+  // the panel. Moved over what lies beyond (the a-scope, its line down the
+  // middle), each label ends a margin short of the outer edge there, on a
+  // whole pixel.
+  const auto x_of = [&](int i) {
+    if (m_left)
+      return float(label_column - text_box);
+    if (m_labels_shift == 0)
+      return float(get_width() - label_column);
+    return float(get_width() + m_labels_shift - shifted_margin) - std::ceil(m_labels[i]->text_width());
+  };
+  m_labels[0]->move_to(x_of(0), -0.3f * line);
   for (int i = 1; i < label_count; ++i)
-    m_labels[i]->move_to(x, float(i) * height / float(label_count - 1) - 1.5f * line);
+    m_labels[i]->move_to(x_of(i), float(i) * height / float(label_count - 1) - 1.5f * line);
   const float cursor = float(m_cursor_fraction);
   m_cursor->move_to(0, height * cursor - line * (cursor >= 0.5f ? 1.5f : 0.3f));
   invalidate();

@@ -62,9 +62,9 @@ public:
   void show_cursor_text(bool show);
   void show_labels(bool show) { m_show_labels = show; }
   // The labels stand `shift` pixels right of their column, beyond the panel
-  // (over what lies right of the grid), where draw_labels paints them for
-  // the control that paints over that; the panel's own draw leaves them.
-  // 0: in the column, drawn by the panel.
+  // (over what lies right of the grid), each ending short of its right end,
+  // where draw_labels paints them for the control that paints over that;
+  // the panel's own draw leaves them. 0: in the column, drawn by the panel.
   void shift_labels(int shift);
   // The labels as shown, in the panel's pixels.
   void draw_labels(s_graph::i_double_buffer* surface);

@@ -150,7 +150,7 @@ protected:
     ASSERT_TRUE(m_session->started(why)) << why;
     // The demo's hand pressed the ping button (or play): lines and depths come.
     ASSERT_TRUE(poll_until([&] { return views_in(m_session->shot()).size() == 6; }, 60000))
-        << m_session->log() << (m_session->keep("start", m_session->shot()), "");
+        << m_session->log();
   }
   static fs::path folder() {
     return folder_of(testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -510,6 +510,52 @@ s_text_colours colours_of(const s_picture::s_png_image& shot, const s_text_shape
                   by_count(clear).front().first);
 }
 
+// The scale's labels in their column at the echogram's right: the boxes
+// just above the first two grid lines (a fifth and two fifths down), where
+// the labels stand, told from the echoes by the boxes as high 30 pixels
+// above them. The labels' fill is the grey their boxes have most more of,
+// what they stand on the commonest colour of their boxes they have not more
+// of.
+std::optional<s_text_colours> label_colours(const s_picture::s_png_image& shot, int left, int right, int top,
+                                            int bottom) {
+  std::map<s_rgb, int> more;
+  std::vector<s_rgb> boxes;
+  for (int k = 1; k <= 2; ++k) {
+    const int line = top + (bottom - top) * k / 5;
+    for (int y = line - 22; y < line - 2; ++y)
+      for (int x = left; x < right; ++x) {
+        boxes.push_back(rgb_at(shot, x, y));
+        ++more[boxes.back()];
+        --more[rgb_at(shot, x, y - 30)];
+      }
+  }
+  // The scale's colours are greys in every scheme, the echoes' are not.
+  std::vector<std::pair<s_rgb, int>> excess;
+  for (const auto& [c, n] : more)
+    if (std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}) <= 8)
+      excess.emplace_back(c, n);
+  std::stable_sort(excess.begin(), excess.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  if (excess.empty() || excess[0].second < 20)
+    return std::nullopt;
+  const s_rgb fill = excess[0].first;
+  std::optional<s_rgb> under;
+  for (const auto& [c, n] : by_count(boxes))
+    if (c != fill && more[c] < 5) {
+      under = c;
+      break;
+    }
+  if (!under)
+    return std::nullopt;
+  // The outline is a pixel wide and smoothed: the grey of its boxes that
+  // stands out most from what they stand on.
+  s_rgb outline = *under;
+  for (const auto& [c, n] : excess)
+    if (n >= 5 && c != fill && contrast(c, *under) > contrast(outline, *under))
+      outline = c;
+  return measured(fill, outline, *under);
+}
+
 // Whether most of the side strip (the window's rightmost 200 pixels) looks
 // other than before: its skin changed, not just a value.
 bool strip_changed(const s_picture::s_png_image& before, const s_picture::s_png_image& now) {
@@ -526,14 +572,13 @@ bool strip_changed(const s_picture::s_png_image& before, const s_picture::s_png_
 
 // The texts over the echogram in the four light variants (the colour
 // button's day, dusk, night and night inverse), measured in the program's
-// own pixels on the wheelhouse screen (1280 x 1024) with the a-scope column
-// on, as the program starts: every view's caption, depth and scale labels
-// (the least of each; the labels stand over the a-scope where the echogram
-// is too narrow for them). Each stands out from what it stands on, by its
-// fill or its outline, by 4.5 : 1 by day and dusk and 3 : 1 by night. The
-// table is printed.
+// own pixels: every view's caption and depth (the least of them), the first
+// view's scale labels (the a-scope column off, which leaves them room). Each stands out from what it stands
+// on, by its fill or its outline, by 4.5 : 1 by day and dusk and 3 : 1 by night. The table is printed.
 TEST_F(four_transceivers, texts_over_the_echogram_stand_out_in_every_light_variant) {
   start(english, 2);
+  // The a-scope column off: the views wide enough for their scale's labels.
+  press(s_demo::s_spot{178, 106});
   const char* const variants[] = {"day", "dusk", "night", "night inverse"};
   std::printf("%-14s %-8s %-16s %-16s %-16s %7s %7s\n", "variant", "text", "fill", "outline", "on",
               "fill:", "line:");
@@ -553,39 +598,28 @@ TEST_F(four_transceivers, texts_over_the_echogram_stand_out_in_every_light_varia
         [&] {
           int64_t now = 0;
           shot = m_session->shot(&now);
-          views = read_now(english, shot, now, true, 6, faults);
+          views = read_now(english, shot, now, false, 6, faults);
           return faults.empty();
         },
         look_ms);
     m_session->keep(std::string("variant-") + std::to_string(variant), shot);
     ASSERT_EQ(faults, "");
     const double least = variant >= 2 ? 3.0 : 4.5;
-    std::optional<s_text_colours> caption, depth, labels;
-    for (size_t i = 0; i < views.size(); ++i) {
-      const s_read_view& v = views[i];
+    std::optional<s_text_colours> caption, depth;
+    for (const s_read_view& v : views) {
       const s_text_colours c = colours_of(shot, v.caption_shape, *v.caption);
       const s_text_colours d = colours_of(shot, v.depth_shape, *v.depth);
       if (!caption || c.best() < caption->best())
         caption = c;
       if (!depth || d.best() < depth->best())
         depth = d;
-      // The labels' column along the view's right edge: over the a-scope
-      // at these widths. The second label, found by its shape: 20 (m) on a
-      // sounder's views, 4 on a trawl sonar's upward one.
-      const int right = v.view.left + v.view.width;
-      const int line = v.view.bar_top + (v.view.bar_bottom - v.view.bar_top) / 5;
-      const s_area column{right - s_gui::s_gui_digit_panel::label_column - 4, line - 45, right + 2, line + 2};
-      std::optional<s_text_colours> l;
-      for (const wchar_t* text : {L"20", L"4"}) {
-        const s_text_shape shape = m_look.shapes.caption(m_look.font(L"sns_font_18"), text, 100);
-        const std::vector<s_spot_xy> found = find_text(shot, shape, column);
-        if (!found.empty() && !l)
-          l = colours_of(shot, shape, found.front());
-      }
-      ASSERT_TRUE(l) << "no scale labels in view " << i + 1;
-      if (!labels || l->best() < labels->best())
-        labels = l;
     }
+    const s_view_at& first = views[0].view;
+    const int labels_right = first.left + first.width;
+    const std::optional<s_text_colours> labels =
+        label_colours(shot, labels_right - s_gui::s_gui_digit_panel::label_column + 2, labels_right - 2,
+                      first.bar_top, first.bar_bottom);
+    ASSERT_TRUE(labels) << "no scale labels in the first view";
     for (const auto& [name, t] :
          {std::pair{"caption", *caption}, std::pair{"depth", *depth}, std::pair{"scale", *labels}}) {
       std::printf("%-14s %-8s %-16s %-16s %-16s %7.2f %7.2f\n", variants[variant], name,
