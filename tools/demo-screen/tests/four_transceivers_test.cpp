@@ -536,7 +536,7 @@ std::optional<s_text_colours> label_colours(const s_picture::s_png_image& shot, 
       excess.emplace_back(c, n);
   std::stable_sort(excess.begin(), excess.end(),
                    [](const auto& a, const auto& b) { return a.second > b.second; });
-  if (excess.empty() || excess[0].second < 20)
+  if (excess.empty() || excess[0].second < 10) // two single digits have few pixels of their fill
     return std::nullopt;
   const s_rgb fill = excess[0].first;
   std::optional<s_rgb> under;
@@ -572,13 +572,14 @@ bool strip_changed(const s_picture::s_png_image& before, const s_picture::s_png_
 
 // The texts over the echogram in the four light variants (the colour
 // button's day, dusk, night and night inverse), measured in the program's
-// own pixels: every view's caption and depth (the least of them), the first
-// view's scale labels (the a-scope column off, which leaves them room). Each stands out from what it stands
-// on, by its fill or its outline, by 4.5 : 1 by day and dusk and 3 : 1 by night. The table is printed.
+// own pixels on the wheelhouse screen (1280 x 1024) with the a-scope column
+// on, as the program starts: every view's caption, depth and scale labels
+// (the least of each; the labels stand over the a-scope where the echogram
+// is too narrow for them). Each stands out from what it stands on, by its
+// fill or its outline, by 4.5 : 1 by day and dusk and 3 : 1 by night. The
+// table is printed.
 TEST_F(four_transceivers, texts_over_the_echogram_stand_out_in_every_light_variant) {
   start(english, 2);
-  // The a-scope column off: the views wide enough for their scale's labels.
-  press(s_demo::s_spot{178, 106});
   const char* const variants[] = {"day", "dusk", "night", "night inverse"};
   std::printf("%-14s %-8s %-16s %-16s %-16s %7s %7s\n", "variant", "text", "fill", "outline", "on",
               "fill:", "line:");
@@ -598,28 +599,32 @@ TEST_F(four_transceivers, texts_over_the_echogram_stand_out_in_every_light_varia
         [&] {
           int64_t now = 0;
           shot = m_session->shot(&now);
-          views = read_now(english, shot, now, false, 6, faults);
+          views = read_now(english, shot, now, true, 6, faults);
           return faults.empty();
         },
         look_ms);
     m_session->keep(std::string("variant-") + std::to_string(variant), shot);
     ASSERT_EQ(faults, "");
     const double least = variant >= 2 ? 3.0 : 4.5;
-    std::optional<s_text_colours> caption, depth;
-    for (const s_read_view& v : views) {
+    std::optional<s_text_colours> caption, depth, labels;
+    for (size_t i = 0; i < views.size(); ++i) {
+      const s_read_view& v = views[i];
       const s_text_colours c = colours_of(shot, v.caption_shape, *v.caption);
       const s_text_colours d = colours_of(shot, v.depth_shape, *v.depth);
       if (!caption || c.best() < caption->best())
         caption = c;
       if (!depth || d.best() < depth->best())
         depth = d;
+      // The labels' column along the view's right edge: over the a-scope
+      // at these widths.
+      const int right = v.view.left + v.view.width;
+      const std::optional<s_text_colours> l =
+          label_colours(shot, right - s_gui::s_gui_digit_panel::label_column + 2, right - 2, v.view.bar_top,
+                        v.view.bar_bottom);
+      ASSERT_TRUE(l) << "no scale labels in view " << i + 1;
+      if (!labels || l->best() < labels->best())
+        labels = l;
     }
-    const s_view_at& first = views[0].view;
-    const int labels_right = first.left + first.width;
-    const std::optional<s_text_colours> labels =
-        label_colours(shot, labels_right - s_gui::s_gui_digit_panel::label_column + 2, labels_right - 2,
-                      first.bar_top, first.bar_bottom);
-    ASSERT_TRUE(labels) << "no scale labels in the first view";
     for (const auto& [name, t] :
          {std::pair{"caption", *caption}, std::pair{"depth", *depth}, std::pair{"scale", *labels}}) {
       std::printf("%-14s %-8s %-16s %-16s %-16s %7.2f %7.2f\n", variants[variant], name,
