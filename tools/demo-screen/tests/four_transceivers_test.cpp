@@ -510,8 +510,8 @@ s_text_colours colours_of(const s_picture::s_png_image& shot, const s_text_shape
                   by_count(clear).front().first);
 }
 
-// The scale's labels in their column at the echogram's right: the boxes
-// just above the first two grid lines (a fifth and two fifths down), where
+// The scale's labels in their column at the view's right: the boxes just
+// above the first four grid lines (a fifth to four fifths down), where
 // the labels stand, told from the echoes by the boxes as high 30 pixels
 // above them. The labels' fill is the grey their boxes have most more of,
 // what they stand on the commonest colour of their boxes they have not more
@@ -520,7 +520,7 @@ std::optional<s_text_colours> label_colours(const s_picture::s_png_image& shot, 
                                             int bottom) {
   std::map<s_rgb, int> more;
   std::vector<s_rgb> boxes;
-  for (int k = 1; k <= 2; ++k) {
+  for (int k = 1; k <= 4; ++k) {
     const int line = top + (bottom - top) * k / 5;
     for (int y = line - 22; y < line - 2; ++y)
       for (int x = left; x < right; ++x) {
@@ -536,7 +536,7 @@ std::optional<s_text_colours> label_colours(const s_picture::s_png_image& shot, 
       excess.emplace_back(c, n);
   std::stable_sort(excess.begin(), excess.end(),
                    [](const auto& a, const auto& b) { return a.second > b.second; });
-  if (excess.empty() || excess[0].second < 10) // two single digits have few pixels of their fill
+  if (excess.empty() || excess[0].second < 20)
     return std::nullopt;
   const s_rgb fill = excess[0].first;
   std::optional<s_rgb> under;
