@@ -639,6 +639,89 @@ TEST_F(four_transceivers, texts_over_the_echogram_stand_out_in_every_light_varia
 
 namespace {
 
+// The view tabs along the bottom of the echogram area: spans between the
+// dark side lines of the tabs, read on the row just under their top edge,
+// left of the side strip (its own two tabs lie beyond).
+std::vector<s_span> view_tabs(const s_picture::s_png_image& shot) {
+  const int y = shot.height - 20, end = shot.width - 210;
+  std::vector<int> sides;
+  for (int x = 0; x < end; ++x) {
+    const uint8_t* p = at(shot, x, y);
+    if (p[0] + p[1] + p[2] < 3 * 120 && (sides.empty() || x > sides.back() + 2))
+      sides.push_back(x);
+  }
+  std::vector<s_span> tabs;
+  for (size_t i = 0; i + 1 < sides.size(); ++i)
+    tabs.push_back({sides[i], sides[i + 1]});
+  return tabs;
+}
+
+} // namespace
+
+// Each view tab shows the same views whenever it is chosen, whichever tab
+// came before: a frequency tab its one view, the user tab all six (a caption
+// that a view's echoes leave unread is let be, one read as another's is
+// not). Chosen left to right, then right to left, every tab twice.
+TEST_F(four_transceivers, each_view_tab_shows_the_same_views_in_any_order) {
+  start(english, 6);
+  std::vector<s_span> tabs;
+  ASSERT_TRUE(poll_until([&] { return (tabs = view_tabs(m_session->shot())).size() == 7; }, look_ms))
+      << tabs.size() << " tabs";
+  const std::vector<std::wstring> texts = captions(english);
+  // The captions the views on the screen carry, left to right.
+  const auto shown = [&](const s_picture::s_png_image& shot) {
+    std::vector<std::wstring> read;
+    for (const s_view_at& v : views_in(shot)) {
+      const s_gui::s_overlay_places room = places(v, true);
+      const int left = v.echogram_left();
+      const s_area top{left - 2, v.bar_top - 12, left + std::max(room.caption_right, 1) + 2, v.bar_top + 45};
+      std::wstring caption = L"?";
+      for (const std::wstring& text : texts)
+        if (!find_text(shot, m_look.shapes.caption(m_look.font(L"sns_font_36"), text, room.caption_right),
+                       top)
+                 .empty())
+          caption = text;
+      read.push_back(caption);
+    }
+    return read;
+  };
+  std::vector<size_t> order;
+  for (size_t k = 0; k < tabs.size(); ++k)
+    order.push_back(k);
+  for (size_t k = tabs.size(); k-- > 0;)
+    order.push_back(k);
+  for (size_t k : order) {
+    const std::vector<std::wstring> expected =
+        k + 1 == tabs.size() ? texts : std::vector<std::wstring>{texts[k]};
+    m_session->click((tabs[k].left + tabs[k].right) / 2, m_session->shot().height - 10);
+    std::vector<std::wstring> read;
+    s_picture::s_png_image shot;
+    const auto as_expected = [&] {
+      if (read.size() != expected.size())
+        return false;
+      for (size_t i = 0; i < read.size(); ++i)
+        if (read[i] != expected[i] && (read[i] != L"?" || expected.size() == 1))
+          return false;
+      return true;
+    };
+    poll_until(
+        [&] {
+          shot = m_session->shot();
+          read = shown(shot);
+          return as_expected();
+        },
+        look_ms);
+    m_session->keep("tab-" + std::to_string(k), shot);
+    std::string got;
+    for (const std::wstring& r : read)
+      got += s_platform::to_utf8(r) + "; ";
+    EXPECT_TRUE(as_expected()) << "tab " << k + 1 << " shows " << got;
+  }
+  EXPECT_EQ(m_session->close(), 0) << m_session->log();
+}
+
+namespace {
+
 // What the programs wrote to standard output and error: the output of a
 // tools/demo session but its own lines and its screen hand's.
 std::string programs_wrote(const std::string& output) {
