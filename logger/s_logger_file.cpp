@@ -75,16 +75,28 @@ std::string make_folder_of(const std::wstring& path) {
   return error ? "cannot make the folder '" + folder.string() + "': " + error.message() : std::string();
 }
 
-// What an earlier run wrote goes aside as "<path>.1" (one generation: an
-// older one is replaced) before the log starts afresh, so that after a
-// crash and a restart the lines of the run that ended are still there. Only
-// a regular file with something in it is kept.
+// The runs kept beside the log: "<path>.1" the one before this, up to
+// "<path>.5" the oldest.
+constexpr int kept_runs = 5;
+
+// What an earlier run wrote goes aside as "<path>.1" before the log starts
+// afresh, the older ones each moved one number up and the fifth dropped, so
+// that after a crash and a few restarts the lines of the run that ended are
+// still there. Only a regular file with something in it is kept; a kept
+// generation that is not a regular file (a link planted there) is never
+// moved or written through.
 void keep_previous(const std::wstring& path) {
   const std::string file = s_platform::native_path(path);
   struct stat st {};
   if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
     return;
-  ::rename(file.c_str(), (file + ".1").c_str());
+  const auto kept = [&](int n) { return file + "." + std::to_string(n); };
+  for (int n = kept_runs - 1; n >= 1; --n) {
+    struct stat older {};
+    if (::lstat(kept(n).c_str(), &older) == 0 && S_ISREG(older.st_mode))
+      ::rename(kept(n).c_str(), kept(n + 1).c_str());
+  }
+  ::rename(file.c_str(), kept(1).c_str());
 }
 
 const char* level_tag(e_log_levels level) {

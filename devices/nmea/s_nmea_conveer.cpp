@@ -1,5 +1,8 @@
 #include "devices/nmea/s_nmea_conveer.h"
 
+#include <iterator>
+
+#include "devices/nmea/nmea_groups.h"
 #include "shared/fourcc.h"
 #include "shared/s_data_navigation.h"
 #include "shared/s_logger.h"
@@ -7,6 +10,20 @@
 namespace s_core::s_nmea {
 
 using namespace s_core::s_logger;
+
+namespace {
+
+// The sensor a converter's message code stands for, named in its log lines
+// as the device's configuration names it.
+const wchar_t* value_name(uint32_t code) {
+  static constexpr e_nmea_sensor by_code[] = {sensor_coordinates, sensor_time, sensor_date,
+                                              sensor_log,         sensor_gyro, sensor_temperature};
+  if (code < 30 || code - 30 >= std::size(by_code))
+    return L"?";
+  return nmea_input_group(by_code[code - 30]).name;
+}
+
+} // namespace
 
 void s_nmea_conveer::set_storage(s_proto::i_storage_packets* store, const std::wstring& device_id) {
   std::lock_guard<std::mutex> hold(m_lock);
@@ -75,10 +92,13 @@ void s_nmea_conveer::report() {
     m.kind = 4;
     m.flags = lost ? s_data::s_message_struct::condition_report
                    : s_data::s_message_struct::condition_report | s_data::s_message_struct::condition_cleared;
+    // A ship-data source that goes quiet is a routine outage, not a fault.
     if (lost)
-      log_f(L"Error: '%d' device '%s'", L"", 0, ERROR, int(m_code), device_id.c_str());
+      log_f(L"Error: '%d' device '%s' (%s)", L"", 0, WARNING, int(m_code), device_id.c_str(),
+            value_name(m_code));
     else
-      log_f(L"No error: '%d' device '%s'", L"", 0, INFO, int(m_code), device_id.c_str());
+      log_f(L"No error: '%d' device '%s' (%s)", L"", 0, INFO, int(m_code), device_id.c_str(),
+            value_name(m_code));
     store->put_data(s_proto::packet_type::mes1, m, 0);
     hold.lock();
   }

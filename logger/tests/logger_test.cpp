@@ -144,21 +144,26 @@ TEST_F(log_file, second_init_with_another_path_switches_files) {
   EXPECT_NE(body(b)[0].find("second"), std::string::npos);
 }
 
-// Each start truncates the log; what the run before wrote (the one that
-// crashed, when there is a restart) is kept beside it, one generation.
-TEST_F(log_file, a_start_keeps_the_previous_runs_log_as_one_generation) {
-  const std::wstring p = path("sounder.log"), kept = p + L".1";
-  for (const wchar_t* run : {L"first run", L"second run", L"third run"}) {
+// Each start truncates the log; what the last five runs wrote (the one
+// that crashed, and those before it when restarts followed) is kept beside
+// it, the newest as ".1", each whole with its banner.
+TEST_F(log_file, a_start_keeps_the_last_five_runs_logs) {
+  const std::wstring p = path("sounder.log");
+  for (int run = 1; run <= 7; ++run) {
     log_init(p.c_str(), 63);
-    log_s(run, L"", 0, INFO);
+    log_s((L"run " + std::to_wstring(run)).c_str(), L"", 0, INFO);
     log_done();
   }
   ASSERT_EQ(body(p).size(), 1u);
-  EXPECT_NE(body(p)[0].find("\tthird run"), std::string::npos);
-  ASSERT_EQ(body(kept).size(), 1u);
-  EXPECT_NE(body(kept)[0].find("\tsecond run"), std::string::npos);
-  EXPECT_EQ(lines(kept)[1].rfind("** Begin at:", 0), 0u) << "kept whole, with its banner";
-  EXPECT_FALSE(fs::exists(fs::path(p + L".2")));
+  EXPECT_NE(body(p)[0].find("\trun 7"), std::string::npos);
+  for (int n = 1; n <= 5; ++n) {
+    SCOPED_TRACE(n);
+    const std::wstring kept = p + L"." + std::to_wstring(n);
+    ASSERT_EQ(body(kept).size(), 1u);
+    EXPECT_NE(body(kept)[0].find("\trun " + std::to_string(7 - n)), std::string::npos);
+    EXPECT_EQ(lines(kept)[1].rfind("** Begin at:", 0), 0u) << "kept whole, with its banner";
+  }
+  EXPECT_FALSE(fs::exists(fs::path(p + L".6")));
 }
 
 TEST_F(log_file, two_users_of_one_log_keep_it_open_and_whole) {

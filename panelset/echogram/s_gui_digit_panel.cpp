@@ -1,8 +1,10 @@
 #include "panelset/echogram/s_gui_digit_panel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
+#include "panelset/controls/drawing_thread.h"
 #include "platform/wformat.h"
 
 namespace s_core::s_gui {
@@ -11,6 +13,7 @@ using namespace s_graph;
 namespace {
 
 constexpr size_t text_limit = 63;
+constexpr int shifted_margin = 3; // right of labels moved beyond the panel
 
 // Within low .. high, low winning when they cross.
 double hold(double value, double low, double high) {
@@ -183,13 +186,32 @@ void s_gui_digit_panel::layout() {
   place(*m_cursor, m_cursor_string);
   const float line = m_font->line_height();
   const float height = float(get_height());
-  const float x = m_left ? -73.0f : 73.0f;
-  m_labels[0]->move_to(x, -0.3f * line);
+  // The label column at the panel's outer edge, however wide the grid left
+  // the panel. Moved over what lies beyond (the a-scope, its line down the
+  // middle), each label ends a margin short of the outer edge there, on a
+  // whole pixel.
+  const auto x_of = [&](int i) {
+    if (m_left)
+      return float(label_column - text_box);
+    if (m_labels_shift == 0)
+      return float(get_width() - label_column);
+    return float(get_width() + m_labels_shift - shifted_margin) - std::ceil(m_labels[i]->text_width());
+  };
+  m_labels[0]->move_to(x_of(0), -0.3f * line);
   for (int i = 1; i < label_count; ++i)
-    m_labels[i]->move_to(x, float(i) * height / float(label_count - 1) - 1.5f * line);
+    m_labels[i]->move_to(x_of(i), float(i) * height / float(label_count - 1) - 1.5f * line);
   const float cursor = float(m_cursor_fraction);
   m_cursor->move_to(0, height * cursor - line * (cursor >= 0.5f ? 1.5f : 0.3f));
   invalidate();
+  if (m_labels_shift > 0 && on_drawing_thread())
+    invalidate_part({get_width(), 0, m_labels_shift, get_height()});
+}
+
+void s_gui_digit_panel::shift_labels(int shift) {
+  if (shift == m_labels_shift)
+    return;
+  m_labels_shift = shift;
+  layout();
 }
 
 std::optional<s_rect> s_gui_digit_panel::cursor_text_rect() const {
@@ -208,11 +230,16 @@ void s_gui_digit_panel::place(i_text& text, const std::wstring& string) {
   text.align_h(m_left ? 1 : -1, 0, float(text_box));
 }
 
-void s_gui_digit_panel::draw(i_double_buffer* surface) {
+void s_gui_digit_panel::draw_labels(i_double_buffer* surface) {
   if (m_show_labels)
     for (int i = 0; i < label_count; ++i)
       if (i == 0 || i == label_count - 1 || get_height() > 230)
         m_labels[i]->draw_outlined(surface, 0, &m_text_color, &m_outline_color);
+}
+
+void s_gui_digit_panel::draw(i_double_buffer* surface) {
+  if (m_labels_shift == 0)
+    draw_labels(surface);
   if (m_show_cursor)
     m_cursor->draw_outlined(surface, 0, &m_text_color, &m_outline_color);
 }
@@ -220,7 +247,7 @@ void s_gui_digit_panel::draw(i_double_buffer* surface) {
 bool s_gui_digit_panel::in_label_column(const s_point* pt) {
   s_point p = *pt;
   to_client(&p);
-  return m_left ? p.x < label_column : p.x >= text_box - label_column;
+  return m_left ? p.x < label_column : p.x >= get_width() - label_column;
 }
 
 bool s_gui_digit_panel::on_lbutton_down(const s_point* pt, unsigned) {

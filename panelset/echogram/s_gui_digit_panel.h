@@ -61,6 +61,13 @@ public:
   void set_cursor_fraction(double fraction);
   void show_cursor_text(bool show);
   void show_labels(bool show) { m_show_labels = show; }
+  // The labels stand `shift` pixels right of their column, beyond the panel
+  // (over what lies right of the grid), each ending short of its right end,
+  // where draw_labels paints them for the control that paints over that;
+  // the panel's own draw leaves them. 0: in the column, drawn by the panel.
+  void shift_labels(int shift);
+  // The labels as shown, in the panel's pixels.
+  void draw_labels(s_graph::i_double_buffer* surface);
 
   // Any thread.
   s_scale_window window() const;
@@ -68,6 +75,7 @@ public:
   const s_scale_config& config() const { return m_config; }
   bool is_left() const { return m_left; }
   bool labels_shown() const { return m_show_labels; }
+  int labels_shift() const { return m_labels_shift; }
   bool cursor_text_shown() const { return m_show_cursor; }
   // Where the cursor line's value is written, in the panel's pixels; none
   // while it is not shown.
@@ -106,6 +114,7 @@ private:
   bool m_show_cursor = false;
   bool m_left = false;
   bool m_show_labels = true;
+  int m_labels_shift = 0;
 
   mutable std::mutex m_window_lock; // guards m_window
   s_scale_window m_window;          // published

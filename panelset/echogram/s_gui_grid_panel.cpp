@@ -116,6 +116,20 @@ void s_gui_grid_panel::show_scale_labels(bool show) {
     scale->show_labels(show);
 }
 
+void s_gui_grid_panel::shift_scale_labels(int beyond) {
+  for (auto& [key, scale] : m_scales)
+    scale->shift_labels(beyond);
+}
+
+void s_gui_grid_panel::draw_shifted_labels(i_double_buffer* surface) {
+  for (auto& [key, scale] : m_scales) {
+    surface->push_matrix();
+    surface->translate(float(scale->get_rect()->x), float(scale->get_rect()->y));
+    scale->draw_labels(surface);
+    surface->pop_matrix();
+  }
+}
+
 std::optional<s_rect> s_gui_grid_panel::cursor_text_rect() const {
   std::optional<s_rect> all;
   for (const auto& [key, scale] : m_scales) {

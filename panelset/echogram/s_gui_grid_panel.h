@@ -65,6 +65,13 @@ public:
   bool set_shift(double shift);
   bool set_range_index(uint8_t index);
   void show_scale_labels(bool show);
+  // The scales' labels stand `beyond` pixels right of the grid's right edge
+  // (over what the view has there), where the view paints them with
+  // draw_shifted_labels after what lies under them; 0: over the grid, drawn
+  // by their scales.
+  void shift_scale_labels(int beyond);
+  // In the grid's own pixels.
+  void draw_shifted_labels(s_graph::i_double_buffer* surface);
 
   // The cursor line: a horizontal line whose value every scale shows.
   // Clicks snap it to 1 / (line count x 50) of the height; a wheel notch

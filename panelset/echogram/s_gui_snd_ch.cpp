@@ -224,8 +224,9 @@ void s_gui_snd_ch::place_parts() {
 
 // The caption and the depth are shown whatever the view's width, smaller or
 // cut where it is narrow, and never over the scale's labels or the cursor
-// line's value (view_overlays.h); where the labels give way, they may reach
-// over the a-scope.
+// line's value (view_overlays.h). Where the echogram is too narrow for the
+// labels beside them, the labels stand over the a-scope's right side, and the
+// caption and the depth may reach over its left.
 void s_gui_snd_ch::place_texts() {
   const int w = m_grid->get_width(), h = m_grid->get_height();
   const int left = m_bar->get_width();
@@ -239,7 +240,9 @@ void s_gui_snd_ch::place_texts() {
   room.caption_height = caption_height;
   room.readout_height = int(s_gui_depth_digit_panel::band_height);
   const s_overlay_places places = place_overlays(room);
-  m_grid->show_scale_labels(places.labels);
+  m_grid->show_scale_labels(places.labels || places.labels_beyond);
+  m_grid->shift_scale_labels(places.labels_beyond ? room.beyond : 0);
+  m_labels_beyond = places.labels_beyond;
   if (m_label->get_width() != places.caption_right || !m_label->is_visible()) {
     m_label->set_visible(true);
     m_label->set_pos(left, caption_top);
@@ -345,6 +348,13 @@ void s_gui_snd_ch::draw_over(i_double_buffer* surface) {
   place_texts(); // the cursor line may have moved
   if (is_zoom_shown())
     m_holder->draw_part(surface, &m_grid->zoom().destination(), &m_grid->zoom().source());
+  if (m_labels_beyond) {
+    // Over the a-scope, which every pass that repaints it paints first.
+    surface->push_matrix();
+    surface->translate(float(m_grid->get_rect()->x), float(m_grid->get_rect()->y));
+    m_grid->draw_shifted_labels(surface);
+    surface->pop_matrix();
+  }
   m_digits->paint(surface);
   m_label->paint(surface);
   if (is_active()) {

@@ -189,7 +189,8 @@ private:
   const uint8_t m_timeline_height;
   int m_ping_filter = 0;
   bool m_blank_when_shown = false;
-  bool m_shown = true; // as last told: set_visible tells even when nothing changed
+  bool m_labels_beyond = false; // the scale's labels stand over the a-scope
+  bool m_shown = true;          // as last told: set_visible tells even when nothing changed
 
   // The line writer's: the lines' time, and a jump not marked yet.
   s_line_time m_line_time{jump_pause};

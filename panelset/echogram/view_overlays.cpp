@@ -13,8 +13,12 @@ bool crosses(const s_rect& r, int top, int bottom) {
 
 s_overlay_places place_overlays(const s_overlay_room& room) {
   s_overlay_places places;
+  const int all = room.width + room.beyond;
   places.labels = room.label_column > 0 && room.width - room.label_column - overlay_gap >= overlay_least;
-  const int right = places.labels ? room.width - room.label_column - overlay_gap : room.width + room.beyond;
+  places.labels_beyond = room.label_column > 0 && !places.labels && room.beyond >= room.label_column;
+  const int right = places.labels          ? room.width - room.label_column - overlay_gap
+                    : places.labels_beyond ? all - room.label_column - overlay_gap
+                                           : all;
   const auto short_of_cursor = [&](int top, int bottom) {
     if (!room.cursor || !crosses(*room.cursor, top, bottom))
       return right;

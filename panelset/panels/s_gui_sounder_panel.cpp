@@ -40,7 +40,10 @@ s_gui_sounder_panel::~s_gui_sounder_panel() {
 void s_gui_sounder_panel::add_frequency_panel(const wchar_t* device_id, int channel, unsigned frequency_hz,
                                               int kind, const s_freq_panel_place* place) {
   if (!device_id || !*device_id) {
-    add_tab(user_tab, m_user_caption.c_str(), nullptr);
+    // The views as they were placed, all on one page: what the screen
+    // shows once they are made, so its tab is the one taken.
+    if (add_tab(user_tab, m_user_caption.c_str(), nullptr))
+      select_index(unsigned(tabs().size() - 1));
     return;
   }
   s_entry entry;
@@ -82,6 +85,7 @@ void s_gui_sounder_panel::add_frequency_panel(const wchar_t* device_id, int chan
     m_content->add_docked_ctrl(panel, dock_fill, at.row, at.pos, true, 100, 100, dock_share, dock_share);
     m_content->set_row_splitter(true, dock_fill, at.row - 1);
   }
+  panel->set_visible(shown_on(get_selected_name(), m_panels.back()));
   if (m_language)
     panel->update_texts(m_language);
   name_panels();
@@ -246,23 +250,33 @@ void s_gui_sounder_panel::activate(i_gui_frequency_panel* panel) {
   panel->activate_view();
 }
 
+bool s_gui_sounder_panel::shown_on(std::wstring_view tab, const s_entry& entry) const {
+  if (tab == user_tab)
+    return entry.place.user;
+  // A tab name given twice is the first panel's tab.
+  const auto owner =
+      std::find_if(m_panels.begin(), m_panels.end(), [&](const s_entry& e) { return e.tab_name == tab; });
+  return owner != m_panels.end() && &*owner == &entry;
+}
+
+// The tab taken decides every panel's visibility, whatever was shown
+// before: a tab shows the same panels however it was reached.
 void s_gui_sounder_panel::on_tab_selection(const wchar_t* name, bool selected, i_gui_ctrl* page) {
   const std::wstring_view tab = name ? name : L"";
   const bool connected = m_snd || m_ctrl;
-  if (tab == user_tab) {
+  if (selected)
     for (s_entry& entry : m_panels)
-      if (entry.place.user)
-        entry.panel->set_visible(selected);
+      entry.panel->set_visible(shown_on(tab, entry));
+  if (tab == user_tab) {
     if (!m_panels.empty() && connected)
       activate(m_panels.front().panel);
   } else {
     for (s_entry& entry : m_panels)
-      if (entry.tab_name == tab) {
+      if (shown_on(tab, entry)) {
         if (selected && connected)
           activate(entry.panel);
         else if (!selected)
           entry.panel->on_deactivate();
-        entry.panel->set_visible(selected);
         break;
       }
   }

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "panelset/controls/s_gui_tab_ctrl.h"
@@ -14,7 +15,9 @@ namespace s_core::s_gui {
 // The echogram area: a tab control whose content is one docking manager
 // holding the frequency panels in its fill area, and the pool their channel
 // views take echogram textures from. A panel's tab shows that panel alone;
-// the user tab the panels flagged for it. The rows of panels shown share
+// the user tab the panels flagged for it, and it is the tab taken once it is
+// added (the last, after the panels); whichever tab is taken, the panels it
+// does not show are hidden. The rows of panels shown share
 // the width equally, after the bars between them, whenever the width or the
 // tab changes: each stays on the screen, narrower than its minimum if need be.
 class KVR_EXPORT s_gui_sounder_panel final : public s_gui_tab_ctrl<i_gui_sounder_panel>,
@@ -74,6 +77,9 @@ public:
 
 private:
   std::wstring caption_of(const s_entry& entry) const;
+  // Whether the tab named `tab` shows the panel: a panel's tab that panel
+  // alone, the user tab the panels placed on it.
+  bool shown_on(std::wstring_view tab, const s_entry& entry) const;
   // Where two transceivers' panels would show the same caption (two
   // sounders of one frequency, two trawl sonars), each panel's views and tab
   // name its transceiver (view_names.h).

@@ -82,12 +82,13 @@ void s_tab_ctrl::select(int index) {
 }
 
 int s_tab_ctrl::visible_width() const {
-  // The control's client area, cut by each window it lies in.
-  wxRect shown(ClientToScreen(wxPoint(0, 0)), GetClientSize());
-  for (const wxWindow* w = GetParent(); w; w = w->GetParent()) {
-    shown.Intersect(wxRect(w->ClientToScreen(wxPoint(0, 0)), w->GetClientSize()));
-    if (w->IsTopLevel())
-      break;
+  // The control's client area, cut by each window it lies in, in the
+  // client pixels of each in turn: positions within parents hold whether
+  // or not the window is on screen yet (screen positions do not).
+  wxRect shown(wxPoint(0, 0), GetClientSize());
+  for (const wxWindow* w = this; !w->IsTopLevel() && w->GetParent(); w = w->GetParent()) {
+    shown.Offset(w->GetPosition() + w->GetClientAreaOrigin());
+    shown.Intersect(wxRect(wxPoint(0, 0), w->GetParent()->GetClientSize()));
   }
   return shown.width;
 }

@@ -222,8 +222,13 @@ public:
   }
 
 private:
+  // A screen read while the screen or the window changes (a window being
+  // mapped or resized) may be refused: pixels() then reads nothing, and its
+  // caller looks again.
   static int gone_window_is_no_error(Display* display, XErrorEvent* error) {
-    return error->error_code == BadWindow ? 0 : s_xlib_handler(display, error);
+    constexpr unsigned char get_image_request = 73; // X_GetImage of the core protocol
+    const bool refused_read = error->error_code == BadMatch && error->request_code == get_image_request;
+    return error->error_code == BadWindow || refused_read ? 0 : s_xlib_handler(display, error);
   }
   static inline XErrorHandler s_xlib_handler = nullptr;
 

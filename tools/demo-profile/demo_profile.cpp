@@ -7,6 +7,7 @@
 #include "shared/i_profile.h"
 #include "shared/s_result.h"
 #include "viewshell/core/current_profile.h"
+#include "viewshell/core/default_blocks.h"
 #include "viewshell/core/profile_blob.h"
 
 namespace s_core::s_demo {
@@ -22,6 +23,7 @@ struct s_releaser {
 s_profile_settings demo_profile(uint8_t range) {
   s_profile_settings record;
   record.dlt_pingrate = 0;
+  record.view.active_tab = all_views_tab;
   for (s_sounder_profile& sounder : record.sounders) {
     sounder.hf.shift_byte = range;
     sounder.lf.shift_byte = range;

@@ -47,8 +47,10 @@ void s_shell_settings::load_start_profile(native_window owner) {
   // Whatever the file gave, the display and the transceivers get a whole set
   // of settings: the file's, or the ones held (the defaults, with the data
   // blocks of what is configured).
-  if (read != e_profile_read::loaded)
+  if (read != e_profile_read::loaded) {
     show_configured_blocks(m_c.settings.view, installed_configs());
+    m_c.settings.view.active_tab = all_views_tab;
+  }
   apply_profile_settings(read == e_profile_read::loaded ? loaded : m_c.settings, true, to);
   switch (read) {
   case e_profile_read::loaded:
@@ -130,13 +132,14 @@ void s_shell_settings::on_em_enable(bool on) {
   m_screen.set_button_on_main(e_button::event_mark, on);
 }
 
+// A profile's tab is kept as it was applied, whether or not it made the
+// screen switch (the tab already taken, or the index that leaves the tab the
+// views were made with), so that the next save holds it.
 void s_shell_settings::on_vactive_tab_num(unsigned char tab, bool apply) {
-  if (apply) {
-    if (m_c.screen.sounder)
-      m_c.screen.sounder->select_tab_index(tab);
-  } else if (!m_c.is_player_mode()) {
+  if (apply && m_c.screen.sounder)
+    m_c.screen.sounder->select_tab_index(tab);
+  if (!m_c.is_player_mode())
     m_c.settings.view.active_tab = tab;
-  }
 }
 
 void s_shell_settings::on_chg_theme(unsigned char variant, bool from_peer) {

@@ -88,8 +88,9 @@ TEST_F(sensors, time_sensor_silent_for_three_seconds_is_lost_at_the_next_check) 
   EXPECT_TRUE(m_store.take().empty());
   offer(zda_body);
   EXPECT_EQ(m_store.take_summary(), (strings{"MES1 31+", "TME1"}));
-  EXPECT_EQ(log.count_lines("|-ERROR-|\tError: '31' device 'NMEA1'"), 1u) << log.text();
-  EXPECT_EQ(log.count_lines("| INFO  |\tNo error: '31' device 'NMEA1'"), 2u) << log.text();
+  EXPECT_EQ(log.count_lines("|WARNING|\tError: '31' device 'NMEA1' (Time)"), 1u) << log.text();
+  EXPECT_EQ(log.count_lines("| INFO  |\tNo error: '31' device 'NMEA1' (Time)"), 2u) << log.text();
+  EXPECT_EQ(log.count("|-ERROR-|"), 0u) << log.text();
   EXPECT_EQ(log.count("LOST TIME"), 1u);
 }
 

@@ -176,19 +176,22 @@ TEST(channel_view, marks_are_placed_by_history_index_and_move_with_the_lines) {
 }
 
 // The caption and the depth are there at every width, ending short of the
-// scale's labels (47 pixels and 4 between), which give way where they would
-// leave them less than 60 (the texts may then reach over the a-scope); the
-// labels need the a-scope or a grid wider than 119 as before.
+// scale's labels (47 pixels and 4 between). Where the labels would leave
+// them less than 60, the labels move over the a-scope's right side (the
+// texts then end 51 short of the a-scope's right edge), and give way only
+// without an a-scope (the texts then take the whole echogram); the labels
+// need the a-scope or a grid wider than 119 as before.
 TEST(channel_view, its_parts_are_laid_out_around_the_echogram) {
   const struct {
     int width, height;
     bool ascope;
     int right; // where the caption's and the depth's room ends
     bool scale_labels;
+    int labels_shift; // the labels' column moved right, over the a-scope
   } cases[] = {
-      {400, 300, false, 339, true}, {149, 300, false, 88, true},  {129, 300, false, 119, false},
-      {189, 300, true, 68, true},   {160, 300, true, 150, false}, {400, 34, false, 339, true},
-      {40, 300, false, 30, false},
+      {400, 300, false, 339, true, 0}, {149, 300, false, 88, true, 0}, {129, 300, false, 119, false, 0},
+      {189, 300, true, 68, true, 0},   {160, 300, true, 99, true, 60}, {400, 34, false, 339, true, 0},
+      {40, 300, false, 30, false, 0},  {100, 300, true, 39, true, 60},
   };
   for (const auto& c : cases) {
     view_fixture f;
@@ -205,6 +208,7 @@ TEST(channel_view, its_parts_are_laid_out_around_the_echogram) {
               "10 0 " + std::to_string(c.right) + " " + std::to_string(h))
         << at;
     EXPECT_EQ(f.view.grid()->scale(1)->labels_shown(), c.scale_labels) << at;
+    EXPECT_EQ(f.view.grid()->scale(1)->labels_shift(), c.labels_shift) << at;
     EXPECT_EQ(rect_text(*f.view.timeline()->get_rect()), "0 0 " + std::to_string(c.width) + " 5") << at;
   }
 }

@@ -29,7 +29,8 @@ protected:
     panel.unsubscribe_packets(store.get());
     panel.disconnect_delegates(&snd, &ctrl);
   }
-  void add(const wchar_t* device, int channel, unsigned hz, int kind, int row, bool user = false) {
+  // Placed on the user tab, as the application places every panel.
+  void add(const wchar_t* device, int channel, unsigned hz, int kind, int row, bool user = true) {
     const s_freq_panel_place place{row, 0, uint8_t(user)};
     panel.add_frequency_panel(device, channel, hz, kind, &place);
   }
@@ -139,6 +140,7 @@ TEST_F(panelset_sounder_panel, a_width_lays_the_panels_out_the_same_whatever_wid
   for (int row = 0; row < 6; ++row)
     add(L"A", row, 38000 + unsigned(row), freq_panel_sounder, row);
   add(L"B", 0, 50000, freq_panel_sounder, 5); // below the last one, in its row
+  add(L"", 0, 0, 0, 0);                       // the user tab, showing them all
   const auto rects = [&] {
     std::vector<std::vector<int>> out;
     for (size_t i = 0; i < panel.panels().size(); ++i) {
@@ -219,6 +221,37 @@ TEST_F(panelset_sounder_panel, tabs_show_their_panel_and_announce_the_switch) {
   EXPECT_FALSE(at(2)->is_visible());
   panel.select_tab_index(9); // no such tab
   EXPECT_TRUE(events.take_matching("vactive_tab_num").size() == 1);
+}
+
+// What a tab shows does not depend on the tabs visited before it: made, the
+// panels show the user tab (taken, all it shows); each tab then shows the
+// same panels whichever tab came before, and the panels it does not show
+// are hidden.
+TEST_F(panelset_sounder_panel, a_tab_shows_the_same_panels_however_it_is_reached) {
+  add(L"A", 1, 200000, freq_panel_sounder, 1, true);
+  add(L"A", 0, 38000, freq_panel_sounder, 2, true);
+  add(L"B", 0, 50000, freq_panel_trawl_down, 3, true);
+  add(L"C", 0, 38000, freq_panel_sounder, 4, false);
+  add(L"", 0, 0, 0, 0);
+  panel.set_size(900, 400);
+  const auto shown = [&] {
+    std::string s;
+    for (size_t i = 0; i < panel.panels().size(); ++i)
+      s += at(i)->is_visible() ? '1' : '0';
+    return s;
+  };
+  EXPECT_EQ(panel.get_selected_index(), 4) << "the user tab taken once made";
+  EXPECT_EQ(shown(), "1110");
+  const std::string expected[] = {"1000", "0100", "0010", "0001", "1110"};
+  for (const std::vector<unsigned>& order :
+       {std::vector<unsigned>{1, 2, 3, 4, 0}, std::vector<unsigned>{0, 4, 3, 2, 1},
+        std::vector<unsigned>{2, 0, 4, 1, 3, 1, 0}}) {
+    for (unsigned tab : order) {
+      panel.select_tab_index(uint8_t(tab));
+      EXPECT_EQ(panel.get_selected_index(), int(tab));
+      EXPECT_EQ(shown(), expected[tab]) << "tab " << tab;
+    }
+  }
 }
 
 TEST_F(panelset_sounder_panel, fonts_colours_and_texts_reach_panels_added_before_and_after) {

@@ -146,6 +146,32 @@ int s_demo_session::close() {
   return m_status;
 }
 
+int s_demo_session::terminate() {
+  // The display program is the process of the session's group running the
+  // installation's bin/kvr-700.
+  const fs::path program = m_folder / "bin" / "kvr-700";
+  pid_t pid = -1;
+  std::error_code ignored;
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc", ignored)) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    const pid_t candidate = pid_t(std::stol(name));
+    if (::getpgid(candidate) == m_demo && fs::read_symlink(e.path() / "exe", ignored) == program)
+      pid = candidate;
+  }
+  if (pid <= 0 || ::kill(pid, SIGTERM) != 0)
+    return -1;
+  int status = 0;
+  if (poll_until([&] { return ::waitpid(m_demo, &status, WNOHANG) == m_demo; }, end_ms))
+    m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  return m_status;
+}
+
+std::string s_demo_session::output() const {
+  return text_of(m_folder / "output.txt");
+}
+
 std::string s_demo_session::log() const {
   return text_of(m_folder / "Logs" / "sounder.log");
 }

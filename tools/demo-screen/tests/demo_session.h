@@ -39,9 +39,15 @@ public:
   void hover(int x, int y) const;
   // The close box, the exit confirmation, and tools/demo's end: its status.
   int close();
+  // SIGTERM to the display program, as a shutdown sends it; tools/demo's
+  // status once it ended, or -1 (also when no display program runs).
+  int terminate();
 
   std::filesystem::path journal() const { return m_folder / "journal.txt"; }
   std::string log() const;
+  // What tools/demo and the programs it ran wrote to their standard output
+  // and error so far.
+  std::string output() const;
   // Kept for a person to look at when KVR_TEST_PICTURES names a folder.
   void keep(const std::string& name, const s_picture::s_png_image& shot) const;
 

@@ -248,10 +248,13 @@ protected:
       }
       if (!r.depth)
         faults += view + "no depth\n";
-      // Inside the view, short of the labels' column, clear of each other.
+      // Inside the view, short of the labels' column (at the echogram's
+      // right, or over the a-scope's), clear of each other.
       const int echogram_right = v.left + v.width - (ascope ? ascope_width : 0);
-      const int last = room.labels ? echogram_right - s_gui::s_gui_digit_panel::label_column
-                                   : echogram_right + (ascope ? ascope_width : 0);
+      const int view_right = echogram_right + (ascope ? ascope_width : 0);
+      const int last = room.labels          ? echogram_right - s_gui::s_gui_digit_panel::label_column
+                       : room.labels_beyond ? view_right - s_gui::s_gui_digit_panel::label_column
+                                            : view_right;
       if (r.caption && r.caption->x + r.caption_shape.width - 2 > last)
         faults += view + "the caption runs into the scale or out of the view\n";
       if (r.depth && r.depth->x + r.depth_shape.width - 2 > last)
@@ -507,8 +510,8 @@ s_text_colours colours_of(const s_picture::s_png_image& shot, const s_text_shape
                   by_count(clear).front().first);
 }
 
-// The scale's labels in their column at the echogram's right: the boxes
-// just above the first two grid lines (a fifth and two fifths down), where
+// The scale's labels in their column at the view's right: the boxes just
+// above the first four grid lines (a fifth to four fifths down), where
 // the labels stand, told from the echoes by the boxes as high 30 pixels
 // above them. The labels' fill is the grey their boxes have most more of,
 // what they stand on the commonest colour of their boxes they have not more
@@ -517,7 +520,7 @@ std::optional<s_text_colours> label_colours(const s_picture::s_png_image& shot, 
                                             int bottom) {
   std::map<s_rgb, int> more;
   std::vector<s_rgb> boxes;
-  for (int k = 1; k <= 2; ++k) {
+  for (int k = 1; k <= 4; ++k) {
     const int line = top + (bottom - top) * k / 5;
     for (int y = line - 22; y < line - 2; ++y)
       for (int x = left; x < right; ++x) {
@@ -569,13 +572,14 @@ bool strip_changed(const s_picture::s_png_image& before, const s_picture::s_png_
 
 // The texts over the echogram in the four light variants (the colour
 // button's day, dusk, night and night inverse), measured in the program's
-// own pixels: every view's caption and depth (the least of them), the first
-// view's scale labels (the a-scope column off, which leaves them room). Each stands out from what it stands
-// on, by its fill or its outline, by 4.5 : 1 by day and dusk and 3 : 1 by night. The table is printed.
+// own pixels on the wheelhouse screen (1280 x 1024) with the a-scope column
+// on, as the program starts: every view's caption, depth and scale labels
+// (the least of each; the labels stand over the a-scope where the echogram
+// is too narrow for them). Each stands out from what it stands on, by its
+// fill or its outline, by 4.5 : 1 by day and dusk and 3 : 1 by night. The
+// table is printed.
 TEST_F(four_transceivers, texts_over_the_echogram_stand_out_in_every_light_variant) {
   start(english, 2);
-  // The a-scope column off: the views wide enough for their scale's labels.
-  press(s_demo::s_spot{178, 106});
   const char* const variants[] = {"day", "dusk", "night", "night inverse"};
   std::printf("%-14s %-8s %-16s %-16s %-16s %7s %7s\n", "variant", "text", "fill", "outline", "on",
               "fill:", "line:");
@@ -595,28 +599,32 @@ TEST_F(four_transceivers, texts_over_the_echogram_stand_out_in_every_light_varia
         [&] {
           int64_t now = 0;
           shot = m_session->shot(&now);
-          views = read_now(english, shot, now, false, 6, faults);
+          views = read_now(english, shot, now, true, 6, faults);
           return faults.empty();
         },
         look_ms);
     m_session->keep(std::string("variant-") + std::to_string(variant), shot);
     ASSERT_EQ(faults, "");
     const double least = variant >= 2 ? 3.0 : 4.5;
-    std::optional<s_text_colours> caption, depth;
-    for (const s_read_view& v : views) {
+    std::optional<s_text_colours> caption, depth, labels;
+    for (size_t i = 0; i < views.size(); ++i) {
+      const s_read_view& v = views[i];
       const s_text_colours c = colours_of(shot, v.caption_shape, *v.caption);
       const s_text_colours d = colours_of(shot, v.depth_shape, *v.depth);
       if (!caption || c.best() < caption->best())
         caption = c;
       if (!depth || d.best() < depth->best())
         depth = d;
+      // The labels' column along the view's right edge: over the a-scope
+      // at these widths.
+      const int right = v.view.left + v.view.width;
+      const std::optional<s_text_colours> l =
+          label_colours(shot, right - s_gui::s_gui_digit_panel::label_column + 2, right - 2, v.view.bar_top,
+                        v.view.bar_bottom);
+      ASSERT_TRUE(l) << "no scale labels in view " << i + 1;
+      if (!labels || l->best() < labels->best())
+        labels = l;
     }
-    const s_view_at& first = views[0].view;
-    const int labels_right = first.left + first.width;
-    const std::optional<s_text_colours> labels =
-        label_colours(shot, labels_right - s_gui::s_gui_digit_panel::label_column + 2, labels_right - 2,
-                      first.bar_top, first.bar_bottom);
-    ASSERT_TRUE(labels) << "no scale labels in the first view";
     for (const auto& [name, t] :
          {std::pair{"caption", *caption}, std::pair{"depth", *depth}, std::pair{"scale", *labels}}) {
       std::printf("%-14s %-8s %-16s %-16s %-16s %7.2f %7.2f\n", variants[variant], name,
@@ -627,6 +635,122 @@ TEST_F(four_transceivers, texts_over_the_echogram_stand_out_in_every_light_varia
     }
   }
   EXPECT_EQ(m_session->close(), 0) << m_session->log();
+}
+
+namespace {
+
+// The view tabs along the bottom of the echogram area: spans between the
+// dark side lines of the tabs, read on the row just under their top edge,
+// left of the side strip (its own two tabs lie beyond).
+std::vector<s_span> view_tabs(const s_picture::s_png_image& shot) {
+  const int y = shot.height - 20, end = shot.width - 210;
+  std::vector<int> sides;
+  for (int x = 0; x < end; ++x) {
+    const uint8_t* p = at(shot, x, y);
+    if (p[0] + p[1] + p[2] < 3 * 120 && (sides.empty() || x > sides.back() + 2))
+      sides.push_back(x);
+  }
+  std::vector<s_span> tabs;
+  for (size_t i = 0; i + 1 < sides.size(); ++i)
+    tabs.push_back({sides[i], sides[i + 1]});
+  return tabs;
+}
+
+} // namespace
+
+// Each view tab shows the same views whenever it is chosen, whichever tab
+// came before: a frequency tab its one view, the user tab all six (a caption
+// that a view's echoes leave unread is let be, one read as another's is
+// not). Chosen left to right, then right to left, every tab twice.
+TEST_F(four_transceivers, each_view_tab_shows_the_same_views_in_any_order) {
+  start(english, 6);
+  std::vector<s_span> tabs;
+  ASSERT_TRUE(poll_until([&] { return (tabs = view_tabs(m_session->shot())).size() == 7; }, look_ms))
+      << tabs.size() << " tabs";
+  const std::vector<std::wstring> texts = captions(english);
+  // The captions the views on the screen carry, left to right.
+  const auto shown = [&](const s_picture::s_png_image& shot) {
+    std::vector<std::wstring> read;
+    for (const s_view_at& v : views_in(shot)) {
+      const s_gui::s_overlay_places room = places(v, true);
+      const int left = v.echogram_left();
+      const s_area top{left - 2, v.bar_top - 12, left + std::max(room.caption_right, 1) + 2, v.bar_top + 45};
+      std::wstring caption = L"?";
+      for (const std::wstring& text : texts)
+        if (!find_text(shot, m_look.shapes.caption(m_look.font(L"sns_font_36"), text, room.caption_right),
+                       top)
+                 .empty())
+          caption = text;
+      read.push_back(caption);
+    }
+    return read;
+  };
+  std::vector<size_t> order;
+  for (size_t k = 0; k < tabs.size(); ++k)
+    order.push_back(k);
+  for (size_t k = tabs.size(); k-- > 0;)
+    order.push_back(k);
+  for (size_t k : order) {
+    const std::vector<std::wstring> expected =
+        k + 1 == tabs.size() ? texts : std::vector<std::wstring>{texts[k]};
+    m_session->click((tabs[k].left + tabs[k].right) / 2, m_session->shot().height - 10);
+    std::vector<std::wstring> read;
+    s_picture::s_png_image shot;
+    const auto as_expected = [&] {
+      if (read.size() != expected.size())
+        return false;
+      for (size_t i = 0; i < read.size(); ++i)
+        if (read[i] != expected[i] && (read[i] != L"?" || expected.size() == 1))
+          return false;
+      return true;
+    };
+    poll_until(
+        [&] {
+          shot = m_session->shot();
+          read = shown(shot);
+          return as_expected();
+        },
+        look_ms);
+    m_session->keep("tab-" + std::to_string(k), shot);
+    std::string got;
+    for (const std::wstring& r : read)
+      got += s_platform::to_utf8(r) + "; ";
+    EXPECT_TRUE(as_expected()) << "tab " << k + 1 << " shows " << got;
+  }
+  EXPECT_EQ(m_session->close(), 0) << m_session->log();
+}
+
+namespace {
+
+// What the programs wrote to standard output and error: the output of a
+// tools/demo session but its own lines and its screen hand's.
+std::string programs_wrote(const std::string& output) {
+  std::string lines;
+  for (size_t start = 0; start < output.size();) {
+    const size_t end = std::min(output.find('\n', start), output.size());
+    const std::string line = output.substr(start, end - start);
+    if (!line.empty() && line.rfind("tools/demo: ", 0) != 0 && line.rfind("demo-screen: ", 0) != 0)
+      lines += line + "\n";
+    start = end + 1;
+  }
+  return lines;
+}
+
+} // namespace
+
+// The display program writes nothing to standard error in normal running:
+// not at its start (the settings dialogs' pages laid out while hidden), not
+// at the operator's exit, not when a shutdown ends it with SIGTERM.
+TEST_F(four_transceivers, the_program_writes_nothing_to_stderr_over_a_start_an_exit_and_a_sigterm) {
+  start(english, 5);
+  EXPECT_EQ(m_session->close(), 0) << m_session->log();
+  EXPECT_EQ(programs_wrote(m_session->output()), "") << "at the start and the exit";
+  start(english, 5, "", false);
+  // Pinging (the demo's hand done): the program at work.
+  EXPECT_EQ(read_views(english, true, 6, "before-sigterm"), "");
+  EXPECT_EQ(m_session->terminate(), 0) << m_session->output();
+  EXPECT_THAT(m_session->log(), testing::HasSubstr("Ended on SIGTERM"));
+  EXPECT_EQ(programs_wrote(m_session->output()), "") << "at the start and on SIGTERM";
 }
 
 namespace {
