@@ -199,18 +199,21 @@ TEST_F(redraw_pacing, check_goes_to_the_debug_log_and_a_lost_sounder_returns_wit
   s_log_capture log;
   for (int t = 1; t <= 14; ++t) {
     line(L"KTRB1", 1);
+    line(L"KTRB2", 0); // a channel switched off (its view hidden) goes on pinging
     m_mgr.tick();
   }
   EXPECT_TRUE(log.lines().empty()) << log.text();
   m_mgr.tick(); // 15: the first check
-  EXPECT_EQ(log.messages(), (strings{"----------------", "sn:'11' cnt:'9'", "sn:'22' cnt:'0'"}));
-  for (int t = 16; t <= 25; ++t)
+  EXPECT_EQ(log.messages(), (strings{"----------------", "sn:'11' cnt:'9'", "sn:'22' cnt:'9'"}));
+  for (int t = 16; t <= 25; ++t) {
+    line(L"KTRB2", 0);
     m_mgr.tick();
+  }
   EXPECT_EQ(log.messages().size(), 8u) << log.text();
   EXPECT_EQ(log.count_lines("| DEBUG |\tLost device"), 1u) << log.text();
   EXPECT_EQ(log.messages()[4], "Lost device");
   EXPECT_EQ(log.messages()[6], "sn:'11' cnt:'0'");
-  // KTRB2 has no channel on: never lost.
+  // KTRB2 has no channel on but sends lines: watched, and never lost.
   EXPECT_EQ(m_recorder->take_matching("snd_installed"), (strings{"snd_installed(KTRB1, 0, 0)"}));
   EXPECT_EQ(m_mgr.get_installed_sounder(0).online, 0);
   EXPECT_EQ(m_mgr.get_installed_sounder(1).online, 1);
