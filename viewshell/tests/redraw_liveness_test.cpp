@@ -129,19 +129,25 @@ TEST(redraw_pacing_early, redraw_before_the_screen_exists_throws) {
 
 namespace {
 
-// One sounder's run: KTRB1's HF channel on, pinging unless `ping_off`, its
-// report at the start, a line each second before tick `last_line` (none
-// when 0), ticks for a minute. Gives the tick at which it was lost.
+// One sounder's run: KTRB1's HF channel on (switched off again when its
+// view is `hidden`), pinging unless `ping_off`, its report at the start, a
+// line each second before tick `last_line` (none when 0), ticks for a
+// minute. Gives the tick at which it was lost.
 struct s_run {
   int last_line;
   bool ping_off = false;
   bool reported = true;
   bool player = false;
+  bool hidden = false;
 };
 
 std::optional<int> lost_at(const s_run& run) {
   s_pacing_rig rig;
   rig.enable({L"KTRB1/1"});
+  if (run.hidden) {
+    const auto hf = ch(L"KTRB1", 1);
+    rig.m_snd.s_frequency_enable_dlgt.invoke(&hf, false);
+  }
   rig.m_mgr.set_local_control(true); // a station with its own transceivers
   rig.m_snd.s_ping_enable_dlgt.invoke(!run.ping_off);
   rig.m_mgr.restart_liveness(); // as the application binds
@@ -176,6 +182,18 @@ TEST(liveness, silent_sounder_is_lost_10_to_20_seconds_after_its_last_line) {
   EXPECT_EQ(lost_at({0}), 15);
   EXPECT_EQ(lost_at({3}), 15);
   EXPECT_EQ(lost_at({6}), 25);
+}
+
+// A transceiver none of whose views is on screen goes on pinging: it is
+// watched as one on screen is.
+TEST(liveness, a_sounder_whose_views_are_hidden_is_lost_alike) {
+  for (const int last : {0, 16, 26}) {
+    s_run hidden{last};
+    hidden.hidden = true;
+    const std::optional<int> at = lost_at(hidden);
+    ASSERT_TRUE(at) << last;
+    EXPECT_EQ(at, lost_at({last})) << last;
+  }
 }
 
 TEST(liveness, nobody_is_lost_without_pinging_reports_or_in_player_mode) {
