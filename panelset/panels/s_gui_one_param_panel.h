@@ -43,8 +43,8 @@ namespace s_core::s_gui {
 // (sync_labels) before it paints and after its own changes. The channel's
 // device id and the transceivers a trawl panel knows, which the UI thread's
 // channel handler writes and the dispatcher filters by, are part of that
-// state. m_lock is a leaf: nothing
-// is called while it is held but the panel's own *_locked operations.
+// state. m_lock is a leaf: nothing is called while it is held but the
+// panel's own *_locked operations.
 template <class I>
 class s_gui_one_param_panel : public s_gui_window<I>,
                               public s_move_wnd_panel,
