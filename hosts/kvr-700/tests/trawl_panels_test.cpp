@@ -46,6 +46,9 @@ protected:
   e_value trawl_depth() const {
     return m_station->value(m_x, s_sim_station::trawl_depth_value);
   }
+  e_value trawl_temperature() const {
+    return m_station->value(m_x, s_sim_station::trawl_temperature_value);
+  }
   std::vector<uint8_t> trawl_depth_pixels() const {
     return m_x.pixels(m_station->on_screen(m_x, s_sim_station::trawl_depth_value));
   }
@@ -90,6 +93,7 @@ TEST_F(trawl_panels, the_trawl_depth_follows_the_trawl_sonar_whichever_view_is_a
   EXPECT_TRUE(depth_follows(depth_moves_ms)) << "the trawl view active";
   click_view(false);
   EXPECT_TRUE(depth_follows(depth_moves_ms)) << "a sounder view clicked";
+  EXPECT_EQ(trawl_temperature(), e_value::live) << "a sounder view clicked";
   EXPECT_TRUE(depth_follows(depth_moves_ms)) << "and still";
   m_station->picture(m_x, "trawl-depth-sounder-view.png");
 
@@ -101,5 +105,7 @@ TEST_F(trawl_panels, the_trawl_depth_follows_the_trawl_sonar_whichever_view_is_a
   EXPECT_TRUE(screen_until([&] { return trawl_depth() == e_value::live; }, trawl_sonar_return_ms))
       << m_station->log();
   EXPECT_TRUE(depth_follows(depth_moves_ms)) << "back";
+  EXPECT_TRUE(screen_until([&] { return trawl_temperature() == e_value::live; }, trawl_sonar_return_ms))
+      << "back";
   m_station->picture(m_x, "trawl-depth-back.png");
 }
