@@ -59,6 +59,8 @@ private:
   void told_by_player(const std::wstring& event, const s_device_value& value);
   void told_by_recorder(const std::wstring& event, const s_device_value& value);
   bool waiting_for_server() const;
+  // The data panels clear the ship's data a client station's server sent.
+  void lose_shared_ship_data();
 
   s_shell_context& m_c;
   i_shell_modes& m_modes;
