@@ -74,16 +74,17 @@ void s_operator_hand::open_chooser() const {
   hold_still(play_button, docked_width);
 }
 
-void s_operator_hand::double_click_first_row() const {
+void s_operator_hand::double_click_row(int row) const {
   const s_screen_rect r = m_x.geometry(m_window);
-  m_x.move_pointer(r.x + r.width - docked_width + first_row_from_left, r.y + first_row_from_top);
+  m_x.move_pointer(r.x + r.width - docked_width + first_row_from_left,
+                   r.y + first_row_from_top + row * row_height);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   m_x.click();
   m_x.click();
 }
 
-bool s_operator_hand::choose_first_row(std::chrono::steady_clock::duration limit) const {
-  double_click_first_row();
+bool s_operator_hand::choose_row(int row, std::chrono::steady_clock::duration limit) const {
+  double_click_row(row);
   return wait_for([&] { return enabled(play_button, docked_width); }, limit);
 }
 

@@ -55,9 +55,12 @@ public:
   void open_chooser() const;
   // A double click on the chooser's first row; true once the play button
   // is no longer greyed within `limit` (the file was read).
-  bool choose_first_row(std::chrono::steady_clock::duration limit) const;
+  bool choose_first_row(std::chrono::steady_clock::duration limit) const { return choose_row(0, limit); }
+  // The same for the chooser's row `row` (0 the first).
+  bool choose_row(int row, std::chrono::steady_clock::duration limit) const;
   // Only the double click, for a file that takes long to read.
-  void double_click_first_row() const;
+  void double_click_first_row() const { double_click_row(0); }
+  void double_click_row(int row) const;
   // The choose button again: the chooser goes.
   void close_chooser() const { click(choose_button, docked_width); }
   // The play button once it can be pressed.
