@@ -5,6 +5,7 @@
 // of more transceivers than the installation has among them.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -43,6 +44,24 @@ bool make_recording(const s_demo_station& station, const std::string& options, c
   return false;
 }
 
+// The rows of a run of echo columns, between `top` and `bottom`, where most
+// of its columns show a strong echo: a bright, clear hue of the top of the
+// palette (the bottom, a school), not the pale or dark colours of the
+// water's noise.
+int strong_rows(const s_picture::s_png_image& shot, const s_column_run& run, int top, int bottom) {
+  int rows = 0;
+  for (int y = top; y < bottom; ++y) {
+    int strong = 0;
+    for (int x = run.left; x < run.left + run.width; ++x) {
+      const uint8_t* p = shot.rgba.data() + (size_t(y) * size_t(shot.width) + size_t(x)) * 4;
+      const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
+      strong += hi >= 200 && hi - lo >= 150;
+    }
+    rows += 2 * strong > run.width;
+  }
+  return rows;
+}
+
 class player_views : public testing::Test {
 protected:
   void SetUp() override {
@@ -66,9 +85,10 @@ protected:
 // the installation's own transceivers (a sounder and a trawl sonar: three
 // views) and one of four transceivers, two of which the installation lacks
 // (six views). Each view shows the profile's range, or for a transceiver the
-// profile does not know one that shows the bottom: the echo lines fill the
-// views from below their captions to above their depth readouts (a view left
-// at 5 m shows echoes only in the band of the transmit ringing at its top).
+// profile does not know one that shows the bottom: each view's echo lines
+// show strong echoes (the bottom, the schools over it, the trawl) below the
+// top fifth of the view. A view left at its first 5 m shows only the
+// water's noise under the transmit ringing there.
 TEST_F(player_views, every_file_chosen_opens_with_the_profiles_views) {
   s_demo_station station;
   ASSERT_TRUE(station.installed());
@@ -107,15 +127,22 @@ TEST_F(player_views, every_file_chosen_opens_with_the_profiles_views) {
     hand.close_chooser();
     ASSERT_TRUE(hand.play()) << station.log();
     std::vector<s_column_run> runs;
+    size_t deep = 0;
     s_demo_station::wait_until(
         [&] {
           const s_picture::s_png_image shot = screen_of(hand);
-          runs = echo_columns(shot, 60, shot.height - 130, 12);
-          return runs.size() >= f.views;
+          const int top = 60, bottom = shot.height - 130;
+          runs = echo_columns(shot, top, bottom, 12);
+          deep = size_t(std::count_if(runs.begin(), runs.end(), [&](const s_column_run& run) {
+            return strong_rows(shot, run, top + (bottom - top) / 5, bottom) >= 3;
+          }));
+          return runs.size() >= f.views && deep >= f.views;
         },
         30000);
-    EXPECT_EQ(runs.size(), f.views) << "views whose echo lines fill them\n" << station.log();
-    if (runs.size() != f.views) {
+    EXPECT_EQ(runs.size(), f.views) << "views with echo lines\n" << station.log();
+    EXPECT_EQ(deep, f.views) << "views whose lines show the bottom or the trawl's echoes below their top\n"
+                             << station.log();
+    if (runs.size() != f.views || deep != f.views) {
       std::string error;
       hand.save((station.root() / (std::string(f.name) + ".png")).string(), error);
     }
