@@ -74,8 +74,9 @@ public:
   std::vector<uint8_t> hold_still(s_spot spot, int shift) const;
   // The pixels round a spot.
   std::vector<uint8_t> look_at(s_spot spot, int shift) const;
-  // Whether the button's icon is drawn in the text's dark colour, not the
-  // light grey of a disabled button.
+  // Whether the button's icon is drawn in the text's colour, which stands
+  // out from the button's face, not in the shade of a disabled button, in
+  // every light variant.
   bool enabled(s_spot spot, int shift) const;
 
   // The window's pixels on the screen (R, G, B, A rows top-down), and saved
