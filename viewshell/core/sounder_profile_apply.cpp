@@ -66,7 +66,7 @@ void apply_trawl(s_gui_sounder_delegates& b, const s_id_trn_channel& ch, const s
   b.s_show_catch_sensor_dlgt.invoke(&ch, sensors);
 }
 
-// A sounder shown and the records its channels get.
+// A sounder shown: its id and the channels it has.
 struct s_sounder_channels {
   std::wstring id;
   s_sounder_kinds kinds;
