@@ -29,6 +29,7 @@ s_player_device::~s_player_device() {
   if (m_subscribed)
     m_subscribed->remove_listener(mark_type, this);
   stop_play_thread();
+  m_delivery.watch(nullptr);
   std::lock_guard lock(player_lock());
   close_stream();
   // A recording that ends while the program closes gives its file free in
@@ -47,6 +48,10 @@ void s_player_device::set_storage(s_proto::i_storage_packets* storage) {
     m_subscribed->remove_listener(mark_type, this);
   m_subscribed = nullptr;
   s_device::set_storage(storage);
+  {
+    std::lock_guard lock(player_lock());
+    m_delivery.watch(storage);
+  }
   if (!storage)
     return;
   storage->add_listener(mark_type, this, 0xFFFFFFFFu);
@@ -86,11 +91,15 @@ uint32_t s_player_device::position() const {
 // gone past them. A damaged file would otherwise write a line per step.
 bool s_player_device::play_step() {
   s_result result;
-  const s_kvr700_file::e_step step = m_reader.step(result, storage());
+  const s_kvr700_file::e_step step = m_reader.step(result, &m_delivery);
   if (!result.ok())
     damage_log().log_f(s_logger::ERROR, error_line, result_code_text(result.code).c_str(),
                        m_stream_name.c_str(), device_id().c_str());
   return step == s_kvr700_file::step_played;
+}
+
+void s_player_device::after_step(const s_platform::s_stoppable_thread& thread) {
+  m_delivery.wait_delivered(thread);
 }
 
 // --- commands ---

@@ -6,6 +6,7 @@
 
 #include "devices/echodeck/marks/mark_write_back.h"
 #include "devices/echodeck/playback/s_player_base.h"
+#include "devices/echodeck/playback/s_step_delivery.h"
 #include "devices/echodeck/player_config.h"
 #include "devices/echodeck/reader/s_kvr700_file.h"
 #include "devices/recorder/format/s_io_file.h"
@@ -19,7 +20,8 @@ namespace s_core::s_devices {
 // group name in its header), has it read ("initial_packets": its index, its
 // marks and its initial packets, on the play thread), and plays
 // ("play_file"): one index entry of the sample per play period,
-// "player_paused" at the end. A file with no entry of the sample is
+// "player_paused" at the end; the next entry is put once the store has
+// handed out the one before (s_step_delivery). A file with no entry of the sample is
 // refused ("player_refused"). The texts of queries are those of the file
 // checked last, taken at the check, so they are answered without waiting
 // for a file being read. Marks the operator
@@ -54,6 +56,7 @@ public:
 
 private:
   bool play_step() override;
+  void after_step(const s_platform::s_stoppable_thread& thread) override;
   // Picks the configured sample to play from the group name in the header.
   bool check_file(bool select, uint32_t& code) override;
   bool can_load() const override { return m_file.is_open(); }
@@ -83,7 +86,8 @@ private:
   std::wstring m_stream_name; // the file the open stream belongs to
   s_pending_marks m_waiting;  // marks of files being recorded
   s_proto::i_storage_packets* m_subscribed = nullptr;
-  std::mutex m_texts_lock; // leaf: guards m_texts
+  s_step_delivery m_delivery; // the steps go through it into the store
+  std::mutex m_texts_lock;    // leaf: guards m_texts
   s_texts m_texts;
 };
 

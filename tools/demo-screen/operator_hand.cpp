@@ -1,6 +1,10 @@
 #include "tools/demo-screen/operator_hand.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <utility>
 
 #include "platform/utf16.h"
 #include "tools/picture/png_writer.h"
@@ -74,16 +78,17 @@ void s_operator_hand::open_chooser() const {
   hold_still(play_button, docked_width);
 }
 
-void s_operator_hand::double_click_first_row() const {
+void s_operator_hand::double_click_row(int row) const {
   const s_screen_rect r = m_x.geometry(m_window);
-  m_x.move_pointer(r.x + r.width - docked_width + first_row_from_left, r.y + first_row_from_top);
+  m_x.move_pointer(r.x + r.width - docked_width + first_row_from_left,
+                   r.y + first_row_from_top + row * row_height);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   m_x.click();
   m_x.click();
 }
 
-bool s_operator_hand::choose_first_row(std::chrono::steady_clock::duration limit) const {
-  double_click_first_row();
+bool s_operator_hand::choose_row(int row, std::chrono::steady_clock::duration limit) const {
+  double_click_row(row);
   return wait_for([&] { return enabled(play_button, docked_width); }, limit);
 }
 
@@ -126,12 +131,37 @@ std::vector<uint8_t> s_operator_hand::look_at(s_spot spot, int shift) const {
       {r.x + r.width - spot.from_right - shift - 6, r.y + r.height - spot.from_bottom - 6, 12, 12});
 }
 
+// In every light variant an enabled icon is tinted in the text's colour,
+// which stands out from the button's face (dark on the day's light face,
+// light on the dusk's and the night's dark one), and a disabled one in a
+// shade close to the face. Row by row, the icon's fill and the face are the
+// two colours most pixels of the row have: the button is enabled when they
+// differ clearly in brightness in a few rows.
 bool s_operator_hand::enabled(s_spot spot, int shift) const {
+  constexpr int side = 12, min_run = 3, min_contrast = 40, min_rows = 3;
   const std::vector<uint8_t> look = look_at(spot, shift);
-  int dark = 0;
-  for (size_t i = 0; i + 3 < look.size(); i += 4)
-    dark += look[i] + look[i + 1] + look[i + 2] < 150;
-  return dark >= 8;
+  if (look.size() < size_t(side * side * 4))
+    return false;
+  const auto brightness = [](uint32_t rgb) {
+    return (int(rgb >> 16) * 299 + int((rgb >> 8) & 0xFF) * 587 + int(rgb & 0xFF) * 114) / 1000;
+  };
+  int contrasting = 0;
+  for (int y = 0; y < side; ++y) {
+    std::map<uint32_t, int> counts;
+    for (int x = 0; x < side; ++x) {
+      const uint8_t* p = &look[size_t(y * side + x) * 4];
+      ++counts[uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]];
+    }
+    std::vector<std::pair<int, uint32_t>> common;
+    for (const auto& [rgb, n] : counts)
+      if (n >= min_run)
+        common.emplace_back(n, rgb);
+    if (common.size() < 2)
+      continue;
+    std::partial_sort(common.begin(), common.begin() + 2, common.end(), std::greater<>());
+    contrasting += std::abs(brightness(common[0].second) - brightness(common[1].second)) >= min_contrast;
+  }
+  return contrasting >= min_rows;
 }
 
 bool s_operator_hand::save(const std::string& file, std::string& error) const {

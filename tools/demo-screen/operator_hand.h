@@ -55,9 +55,12 @@ public:
   void open_chooser() const;
   // A double click on the chooser's first row; true once the play button
   // is no longer greyed within `limit` (the file was read).
-  bool choose_first_row(std::chrono::steady_clock::duration limit) const;
+  bool choose_first_row(std::chrono::steady_clock::duration limit) const { return choose_row(0, limit); }
+  // The same for the chooser's row `row` (0 the first).
+  bool choose_row(int row, std::chrono::steady_clock::duration limit) const;
   // Only the double click, for a file that takes long to read.
-  void double_click_first_row() const;
+  void double_click_first_row() const { double_click_row(0); }
+  void double_click_row(int row) const;
   // The choose button again: the chooser goes.
   void close_chooser() const { click(choose_button, docked_width); }
   // The play button once it can be pressed.
@@ -71,8 +74,9 @@ public:
   std::vector<uint8_t> hold_still(s_spot spot, int shift) const;
   // The pixels round a spot.
   std::vector<uint8_t> look_at(s_spot spot, int shift) const;
-  // Whether the button's icon is drawn in the text's dark colour, not the
-  // light grey of a disabled button.
+  // Whether the button's icon is drawn in the text's colour, which stands
+  // out from the button's face, not in the shade of a disabled button, in
+  // every light variant.
   bool enabled(s_spot spot, int shift) const;
 
   // The window's pixels on the screen (R, G, B, A rows top-down), and saved

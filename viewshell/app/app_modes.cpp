@@ -101,8 +101,7 @@ void s_shell_modes::player_mode(bool on) {
   apply_profile_settings(m_c.settings, false,
                          {m_c.manager, m_c.window, &m_c.sounder_bundle, &m_c.ctrl_bundle});
   if (on)
-    m_c.ctrl_bundle.s_view_tw_blocks_dlgt.invoke(
-        s_trawl_blocks_struct{m_screen.trawl_present(), m_screen.trawl_present(), m_screen.trawl_present()});
+    show_trawl_blocks();
   m_c.set_state([&](s_data::s_server_state_struct& s) {
     s.gate = 0;
     s.state = on ? 1 : 0;

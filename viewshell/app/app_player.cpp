@@ -4,6 +4,7 @@
 #include "shared/s_variant.h"
 #include "viewshell/app/s_shell_modes.h"
 #include "viewshell/app/s_shell_screen.h"
+#include "viewshell/core/profile_apply.h"
 #include "viewshell/core/s_echosounder_mgr.h"
 
 namespace s_core {
@@ -54,9 +55,19 @@ void s_shell_modes::on_snd_installed(const s_data::s_cfg_sounder_struct&, bool, 
     m_c.post([this] { update_player_views(); });
 }
 
+// Views made again take the profile's look as those of live work have it;
+// the active tab and the window stay as the operator left them.
 void s_shell_modes::update_player_views() {
-  if (m_c.is_player_mode() && player_views() != m_player_views)
-    on_player_enable(true);
+  if (!m_c.is_player_mode() || player_views() == m_player_views)
+    return;
+  on_player_enable(true);
+  apply_view_settings(m_c.settings, {m_c.manager, nullptr, &m_c.sounder_bundle, nullptr});
+  show_trawl_blocks();
+}
+
+void s_shell_modes::show_trawl_blocks() {
+  const bool trawl = m_screen.trawl_present();
+  m_c.ctrl_bundle.s_view_tw_blocks_dlgt.invoke(s_trawl_blocks_struct{trawl, trawl, trawl});
 }
 
 // The channels create_freq_views makes a view of, sounder by sounder.

@@ -83,6 +83,8 @@ private:
   void show_screenshot(size_t index);
   bool player_set(const wchar_t* name, s_variant* value);
   void update_player_views();
+  // The trawl data blocks, shown while a trawl view is.
+  void show_trawl_blocks();
   std::vector<s_player_view> player_views() const;
   static std::vector<s_player_view> views_of(const std::vector<s_data::s_cfg_sounder_struct>& sounders);
   void redraw();

@@ -40,6 +40,19 @@ void apply_profile_settings(const s_profile_settings& source, bool with_panel_po
                                             uint8_t(record.record_play.record_file_size));
 }
 
+void apply_view_settings(const s_profile_settings& source, const s_profile_targets& to) {
+  const s_profile_settings record = to.manager ? to.manager->copy_settings(source) : source;
+  const s_view_profile& v = record.view;
+  if (to.manager)
+    to.manager->apply_channel_profile(record);
+  if (s_gui::s_gui_sounder_delegates* b = to.sounder) {
+    b->s_set_scrollspeed_dlgt.invoke(v.scroll_speed);
+    b->s_set_cnt_gridlines_dlgt.invoke(v.grid_lines);
+    b->s_ascope_enable_dlgt.invoke(v.ascope_on);
+    b->s_set_palette_dlgt.invoke(v.palette.c_str());
+  }
+}
+
 void hide_data_blocks(s_gui::s_gui_ctrl_delegates& ctrl) {
   ctrl.s_view_nav_blocks_dlgt.invoke(s_nav_blocks_struct{});
   ctrl.s_view_snd_blocks_dlgt.invoke(s_snd_blocks_struct{});

@@ -26,6 +26,12 @@ struct s_profile_targets {
 void apply_profile_settings(const s_profile_settings& record, bool with_panel_position,
                             const s_profile_targets& to);
 
+// The views' part of a record, for views made again (a recording that
+// names other sounders): the channels (s_echosounder_mgr::
+// apply_channel_profile), the scroll speed, grid lines, a-scope and palette.
+// The window, the tabs and the data blocks stay as they are.
+void apply_view_settings(const s_profile_settings& record, const s_profile_targets& to);
+
 // Hides the navigation and sounder data blocks (the embedded display starts
 // without them).
 void hide_data_blocks(s_gui::s_gui_ctrl_delegates& ctrl);

@@ -193,11 +193,17 @@ public:
   // through here.
   s_profile_settings copy_settings(const s_profile_settings& record) const;
 
-  // The sounder part of a profile: every installed sounder's channels get
-  // their records through the bundle's events, then the ping periods, the
+  // The sounder part of a profile: the channels of every sounder of the
+  // current mode get their records through the bundle's events, then the ping periods, the
   // sound velocity and the external synchronisation; the settings frames are
   // held back meanwhile and asked for once per sounder at the end.
   void apply_profile(const s_profile_settings& record);
+  // Its channel part alone, for views made again: the channels of the
+  // sounders of the current mode get their records. In player mode a
+  // replayed sounder takes the record of the installed sounder of its id;
+  // the views of one the installation lacks get the ranges of a view of
+  // their kind (view_ranges.h).
+  void apply_channel_profile(const s_profile_settings& record);
 
 private:
   using channel = const s_gui::i_id_trn_channel*;
@@ -239,6 +245,10 @@ private:
   void on_set_view_mode_main(channel ch, s_sounder::e_mode_view_main mode);
   void on_set_view_mode_ext(channel ch, s_sounder::e_mode_view_ext mode);
   void on_show_catch_sensor(channel ch, s_catch_sensor_struct& sensors);
+
+  // The channel part, then with `whole` the ping periods, the velocity and
+  // the synchronisation.
+  void apply_profile_part(const s_profile_settings& record, bool whole);
 
   // Adds (on) or removes every handler.
   void hook_delegates(s_gui::s_gui_sounder_delegates& bundle, bool on);

@@ -1,6 +1,8 @@
 // The sounder part of a profile, fired through the sounder bundle exactly as
 // if the operator made each change, so the manager, the panels and the pages
 // all take it in.
+#include <algorithm>
+
 #include "shared/i_device.h"
 #include "viewshell/core/s_echosounder_mgr.h"
 #include "viewshell/core/view_ranges.h"
@@ -64,38 +66,72 @@ void apply_trawl(s_gui_sounder_delegates& b, const s_id_trn_channel& ch, const s
   b.s_show_catch_sensor_dlgt.invoke(&ch, sensors);
 }
 
-// What the apply needs of an installed sounder's configuration.
+// A sounder shown: its id and the channels it has.
 struct s_sounder_channels {
   std::wstring id;
-  bool hf = false;
-  bool lf = false;
-  bool trawl = false;
+  s_sounder_kinds kinds;
 };
+
+s_sounder_kinds kinds_of(const s_data::s_cfg_sounder_struct& c) {
+  return {c.hf_channel_kind != 0, c.lf_channel_kind != 0, c.trawl_type != 0};
+}
+
+// The sounders shown (the installed ones, or in player mode the replayed
+// ones) with their records in `record`, slot by slot in the order shown. A
+// replayed sounder takes the record of the installed sounder of its id; one
+// the installation lacks (a recording from another vessel, a tape) has none.
+// Views without a record get ranges from the profile as it came.
+std::vector<s_sounder_channels> shown_channels(s_profile_settings& record,
+                                               const std::vector<s_sounder_entry>& installed,
+                                               const std::vector<s_sounder_entry>* replayed) {
+  const std::vector<s_sounder_entry>& shown = replayed ? *replayed : installed;
+  const s_profile_settings profile = record;
+  std::vector<s_sounder_channels> sounders;
+  std::vector<s_sounder_kinds> kinds;
+  for (size_t k = 0; k < shown.size() && k < size_t(profile_sounders); ++k) {
+    const s_data::s_cfg_sounder_struct& c = shown[k].config;
+    sounders.push_back({c.source_id, kinds_of(c)});
+    kinds.push_back(sounders.back().kinds);
+    if (!replayed)
+      continue;
+    const auto own = std::find_if(installed.begin(), installed.end(), [&](const s_sounder_entry& e) {
+      return e.config.source_id == c.source_id;
+    });
+    const size_t slot = size_t(own - installed.begin());
+    const bool held = own != installed.end() && slot < size_t(profile_sounders);
+    record.sounders[k] = held ? profile.sounders[slot] : s_sounder_profile{};
+  }
+  fill_missing_ranges(record, kinds, profile);
+  return sounders;
+}
 
 } // namespace
 
 void s_echosounder_mgr::apply_profile(const s_profile_settings& source) {
+  apply_profile_part(source, true);
+}
+
+void s_echosounder_mgr::apply_channel_profile(const s_profile_settings& source) {
+  apply_profile_part(source, false);
+}
+
+void s_echosounder_mgr::apply_profile_part(const s_profile_settings& source, bool whole) {
   // A copy: the handlers fired below write into the application's record,
   // which may be the one being applied.
   s_profile_settings record = copy_settings(source);
   std::vector<s_sounder_channels> sounders;
-  std::vector<s_sounder_kinds> kinds;
   s_gui_sounder_delegates* bundle;
   {
     std::lock_guard<std::mutex> lock(m_lock);
     m_applying_profile = true;
     bundle = m_bundle;
-    for (const auto& entry : m_installed) {
-      sounders.push_back({entry.config.source_id, entry.config.hf_channel_kind != 0,
-                          entry.config.lf_channel_kind != 0, entry.config.trawl_type != 0});
-      kinds.push_back({sounders.back().hf, sounders.back().lf, sounders.back().trawl});
-    }
-    fill_missing_ranges(record, kinds);
+    const bool player = is_player_locked();
+    sounders = shown_channels(record, m_installed, player ? &m_replayed : nullptr);
     // The records of sounders and channels this installation lacks are kept
     // too: the handlers below store only what they are fired for, and a
     // transceiver added later finds its records as the profile held them.
     // The player stores nothing, as the handlers do not.
-    if (!is_player_locked())
+    if (!player)
       for (int i = 0; i < profile_sounders; ++i)
         m_settings->sounders[i] = record.sounders[i];
   }
@@ -111,20 +147,22 @@ void s_echosounder_mgr::apply_profile(const s_profile_settings& source) {
   {
     s_applying applying{*this};
     if (bundle) {
-      for (size_t i = 0; i < sounders.size() && i < size_t(profile_sounders); ++i) {
+      for (size_t i = 0; i < sounders.size(); ++i) {
         const s_sounder_channels& s = sounders[i];
         const s_sounder_profile& p = record.sounders[i];
-        if (s.hf)
+        if (s.kinds.hf)
           apply_channel(*bundle, s_id_trn_channel(s.id.c_str(), 1), p.hf);
-        if (s.lf && s.trawl)
+        if (s.kinds.lf && s.kinds.trawl)
           apply_trawl(*bundle, s_id_trn_channel(s.id.c_str(), 0), p.trawl);
-        else if (s.lf)
+        else if (s.kinds.lf)
           apply_channel(*bundle, s_id_trn_channel(s.id.c_str(), 0), p.lf);
       }
-      bundle->s_set_dlt_pingrate_dlgt.invoke(record.dlt_pingrate);
-      bundle->s_set_range_pingrate_dlgt.invoke(record.range_pingrate);
-      bundle->s_set_velocity_dlgt.invoke(double(record.velocity));
-      bundle->s_external_sync_enable_dlgt.invoke(record.external_sync);
+      if (whole) {
+        bundle->s_set_dlt_pingrate_dlgt.invoke(record.dlt_pingrate);
+        bundle->s_set_range_pingrate_dlgt.invoke(record.range_pingrate);
+        bundle->s_set_velocity_dlgt.invoke(double(record.velocity));
+        bundle->s_external_sync_enable_dlgt.invoke(record.external_sync);
+      }
     }
   }
   // One settings frame per sounder for everything the apply changed.

@@ -47,6 +47,11 @@ void fill_missing_ranges(s_profile_settings& record, const std::vector<s_sounder
   // Looked up in the record as it came: a view filled here is no model for
   // the next one.
   const s_profile_settings held = record;
+  fill_missing_ranges(record, installed, held);
+}
+
+void fill_missing_ranges(s_profile_settings& record, const std::vector<s_sounder_kinds>& installed,
+                         const s_profile_settings& held) {
   const auto sounder_model = [&](bool hf) -> const s_channel_profile* {
     for (bool same : {true, false})
       for (const s_sounder_profile& s : held.sounders) {

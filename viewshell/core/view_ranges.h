@@ -28,5 +28,10 @@ bool is_unset(const s_trawl_profile& record);
 // bottom of the sea the display is made for: 100 m for a sounder and for a
 // trawl looking up, 20 m below a trawl. Only the ranges and shifts change.
 void fill_missing_ranges(s_profile_settings& record, const std::vector<s_sounder_kinds>& installed);
+// The same, with the views to copy looked up in `models` rather than in the
+// record itself (the record of the sounders a recording names, filled from
+// the profile).
+void fill_missing_ranges(s_profile_settings& record, const std::vector<s_sounder_kinds>& installed,
+                         const s_profile_settings& models);
 
 } // namespace s_core

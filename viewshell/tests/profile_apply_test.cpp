@@ -412,6 +412,56 @@ TEST_F(profile_apply, sounder_part_in_player_mode_stores_and_sends_nothing) {
   EXPECT_EQ(write_profile_blob(m_settings), before);
 }
 
+// Views made again in player mode take the channel part alone: a replayed
+// sounder the records of the installed sounder of its id (whatever the
+// order the recording names them in), one the installation lacks the ranges
+// of a view of its kind; nothing else of the profile is fired.
+TEST_F(profile_apply, channel_part_in_player_mode_follows_the_sounders_replayed) {
+  m_mgr.set_work_mode(s_echosounder_mgr::work_mode_player);
+  s_data::s_cfg_sounder_struct stranger, own_trawl;
+  stranger.source_id = L"KTR1"; // a tape's sounder
+  stranger.hf_channel_kind = stranger.lf_channel_kind = 1;
+  own_trawl.source_id = L"KTRB2";
+  own_trawl.lf_channel_kind = 1;
+  own_trawl.trawl_type = 3;
+  report(stranger);
+  report(own_trawl);
+  m_recorder->take();
+  const s_profile_settings record = distinct_record();
+
+  m_mgr.apply_channel_profile(record);
+  const strings events = m_recorder->take();
+  const strings fired_ranges = [&] {
+    strings out;
+    for (const std::string& e : events)
+      if (e.rfind("set_shift_range", 0) == 0)
+        out.push_back(e);
+    return out;
+  }();
+  const s_trawl_profile& t = record.sounders[1].trawl;
+  const s_channel_profile &hf = record.sounders[0].hf, &lf = record.sounders[0].lf;
+  EXPECT_EQ(fired_ranges,
+            (strings{
+                "set_shift_range_trawl(KTRB2/0, 1, " + n(t.shift_up) + ", 1)",
+                "set_shift_range_trawl(KTRB2/0, 0, " + n(t.shift_down) + ", 2)",
+                "set_shift_range_trawl_ext(KTRB2/0, 0, " + n(t.shift_ext) + ", 3)",
+                "set_shift_range_snd(KTR1/1, " + n(hf.shift) + ", " + n(hf.shift_byte) + ")",
+                "set_shift_range_snd_ext(KTR1/1, " + n(hf.shift_ext) + ", " + n(hf.shift_byte_ext) + ")",
+                "set_shift_range_snd(KTR1/0, " + n(lf.shift) + ", " + n(lf.shift_byte) + ")",
+                "set_shift_range_snd_ext(KTR1/0, " + n(lf.shift_ext) + ", " + n(lf.shift_byte_ext) + ")",
+            }));
+  EXPECT_EQ(
+      std::count(events.begin(), events.end(), "set_gain(KTR1/1, " + n(s_channel_profile{}.gain) + ", 0)"), 1)
+      << "the stranger's view keeps its own gain";
+  for (const char* global :
+       {"set_dlt_pingrate", "set_range_pingrate", "set_velocity", "external_sync_enable"})
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [&](const std::string& e) { return e.rfind(global, 0) == 0; }),
+              0)
+        << global;
+  EXPECT_TRUE(m_journal.take().empty()) << "the player sends the transceivers nothing";
+}
+
 TEST_F(profile_apply, whole_profile_in_order_with_and_without_the_panel_position) {
   s_fake_window window(*m_recorder);
   const s_profile_targets to{&m_mgr, &window, &m_snd, &m_ctrl};

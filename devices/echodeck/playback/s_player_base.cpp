@@ -72,7 +72,10 @@ void s_player_base::run(s_platform::s_stoppable_thread& thread) {
       }
       update_event();
     }
-    if (stepped && thread.wait_stop(unsigned(m_period_ms.load())))
+    if (!stepped)
+      continue;
+    after_step(thread);
+    if (thread.wait_stop(unsigned(m_period_ms.load())))
       return;
   }
 }

@@ -80,6 +80,9 @@ protected:
   // One play step, on the play thread with the player lock held. False
   // pauses the player: it stops playing and raises "player_paused".
   virtual bool play_step() = 0;
+  // On the play thread after each step, without the player lock, before the
+  // play period is waited: what a step's packets need before the next.
+  virtual void after_step(const s_platform::s_stoppable_thread&) {}
   // Under the player lock: whether the chosen file is one the player plays,
   // kept open for playing when `select` is true; `code` says why not.
   virtual bool check_file(bool select, uint32_t& code) = 0;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "devices/echodeck/record_texts.h"
@@ -216,6 +218,71 @@ TEST_F(player_test, plays_on_its_own_thread_and_pauses_at_the_end_at_position_0)
   ASSERT_TRUE(play(1));
   ASSERT_TRUE(wait_paused(1));
   EXPECT_EQ(store->packets().size(), s.records.size());
+}
+
+// What the screen gets from a played file through the real packet store at
+// the fastest speed: a listener on the echo lines and the ship's clock, as
+// the echogram and the time panel listen. When each line arrives, the clock
+// shows the time recorded with the ping before it: never a time recorded
+// after the line, never one more than a ping older.
+TEST_F(player_test, the_clock_follows_the_echo_lines_at_the_fastest_speed) {
+  struct s_listener final : s_proto::i_listener_event_packet {
+    // A line now and then takes longer than a play step, as a line drawn on
+    // a busy machine does.
+    void on_packet(s_proto::i_packet* p) override {
+      {
+        std::lock_guard lock(m);
+        got.push_back({p->get_type(), p->get_timestamp()});
+      }
+      if (p->get_type() != s_proto::packet_type::tme1.code && ++lines % 25 == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 * s_player_base::min_play_period_ms));
+    }
+    unsigned lines = 0; // dispatcher thread
+    std::mutex m;
+    std::vector<std::pair<uint32_t, uint64_t>> got;
+  };
+  constexpr uint32_t pings = 100;
+  const s_session s = record_echo_session(dir, pings);
+  s_listener screen; // outlives the store's dispatcher
+  std::unique_ptr<s_proto::s_storage_packets, releaser> real(new s_proto::s_storage_packets);
+  // The player goes before the store it listens to, however the test ends.
+  struct s_player_first {
+    std::unique_ptr<s_player_device, releaser>& player;
+    ~s_player_first() { player.reset(); }
+  } player_first{player};
+  const uint32_t time_type = s_proto::packet_type::tme1.code;
+  for (const uint32_t type : {recorder_test::sc1(1), recorder_test::sc1(2), time_type})
+    real->add_listener(type, &screen, 0xFFFFFFFFu);
+  make({samples(L"ECHO_T", L"kvr", L"100")});
+  player->set_storage(real.get());
+  choose(s.file);
+  ASSERT_TRUE(set_value(L"play_speed", &s_variant::set_int, s_player_base::min_play_period_ms));
+  ASSERT_TRUE(play(1));
+  ASSERT_TRUE(wait_paused(0));
+  ASSERT_TRUE(eventually([&] {
+    std::lock_guard lock(screen.m);
+    return screen.got.size() == size_t(pings) * 3;
+  })) << "every line and every time arrives";
+  real->remove_listener(time_type, &screen);
+  for (const uint32_t type : {recorder_test::sc1(1), recorder_test::sc1(2)})
+    real->remove_listener(type, &screen);
+
+  // The records are stamped in their order, a ping every four stamps.
+  constexpr uint64_t ping_stamps = 4;
+  uint64_t clock = 0;
+  size_t lines = 0;
+  for (const auto& [type, stamp] : screen.got) {
+    if (type == time_type) {
+      clock = stamp;
+      continue;
+    }
+    ++lines;
+    if (clock == 0)
+      continue; // the first ping's lines come before any time
+    EXPECT_LT(clock, stamp) << "the clock runs ahead of the line stamped " << stamp;
+    EXPECT_LE(stamp - clock, ping_stamps) << "the clock lags the line stamped " << stamp;
+  }
+  EXPECT_EQ(lines, size_t(pings) * 2);
 }
 
 TEST_F(player_test, marks_set_while_playing_are_written_back_and_there_on_reload) {

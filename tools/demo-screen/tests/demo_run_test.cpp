@@ -5,7 +5,8 @@
 // sent, each view's bottom depth is the one the simulator sounded, the side
 // strip shows the position and speed it sent; the program ended with 0, the
 // simulator stopped, and the log holds no ERROR line. The same run in player
-// mode plays the demo recording.
+// mode, by dusk (the demo's hand tells the play button enabled in the
+// variant's own colours), plays the demo recording.
 #include <gmock/gmock.h>
 #include <unistd.h>
 
@@ -206,7 +207,7 @@ TEST_F(demo_run, a_timed_run_shows_the_simulated_sea_and_ship_and_ends_cleanly) 
 }
 
 TEST_F(demo_run, in_player_mode_it_plays_the_demo_recording) {
-  const s_run run = run_demo("--player");
+  const s_run run = run_demo("--player --variant dusk");
   expect_clean_end(run);
   // While it plays, the live NMEA input is shut, which loses no sensor: no
   // ERROR line at all.

@@ -423,8 +423,10 @@ TEST_F(recordings, a_large_unfinished_file_is_read_while_the_window_answers) {
 // The tape player of a demo installation (tools/demo --tape) plays the tape
 // file the demo's tool makes: chosen in the chooser like a recording, both
 // channels of the tape's sounder show its echo lines. Its sounder ("KTR1")
-// is none of the profile's, so its views keep their first depth (5 m): the
-// lines are looked for in the band of the transmit ringing at their top.
+// is none of the profile's: its views take the ranges of the profile's
+// views of their kind (100 m), and its lines are looked for in the band of
+// the transmit ringing at their top, which the pale noise of its 200 kHz
+// water column does not fill.
 TEST_F(recordings, a_tape_file_plays_through_the_tape_player) {
   s_demo_station station("--tape");
   ASSERT_TRUE(station.installed());
@@ -435,8 +437,8 @@ TEST_F(recordings, a_tape_file_plays_through_the_tape_player) {
   const auto hand = start(station);
   ASSERT_TRUE(hand);
   ASSERT_TRUE(hand->play_first_recording()) << station.log();
-  const int top = 40;
-  const std::vector<s_column_run> views = echoes(*hand, 2, 60, top, hand->on_screen().height - 110);
+  const int top = 12;
+  const std::vector<s_column_run> views = echoes(*hand, 2, 60, top, hand->on_screen().height - 18);
   EXPECT_EQ(views.size(), 2u) << "both channels of the tape's sounder\n" << station.log();
   close(station, *hand);
 }

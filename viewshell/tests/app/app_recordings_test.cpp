@@ -5,11 +5,13 @@
 // file), and the views made again when a recording names its sounders late.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "panelset/panels/s_gui_play_panel.h"
 #include "shared/fourcc.h"
+#include "tests/support/hub_recorder.h"
 #include "viewshell/core/notice_texts.h"
 #include "viewshell/core/s_echosounder_mgr.h"
 #include "viewshell/tests/app/app_fixture.h"
@@ -51,6 +53,24 @@ protected:
       app->on_button(&down, 21);
     app->ctrl_bundle().s_listfiles_dlgt.invoke(true);
     app->ctrl_bundle().s_choosed_file_dlgt.invoke(path);
+  }
+  // As the player's thread hands a sounder's report to the manager: a
+  // sounder with its HF channel when `hf_kind` is not 0, and a low channel
+  // of the trawl type given (0: a sounder's).
+  void deliver(const wchar_t* source, uint32_t hf_kind, uint32_t trawl_type = 0) {
+    s_data::s_cfg_sounder_struct c;
+    c.source_id = source;
+    c.hf_channel_kind = hf_kind;
+    c.lf_channel_kind = 1;
+    c.trawl_type = trawl_type;
+    s_proto::i_packet* p = s_proto::create_packet(s_proto::packet_type::cfs1.code, 0, &c, sizeof c);
+    app->manager().on_packet(p);
+    p->release();
+  }
+  void report(const wchar_t* source, uint32_t hf_kind, uint32_t trawl_type = 0) {
+    deliver(source, hf_kind, trawl_type);
+    app->on_timer(true); // the manager's report, handed to the UI thread
+    app->on_timer(true); // the views, after the report's event
   }
   void event(const wchar_t* name, s_variant* value) {
     app->events().on_device_event(L"PLAY", name, value);
@@ -170,21 +190,6 @@ TEST_F(app_recordings, a_recording_stopped_by_the_disk_is_told) {
 TEST_F(app_recordings, views_are_made_again_when_a_recording_names_its_sounders_late) {
   choose(L"/records/a.kvr");
   app->on_timer(true);
-  // As the player's thread hands a report to the manager.
-  const auto deliver = [&](const wchar_t* source, uint32_t hf_kind) {
-    s_data::s_cfg_sounder_struct c;
-    c.source_id = source;
-    c.hf_channel_kind = hf_kind;
-    c.lf_channel_kind = 1;
-    s_proto::i_packet* p = s_proto::create_packet(s_proto::packet_type::cfs1.code, 0, &c, sizeof c);
-    app->manager().on_packet(p);
-    p->release();
-  };
-  const auto report = [&](const wchar_t* source, uint32_t hf_kind) {
-    deliver(source, hf_kind);
-    app->on_timer(true); // the manager's report, handed to the UI thread
-    app->on_timer(true); // the views, after the report's event
-  };
   const auto added = [] {
     std::vector<std::string> out;
     for (const std::string& line : panel_journal())
@@ -223,4 +228,31 @@ TEST_F(app_recordings, views_are_made_again_when_a_recording_names_its_sounders_
   app->on_timer(true);
   EXPECT_THAT(added(), Contains(testing::StartsWith("sounder add 'KTRB3' 0 50000")))
       << "a report met while the views were made";
+}
+
+// Views made again while recordings play (another file, other sounders)
+// take the profile's look, not the views' defaults: its palette, the ranges
+// of its views (for a sounder the installation lacks, those of a view of
+// its kind) and, with a trawl view among them, the trawl blocks.
+TEST_F(app_recordings, views_made_again_take_the_profiles_look_and_the_trawl_blocks) {
+  app->sounder_bundle().s_set_palette_dlgt.invoke("blue_dusk_theme");
+  choose(L"/records/a.kvr");
+  app->on_timer(true);
+  report(L"KTRB1", 1);
+  choose(L"/records/b.kvr");
+  app->on_timer(true);
+  s_hub_recorder fired(app->sounder_bundle(), app->ctrl_bundle());
+  panel_journal().clear();
+  report(L"KTRB7", 0, 3); // a trawl sonar the installation lacks
+
+  const std::vector<std::string> journal = panel_journal();
+  const auto added = std::find_if(journal.begin(), journal.end(), [](const std::string& line) {
+    return line.rfind("sounder add 'KTRB7' 0", 0) == 0;
+  });
+  ASSERT_NE(added, journal.end());
+  EXPECT_THAT(std::vector<std::string>(added, journal.end()), Contains("sounder palette blue_dusk_theme"));
+  EXPECT_THAT(fired.take_matching("set_shift_range_trawl(KTRB7/0"), testing::SizeIs(2))
+      << "the trawl view's ranges, up and down";
+  EXPECT_TRUE(app->screen().side_panels.depth_trawl->is_visible());
+  EXPECT_TRUE(app->screen().side_panels.catch_trawl->is_visible());
 }

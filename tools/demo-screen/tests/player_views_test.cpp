@@ -1,0 +1,152 @@
+// Recordings chosen one after another in one player session, in the real
+// program on the simulated vessel's installation: every file opens with
+// the profile's views (each view deep enough to show the bottom, so its
+// echo lines fill it from top to bottom, read off the screen), a recording
+// of more transceivers than the installation has among them.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/demo-screen/tests/demo_station.h"
+#include "tools/demo-screen/tests/screen_text.h"
+
+// Last: X's macros clash with other names.
+#include "tools/demo-screen/operator_hand.h"
+
+using namespace s_core;
+using namespace s_core::s_test;
+using s_demo::s_operator_hand;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A recording of the simulated vessel made by the demo's recording tool for
+// the station's configuration: `options` are the tool's (seed, types).
+bool make_recording(const s_demo_station& station, const std::string& options, const fs::path& file) {
+  const fs::path folder = station.root() / ("made-" + file.stem().string());
+  fs::create_directories(folder);
+  const std::string command =
+      "'" + (fs::path(KVR_BIN_DIR).parent_path() / "tools/bin/demo-recording").string() + "' --seconds 40 " +
+      options + " '" + (station.bin() / "configuration.xml").string() + "' '" + folder.string() +
+      "/' >/dev/null";
+  if (std::system(command.c_str()) != 0)
+    return false;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().extension() == ".kvr") {
+      fs::rename(e.path(), file);
+      return true;
+    }
+  return false;
+}
+
+// The rows of a run of echo columns, between `top` and `bottom`, where most
+// of its columns show a strong echo: a bright, clear hue of the top of the
+// palette (the bottom, a school), not the pale or dark colours of the
+// water's noise.
+int strong_rows(const s_picture::s_png_image& shot, const s_column_run& run, int top, int bottom) {
+  int rows = 0;
+  for (int y = top; y < bottom; ++y) {
+    int strong = 0;
+    for (int x = run.left; x < run.left + run.width; ++x) {
+      const uint8_t* p = shot.rgba.data() + (size_t(y) * size_t(shot.width) + size_t(x)) * 4;
+      const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
+      strong += hi >= 200 && hi - lo >= 150;
+    }
+    rows += 2 * strong > run.width;
+  }
+  return rows;
+}
+
+class player_views : public testing::Test {
+protected:
+  void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
+#endif
+    ASSERT_TRUE(m_x.is_open()) << "no X display";
+  }
+
+  static s_picture::s_png_image screen_of(const s_operator_hand& hand) {
+    const s_screen_rect r = hand.on_screen();
+    return {r.width, r.height, hand.pixels()};
+  }
+
+  s_x_display m_x;
+};
+
+} // namespace
+
+// Three files chosen in turn without leaving the player: two recordings of
+// the installation's own transceivers (a sounder and a trawl sonar: three
+// views) and one of four transceivers, two of which the installation lacks
+// (six views). Each view shows the profile's range, or for a transceiver the
+// profile does not know one that shows the bottom: each view's echo lines
+// show strong echoes (the bottom, the schools over it, the trawl) below the
+// top fifth of the view. A view left at its first 5 m shows only the
+// water's noise under the transmit ringing there.
+TEST_F(player_views, every_file_chosen_opens_with_the_profiles_views) {
+  s_demo_station station;
+  ASSERT_TRUE(station.installed());
+  struct s_file {
+    const char* name;
+    const char* options;
+    size_t views;
+  };
+  // The chooser lists the files by name: the rows in this order.
+  const s_file files[] = {
+      {"0101-0000-01.kvr", "--seed 1", 3},
+      {"0101-0000-02.kvr", "--seed 2", 3},
+      {"0101-0000-03.kvr", "--seed 3 --types sounder,trawl,sounder,trawl", 6},
+  };
+  for (const s_file& f : files)
+    ASSERT_TRUE(make_recording(station, f.options, station.records() / f.name)) << f.name;
+
+  station.start_display();
+  const Window window = s_operator_hand::wait_for_window(m_x);
+  ASSERT_NE(window, 0u) << station.log();
+  // The program applies the operator's profile after its first frame.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const s_operator_hand hand(m_x, window);
+  hand.open_chooser();
+  for (int row = 0; row < int(std::size(files)); ++row) {
+    const s_file& f = files[row];
+    SCOPED_TRACE(f.name);
+    if (row > 0) {
+      hand.click(s_demo::choose_button);
+      hand.hold_still(s_demo::play_button, s_demo::docked_width);
+    }
+    bool chosen = false;
+    for (int attempt = 0; attempt < 3 && !chosen; ++attempt)
+      chosen = hand.choose_row(row, std::chrono::seconds(10));
+    ASSERT_TRUE(chosen) << station.log();
+    hand.close_chooser();
+    ASSERT_TRUE(hand.play()) << station.log();
+    std::vector<s_column_run> runs;
+    size_t deep = 0;
+    s_demo_station::wait_until(
+        [&] {
+          const s_picture::s_png_image shot = screen_of(hand);
+          const int top = 60, bottom = shot.height - 130;
+          runs = echo_columns(shot, top, bottom, 12);
+          deep = size_t(std::count_if(runs.begin(), runs.end(), [&](const s_column_run& run) {
+            return strong_rows(shot, run, top + (bottom - top) / 5, bottom) >= 3;
+          }));
+          return runs.size() >= f.views && deep >= f.views;
+        },
+        30000);
+    EXPECT_EQ(runs.size(), f.views) << "views with echo lines\n" << station.log();
+    EXPECT_EQ(deep, f.views) << "views whose lines show the bottom or the trawl's echoes below their top\n"
+                             << station.log();
+    if (runs.size() != f.views || deep != f.views) {
+      std::string error;
+      hand.save((station.root() / (std::string(f.name) + ".png")).string(), error);
+    }
+  }
+  ASSERT_TRUE(hand.close()) << "no exit confirmation";
+  EXPECT_EQ(station.wait_display(60000), 0) << station.log();
+}
