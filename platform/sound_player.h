@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-// Sound files played without waiting for them, one at a time: what the
-// original did with PlaySound (a file name, asynchronous).
+// Sound files played without waiting for them, one at a time: the caller
+// names a file and goes on; an alarm never holds up the thread that raised it.
 namespace s_core::s_platform {
 
 class i_sound_player {

@@ -14,8 +14,8 @@ class i_window;
 // also the clean-up after a failed init or set_hwnd.
 //
 // Coordinates are client coordinates of the host window; `keys` are the
-// mouse key flags of the original platform (1 left, 2 right, 4 shift,
-// 8 control, 0x10 middle button); `delta` carries the 16-bit wheel delta in
+// mouse key flags the hosts make of each mouse message (1 left, 2 right,
+// 4 shift, 8 control, 0x10 middle button; hosts/viewhost/mouse_keys.h); `delta` carries the 16-bit wheel delta in
 // its low 16 bits, read as a signed value.
 class i_viewshell : public i_ref {
 public:

@@ -1,44 +1,48 @@
 #include "graphics/colors/builtin_schemes.h"
 
 #include <cstddef>
+#include <iterator>
+#include <string_view>
 
 #include "shared/color_schemes.h"
 
 namespace s_core::s_colors {
 namespace {
 
-// Every colour below has one column per scheme, in the order of the schemes.
-constexpr size_t scheme_count = color_scheme_count;
-
+// A colour of a scheme (alpha 255 unless its name says otherwise). No default:
+// a block that leaves a colour out does not compile.
 struct s_rgb {
+  constexpr s_rgb(uint8_t red, uint8_t green, uint8_t blue) : r(red), g(green), b(blue) {}
   uint8_t r, g, b;
 };
 
-// One stop in every scheme: its colour per scheme (alpha 255), then the
-// positions and the group they share.
-struct s_stop_row {
-  s_rgb color[scheme_count];
+// The echo ramp's stops: the same positions and groups in every scheme, a
+// colour each in every scheme's block.
+struct s_stop_place {
   float pos_a, pos_b;
   int group;
 };
-
-constexpr s_stop_row stop_rows[] = {
-    {{{255, 255, 255}, {16, 16, 79}, {8, 8, 39}, {0, 0, 0}, {0, 0, 0}}, 0.0f, 0.0f, 1},
-    {{{255, 255, 255}, {16, 16, 79}, {8, 8, 39}, {0, 0, 0}, {0, 0, 0}}, 0.01f, 0.01f, 1},
-    {{{151, 203, 255}, {100, 216, 255}, {50, 108, 127}, {0, 30, 210}, {0, 9, 63}}, 0.01f, 0.01f, 1},
-    {{{28, 103, 196}, {0, 30, 210}, {0, 15, 105}, {100, 216, 255}, {0, 64, 76}}, 0.38f, 0.38f, 1},
-    {{{0, 130, 0}, {0, 130, 0}, {0, 65, 0}, {0, 230, 0}, {0, 69, 0}}, 0.39f, 0.39f, 2},
-    {{{0, 230, 0}, {0, 230, 0}, {0, 115, 0}, {0, 130, 0}, {0, 39, 0}}, 0.59f, 0.55f, 2},
-    {{{255, 255, 50}, {255, 255, 50}, {127, 127, 25}, {255, 255, 50}, {76, 76, 15}}, 0.6f, 0.65f, 3},
-    {{{206, 154, 0}, {206, 154, 0}, {103, 77, 0}, {206, 154, 0}, {61, 46, 0}}, 0.79f, 0.75f, 3},
-    {{{255, 0, 0}, {255, 0, 0}, {127, 0, 0}, {255, 0, 0}, {76, 0, 0}}, 0.8f, 0.8f, 4},
-    {{{150, 0, 0}, {150, 0, 0}, {75, 0, 0}, {150, 0, 0}, {45, 0, 0}}, 1.0f, 1.0f, 4},
+constexpr s_stop_place stop_places[] = {
+    {0.0f, 0.0f, 1},   {0.01f, 0.01f, 1}, {0.01f, 0.01f, 1}, {0.38f, 0.38f, 1}, {0.39f, 0.39f, 2},
+    {0.59f, 0.55f, 2}, {0.6f, 0.65f, 3},  {0.79f, 0.75f, 3}, {0.8f, 0.8f, 4},   {1.0f, 1.0f, 4},
 };
+constexpr size_t stop_count = std::size(stop_places);
 
-struct s_named_row {
-  const wchar_t* name;
-  s_rgb color[scheme_count];
-  uint8_t alpha;
+// One scheme whole: its name, its ramp and its named colours.
+struct s_scheme_block {
+  const char* name;
+  s_rgb ramp[stop_count];
+  s_rgb bkg;
+  s_rgb line;
+  s_rgb graph_1;
+  s_rgb conture_graph_1;
+  s_rgb graph_2;
+  s_rgb graph_3;
+  s_rgb conture_text;
+  s_rgb text;
+  s_rgb text_alarm;
+  s_rgb conture_text_alarm;
+  s_rgb alarm_background;
 };
 
 // The texts drawn over an echogram (its caption and depth in "text" with a
@@ -48,34 +52,165 @@ struct s_named_row {
 // scheme's "bkg" and its weakest echoes, by their fill or their outline, by
 // at least 4.5 : 1 by day and dusk and 3 : 1 in the night scheme, which
 // stays as dim as that allows.
-constexpr s_named_row named_rows[] = {
-    {L"bkg", {{255, 255, 255}, {16, 16, 79}, {8, 8, 39}, {0, 0, 0}, {0, 0, 0}}, 255},
-    {L"line", {{0, 0, 0}, {255, 255, 255}, {127, 127, 127}, {255, 255, 255}, {76, 76, 76}}, 255},
-    {L"graph_1", {{0, 0, 0}, {255, 255, 255}, {127, 127, 127}, {255, 255, 255}, {76, 76, 76}}, 255},
-    {L"conture_graph_1",
-     {{255, 255, 255}, {50, 50, 50}, {235, 235, 235}, {50, 50, 50}, {140, 140, 140}},
-     255},
-    {L"graph_2", {{255, 0, 255}, {255, 0, 255}, {127, 0, 127}, {255, 0, 255}, {76, 0, 76}}, 255},
-    {L"graph_3", {{128, 0, 0}, {128, 0, 0}, {64, 0, 0}, {128, 0, 0}, {38, 0, 0}}, 255},
-    {L"conture_text", {{0, 0, 0}, {255, 255, 255}, {8, 8, 39}, {255, 255, 255}, {0, 0, 0}}, 255},
-    {L"text", {{255, 255, 255}, {16, 16, 79}, {235, 235, 235}, {0, 0, 0}, {140, 140, 140}}, 255},
-    {L"text_alarm", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 255},
-    {L"conture_text_alarm",
-     {{255, 255, 255}, {255, 255, 255}, {200, 200, 200}, {255, 255, 255}, {140, 140, 140}},
-     255},
-    {L"alarm_background", {{255, 0, 0}, {255, 0, 0}, {127, 0, 0}, {255, 0, 0}, {76, 0, 0}}, 200},
+constexpr s_scheme_block scheme_blocks[] = {
+    {.name = "white_theme",
+     .ramp = {{255, 255, 255},
+              {255, 255, 255},
+              {151, 203, 255},
+              {28, 103, 196},
+              {0, 130, 0},
+              {0, 230, 0},
+              {255, 255, 50},
+              {206, 154, 0},
+              {255, 0, 0},
+              {150, 0, 0}},
+     .bkg = {255, 255, 255},
+     .line = {0, 0, 0},
+     .graph_1 = {0, 0, 0},
+     .conture_graph_1 = {255, 255, 255},
+     .graph_2 = {255, 0, 255},
+     .graph_3 = {128, 0, 0},
+     .conture_text = {0, 0, 0},
+     .text = {255, 255, 255},
+     .text_alarm = {0, 0, 0},
+     .conture_text_alarm = {255, 255, 255},
+     .alarm_background = {255, 0, 0}},
+    {.name = "blue_theme",
+     .ramp = {{16, 16, 79},
+              {16, 16, 79},
+              {100, 216, 255},
+              {0, 30, 210},
+              {0, 130, 0},
+              {0, 230, 0},
+              {255, 255, 50},
+              {206, 154, 0},
+              {255, 0, 0},
+              {150, 0, 0}},
+     .bkg = {16, 16, 79},
+     .line = {255, 255, 255},
+     .graph_1 = {255, 255, 255},
+     .conture_graph_1 = {50, 50, 50},
+     .graph_2 = {255, 0, 255},
+     .graph_3 = {128, 0, 0},
+     .conture_text = {255, 255, 255},
+     .text = {16, 16, 79},
+     .text_alarm = {0, 0, 0},
+     .conture_text_alarm = {255, 255, 255},
+     .alarm_background = {255, 0, 0}},
+    {.name = "blue_dusk_theme",
+     .ramp = {{8, 8, 39},
+              {8, 8, 39},
+              {50, 108, 127},
+              {0, 15, 105},
+              {0, 65, 0},
+              {0, 115, 0},
+              {127, 127, 25},
+              {103, 77, 0},
+              {127, 0, 0},
+              {75, 0, 0}},
+     .bkg = {8, 8, 39},
+     .line = {127, 127, 127},
+     .graph_1 = {127, 127, 127},
+     .conture_graph_1 = {235, 235, 235},
+     .graph_2 = {127, 0, 127},
+     .graph_3 = {64, 0, 0},
+     .conture_text = {8, 8, 39},
+     .text = {235, 235, 235},
+     .text_alarm = {0, 0, 0},
+     .conture_text_alarm = {200, 200, 200},
+     .alarm_background = {127, 0, 0}},
+    {.name = "black_theme",
+     .ramp = {{0, 0, 0},
+              {0, 0, 0},
+              {0, 30, 210},
+              {100, 216, 255},
+              {0, 230, 0},
+              {0, 130, 0},
+              {255, 255, 50},
+              {206, 154, 0},
+              {255, 0, 0},
+              {150, 0, 0}},
+     .bkg = {0, 0, 0},
+     .line = {255, 255, 255},
+     .graph_1 = {255, 255, 255},
+     .conture_graph_1 = {50, 50, 50},
+     .graph_2 = {255, 0, 255},
+     .graph_3 = {128, 0, 0},
+     .conture_text = {255, 255, 255},
+     .text = {0, 0, 0},
+     .text_alarm = {0, 0, 0},
+     .conture_text_alarm = {255, 255, 255},
+     .alarm_background = {255, 0, 0}},
+    {.name = "black_night_theme",
+     .ramp = {{0, 0, 0},
+              {0, 0, 0},
+              {0, 9, 63},
+              {0, 64, 76},
+              {0, 69, 0},
+              {0, 39, 0},
+              {76, 76, 15},
+              {61, 46, 0},
+              {76, 0, 0},
+              {45, 0, 0}},
+     .bkg = {0, 0, 0},
+     .line = {76, 76, 76},
+     .graph_1 = {76, 76, 76},
+     .conture_graph_1 = {140, 140, 140},
+     .graph_2 = {76, 0, 76},
+     .graph_3 = {38, 0, 0},
+     .conture_text = {0, 0, 0},
+     .text = {140, 140, 140},
+     .text_alarm = {0, 0, 0},
+     .conture_text_alarm = {140, 140, 140},
+     .alarm_background = {76, 0, 0}},
 };
+
+struct s_named_color {
+  const wchar_t* name;
+  s_rgb s_scheme_block::*color;
+  uint8_t alpha;
+};
+constexpr s_named_color named_colors[] = {
+    {L"bkg", &s_scheme_block::bkg, 255},
+    {L"line", &s_scheme_block::line, 255},
+    {L"graph_1", &s_scheme_block::graph_1, 255},
+    {L"conture_graph_1", &s_scheme_block::conture_graph_1, 255},
+    {L"graph_2", &s_scheme_block::graph_2, 255},
+    {L"graph_3", &s_scheme_block::graph_3, 255},
+    {L"conture_text", &s_scheme_block::conture_text, 255},
+    {L"text", &s_scheme_block::text, 255},
+    {L"text_alarm", &s_scheme_block::text_alarm, 255},
+    {L"conture_text_alarm", &s_scheme_block::conture_text_alarm, 255},
+    {L"alarm_background", &s_scheme_block::alarm_background, 200},
+};
+
+// The blocks stand in the order of the schemes' list, which the colour table
+// adds them in.
+constexpr bool blocks_match_the_schemes() {
+  if (std::size(scheme_blocks) != color_scheme_count)
+    return false;
+  for (size_t s = 0; s < color_scheme_count; ++s)
+    if (std::string_view(scheme_blocks[s].name) != color_schemes[s].name)
+      return false;
+  return true;
+}
+static_assert(blocks_match_the_schemes(), "one colour block for each scheme of color_schemes, in its order");
 
 } // namespace
 
 void add_builtin_schemes(i_dyn_color_tbl* table) {
-  for (size_t s = 0; s < scheme_count; ++s) {
-    table->add_scheme(color_schemes[s].name);
-    table->select_scheme(color_schemes[s].name);
-    for (const auto& row : stop_rows)
-      table->add_stop(row.color[s].r, row.color[s].g, row.color[s].b, 255, row.pos_a, row.pos_b, row.group);
-    for (const auto& row : named_rows)
-      table->set_named_color(row.name, row.color[s].r, row.color[s].g, row.color[s].b, row.alpha);
+  for (const s_scheme_block& scheme : scheme_blocks) {
+    table->add_scheme(scheme.name);
+    table->select_scheme(scheme.name);
+    for (size_t i = 0; i < stop_count; ++i) {
+      const s_rgb& c = scheme.ramp[i];
+      const s_stop_place& p = stop_places[i];
+      table->add_stop(c.r, c.g, c.b, 255, p.pos_a, p.pos_b, p.group);
+    }
+    for (const s_named_color& named : named_colors) {
+      const s_rgb& c = scheme.*named.color;
+      table->set_named_color(named.name, c.r, c.g, c.b, named.alpha);
+    }
   }
 }
 

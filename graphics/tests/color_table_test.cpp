@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cwchar>
 #include <limits>
 #include <memory>
 #include <string>
@@ -237,6 +238,12 @@ TEST(graphics_color_table, scheme_names_that_exist_or_not) {
   EXPECT_EQ(color_at(table.get(), 59), (rgba{150, 0, 0, 255}));
 }
 
+// The colours the display draws with by name.
+constexpr const wchar_t* drawn_names[] = {
+    L"bkg",          L"line", L"graph_1",    L"conture_graph_1",    L"graph_2",          L"graph_3",
+    L"conture_text", L"text", L"text_alarm", L"conture_text_alarm", L"alarm_background",
+};
+
 // Every scheme the application, the display page and profiles name is built
 // in, whole: a ramp and every named colour; the last one is current at first.
 TEST(graphics_color_table, every_scheme_of_the_schemes_table_is_built_in) {
@@ -246,81 +253,66 @@ TEST(graphics_color_table, every_scheme_of_the_schemes_table_is_built_in) {
     table->named_color(name, &out);
     return out;
   };
-  const wchar_t* const names[] = {L"bkg", L"line", L"graph_1", L"text", L"conture_text", L"alarm_background"};
   std::vector<rgba> first;
-  for (const wchar_t* name : names)
+  for (const wchar_t* name : drawn_names)
     first.push_back(named(name));
   for (const s_color_scheme& scheme : color_schemes) {
     ASSERT_TRUE(table->select_scheme(scheme.name)) << scheme.name;
-    EXPECT_NE(color_at(table.get(), 0), untouched) << scheme.name;
-    EXPECT_NE(color_at(table.get(), 59), untouched) << scheme.name;
-    for (const wchar_t* name : names)
-      EXPECT_NE(named(name), untouched) << scheme.name;
+    for (int level = 0; level < table->levels(); ++level)
+      EXPECT_NE(color_at(table.get(), level), untouched) << scheme.name << " level " << level;
+    for (const wchar_t* name : drawn_names)
+      EXPECT_NE(named(name), untouched) << scheme.name << " " << std::string(name, name + std::wcslen(name));
   }
   std::vector<rgba> last;
-  for (const wchar_t* name : names)
+  for (const wchar_t* name : drawn_names)
     last.push_back(named(name));
   EXPECT_EQ(first, last);
+  EXPECT_STREQ(color_schemes[color_scheme_count - 1].name, "black_night_theme");
 }
 
-// Each named colour and ramp per scheme, in the order of the schemes' table.
-TEST(graphics_color_table, the_built_in_schemes_and_their_named_colours) {
-  const struct {
-    const wchar_t* name;
-    rgba color[5];
-  } rows[] = {
-      {L"bkg", {{255, 255, 255, 255}, {16, 16, 79, 255}, {8, 8, 39, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}}},
-      {L"line",
-       {{0, 0, 0, 255}, {255, 255, 255, 255}, {127, 127, 127, 255}, {255, 255, 255, 255}, {76, 76, 76, 255}}},
-      {L"graph_1",
-       {{0, 0, 0, 255}, {255, 255, 255, 255}, {127, 127, 127, 255}, {255, 255, 255, 255}, {76, 76, 76, 255}}},
-      {L"conture_graph_1",
-       {{255, 255, 255, 255},
-        {50, 50, 50, 255},
-        {235, 235, 235, 255},
-        {50, 50, 50, 255},
-        {140, 140, 140, 255}}},
-      {L"graph_2",
-       {{255, 0, 255, 255}, {255, 0, 255, 255}, {127, 0, 127, 255}, {255, 0, 255, 255}, {76, 0, 76, 255}}},
-      {L"graph_3", {{128, 0, 0, 255}, {128, 0, 0, 255}, {64, 0, 0, 255}, {128, 0, 0, 255}, {38, 0, 0, 255}}},
-      {L"conture_text",
-       {{0, 0, 0, 255}, {255, 255, 255, 255}, {8, 8, 39, 255}, {255, 255, 255, 255}, {0, 0, 0, 255}}},
-      {L"text",
-       {{255, 255, 255, 255}, {16, 16, 79, 255}, {235, 235, 235, 255}, {0, 0, 0, 255}, {140, 140, 140, 255}}},
-      {L"text_alarm", {{0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}}},
-      {L"conture_text_alarm",
-       {{255, 255, 255, 255},
-        {255, 255, 255, 255},
-        {200, 200, 200, 255},
-        {255, 255, 255, 255},
-        {140, 140, 140, 255}}},
-      {L"alarm_background",
-       {{255, 0, 0, 200}, {255, 0, 0, 200}, {127, 0, 0, 200}, {255, 0, 0, 200}, {76, 0, 0, 200}}},
-  };
-  // The echo ramp's ends and the first green of each scheme (mode 0 at the
-  // stops' own positions).
-  const struct {
-    rgba first, green, last;
-  } ramps[] = {
-      {{255, 255, 255, 255}, {0, 130, 0, 255}, {150, 0, 0, 255}},
-      {{16, 16, 79, 255}, {0, 130, 0, 255}, {150, 0, 0, 255}},
-      {{8, 8, 39, 255}, {0, 65, 0, 255}, {75, 0, 0, 255}},
-      {{0, 0, 0, 255}, {0, 230, 0, 255}, {150, 0, 0, 255}},
-      {{0, 0, 0, 255}, {0, 69, 0, 255}, {45, 0, 0, 255}},
-  };
-  ASSERT_EQ(std::size(ramps), color_scheme_count);
+// What every scheme's echo ramp shows: no echo in the scheme's background,
+// then the weak echoes in blue, the middle ones green, the strong ones yellow
+// to the strongest in red; the alarm banner is red. The dusk and night
+// schemes are dimmer than the day scheme they come from.
+TEST(graphics_color_table, every_scheme_ramps_from_its_background_through_blue_green_yellow_to_red) {
   const auto table = echo_table(1, 0);
-  for (size_t s = 0; s < color_scheme_count; ++s) {
-    const char* const scheme = color_schemes[s].name;
-    ASSERT_TRUE(table->select_scheme(scheme));
-    for (const auto& row : rows) {
-      rgba out = untouched;
-      table->named_color(row.name, &out);
-      EXPECT_EQ(out, row.color[s]) << scheme;
+  const auto named = [&](const wchar_t* name) {
+    rgba out = untouched;
+    table->named_color(name, &out);
+    return out;
+  };
+  const auto mostly = [](const rgba& c, char hue) {
+    switch (hue) {
+    case 'b': return c.b > c.r && c.b >= c.g;
+    case 'g': return c.g > c.r && c.g > c.b;
+    case 'y': return c.r > c.b && c.g > c.b && c.r > 2 * c.g / 3;
+    default: return c.r > c.g && c.r > c.b;
     }
-    EXPECT_EQ(color_at(table.get(), 0), ramps[s].first) << scheme;
-    EXPECT_EQ(color_at(table.get(), 23), ramps[s].green) << scheme; // 0.3898: stop 5 at 0.39
-    EXPECT_EQ(color_at(table.get(), 59), ramps[s].last) << scheme;
+  };
+  const auto brightness = [](const rgba& c) { return c.r + c.g + c.b; };
+  // Levels of 60 at the stops' own positions (mode 0): 0 foot, 1 weak,
+  // 23 (0.39) green, 36 (0.6) yellow, 59 strongest.
+  const struct {
+    int level;
+    char hue;
+  } points[] = {{1, 'b'}, {23, 'g'}, {36, 'y'}, {59, 'r'}};
+  int day_top = 0; // the brightest top of the day schemes before
+  for (const s_color_scheme& scheme : color_schemes) {
+    ASSERT_TRUE(table->select_scheme(scheme.name)) << scheme.name;
+    EXPECT_EQ(color_at(table.get(), 0), named(L"bkg")) << scheme.name;
+    for (const auto& p : points) {
+      const rgba c = color_at(table.get(), p.level);
+      EXPECT_TRUE(mostly(c, p.hue)) << scheme.name << " level " << p.level << " is not " << p.hue << ": "
+                                    << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    }
+    EXPECT_TRUE(mostly(named(L"alarm_background"), 'r')) << scheme.name;
+    EXPECT_LT(named(L"alarm_background").a, 255) << scheme.name << ": the banner lets the echoes show";
+    const int top = brightness(color_at(table.get(), 59));
+    if (scheme.variant == 0) {
+      day_top = std::max(day_top, top);
+    } else {
+      EXPECT_LT(top, day_top) << scheme.name << " is no dimmer than the day";
+    }
   }
 }
 

@@ -57,8 +57,9 @@ public:
   bool fixedscreen() const { return m_fixedscreen; }
 
 private:
-  // Edges kept as the original kept them; rectangles from a profile are
-  // outside input, so the sums are taken in 64 bits and clamped.
+  // The saved rectangle is kept as its four edges, as the profile gives
+  // them; rectangles from a profile are outside input, so the sums are taken
+  // in 64 bits and clamped.
   struct s_edges {
     int32_t left = 0;
     int32_t top = 0;

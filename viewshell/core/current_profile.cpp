@@ -65,7 +65,8 @@ e_profile_read read_current_profile(i_profile* store, const wchar_t* path, s_pro
                       file);
       return e_profile_read::missing;
     }
-    s_logger::log_f(L"Cannot load current profile: error '%d'", L"", 0, s_logger::ERROR, int(result.code));
+    s_logger::log_f(L"Cannot load current profile: error %s", L"", 0, s_logger::ERROR,
+                    format_result_code(result.code).c_str());
     return result.code == cannot_open ? e_profile_read::unreadable : e_profile_read::damaged;
   }
   if (!read_profile_blob(static_cast<const uint8_t*>(data), size > 0 ? size_t(size) : 0, out)) {

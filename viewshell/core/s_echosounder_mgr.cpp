@@ -168,11 +168,11 @@ void s_echosounder_mgr::on_packet(s_proto::i_packet* packet) {
   // The transceiver may have restarted: it gets the channels and the ping
   // state again, then the ping period for them.
   for (const uint32_t ch : {1u, 0u})
-    set_block_param(device, L"enable_frequency",
-                    channel_byte_block(ch, (enabled & (ch == 1 ? hf_bit : lf_bit)) ? 1 : 0));
+    set_block_param<e_sounder_param::enable_frequency>(
+        device, channel_byte_block(ch, (enabled & (ch == 1 ? hf_bit : lf_bit)) ? 1 : 0));
   s_variant value;
   value.set_uchar(ping ? 1 : 0);
-  device->set_param(L"enable_ping", &value);
+  device->set_param(param_name(e_sounder_param::enable_ping), &value);
   const int32_t period = store_pingrate();
   on_ui([this, period, note] {
     fire_range_pingrate(period);
@@ -452,9 +452,10 @@ void s_echosounder_mgr::send_forced_pingrate() {
     sum = int64_t(m_settings->range_pingrate) + m_settings->dlt_pingrate;
   }
   auto block = word_block(uint32_t(sum));
+  static_assert(sounder_param(e_sounder_param::forced_pingrate).size == sizeof block);
   s_variant value;
   value.set_blob_ref(block.data(), uint32_t(block.size()));
-  send_setting_to_all(L"forced_pingrate", value);
+  send_setting_to_all(param_name(e_sounder_param::forced_pingrate), value);
 }
 
 void s_echosounder_mgr::request_redraw() {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "devices/pingnode/sounder_param_table.h"
 #include "shared/i_device.h"
 #include "shared/s_variant.h"
 
@@ -22,12 +23,23 @@ std::array<uint8_t, 12> trawl_word_block(uint32_t channel, bool up, uint32_t sta
 // 0-3 value.
 std::array<uint8_t, 4> word_block(uint32_t value);
 
-// Gives the device one block parameter; true when it took it.
-template <size_t N>
-bool set_block_param(s_devices::i_device* device, const wchar_t* name, std::array<uint8_t, N> block) {
+using s_devices::s_ktrb_network::e_sounder_param;
+using s_devices::s_ktrb_network::sounder_param;
+
+// The name the device knows a parameter by.
+constexpr const wchar_t* param_name(e_sounder_param id) {
+  return sounder_param(id).name;
+}
+
+// Gives the device one block parameter; true when it took it. A block of
+// another size than the device expects does not compile.
+template <e_sounder_param P, size_t N>
+bool set_block_param(s_devices::i_device* device, std::array<uint8_t, N> block) {
+  static_assert(sounder_param(P).kind == var_blob && sounder_param(P).size == N,
+                "the block has the size the device expects");
   s_variant value;
   value.set_blob_ref(block.data(), uint32_t(N));
-  return device->set_param(name, &value);
+  return device->set_param(param_name(P), &value);
 }
 
 } // namespace s_core

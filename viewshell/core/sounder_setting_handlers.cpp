@@ -69,7 +69,7 @@ void s_echosounder_mgr::on_ping_enable(bool on) {
   s_variant value;
   value.set_uchar(on ? 1 : 0);
   for (i_device* device : installed_devices(false))
-    device->set_param(L"enable_ping", &value);
+    device->set_param(param_name(e_sounder_param::enable_ping), &value);
   update_pingrate();
 }
 
@@ -83,7 +83,7 @@ void s_echosounder_mgr::on_external_sync_enable(unsigned char sync) {
   s_variant value;
   value.set_uchar(sync);
   for (i_device* device : installed_devices(false))
-    device->set_param(L"set_ext_synchro", &value);
+    device->set_param(param_name(e_sounder_param::set_ext_synchro), &value);
 }
 
 void s_echosounder_mgr::on_set_dlt_pingrate(int delta) {
@@ -118,7 +118,7 @@ void s_echosounder_mgr::on_set_velocity(double velocity) {
   }
   s_variant value;
   value.set_double(velocity);
-  send_setting_to_all(L"set_velocity", value);
+  send_setting_to_all(param_name(e_sounder_param::set_velocity), value);
 }
 
 void s_echosounder_mgr::on_sound_alarm_enable(bool on) {
@@ -136,7 +136,8 @@ void s_echosounder_mgr::on_frequency_enable(channel ch, bool on) {
   });
   if (!device)
     return;
-  set_block_param(device, L"enable_frequency", channel_byte_block(channel_index(ch), on ? 1 : 0));
+  set_block_param<e_sounder_param::enable_frequency>(device,
+                                                     channel_byte_block(channel_index(ch), on ? 1 : 0));
   update_pingrate();
 }
 
@@ -144,7 +145,7 @@ void s_echosounder_mgr::on_set_trawl_mode(channel ch, s_sounder::e_trawl_mode mo
   i_device* device = store_channel(ch, [&](s_channel_records& r) { r.sounder.trawl.trawl_mode = mode; });
   if (!device)
     return;
-  set_block_param(device, L"set_trawl_mode", word_block(uint32_t(mode)));
+  set_block_param<e_sounder_param::set_trawl_mode>(device, word_block(uint32_t(mode)));
   update_pingrate();
 }
 
@@ -156,7 +157,7 @@ void s_echosounder_mgr::on_set_ranges_trawl(channel ch, bool up, unsigned short 
   i_device* device = store_channel(ch, [](s_channel_records&) {});
   if (!device)
     return;
-  if (set_block_param(device, L"set_ranges", range_block(channel_index(ch), up, range)))
+  if (set_block_param<e_sounder_param::set_ranges>(device, range_block(channel_index(ch), up, range)))
     update_pingrate();
   request_redraw();
 }
@@ -167,24 +168,24 @@ void s_echosounder_mgr::on_set_tvg(channel ch, s_sounder::e_tvg_sd_state state) 
   i_device* device = store_channel(ch, [&](s_channel_records& r) { r.own.tvg = state; });
   if (!device)
     return;
-  send_cmd_after(device,
-                 set_block_param(device, L"set_tvg", channel_word_block(channel_index(ch), uint32_t(state))));
+  send_cmd_after(device, set_block_param<e_sounder_param::set_tvg>(
+                             device, channel_word_block(channel_index(ch), uint32_t(state))));
 }
 
 void s_echosounder_mgr::on_set_power(channel ch, s_sounder::e_power_state state) {
   i_device* device = store_channel(ch, [&](s_channel_records& r) { r.own.power = state; });
   if (!device)
     return;
-  send_cmd_after(
-      device, set_block_param(device, L"set_power", channel_word_block(channel_index(ch), uint32_t(state))));
+  send_cmd_after(device, set_block_param<e_sounder_param::set_power>(
+                             device, channel_word_block(channel_index(ch), uint32_t(state))));
 }
 
 void s_echosounder_mgr::on_set_fm(channel ch, s_sounder::e_fm_state state) {
   i_device* device = store_channel(ch, [&](s_channel_records& r) { r.own.fm = state; });
   if (!device)
     return;
-  send_cmd_after(device,
-                 set_block_param(device, L"set_fm", channel_word_block(channel_index(ch), uint32_t(state))));
+  send_cmd_after(device, set_block_param<e_sounder_param::set_fm>(
+                             device, channel_word_block(channel_index(ch), uint32_t(state))));
 }
 
 void s_echosounder_mgr::on_set_12db(channel ch, s_sounder::e_12db_state state) {
@@ -195,8 +196,8 @@ void s_echosounder_mgr::on_set_12db(channel ch, s_sounder::e_12db_state state) {
   });
   if (!device)
     return;
-  send_cmd_after(device, set_block_param(device, L"set_add_12db",
-                                         channel_byte_block(channel_index(ch), uint8_t(state))));
+  send_cmd_after(device, set_block_param<e_sounder_param::set_add_12db>(
+                             device, channel_byte_block(channel_index(ch), uint8_t(state))));
 }
 
 void s_echosounder_mgr::on_set_gain(channel ch, unsigned char gain, bool automatic) {
@@ -211,7 +212,8 @@ void s_echosounder_mgr::on_set_gain(channel ch, unsigned char gain, bool automat
   if (!device)
     return;
   // The transceiver knows no automatic gain: the display steps it.
-  send_cmd_after(device, set_block_param(device, L"set_gain", channel_byte_block(channel_index(ch), gain)));
+  send_cmd_after(device, set_block_param<e_sounder_param::set_gain>(
+                             device, channel_byte_block(channel_index(ch), gain)));
 }
 
 void s_echosounder_mgr::on_set_gain_trawl(channel ch, bool up, s_sounder::e_gain_trawl_state state) {
@@ -219,8 +221,8 @@ void s_echosounder_mgr::on_set_gain_trawl(channel ch, bool up, s_sounder::e_gain
       ch, [&](s_channel_records& r) { (up ? r.sounder.trawl.gain_up : r.sounder.trawl.gain_down) = state; });
   if (!device)
     return;
-  send_cmd_after(device, set_block_param(device, L"set_gain_trawl",
-                                         trawl_word_block(channel_index(ch), up, uint32_t(state))));
+  send_cmd_after(device, set_block_param<e_sounder_param::set_gain_trawl>(
+                             device, trawl_word_block(channel_index(ch), up, uint32_t(state))));
 }
 
 void s_echosounder_mgr::on_set_tvg_trawl(channel ch, bool up, s_sounder::e_tvg_tr_state state) {
@@ -228,8 +230,8 @@ void s_echosounder_mgr::on_set_tvg_trawl(channel ch, bool up, s_sounder::e_tvg_t
       ch, [&](s_channel_records& r) { (up ? r.sounder.trawl.tvg_up : r.sounder.trawl.tvg_down) = state; });
   if (!device)
     return;
-  send_cmd_after(device, set_block_param(device, L"set_tvg_trawl",
-                                         trawl_word_block(channel_index(ch), up, uint32_t(state))));
+  send_cmd_after(device, set_block_param<e_sounder_param::set_tvg_trawl>(
+                             device, trawl_word_block(channel_index(ch), up, uint32_t(state))));
 }
 
 } // namespace s_core

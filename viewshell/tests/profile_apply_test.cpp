@@ -524,7 +524,7 @@ TEST_F(profile_apply, current_profile_loaded_from_the_store) {
     if (code == fourcc("PFCO"))
       EXPECT_EQ(log.count_lines("| INFO  |\tNo current profile yet: '/p/profile.dat'"), 1u) << log.text();
     else
-      EXPECT_EQ(log.count_lines("|-ERROR-|\tCannot load current profile: error '" + n(int(code)) + "'"), 1u)
+      EXPECT_EQ(log.count_lines("|-ERROR-|\tCannot load current profile: error 'H','P','F','F'"), 1u)
           << log.text();
     EXPECT_EQ(m_recorder->take_matching("set_palette"), (strings{"set_palette(current_theme)"}));
   }

@@ -1,9 +1,17 @@
 // The manager against the real sounder device: every parameter it sends and
 // every query it asks is one the device knows, with the value kind and size
-// the device expects. A mismatch would be silent in the product.
+// the device expects, and every parameter of the device's table is sent by
+// the operator's changes and, where the profile keeps it, by a profile. A
+// mismatch would be silent in the product.
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <set>
+#include <string>
+
 #include "devices/pingnode/s_sounder_device.h"
+#include "devices/pingnode/sounder_param_table.h"
+#include "platform/utf16.h"
 #include "tests/support/log_capture.h"
 #include "viewshell/core/s_echosounder_mgr.h"
 #include "viewshell/tests/fake_sounder.h"
@@ -22,19 +30,59 @@ s_device_entry sounder_entry(const wchar_t* id, const wchar_t* trawl_type) {
             {L"lf_freq", {{L"freq", L"38000"}, {L"trawl_type", trawl_type}}, {}}}}};
 }
 
-s_devices::i_device* real_sounder(const wchar_t* id, const wchar_t* trawl_type) {
-  auto* device = new s_devices::s_ktrb_network::s_sounder_device();
-  const s_device_entry entry = sounder_entry(id, trawl_type);
-  device->configure(&entry);
-  return device;
+// The real device, with the names of the parameters it was given noted.
+class s_noting_device final : public s_devices::i_device {
+public:
+  s_noting_device(const wchar_t* id, const wchar_t* trawl_type) {
+    const s_device_entry entry = sounder_entry(id, trawl_type);
+    m_real->configure(&entry);
+  }
+  ~s_noting_device() override { m_real->release(); }
+
+  std::set<std::string> take_names() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return std::exchange(m_names, {});
+  }
+
+  void bind_links(s_io::i_wirehub* w) override { m_real->bind_links(w); }
+  void set_storage(s_proto::i_storage_packets* s) override { m_real->set_storage(s); }
+  void configure(const s_device_entry* e) override { m_real->configure(e); }
+  bool set_param(const wchar_t* name, s_variant* value) override {
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      m_names.insert(s_platform::to_utf8(name ? name : L""));
+    }
+    return m_real->set_param(name, value);
+  }
+  bool get_param(const wchar_t* name, s_variant* value) override { return m_real->get_param(name, value); }
+  void set_callback(s_devices::i_callback_device_obj* c) override { m_real->set_callback(c); }
+  void tick(unsigned ms) override { m_real->tick(ms); }
+  void notify(const wchar_t* event, s_variant* value) override { m_real->notify(event, value); }
+  void apply_config() override { m_real->apply_config(); }
+
+private:
+  s_devices::i_device* m_real = new s_devices::s_ktrb_network::s_sounder_device();
+  std::mutex m_lock;
+  std::set<std::string> m_names;
+};
+
+// The table's rows whose names are missing from `sent`.
+std::string missing_rows(const std::set<std::string>& sent, bool profile_only) {
+  std::string missing;
+  for (const auto& row : s_devices::s_ktrb_network::sounder_param_table) {
+    const std::string name = s_platform::to_utf8(row.name);
+    if ((!profile_only || *row.profile) && !sent.count(name))
+      missing += " " + name;
+  }
+  return missing;
 }
 
 } // namespace
 
 TEST(sounder_device_contract, every_parameter_and_query_is_taken) {
   s_log_capture log;
-  s_devices::i_device* plain = real_sounder(L"KTRB1", L"0");
-  s_devices::i_device* trawl = real_sounder(L"KTRB2", L"3");
+  auto* plain = new s_noting_device(L"KTRB1", L"0");
+  auto* trawl = new s_noting_device(L"KTRB2", L"3");
   s_fake_unitmaster units;
   units.devices = {{L"KTRBn", L"KTRB1", plain}, {L"KTRBn", L"KTRB2", trawl}};
   s_gui::s_gui_sounder_delegates b;
@@ -72,7 +120,14 @@ TEST(sounder_device_contract, every_parameter_and_query_is_taken) {
   b.s_set_dlt_pingrate_dlgt.invoke(300);
   b.s_set_range_pingrate_dlgt.invoke(200);
   b.s_set_velocity_dlgt.invoke(1499.9);
+  std::set<std::string> sent = plain->take_names();
+  sent.merge(trawl->take_names());
+  EXPECT_EQ(missing_rows(sent, false), "") << "parameters the operator's changes never send";
+
   mgr.apply_profile(settings);
+  sent = plain->take_names();
+  sent.merge(trawl->take_names());
+  EXPECT_EQ(missing_rows(sent, true), "") << "parameters the profile keeps but a profile never sends";
   mgr.set_local_control(true);
   mgr.set_local_control(false);
   b.s_ping_enable_dlgt.invoke(false);

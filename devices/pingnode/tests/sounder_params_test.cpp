@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "devices/pingnode/sounder_param_table.h"
 #include "devices/pingnode/sounder_queries.h"
 #include "devices/pingnode/tests/capture_port.h"
 #include "devices/pingnode/tests/script_random.h"
+#include "platform/utf16.h"
 #include "shared/s_variant.h"
 #include "tests/support/log_capture.h"
 
@@ -252,5 +254,64 @@ TEST_F(sounder_params, min_pingrate_by_trawl_type) {
     s_variant answer;
     answer_query(control.snapshot(), L"min_pingrate", &answer);
     EXPECT_EQ(answer.value.i, period) << std::wstring(trawl);
+  }
+}
+
+// Every row of the table: a value of its kind and size is taken, a blob one
+// byte short is refused, and a row that names settings-body bytes puts the
+// value at each of them, on the channel and transducer that name it.
+TEST_F(sounder_params, every_table_row_is_taken_where_it_says) {
+  for (const auto& row : sounder_param_table) {
+    const std::string name = s_platform::to_utf8(row.name);
+    s_variant v;
+    std::vector<uint8_t> block(row.size, 0);
+    if (row.kind == var_blob)
+      v.set_blob_copy(block.data(), row.size);
+    else if (row.kind == var_double)
+      v.set_double(1500);
+    else if (row.kind == var_uchar)
+      v.set_uchar(0);
+    else
+      ADD_FAILURE() << name << ": a kind this test cannot make";
+    s_test::s_log_capture log;
+    m_control.set_param(row.name, &v);
+    EXPECT_EQ(log.count("Cannot find param") + log.count("Not right type"), 0u) << name << "\n" << log.text();
+    if (row.kind == var_blob) {
+      v.set_blob_copy(block.data(), row.size - 1);
+      EXPECT_FALSE(m_control.set_param(row.name, &v)) << name;
+      EXPECT_EQ(log.count_lines("|-ERROR-|\tNot right type of variable: '" + name + "'"), 1u) << name;
+    }
+
+    struct s_place {
+      int8_t at;
+      bool trawl;
+      uint8_t channel, up;
+    };
+    const s_place places[] = {{row.lf, false, 0, 0},
+                              {row.hf, false, 1, 0},
+                              {row.trawl_up, true, 0, 1},
+                              {row.trawl_down, true, 0, 0}};
+    for (const auto& place : places) {
+      if (place.at == no_byte)
+        continue;
+      s_script_random random;
+      s_capture_port port;
+      s_sounder_control control(random, port, 4096);
+      control.apply_config(device_node(L"196", place.trawl ? L"3" : L"0"));
+      std::vector<uint8_t> value(row.size, 0);
+      value[0] = place.channel;
+      if (row.size > 4)
+        value[4] = place.up;
+      value[row.value_at] = 0x5A;
+      if (row.word)
+        value[row.value_at + 1] = 0x01;
+      s_variant given;
+      given.set_blob_copy(value.data(), row.size);
+      control.set_param(row.name, &given);
+      EXPECT_EQ(control.pending()[size_t(place.at)], 0x5A) << name << " byte " << int(place.at);
+      if (row.word) {
+        EXPECT_EQ(control.pending()[size_t(place.at) + 1], 0x01) << name << " byte " << int(place.at) + 1;
+      }
+    }
   }
 }

@@ -19,6 +19,7 @@
 #include "tests/support/host_install.h"
 #include "tests/support/poll_until.h"
 #include "tests/support/profile_file.h"
+#include "tests/support/real_program_fixture.h"
 #include "tests/support/x_display.h"
 
 using namespace s_core;
@@ -33,36 +34,14 @@ namespace {
 // half stepping its range.
 constexpr int host_width = 1280, host_height = 1000, scale_x = 522;
 
-class host_program : public testing::Test {
+class host_program : public s_real_program_test {
 protected:
-  void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
-#endif
-    ASSERT_TRUE(m_x.is_open());
-    m_folder.use_real_application();
+  void install() override {
     m_library = m_folder.install(KVR_CHARTBRIDGE, "chartbridge.so");
     m_folder.install(KVR_CHARTBRIDGE_HOST, "chartbridge-host");
-    for (const char* file : {"links/ipwire.lci", "devices/pingnode.dev"})
-      m_folder.link_built(file);
     // A transceiver whose link neither listens nor sends: its views are
     // there, its lines are not.
-    m_folder.write_configuration(R"(  <links>
-    <links_group module="links/ipwire.lci">
-      <link id="KTRB_LAN" port="0" param="enable_listen:0;enable_send:0;dst:127.0.0.1;proto:udp;"/>
-    </links_group>
-  </links>
-  <devices>
-    <device_group module="devices/pingnode.dev">
-      <device id="KTRB1">
-        <link id="KTRB_LAN"/>
-        <config sn="4711" type="196"/>
-        <hf_freq freq="200000"/>
-        <lf_freq freq="50000" trawl_type="0"/>
-      </device>
-    </device_group>
-  </devices>
-)");
+    install_real_program(m_folder, s_real_install());
     ::setenv("XDG_CONFIG_HOME", (m_folder.root() / "config").c_str(), 1);
     s_platform::s_dynlib library;
     ASSERT_TRUE(library.open(s_platform::from_utf8(m_library.string())));
@@ -102,9 +81,7 @@ protected:
     m_child = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
-  std::string log() const {
-    return m_folder.log_text("merovax.log");
-  }
+  std::string log() const { return m_folder.log_text("merovax.log"); }
 
   // The embedded screen drawn in the host's window; the window.
   s_screen_rect started() {
@@ -147,8 +124,6 @@ protected:
     return "";
   }
 
-  s_host_install m_folder;
-  s_x_display m_x;
   fs::path m_library;
   pid_t m_child = -1;
 };

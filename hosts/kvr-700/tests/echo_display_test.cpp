@@ -19,6 +19,7 @@
 #include "tests/support/fake_transceiver.h"
 #include "tests/support/host_install.h"
 #include "tests/support/poll_until.h"
+#include "tests/support/real_program_fixture.h"
 #include "tests/support/x_display.h"
 #include "tools/picture/png_writer.h"
 
@@ -41,12 +42,7 @@ std::vector<uint16_t> transceiver_samples() {
   scene.hardness = 0.5;
   scene.noise = 10;
   scene.schools = {{24, 3, 800}};
-  const std::vector<uint16_t> line = s_echo_synth(3).line(scene, 0);
-  s_sounder::s_table_restore_echodata table;
-  table.assign(s_devices::s_ktrb_network::echo_restore_rows, s_devices::s_ktrb_network::echo_restore_table);
-  tpl_buff_dynamic_resize<uint16_t> samples;
-  compress_line(line.data(), line.size(), table, samples);
-  return {samples.data, samples.data + samples.count};
+  return s_test::transceiver_samples(scene);
 }
 
 // The main screen's layout (1280 x 1024): the buttons in a grid at the
@@ -58,59 +54,15 @@ constexpr int ping_from_right = 31, ping_from_bottom = 106;
 constexpr int right_strip_width = 260;
 constexpr int scale_x = 458, shift_y = 250, range_y = 750;
 
-class echo_display : public testing::Test {
+class echo_display : public s_real_program_test {
 protected:
-  void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
-#endif
-    ASSERT_TRUE(m_x.is_open()) << "no X display";
-    s_fake_config fake;
-    fake.listen_port = transceiver_port;
-    fake.pc_port = pc_port;
-    m_fake = std::make_unique<s_fake_transceiver>(fake);
-    ASSERT_TRUE(m_fake->start());
+  void install() override {
     s_fake_echo_line line;
     line.channel0 = line.channel1 = transceiver_samples();
-    m_fake->set_echo_line(line);
-    m_fake->set_auto_ping(true);
+    start_transceiver(transceiver_port, pc_port, line);
 
-    m_folder.use_real_application();
     m_folder.install(KVR_KVR700, "kvr-700");
-    for (const char* file : {"links/ipwire.lci", "devices/pingnode.dev"})
-      m_folder.link_built(file);
-    m_folder.write_configuration(R"(  <links>
-    <links_group module="links/ipwire.lci">
-      <link id="KTRB_LAN" port="0" param="enable_listen:1;enable_send:1;dst:127.0.0.1;proto:udp;port_listen:40501;port_send:40500;"/>
-    </links_group>
-  </links>
-  <devices>
-    <device_group module="devices/pingnode.dev">
-      <device id="KTRB1">
-        <link id="KTRB_LAN"/>
-        <config sn="4711" type="196"/>
-        <hf_freq freq="200000"/>
-        <lf_freq freq="50000" trawl_type="0"/>
-      </device>
-    </device_group>
-  </devices>
-)");
-    ::setenv("XDG_RUNTIME_DIR", m_folder.runtime().c_str(), 1);
-  }
-
-  std::string log() const {
-    return m_folder.log_text("sounder.log");
-  }
-
-  // The part of the window that lies on the screen.
-  s_screen_rect on_screen(Window window) const {
-    s_screen_rect r = m_x.geometry(window);
-    const Screen* screen = DefaultScreenOfDisplay(m_x.display());
-    r.width = std::max(0, std::min(r.x + r.width, WidthOfScreen(screen)) - std::max(r.x, 0));
-    r.height = std::max(0, std::min(r.y + r.height, HeightOfScreen(screen)) - std::max(r.y, 0));
-    r.x = std::max(r.x, 0);
-    r.y = std::max(r.y, 0);
-    return r;
+    install_real_program(m_folder, s_real_install().talking(pc_port, transceiver_port));
   }
 
   // The program up, its main screen drawn: the buttons are on the screen
@@ -181,10 +133,6 @@ protected:
         s_picture::write_png(s_platform::from_utf8(file), area.width, area.height, frame.data(), error))
         << s_platform::to_utf8(error);
   }
-
-  s_host_install m_folder;
-  s_x_display m_x;
-  std::unique_ptr<s_fake_transceiver> m_fake;
 };
 
 // The operator pings, takes the deepest range of the 200 kHz view and then

@@ -17,6 +17,7 @@
 #include "tests/support/fake_transceiver.h"
 #include "tests/support/host_install.h"
 #include "tests/support/poll_until.h"
+#include "tests/support/real_program_fixture.h"
 #include "tests/support/x_display.h"
 #include "tools/picture/png_writer.h"
 
@@ -40,60 +41,25 @@ constexpr int liveness_ms = 25000;
 // button of the main page.
 constexpr int ping_from_right = 31, ping_from_bottom = 107;
 
-class lost_transceiver : public testing::Test {
+class lost_transceiver : public s_real_program_test {
 protected:
-  void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
-#endif
-    ASSERT_TRUE(m_x.is_open()) << "no X display";
-    s_fake_config fake;
-    fake.listen_port = transceiver_port;
-    fake.pc_port = pc_port;
-    m_fake = std::make_unique<s_fake_transceiver>(fake);
-    ASSERT_TRUE(m_fake->start());
+  void install() override {
     // Weak water, a hard bottom at about 4 m (shallower than the danger
     // depth: its banner takes turns with any other).
     s_fake_echo_line line;
     line.channel0.assign(300, 40);
     std::fill(line.channel0.begin() + 200, line.channel0.begin() + 215, 1000);
     line.channel1 = line.channel0;
-    m_fake->set_echo_line(line);
-    m_fake->set_auto_ping(true);
+    start_transceiver(transceiver_port, pc_port, line);
 
-    m_folder.use_real_application();
-    for (const char* file : {"links/ipwire.lci", "devices/pingnode.dev"})
-      m_folder.link_built(file);
-    m_folder.write_configuration(R"(  <links>
-    <links_group module="links/ipwire.lci">
-      <link id="KTRB_LAN" port="0" param="enable_listen:1;enable_send:1;dst:127.0.0.1;proto:udp;port_listen:40501;port_send:40500;"/>
-    </links_group>
-  </links>
-  <devices>
-    <device_group module="devices/pingnode.dev">
-      <device id="KTRB1">
-        <link id="KTRB_LAN"/>
-        <config sn="4711" type="196"/>
-        <hf_freq freq="200000"/>
-        <lf_freq freq="50000" trawl_type="0"/>
-      </device>
-    </device_group>
-  </devices>
-)");
+    install_real_program(m_folder, s_real_install().talking(pc_port, transceiver_port));
     m_folder.install(KVR_KVR700, "kvr-700");
-    ::setenv("XDG_RUNTIME_DIR", m_folder.runtime().c_str(), 1);
-  }
-
-  std::string log() const {
-    return m_folder.log_text("sounder.log");
   }
 
   bool no_connection_shown(Window window) const {
     return s_screen_reading(m_x, window).no_connection_shown();
   }
-  bool depth_shown(Window window) const {
-    return s_screen_reading(m_x, window).depth_shown();
-  }
+  bool depth_shown(Window window) const { return s_screen_reading(m_x, window).depth_shown(); }
   // "No conn" stays away for longer than a pause between its showings.
   bool no_connection_gone_for_good(Window window) const {
     return poll_until(
@@ -117,10 +83,6 @@ protected:
                                      r.height, m_x.pixels(r).data(), error))
         << s_platform::to_utf8(error);
   }
-
-  std::unique_ptr<s_fake_transceiver> m_fake;
-  s_host_install m_folder;
-  s_x_display m_x;
 };
 
 TEST_F(lost_transceiver, shows_no_connection_while_its_lines_stay_away) {

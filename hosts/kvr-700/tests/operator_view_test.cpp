@@ -22,6 +22,7 @@
 #include "shared/i_bitmap_resource.h"
 #include "tests/support/host_install.h"
 #include "tests/support/poll_until.h"
+#include "tests/support/real_program_fixture.h"
 #include "tests/support/screen_icons.h"
 #include "tests/support/x_display.h"
 #include "themes/pictures/picture_file.h"
@@ -137,58 +138,21 @@ std::string tab_faults(const s_tab_band& band, int width) {
   return faults;
 }
 
-class operator_view : public testing::Test {
+class operator_view : public s_real_program_test {
 protected:
-  void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
-#endif
-    ASSERT_TRUE(m_x.is_open()) << "no X display";
+  void install() override {
     ASSERT_TRUE(m_icons.loaded());
-    m_folder.use_real_application();
     m_folder.install(KVR_KVR700, "kvr-700");
-    for (const char* file :
-         {"links/ipwire.lci", "devices/pingnode.dev", "devices/echodeck.dev", "devices/recorder.dev"})
-      m_folder.link_built(file);
-    m_folder.write_configuration(R"(  <links>
-    <links_group module="links/ipwire.lci">
-      <link id="KTRB_LAN" port="0" param="enable_listen:0;enable_send:0;dst:127.0.0.1;proto:udp;"/>
-    </links_group>
-  </links>
-  <devices>
-    <device_group module="devices/pingnode.dev">
-      <device id="KTRB1">
-        <link id="KTRB_LAN"/>
-        <config sn="4711" type="196"/>
-        <hf_freq freq="200000"/>
-        <lf_freq freq="50000" trawl_type="0"/>
-      </device>
-      <device id="KTRB2">
-        <link id="KTRB_LAN"/>
-        <config sn="4712" type="196"/>
-        <hf_freq freq="120000"/>
-        <lf_freq freq="38000" trawl_type="0"/>
-      </device>
-    </device_group>
-    <device_group module="devices/echodeck.dev">
+    install_real_program(m_folder, s_real_install()
+                                       .module("devices/echodeck.dev")
+                                       .module("devices/recorder.dev")
+                                       .with({{}, {"KTRB2", 4712, 196, 120000, 38000}})
+                                       .devices(R"(    <device_group module="devices/echodeck.dev">
       <device id="PLY1">
         <samples ext="kvr" name="ECHO_T" sampled="50"/>
       </device>
     </device_group>
-    <device_group module="devices/recorder.dev">
-      <device id="REC1">
-        <samples ext="kvr" name="ECHO_T" can_use_limit="0">
-          <sample id="100" idx_tbl="1"><packet id="SC" packed="1"/></sample>
-        </samples>
-      </device>
-    </device_group>
-  </devices>
-)");
-    ::setenv("XDG_RUNTIME_DIR", m_folder.runtime().c_str(), 1);
-  }
-
-  std::string log() const {
-    return m_folder.log_text("sounder.log");
+)" + recorder_group()));
   }
 
   // The program started, its main screen drawn and steady, its window
@@ -233,12 +197,8 @@ protected:
     m_x.move_pointer(m_rest.x, m_rest.y);
   }
 
-  s_screen_rect window_area() const {
-    return m_x.geometry(m_window);
-  }
-  std::vector<uint8_t> window_pixels() const {
-    return m_x.pixels(window_area());
-  }
+  s_screen_rect window_area() const { return m_x.geometry(m_window); }
+  std::vector<uint8_t> window_pixels() const { return m_x.pixels(window_area()); }
   s_screen_rect docked_area() const {
     const s_screen_rect w = window_area();
     return {w.x + w.width - docked_width, w.y, docked_width, w.height};
@@ -364,8 +324,6 @@ protected:
     return failure;
   }
 
-  s_host_install m_folder;
-  s_x_display m_x;
   s_screen_icons m_icons{KVR_SOURCE_DIR "/themes/carbon/art/alpha_icon_big.bmp"};
   std::optional<s_program_run> m_run;
   Window m_window = 0;
@@ -583,32 +541,13 @@ TEST_F(operator_view, a_click_on_the_title_moves_nothing_and_a_drag_keeps_the_wi
 // the sounder tabs, and the side strip's "Настройки" the longest of its two.
 class operator_view_in_russian : public operator_view {
 protected:
-  void SetUp() override {
-    operator_view::SetUp();
-    if (HasFatalFailure() || IsSkipped())
+  void install() override {
+    operator_view::install();
+    if (HasFatalFailure())
       return;
     m_folder.use_language("russian");
-    m_folder.write_configuration(R"(  <links>
-    <links_group module="links/ipwire.lci">
-      <link id="KTRB_LAN" port="0" param="enable_listen:0;enable_send:0;dst:127.0.0.1;proto:udp;"/>
-    </links_group>
-  </links>
-  <devices>
-    <device_group module="devices/pingnode.dev">
-      <device id="KTRB1">
-        <link id="KTRB_LAN"/>
-        <config sn="4711" type="196"/>
-        <hf_freq freq="200000"/>
-        <lf_freq freq="38000" trawl_type="0"/>
-      </device>
-      <device id="KTRB2">
-        <link id="KTRB_LAN"/>
-        <config sn="4712" type="66"/>
-        <lf_freq freq="120000" trawl_type="4"/>
-      </device>
-    </device_group>
-  </devices>
-)");
+    m_folder.write_configuration(links_and_devices(
+        s_real_install().with({{"KTRB1", 4711, 196, 200000, 38000}, {"KTRB2", 4712, 66, 0, 120000, 4}})));
   }
 };
 

@@ -15,6 +15,7 @@
 #include "platform/utf16.h"
 #include "tests/support/host_install.h"
 #include "tests/support/poll_until.h"
+#include "tests/support/real_program_fixture.h"
 #include "tests/support/x_display.h"
 #include "tools/picture/png_writer.h"
 
@@ -26,31 +27,12 @@ using namespace s_core::s_test;
 
 namespace {
 
-class real_application : public testing::Test {
+class real_application : public s_real_program_test {
 protected:
-  void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
-#endif
-    ASSERT_TRUE(m_x.is_open()) << "no X display";
+  void install() override {
     m_folder.use_real_application();
     m_folder.install(KVR_KVR700, "kvr-700");
     ::setenv("XDG_RUNTIME_DIR", m_folder.runtime().c_str(), 1);
-  }
-
-  // The part of the window that lies on the screen.
-  s_screen_rect on_screen(Window window) const {
-    s_screen_rect r = m_x.geometry(window);
-    const Screen* screen = DefaultScreenOfDisplay(m_x.display());
-    r.width = std::max(0, std::min(r.x + r.width, WidthOfScreen(screen)) - std::max(r.x, 0));
-    r.height = std::max(0, std::min(r.y + r.height, HeightOfScreen(screen)) - std::max(r.y, 0));
-    r.x = std::max(r.x, 0);
-    r.y = std::max(r.y, 0);
-    return r;
-  }
-
-  std::string log() const {
-    return m_folder.log_text("sounder.log");
   }
 
   // The close box asks first (a new window); its exit button, which has the
@@ -74,9 +56,6 @@ protected:
     EXPECT_TRUE(std::filesystem::exists(m_folder.bin() / "profile.dat")) << log();
     EXPECT_THAT(run.output(), testing::IsEmpty());
   }
-
-  s_host_install m_folder;
-  s_x_display m_x;
 };
 
 TEST_F(real_application, starts_draws_its_main_screen_and_closes_through_the_close_box) {
@@ -119,31 +98,7 @@ TEST_F(real_application, starts_draws_its_main_screen_and_closes_through_the_clo
 // recorder go too when the program ends. Its link neither listens nor sends,
 // so the test needs no network of its own.
 TEST_F(real_application, with_a_sounder_configured_ends_cleanly) {
-  for (const char* file : {"links/ipwire.lci", "devices/pingnode.dev", "devices/recorder.dev"})
-    m_folder.link_built(file);
-  m_folder.write_configuration(R"(  <links>
-    <links_group module="links/ipwire.lci">
-      <link id="KTRB_LAN" port="0" param="enable_listen:0;enable_send:0;dst:127.0.0.1;proto:udp;"/>
-    </links_group>
-  </links>
-  <devices>
-    <device_group module="devices/pingnode.dev">
-      <device id="KTRB1">
-        <link id="KTRB_LAN"/>
-        <config sn="4711" type="196"/>
-        <hf_freq freq="200000"/>
-        <lf_freq freq="50000" trawl_type="0"/>
-      </device>
-    </device_group>
-    <device_group module="devices/recorder.dev">
-      <device id="REC1">
-        <samples ext="kvr" name="ECHO_T" can_use_limit="0">
-          <sample id="100" idx_tbl="1"><packet id="SC" packed="1"/></sample>
-        </samples>
-      </device>
-    </device_group>
-  </devices>
-)");
+  install_real_program(m_folder, s_real_install().module("devices/recorder.dev").devices(recorder_group()));
   s_program_run run(m_folder, "");
   Window window = 0;
   ASSERT_TRUE(poll_until([&] { return (window = m_x.find_window("kvr-700")) != 0; }, start_ms)) << log();

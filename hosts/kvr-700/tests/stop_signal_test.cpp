@@ -28,6 +28,7 @@
 #include "tests/support/host_install.h"
 #include "tests/support/poll_until.h"
 #include "tests/support/profile_file.h"
+#include "tests/support/real_program_fixture.h"
 #include "tests/support/screen_icons.h"
 #include "tests/support/x_display.h"
 
@@ -59,12 +60,7 @@ std::vector<uint16_t> transceiver_samples() {
   scene.range_m = 1200;
   scene.bottom_m = 37;
   scene.schools = {{24, 3, 800}};
-  const std::vector<uint16_t> line = s_echo_synth(3).line(scene, 0);
-  s_sounder::s_table_restore_echodata table;
-  table.assign(s_devices::s_ktrb_network::echo_restore_rows, s_devices::s_ktrb_network::echo_restore_table);
-  tpl_buff_dynamic_resize<uint16_t> samples;
-  compress_line(line.data(), line.size(), table, samples);
-  return {samples.data, samples.data + samples.count};
+  return s_test::transceiver_samples(scene);
 }
 
 // The depth in metres of a view's range index.
@@ -95,61 +91,22 @@ std::multiset<std::string> thread_names(pid_t pid) {
   return names;
 }
 
-class stop_signal : public testing::Test {
+class stop_signal : public s_real_program_test {
 protected:
-  void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
-#endif
-    ASSERT_TRUE(m_x.is_open()) << "no X display";
+  void install() override {
     ASSERT_TRUE(m_icons.loaded());
-    s_fake_config fake;
-    fake.listen_port = transceiver_port;
-    fake.pc_port = pc_port;
-    m_fake = std::make_unique<s_fake_transceiver>(fake);
-    ASSERT_TRUE(m_fake->start());
     s_fake_echo_line line;
     line.channel0 = line.channel1 = transceiver_samples();
-    m_fake->set_echo_line(line);
-    m_fake->set_auto_ping(true);
+    start_transceiver(transceiver_port, pc_port, line);
 
-    m_folder.use_real_application();
     m_folder.install(KVR_KVR700, "kvr-700");
-    for (const char* file : {"links/ipwire.lci", "devices/pingnode.dev", "devices/recorder.dev"})
-      m_folder.link_built(file);
-    m_folder.write_configuration(R"(  <links>
-    <links_group module="links/ipwire.lci">
-      <link id="KTRB_LAN" port="0" param="enable_listen:1;enable_send:1;dst:127.0.0.1;proto:udp;port_listen:40501;port_send:40500;"/>
-    </links_group>
-  </links>
-  <devices>
-    <device_group module="devices/pingnode.dev">
-      <device id="KTRB1">
-        <link id="KTRB_LAN"/>
-        <config sn="4711" type="196"/>
-        <hf_freq freq="200000"/>
-        <lf_freq freq="50000" trawl_type="0"/>
-      </device>
-    </device_group>
-    <device_group module="devices/recorder.dev">
-      <device id="REC1">
-        <samples ext="kvr" name="ECHO_T" can_use_limit="0">
-          <sample id="100" idx_tbl="1"><packet id="SC" packed="1"/></sample>
-          <sample id="-1"><packet id="CFS"/></sample>
-        </samples>
-      </device>
-    </device_group>
-  </devices>
-)");
-    ::setenv("XDG_RUNTIME_DIR", m_folder.runtime().c_str(), 1);
+    install_real_program(m_folder, s_real_install()
+                                       .talking(pc_port, transceiver_port)
+                                       .module("devices/recorder.dev")
+                                       .devices(recorder_group(true)));
   }
 
-  std::string log() const {
-    return m_folder.log_text("sounder.log");
-  }
-  fs::path profile_file() const {
-    return m_folder.bin() / "profile.dat";
-  }
+  fs::path profile_file() const { return m_folder.bin() / "profile.dat"; }
 
   // The program up, its main screen drawn; its window.
   s_screen_rect start(s_program_run& run) {
@@ -264,10 +221,7 @@ protected:
     return "";
   }
 
-  s_host_install m_folder;
-  s_x_display m_x;
   s_screen_icons m_icons{KVR_SOURCE_DIR "/themes/carbon/art/alpha_icon_big.bmp"};
-  std::unique_ptr<s_fake_transceiver> m_fake;
   unsigned m_chosen_range = 0; // metres
 };
 

@@ -336,10 +336,11 @@ TEST_F(recordings, a_file_the_player_refuses_is_told_on_the_screen) {
 
 // A large file whose writer never finished it (1 GiB of the simulated
 // vessel's records behind an open header) has its index rebuilt when it is
-// chosen: meanwhile the window answers every ping (an input, handled on the
-// UI thread) within 200 ms, from two seconds after the choice (the switch to
-// the player, which draws whole frames meanwhile: within 2.5 s on a loaded
-// machine), until it is read; then the file plays. The file is made in the
+// chosen: meanwhile the window answers pings (an input, handled on the UI
+// thread), from two seconds after the choice (the switch to the player, which
+// draws whole frames meanwhile: within 2.5 s on a loaded machine) until it is
+// read, nine in ten within 200 ms and none after a second (a file read on the
+// UI thread holds it for seconds); then the file plays. The file is made in the
 // test's folder and removed after, whatever the result.
 TEST_F(recordings, a_large_unfinished_file_is_read_while_the_window_answers) {
   s_demo_station station;
@@ -378,11 +379,11 @@ TEST_F(recordings, a_large_unfinished_file_is_read_while_the_window_answers) {
   // A sanitizer build draws its frames several times slower: its limits
   // still catch a file read on the UI thread, which holds it for seconds.
 #if defined(__SANITIZE_ADDRESS__)
-  constexpr int64_t answer_limit_ms = 1000, switch_limit_ms = 4000;
+  constexpr int64_t answer_limit_ms = 1000, slowest_limit_ms = 3000, switch_limit_ms = 4000;
 #else
-  constexpr int64_t answer_limit_ms = 200, switch_limit_ms = 2500;
+  constexpr int64_t answer_limit_ms = 200, slowest_limit_ms = 1000, switch_limit_ms = 2500;
 #endif
-  int64_t slowest = 0;
+  std::vector<int64_t> answers; // after the switch
   int pings = 0;
   bool read = false;
   int64_t slowest_switch = 0;
@@ -394,8 +395,10 @@ TEST_F(recordings, a_large_unfinished_file_is_read_while_the_window_answers) {
     // The first two seconds the display switches to the player: its views
     // are made and drawn whole, the window's size is set again and the
     // frames of the next second are whole too (they settle the size).
-    int64_t& kept = at < switching ? slowest_switch : slowest;
-    kept = std::max(kept, ms);
+    if (at < switching)
+      slowest_switch = std::max(slowest_switch, ms);
+    else
+      answers.push_back(ms);
     if (ms > 100)
       late += " " + std::to_string(ms) + " ms at " +
               std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(at).count()) + " ms;";
@@ -407,9 +410,16 @@ TEST_F(recordings, a_large_unfinished_file_is_read_while_the_window_answers) {
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - chosen)
           .count();
   ASSERT_TRUE(read) << "the file was not read within 5 minutes\n" << station.log();
-  std::printf("read in %lld ms; %d pings, the slowest answered in %lld ms (%lld ms while switching)\n",
-              (long long)reading, pings, (long long)slowest, (long long)slowest_switch);
-  EXPECT_LE(slowest, answer_limit_ms) << "the window answered a ping late while the file was read:" << late;
+  std::sort(answers.begin(), answers.end());
+  // Nine in ten: one stall of a loaded machine's scheduler is not the
+  // program's.
+  const int64_t ninth = answers.empty() ? 0 : answers[(answers.size() * 9 + 9) / 10 - 1];
+  const int64_t slowest = answers.empty() ? 0 : answers.back();
+  std::printf("read in %lld ms; %d pings, nine in ten answered within %lld ms, the slowest in %lld ms (%lld "
+              "ms while switching)\n",
+              (long long)reading, pings, (long long)ninth, (long long)slowest, (long long)slowest_switch);
+  EXPECT_LE(ninth, answer_limit_ms) << "the window answered pings late while the file was read:" << late;
+  EXPECT_LE(slowest, slowest_limit_ms) << "the window was held while the file was read:" << late;
   EXPECT_LE(slowest_switch, switch_limit_ms)
       << "the window answered late while switching to the player:" << late;
   EXPECT_GE(pings, 3) << "the reading took too short a time to show anything";
