@@ -91,7 +91,8 @@ const std::vector<std::string> all_keys = {
     "loc_btn_tooltip_close", "loc_btn_tooltip_pos", "loc_btn_tooltip_depth", "loc_btn_tooltip_cursor",
     "loc_enter_number", "loc_file_name_wrong", "loc_file_name_long", "loc_error_save_profile",
     "loc_error_profile_damaged", "loc_msg_reading_file", "loc_msg_file_refused", "loc_msg_file_damaged",
-    "loc_msg_disk_full", "loc_msg_record_failed", "loc_reason_cannot_open", "loc_reason_empty",
+    "loc_msg_file_skipped", "loc_msg_disk_full", "loc_msg_disk_full_not_started", "loc_msg_record_failed",
+    "loc_reason_cannot_open", "loc_reason_empty",
     "loc_reason_short_read", "loc_reason_bad_header", "loc_reason_other_kind", "loc_reason_bad_records",
     "loc_reason_bad_marks", "loc_reason_bad_settings", "loc_reason_no_lines", "loc_reason_not_tape",
     "loc_reason_code", "loc_unfinished",
@@ -136,6 +137,7 @@ const std::map<std::string, std::wstring> placeholders = {
     {"loc_msg_reading_file", L"sd"},
     {"loc_msg_file_refused", L"ss"},
     {"loc_msg_file_damaged", L"ss"},
+    {"loc_msg_file_skipped", L"ssssd"},
     {"loc_msg_disk_full", L"s"},
     {"loc_msg_record_failed", L"s"},
     {"loc_reason_code", L"s"},
@@ -155,6 +157,8 @@ std::wstring fill(const wchar_t* format, const std::wstring& conversions) {
     return s_platform::format_wide(256, format, L"ARG", 75);
   if (conversions == L"ss")
     return s_platform::format_wide(256, format, L"ARG", L"ARG");
+  if (conversions == L"ssssd")
+    return s_platform::format_wide(256, format, L"ARG", L"ARG", L"ARG", L"ARG", 75);
   return format;
 }
 
@@ -208,8 +212,8 @@ TEST(packs_tables, rows_hold_every_key_once_in_table_order) {
   std::erase(english_keys, std::string(russian_only));
   EXPECT_EQ(keys_of(english_rows()), english_keys);
   EXPECT_EQ(keys_of(russian_rows()), all_keys);
-  EXPECT_EQ(english_rows().size(), 323u);
-  EXPECT_EQ(russian_rows().size(), 324u);
+  EXPECT_EQ(english_rows().size(), 325u);
+  EXPECT_EQ(russian_rows().size(), 326u);
 }
 
 TEST_F(packs, every_key_has_a_text_and_its_callers_placeholders) {
