@@ -197,8 +197,9 @@ TEST_F(recordings, a_recording_killed_with_its_program_plays_with_its_echograms)
 
 // Recording onto a disk that fills (a small file system of its own, in the
 // program's private mount namespace): recording stops and the notice says
-// so, naming the file, in the pack's words; the file, cut where the disk
-// filled, then plays with its echograms.
+// so, naming the file, in the pack's words; pressed again, record says that
+// no recording was started; the file, cut where the disk filled, then plays
+// with its echograms.
 TEST_F(recordings, a_recording_cut_by_a_full_disk_is_told_and_plays) {
   if (std::system("unshare -m true >/dev/null 2>&1") != 0 &&
       std::system("unshare -r -m true >/dev/null 2>&1") != 0)
@@ -234,6 +235,12 @@ TEST_F(recordings, a_recording_cut_by_a_full_disk_is_told_and_plays) {
   const std::wstring told = s_app::recording_stopped_text(m_english.get(), true, s_platform::from_utf8(file));
   EXPECT_THAT(s_platform::to_utf8(told), testing::HasSubstr("the disk is full"));
   EXPECT_TRUE(notice_shows(*hand, told)) << s_platform::to_utf8(told);
+  // Pressed again on the full disk: no file can be started, and no file is
+  // named.
+  hand->record();
+  const std::wstring not_started = s_app::recording_stopped_text(m_english.get(), true, L"");
+  EXPECT_EQ(s_platform::to_utf8(not_started), "The disk is full: no recording was started.");
+  EXPECT_TRUE(notice_shows(*hand, not_started)) << station.log();
 
   // The player button works once pinging stops.
   hand->ping();
