@@ -34,6 +34,15 @@ std::wstring record_stop_text(const s_recorder::s_file_header& h) {
                                  int(h.stop_second));
 }
 
+bool record_stop_known(const s_recorder::s_file_header& h) {
+  return h.end_offset != 0 && seconds_of(h.stop_hour, h.stop_minute, h.stop_second) != 0;
+}
+
+bool record_stop_before_start(const s_recorder::s_file_header& h) {
+  return seconds_of(h.stop_hour, h.stop_minute, h.stop_second) <
+         seconds_of(h.start_hour, h.start_minute, h.start_second);
+}
+
 std::wstring record_duration_text(const s_recorder::s_file_header& h) {
   const int start = seconds_of(h.start_hour, h.start_minute, h.start_second);
   const int stop = seconds_of(h.stop_hour, h.stop_minute, h.stop_second);

@@ -12,6 +12,12 @@ std::wstring record_date_text(const s_recorder::s_file_header& h);
 // "hh:mm:ss" of the start and of the stop.
 std::wstring record_start_text(const s_recorder::s_file_header& h);
 std::wstring record_stop_text(const s_recorder::s_file_header& h);
+// Whether the header holds the time its writer finished the file: a file
+// left unfinished has none (and no end block, unless marks were written
+// back into it later), its stop time 00:00:00.
+bool record_stop_known(const s_recorder::s_file_header& h);
+// Whether the stop time lies before the start time of the day.
+bool record_stop_before_start(const s_recorder::s_file_header& h);
 // "hh:mm:ss" from start to stop, across midnight when the stop is earlier.
 std::wstring record_duration_text(const s_recorder::s_file_header& h);
 // "hh:mm:ss" between two time stamps (hundredths of a second).

@@ -146,6 +146,11 @@ bool s_player_device::load_file(const t_progress& progress, s_load_result& out) 
   if (!result.ok())
     s_logger::log_f(error_line, L"", 0, s_logger::ERROR, result_code_text(result.code).c_str(),
                     m_stream_name.c_str(), device_id().c_str());
+  log_damage(m_reader, m_stream_name, device_id());
+  {
+    std::lock_guard lock(m_texts_lock);
+    m_damage = damage_of(m_reader);
+  }
   const s_recorder::s_index_table* table = m_reader.index().table(m_reader.selected());
   out.playable = table && !table->entries.empty();
   out.code = result.code;
@@ -210,7 +215,7 @@ bool s_player_device::check_file(bool select, uint32_t& code) {
   }
   m_stream_name = file_name();
   s_result result;
-  const bool valid = m_reader.open_header(result, m_file);
+  const bool valid = m_reader.open_header(result, m_file, m_stream_name);
   code = result.code;
   if (valid)
     take_texts();
@@ -227,15 +232,22 @@ bool s_player_device::check_file(bool select, uint32_t& code) {
   return valid && !select;
 }
 
-// A file whose writer never finished it has no stop time in its header: its
-// duration is the span of its records, or empty when that cannot be told.
+// A file whose writer never finished it has no stop time in its header (nor
+// when marks were written back into it later): its duration is the span of
+// its records, or empty when that cannot be told.
 void s_player_device::take_texts() {
   const s_recorder::s_file_header& h = m_reader.header();
   s_texts texts{record_date_text(h),     record_start_text(h),   record_stop_text(h),
                 record_duration_text(h), record_version_text(h), megabytes_text(m_reader.file_size())};
-  if (h.end_offset == 0) {
+  // A stop before the start is taken across midnight, unless the records
+  // tell their span.
+  const bool known = record_stop_known(h);
+  if (!known || record_stop_before_start(h)) {
     uint64_t first = 0, last = 0;
-    texts.duration = m_reader.recorded_span(first, last) ? record_span_text(first, last) : L"";
+    if (m_reader.recorded_span(first, last))
+      texts.duration = record_span_text(first, last);
+    else if (!known)
+      texts.duration.clear();
   }
   std::lock_guard lock(m_texts_lock);
   m_texts = std::move(texts);
@@ -253,7 +265,7 @@ bool s_player_device::get_param(const wchar_t* name, s_variant* value) {
   bool answer = false;
   if (file_query(n, value, answer))
     return answer;
-  if (header_query(n, value))
+  if (header_query(n, value) || damage_query(n, value))
     return value != nullptr;
   return refuse_unknown_param(name);
 }
@@ -278,6 +290,25 @@ bool s_player_device::header_query(const std::wstring& name, s_variant* value) {
     answer_text(value, m_texts.*text);
   else if (value)
     value->set_wstring(m_texts.size.c_str());
+  return true;
+}
+
+// What reading the file met last: its damaged places.
+bool s_player_device::damage_query(const std::wstring& name, s_variant* value) {
+  uint32_t s_damage_report::*field = nullptr;
+  if (name == L"get_damage_places")
+    field = &s_damage_report::places;
+  else if (name == L"get_damage_offset")
+    field = &s_damage_report::offset;
+  else if (name == L"get_damage_time")
+    field = &s_damage_report::seconds;
+  else if (name == L"get_damage_skipped")
+    field = &s_damage_report::skipped;
+  else
+    return false;
+  std::lock_guard lock(m_texts_lock);
+  if (value)
+    value->set_uint(m_damage.*field);
   return true;
 }
 

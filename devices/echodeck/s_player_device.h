@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/echodeck/damage_report.h"
 #include "devices/echodeck/marks/mark_write_back.h"
 #include "devices/echodeck/playback/s_player_base.h"
 #include "devices/echodeck/playback/s_step_delivery.h"
@@ -24,7 +25,10 @@ namespace s_core::s_devices {
 // handed out the one before (s_step_delivery). A file with no entry of the sample is
 // refused ("player_refused"). The texts of queries are those of the file
 // checked last, taken at the check, so they are answered without waiting
-// for a file being read. Marks the operator
+// for a file being read. The damaged places its records were read past are
+// logged, and the first of them and the bytes skipped are answered
+// ("get_damage_places", "get_damage_offset", "get_damage_time" in seconds
+// into the recording, "get_damage_skipped": uints). Marks the operator
 // sets meanwhile ("RSP1" packets) are collected and written back into the
 // file when it is closed: by the next "set_file_name" or check, or when the
 // device goes. While the file is being recorded (a recorder holds its lock)
@@ -79,6 +83,7 @@ private:
   void write_waiting_marks();
   bool navigate(const std::wstring& name, s_variant* value, bool& answer);
   bool header_query(const std::wstring& name, s_variant* value);
+  bool damage_query(const std::wstring& name, s_variant* value);
 
   s_kvr700_file m_reader;
   std::vector<s_play_sample> m_samples;
@@ -87,8 +92,9 @@ private:
   s_pending_marks m_waiting;  // marks of files being recorded
   s_proto::i_storage_packets* m_subscribed = nullptr;
   s_step_delivery m_delivery; // the steps go through it into the store
-  std::mutex m_texts_lock;    // leaf: guards m_texts
+  std::mutex m_texts_lock;    // leaf: guards m_texts and m_damage
   s_texts m_texts;
+  s_damage_report m_damage; // of the file read last
 };
 
 } // namespace s_core::s_devices

@@ -94,8 +94,15 @@ void s_record_file::take_mark(s_proto::i_packet* packet) {
   const auto* mark = static_cast<const t_mark*>(packet->get_data());
   const auto it = std::find_if(m_line_entries.rbegin(), m_line_entries.rend(),
                                [&](const auto& line) { return line.first == mark->point.ping_number; });
-  if (it != m_line_entries.rend() && it->second <= uint32_t(INT32_MAX))
-    m_marks.insert(*mark, int32_t(it->second));
+  if (it == m_line_entries.rend() || it->second > uint32_t(INT32_MAX))
+    return;
+  const auto key = int32_t(it->second);
+  m_marks.insert(*mark, key);
+  // Kept on the disk at once: the mark table is written only at the close.
+  if (!m_journal.append(m_file_name, *mark, key))
+    s_logger::log_f(L"Cannot keep a mark of record file '%s' on the disk (%S); it is written when the file "
+                    L"is finished",
+                    L"", 0, s_logger::ERROR, m_file_name.c_str(), m_journal.error_text().c_str());
 }
 
 // The record of a packet in a work buffer: its head (sample byte 0) and its
@@ -174,6 +181,15 @@ void s_record_file::failed_on(const std::wstring& file) {
   m_stop_file = file;
 }
 
+// No file was started: a full disk names none (no file keeps anything),
+// another failure names the file that could not be made.
+void s_record_file::not_started() {
+  failed_on(m_file_name);
+  if (m_stop == e_stop::disk_full)
+    m_stop_file.clear();
+  m_file_name.clear();
+}
+
 void s_record_file::write_failed() {
   log_file_error(L"Cannot write record file '%s' (%S); it ends at its last complete record", m_file_name,
                  m_file);
@@ -197,8 +213,7 @@ bool s_record_file::start_locked(const std::wstring& prefix) {
   const std::tm t = m_clock();
   if (!create_record_file(m_file, prefix, t, m_config.ext, m_file_name)) {
     log_file_error(L"Cannot create record file '%s' (%S)", m_file_name, m_file);
-    failed_on(m_file_name);
-    m_file_name.clear();
+    not_started();
     stop_taking();
     return true;
   }
@@ -215,10 +230,9 @@ bool s_record_file::start_locked(const std::wstring& prefix) {
   const t_file_header_bytes bytes = encode_file_header(m_header);
   if (!m_file.write(bytes.data(), bytes.size())) {
     log_file_error(L"Cannot write record file '%s' (%S)", m_file_name, m_file);
-    failed_on(m_file_name);
     m_file.close();
     ::unlink(s_platform::native_path(m_file_name).c_str());
-    m_file_name.clear();
+    not_started();
     stop_taking();
     return true;
   }
@@ -247,8 +261,12 @@ bool s_record_file::write_leading_initial() {
 
 void s_record_file::finish_locked(bool closing_blocks) {
   if (m_file.is_open()) {
-    if (closing_blocks)
-      write_closing_blocks();
+    // The file's own mark table replaces the marks kept beside it; a file
+    // left without one keeps them there for its readers.
+    if (closing_blocks && write_closing_blocks())
+      m_journal.remove();
+    else
+      m_journal.close();
     if (const uint64_t dropped = m_queue.take_dropped())
       s_logger::log_f(L"Record file '%s' lacks %llu records: the disk did not keep up", L"", 0,
                       s_logger::ERROR, m_file_name.c_str(), static_cast<unsigned long long>(dropped));

@@ -13,6 +13,7 @@
 #include "devices/recorder/format/s_em_tables.h"
 #include "devices/recorder/format/s_index_tables_sample.h"
 #include "devices/recorder/format/s_io_file.h"
+#include "devices/recorder/format/s_mark_journal.h"
 #include "devices/recorder/record_file_name.h"
 #include "devices/recorder/recorder_config.h"
 #include "devices/recorder/s_track_sample.h"
@@ -57,7 +58,7 @@ struct s_writer_options {
 // either way, and raises "stop_recorder_disk_full" (any other failure
 // "stop_recorder_failed"), naming the file, so that the application
 // switches recording off and tells the operator; so does a file that cannot
-// be made at all. The
+// be made at all (a full disk then names none: no file was started). The
 // closing blocks reach the disk before the header names them. A file never
 // grows past the size cap (below 4 GiB, since its offsets are 32-bit): at
 // the cap recording goes on in a new file. While a file is written its
@@ -65,7 +66,10 @@ struct s_writer_options {
 //
 // Marks are keyed by the number of the index entry that holds the marked
 // line (the line's ping number is looked up among the lines written), as a
-// player numbers the entries it plays.
+// player numbers the entries it plays. Each mark also reaches the disk as it
+// is set, in a companion file beside the record file (s_mark_journal) that
+// stays for the readers of a file left without its mark table and goes once
+// the table is written.
 //
 // Threads: packets arrive on the packet store's dispatcher thread, commands
 // on the application's thread; the file is written by the writer's own
@@ -158,6 +162,7 @@ private:
   // Recording stops on the writer's thread for a write or a file that
   // failed: why, as the file's error tells, and which file.
   void failed_on(const std::wstring& file);
+  void not_started();
 
   // --- the writer's thread (record_writing.cpp), under m_file_lock ---
   bool do_job(s_recorder::s_write_job& job);
@@ -201,6 +206,7 @@ private:
   s_recorder::s_track_sample m_tracker;
   s_recorder::s_index_tables_sample m_index;
   s_recorder::s_em_tables m_marks;
+  s_recorder::s_mark_journal m_journal; // the marks on the disk as they are set
   s_recorder::s_io_file m_file;
   std::wstring m_file_name;
   s_recorder::s_packer m_packer;

@@ -119,8 +119,10 @@ void CListFiles::show_rows() {
     return;
   view()->set_columns(id_list, m_headings);
   // The begin time is in the file's name too: it gives up room first when
-  // the docked column is too narrow for every column.
+  // the docked column is too narrow for every column. The name itself is
+  // never cut: cut, two recordings read alike.
   view()->set_yielding_column(id_list, 1);
+  view()->set_kept_column(id_list, 0);
   view()->set_rows(id_list, m_rows);
 }
 

@@ -314,8 +314,11 @@ constexpr s_lang_row rows[] = {
     {"loc_msg_reading_file", L"Reading the recording '%s': %d %%"},
     {"loc_msg_file_refused", L"The recording '%s' cannot be played:\n%s."},
     {"loc_msg_file_damaged", L"The recording '%s' is damaged:\n%s.\nWhat could be read plays."},
+    {"loc_msg_file_skipped", L"The recording '%s' is damaged at %s (byte %s).\n%s bytes were skipped, "
+                             L"damaged places: %d.\nThe rest of the recording plays."},
     {"loc_msg_disk_full",
      L"Recording stopped: the disk is full.\nThe file '%s' keeps what was recorded until then."},
+    {"loc_msg_disk_full_not_started", L"The disk is full: no recording was started."},
     {"loc_msg_record_failed", L"Recording stopped: the file '%s' cannot be written."},
     {"loc_msg_module_missing", L"The device module '%s' cannot be loaded.\nNot working: %s."},
     {"loc_msg_device_id_twice",

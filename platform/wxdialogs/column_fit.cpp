@@ -24,9 +24,15 @@ int total(const std::vector<int>& widths) {
 } // namespace
 
 std::vector<int> fit_column_widths(const std::vector<int>& wanted, const std::vector<int>& floors, int room,
-                                   int yielding) {
+                                   int yielding, int kept) {
   if (room <= 0 || total(wanted) <= room)
     return wanted;
+  if (kept >= 0 && size_t(kept) < wanted.size()) {
+    std::vector<int> raised(wanted.size(), 0);
+    std::copy_n(floors.begin(), std::min(floors.size(), raised.size()), raised.begin());
+    raised[size_t(kept)] = wanted[size_t(kept)];
+    return fit_column_widths(wanted, raised, room, yielding);
+  }
   if (yielding >= 0 && size_t(yielding) < wanted.size()) {
     std::vector<int> cut = wanted;
     const int floor =

@@ -325,6 +325,11 @@ void s_wx_dialog_view::set_yielding_column(int id, int column) {
   autosize_columns(id);
 }
 
+void s_wx_dialog_view::set_kept_column(int id, int column) {
+  m_kept_columns[id] = column;
+  autosize_columns(id);
+}
+
 void s_wx_dialog_view::set_rows(int id, const std::vector<t_row>& rows) {
   s_quiet quiet(m_quiet_depth);
   auto* report = control_as<wxListCtrl>(id);
@@ -353,7 +358,8 @@ void s_wx_dialog_view::set_row(int id, int row, const t_row& cells) {
 // Each column as wide as the wider of its texts and its heading (with the
 // heading's own room); when they do not all fit the list's width (a chooser
 // in the docked column), the headings keep only their texts' room and the
-// yielding column, then the widest, give up the rest.
+// yielding column, then the widest, give up the rest; the kept column
+// never does.
 void s_wx_dialog_view::autosize_columns(int id) {
   auto* report = control_as<wxListCtrl>(id);
   if (!report)
@@ -372,11 +378,13 @@ void s_wx_dialog_view::autosize_columns(int id) {
   }
   const int room = report->GetClientSize().x;
   const auto yielding = m_yielding_columns.find(id);
+  const auto kept = m_kept_columns.find(id);
   const std::vector<int> widths =
       std::accumulate(roomy.begin(), roomy.end(), 0) <= room
           ? roomy
           : fit_column_widths(tight, floors, room,
-                              yielding == m_yielding_columns.end() ? -1 : yielding->second);
+                              yielding == m_yielding_columns.end() ? -1 : yielding->second,
+                              kept == m_kept_columns.end() ? -1 : kept->second);
   for (int c = 0; c < int(widths.size()); ++c)
     report->SetColumnWidth(c, widths[size_t(c)]);
 }

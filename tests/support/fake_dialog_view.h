@@ -46,6 +46,7 @@ public:
     int limit = -1;
     std::vector<std::wstring> headings;
     int yielding_column = -1;
+    int kept_column = -1;
     std::vector<t_row> rows;
     std::vector<s_tree_node> tree;
     int value = 0, low = 0, high = 100, page = 0;
@@ -230,6 +231,7 @@ public:
     m_controls[id].headings = headings;
   }
   void set_yielding_column(int id, int column) override { m_controls[id].yielding_column = column; }
+  void set_kept_column(int id, int column) override { m_controls[id].kept_column = column; }
   void set_rows(int id, const std::vector<t_row>& rows) override {
     m_controls[id].rows = rows;
     m_controls[id].selection = -1;

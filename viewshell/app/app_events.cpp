@@ -16,6 +16,7 @@
 #include "viewshell/app/s_shell_events.h"
 #include "viewshell/core/i_sounder_liveness.h"
 #include "viewshell/core/notice_texts.h"
+#include "viewshell/core/s_echosounder_mgr.h"
 
 namespace s_core {
 
@@ -155,12 +156,35 @@ void s_shell_events::told_by_player(const std::wstring& event, const s_device_va
     m_notice.show_notice(s_app::reading_text(language, m_modes.chosen_file(), value.byte),
                          s_app::reading_text(language, m_modes.chosen_file(), 100));
   } else if (m_modes.allow_play()) {
-    if (value.uint != 0)
+    const s_app::s_skipped_damage skipped = skipped_damage();
+    if (skipped.places != 0)
+      m_notice.show_notice(s_app::play_skipped_text(language, m_modes.chosen_file(), skipped));
+    else if (value.uint != 0)
       m_notice.show_notice(s_app::play_damaged_text(language, m_modes.chosen_file(), value.uint));
     else
       m_notice.hide_notice();
   }
   safe_release(language);
+}
+
+// The damaged places the player read past in the file it read last, as it
+// answers them (none from a player that does not tell).
+s_app::s_skipped_damage s_shell_events::skipped_damage() const {
+  s_app::s_skipped_damage damage;
+  s_devices::i_device* player = m_c.manager ? m_c.manager->get_player_device() : nullptr;
+  if (!player)
+    return damage;
+  const auto ask = [&](const wchar_t* name, uint32_t& out) {
+    s_variant v;
+    if (player->get_param(name, &v) && v.kind == var_uint)
+      out = v.value.u;
+  };
+  ask(L"get_damage_places", damage.places);
+  ask(L"get_damage_offset", damage.offset);
+  ask(L"get_damage_time", damage.seconds);
+  ask(L"get_damage_skipped", damage.skipped);
+  safe_release(player);
+  return damage;
 }
 
 // Recording stopped by itself: the record button goes out, and the notice

@@ -6,6 +6,7 @@
 #include "shared/i_device_enum.h"
 #include "shared/i_storage_packets.h"
 #include "viewshell/app/s_shell_context.h"
+#include "viewshell/core/notice_texts.h"
 
 namespace s_core {
 
@@ -58,6 +59,7 @@ private:
   // What players and the recorder tell the operator.
   void told_by_player(const std::wstring& event, const s_device_value& value);
   void told_by_recorder(const std::wstring& event, const s_device_value& value);
+  s_app::s_skipped_damage skipped_damage() const;
   bool waiting_for_server() const;
   // The data panels clear the ship's data a client station's server sent.
   void lose_shared_ship_data();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "platform/wformat.h"
@@ -61,8 +62,21 @@ std::wstring play_damaged_text(s_resources::i_language* language, const std::wst
                                     file_name_of(path).c_str(), play_reason_text(language, code).c_str());
 }
 
+std::wstring play_skipped_text(s_resources::i_language* language, const std::wstring& path,
+                               const s_skipped_damage& damage) {
+  const uint32_t s = damage.seconds;
+  const std::wstring at =
+      s_platform::format_wide(text_limit, L"%02u:%02u:%02u", s / 3600, s / 60 % 60, s % 60);
+  return s_platform::format_checked(text_limit, text(language, "loc_msg_file_skipped").c_str(), L"ssssd",
+                                    file_name_of(path).c_str(), at.c_str(),
+                                    std::to_wstring(damage.offset).c_str(),
+                                    std::to_wstring(damage.skipped).c_str(), int(damage.places));
+}
+
 std::wstring recording_stopped_text(s_resources::i_language* language, bool disk_full,
                                     const std::wstring& path) {
+  if (disk_full && path.empty())
+    return text(language, "loc_msg_disk_full_not_started");
   return s_platform::format_checked(
       text_limit, text(language, disk_full ? "loc_msg_disk_full" : "loc_msg_record_failed").c_str(), L"s",
       file_name_of(path).c_str());

@@ -29,8 +29,19 @@ std::wstring reading_text(s_resources::i_language* language, const std::wstring&
 std::wstring play_refused_text(s_resources::i_language* language, const std::wstring& path, uint32_t code);
 // The chosen file plays, but damage was met while reading it.
 std::wstring play_damaged_text(s_resources::i_language* language, const std::wstring& path, uint32_t code);
+// The chosen file plays, but its records were read past damaged places:
+// the first of them (seconds into the recording, byte of the file), the
+// bytes skipped in all and how many places.
+struct s_skipped_damage {
+  uint32_t seconds = 0;
+  uint32_t offset = 0;
+  uint32_t skipped = 0;
+  uint32_t places = 0;
+};
+std::wstring play_skipped_text(s_resources::i_language* language, const std::wstring& path,
+                               const s_skipped_damage& damage);
 // Recording stopped by itself: the disk is full, or the file cannot be
-// written (or made).
+// written (or made). A full disk without a file: no recording was started.
 std::wstring recording_stopped_text(s_resources::i_language* language, bool disk_full,
                                     const std::wstring& path);
 

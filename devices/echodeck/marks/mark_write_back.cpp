@@ -4,6 +4,7 @@
 
 #include "devices/echodeck/reader/s_kvr700_file.h"
 #include "devices/recorder/format/s_io_file.h"
+#include "devices/recorder/format/s_mark_journal.h"
 
 namespace s_core::s_devices {
 
@@ -17,7 +18,7 @@ e_write_back write_marks_back(const std::wstring& path, uint8_t sample, const t_
   if (!file.try_lock() && file.error() == EWOULDBLOCK)
     return e_write_back::busy;
   s_kvr700_file reader;
-  if (!reader.open_header(result, file))
+  if (!reader.open_header(result, file, path))
     return e_write_back::failed;
   reader.select(sample);
   s_result loaded; // damage met while loading is the player's to report, not the write-back's
@@ -29,6 +30,9 @@ e_write_back write_marks_back(const std::wstring& path, uint8_t sample, const t_
   }
   const bool written = reader.write_back(result);
   file.close();
+  // The file holds the marks its writer kept beside it now.
+  if (written)
+    s_recorder::remove_mark_journal(path);
   return written ? e_write_back::written : e_write_back::failed;
 }
 

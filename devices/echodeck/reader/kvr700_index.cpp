@@ -71,14 +71,16 @@ bool s_kvr700_file::load_stored_index() {
 
 // Every record from offset 40 up to the first block behind the records (or
 // the end of the file when none is named, as in a file whose writer never
-// finished it), as far as the records are whole: the scan ends quietly at
-// the first head that is not a record's or at a record cut short. The watch
-// hears of each window read.
+// finished it), as far as the records are whole. At a head that is not a
+// record's the scan goes on at the next sound one and keeps the place as
+// damaged; where none follows (a record cut short) it ends quietly. The
+// watch hears of each window read.
 bool s_kvr700_file::rebuild_index(const t_load_watch& watch) {
   m_index.drop_tables();
   m_index.add_table(m_sample, true);
   const uint64_t bound = first_block();
   uint64_t offset = file_header_size;
+  uint64_t last_time = 0;
   m_records_end = offset;
   if (!m_raw.resize(max_window, 0))
     return true;
@@ -103,10 +105,20 @@ bool s_kvr700_file::rebuild_index(const t_load_watch& watch) {
     const s_record_head head = decode_record_head(m_raw.data + (offset - window_at));
     heads_end = offset + record_head_size;
     const uint64_t size = record_head_size + uint64_t(head.stored_size());
-    if (!record_head_valid(head) || offset + size > bound)
-      break;
+    if (!record_head_valid(head) || offset + size > bound) {
+      // A damaged head: the records go on behind it, or the file ends in
+      // a record cut short.
+      const uint64_t next = find_record(offset + 1, bound, watch);
+      if (next == 0)
+        break;
+      note_gap(offset, next, last_time);
+      offset = next;
+      window_size = 0;
+      continue;
+    }
     if (uint8_t(head.sample) == m_sample)
       m_index.add_entry(m_sample, head.timestamp, uint32_t(offset));
+    last_time = head.timestamp;
     offset += size;
   }
   m_records_end = offset;

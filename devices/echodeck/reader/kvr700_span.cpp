@@ -21,14 +21,15 @@ constexpr uint64_t max_span = 100ull * 86400 * 31;
 
 // The first record that opens an entry (the first line or fix; the
 // configurations kept before the start carry older stamps), and the last
-// record, which a writer's file ends with: found from the end of the file
-// as the record that ends exactly there and reads back whole.
+// record, which a writer's records end with: found from the end of the
+// records (of the file, when no block follows them) as the record that ends
+// exactly there and reads back whole.
 bool s_kvr700_file::recorded_span(uint64_t& first, uint64_t& last) {
   if (!file_open())
     return false;
   bool found = false;
   uint64_t at = file_header_size;
-  for (unsigned n = 0; n < max_first_records && !found && at + record_head_size <= m_file_size; ++n) {
+  for (unsigned n = 0; n < max_first_records && !found && at + record_head_size <= m_records_end; ++n) {
     uint8_t bytes[record_head_size];
     m_file->seek(at);
     if (m_file->read(bytes, sizeof bytes) != sizeof bytes)
@@ -43,7 +44,7 @@ bool s_kvr700_file::recorded_span(uint64_t& first, uint64_t& last) {
   if (!found)
     return false;
 
-  const uint64_t end = m_file_size;
+  const uint64_t end = m_records_end;
   const uint64_t from = std::max<uint64_t>(file_header_size, end > max_record_payload + record_head_size
                                                                  ? end - max_record_payload - record_head_size
                                                                  : 0);

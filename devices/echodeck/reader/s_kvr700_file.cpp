@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "devices/echodeck/reader/kvr700_result.h"
+#include "devices/recorder/format/s_mark_journal.h"
 #include "shared/packet_types.h"
 
 namespace s_core {
@@ -17,8 +18,9 @@ constexpr uint32_t min_end_offset = 100;
 
 } // namespace
 
-bool s_kvr700_file::open_header(s_result& result, s_io_file& file) {
+bool s_kvr700_file::open_header(s_result& result, s_io_file& file, const std::wstring& path) {
   m_file = &file;
+  m_path = path;
   m_file_size = file.size();
   m_end = s_end_block{};
   m_end.flag = 0;
@@ -41,6 +43,9 @@ bool s_kvr700_file::open_header(s_result& result, s_io_file& file) {
 
 void s_kvr700_file::select(uint8_t sample_id) {
   m_index.drop_tables();
+  m_gaps.clear();
+  m_gap_count = 0;
+  m_skipped = 0;
   m_marks.clear();
   m_sample = sample_id;
   m_position = 0;
@@ -54,16 +59,28 @@ bool s_kvr700_file::load(s_result& result, s_proto::i_storage_packets* store, co
   load_leading_configuration(result, store);
   if (!load_index(watch))
     return false;
-  if (m_end.mark_offset != 0) {
-    // Marks sit on lines: a table that holds more than the file has lines
-    // is damaged, and its size is no measure of what to allocate.
-    s_result marks;
-    m_marks.load(marks, *m_file, m_end.mark_offset, entry_count());
-    note_code(result, marks.code);
-  }
+  if (m_gap_count != 0)
+    note_code(result, code_bad_record);
+  load_marks(result);
   load_initial_packets(result, store);
   rewind();
   return true;
+}
+
+// Marks sit on lines: a table that holds more than the file has lines is
+// damaged, and its size is no measure of what to allocate. A file without a
+// table (its writer never finished it) may have its marks beside it.
+void s_kvr700_file::load_marks(s_result& result) {
+  s_result marks;
+  if (m_end.mark_offset != 0) {
+    m_marks.load(marks, *m_file, m_end.mark_offset, entry_count());
+  } else if (!m_path.empty()) {
+    s_io_file kept;
+    if (!kept.open_read(mark_journal_path(m_path)) || kept.size() < 4)
+      return;
+    m_marks.load(marks, kept, 0, entry_count());
+  }
+  note_code(result, marks.code);
 }
 
 // The first block the header names behind the records, or the end of the
@@ -74,6 +91,12 @@ uint64_t s_kvr700_file::first_block() const {
     if (offset != 0)
       first = std::min<uint64_t>(first, offset);
   return first;
+}
+
+// Where the current entry ends at the latest: the next entry, or the end of
+// the records.
+uint64_t s_kvr700_file::entry_bound(const s_index_table& table) const {
+  return m_position + 1 < table.entries.size() ? table.entries[m_position + 1].offset : m_records_end;
 }
 
 uint32_t s_kvr700_file::entry_count() const {
@@ -116,6 +139,14 @@ s_kvr700_file::e_step s_kvr700_file::step(s_result& result, s_proto::i_storage_p
       // Where the leading records break off, the entry itself still plays.
       m_file->seek(opening);
       continue;
+    }
+    if (got == e_record::broken && at >= opening) {
+      // The records of the entry go on behind a damaged place.
+      const uint64_t next = gap_end(at) ? gap_end(at) : find_record(at + 1, entry_bound(*table));
+      if (next != 0) {
+        m_file->seek(next);
+        continue;
+      }
     }
     if (got == e_record::next_entry || got == e_record::broken)
       break;

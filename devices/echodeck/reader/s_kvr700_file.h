@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "devices/recorder/format/record_layout.h"
 #include "devices/recorder/format/s_em_tables.h"
@@ -27,7 +29,10 @@ namespace s_core {
 // was never finished (its writer was killed) has its index rebuilt by
 // scanning up to its last complete record; so has a file whose header names
 // blocks that are not there (a finished file cut short, a damaged offset),
-// whose good blocks are still used. Damaged marks or initial packets are
+// whose good blocks are still used. A damaged record head among the records
+// does not end them: the scan goes on at the next place that holds a sound
+// head followed by another, and the place and the bytes skipped are kept
+// (gaps()). Damaged marks or initial packets are
 // reported and the records still play; a mark table is read only as far as
 // the file has entries.
 //
@@ -39,6 +44,17 @@ public:
   static constexpr uint32_t code_bad_header = fourcc("NKVR");
   static constexpr uint32_t code_bad_record = fourcc("RKVR");
   static constexpr uint32_t code_bad_initial = fourcc("CKVR");
+  // Damaged places kept with where they are; more are only counted.
+  static constexpr size_t max_gaps = 256;
+
+  // A damaged place among the records, passed over to the next record head
+  // found behind it: where it begins, how many bytes were skipped, and the
+  // time stamp of the last record read before it (0 when none).
+  struct s_gap {
+    uint64_t at;
+    uint64_t skipped;
+    uint64_t time;
+  };
 
   // Told between reads how far a load has come (bytes of the records read,
   // of `total`); false stops the load.
@@ -55,11 +71,13 @@ public:
   // in `file`, which is the reader's file from now on. Only another version
   // or more initial records than readers take refuse it. An end-block offset
   // below 100 counts as none; offsets of blocks that are not there are
-  // dropped from the header image (damaged()).
-  bool open_header(s_result& result, s_recorder::s_io_file& file);
+  // dropped from the header image (damaged()). `path` names the file: the
+  // marks kept beside a file without a mark table are read from there.
+  bool open_header(s_result& result, s_recorder::s_io_file& file, const std::wstring& path = {});
   // Chooses the sample to play; drops the index tables and the marks.
   void select(uint8_t sample_id);
-  // Index (stored, or rebuilt by scanning), marks and initial packets (into
+  // Index (stored, or rebuilt by scanning), marks (the file's table, or for
+  // a file without one those its writer kept beside it) and initial packets (into
   // the store), then rewinds. A file without initial-packet records behind
   // its records (its writer never finished it) has the configurations it
   // begins with published instead, first, before its index is rebuilt. False
@@ -99,6 +117,11 @@ public:
   const s_recorder::s_file_header& header() const { return m_header; }
   // Whether the header named blocks that are not there.
   bool damaged() const { return m_damaged; }
+  // The damaged places the rebuild of the index passed over, in file order
+  // (the first max_gaps), how many there were and the bytes they held.
+  const std::vector<s_gap>& gaps() const { return m_gaps; }
+  uint32_t gap_count() const { return m_gap_count; }
+  uint64_t skipped_bytes() const { return m_skipped; }
   uint64_t file_size() const { return m_file_size; }
   uint32_t position() const { return m_position; }
   uint8_t selected() const { return m_sample; }
@@ -124,6 +147,7 @@ private:
   uint64_t initial_records_end(uint64_t at);
   uint64_t first_block() const;
   uint32_t entry_count() const;
+  uint64_t entry_bound(const s_recorder::s_index_table& table) const;
 
   // Index, loaded or rebuilt (kvr700_index.cpp); false when the watch
   // stopped the rebuild.
@@ -131,12 +155,22 @@ private:
   bool load_stored_index();
   bool rebuild_index(const t_load_watch& watch);
   void load_initial_packets(s_result& result, s_proto::i_storage_packets* store);
+  void load_marks(s_result& result);
   void load_leading_configuration(s_result& result, s_proto::i_storage_packets* store);
 
   // One record at the file's position, ending at `limit` at the latest
   // (kvr700_records.cpp). A packet comes back with one reference.
   e_record read_record(s_result& result, uint64_t limit, bool entry_check, s_proto::i_packet*& packet);
   bool read_payload(const s_recorder::s_record_head& head);
+
+  // Damaged places (kvr700_resync.cpp): the first record head from `from`
+  // on that passes every check the format fixes and is followed by another
+  // (or ends the records), before `bound`; 0 when there is none.
+  uint64_t find_record(uint64_t from, uint64_t bound, const t_load_watch& watch = {});
+  static bool strict_head(const uint8_t* bytes, uint64_t at, uint64_t bound, uint64_t& end);
+  void note_gap(uint64_t at, uint64_t next, uint64_t last_time);
+  // Where the known damaged place that begins at `at` ends; 0 when none does.
+  uint64_t gap_end(uint64_t at) const;
 
   s_recorder::s_file_header m_header;
   s_recorder::s_end_block m_end;
@@ -145,11 +179,15 @@ private:
   tpl_buff_dynamic_resize<uint8_t> m_packed; // work buffers, grown to the largest record
   tpl_buff_dynamic_resize<uint8_t> m_raw;
   s_recorder::s_io_file* m_file = nullptr; // not owned
+  std::wstring m_path;                     // of m_file; empty when not told
   uint64_t m_file_size = 0;
   uint64_t m_records_end = 0;
   uint32_t m_position = 0; // number of the next entry
   uint8_t m_sample = 0;
   bool m_damaged = false;
+  std::vector<s_gap> m_gaps;
+  uint32_t m_gap_count = 0;
+  uint64_t m_skipped = 0;
 };
 
 } // namespace s_core

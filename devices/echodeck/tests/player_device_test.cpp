@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -476,7 +477,7 @@ TEST_F(player_test, damage_is_logged_and_playing_goes_on) {
     at += 24 + h.stored_size();
   }
   for (size_t i : {1, 3})
-    bytes[positions[i] + 11] = 0xFF; // raw size past the cap: the entry ends there
+    bytes[positions[i] + 11] = 0xFF; // raw size past the cap: the records behind it play
   const uint32_t end = s_recorder::get_u32(&bytes[16]);
   const uint32_t marks_at = s_recorder::get_u32(&bytes[end + 1]);
   s_recorder::put_u32(&bytes[marks_at + 12], 2); // third word of the first mark record
@@ -491,7 +492,7 @@ TEST_F(player_test, damage_is_logged_and_playing_goes_on) {
   EXPECT_EQ(events.seen(), std::vector<std::wstring>{L"PLY1 player_ready NPEM"});
   ASSERT_TRUE(play(1)); // the file plays all the same
   ASSERT_TRUE(wait_paused(0));
-  EXPECT_EQ(store->packets().size(), 1 + s.records.size() - 2 * 3);
+  EXPECT_EQ(store->packets().size(), 1 + s.records.size() - 2);
   EXPECT_EQ(log.count_lines("|-ERROR-|\tError: ('R','K','V','R') file: '" + name + "' device 'PLY1'"), 1u)
       << log.text();
 }
@@ -601,6 +602,48 @@ TEST_F(player_test, a_file_it_cannot_play_is_refused_with_the_reason) {
     ASSERT_EQ(events.count(), before + 1);
     EXPECT_EQ(events.seen().back(), c.told);
     EXPECT_FALSE(play(1));
+  }
+}
+
+// The chooser's duration, row by row: a finished file's from its header; a
+// file its writer never finished, with marks written back into it later (an
+// end block, but still no stop time) or a damaged record head in its middle,
+// the span of its records.
+TEST_F(player_test, every_chooser_row_has_the_duration_of_its_recording) {
+  s_temp_dir finished_dir, killed_dir;
+  const s_session finished = record_echo_session(finished_dir, 1000); // stamps 100 to 4099
+  const s_session killed = record_echo_session(killed_dir, 1000, false);
+  const std::vector<uint8_t> unfinished = read_bytes(killed.file);
+  const auto copy = [&](const char* name, std::vector<uint8_t> bytes) {
+    const std::filesystem::path path = dir.path() / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    return path;
+  };
+  const std::filesystem::path marked = copy("marked.kvr", unfinished);
+  s_result r;
+  ASSERT_EQ(write_marks_back(marked.wstring(), 100, {{3, s_recorder::t_mark{}}}, r), e_write_back::written);
+  ASSERT_NE(s_recorder::get_u32(&read_bytes(marked)[16]), 0u) << "an end block now";
+  std::vector<uint8_t> damaged = unfinished;
+  const uint64_t middle = unfinished.size() / 2;
+  uint64_t at = s_recorder::file_header_size;
+  while (at + s_recorder::record_head_size + s_recorder::decode_record_head(&damaged[at]).stored_size() <
+         middle)
+    at += s_recorder::record_head_size + s_recorder::decode_record_head(&damaged[at]).stored_size();
+  damaged[at] ^= 0xFF;
+
+  make();
+  const std::pair<std::filesystem::path, const wchar_t*> rows[] = {
+      {finished.file, L"00:00:00"}, // the test clock stands still
+      {killed.file, L"00:00:39"},
+      {marked, L"00:00:39"},
+      {copy("damaged.kvr", damaged), L"00:00:39"},
+  };
+  for (const auto& [file, duration] : rows) {
+    SCOPED_TRACE(file.filename().string());
+    ASSERT_TRUE(set_file(file));
+    ASSERT_TRUE(query(L"is_right_file"));
+    EXPECT_EQ(text(L"get_duration"), duration);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "devices/echodeck/marks/mark_write_back.h"
 #include "devices/echodeck/reader/s_kvr700_file.h"
 #include "devices/echodeck/tests/capture_store.h"
 #include "tests/support/killed_child.h"
@@ -29,8 +30,11 @@ struct s_playback {
   s_result header_result;
   s_result load_result;
 
-  bool open(const std::filesystem::path& path, uint8_t sample) {
-    if (!file.open_read(path.wstring()) || !reader.open_header(header_result, file))
+  // `named`: the reader is told the file's path (where marks kept beside
+  // it are found).
+  bool open(const std::filesystem::path& path, uint8_t sample, bool named = false) {
+    if (!file.open_read(path.wstring()) ||
+        !reader.open_header(header_result, file, named ? path.wstring() : std::wstring()))
       return false;
     reader.select(sample);
     return reader.load(load_result, &store);
@@ -311,6 +315,9 @@ TEST(record_reader, files_cut_short_or_with_damaged_offsets_play_what_they_hold)
   }
 }
 
+// A damaged record is passed over with its code; the records behind it
+// play, those of its own entry too (behind a damaged head the reader finds
+// the next sound one).
 TEST(record_reader, damaged_records_give_their_code_and_the_next_record_still_plays) {
   s_temp_dir dir;
   const s_session s = record_echo_session(dir, 10);
@@ -323,24 +330,20 @@ TEST(record_reader, damaged_records_give_their_code_and_the_next_record_still_pl
     const char* what;
     size_t record; // 0 the configuration, then four records a ping
     std::function<void(uint8_t* head)> change;
-    bool rest_of_entry; // whether the records behind it in its entry still play
   };
   const auto record_of = [](size_t ping, size_t k) { return 1 + 4 * ping + k; };
   const auto entry_of = [](size_t record) { return record == 0 ? 0 : (record - 1) / 4; };
   const s_case cases[] = {
       {"packed payload damaged", record_of(3, 2),
-       [](uint8_t* h) { h[record_head_size + get_u32(h + 12) / 2] ^= 0xA5; }, true},
-      {"unpacks to another size", record_of(4, 2), [](uint8_t* h) { put_u32(h + 8, get_u32(h + 8) - 2); },
-       true},
-      {"unknown packet type", record_of(2, 1), [](uint8_t* h) { put_u32(h + 4, fourcc("ZZZ1")); }, true},
-      {"not a record head", record_of(5, 1), [](uint8_t* h) { h[0] = 7; }, false},
-      {"payload over the cap", record_of(6, 1), [](uint8_t* h) { put_u32(h + 8, max_record_payload + 1); },
-       false},
-      {"packed larger than raw", record_of(7, 0), [](uint8_t* h) { put_u32(h + 12, get_u32(h + 8) + 1); },
-       false},
-      {"record runs past the records", record_of(8, 3), [](uint8_t* h) { put_u32(h + 8, 100000); }, false},
+       [](uint8_t* h) { h[record_head_size + get_u32(h + 12) / 2] ^= 0xA5; }},
+      {"unpacks to another size", record_of(4, 2), [](uint8_t* h) { put_u32(h + 8, get_u32(h + 8) - 2); }},
+      {"unknown packet type", record_of(2, 1), [](uint8_t* h) { put_u32(h + 4, fourcc("ZZZ1")); }},
+      {"not a record head", record_of(5, 1), [](uint8_t* h) { h[0] = 7; }},
+      {"payload over the cap", record_of(6, 1), [](uint8_t* h) { put_u32(h + 8, max_record_payload + 1); }},
+      {"packed larger than raw", record_of(7, 0), [](uint8_t* h) { put_u32(h + 12, get_u32(h + 8) + 1); }},
+      {"record runs past the records", record_of(8, 3), [](uint8_t* h) { put_u32(h + 8, 100000); }},
       // Leading records that break off leave the first entry to play.
-      {"not a record head before the first entry", 0, [](uint8_t* h) { h[0] = 7; }, true},
+      {"not a record head before the first entry", 0, [](uint8_t* h) { h[0] = 7; }},
   };
   for (const s_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -355,7 +358,7 @@ TEST(record_reader, damaged_records_give_their_code_and_the_next_record_still_pl
     std::vector<s_seen> want;
     const size_t entry = entry_of(c.record);
     for (size_t i = 0; i < s.records.size(); ++i)
-      if (i != c.record && (c.rest_of_entry || entry_of(i) != entry || i < c.record))
+      if (i != c.record)
         want.push_back(s.records[i]);
     expect_same_records(delivered(steps), want);
     const bool known_type = std::string(c.what) != "unknown packet type";
@@ -363,6 +366,50 @@ TEST(record_reader, damaged_records_give_their_code_and_the_next_record_still_pl
       EXPECT_EQ(fourcc_text(steps[i].code),
                 fourcc_text(i == entry && known_type ? s_kvr700_file::code_bad_record : 0))
           << "step " << i;
+  }
+}
+
+// One damaged record head in the middle of a file whose index is rebuilt
+// (its writer never finished it, or the header was damaged too): every
+// record behind it plays, and the place and the bytes skipped are told.
+TEST(record_reader, a_damaged_head_mid_file_hides_nothing_behind_it) {
+  s_temp_dir dir;
+  const s_session s = record_echo_session(dir, 40, false);
+  const std::vector<uint8_t> good = read_bytes(s.file);
+  const std::vector<uint64_t> at = record_offsets(good, good.size());
+  ASSERT_EQ(at.size(), s.records.size());
+  const size_t damaged = 1 + 4 * 20 + 1; // the position of ping 20
+  const uint64_t size = at[damaged + 1] - at[damaged];
+  const std::pair<const char*, std::function<void(uint8_t*)>> cases[] = {
+      {"marker changed", [](uint8_t* h) { h[0] = 0x41; }},
+      {"head zeroed", [](uint8_t* h) { std::fill(h, h + record_head_size, 0); }},
+      {"a size past the end of the file",
+       [](uint8_t* h) {
+         put_u32(h + 8, max_record_payload);
+         put_u32(h + 12, h[3] ? max_record_payload : 0);
+       }},
+  };
+  for (const auto& [what, change] : cases) {
+    SCOPED_TRACE(what);
+    std::vector<uint8_t> bytes = good;
+    change(&bytes[at[damaged]]);
+    const std::filesystem::path path = dir.path() / "damaged.kvr";
+    write_bytes(path, bytes);
+    s_playback play;
+    ASSERT_TRUE(play.open(path, 100));
+    EXPECT_EQ(fourcc_text(play.load_result.code), fourcc_text(s_kvr700_file::code_bad_record));
+    ASSERT_EQ(play.reader.gaps().size(), 1u);
+    EXPECT_EQ(play.reader.gap_count(), 1u);
+    const s_kvr700_file::s_gap gap = play.reader.gaps()[0];
+    EXPECT_EQ(gap.at, at[damaged]);
+    EXPECT_EQ(gap.skipped, size);
+    EXPECT_EQ(play.reader.skipped_bytes(), size);
+    EXPECT_EQ(gap.time, 100u + 4 * 20) << "the line before it";
+    std::vector<s_seen> want = s.records;
+    want.erase(want.begin() + long(damaged));
+    expect_same_records(delivered(play.play_all()), want);
+    // Every entry of the lines after the damage is there.
+    EXPECT_EQ(play.reader.index().table(100)->entries.size(), 40u);
   }
 }
 
@@ -483,6 +530,56 @@ TEST(record_reader, marks_written_back_are_there_on_reload) {
     EXPECT_EQ(fresh, 2u);
     expect_same_records(delivered(again.play_all()), s->records);
   }
+}
+
+// Marks set while recording reach the disk beside the file as they are set:
+// a file left without its mark table (its program killed) still has them,
+// on the same lines as a finished file; once marks are written back into
+// it, the file holds them all and the companion goes. A finished file
+// leaves none.
+TEST(record_reader, marks_set_while_recording_survive_an_unfinished_file) {
+  s_temp_dir finished_dir, killed_dir;
+  const s_session finished = record_echo_session(finished_dir, 10);
+  const s_session killed = record_echo_session(killed_dir, 10, false);
+  const auto companion = [](const s_session& s) { return std::filesystem::path(s.file.string() + ".marks"); };
+  EXPECT_FALSE(std::filesystem::exists(companion(finished)));
+  ASSERT_TRUE(std::filesystem::exists(companion(killed)));
+
+  const auto keys = [](const s_playback& play) {
+    std::vector<std::pair<int32_t, uint32_t>> out;
+    for (const auto& [key, m] : play.reader.marks().marks())
+      out.emplace_back(key, m.point.ping_number);
+    return out;
+  };
+  s_playback reference;
+  ASSERT_TRUE(reference.open(finished.file, 100));
+  const auto want = keys(reference);
+  ASSERT_EQ(want.size(), 3u) << "a mark on every third ping";
+  s_playback kept;
+  ASSERT_TRUE(kept.open(killed.file, 100, true));
+  EXPECT_EQ(kept.load_result.code, 0u);
+  EXPECT_EQ(keys(kept), want);
+  // Replayed one step behind the lines they were set on, as from a table.
+  const auto played = kept.play_all();
+  const auto from_table = reference.play_all();
+  ASSERT_EQ(played.size(), from_table.size());
+  for (size_t i = 0; i < played.size(); ++i) {
+    const auto count_marks = [](const s_playback::s_step& step) {
+      return std::count_if(step.packets.begin(), step.packets.end(),
+                           [](const s_seen& p) { return p.type == fourcc("RSP1"); });
+    };
+    EXPECT_EQ(count_marks(played[i]), count_marks(from_table[i])) << "step " << i;
+  }
+
+  s_recorder::t_mark added;
+  added.channel_id = L"KTRB9";
+  s_result r;
+  ASSERT_EQ(s_devices::write_marks_back(killed.file.wstring(), 100, {{2, added}}, r),
+            s_devices::e_write_back::written);
+  EXPECT_FALSE(std::filesystem::exists(companion(killed)));
+  s_playback again;
+  ASSERT_TRUE(again.open(killed.file, 100, true));
+  EXPECT_EQ(again.reader.marks().marks().size(), 4u);
 }
 
 TEST(record_reader, a_write_back_that_does_not_fit_leaves_the_file_as_it_was) {

@@ -15,6 +15,22 @@ bool same_point(const t_mark& stored, const t_mark& m) {
 
 } // namespace
 
+bool encode_mark_record(const t_mark& m, tpl_buff_dynamic_resize<uint8_t>& buffer, uint32_t& size) {
+  t_mark copy = m;
+  s_proto::s_archive measure{nullptr, 0, 0, s_proto::archive_measure};
+  s_proto::serialize_payload(mark_type, measure, copy);
+  const uint32_t payload = measure.limit;
+  if (!buffer.resize(mark_record_head_size + payload, 0))
+    return false;
+  put_u32(buffer.data, mark_type);
+  put_u32(buffer.data + 4, payload);
+  put_u32(buffer.data + 8, 1);
+  s_proto::s_archive ar{buffer.data + mark_record_head_size, 0, payload, s_proto::archive_write};
+  s_proto::serialize_payload(mark_type, ar, copy);
+  size = mark_record_head_size + payload;
+  return true;
+}
+
 void s_em_tables::insert(const t_mark& m, int32_t key) {
   std::lock_guard lock(m_lock);
   insert_locked(m, key);
@@ -116,18 +132,9 @@ bool s_em_tables::save(s_result& result, s_io_file& file, uint64_t offset) {
   file.seek(offset + 4);
   uint32_t count = 0;
   for (auto& [key, list] : m_marks)
-    for (t_mark& m : list) {
-      s_proto::s_archive measure{nullptr, 0, 0, s_proto::archive_measure};
-      s_proto::serialize_payload(mark_type, measure, m);
-      const uint32_t size = measure.limit;
-      if (!m_buffer.resize(mark_record_head_size + size, 0))
-        return failed();
-      put_u32(m_buffer.data, mark_type);
-      put_u32(m_buffer.data + 4, size);
-      put_u32(m_buffer.data + 8, 1);
-      s_proto::s_archive ar{m_buffer.data + mark_record_head_size, 0, size, s_proto::archive_write};
-      s_proto::serialize_payload(mark_type, ar, m);
-      if (!file.write(m_buffer.data, mark_record_head_size + size))
+    for (const t_mark& m : list) {
+      uint32_t size = 0;
+      if (!encode_mark_record(m, m_buffer, size) || !file.write(m_buffer.data, size))
         return failed();
       ++count;
     }

@@ -28,6 +28,10 @@ constexpr uint32_t code_bad_mark = fourcc("NPEM");
 constexpr uint32_t mark_record_head_size = 12;
 constexpr uint32_t max_mark_payload = 100000;
 
+// A mark's record as a table holds it (head and archive form), into
+// `buffer`; `size` is its length. False when the buffer cannot grow.
+bool encode_mark_record(const t_mark& m, tpl_buff_dynamic_resize<uint8_t>& buffer, uint32_t& size);
+
 // Receives the marks of one key during a replay.
 class i_em_tables_listener {
 public:

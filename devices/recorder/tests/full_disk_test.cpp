@@ -88,9 +88,18 @@ TEST(full_disk, every_failing_write_leaves_a_readable_file) {
       EXPECT_TRUE(files.empty()) << limit; // not even a header: nothing is left behind
       continue;
     }
-    ASSERT_EQ(files, std::vector<std::string>{file_name}) << limit;
+    // The marks set while recording stay beside a file left without its
+    // mark table.
+    const bool kept_beside = files.size() == 2;
+    std::vector<std::string> want{file_name};
+    if (kept_beside)
+      want.push_back(file_name + ".marks");
+    ASSERT_EQ(files, want) << limit;
     const s_scanned_file f = scan_record_file((dir.path() / file_name).wstring());
     ASSERT_EQ(f.problem, "") << "limit " << limit;
+    if (kept_beside) {
+      EXPECT_TRUE(f.marks.empty()) << limit;
+    }
     EXPECT_LE(f.size, limit);
     // The records are the reference's first ones, whole.
     ASSERT_LE(f.records.size(), reference.records.size()) << limit;

@@ -41,3 +41,18 @@ TEST(column_fit, a_yielding_column_gives_up_room_first) {
   // Down to its heading, then the widest of the rest.
   EXPECT_EQ(fit_column_widths(wanted, floors, 320, 1), (std::vector<int>{85, 75, 60, 55, 45}));
 }
+
+// The record chooser's file name is never cut (two names cut alike read as
+// one file): the other columns give way, the yielding one first.
+TEST(column_fit, a_kept_column_stays_whole) {
+  const std::vector<int> wanted{120, 150, 140, 55, 45}, floors{70, 75, 60, 55, 35};
+  struct s_case {
+    int room;
+    std::vector<int> fitted;
+  };
+  for (const s_case& c : {s_case{420, {120, 75, 125, 55, 45}}, s_case{380, {120, 75, 85, 55, 45}},
+                          s_case{300, {120, 75, 60, 55, 35}}}) {
+    SCOPED_TRACE(c.room);
+    EXPECT_EQ(fit_column_widths(wanted, floors, c.room, 1, 0), c.fitted);
+  }
+}

@@ -4,7 +4,9 @@
 // echograms (read off the screen); a file the player refuses and a disk that
 // fills are told on the screen in the language pack's words; a large
 // unfinished file is read while the window goes on answering, then plays;
-// a tape file plays through the tape player.
+// a tape file plays through the tape player; marks set before a kill replay
+// on their lines; a record head damaged mid-file is told and what follows
+// plays.
 #include <gmock/gmock.h>
 #include <unistd.h>
 
@@ -17,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "devices/echodeck/damage_report.h"
+#include "devices/echodeck/reader/s_kvr700_file.h"
 #include "devices/recorder/format/record_layout.h"
 #include "language/english/s_english_lang.h"
 #include "panelset/panels/i_gui_title_panel.h"
@@ -193,8 +197,9 @@ TEST_F(recordings, a_recording_killed_with_its_program_plays_with_its_echograms)
 
 // Recording onto a disk that fills (a small file system of its own, in the
 // program's private mount namespace): recording stops and the notice says
-// so, naming the file, in the pack's words; the file, cut where the disk
-// filled, then plays with its echograms.
+// so, naming the file, in the pack's words; pressed again, record says that
+// no recording was started; the file, cut where the disk filled, then plays
+// with its echograms.
 TEST_F(recordings, a_recording_cut_by_a_full_disk_is_told_and_plays) {
   if (std::system("unshare -m true >/dev/null 2>&1") != 0 &&
       std::system("unshare -r -m true >/dev/null 2>&1") != 0)
@@ -230,6 +235,12 @@ TEST_F(recordings, a_recording_cut_by_a_full_disk_is_told_and_plays) {
   const std::wstring told = s_app::recording_stopped_text(m_english.get(), true, s_platform::from_utf8(file));
   EXPECT_THAT(s_platform::to_utf8(told), testing::HasSubstr("the disk is full"));
   EXPECT_TRUE(notice_shows(*hand, told)) << s_platform::to_utf8(told);
+  // Pressed again on the full disk: no file can be started, and no file is
+  // named.
+  hand->record();
+  const std::wstring not_started = s_app::recording_stopped_text(m_english.get(), true, L"");
+  EXPECT_EQ(s_platform::to_utf8(not_started), "The disk is full: no recording was started.");
+  EXPECT_TRUE(notice_shows(*hand, not_started)) << station.log();
 
   // The player button works once pinging stops.
   hand->ping();
@@ -450,5 +461,153 @@ TEST_F(recordings, a_tape_file_plays_through_the_tape_player) {
   const int top = 12;
   const std::vector<s_column_run> views = echoes(*hand, 2, 60, top, hand->on_screen().height - 18);
   EXPECT_EQ(views.size(), 2u) << "both channels of the tape's sounder\n" << station.log();
+  close(station, *hand);
+}
+
+namespace {
+
+// The event marks on a screenshot (left of the side strip): dark lines
+// down the whole height of a view, over its echo lines (coloured on either
+// side, where a view's border has white or grey). The x of each, left to
+// right (a mark drawn in two views counts twice).
+std::vector<int> mark_lines(const s_picture::s_png_image& shot) {
+  const auto at = [&](int x, int y) { return &shot.rgba[(size_t(y) * size_t(shot.width) + size_t(x)) * 4]; };
+  const auto coloured = [&](int x, int y) {
+    const uint8_t* p = at(x, y);
+    return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 30;
+  };
+  const auto dark = [&](int x, int y) {
+    const uint8_t* p = at(x, y);
+    return std::max({p[0], p[1], p[2]}) < 80;
+  };
+  constexpr int side_strip = 250, top = 60, above_bottom = 150;
+  const int bottom = shot.height - above_bottom, middle = (top + bottom) / 2;
+  std::vector<int> found;
+  for (int x = 3; x + side_strip < shot.width; ++x) {
+    int rows = 0;
+    for (int y = top; y < bottom; ++y)
+      rows += dark(x, y);
+    if (rows * 10 >= (bottom - top) * 9 && coloured(x - 2, middle) && coloured(x + 2, middle) &&
+        (found.empty() || found.back() < x - 1))
+      found.push_back(x);
+  }
+  return found;
+}
+
+// The event-mark button: the main page's row 2, column 3.
+constexpr s_demo::s_spot event_mark_button{80, 106};
+
+// The marks a recorder keeps beside a file it writes: the count that leads
+// the companion file.
+uint32_t marks_kept_beside(const fs::path& record_file) {
+  const std::vector<uint8_t> bytes = bytes_of(record_file.string() + ".marks");
+  return bytes.size() >= 4 ? s_recorder::get_u32(bytes.data()) : 0;
+}
+
+} // namespace
+
+// Two event marks set on the echogram while recording, then the program
+// killed (kill -9) before the file is finished: started again, the
+// recording plays and both marks are drawn on the lines they were set on.
+TEST_F(recordings, marks_set_while_recording_replay_after_a_kill) {
+  s_demo_station station;
+  ASSERT_TRUE(station.installed());
+  ASSERT_TRUE(station.start_simulator());
+  {
+    const auto hand = start(station);
+    ASSERT_TRUE(hand);
+    hand->ping();
+    hand->record();
+    fs::path file;
+    ASSERT_TRUE(s_demo_station::wait_until(
+        [&] {
+          const auto files = record_files(station.records());
+          std::error_code ec;
+          if (files.size() != 1 || fs::file_size(files[0], ec) < 200000)
+            return false;
+          file = files[0];
+          return true;
+        },
+        60000))
+        << station.log();
+    hand->click(event_mark_button);
+    // Two clicks on the first view's echogram, on two of its latest lines
+    // (the right end of its run of lines, left of the A-scope).
+    const std::vector<s_column_run> views = echoes(*hand, 3, 20);
+    ASSERT_FALSE(views.empty()) << station.log();
+    const int newest = views[0].left + views[0].width - 1;
+    const s_screen_rect r = hand->on_screen();
+    hand->click({r.width - (newest - 3), 150});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    hand->click({r.width - (newest - 30), 150});
+    EXPECT_TRUE(s_demo_station::wait_until([&] { return marks_kept_beside(file) == 2; }, 15000))
+        << "two marks on the disk beside the file, not " << marks_kept_beside(file) << "\n"
+        << station.log();
+    station.kill_display();
+  }
+  const auto hand = start(station);
+  ASSERT_TRUE(hand);
+  EXPECT_TRUE(mark_lines(screen_of(*hand)).empty()) << "no mark before the recording plays";
+  ASSERT_TRUE(hand->play_first_recording()) << station.log();
+  std::vector<int> marks;
+  EXPECT_TRUE(s_demo_station::wait_until(
+      [&] {
+        marks = mark_lines(screen_of(*hand));
+        return marks.size() >= 2;
+      },
+      30000))
+      << "marks drawn: " << marks.size() << "\n"
+      << station.log();
+  close(station, *hand);
+}
+
+// A recording whose writer never finished it, one record head in its middle
+// damaged: chosen, it is read past the damage, and the notice says where the
+// damage lies and how much was skipped, in the pack's words.
+TEST_F(recordings, a_damaged_record_head_mid_file_is_told_and_the_rest_plays) {
+  s_demo_station station;
+  ASSERT_TRUE(station.installed());
+  const fs::path made = demo_recording(station, 20, station.root() / "made");
+  ASSERT_FALSE(made.empty());
+  const std::vector<uint8_t> good = bytes_of(made);
+  std::vector<uint8_t> damaged = unfinished_header(good);
+  const std::vector<uint8_t> records = records_of(good);
+  damaged.insert(damaged.end(), records.begin(), records.end());
+  uint64_t at = s_recorder::file_header_size;
+  for (;;) {
+    const uint64_t next =
+        at + s_recorder::record_head_size + s_recorder::decode_record_head(&damaged[at]).stored_size();
+    if (next >= damaged.size() / 2)
+      break;
+    at = next;
+  }
+  damaged[at] ^= 0xFF;
+  const fs::path file = station.records() / "0101-0000-04.kvr";
+  write_file(file, damaged);
+
+  // What the reader finds: one place, where the head was damaged.
+  s_recorder::s_io_file io;
+  ASSERT_TRUE(io.open_read(file.wstring()));
+  s_kvr700_file reader;
+  s_result r;
+  ASSERT_TRUE(reader.open_header(r, io));
+  reader.select(100);
+  ASSERT_TRUE(reader.load(r, nullptr));
+  const s_devices::s_damage_report found = s_devices::damage_of(reader);
+  io.close();
+  ASSERT_EQ(found.places, 1u);
+  ASSERT_EQ(found.offset, at);
+  const std::wstring told = s_app::play_skipped_text(
+      m_english.get(), file.wstring(), {found.seconds, found.offset, found.skipped, found.places});
+
+  const auto hand = start(station);
+  ASSERT_TRUE(hand);
+  hand->open_chooser();
+  ASSERT_TRUE(hand->choose_first_row(std::chrono::seconds(30))) << station.log();
+  EXPECT_TRUE(notice_shows(*hand, told)) << s_platform::to_utf8(told) << "\n" << station.log();
+  EXPECT_THAT(station.log(), testing::HasSubstr("is damaged at byte " + std::to_string(at)));
+  hand->close_chooser();
+  ASSERT_TRUE(hand->play());
+  EXPECT_EQ(echoes(*hand, 3, 20).size(), 3u) << "three channel views with echo lines\n" << station.log();
   close(station, *hand);
 }

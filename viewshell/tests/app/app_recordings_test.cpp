@@ -35,6 +35,7 @@ protected:
                             "loc_msg_disk_full", "loc_msg_record_failed", "loc_reason_code"})
       main->language->texts[key] = std::wstring(key, key + std::strlen(key)) + L" [%s]";
     main->language->texts["loc_msg_reading_file"] = L"reading [%s] %d %%";
+    main->language->texts["loc_msg_disk_full_not_started"] = L"loc_msg_disk_full_not_started";
     main->language->texts["loc_msg_file_refused"] = L"refused [%s] [%s]";
     main->language->texts["loc_msg_file_damaged"] = L"damaged [%s] [%s]";
     for (const char* key : {"loc_reason_no_lines", "loc_reason_bad_marks", "loc_reason_bad_header"})
@@ -168,12 +169,16 @@ TEST_F(app_recordings, a_recording_stopped_by_the_disk_is_told) {
   devices.take();
   struct s_case {
     const wchar_t* event;
+    const wchar_t* file;
     const char* told;
   };
-  for (const s_case& c : {s_case{L"stop_recorder_disk_full", "loc_msg_disk_full [0612-1005-33.kvr]"},
-                          s_case{L"stop_recorder_failed", "loc_msg_record_failed [0612-1005-33.kvr]"}}) {
+  const wchar_t* const path = L"/data/EchoData/0612-1005-33.kvr";
+  for (const s_case& c : {s_case{L"stop_recorder_disk_full", path, "loc_msg_disk_full [0612-1005-33.kvr]"},
+                          s_case{L"stop_recorder_failed", path, "loc_msg_record_failed [0612-1005-33.kvr]"},
+                          // A full disk where no file could be started names none.
+                          s_case{L"stop_recorder_disk_full", L"", "loc_msg_disk_full_not_started"}}) {
     s_variant file;
-    file.set_wstring(L"/data/EchoData/0612-1005-33.kvr");
+    file.set_wstring(c.file);
     app->events().on_device_event(L"REC", c.event, &file);
     app->on_timer(true);
     EXPECT_EQ(notice(), c.told);

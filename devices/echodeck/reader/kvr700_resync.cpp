@@ -1,0 +1,80 @@
+// Finding the records again behind a damaged record head: the next place
+// that holds a head as the writer lays it, followed by another (or by the
+// end of the records).
+#include <algorithm>
+
+#include "devices/echodeck/reader/s_kvr700_file.h"
+
+namespace s_core {
+
+using namespace s_recorder;
+
+namespace {
+
+constexpr uint32_t search_window = 65536;
+
+bool type_letter(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+} // namespace
+
+// Every check the format fixes: the marker and the zero byte, a packing
+// flag of 0 or 1 with a packed size only when packed, a payload that is not
+// empty and within the cap, no larger packed than raw, a type whose first
+// three letters are capitals or digits (the fourth of an echo line is its
+// channel), and the whole record before `bound`.
+bool s_kvr700_file::strict_head(const uint8_t* bytes, uint64_t at, uint64_t bound, uint64_t& end) {
+  const s_record_head head = decode_record_head(bytes);
+  if (!record_head_valid(head) || head.packed > 1 || (!head.packed && head.packed_size != 0))
+    return false;
+  for (int shift = 8; shift < 32; shift += 8)
+    if (!type_letter(uint8_t(head.type >> shift)))
+      return false;
+  end = at + record_head_size + uint64_t(head.stored_size());
+  return end <= bound;
+}
+
+uint64_t s_kvr700_file::find_record(uint64_t from, uint64_t bound, const t_load_watch& watch) {
+  std::vector<uint8_t> window;
+  for (uint64_t at = from; at + record_head_size <= bound;) {
+    const uint64_t want = std::min<uint64_t>(search_window + record_head_size, bound - at);
+    window.resize(size_t(want));
+    m_file->seek(at);
+    if (m_file->read(window.data(), window.size()) != window.size())
+      return 0;
+    if (watch && !watch(at, bound))
+      return 0;
+    const uint64_t last = at + want - record_head_size;
+    for (uint64_t p = at; p <= last; ++p) {
+      const uint8_t* bytes = window.data() + (p - at);
+      uint64_t end = 0;
+      if (bytes[0] != record_marker || bytes[1] != 0 || !strict_head(bytes, p, bound, end))
+        continue;
+      if (end + record_head_size > bound)
+        return p;
+      uint8_t next[record_head_size];
+      uint64_t next_end = 0;
+      m_file->seek(end);
+      if (m_file->read(next, sizeof next) == sizeof next && strict_head(next, end, bound, next_end))
+        return p;
+    }
+    at = last + 1;
+  }
+  return 0;
+}
+
+void s_kvr700_file::note_gap(uint64_t at, uint64_t next, uint64_t last_time) {
+  ++m_gap_count;
+  m_skipped += next - at;
+  if (m_gaps.size() < max_gaps)
+    m_gaps.push_back({at, next - at, last_time});
+}
+
+uint64_t s_kvr700_file::gap_end(uint64_t at) const {
+  const auto it = std::lower_bound(m_gaps.begin(), m_gaps.end(), at,
+                                   [](const s_gap& g, uint64_t offset) { return g.at < offset; });
+  return it != m_gaps.end() && it->at == at ? at + it->skipped : 0;
+}
+
+} // namespace s_core
