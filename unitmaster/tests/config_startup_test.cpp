@@ -60,7 +60,7 @@ TEST_F(unitmaster_config, device_groups_become_devices) {
   m_units->enum_devices(nullptr, &walk, 0);
   EXPECT_THAT(walk.seen, ElementsAre(L"FAKE|D1|a", L"FAKE|D2|b", L"NMEA|N1|c"));
   EXPECT_EQ(m_log.count_lines("|-ERROR-|\tCannot load library: '"), 1u);
-  EXPECT_EQ(m_log.count_lines("|-ERROR-|\tDevice is present: 'D1'"), 1u);
+  EXPECT_EQ(m_log.count_lines("|-ERROR-|\tDevice id 'D1' given twice"), 1u);
 }
 
 TEST_F(unitmaster_config, null_device_fails_start_up_without_throwing) {
