@@ -38,6 +38,7 @@
 #include "tests/support/x_display.h"
 #include "tools/picture/png_writer.h"
 #include "tools/sim/sim_unit.h"
+#include "viewshell/core/default_blocks.h"
 #include "viewshell/core/profile_blob.h"
 
 using namespace s_core;
@@ -145,9 +146,9 @@ protected:
     return m_folder.log_text("sounder.log");
   }
 
-  // The operator's profile as a fresh installation has it, with echo views
-  // of 100 m, no a-scope and the window on the whole screen, changed by
-  // `change`.
+  // The operator's profile as a fresh installation has it (every view on
+  // screen), with echo views of 100 m, no a-scope and the window on the whole
+  // screen, changed by `change`.
   template <class F> void profile(F change) {
     s_profile_settings record;
     for (s_sounder_profile& sounder : record.sounders) {
@@ -157,6 +158,7 @@ protected:
       sounder.trawl.trawl_mode = s_sounder::e_trawl_mode::upper_lower;
     }
     record.dlt_pingrate = 0;
+    record.view.active_tab = all_views_tab;
     record.view.ascope_on = false;
     const Screen* screen = DefaultScreenOfDisplay(m_x.display());
     record.view.window_rect = {0, 0, WidthOfScreen(screen), HeightOfScreen(screen)};

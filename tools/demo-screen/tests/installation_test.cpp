@@ -93,7 +93,7 @@ TEST_F(installation, a_hand_damaged_configuration_in_both_programs) {
            replaced(installed, R"(<config sn="2101" type="196"/>)", R"(<config sn="eleven" type="196"/>)"),
            R"(<out_period ms="1000"/>)", R"(<out_period ms="soon"/>)"),
        {"device 'DEV1' / config: 'sn' = 'eleven' is written as '0'",
-        "device 'DEV3' / out_period: 'ms' = 'soon' is written as '0'"},
+        "device 'DEV3' / out_period: 'ms' = 'soon' is written as '1000'"},
        {"Transceiver 'DEV1': 'sn' = 'eleven' is not a whole number from 0 to 4294967295; 0 is used",
         "NMEA device 'DEV3': output period 'soon' is not a number of milliseconds up to 65535, 1000 used"}},
       {"huge numbers",
