@@ -167,8 +167,9 @@ void s_viewshell::tell_absent_devices() {
   i_config* config = m_c.main ? m_c.main->get_config() : nullptr;
   if (!config)
     return;
-  const std::wstring text =
-      s_app::absent_devices_text(m_c.main->get_language(), config->get_absent_devices());
+  s_resources::i_language* language = m_c.main->get_language();
+  const std::wstring text = s_app::absent_devices_text(language, config->get_absent_devices());
+  safe_release(language);
   config->release();
   if (!text.empty())
     m_screen.show_notice(text);
