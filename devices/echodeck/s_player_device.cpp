@@ -134,6 +134,13 @@ bool s_player_device::navigate(const std::wstring& name, s_variant* value, bool&
     m_reader.forward(value->value.u);
   else
     m_reader.back(value->value.u);
+  // The views the application cleared show the new position at once, paused
+  // or playing: every channel's line and depth, the ship's data and the time.
+  s_result result;
+  m_reader.publish_state(result, &m_delivery);
+  if (!result.ok())
+    damage_log().log_f(s_logger::ERROR, error_line, result_code_text(result.code).c_str(),
+                       m_stream_name.c_str(), device_id().c_str());
   return true;
 }
 

@@ -24,7 +24,9 @@ inline constexpr s_spot ping_button{31, 106};   // Main page, row 2, column 4
 inline constexpr s_spot colour_button{178, 57}; // Main page, row 3, column 1: the next light variant
 inline constexpr s_spot player_button{129, 57}; // Settings page, row 3, column 2
 // The play panel's buttons: to the start, back, play, on, to the end, choose.
+inline constexpr s_spot to_start_button{180, 211};
 inline constexpr s_spot play_button{121, 211};
+inline constexpr s_spot to_end_button{62, 211};
 inline constexpr s_spot choose_button{33, 211};
 // The record-file chooser's first row, below its caption and the list's
 // heading, counted from the chooser's left edge and the window's top.

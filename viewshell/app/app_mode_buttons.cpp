@@ -77,7 +77,7 @@ void s_shell_modes::page_step(bool forward) {
   if (player_list_active()) {
     s_variant v;
     v.set_uint(m_c.screen.root ? uint32_t(m_c.screen.root->get_width()) : 0);
-    player_set(forward ? L"to_page_end" : L"to_page_begin", &v);
+    player_jump(forward ? L"to_page_end" : L"to_page_begin", &v);
   } else if (!forward && m_screenshot_index > 0) {
     show_screenshot(--m_screenshot_index);
   } else if (forward && m_screenshot_index + 1 < m_screenshots.size()) {
@@ -87,7 +87,7 @@ void s_shell_modes::page_step(bool forward) {
 
 void s_shell_modes::to_end_of_list(bool end) {
   if (player_list_active()) {
-    player_set(end ? L"to_end" : L"to_begin", nullptr);
+    player_jump(end ? L"to_end" : L"to_begin", nullptr);
   } else if (!end) {
     m_screenshot_index = 0;
     show_screenshot(0);

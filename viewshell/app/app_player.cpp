@@ -60,6 +60,20 @@ void s_shell_modes::on_snd_installed(const s_data::s_cfg_sounder_struct&, bool, 
 void s_shell_modes::update_player_views() {
   if (!m_c.is_player_mode() || player_views() == m_player_views)
     return;
+  remake_player_views();
+}
+
+// The views start clear: the lines after a jump do not join the picture
+// before it, and no readout keeps a value from another time. They are made
+// before the player is asked, so what it publishes at the new position
+// lands in them.
+void s_shell_modes::player_jump(const wchar_t* name, s_variant* value) {
+  if (m_c.is_player_mode())
+    remake_player_views();
+  player_set(name, value);
+}
+
+void s_shell_modes::remake_player_views() {
   on_player_enable(true);
   apply_view_settings(m_c.settings, {m_c.manager, nullptr, &m_c.sounder_bundle, nullptr});
   show_trawl_blocks();

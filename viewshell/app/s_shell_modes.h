@@ -83,6 +83,9 @@ private:
   void show_screenshot(size_t index);
   bool player_set(const wchar_t* name, s_variant* value);
   void update_player_views();
+  void remake_player_views();
+  // "to_begin", "to_end" or a page: the views cleared, then the player moved.
+  void player_jump(const wchar_t* name, s_variant* value);
   // The trawl data blocks, shown while a trawl view is.
   void show_trawl_blocks();
   std::vector<s_player_view> player_views() const;

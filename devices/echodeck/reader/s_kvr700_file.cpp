@@ -104,12 +104,6 @@ uint32_t s_kvr700_file::entry_count() const {
   return table ? uint32_t(table->entries.size()) : 0;
 }
 
-// One entry: its opening record and every record after it, of whatever
-// sample, up to the next record that opens an entry of the selected sample.
-// The first entry also brings the records before it (the initial packets a
-// writer puts first, the first position and time). Damaged records on the
-// way are skipped (their code stays in the result); where no record can be
-// found the entry ends there.
 s_kvr700_file::e_step s_kvr700_file::step(s_result& result, s_proto::i_storage_packets* store) {
   if (!m_index.has_tables() || !file_open())
     return step_stopped;
@@ -118,19 +112,70 @@ s_kvr700_file::e_step s_kvr700_file::step(s_result& result, s_proto::i_storage_p
     rewind();
     return step_end;
   }
-  const uint64_t opening = table->entries[m_position].offset;
-  m_file->seek(m_position == 0 ? std::min<uint64_t>(file_header_size, opening) : opening);
-  bool end = false;
+  const bool end = put_entry(result, store, *table, m_position);
+  // The marks of the entry before: the store delivers a pass in ascending
+  // type order, so marks put with their own lines would arrive first.
+  if (store)
+    m_marks.replay(int32_t(m_position) - 1, this, store);
+  if (end) {
+    rewind();
+    return step_end;
+  }
+  ++m_position;
+  return step_played;
+}
+
+// The entries of the look-back, each up to the record that opens the next,
+// tagged with its own number; the marks stay with the steps.
+void s_kvr700_file::publish_state(s_result& result, s_proto::i_storage_packets* store) {
+  if (!m_index.has_tables() || !file_open())
+    return;
+  const s_index_table* table = m_index.table(m_sample);
+  if (!table || m_position >= table->entries.size())
+    return;
+  if (m_position == 0) {
+    step(result, store);
+    return;
+  }
+  const uint64_t now = entry_time(*table, m_position);
+  uint32_t first = m_position - 1;
+  while (first > 0 && m_position - first < state_lookback_entries &&
+         entry_time(*table, first - 1) + state_lookback_time >= now)
+    --first;
+  for (uint32_t entry = first; entry < m_position; ++entry)
+    put_entry(result, store, *table, entry);
+}
+
+// The index's time of the entry, or else that of the record that opens it
+// (0 where its head does not read).
+uint64_t s_kvr700_file::entry_time(const s_index_table& table, uint32_t entry) {
+  if (table.has_times())
+    return table.entries[entry].timestamp;
+  uint8_t bytes[record_head_size];
+  m_file->seek(table.entries[entry].offset);
+  if (m_file->read(bytes, sizeof bytes) != sizeof bytes)
+    return 0;
+  return decode_record_head(bytes).timestamp;
+}
+
+// One entry: its opening record and every record after it, of whatever
+// sample, up to the next record that opens an entry of the selected sample.
+// The first entry also brings the records before it (the initial packets a
+// writer puts first, the first position and time). Damaged records on the
+// way are skipped (their code stays in the result); where no record can be
+// found the entry ends there.
+bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* store, const s_index_table& table,
+                              uint32_t entry) {
+  const uint64_t opening = table.entries[entry].offset;
+  m_file->seek(entry == 0 ? std::min<uint64_t>(file_header_size, opening) : opening);
   for (;;) {
     const uint64_t at = m_file->position();
-    if (at > opening && at >= m_records_end) {
-      end = true;
-      break;
-    }
+    if (at > opening && at >= m_records_end)
+      return true;
     s_proto::i_packet* packet = nullptr;
     const e_record got = read_record(result, m_records_end, at > opening, packet);
     if (packet) {
-      packet->set_tag(int32_t(m_position));
+      packet->set_tag(int32_t(entry));
       if (store)
         store->put_packet(packet);
       packet->release();
@@ -142,25 +187,15 @@ s_kvr700_file::e_step s_kvr700_file::step(s_result& result, s_proto::i_storage_p
     }
     if (got == e_record::broken && at >= opening) {
       // The records of the entry go on behind a damaged place.
-      const uint64_t next = gap_end(at) ? gap_end(at) : find_record(at + 1, entry_bound(*table));
+      const uint64_t next = gap_end(at) ? gap_end(at) : find_record(at + 1, entry_bound(table));
       if (next != 0) {
         m_file->seek(next);
         continue;
       }
     }
     if (got == e_record::next_entry || got == e_record::broken)
-      break;
+      return false;
   }
-  // The marks of the entry before: the store delivers a pass in ascending
-  // type order, so marks put with their own lines would arrive first.
-  if (store)
-    m_marks.replay(int32_t(m_position) - 1, this, store);
-  if (end) {
-    rewind();
-    return step_end;
-  }
-  ++m_position;
-  return step_played;
 }
 
 void s_kvr700_file::rewind() {

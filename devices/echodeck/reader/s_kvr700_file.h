@@ -56,6 +56,10 @@ public:
     uint64_t time;
   };
 
+  // How far publish_state looks back: the ship's data comes once a second.
+  static constexpr uint64_t state_lookback_time = 300;
+  static constexpr uint32_t state_lookback_entries = 256;
+
   // Told between reads how far a load has come (bytes of the records read,
   // of `total`); false stops the load.
   using t_load_watch = std::function<bool(uint64_t done, uint64_t total)>;
@@ -95,6 +99,13 @@ public:
   // entry also brings every record before it); then the marks of the entry
   // before (they follow the lines they belong to).
   e_step step(s_result& result, s_proto::i_storage_packets* store);
+  // After a jump, what the recording shows at the current entry: the
+  // entries before it, back to state_lookback_time (in hundredths of a
+  // second, by the index's times) or state_lookback_entries, go into the
+  // store as they would play, so every channel's line and depth, the ship's
+  // data and the time are those recorded there; the position stays. At the
+  // first entry, which nothing comes before, that entry is played (a step).
+  void publish_state(s_result& result, s_proto::i_storage_packets* store);
 
   // Navigation over the entries of the selected sample.
   void rewind();
@@ -157,6 +168,11 @@ private:
   void load_initial_packets(s_result& result, s_proto::i_storage_packets* store);
   void load_marks(s_result& result);
   void load_leading_configuration(s_result& result, s_proto::i_storage_packets* store);
+
+  uint64_t entry_time(const s_recorder::s_index_table& table, uint32_t entry);
+  // Puts one entry's records (step); true when the records ended in it.
+  bool put_entry(s_result& result, s_proto::i_storage_packets* store, const s_recorder::s_index_table& table,
+                 uint32_t entry);
 
   // One record at the file's position, ending at `limit` at the latest
   // (kvr700_records.cpp). A packet comes back with one reference.

@@ -138,11 +138,12 @@ struct s_session {
 // The k-th record of an echo group session: per ping the first channel's
 // line (it opens an entry of sample 100), a position (each one opens an
 // entry of sample 10), the second channel's line and a time. Line sizes
-// vary by ping; the stamps count up from 100.
-inline t_packet session_record(uint64_t k) {
+// vary by ping; the stamps count up from 100, and `apart` more from one
+// ping to the next.
+inline t_packet session_record(uint64_t k, uint64_t apart = 0) {
   using namespace recorder_test;
   const uint32_t n = uint32_t(k / 4);
-  const uint64_t ts = 100 + k;
+  const uint64_t ts = 100 + k + n * apart;
   const auto ping = int32_t(1000 + n);
   switch (k % 4) {
   case 0: return echo(1, ts, ping, 7, 40 + 13 * (n % 7));
@@ -154,11 +155,12 @@ inline t_packet session_record(uint64_t k) {
 
 // An echo group session written by the real writer: a configuration report
 // kept as the initial packet (and so the file's first record), `pings` pings
-// of session_record, and a stored mark on every third ping (its key in the
-// file is the number of the ping's entry). `finish` false leaves the file as
-// a killed writer would: records only.
-inline s_session record_echo_session(const recorder_test::s_temp_dir& dir, uint32_t pings,
-                                     bool finish = true) {
+// of session_record (`apart` hundredths more between pings), and a stored
+// mark on every third ping (its key in the file is the number of the ping's
+// entry). `finish` false leaves the file as a killed writer would: records
+// only.
+inline s_session record_echo_session(const recorder_test::s_temp_dir& dir, uint32_t pings, bool finish = true,
+                                     uint64_t apart = 0) {
   using namespace recorder_test;
   s_test_clock clock;
   s_file_v_1::s_record_file writer(echo_group(), clock.function());
@@ -170,7 +172,7 @@ inline s_session record_echo_session(const recorder_test::s_temp_dir& dir, uint3
   s.file = std::filesystem::path(writer.file_name());
   s.records.push_back(s.initial[0]);
   for (uint64_t k = 0; k < uint64_t(pings) * 4; ++k) {
-    const t_packet p = session_record(k);
+    const t_packet p = session_record(k, apart);
     s.records.push_back(seen_of(p.get()));
     writer.on_packet(p.get());
     if (k % 4 == 3 && k / 4 % 3 == 1)

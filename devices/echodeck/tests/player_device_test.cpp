@@ -97,8 +97,9 @@ TEST_F(player_test, commands_answer_by_state) {
   EXPECT_EQ(player->position(), 2u);
   EXPECT_TRUE(set_value(L"to_page_end", &s_variant::set_uint, 0u));
   EXPECT_EQ(player->position(), 2u);
+  // The first entry is shown at once: the next to play is the second.
   EXPECT_TRUE(set(L"to_begin"));
-  EXPECT_EQ(player->position(), 0u);
+  EXPECT_EQ(player->position(), 1u);
   EXPECT_TRUE(play(0));
   // A new name ends it all.
   EXPECT_TRUE(set(L"set_file_name"));
@@ -219,6 +220,35 @@ TEST_F(player_test, plays_on_its_own_thread_and_pauses_at_the_end_at_position_0)
   ASSERT_TRUE(play(1));
   ASSERT_TRUE(wait_paused(1));
   EXPECT_EQ(store->packets().size(), s.records.size());
+}
+
+// A jump while paused: what the recording shows at the new position comes at
+// once, and play goes on from there.
+TEST_F(player_test, a_jump_while_paused_publishes_the_new_position_at_once) {
+  const s_session s = record_echo_session(dir, 6);
+  make();
+  choose(s.file);
+  const auto records = [&](size_t from, size_t to) {
+    return std::vector<s_seen>(s.records.begin() + long(from), s.records.begin() + long(to));
+  };
+  const auto expect_published = [&](const std::vector<s_seen>& want) {
+    const std::vector<s_seen> got = store->packets();
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i)
+      EXPECT_TRUE(got[i].same_record(want[i])) << i;
+    store->clear();
+  };
+  store->clear();
+  // Entry k opens at record 1 + 4k; the configuration comes with the first.
+  ASSERT_TRUE(set(L"to_end"));
+  expect_published(records(0, 1 + 4 * 5));
+  ASSERT_TRUE(set_value(L"to_page_begin", &s_variant::set_uint, 2u));
+  expect_published(records(0, 1 + 4 * 3));
+  ASSERT_TRUE(set(L"to_begin"));
+  expect_published(records(0, 5));
+  ASSERT_TRUE(play(1));
+  ASSERT_TRUE(wait_paused(0));
+  expect_published(records(5, s.records.size()));
 }
 
 // What the screen gets from a played file through the real packet store at
@@ -413,7 +443,9 @@ TEST_F(player_test, a_command_from_inside_the_paused_event_does_not_deadlock) {
   };
   ASSERT_TRUE(play(1));
   ASSERT_TRUE(eventually([&] { return answered.load() == 2; }));
-  EXPECT_EQ(store->packets().size(), 1 + 2 * s.records.size());
+  // The initial packet, two plays, and the first entry (the configuration
+  // and its four records) shown at once by the second jump to the start.
+  EXPECT_EQ(store->packets().size(), 1 + 2 * s.records.size() + 5);
   EXPECT_FALSE(play(1));
 }
 

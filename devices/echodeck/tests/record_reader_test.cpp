@@ -642,6 +642,55 @@ TEST(record_reader, navigation_stays_within_the_entries) {
   EXPECT_EQ(play.reader.position(), 0u);
 }
 
+// After a jump the entries before the new position play as they would, back
+// 3 s (or 256 entries), tagged with their own numbers and without their marks;
+// the position stays, and the next step plays on from it. At the first
+// entry, which nothing comes before, that entry plays.
+TEST(record_reader, a_jump_publishes_what_the_recording_shows_at_the_new_position) {
+  s_temp_dir near_dir, far_dir;
+  // Pings 40 ms apart (the whole file within 3 s), and 1.04 s apart.
+  const s_session near = record_echo_session(near_dir, 50);
+  const s_session far = record_echo_session(far_dir, 50, true, 100);
+  struct s_case {
+    const char* what;
+    const s_session& session;
+    std::function<void(s_kvr700_file&)> move;
+    uint32_t first, end; // the entries published
+    uint32_t position;   // after publishing
+  };
+  const s_case cases[] = {
+      {"to the end", near, [](auto& r) { r.to_end(); }, 0, 49, 49},
+      {"a page on", near, [](auto& r) { r.forward(10); }, 0, 15, 15},
+      {"to the start", near, [](auto& r) { r.rewind(); }, 0, 1, 1},
+      {"to the end, pings a second apart", far, [](auto& r) { r.to_end(); }, 47, 49, 49},
+      {"a page on, pings a second apart", far, [](auto& r) { r.forward(20); }, 23, 25, 25},
+  };
+  for (const s_case& c : cases) {
+    s_playback play;
+    ASSERT_TRUE(play.open(c.session.file, 100)) << c.what;
+    play.reader.forward(5); // from entry 5
+    c.move(play.reader);
+    play.store.clear();
+    s_result r;
+    play.reader.publish_state(r, &play.store);
+    EXPECT_EQ(r.code, 0u) << c.what;
+    EXPECT_EQ(play.reader.position(), c.position) << c.what;
+    // Entry k opens at record 1 + 4k; the first also brings the configuration.
+    const auto& records = c.session.records;
+    const auto from = records.begin() + long(c.first == 0 ? 0 : 1 + 4 * c.first);
+    const auto to = records.begin() + long(1 + 4 * c.end);
+    const std::vector<s_seen> got = play.store.packets();
+    SCOPED_TRACE(c.what);
+    expect_same_records(got, {from, to});
+    EXPECT_EQ(got.back().tag, int32_t(c.end - 1));
+    EXPECT_TRUE(play.store.marks().empty());
+    // Playing on brings the entry at the position next.
+    const auto steps = play.play_all(1);
+    ASSERT_EQ(steps.size(), 1u);
+    expect_same_records(steps[0].packets, {to, std::min(to + 4, records.end())});
+  }
+}
+
 TEST(record_reader, a_sample_without_entries_plays_nothing) {
   s_temp_dir dir;
   const s_session s = record_echo_session(dir, 5);

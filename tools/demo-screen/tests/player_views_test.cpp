@@ -7,13 +7,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "language/english/s_english_lang.h"
 #include "tools/demo-screen/tests/demo_station.h"
 #include "tools/demo-screen/tests/screen_text.h"
+#include "tools/demo-screen/tests/ship_checks.h"
+#include "tools/sim/demo_clock.h"
 
 // Last: X's macros clash with other names.
 #include "tools/demo-screen/operator_hand.h"
@@ -145,6 +149,132 @@ TEST_F(player_views, every_file_chosen_opens_with_the_profiles_views) {
     if (runs.size() != f.views || deep != f.views) {
       std::string error;
       hand.save((station.root() / (std::string(f.name) + ".png")).string(), error);
+    }
+  }
+  ASSERT_TRUE(hand.close()) << "no exit confirmation";
+  EXPECT_EQ(station.wait_display(60000), 0) << station.log();
+}
+
+namespace {
+
+// The side strip's clock, drawn by the panel library in the side strip's
+// look: which of the recording's seconds it shows (the date and time the
+// ship's sentences of that second carried, UTC).
+class s_clock_panel {
+public:
+  explicit s_clock_panel(s_theme_look& look) : m_look(look) {
+    m_panel->set_fonts(look.font(L"sns_font_18"), nullptr);
+    look.frame(m_panel.get());
+    m_panel->update_texts(m_english.get());
+  }
+
+  // The first of the seconds after the recording's start that it shows.
+  std::optional<int> second(const s_picture::s_png_image& shot, const std::vector<int>& seconds) {
+    std::tm start = s_core::s_sim::demo_morning();
+    const std::time_t first = std::mktime(&start);
+    for (int s : seconds) {
+      const std::time_t at = first + s;
+      std::tm utc{};
+      gmtime_r(&at, &utc);
+      s_data::s_date_struct date;
+      date.formatter = L"RMC";
+      date.day = uint8_t(utc.tm_mday);
+      date.month = uint8_t(utc.tm_mon + 1);
+      date.year = uint8_t(utc.tm_year % 100);
+      std::unique_ptr<s_proto::i_packet, s_releaser> packet(
+          s_proto::create_packet(s_proto::packet_type::dat1.code, 0, &date, uint16_t(sizeof date)));
+      dynamic_cast<s_proto::i_listener_event_packet*>(m_panel.get())->on_packet(packet.get());
+      s_data::s_time_struct time;
+      time.formatter = L"RMC";
+      time.hour = uint8_t(utc.tm_hour);
+      time.minute = uint8_t(utc.tm_min);
+      time.second = uint8_t(utc.tm_sec);
+      if (const std::optional<s_size> found =
+              panel_shows(m_look, shot, m_panel.get(), s_proto::packet_type::tme1, time, {210, 40}, m_at)) {
+        m_at = found;
+        return s;
+      }
+    }
+    return std::nullopt;
+  }
+
+private:
+  s_theme_look& m_look;
+  std::unique_ptr<s_resources::s_english_lang, s_releaser> m_english{new s_resources::s_english_lang()};
+  std::unique_ptr<s_gui::i_gui_time_panel, s_releaser> m_panel{s_gui::create_time_panel()};
+  std::optional<s_size> m_at;
+};
+
+int widest(const std::vector<s_column_run>& runs) {
+  int w = 0;
+  for (const s_column_run& r : runs)
+    w = std::max(w, r.width);
+  return w;
+}
+
+} // namespace
+
+// "To the end" and "to the start" of a 40 s recording, paused: the views
+// start clear (the lines before the jump are gone: no view keeps more than
+// the few seconds the player shows before the new position), and the clock
+// shows the recording's time there, at once. Before, the old picture and
+// the old time stayed until play, and the new lines joined the old ones.
+TEST_F(player_views, to_the_end_and_to_the_start_clear_the_views_and_set_the_clock) {
+  s_demo_station station;
+  ASSERT_TRUE(station.installed());
+  ASSERT_TRUE(make_recording(station, "--seed 1", station.records() / "0101-0000-01.kvr"));
+  s_theme_look look;
+  ASSERT_TRUE(look.loaded) << std::string(look.error.begin(), look.error.end());
+  s_clock_panel clock(look);
+
+  station.start_display();
+  const Window window = s_operator_hand::wait_for_window(m_x);
+  ASSERT_NE(window, 0u) << station.log();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const s_operator_hand hand(m_x, window);
+  ASSERT_TRUE(hand.play_first_recording()) << station.log();
+  const auto views = [&](const s_picture::s_png_image& shot) {
+    return echo_columns(shot, 60, shot.height - 130, 12);
+  };
+  // Played until every view holds a wide picture, then paused.
+  ASSERT_TRUE(s_demo_station::wait_until(
+      [&] {
+        const std::vector<s_column_run> runs = views(screen_of(hand));
+        return runs.size() == 3 &&
+               std::all_of(runs.begin(), runs.end(), [](const s_column_run& r) { return r.width >= 60; });
+      },
+      40000))
+      << station.log();
+  hand.click(s_demo::play_button);
+  const int played = widest(views(screen_of(hand)));
+
+  struct s_jump {
+    const char* what;
+    s_demo::s_spot button;
+    std::vector<int> seconds; // where the clock may stand after it
+  };
+  const s_jump jumps[] = {
+      {"to the end", s_demo::to_end_button, {39, 38, 37, 36}},
+      {"to the start", s_demo::to_start_button, {0, 1}},
+  };
+  for (const s_jump& j : jumps) {
+    SCOPED_TRACE(j.what);
+    hand.click(j.button);
+    std::optional<int> shown;
+    int width = played;
+    const bool done = s_demo_station::wait_until(
+        [&] {
+          const s_picture::s_png_image shot = screen_of(hand);
+          width = widest(views(shot));
+          shown = clock.second(shot, j.seconds);
+          return width <= played / 2 && shown;
+        },
+        20000);
+    EXPECT_LE(width, played / 2) << "the views were not cleared";
+    EXPECT_TRUE(shown) << "the clock does not show the recording's time at the new position";
+    if (!done) {
+      std::string error;
+      hand.save((station.root() / (std::string("jump-") + j.what + ".png")).string(), error);
     }
   }
   ASSERT_TRUE(hand.close()) << "no exit confirmation";
