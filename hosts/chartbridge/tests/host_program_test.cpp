@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/dynlib.h"
+#include "hosts/chartbridge/tests/host_run.h"
 #include "platform/utf16.h"
 #include "tests/support/host_install.h"
 #include "tests/support/poll_until.h"
@@ -42,36 +42,11 @@ protected:
     // A transceiver whose link neither listens nor sends: its views are
     // there, its lines are not.
     install_real_program(m_folder, s_real_install());
-    ::setenv("XDG_CONFIG_HOME", (m_folder.root() / "config").c_str(), 1);
-    s_platform::s_dynlib library;
-    ASSERT_TRUE(library.open(s_platform::from_utf8(m_library.string())));
-    auto* do_register = library.function<long (*)()>("DllRegisterServer");
-    ASSERT_NE(do_register, nullptr);
-    ASSERT_EQ(do_register(), 0);
+    ASSERT_NO_FATAL_FAILURE(register_control(m_folder, m_library));
   }
-  void TearDown() override {
-    if (m_child > 0) {
-      ::kill(m_child, SIGKILL);
-      ::waitpid(m_child, nullptr, 0);
-    }
-  }
+  void TearDown() override { kill_host(m_child); }
 
-  void start() {
-    m_child = ::fork();
-    if (m_child == 0) {
-      ::setenv("HOME", m_folder.root().c_str(), 1);
-      ::setenv("NO_AT_BRIDGE", "1", 1);
-      // The GL driver's data of the X display, lost when the driver's module
-      // goes at the host's exit (the vendor library is unloaded), is no
-      // leak of ours; the display program's test checks the leaks.
-      const char* asan = std::getenv("ASAN_OPTIONS");
-      ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-      const std::string program = (m_folder.bin() / "chartbridge-host").string();
-      const std::string size = std::to_string(host_width) + "x" + std::to_string(host_height);
-      ::execl(program.c_str(), program.c_str(), "--size", size.c_str(), nullptr);
-      ::_exit(127);
-    }
-  }
+  void start() { m_child = start_host(m_folder, host_width, host_height); }
   // The exit code (128 + the signal that ended it) once it ended in time.
   int wait(int timeout_ms) {
     int status = -1;
@@ -86,8 +61,7 @@ protected:
   // The embedded screen drawn in the host's window; the window.
   s_screen_rect started() {
     start();
-    Window window = 0;
-    EXPECT_TRUE(poll_until([&] { return (window = m_x.find_window("chartbridge host")) != 0; }, 90000));
+    const Window window = host_window(m_x);
     EXPECT_TRUE(poll_until([&] { return log().find("Init Gui ... OK") != std::string::npos; }, 90000))
         << log();
     s_screen_rect area;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "hosts/chartbridge/tests/host_run.h"
 #include "platform/dynlib.h"
 #include "platform/utf16.h"
 #include "tests/support/host_install.h"
@@ -55,40 +56,18 @@ protected:
     </device_group>
   </devices>
 )");
-    ::setenv("XDG_CONFIG_HOME", (m_folder.root() / "config").c_str(), 1);
     // Registering loads the control here: what its libraries keep stays
     // named in a leak report.
     s_platform::keep_modules_for_leak_report();
-    s_platform::s_dynlib dll;
-    ASSERT_TRUE(dll.open(s_platform::from_utf8(library.string())));
-    auto* do_register = dll.function<long (*)()>("DllRegisterServer");
-    ASSERT_NE(do_register, nullptr);
-    ASSERT_EQ(do_register(), 0);
+    ASSERT_NO_FATAL_FAILURE(register_control(m_folder, library));
   }
   void TearDown() override {
-    if (m_child > 0) {
-      ::kill(m_child, SIGKILL);
-      ::waitpid(m_child, nullptr, 0);
-    }
+    kill_host(m_child);
   }
 
   Window start() {
-    m_child = ::fork();
-    if (m_child == 0) {
-      ::setenv("HOME", m_folder.root().c_str(), 1);
-      ::setenv("NO_AT_BRIDGE", "1", 1);
-      // The GL driver's data, lost when its module goes at the host's exit,
-      // is no leak of ours (as in the host program's own test).
-      const char* asan = std::getenv("ASAN_OPTIONS");
-      ::setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-      const std::string program = (m_folder.bin() / "chartbridge-host").string();
-      const std::string size = std::to_string(window_width) + "x" + std::to_string(window_height);
-      ::execl(program.c_str(), program.c_str(), "--size", size.c_str(), nullptr);
-      ::_exit(127);
-    }
-    Window window = 0;
-    EXPECT_TRUE(poll_until([&] { return (window = m_x.find_window("chartbridge host")) != 0; }, 90000));
-    return window;
+    m_child = start_host(m_folder, window_width, window_height);
+    return host_window(m_x);
   }
   std::string log() const {
     return m_folder.log_text("merovax.log");
