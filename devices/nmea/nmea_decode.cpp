@@ -92,14 +92,22 @@ bool vtg_without_fix(const s_nmea_sentence& s) {
   return read_letter(s, 8) == 'N';
 }
 
+// A number read from a sentence that counts (`valid`): published within its
+// range, refused outside it.
+s_decoded checked(const s_nmea_number& n, bool valid, const s_nmea_range& range, const wchar_t* quantity) {
+  if (!n.read || !valid)
+    return s_decoded::nothing();
+  return range.holds(n.value) ? s_decoded::value() : s_decoded::refused(quantity);
+}
+
 } // namespace
 
-bool decode_position(const s_nmea_sentence& s, s_data::s_position_struct& p) {
+s_decoded decode_position(const s_nmea_sentence& s, s_data::s_position_struct& p) {
   static constexpr unsigned latitude_field[] = {2, 1, 1, 0}; // longitude two fields later
   static_assert(one_per_formatter(latitude_field, position_formatters));
   const int row = row_of(s, position_formatters);
   if (row < 0)
-    return false;
+    return s_decoded::nothing();
   set_source(s, position_formatters[row], p);
   const s_nmea_number latitude = signed_value(s, latitude_field[row], 'N');
   const s_nmea_number longitude = signed_value(s, latitude_field[row] + 2, 'E');
@@ -108,71 +116,74 @@ bool decode_position(const s_nmea_sentence& s, s_data::s_position_struct& p) {
   p.longitude_digits_before = longitude.integer_digits;
   p.longitude_digits_after = longitude.fraction_digits;
   if (latitude.value == 0 || longitude.value == 0 || fix_invalid[row](s))
-    return false;
+    return s_decoded::nothing();
   const auto lat = nmea_to_degrees(latitude.value, 90);
+  if (!lat)
+    return s_decoded::refused(L"latitude");
   const auto lon = nmea_to_degrees(longitude.value, 180);
-  if (!lat || !lon)
-    return false;
+  if (!lon)
+    return s_decoded::refused(L"longitude");
   p.latitude = *lat;
   p.longitude = *lon;
-  return true;
+  return s_decoded::value();
 }
 
-bool decode_time(const s_nmea_sentence& s, s_data::s_time_struct& p) {
+s_decoded decode_time(const s_nmea_sentence& s, s_data::s_time_struct& p) {
   static constexpr unsigned time_field[] = {0, 0, 0, 4, 0};
   static_assert(one_per_formatter(time_field, time_formatters));
   const int row = row_of(s, time_formatters);
   if (row < 0)
-    return false;
+    return s_decoded::nothing();
   set_source(s, time_formatters[row], p);
   const auto t = read_clock(s, time_field[row]);
   if (!t)
-    return false;
+    return s_decoded::nothing();
   p.hour = t->high;
   p.minute = t->middle;
   p.second = t->low;
-  return true;
+  return s_decoded::value();
 }
 
-bool decode_date(const s_nmea_sentence& s, s_data::s_date_struct& p) {
+s_decoded decode_date(const s_nmea_sentence& s, s_data::s_date_struct& p) {
   const int row = row_of(s, date_formatters);
   if (row < 0)
-    return false;
+    return s_decoded::nothing();
   set_source(s, date_formatters[row], p);
-  return read_date[row](s, p) && p.day != 0 && p.month != 0 && p.year != 0;
+  const bool read = read_date[row](s, p) && p.day != 0 && p.month != 0 && p.year != 0;
+  return read ? s_decoded::value() : s_decoded::nothing();
 }
 
-bool decode_speed(const s_nmea_sentence& s, s_data::s_speed_struct& p) {
+s_decoded decode_speed(const s_nmea_sentence& s, s_data::s_speed_struct& p) {
   if (row_of(s, vtg_formatters) < 0)
-    return false;
+    return s_decoded::nothing();
   set_source(s, vtg_formatters[0], p);
   const s_nmea_number n = read_number(s, 4);
   p.speed = n.value;
   p.digits_before = n.integer_digits;
   p.digits_after = n.fraction_digits;
-  return n.read && !vtg_without_fix(s);
+  return checked(n, !vtg_without_fix(s), speed_range, L"speed");
 }
 
-bool decode_heading(const s_nmea_sentence& s, s_data::s_heading_struct& p) {
+s_decoded decode_heading(const s_nmea_sentence& s, s_data::s_heading_struct& p) {
   if (row_of(s, vtg_formatters) < 0)
-    return false;
+    return s_decoded::nothing();
   set_source(s, vtg_formatters[0], p);
   const s_nmea_number n = read_number(s, 0);
   p.course = n.value;
   p.digits_before = n.integer_digits;
   p.digits_after = n.fraction_digits;
-  return n.read && !vtg_without_fix(s);
+  return checked(n, !vtg_without_fix(s), course_range, L"course");
 }
 
-bool decode_water_temperature(const s_nmea_sentence& s, s_data::s_temperature_struct& p) {
+s_decoded decode_water_temperature(const s_nmea_sentence& s, s_data::s_temperature_struct& p) {
   if (row_of(s, mtw_formatters) < 0)
-    return false;
+    return s_decoded::nothing();
   set_source(s, mtw_formatters[0], p);
   const s_nmea_number n = read_number(s, 0);
   p.temperature = n.value;
   p.digits_before = n.integer_digits;
   p.digits_after = n.fraction_digits;
-  return n.value != 0;
+  return checked(n, true, water_temperature_range, L"water temperature");
 }
 
 } // namespace s_core::s_nmea

@@ -4,26 +4,62 @@
 
 // Ship data out of parsed sentences. Each function reads the formatters its
 // sensor's list in nmea_groups.h names, fills a fresh payload and answers
-// whether it is to be published: false for a formatter outside the list, for a
-// fix the receiver itself marks invalid, and for values that are missing,
-// damaged or out of range, which count as not received.
+// whether it is to be published: nothing for a formatter outside the list, for
+// a fix the receiver itself marks invalid and for values that are missing or
+// damaged, which count as not received; refused for a value outside what its
+// quantity can be, which counts as not received and is worth a warning.
 namespace s_core::s_nmea {
 
-// `position_formatters`: both coordinates non-zero, within 90 and 180
-// degrees with minutes below 60; never from RMC or GLL with status "V", GGA
-// with fix quality 0 or GNS whose every system reports no fix ("N").
-bool decode_position(const s_nmea_sentence& s, s_data::s_position_struct& p);
+// What a decoder made of a sentence.
+class s_decoded {
+public:
+  static s_decoded nothing() { return s_decoded(false, nullptr); }
+  static s_decoded value() { return s_decoded(true, nullptr); }
+  // `quantity` names what was out of range ("water temperature"), for the log.
+  static s_decoded refused(const wchar_t* quantity) { return s_decoded(false, quantity); }
+
+  // Whether the payload is to be published.
+  explicit operator bool() const { return m_value; }
+  // The quantity out of range, or null.
+  const wchar_t* refused_quantity() const { return m_refused; }
+
+private:
+  s_decoded(bool value, const wchar_t* refused) : m_value(value), m_refused(refused) {}
+  bool m_value;
+  const wchar_t* m_refused;
+};
+
+// `position_formatters`: both coordinates non-zero; never from RMC or GLL
+// with status "V", GGA with fix quality 0 or GNS whose every system reports
+// no fix ("N"); refused beyond 90 and 180 degrees or with minutes of 60 or
+// more.
+s_decoded decode_position(const s_nmea_sentence& s, s_data::s_position_struct& p);
 // `time_formatters`: a time field of hhmmss within the day.
-bool decode_time(const s_nmea_sentence& s, s_data::s_time_struct& p);
+s_decoded decode_time(const s_nmea_sentence& s, s_data::s_time_struct& p);
 // `date_formatters`: day 1-31, month 1-12 and a non-zero two-digit year; never
 // from an RMC with status "V".
-bool decode_date(const s_nmea_sentence& s, s_data::s_date_struct& p);
+s_decoded decode_date(const s_nmea_sentence& s, s_data::s_date_struct& p);
 // `vtg_formatters`: speed over ground in knots, when the field holds a number
-// and the mode is not "N" (no fix).
-bool decode_speed(const s_nmea_sentence& s, s_data::s_speed_struct& p);
-// `vtg_formatters`: course over ground, degrees true: likewise.
-bool decode_heading(const s_nmea_sentence& s, s_data::s_heading_struct& p);
-// `mtw_formatters`: a temperature other than exactly 0.
-bool decode_water_temperature(const s_nmea_sentence& s, s_data::s_temperature_struct& p);
+// and the mode is not "N" (no fix); refused outside speed_range.
+s_decoded decode_speed(const s_nmea_sentence& s, s_data::s_speed_struct& p);
+// `vtg_formatters`: course over ground, degrees true: likewise, refused
+// outside course_range.
+s_decoded decode_heading(const s_nmea_sentence& s, s_data::s_heading_struct& p);
+// `mtw_formatters`: the temperature in its field (0.0 is a reading, an empty
+// field none); refused outside water_temperature_range.
+s_decoded decode_water_temperature(const s_nmea_sentence& s, s_data::s_temperature_struct& p);
+
+// What each quantity can be, bounds included.
+struct s_nmea_range {
+  double lowest;
+  double highest;
+  bool holds(double v) const { return v >= lowest && v <= highest; }
+};
+// Knots: no vessel is faster.
+inline constexpr s_nmea_range speed_range{0, 100};
+// Degrees true; some receivers write north as 360.
+inline constexpr s_nmea_range course_range{0, 360};
+// Degrees Celsius: sea water freezes near -2, no sea is warmer than 40.
+inline constexpr s_nmea_range water_temperature_range{-5, 45};
 
 } // namespace s_core::s_nmea

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "devices/nmea/nmea_decode.h"
 #include "devices/nmea/s_actual_data.h"
 #include "devices/nmea/s_nmea_sentence.h"
 #include "shared/i_storage_packets.h"
@@ -32,8 +33,9 @@ public:
   // The store is not held: its owner outlives the converter.
   void set_storage(s_proto::i_storage_packets* store, const std::wstring& device_id);
   // Decodes the sentence and, when the formatter choice takes it, publishes
-  // what its row yields. Receive thread.
-  virtual void convert(const s_nmea_sentence& s) = 0;
+  // what its row yields; answers the quantity it refused as out of range, or
+  // null. Receive thread.
+  virtual const wchar_t* convert(const s_nmea_sentence& s) = 0;
   // One loss check: data since the last one keeps the sensor alive; without,
   // the silence grows by one step and past the timeout the sensor is lost.
   void check_loss();
@@ -70,17 +72,19 @@ private:
 
 // A converter of one row: the payload, its packet type, its decoder, the
 // silence after which the sensor counts as lost and the message code.
-template <class Payload, uint32_t Type, bool (*Decode)(const s_nmea_sentence&, Payload&), uint32_t TimeoutMs,
-          uint32_t Code>
+template <class Payload, uint32_t Type, s_decoded (*Decode)(const s_nmea_sentence&, Payload&),
+          uint32_t TimeoutMs, uint32_t Code>
 class tpl_s_nmea_conveer final : public s_nmea_conveer {
 public:
   tpl_s_nmea_conveer() : s_nmea_conveer(TimeoutMs, Code) {}
 
-  void convert(const s_nmea_sentence& s) override {
+  const wchar_t* convert(const s_nmea_sentence& s) override {
     Payload p;
-    const bool carries = Decode(s, p);
+    const s_decoded decoded = Decode(s, p);
+    const bool carries = bool(decoded);
     if (chosen(s.formatter(), carries) && carries)
       publish(Type, &p, sizeof p);
+    return decoded.refused_quantity();
   }
 };
 

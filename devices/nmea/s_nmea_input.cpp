@@ -148,7 +148,9 @@ void s_nmea_input::on_sentence(const uint8_t* bytes, int length) {
                           m_device_id.c_str(), length);
     return;
   }
-  m_sensors.offer(m_sentence);
+  if (const wchar_t* refused = m_sensors.offer(m_sentence))
+    m_out_of_range.log_f(WARNING, L"NMEA device '%s': '%S' sentence refused, its %s is out of range",
+                         m_device_id.c_str(), std::string(m_sentence.address()).c_str(), refused);
 
   widen(m_sentence.talker(), m_message.talker);
   widen(m_sentence.formatter(), m_message.formatter);

@@ -13,10 +13,15 @@ void s_nmea_sensors::set_storage(s_proto::i_storage_packets* store, const std::w
     c->set_storage(store, device_id);
 }
 
-void s_nmea_sensors::offer(const s_nmea_sentence& s) {
+const wchar_t* s_nmea_sensors::offer(const s_nmea_sentence& s) {
+  const wchar_t* refused = nullptr;
   for (s_nmea_conveer* c : m_in_order)
-    if (!c->actual_data().empty())
-      c->convert(s);
+    if (!c->actual_data().empty()) {
+      const wchar_t* quantity = c->convert(s);
+      if (!refused)
+        refused = quantity;
+    }
+  return refused;
 }
 
 void s_nmea_sensors::tick(uint32_t elapsed_ms) {

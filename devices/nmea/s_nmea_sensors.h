@@ -29,8 +29,9 @@ public:
 
   // Offers a valid sentence to every sensor that lists formatters, in the
   // order coordinates, date, time, log, gyro, temperature; each converts it
-  // when its formatter choice takes it. Receive thread.
-  void offer(const s_nmea_sentence& s);
+  // when its formatter choice takes it. Answers the first quantity a sensor
+  // refused as out of range, or null. Receive thread.
+  const wchar_t* offer(const s_nmea_sentence& s);
 
   // Adds the elapsed time and runs the loss check of every sensor each
   // time 4000 ms have gathered. Housekeeping thread.

@@ -22,40 +22,39 @@ bool contains(const uint32_t* codes, int count, uint32_t code) {
   return false;
 }
 
-// Water temperature: the channel's transceiver's thermistor (any kind but
-// the trawl sensor's), or the ship's own instrument (NMEA names no device),
-// which stands in while that transceiver gives none.
-std::optional<s_reading> water_temperature(s_proto::i_packet& packet, const std::wstring& device) {
+// Water temperature: a transceiver's thermistor (any kind but the trawl
+// sensor's), or the ship's own instrument (NMEA names no device).
+std::optional<s_reading> water_temperature(s_proto::i_packet& packet) {
   const auto& t = payload<s_data::s_temperature_struct>(packet);
   if (t.source_kind == 2)
     return std::nullopt;
-  if (!device.empty() && t.source_id == device)
-    return s_reading{t.temperature, true};
-  if (t.source_kind == 0 && t.source_id.empty())
-    return s_reading{t.temperature, false};
+  if (!t.source_id.empty())
+    return s_reading{t.temperature, t.source_id};
+  if (t.source_kind == 0)
+    return s_reading{t.temperature, {}};
   return std::nullopt;
 }
 
-std::optional<s_reading> trawl_temperature(s_proto::i_packet& packet, const std::wstring& device) {
+std::optional<s_reading> trawl_temperature(s_proto::i_packet& packet) {
   const auto& t = payload<s_data::s_temperature_struct>(packet);
-  if (t.source_kind != 2 || t.source_id != device)
+  if (t.source_kind != 2 || t.source_id.empty())
     return std::nullopt;
-  return s_reading{t.temperature, true};
+  return s_reading{t.temperature, t.source_id};
 }
 
-std::optional<s_reading> trawl_depth(s_proto::i_packet& packet, const std::wstring& device) {
+std::optional<s_reading> trawl_depth(s_proto::i_packet& packet) {
   const auto& d = payload<s_data::s_trawl_depth_struct>(packet);
-  if (d.source_id != device)
+  if (d.source_id.empty())
     return std::nullopt;
-  return s_reading{d.depth, true};
+  return s_reading{d.depth, d.source_id};
 }
 
-std::optional<s_reading> speed(s_proto::i_packet& packet, const std::wstring&) {
-  return s_reading{payload<s_data::s_speed_struct>(packet).speed, false};
+std::optional<s_reading> speed(s_proto::i_packet& packet) {
+  return s_reading{payload<s_data::s_speed_struct>(packet).speed, {}};
 }
 
-std::optional<s_reading> course(s_proto::i_packet& packet, const std::wstring&) {
-  return s_reading{payload<s_data::s_heading_struct>(packet).course, false};
+std::optional<s_reading> course(s_proto::i_packet& packet) {
+  return s_reading{payload<s_data::s_heading_struct>(packet).course, {}};
 }
 
 } // namespace
@@ -76,16 +75,17 @@ const s_loss_rule trawl_temp_loss{{}, 0, {0, 12, 13, 14, 15, 16}, 6};
 const s_loss_rule trawl_depth_loss{{}, 0, {0, 11, 13, 14, 15, 16}, 6};
 const s_loss_rule catch_loss{{}, 0, {0, 10, 13, 14, 15, 16}, 6};
 
-const s_number_panel_kind speed_panel_kind{types::spd1.code, speed,     &speed_loss, "sog",
-                                           "knot",           L"%.1f%s", false};
-const s_number_panel_kind heading_panel_kind{types::hdg1.code, course,        &heading_loss, "cog",
-                                             nullptr,          L"%.1f\u00b0", false};
-const s_number_panel_kind water_temperature_kind{types::tpw1.code, water_temperature, &water_loss, "tmp",
-                                                 nullptr,          L"%.1f \u00b0C",   true};
-const s_number_panel_kind trawl_temperature_kind{
-    types::tpw1.code, trawl_temperature, &trawl_temp_loss, "tmpt", nullptr, L"%.1f \u00b0C", true};
-const s_number_panel_kind trawl_depth_kind{types::tds1.code, trawl_depth, &trawl_depth_loss, "tsd", "m",
-                                           L"%.1f %s",       true};
+const s_number_panel_kind speed_panel_kind{types::spd1.code, speed,     &speed_loss,    "sog",
+                                           "knot",           L"%.1f%s", e_binding::none};
+const s_number_panel_kind heading_panel_kind{types::hdg1.code, course,        &heading_loss,  "cog",
+                                             nullptr,          L"%.1f\u00b0", e_binding::none};
+const s_number_panel_kind water_temperature_kind{
+    types::tpw1.code, water_temperature, &water_loss, "tmp", nullptr, L"%.1f \u00b0C", e_binding::channel};
+const s_number_panel_kind trawl_temperature_kind{types::tpw1.code, trawl_temperature, &trawl_temp_loss,
+                                                 "tmpt",           nullptr,           L"%.1f \u00b0C",
+                                                 e_binding::trawl};
+const s_number_panel_kind trawl_depth_kind{types::tds1.code, trawl_depth,     &trawl_depth_loss, "tsd", "m",
+                                           L"%.1f %s",       e_binding::trawl};
 
 std::wstring number_text(const s_number_panel_kind& kind, double value, const std::wstring& unit) {
   if (kind.unit_key)

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "shared/export.h"
 #include "shared/i_packet.h"
@@ -33,12 +34,21 @@ extern const s_loss_rule water_loss;       // 35; 2 of the device
 extern const s_loss_rule trawl_temp_loss;  // 0, 12..16 of the device
 extern const s_loss_rule trawl_depth_loss; // 0, 11, 13..16 of the device
 
-// A number a packet carries for a panel, and whether it came from the
-// transceiver of the panel's channel (rather than from the ship's
-// instruments, which name no device).
+// A number a packet carries for a panel and the transceiver it came from
+// (empty: the ship's instruments, which name no device). The source points
+// into the packet: it is valid while the packet is.
 struct s_reading {
   double value;
-  bool from_device;
+  std::wstring_view source;
+};
+
+// Which transceiver's values a panel takes.
+enum class e_binding : uint8_t {
+  none,    // any: the ship's data, which names no device
+  channel, // the active channel's transceiver, or the ship's instruments
+  trawl,   // the active channel's transceiver when it gives the panel's
+           // data, else the trawl transceiver the operator activated last,
+           // else the first that gave it
 };
 
 // What tells the panels that show one number apart: the packet type they
@@ -46,17 +56,17 @@ struct s_reading {
 // messages, their caption and unit keys and how the number is written.
 struct s_number_panel_kind {
   uint32_t packet_type;
-  // The number a packet of packet_type carries for a panel bound to the
-  // device (empty while no channel was activated).
-  std::optional<s_reading> (*value_of)(s_proto::i_packet& packet, const std::wstring& device);
+  // The number a packet of packet_type carries for a panel of this kind,
+  // whichever transceiver sent it (empty: none for this kind).
+  std::optional<s_reading> (*value_of)(s_proto::i_packet& packet);
   const s_loss_rule* loss;
   const char* caption_key;
   const char* unit_key; // null: no unit
   // A wide format of the number, followed by the unit's text when the
   // panel has one (the unit is an argument, never a format).
   const wchar_t* format;
-  // Whether the panel follows the active channel's device.
-  bool bound;
+  // Whose values the panel takes.
+  e_binding binding;
 };
 
 extern KVR_EXPORT const s_number_panel_kind speed_panel_kind;

@@ -12,7 +12,7 @@ namespace s_core::s_gui {
 namespace types = s_proto::packet_type;
 
 s_gui_catch_trawl_panel::s_gui_catch_trawl_panel()
-    : s_gui_one_param_panel(catch_loss, {types::tfi1.code}, true) {
+    : s_gui_one_param_panel(catch_loss, {types::tfi1.code}, e_binding::trawl) {
   // The numbers stand over the indicators.
   m_value_label.set_margins(0, 0, 14, 0);
   // Each number is drawn in its indicator: a text of blanks and digits in
@@ -60,11 +60,11 @@ bool s_gui_catch_trawl_panel::take_locked(s_proto::i_packet& packet) {
   if (packet.get_type() != types::tfi1.code)
     return false;
   const auto& catch_data = *static_cast<const s_data::s_catch_trawl_struct*>(packet.get_data());
-  if (catch_data.source_id != m_device || skip_packet())
+  if (!takes_source_locked(catch_data.source_id) || skip_packet())
     return false;
   for (int i = 0; i < 4; ++i)
     m_sensors.states[i] = catch_data.sensors[i];
-  m_value_device = m_device;
+  m_value_device = catch_data.source_id;
   return true;
 }
 

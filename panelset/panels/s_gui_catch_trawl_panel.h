@@ -8,8 +8,8 @@
 
 namespace s_core::s_gui {
 
-// The trawl's four catch sensors: "TFI1" of the activated channel's device
-// gives each sensor's state; the operator chooses which sensors are shown
+// The trawl's four catch sensors: "TFI1" of the trawl transceiver the panel
+// follows (e_binding::trawl) gives each sensor's state; the operator chooses which sensors are shown
 // (s_show_catch_sensor_dlgt). The value text holds the shown sensors'
 // numbers; each number is drawn centred in its own indicator (the value
 // label only keeps the text): 30 x 30 squares from the right edge

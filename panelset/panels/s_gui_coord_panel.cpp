@@ -8,7 +8,7 @@ namespace s_core::s_gui {
 namespace types = s_proto::packet_type;
 
 s_gui_coord_panel::s_gui_coord_panel(bool one_line)
-    : s_gui_one_param_panel(position_loss, {types::pos1.code}, false), m_one_line(one_line) {
+    : s_gui_one_param_panel(position_loss, {types::pos1.code}, e_binding::none), m_one_line(one_line) {
   if (m_one_line) {
     m_caption_label.set_visible(false);
     remove_ctrl(&m_caption_label);

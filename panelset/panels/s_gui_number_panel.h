@@ -14,7 +14,7 @@ template <class I> class s_gui_number_panel : public s_gui_one_param_panel<I> {
 
 public:
   explicit s_gui_number_panel(const s_number_panel_kind& kind)
-      : base(*kind.loss, {kind.packet_type}, kind.bound), m_kind(kind) {}
+      : base(*kind.loss, {kind.packet_type}, kind.binding), m_kind(kind) {}
 
   void update_texts(s_resources::i_language* language) override {
     if (!language)
@@ -32,17 +32,17 @@ protected:
   bool take_locked(s_proto::i_packet& packet) override {
     if (packet.get_type() != m_kind.packet_type)
       return false;
-    const std::optional<s_reading> reading = m_kind.value_of(packet, this->m_device);
-    if (!reading)
+    const std::optional<s_reading> reading = m_kind.value_of(packet);
+    if (!reading || !this->takes_source_locked(reading->source))
       return false;
     // A reading from the ship's instruments stands in only while the
     // channel's transceiver gives none of its own.
-    if (!reading->from_device && this->shows_device_value_locked())
+    if (reading->source.empty() && this->shows_device_value_locked())
       return false;
     if (this->skip_packet())
       return false;
     m_value = reading->value;
-    this->m_value_device = reading->from_device ? this->m_device : std::wstring();
+    this->m_value_device = reading->source;
     return true;
   }
   void clear_locked() override { m_value = 0; }

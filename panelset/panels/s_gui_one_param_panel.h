@@ -1,9 +1,11 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "panelset/controls/s_gui_static_ctrl.h"
@@ -27,19 +29,22 @@ namespace s_core::s_gui {
 // (the side strip), so it never covers its caption nor leaves the frame.
 // It takes its packet types from the store, clears its value on its loss
 // messages and on the player switch (s_move_wnd_panel), and, when bound to
-// a transceiver, takes values only from the device of the channel the
-// operator activated; a transceiver told lost clears the value that came
-// from it, until its lines bring values again. Dragging the panel moves the
-// main window; its children never see the left button.
+// a transceiver, takes values only from the transceiver its binding follows
+// (e_binding): a value from any other is never shown, and one shown goes
+// when the panel comes to follow another. A transceiver told lost clears
+// the value that came from it, until its lines bring values again.
+// Dragging the panel moves the main window; its children never see the
+// left button.
 //
 // Threads. Packets and status messages arrive on the packet store's
 // dispatcher thread while the UI thread paints, so the labels are the UI
 // thread's alone: the dispatcher changes the panel's state under m_lock and
 // asks for a redraw, and the UI thread brings the labels up to that state
 // (sync_labels) before it paints and after its own changes. The channel's
-// device id, which the UI thread's channel handler writes and the
-// dispatcher filters by, is part of that state. m_lock is a leaf: nothing
-// is called while it is held but the panel's own *_locked operations.
+// device id and the transceivers a trawl panel knows, which the UI thread's
+// channel handler writes and the dispatcher filters by, are part of that
+// state. m_lock is a leaf: nothing is called while it is held but the
+// panel's own *_locked operations.
 template <class I>
 class s_gui_one_param_panel : public s_gui_window<I>,
                               public s_move_wnd_panel,
@@ -49,10 +54,10 @@ class s_gui_one_param_panel : public s_gui_window<I>,
 public:
   using label = s_gui_static_ctrl<i_gui_static_ctrl>;
 
-  // `loss`: the messages that clear the value; `bound`: whether the panel
-  // follows the activated channel's device.
-  s_gui_one_param_panel(const s_loss_rule& loss, std::initializer_list<uint32_t> types, bool bound)
-      : m_types(types), m_loss(loss), m_bound(bound) {
+  // `loss`: the messages that clear the value; `binding`: whose values the
+  // panel takes.
+  s_gui_one_param_panel(const s_loss_rule& loss, std::initializer_list<uint32_t> types, e_binding binding)
+      : m_types(types), m_loss(loss), m_binding(binding) {
     this->m_caption = false;
     m_caption_label.set_align_h(-1);
     m_caption_label.set_margins(3, 0, 2, 0);
@@ -155,10 +160,15 @@ public:
   // The labels as the UI thread last set them.
   label& caption_label() { return m_caption_label; }
   label& value_label() { return m_value_label; }
-  // The device whose values the panel takes (empty: none activated yet).
+  // The device of the activated channel (empty: none activated yet).
   std::wstring channel_device() {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_device;
+  }
+  // The device whose values the panel takes now (empty: none).
+  std::wstring followed_device() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    return std::wstring(followed_locked());
   }
 
 protected:
@@ -182,7 +192,7 @@ protected:
   // Subscribes (or unsubscribes) the panel's handlers of the sounder
   // bundle: the channel and transceiver handlers of a bound panel.
   virtual void bind_sounder(s_gui_sounder_delegates& sounder, bool add) {
-    if (!m_bound)
+    if (m_binding == e_binding::none)
       return;
     using self = s_gui_one_param_panel;
     using channel_handler = tpl_s_methode_delegate_object<self, i_echo_channel*>;
@@ -200,6 +210,22 @@ protected:
   // the panel's channel.
   bool shows_device_value_locked() const {
     return m_showing && !m_value_device.empty() && m_value_device == m_device;
+  }
+  // With m_lock held: whether the panel takes a value from `source` (empty:
+  // the ship's instruments). A trawl panel learns here which transceivers
+  // give its data.
+  bool takes_source_locked(std::wstring_view source) {
+    switch (m_binding) {
+    case e_binding::none: return true;
+    case e_binding::channel: return source.empty() || source == m_device;
+    case e_binding::trawl:
+      if (source.empty())
+        return false;
+      if (!known(m_givers, source) && m_givers.size() < known_limit)
+        m_givers.emplace_back(source);
+      return source == followed_locked();
+    }
+    return false;
   }
 
   // Runs `f` under the lock; when it reports a change, the labels follow at
@@ -231,7 +257,7 @@ protected:
 
   label m_caption_label;
   label m_value_label;
-  std::mutex m_lock;     // guards m_device and m_value_device
+  std::mutex m_lock;     // guards the state below and the derived panel's
   std::wstring m_device; // m_lock
   // m_lock: the transceiver the value shown came from; empty when none or
   // from a source that names no device. take_locked sets it.
@@ -265,6 +291,25 @@ private:
     m_value_device.clear();
     return true;
   }
+  // Transceivers a panel keeps in mind: more than an installation holds.
+  static constexpr size_t known_limit = 8;
+  static bool known(const std::vector<std::wstring>& devices, std::wstring_view device) {
+    return std::find(devices.begin(), devices.end(), device) != devices.end();
+  }
+  // With m_lock held: the transceiver whose values the panel takes now.
+  std::wstring_view followed_locked() const {
+    if (m_binding != e_binding::trawl)
+      return m_device;
+    for (const std::wstring& device : m_activated)
+      if (known(m_givers, device))
+        return device;
+    return m_givers.empty() ? std::wstring_view() : std::wstring_view(m_givers.front());
+  }
+  // With m_lock held: a value from a transceiver the panel no longer
+  // follows goes.
+  bool drop_unfollowed_locked() {
+    return m_showing && !m_value_device.empty() && m_value_device != followed_locked() && clear();
+  }
   // The activated channel's device becomes the panel's; a null channel
   // changes nothing.
   void on_channel(i_echo_channel* channel) {
@@ -272,23 +317,43 @@ private:
     if (!id)
       return;
     std::wstring device = id->get_device_id();
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_device.swap(device);
+    change(
+        [&] {
+          const auto was = std::find(m_activated.begin(), m_activated.end(), device);
+          if (was != m_activated.end())
+            m_activated.erase(was);
+          else if (m_activated.size() == known_limit)
+            m_activated.pop_back();
+          m_activated.insert(m_activated.begin(), device);
+          m_device.swap(device);
+          return drop_unfollowed_locked();
+        },
+        false);
   }
   // A transceiver told lost (on the housekeeping thread or, handed over,
-  // the UI thread): the value it gave is no longer current. Told back, it
+  // the UI thread): the value it gave is no longer current, and a trawl
+  // panel follows another that gives its data, if any. Told back, it
   // changes nothing: its lines bring the values.
   void on_installed(const s_data::s_cfg_sounder_struct& config, bool online, unsigned char) {
     if (online)
       return;
     change(
-        [&] { return m_showing && !m_value_device.empty() && m_value_device == config.source_id && clear(); },
+        [&] {
+          const auto giver = std::find(m_givers.begin(), m_givers.end(), config.source_id);
+          if (giver != m_givers.end())
+            m_givers.erase(giver);
+          return m_showing && !m_value_device.empty() && m_value_device == config.source_id && clear();
+        },
         false);
   }
 
   const std::vector<uint32_t> m_types;
   const s_loss_rule& m_loss;
-  const bool m_bound;
+  const e_binding m_binding;
+  // m_lock: the devices of the channels activated, the last first; and
+  // those that gave a trawl panel's data, in the order they first did.
+  std::vector<std::wstring> m_activated;
+  std::vector<std::wstring> m_givers;
   struct s_look {
     s_shown shown;
     std::vector<uint32_t> marks;

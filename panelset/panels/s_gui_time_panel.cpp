@@ -7,7 +7,7 @@ namespace s_core::s_gui {
 namespace types = s_proto::packet_type;
 
 s_gui_time_panel::s_gui_time_panel()
-    : s_gui_one_param_panel(time_loss, {types::tme1.code, types::dat1.code}, false) {}
+    : s_gui_one_param_panel(time_loss, {types::tme1.code, types::dat1.code}, e_binding::none) {}
 
 void s_gui_time_panel::update_texts(s_resources::i_language* language) {
   if (!language)

@@ -102,12 +102,29 @@ void s_shell_events::handle_device_event(const std::wstring& event, const s_devi
     m_sharing_connected = true;
     show_sharing_state();
   } else if (event == L"ridivi_client_stopped") {
-    // Its server's lines are gone with it: the panels say so at once rather
-    // than showing the last picture as current; lines bring them back.
-    if (m_sharing_connected)
+    // Its server's lines and ship data are gone with it: the panels say so
+    // at once rather than showing the last picture and values as current;
+    // lines and packets bring them back.
+    if (m_sharing_connected) {
       m_liveness.lose_all(L"the connection to the sharing server is lost");
+      lose_shared_ship_data();
+    }
     m_sharing_connected = false;
     show_sharing_state();
+  }
+}
+
+// The losses of the ship's data (time, date, position, speed, heading and
+// water temperature), told to the panels as the station's NMEA input tells
+// them, so that each clears what came through the server.
+void s_shell_events::lose_shared_ship_data() {
+  static constexpr uint32_t ship_data_losses[] = {30, 31, 32, 33, 34, 35};
+  for (uint32_t code : ship_data_losses) {
+    s_data::s_message_struct loss; // dated now
+    loss.code = code;
+    loss.kind = 4;
+    loss.flags = s_data::s_message_struct::condition_report;
+    m_c.ctrl_bundle.s_message_dlgt.invoke(loss);
   }
 }
 

@@ -61,6 +61,8 @@ private:
   void told_by_recorder(const std::wstring& event, const s_device_value& value);
   s_app::s_skipped_damage skipped_damage() const;
   bool waiting_for_server() const;
+  // The data panels clear the ship's data a client station's server sent.
+  void lose_shared_ship_data();
 
   s_shell_context& m_c;
   i_shell_modes& m_modes;

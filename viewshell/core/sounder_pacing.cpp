@@ -77,9 +77,11 @@ s_echosounder_mgr::redraw_request s_echosounder_mgr::count_redraw_locked() {
   return m_redraw_root;
 }
 
+// Lines of a channel that is switched off (its view hidden) keep their
+// sounder alive but hold back no redraw.
 bool s_echosounder_mgr::lines_complete_locked() const {
   for (const auto& entry : m_installed)
-    if (entry.online && entry.fresh_bits != entry.enabled_bits)
+    if (entry.online && (entry.fresh_bits & entry.enabled_bits) != entry.enabled_bits)
       return false;
   return true;
 }
@@ -120,10 +122,12 @@ std::vector<s_echosounder_mgr::s_liveness> s_echosounder_mgr::check_liveness_loc
   std::vector<s_liveness> checked;
   // Only a sounder that should deliver lines can miss them: one this station
   // pings, or, where the lines come from a sharing server (no local
-  // control), one whose lines came.
+  // control), one whose lines came. Whether its views are on screen does
+  // not matter: a transceiver is never told to ping nothing, so one whose
+  // channels are all switched off for the screen goes on sending lines.
   const bool expected = m_ping_enabled || !m_local_control;
   for (auto& entry : m_installed) {
-    const bool lost = expected && entry.enabled_bits != 0 && entry.online && entry.update_counter == 0;
+    const bool lost = expected && entry.online && entry.update_counter == 0;
     if (lost) {
       entry.online = 0;
       entry.lost = true;

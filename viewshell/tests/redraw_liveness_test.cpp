@@ -129,19 +129,25 @@ TEST(redraw_pacing_early, redraw_before_the_screen_exists_throws) {
 
 namespace {
 
-// One sounder's run: KTRB1's HF channel on, pinging unless `ping_off`, its
-// report at the start, a line each second before tick `last_line` (none
-// when 0), ticks for a minute. Gives the tick at which it was lost.
+// One sounder's run: KTRB1's HF channel on (switched off again when its
+// view is `hidden`), pinging unless `ping_off`, its report at the start, a
+// line each second before tick `last_line` (none when 0), ticks for a
+// minute. Gives the tick at which it was lost.
 struct s_run {
   int last_line;
   bool ping_off = false;
   bool reported = true;
   bool player = false;
+  bool hidden = false;
 };
 
 std::optional<int> lost_at(const s_run& run) {
   s_pacing_rig rig;
   rig.enable({L"KTRB1/1"});
+  if (run.hidden) {
+    const auto hf = ch(L"KTRB1", 1);
+    rig.m_snd.s_frequency_enable_dlgt.invoke(&hf, false);
+  }
   rig.m_mgr.set_local_control(true); // a station with its own transceivers
   rig.m_snd.s_ping_enable_dlgt.invoke(!run.ping_off);
   rig.m_mgr.restart_liveness(); // as the application binds
@@ -178,6 +184,18 @@ TEST(liveness, silent_sounder_is_lost_10_to_20_seconds_after_its_last_line) {
   EXPECT_EQ(lost_at({6}), 25);
 }
 
+// A transceiver none of whose views is on screen goes on pinging: it is
+// watched as one on screen is.
+TEST(liveness, a_sounder_whose_views_are_hidden_is_lost_alike) {
+  for (const int last : {0, 16, 26}) {
+    s_run hidden{last};
+    hidden.hidden = true;
+    const std::optional<int> at = lost_at(hidden);
+    ASSERT_TRUE(at) << last;
+    EXPECT_EQ(at, lost_at({last})) << last;
+  }
+}
+
 TEST(liveness, nobody_is_lost_without_pinging_reports_or_in_player_mode) {
   EXPECT_EQ(lost_at({0, true}), std::nullopt) << "ping off";
   EXPECT_EQ(lost_at({0, false, false}), std::nullopt) << "never online";
@@ -199,18 +217,21 @@ TEST_F(redraw_pacing, check_goes_to_the_debug_log_and_a_lost_sounder_returns_wit
   s_log_capture log;
   for (int t = 1; t <= 14; ++t) {
     line(L"KTRB1", 1);
+    line(L"KTRB2", 0); // a channel switched off (its view hidden) goes on pinging
     m_mgr.tick();
   }
   EXPECT_TRUE(log.lines().empty()) << log.text();
   m_mgr.tick(); // 15: the first check
-  EXPECT_EQ(log.messages(), (strings{"----------------", "sn:'11' cnt:'9'", "sn:'22' cnt:'0'"}));
-  for (int t = 16; t <= 25; ++t)
+  EXPECT_EQ(log.messages(), (strings{"----------------", "sn:'11' cnt:'9'", "sn:'22' cnt:'9'"}));
+  for (int t = 16; t <= 25; ++t) {
+    line(L"KTRB2", 0);
     m_mgr.tick();
+  }
   EXPECT_EQ(log.messages().size(), 8u) << log.text();
   EXPECT_EQ(log.count_lines("| DEBUG |\tLost device"), 1u) << log.text();
   EXPECT_EQ(log.messages()[4], "Lost device");
   EXPECT_EQ(log.messages()[6], "sn:'11' cnt:'0'");
-  // KTRB2 has no channel on: never lost.
+  // KTRB2 has no channel on but sends lines: watched, and never lost.
   EXPECT_EQ(m_recorder->take_matching("snd_installed"), (strings{"snd_installed(KTRB1, 0, 0)"}));
   EXPECT_EQ(m_mgr.get_installed_sounder(0).online, 0);
   EXPECT_EQ(m_mgr.get_installed_sounder(1).online, 1);

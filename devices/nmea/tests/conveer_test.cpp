@@ -99,10 +99,10 @@ TEST_F(sensors, ten_second_sensors_are_lost_at_the_third_silent_check) {
   offer(zda_body);
   offer("INMTW,17.9,C");
   EXPECT_EQ(m_store.take_summary(), (strings{"MES1 32+", "DAT1", "MES1 35+", "TPW1"}));
-  // The temperature keeps coming as 0.0, which is never published: it counts as silence.
+  // The temperature keeps coming without a value: it counts as silence.
   for (int check = 1; check <= 4; ++check) {
     for (int s = 0; s < 4; ++s) {
-      offer("INMTW,0.0,C");
+      offer("INMTW,,C");
       seconds(1);
     }
     const strings expected = check < 4 ? strings{} : strings{"MES1 32-", "MES1 35-"};

@@ -63,7 +63,7 @@ TEST(decode, positions) {
   };
   for (const auto& r : rows) {
     s_position_struct p;
-    ASSERT_EQ(decode_position(parsed_sentence(sentence(r.body)), p), r.published) << r.body;
+    ASSERT_EQ(bool(decode_position(parsed_sentence(sentence(r.body)), p)), r.published) << r.body;
     if (!r.published)
       continue;
     EXPECT_NEAR(p.latitude, r.latitude, 1e-9) << r.body;
@@ -106,7 +106,7 @@ TEST(decode, times) {
   };
   for (const auto& r : rows) {
     s_time_struct p;
-    ASSERT_EQ(decode_time(parsed_sentence(sentence(r.body)), p), r.published) << r.body;
+    ASSERT_EQ(bool(decode_time(parsed_sentence(sentence(r.body)), p)), r.published) << r.body;
     if (!r.published)
       continue;
     EXPECT_EQ(p.hour, r.hour) << r.body;
@@ -142,7 +142,7 @@ TEST(decode, dates) {
   };
   for (const auto& r : rows) {
     s_date_struct p;
-    ASSERT_EQ(decode_date(parsed_sentence(sentence(r.body)), p), r.published) << r.body;
+    ASSERT_EQ(bool(decode_date(parsed_sentence(sentence(r.body)), p)), r.published) << r.body;
     if (!r.published)
       continue;
     EXPECT_EQ(p.day, r.day) << r.body;
@@ -180,8 +180,8 @@ TEST(decode, speed_heading_and_water_temperature) {
   };
   for (const auto& r : vtg_rows) {
     const s_nmea_sentence v = parsed_sentence(sentence(r.body));
-    EXPECT_EQ(decode_speed(v, speed = {}), r.speed) << r.body;
-    EXPECT_EQ(decode_heading(v, heading = {}), r.course) << r.body;
+    EXPECT_EQ(bool(decode_speed(v, speed = {})), r.speed) << r.body;
+    EXPECT_EQ(bool(decode_heading(v, heading = {})), r.course) << r.body;
   }
   EXPECT_FALSE(decode_speed(parsed_sentence(sentence("GPMTW,17.9,C")), speed));
 
@@ -194,12 +194,12 @@ TEST(decode, speed_heading_and_water_temperature) {
   const row rows[] = {
       {"INMTW,17.9,C", true, 17.9, 2, 1},
       {"YXMTW,-1.5,C", true, -1.5, 2, 1},
-      {"YXMTW,0.0,C", false},
+      {"YXMTW,0.0,C", true, 0.0, 1, 1}, // cold water, not a missing reading
       {"YXMTW,,C", false},
   };
   for (const auto& r : rows) {
     s_temperature_struct t;
-    ASSERT_EQ(decode_water_temperature(parsed_sentence(sentence(r.body)), t), r.published) << r.body;
+    ASSERT_EQ(bool(decode_water_temperature(parsed_sentence(sentence(r.body)), t)), r.published) << r.body;
     if (!r.published)
       continue;
     EXPECT_DOUBLE_EQ(t.temperature, r.value);

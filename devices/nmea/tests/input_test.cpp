@@ -399,3 +399,100 @@ TEST_F(input, receive_dispatch_and_housekeeping_threads_together) {
     sentences += p.type == fourcc("NMA1");
   EXPECT_EQ(sentences, 600u);
 }
+
+namespace {
+
+// A device whose sensors read position from RMC, speed and course from VTG and
+// the water temperature from MTW.
+std::unique_ptr<s_nmea_input> ship_data_input(fake_store& store, s_test::s_fake_link& link) {
+  auto device = std::make_unique<s_nmea_input>();
+  device->configure(element(L"device", {{L"id", L"NMEA1"}},
+                            {element(L"link", {{L"id", L"LINK1"}}),
+                             element(L"nmea_in", {},
+                                     {sensor(L"Coordinates", {L"RMC"}), sensor(L"Speed", {L"VTG"}),
+                                      sensor(L"Heading", {L"VTG"}), sensor(L"Tmp. Water", {L"MTW"})})}));
+  link.add_ref();
+  device->bind(&link);
+  device->set_storage(&store, L"NMEA1");
+  s_data::s_server_state_struct running;
+  running.state = 0;
+  running.mode = 2;
+  running.remote = 0;
+  running.last_byte = 0;
+  s_test::s_fake_packet<s_data::s_server_state_struct> state(fourcc("SSS1"), running);
+  store.deliver(&state);
+  return device;
+}
+
+} // namespace
+
+// A value outside what its quantity can be is refused with a warning naming
+// the sentence, however good its checksum; the edges of each range and a
+// water temperature of 0.0 are readings.
+TEST(input_ranges, absurd_values_are_refused_and_edge_values_taken) {
+  struct s_row {
+    const char* body;
+    const char* published; // the packets the sensors publish, in order
+    double value;          // the speed, course or temperature published first
+    const char* refused;   // the warning's end; null: none
+  };
+  const s_row rows[] = {
+      {"YXMTW,0.0,C", "TPW1", 0.0, nullptr},
+      {"YXMTW,-1.8,C", "TPW1", -1.8, nullptr},
+      {"YXMTW,,C", "", 0, nullptr},
+      {"YXMTW,999999.9,C", "", 0, "'YXMTW' sentence refused, its water temperature is out of range"},
+      {"YXMTW,-40.0,C", "", 0, "'YXMTW' sentence refused, its water temperature is out of range"},
+      {"GPVTG,0.0,T,,M,0.0,N,0.0,K,A", "SPD1 HDG1", 0.0, nullptr},
+      {"GPVTG,359.9,T,,M,12.5,N,23.2,K,A", "SPD1 HDG1", 12.5, nullptr},
+      {"GPVTG,-5.0,T,,M,12.5,N,23.2,K,A", "SPD1", 12.5,
+       "'GPVTG' sentence refused, its course is out of range"},
+      {"GPVTG,360.1,T,,M,12.5,N,23.2,K,A", "SPD1", 12.5,
+       "'GPVTG' sentence refused, its course is out of range"},
+      {"GPVTG,45.0,T,,M,-3.0,N,23.2,K,A", "HDG1", 45.0,
+       "'GPVTG' sentence refused, its speed is out of range"},
+      {"GPVTG,45.0,T,,M,5000,N,23.2,K,A", "HDG1", 45.0,
+       "'GPVTG' sentence refused, its speed is out of range"},
+      {"GPRMC,123519,A,9100.000,N,01131.000,E,,,230394,,", "", 0,
+       "'GPRMC' sentence refused, its latitude is out of range"},
+      {"GPRMC,123519,A,4807.038,N,18100.000,E,,,230394,,", "", 0,
+       "'GPRMC' sentence refused, its longitude is out of range"},
+      {"GPRMC,123519,A,7100.000,N,02000.000,E,,,230394,,", "POS1", 0, nullptr},
+  };
+  for (const s_row& r : rows) {
+    SCOPED_TRACE(r.body);
+    s_test::s_log_capture log;
+    fake_store store;
+    s_test::s_fake_link link;
+    const auto device = ship_data_input(store, link);
+    link.deliver(sentence(r.body));
+    std::string published;
+    double first = -1;
+    for (const auto& p : store.take()) {
+      if (p.type == fourcc("NMA1") || p.type == fourcc("MES1")) // the sentence, a sensor's first value
+        continue;
+      published += (published.empty() ? "" : " ") + p.type_text();
+      if (first != -1)
+        continue;
+      if (p.type == fourcc("TPW1"))
+        first = p.temperature.temperature;
+      else if (p.type == fourcc("SPD1"))
+        first = p.speed.speed;
+      else if (p.type == fourcc("HDG1"))
+        first = p.heading.course;
+      else
+        first = 0;
+    }
+    EXPECT_EQ(published, r.published);
+    if (!published.empty()) {
+      EXPECT_DOUBLE_EQ(first, r.value);
+    }
+    if (r.refused) {
+      EXPECT_EQ(log.count_lines(std::string("|WARNING|\tNMEA device 'NMEA1': ") + r.refused), 1u)
+          << log.text();
+      link.deliver(sentence(r.body));
+      EXPECT_EQ(log.count("out of range"), 1u) << "counted, not written again\n" << log.text();
+    } else {
+      EXPECT_EQ(log.count("out of range"), 0u) << log.text();
+    }
+  }
+}

@@ -25,25 +25,6 @@ constexpr int connect_ms = 45000;
 // the liveness cycle), with the drawing after it.
 constexpr int shared_liveness_ms = 25000;
 
-// The sharing device of a station: the server's role taken by force, or a
-// client's, on the group and ports the programs share.
-std::string sharing_device(bool server) {
-  std::string packets;
-  for (const char* id : {"TME", "DAT", "POS", "SPD", "HDG", "DPH", "TPW", "TFI", "TDS", "MES", "SC", "TC"})
-    packets += std::string("          <packet id=\"") + id + "\"/>\n";
-  return std::string("    <device_group module=\"devices/fleetcast.dev\">\n"
-                     "      <device id=\"NET1\" enabled=\"1\">\n"
-                     "        <role server=\"") +
-         (server ? "1" : "0") + "\" forced_start_server=\"" + (server ? "1" : "0") +
-         "\"/>\n"
-         "        <remote port=\"43213\"/>\n"
-         "        <packs group_ip=\"239.255.43.215\" group_port=\"43215\">\n" +
-         packets +
-         "        </packs>\n"
-         "      </device>\n"
-         "    </device_group>\n";
-}
-
 class sharing_stations : public testing::Test {
 protected:
   void SetUp() override {

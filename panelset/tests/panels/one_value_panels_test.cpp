@@ -128,7 +128,7 @@ std::vector<s_row> rows() {
   catch_data.source_id = L"TRX1";
   catch_data.sensors[0] = 1, catch_data.sensors[1] = 2, catch_data.sensors[2] = 3;
   s_data::s_catch_trawl_struct other_catch = catch_data;
-  other_catch.source_id = L"TRX2";
+  other_catch.source_id = L""; // names no transceiver
   const s_put none = [](i_storage_packets&) {};
   return {
       {"time",
@@ -194,8 +194,8 @@ std::vector<s_row> rows() {
        {types::tpw1.code},
        L"TRX1",
        [](i_storage_packets& s) {
-         s.put_data(types::tpw1, temperature(L"TRX1", 1, 8.6), 0);
-         s.put_data(types::tpw1, temperature(L"TRX2", 2, 9.9), 0);
+         s.put_data(types::tpw1, temperature(L"TRX1", 1, 8.6), 0); // the water's thermistor
+         s.put_data(types::tpw1, temperature(L"", 2, 9.9), 0);     // names no transceiver
        },
        2,
        [](i_storage_packets& s) { s.put_data(types::tpw1, temperature(L"TRX1", 2, 3.26), 0); },
@@ -209,7 +209,7 @@ std::vector<s_row> rows() {
        probe<s_gui_depth_trawl_panel>(create_depth_trawl_panel),
        {types::tds1.code},
        L"TRX1",
-       [](i_storage_packets& s) { s.put_data(types::tds1, trawl_depth(L"TRX2", 40), 0); },
+       [](i_storage_packets& s) { s.put_data(types::tds1, trawl_depth(L"", 40), 0); },
        1,
        [](i_storage_packets& s) { s.put_data(types::tds1, trawl_depth(L"TRX1", 85.27), 0); },
        1,
@@ -490,6 +490,120 @@ TEST_F(panelset_one_value, a_lost_transceiver_greys_the_values_that_came_from_it
     c.panel.connect(panel, &snd, &ctrl, false);
     panel->i_ref::release();
   }
+}
+
+// The trawl panels follow the transceiver that gives their data: the active
+// channel's when it gives it, else the one the operator activated last that
+// gave it, else the first that gave it; a value from any other is never
+// shown, and the value shown goes the moment the panel follows another.
+template <class T> void follows_the_trawl_transceiver(void (*send)(s_fed_panel<T>&, const wchar_t*, double)) {
+  s_fed_panel<T> fed;
+  s_test::s_fake_echo_channel sounder(L"SND1", 0), first(L"TS1", 0), second(L"TS2", 0);
+  s_data::s_cfg_sounder_struct second_config;
+  second_config.source_id = L"TS2";
+  const auto follows = [&](const char* device, bool live) {
+    fed.shown();
+    EXPECT_EQ(s_platform::to_utf8(fed.panel.followed_device()), device);
+    EXPECT_EQ(fed.panel.value_label().is_enabled(), live);
+  };
+  const std::function<void()> steps[] = {
+      [&] {
+        SCOPED_TRACE("at the start, a sounder's channel active: the first trawl sonar");
+        fed.snd.s_activate_channel_dlgt.invoke(&sounder);
+        send(fed, L"TS1", 61.9);
+        send(fed, L"TS2", 20.0);
+        follows("TS1", true);
+      },
+      [&] {
+        SCOPED_TRACE("the second activated: the first's value goes at once");
+        fed.snd.s_activate_channel_dlgt.invoke(&second);
+        follows("TS2", false);
+        send(fed, L"TS1", 56.6);
+        follows("TS2", false);
+        send(fed, L"TS2", 21.0);
+        follows("TS2", true);
+      },
+      [&] {
+        SCOPED_TRACE("the sounder again: the trawl sonar activated last");
+        fed.snd.s_activate_channel_dlgt.invoke(&sounder);
+        follows("TS2", true);
+        send(fed, L"TS1", 50.0);
+        follows("TS2", true);
+      },
+      [&] {
+        SCOPED_TRACE("the followed one lost: the other, without a click");
+        fed.snd.s_snd_installed_dlgt.invoke(second_config, false, 0);
+        follows("TS1", false);
+        send(fed, L"TS1", 49.0);
+        follows("TS1", true);
+      },
+      [&] {
+        SCOPED_TRACE("back: followed again");
+        send(fed, L"TS2", 22.0);
+        follows("TS2", true);
+      },
+  };
+  for (const auto& step : steps)
+    step();
+}
+
+TEST(panelset_one_value_panel, trawl_panels_follow_the_trawl_transceiver) {
+  {
+    SCOPED_TRACE("trawl depth");
+    follows_the_trawl_transceiver<s_gui_depth_trawl_panel>(
+        [](s_fed_panel<s_gui_depth_trawl_panel>& f, const wchar_t* device, double depth) {
+          f.feed(types::tds1, trawl_depth(device, depth));
+        });
+  }
+  {
+    SCOPED_TRACE("trawl temperature");
+    follows_the_trawl_transceiver<s_gui_temperature_trawl_panel>(
+        [](s_fed_panel<s_gui_temperature_trawl_panel>& f, const wchar_t* device, double celsius) {
+          f.feed(types::tpw1, temperature(device, 2, celsius / 10));
+        });
+  }
+  {
+    SCOPED_TRACE("catch");
+    follows_the_trawl_transceiver<s_gui_catch_trawl_panel>(
+        [](s_fed_panel<s_gui_catch_trawl_panel>& f, const wchar_t* device, double) {
+          s_data::s_catch_trawl_struct data;
+          data.source_id = device;
+          data.sensors[0] = 2;
+          f.feed(types::tfi1, data);
+        });
+  }
+}
+
+// What the trawl depth panel shows, read as the skipper reads it: never a
+// value of a transceiver it does not follow.
+TEST(panelset_one_value_panel, trawl_depth_shows_only_the_followed_transceivers_depth) {
+  s_fed_panel<s_gui_depth_trawl_panel> fed;
+  s_test::s_fake_echo_channel sounder(L"SND1", 0), trawl(L"TS1", 0);
+  fed.feed(types::tds1, trawl_depth(L"TS1", 61.9));
+  EXPECT_EQ(fed.shown(), "61.9 M") << "before any channel is activated";
+  fed.snd.s_activate_channel_dlgt.invoke(&sounder);
+  fed.feed(types::tds1, trawl_depth(L"TS1", 56.6));
+  EXPECT_EQ(fed.shown(), "56.6 M") << "a sounder's channel active: the trawl sonar's depth goes on";
+  fed.feed(types::tds1, trawl_depth(L"SND1", 12.0));
+  EXPECT_EQ(fed.shown(), "12.0 M") << "the active channel's own trawl data first";
+  fed.feed(types::tds1, trawl_depth(L"TS1", 55.0));
+  EXPECT_EQ(fed.shown(), "12.0 M");
+}
+
+// The water temperature of a transceiver's thermistor goes when another
+// channel is activated; the ship's instrument then stands in.
+TEST(panelset_one_value_panel, another_channel_greys_the_thermistor_of_the_last) {
+  s_fed_panel<s_gui_temperature_echo_panel> fed;
+  s_test::s_fake_echo_channel first(L"TRX1", 0), second(L"TRX2", 0);
+  fed.snd.s_activate_channel_dlgt.invoke(&first);
+  fed.feed(types::tpw1, temperature(L"TRX1", 1, 8.64));
+  EXPECT_EQ(fed.shown(), "8.6 \u00b0C");
+  fed.snd.s_activate_channel_dlgt.invoke(&second);
+  EXPECT_EQ(fed.shown(), "0.0 \u00b0C");
+  EXPECT_FALSE(fed.panel.value_label().is_enabled());
+  fed.feed(types::tpw1, temperature(L"", 0, 7.5));
+  EXPECT_EQ(fed.shown(), "7.5 \u00b0C");
+  EXPECT_TRUE(fed.panel.value_label().is_enabled());
 }
 
 // A panel asks for a frame only when what it draws changes: a transceiver

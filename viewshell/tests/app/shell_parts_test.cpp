@@ -81,7 +81,10 @@ struct s_bundle_log {
   void theme(unsigned char variant, bool from_peer) {
     calls.push_back("theme " + std::to_string(variant) + (from_peer ? " from peer" : ""));
   }
-  void message(const s_data::s_message_struct&) { calls.push_back("message"); }
+  void message(const s_data::s_message_struct& m) {
+    const bool cleared = m.flags & s_data::s_message_struct::condition_cleared;
+    calls.push_back("message " + std::to_string(m.code) + (cleared ? " cleared" : ""));
+  }
   void player_enable(bool on) { calls.push_back(on ? "player enable on" : "player enable off"); }
   void listfiles(bool show) { calls.push_back(show ? "listfiles shown" : "listfiles hidden"); }
   void screenshots(unsigned char show) { calls.push_back(show ? "screenshots shown" : "screenshots hidden"); }
@@ -244,7 +247,8 @@ TEST_F(events_part, each_device_event_reaches_its_part_on_the_ui_thread) {
 
 // A client station: it waits for a server without live control; losing a
 // server it was connected to loses every transceiver at once (its lines went
-// with it); serving gives live control back. The published state says which.
+// with it) and the ship's data it sent (the panels told of each loss, as the
+// NMEA input tells them); serving gives live control back. The published state says which.
 TEST_F(events_part, a_client_station_loses_its_transceivers_only_with_the_server_it_had) {
   s_test_device ridivi(devices, "SHR");
   c->ridivi = &ridivi;
@@ -259,7 +263,8 @@ TEST_F(events_part, a_client_station_loses_its_transceivers_only_with_the_server
   EXPECT_THAT(step(L"ridivi_client_stopped"), IsEmpty()) << "never connected: nothing to lose";
   EXPECT_THAT(step(L"ridivi_client_connected"), IsEmpty());
   EXPECT_THAT(step(L"ridivi_client_stopped"),
-              ElementsAre("lose all: the connection to the sharing server is lost"));
+              ElementsAre("lose all: the connection to the sharing server is lost", "message 30",
+                          "message 31", "message 32", "message 33", "message 34", "message 35"));
   EXPECT_THAT(step(L"ridivi_client_stopped"), IsEmpty()) << "lost once";
   EXPECT_THAT(step(L"ridivi_server_started"), ElementsAre("live on"));
   EXPECT_EQ(store->published.back().last_byte, 0);
@@ -275,6 +280,7 @@ TEST_F(events_part, a_state_request_is_answered_at_once_and_a_message_from_the_u
   c->set_state([](s_data::s_server_state_struct& s) { s.mode = 2; });
   s_proto::i_packet* ssr = s_proto::create_packet(s_proto::packet_type::ssr1.code, 0, nullptr, 0);
   s_data::s_message_struct message{};
+  message.code = 35;
   s_proto::i_packet* mes =
       s_proto::create_packet(s_proto::packet_type::mes1.code, 0, &message, sizeof message);
   ASSERT_TRUE(ssr && mes);
@@ -286,7 +292,7 @@ TEST_F(events_part, a_state_request_is_answered_at_once_and_a_message_from_the_u
   events().on_packet(nullptr);
   EXPECT_THAT(calls, IsEmpty());
   run_posted();
-  EXPECT_THAT(calls, ElementsAre("message"));
+  EXPECT_THAT(calls, ElementsAre("message 35"));
   ssr->release();
   mes->release();
 }
