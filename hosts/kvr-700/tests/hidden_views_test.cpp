@@ -14,9 +14,6 @@ using namespace s_core::s_test;
 
 namespace {
 
-// The longest a silent transceiver is taken for alive (two check windows of
-// the liveness cycle), with the log line after it.
-constexpr int hidden_loss_ms = 25000;
 // A chosen tab's views drawn, with their banners.
 constexpr int tab_shown_ms = 3000;
 
@@ -24,23 +21,8 @@ constexpr int tab_shown_ms = 3000;
 // operator's own layout of them all.
 enum e_tab : size_t { high_tab = 0, trawl_tab = 2, user_tab = 3 };
 
-class hidden_views : public testing::Test {
+class hidden_views : public s_one_station_test {
 protected:
-  void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
-#endif
-    ASSERT_TRUE(m_x.is_open()) << "no X display";
-    for (size_t i = 0; i < 2; ++i)
-      ASSERT_TRUE(m_vessel.start_transceiver(i));
-    m_station =
-        std::make_unique<s_sim_station>("",
-                                        "  <links>\n" + m_vessel.links() + "  </links>\n  <devices>\n" +
-                                            m_vessel.devices() + "  </devices>\n",
-                                        s_screen_rect{0, 0, 1280, 1024});
-    ASSERT_TRUE(m_station->start(m_x, 150)) << m_station->log();
-  }
-
   void choose_tab(e_tab index) const {
     const s_screen_rect w = m_x.geometry(m_station->window());
     const s_tab_band band = read_tab_band(m_x.pixels(w), w.width, w.height);
@@ -70,17 +52,13 @@ protected:
                .count(band, [](int r, int g, int b) { return r > 200 && g < 110 && b < 110; })
                .first >= 1000;
   }
-
-  s_x_display m_x;
-  s_sim_vessel m_vessel{{s_sim::e_sim_kind::sounder, s_sim::e_sim_kind::trawl}, 40500, 40600};
-  std::unique_ptr<s_sim_station> m_station;
 };
 
 } // namespace
 
 TEST_F(hidden_views, a_transceiver_whose_views_are_hidden_is_watched_and_its_loss_shown_on_its_tab) {
   m_station->click(m_x, s_demo::ping_button);
-  ASSERT_TRUE(screen_until([&] { return third_view_shown(); }, hidden_loss_ms)) << m_station->log();
+  ASSERT_TRUE(screen_until([&] { return third_view_shown(); }, transceiver_loss_ms)) << m_station->log();
   // All views, then the sounder's high frequency alone: the trawl sonar's
   // views are hidden.
   choose_tab(user_tab);
@@ -93,7 +71,7 @@ TEST_F(hidden_views, a_transceiver_whose_views_are_hidden_is_watched_and_its_los
   m_vessel.stop_transceiver(1);
   EXPECT_TRUE(
       poll_until([&] { return m_station->log().find("is lost: no echo lines", before) != std::string::npos; },
-                 hidden_loss_ms))
+                 transceiver_loss_ms))
       << m_station->log();
   EXPECT_FALSE(no_connection_anywhere()) << "the sounder's view stays as it was";
 

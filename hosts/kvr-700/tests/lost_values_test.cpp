@@ -16,41 +16,15 @@ namespace {
 // The longest the NMEA device takes to call a silent sensor lost (10 s of
 // silence, checked every 4 s), with the drawing after it.
 constexpr int ship_data_loss_ms = 20000;
-// The longest a silent transceiver is taken for alive (two check windows of
-// the liveness cycle), with the drawing after it.
-constexpr int trawl_loss_ms = 25000;
-// The first line of a transceiver that answers again, and its values drawn.
-constexpr int return_ms = 15000;
 
-class lost_values : public testing::Test {
+class lost_values : public s_one_station_test {
 protected:
-  void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
-#endif
-    ASSERT_TRUE(m_x.is_open()) << "no X display";
-    for (size_t i = 0; i < 2; ++i)
-      ASSERT_TRUE(m_vessel.start_transceiver(i));
-    m_station =
-        std::make_unique<s_sim_station>("",
-                                        "  <links>\n" + m_vessel.links() + "  </links>\n  <devices>\n" +
-                                            m_vessel.devices() + "  </devices>\n",
-                                        s_screen_rect{0, 0, 1280, 1024});
-    ASSERT_TRUE(m_station->start(m_x, 150)) << m_station->log();
-  }
-
-  e_value value(const s_screen_rect& where) const {
-    return m_station->value(m_x, where);
-  }
+  e_value value(const s_screen_rect& where) const { return m_station->value(m_x, where); }
   // Every one of the values drawn as `look`.
   bool all(std::initializer_list<s_screen_rect> values, e_value look) const {
     return std::all_of(values.begin(), values.end(),
                        [&](const s_screen_rect& v) { return value(v) == look; });
   }
-
-  s_x_display m_x;
-  s_sim_vessel m_vessel{{s_sim::e_sim_kind::sounder, s_sim::e_sim_kind::trawl}, 40500, 40600};
-  std::unique_ptr<s_sim_station> m_station;
 };
 
 constexpr auto ship_values = {s_sim_station::position_value, s_sim_station::speed_value,
@@ -97,8 +71,9 @@ TEST_F(lost_values, stopped_ship_data_and_trawl_sonar_turn_their_values_lost_unt
   m_station->click(m_x, s_demo::ping_button);
   const s_screen_rect w = m_x.geometry(m_station->window());
   m_station->click_at(m_x, (w.width - s_sim_station::strip_width) * 5 / 6, w.height / 2);
-  ASSERT_TRUE(screen_until(
-      [&] { return all(ship_values, e_value::live) && all(trawl_values, e_value::live); }, return_ms))
+  ASSERT_TRUE(
+      screen_until([&] { return all(ship_values, e_value::live) && all(trawl_values, e_value::live); },
+                   transceiver_return_ms))
       << m_station->log();
   m_station->picture(m_x, "values-live.png");
 
@@ -108,9 +83,9 @@ TEST_F(lost_values, stopped_ship_data_and_trawl_sonar_turn_their_values_lost_unt
   EXPECT_TRUE(screen_until([&] { return all(ship_values, e_value::lost); }, ship_data_loss_ms))
       << m_station->log();
   EXPECT_TRUE(screen_until([&] { return all(trawl_values, e_value::lost); },
-                           trawl_loss_ms - int(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                   std::chrono::steady_clock::now() - stopped)
-                                                   .count())))
+                           transceiver_loss_ms - int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                         std::chrono::steady_clock::now() - stopped)
+                                                         .count())))
       << m_station->log();
   m_station->picture(m_x, "values-lost.png");
   EXPECT_TRUE(all(ship_values, e_value::lost)) << "still lost";
@@ -118,6 +93,7 @@ TEST_F(lost_values, stopped_ship_data_and_trawl_sonar_turn_their_values_lost_unt
   m_vessel.start_ship_data();
   ASSERT_TRUE(m_vessel.start_transceiver(1));
   EXPECT_TRUE(screen_until([&] { return all(ship_values, e_value::live); }, action_ms)) << m_station->log();
-  EXPECT_TRUE(screen_until([&] { return all(trawl_values, e_value::live); }, return_ms)) << m_station->log();
+  EXPECT_TRUE(screen_until([&] { return all(trawl_values, e_value::live); }, transceiver_return_ms))
+      << m_station->log();
   m_station->picture(m_x, "values-back.png");
 }

@@ -25,31 +25,9 @@ constexpr int connection_loss_ms = 25000;
 constexpr auto shared_values = {s_sim_station::position_value, s_sim_station::speed_value,
                                 s_sim_station::heading_value, s_sim_station::water_value};
 
-class sharing_ship_data : public testing::Test {
+class sharing_ship_data : public s_sharing_pair_test {
 protected:
-  void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
-#endif
-    ASSERT_TRUE(m_x.is_open()) << "no X display";
-    ASSERT_TRUE(m_vessel.start_transceiver(0));
-    m_vessel.start_ship_data();
-    // The client names the same transceiver, on ports nobody answers, and
-    // has no ship data of its own.
-    const s_sim_vessel elsewhere({s_sim::e_sim_kind::sounder}, 41500, 0);
-    m_server =
-        std::make_unique<s_sim_station>("server",
-                                        "  <links>\n" + m_vessel.links() + "  </links>\n  <devices>\n" +
-                                            m_vessel.devices() + sharing_device(true) + "  </devices>\n",
-                                        s_screen_rect{0, 0, 1280, 512});
-    m_client =
-        std::make_unique<s_sim_station>("client",
-                                        "  <links>\n" + elsewhere.links() + "  </links>\n  <devices>\n" +
-                                            elsewhere.devices() + sharing_device(false) + "  </devices>\n",
-                                        s_screen_rect{0, 512, 1280, 512});
-    ASSERT_TRUE(m_server->start(m_x, 400)) << m_server->log();
-    ASSERT_TRUE(m_client->start(m_x, 400)) << m_client->log();
-  }
+  sharing_ship_data() : s_sharing_pair_test(40600) {}
 
   // Every ship value of the client drawn as `look`.
   bool client_values(e_value look, int timeout_ms) const {
@@ -60,26 +38,12 @@ protected:
         },
         timeout_ms);
   }
-  void serve() {
-    ASSERT_TRUE(poll_until(
-        [&] { return m_server->log().find("This station is the sharing server") != std::string::npos; },
-        server_found_ms))
-        << logs();
-    m_server->click(m_x, s_demo::ping_button);
-  }
-  std::string logs() const {
-    return "server:\n" + m_server->log() + "\nclient:\n" + m_client->log();
-  }
-
-  s_x_display m_x;
-  s_sim_vessel m_vessel{{s_sim::e_sim_kind::sounder}, 40500, 40600};
-  std::unique_ptr<s_sim_station> m_server, m_client;
 };
 
 } // namespace
 
 TEST_F(sharing_ship_data, the_clients_ship_data_goes_with_its_server_and_comes_back_with_it) {
-  serve();
+  serve(server_found_ms);
   ASSERT_TRUE(client_values(e_value::live, server_found_ms)) << logs();
   m_client->picture(m_x, "ship-data-shared.png");
 
@@ -88,7 +52,7 @@ TEST_F(sharing_ship_data, the_clients_ship_data_goes_with_its_server_and_comes_b
   m_client->picture(m_x, "ship-data-server-gone.png");
 
   ASSERT_TRUE(m_server->start(m_x, 300)) << m_server->log();
-  serve();
+  serve(server_found_ms);
   EXPECT_TRUE(client_values(e_value::live, server_found_ms)) << logs();
   m_client->picture(m_x, "ship-data-server-back.png");
 }

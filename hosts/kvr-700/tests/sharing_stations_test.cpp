@@ -21,33 +21,10 @@ namespace {
 // 6 s without an announce, the client connects at the check after it heard
 // one (every 6 s), and the pinging starts.
 constexpr int connect_ms = 45000;
-// The longest a silent transceiver is taken for alive (two check windows of
-// the liveness cycle), with the drawing after it.
-constexpr int shared_liveness_ms = 25000;
 
-class sharing_stations : public testing::Test {
+class sharing_stations : public s_sharing_pair_test {
 protected:
-  void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
-#endif
-    ASSERT_TRUE(m_x.is_open()) << "no X display";
-    ASSERT_TRUE(m_vessel.start_transceiver(0));
-    // The client names the same transceiver, on ports nobody answers.
-    const s_sim_vessel elsewhere({s_sim::e_sim_kind::sounder}, 41500, 0);
-    m_server =
-        std::make_unique<s_sim_station>("server",
-                                        "  <links>\n" + m_vessel.links() + "  </links>\n  <devices>\n" +
-                                            m_vessel.devices() + sharing_device(true) + "  </devices>\n",
-                                        s_screen_rect{0, 0, 1280, 512});
-    m_client =
-        std::make_unique<s_sim_station>("client",
-                                        "  <links>\n" + elsewhere.links() + "  </links>\n  <devices>\n" +
-                                            elsewhere.devices() + sharing_device(false) + "  </devices>\n",
-                                        s_screen_rect{0, 512, 1280, 512});
-    ASSERT_TRUE(m_server->start(m_x, 400)) << m_server->log();
-    ASSERT_TRUE(m_client->start(m_x, 400)) << m_client->log();
-  }
+  sharing_stations() : s_sharing_pair_test(0) {}
 
   // The client's first echogram shows the server's lines: no "No conn" for
   // longer than a pause between its showings, and a depth.
@@ -72,36 +49,20 @@ protected:
     const s_screen_reading client = m_client->screen(m_x);
     return screen_until([&] { return client.no_connection_shown() && !client.depth_shown(); }, timeout_ms);
   }
-  // The server takes its role (the ping button is its operator's from then
-  // on), and its operator starts the pinging.
-  void serve_and_ping() {
-    ASSERT_TRUE(poll_until(
-        [&] { return m_server->log().find("This station is the sharing server") != std::string::npos; },
-        connect_ms))
-        << logs();
-    m_server->click(m_x, s_demo::ping_button);
-  }
-  std::string logs() const {
-    return "server:\n" + m_server->log() + "\nclient:\n" + m_client->log();
-  }
-
-  s_x_display m_x;
-  s_sim_vessel m_vessel{{s_sim::e_sim_kind::sounder}, 40500, 0};
-  std::unique_ptr<s_sim_station> m_server, m_client;
 };
 
 } // namespace
 
 TEST_F(sharing_stations, the_client_is_live_with_the_servers_lines_and_lost_without_them) {
   EXPECT_THAT(m_client->log(), HasSubstr("| INFO  |\tWaiting for a sharing server"));
-  serve_and_ping();
+  serve(connect_ms);
   ASSERT_TRUE(client_live(connect_ms)) << logs();
   EXPECT_THAT(m_client->log(), HasSubstr("| INFO  |\tConnected to a sharing server"));
   m_client->picture(m_x, "live.png");
 
   // The server's transceiver stops: the client says so as the server does.
   m_vessel.stop_transceiver(0);
-  EXPECT_TRUE(client_lost(shared_liveness_ms)) << logs();
+  EXPECT_TRUE(client_lost(transceiver_loss_ms)) << logs();
   m_client->picture(m_x, "transceiver-lost.png");
   EXPECT_THAT(m_client->log(), HasSubstr("|WARNING|\tTransceiver 'KTRB1' (sn 1001) is lost"));
   ASSERT_TRUE(m_vessel.start_transceiver(0));
@@ -110,11 +71,11 @@ TEST_F(sharing_stations, the_client_is_live_with_the_servers_lines_and_lost_with
   // The server goes: at once its client's panels are lost, and the log says
   // why; a server back brings them back.
   m_server->kill();
-  EXPECT_TRUE(client_lost(shared_liveness_ms)) << logs();
+  EXPECT_TRUE(client_lost(transceiver_loss_ms)) << logs();
   m_client->picture(m_x, "server-lost.png");
   EXPECT_THAT(m_client->log(), HasSubstr("|WARNING|\tNetwork sharing: the connection to the server"));
   ASSERT_TRUE(m_server->start(m_x, 300)) << m_server->log();
-  serve_and_ping();
+  serve(connect_ms);
   EXPECT_TRUE(client_live(connect_ms)) << logs();
   m_client->picture(m_x, "server-back.png");
 }

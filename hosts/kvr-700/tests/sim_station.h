@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "hosts/kvr-700/tests/program_run.h"
 #include "hosts/kvr-700/tests/screen_reading.h"
 #include "platform/utf16.h"
@@ -32,6 +34,12 @@
 
 namespace s_core::s_test {
 
+// The longest a silent transceiver is taken for alive (two check windows of
+// the liveness cycle), with the log line and the drawing after it.
+constexpr int transceiver_loss_ms = 25000;
+// The first line of a transceiver that answers again, and its values drawn.
+constexpr int transceiver_return_ms = 15000;
+
 // The vessel: transceivers listening from `port` on (two ports each), ship
 // data sent to `nmea_port`, all on 127.0.0.1.
 class s_sim_vessel {
@@ -45,6 +53,8 @@ public:
   // The configuration's <links> and <devices> children for them.
   std::string links() const { return s_sim::links_configuration(m_transceivers, m_nmea_port); }
   std::string devices() const { return s_sim::devices_configuration(m_transceivers, m_nmea_port); }
+  // Whether it has a port to send ship data to.
+  bool has_ship_data() const { return m_nmea_port != 0; }
 
   // Transceiver i answers (again, as after a power cut); false when its
   // port cannot be had.
@@ -235,6 +245,79 @@ private:
   const s_screen_rect m_rect;
   std::unique_ptr<s_program_run> m_run;
   Window m_window = 0;
+};
+
+// The configuration's <links> and <devices> elements for a vessel, with
+// `more_devices` (a sharing device, say) after its own.
+inline std::string station_configuration(const s_sim_vessel& vessel, const std::string& more_devices = "") {
+  return "  <links>\n" + vessel.links() + "  </links>\n  <devices>\n" + vessel.devices() + more_devices +
+         "  </devices>\n";
+}
+
+// One display program filling the screen on a vessel with a sounder and a
+// trawl sonar, both answering from the start.
+class s_one_station_test : public testing::Test {
+protected:
+  void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
+#endif
+    ASSERT_TRUE(m_x.is_open()) << "no X display";
+    for (size_t i = 0; i < 2; ++i)
+      ASSERT_TRUE(m_vessel.start_transceiver(i));
+    m_station =
+        std::make_unique<s_sim_station>("", station_configuration(m_vessel), s_screen_rect{0, 0, 1280, 1024});
+    ASSERT_TRUE(m_station->start(m_x, 150)) << m_station->log();
+  }
+
+  s_x_display m_x;
+  s_sim_vessel m_vessel{{s_sim::e_sim_kind::sounder, s_sim::e_sim_kind::trawl}, 40500, 40600};
+  std::unique_ptr<s_sim_station> m_station;
+};
+
+// Two display programs sharing, a skipper's server above a mate's client on
+// the screen: the server holds the vessel's sounder (and its ship data where
+// the vessel sends them to `nmea_port`, from the start); the client names
+// the same transceiver on ports nobody answers, and has no ship data of its
+// own.
+class s_sharing_pair_test : public testing::Test {
+protected:
+  explicit s_sharing_pair_test(uint16_t nmea_port)
+      : m_vessel({s_sim::e_sim_kind::sounder}, 40500, nmea_port) {}
+
+  void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
+#endif
+    ASSERT_TRUE(m_x.is_open()) << "no X display";
+    ASSERT_TRUE(m_vessel.start_transceiver(0));
+    if (m_vessel.has_ship_data())
+      m_vessel.start_ship_data();
+    const s_sim_vessel elsewhere({s_sim::e_sim_kind::sounder}, 41500, 0);
+    m_server = std::make_unique<s_sim_station>(
+        "server", station_configuration(m_vessel, sharing_device(true)), s_screen_rect{0, 0, 1280, 512});
+    m_client = std::make_unique<s_sim_station>(
+        "client", station_configuration(elsewhere, sharing_device(false)), s_screen_rect{0, 512, 1280, 512});
+    ASSERT_TRUE(m_server->start(m_x, 400)) << m_server->log();
+    ASSERT_TRUE(m_client->start(m_x, 400)) << m_client->log();
+  }
+
+  // The server takes its role within the time (the ping button is its
+  // operator's from then on), and its operator starts the pinging.
+  void serve(int timeout_ms) {
+    ASSERT_TRUE(poll_until(
+        [&] { return m_server->log().find("This station is the sharing server") != std::string::npos; },
+        timeout_ms))
+        << logs();
+    m_server->click(m_x, s_demo::ping_button);
+  }
+  std::string logs() const {
+    return "server:\n" + m_server->log() + "\nclient:\n" + m_client->log();
+  }
+
+  s_x_display m_x;
+  s_sim_vessel m_vessel;
+  std::unique_ptr<s_sim_station> m_server, m_client;
 };
 
 } // namespace s_core::s_test

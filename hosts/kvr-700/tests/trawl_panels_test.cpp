@@ -17,38 +17,14 @@ namespace {
 // From the ping button to the first trawl data drawn: the pinging starts,
 // the trawl sonar's first lines arrive and the panels draw them.
 constexpr int first_data_ms = 10000;
-// The longest a silent transceiver is taken for alive (two check windows of
-// the liveness cycle), with the drawing after it.
-constexpr int trawl_sonar_loss_ms = 25000;
-// The first line of a transceiver that answers again, and its values drawn.
-constexpr int trawl_sonar_return_ms = 15000;
 // The head rope moves a tenth of a metre within this (it rides waves of 23
 // to 150 s), so a depth that follows the trawl is drawn anew.
 constexpr int depth_moves_ms = 20000;
 
-class trawl_panels : public testing::Test {
+class trawl_panels : public s_one_station_test {
 protected:
-  void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
-#endif
-    ASSERT_TRUE(m_x.is_open()) << "no X display";
-    for (size_t i = 0; i < 2; ++i)
-      ASSERT_TRUE(m_vessel.start_transceiver(i));
-    m_station =
-        std::make_unique<s_sim_station>("",
-                                        "  <links>\n" + m_vessel.links() + "  </links>\n  <devices>\n" +
-                                            m_vessel.devices() + "  </devices>\n",
-                                        s_screen_rect{0, 0, 1280, 1024});
-    ASSERT_TRUE(m_station->start(m_x, 150)) << m_station->log();
-  }
-
-  e_value trawl_depth() const {
-    return m_station->value(m_x, s_sim_station::trawl_depth_value);
-  }
-  e_value trawl_temperature() const {
-    return m_station->value(m_x, s_sim_station::trawl_temperature_value);
-  }
+  e_value trawl_depth() const { return m_station->value(m_x, s_sim_station::trawl_depth_value); }
+  e_value trawl_temperature() const { return m_station->value(m_x, s_sim_station::trawl_temperature_value); }
   std::vector<uint8_t> trawl_depth_pixels() const {
     return m_x.pixels(m_station->on_screen(m_x, s_sim_station::trawl_depth_value));
   }
@@ -69,10 +45,6 @@ protected:
     const s_screen_rect w = m_x.geometry(m_station->window());
     m_station->click_at(m_x, (w.width - s_sim_station::strip_width) * (trawl ? 5 : 1) / 6, w.height / 2);
   }
-
-  s_x_display m_x;
-  s_sim_vessel m_vessel{{s_sim::e_sim_kind::sounder, s_sim::e_sim_kind::trawl}, 40500, 40600};
-  std::unique_ptr<s_sim_station> m_station;
 };
 
 } // namespace
@@ -99,13 +71,13 @@ TEST_F(trawl_panels, the_trawl_depth_follows_the_trawl_sonar_whichever_view_is_a
 
   // The trawl sonar lost and back: its depth comes back without a click.
   m_vessel.stop_transceiver(1);
-  EXPECT_TRUE(screen_until([&] { return trawl_depth() == e_value::lost; }, trawl_sonar_loss_ms))
+  EXPECT_TRUE(screen_until([&] { return trawl_depth() == e_value::lost; }, transceiver_loss_ms))
       << m_station->log();
   ASSERT_TRUE(m_vessel.start_transceiver(1));
-  EXPECT_TRUE(screen_until([&] { return trawl_depth() == e_value::live; }, trawl_sonar_return_ms))
+  EXPECT_TRUE(screen_until([&] { return trawl_depth() == e_value::live; }, transceiver_return_ms))
       << m_station->log();
   EXPECT_TRUE(depth_follows(depth_moves_ms)) << "back";
-  EXPECT_TRUE(screen_until([&] { return trawl_temperature() == e_value::live; }, trawl_sonar_return_ms))
+  EXPECT_TRUE(screen_until([&] { return trawl_temperature() == e_value::live; }, transceiver_return_ms))
       << "back";
   m_station->picture(m_x, "trawl-depth-back.png");
 }
