@@ -3,6 +3,7 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -168,17 +169,21 @@ const char* s_gl_target_egl::extensions() {
   return gl_text(GL_EXTENSIONS);
 }
 
-s_rgba_image s_gl_target_egl::read_frame() {
+s_rgba_image s_gl_target_egl::read_frame(int width, int height) {
   s_rgba_image image;
-  image.width = m_width;
-  image.height = m_height;
-  image.pixels.resize(size_t(m_width) * m_height * 4);
+  image.width = std::clamp(width, 0, m_width);
+  image.height = std::clamp(height, 0, m_height);
+  image.pixels.resize(size_t(image.width) * size_t(image.height) * 4);
+  if (image.pixels.empty())
+    return image;
   std::vector<uint8_t> bottom_up(image.pixels.size());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
-  const size_t row = size_t(m_width) * 4;
-  for (int y = 0; y < m_height; ++y)
-    std::memcpy(&image.pixels[size_t(y) * row], &bottom_up[size_t(m_height - 1 - y) * row], row);
+  // GL counts rows from the bottom: the top rows start that far up.
+  glReadPixels(0, m_height - image.height, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE,
+               bottom_up.data());
+  const size_t row = size_t(image.width) * 4;
+  for (int y = 0; y < image.height; ++y)
+    std::memcpy(&image.pixels[size_t(y) * row], &bottom_up[size_t(image.height - 1 - y) * row], row);
   return image;
 }
 

@@ -54,7 +54,9 @@ public:
   int width() const { return m_width; }
   int height() const { return m_height; }
   // The back buffer as drawn so far (the current frame, before present).
-  s_rgba_image read_frame();
+  s_rgba_image read_frame() { return read_frame(m_width, m_height); }
+  // Its top left corner alone, `width` by `height` (within the window).
+  s_rgba_image read_frame(int width, int height);
 
 private:
   int m_width;

@@ -19,6 +19,8 @@ public:
   s_gl_target_egl& target() { return m_target; }
   // The frame drawn so far, rows top-down.
   s_rgba_image frame() { return m_target.read_frame(); }
+  // Its top left corner alone: much less to read back for a small drawing.
+  s_rgba_image frame(int width, int height) { return m_target.read_frame(width, height); }
 
 private:
   s_gl_target_egl m_target;

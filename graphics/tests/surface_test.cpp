@@ -3,6 +3,8 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 #include "graphics/tests/angles.h"
 #include "graphics/tests/pixels.h"
 #include "tests/support/headless_surface.h"
@@ -45,6 +47,19 @@ TEST_F(graphics_surface, y_grows_downwards_and_a_gradient_runs_from_top_to_botto
     EXPECT_LT(pixel(frame, 40, y).r, pixel(frame, 40, y - 7).r) << y;
     EXPECT_GT(pixel(frame, 40, y).b, pixel(frame, 40, y - 7).b) << y;
   }
+}
+
+TEST_F(graphics_surface, the_top_left_corner_reads_back_as_in_the_whole_frame) {
+  const s_rect rect{16, 32, 64, 128};
+  m_surface->fill_gradient_rect(&rect, &red, &blue);
+  const auto whole = m_gl.frame();
+  const auto corner = m_gl.target().read_frame(70, 100);
+  ASSERT_EQ(corner.width, 70);
+  ASSERT_EQ(corner.height, 100);
+  for (int y = 0; y < corner.height; ++y)
+    ASSERT_TRUE(std::equal(corner.at(0, y), corner.at(0, y) + 70 * 4, whole.at(0, y))) << "row " << y;
+  // A corner larger than the window is the whole of it.
+  EXPECT_EQ(m_gl.target().read_frame(1000, 1000).pixels, whole.pixels);
 }
 
 TEST_F(graphics_surface, rounded_shapes_leave_their_corners_empty) {

@@ -10,6 +10,12 @@ namespace s_core::s_picture {
 
 s_graph::s_rgba_image paint_controls(s_graph::s_headless_canvas& canvas,
                                      std::initializer_list<s_gui::i_gui_ctrl*> controls) {
+  return paint_controls(canvas, controls, canvas.target().width(), canvas.target().height());
+}
+
+s_graph::s_rgba_image paint_controls(s_graph::s_headless_canvas& canvas,
+                                     std::initializer_list<s_gui::i_gui_ctrl*> controls, int width,
+                                     int height) {
   s_graph::i_double_buffer* surface = canvas.surface();
   if (!surface)
     return {};
@@ -17,7 +23,7 @@ s_graph::s_rgba_image paint_controls(s_graph::s_headless_canvas& canvas,
   for (s_gui::i_gui_ctrl* control : controls)
     if (control)
       control->paint(surface);
-  return canvas.frame();
+  return canvas.frame(width, height);
 }
 
 s_picture_difference compare_pictures(const s_graph::s_rgba_image& drawn, const s_png_image& reference,

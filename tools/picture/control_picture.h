@@ -15,6 +15,11 @@ namespace s_core::s_picture {
 // tooltip). Returns the frame; empty when the canvas has no surface.
 s_graph::s_rgba_image paint_controls(s_graph::s_headless_canvas& canvas,
                                      std::initializer_list<s_gui::i_gui_ctrl*> controls);
+// The same, but only the frame's top left corner, `width` by `height`, is
+// read back: controls drawn there cost little to read many times.
+s_graph::s_rgba_image paint_controls(s_graph::s_headless_canvas& canvas,
+                                     std::initializer_list<s_gui::i_gui_ctrl*> controls, int width,
+                                     int height);
 
 // How far two pictures differ: the pixels where any channel differs by more
 // than the tolerance, and the largest difference of a channel. Pictures of

@@ -468,17 +468,25 @@ TEST_F(simulated_sea, the_depth_is_the_bottom_from_the_start_with_the_view_cut_a
   during(8);
 
   // Its tab left for the 38 kHz one (the channel then pings nothing), and
-  // taken again.
+  // taken again: each click takes, as the sounder then pings the chosen
+  // tab's channel alone (0: the 38 kHz, 1: the 200 kHz).
   const auto click_tab = [&](int x) {
     m_x.move_pointer(a.x + x, a.y + a.height - tab_from_bottom);
     m_x.click(1);
     m_x.move_pointer(a.x + 2, a.y + 2);
   };
+  const auto pings_alone = [&](int mode) {
+    return poll_until(
+        [&] { return m_units.front()->heard().settings[s_devices::s_ktrb_network::body::ping_mode] == mode; },
+        action_ms);
+  };
   const t_clock::time_point hidden = t_clock::now();
   click_tab(tab_38khz_x);
+  EXPECT_TRUE(pings_alone(0)) << "the 38 kHz tab not taken";
   during(5);
   click_tab(tab_200khz_x);
   const t_clock::time_point shown = t_clock::now();
+  EXPECT_TRUE(pings_alone(1)) << "the 200 kHz tab not taken";
   during(8);
   press(record_button);
   const t_clock::time_point end = t_clock::now();

@@ -770,32 +770,35 @@ public:
   }
 
   // The first of the values, in tenths, that the panel shows (at the size
-  // it was first found at, or round the side strip's).
+  // it was first found at, or round the side strip's, where the other
+  // panel was found first). The panels take trawl values from a transceiver
+  // they follow alone, so the values are given as a trawl sonar's.
   std::optional<double> depth(const s_picture::s_png_image& shot, const std::vector<long>& tenths) {
-    for (long t : tenths) {
-      s_data::s_trawl_depth_struct d;
-      d.depth = t / 10.0;
-      if (const std::optional<s_size> at = panel_shows(
-              m_look, shot, m_depth.get(), s_proto::packet_type::tds1, d, {210, 40}, m_depth_at)) {
-        m_depth_at = at;
-        return d.depth;
-      }
+    std::vector<s_data::s_trawl_depth_struct> values(tenths.size());
+    for (size_t i = 0; i < tenths.size(); ++i) {
+      values[i].source_id = trawl_sonar;
+      values[i].depth = double(tenths[i]) / 10;
     }
-    return std::nullopt;
+    const std::optional<s_panel_found> found = panel_shows_one_of(
+        m_look, shot, m_depth.get(), s_proto::packet_type::tds1, values, near(), m_depth_at);
+    if (!found)
+      return std::nullopt;
+    m_depth_at = found->size;
+    return values[found->payload].depth;
   }
   std::optional<double> temperature(const s_picture::s_png_image& shot, const std::vector<long>& tenths) {
-    for (long t : tenths) {
-      s_data::s_temperature_struct d;
-      d.temperature = t / 10.0;
-      d.source_kind = 2;
-      if (const std::optional<s_size> at =
-              panel_shows(m_look, shot, m_temperature.get(), s_proto::packet_type::tpw1, d, {210, 40},
-                          m_temperature_at)) {
-        m_temperature_at = at;
-        return d.temperature;
-      }
+    std::vector<s_data::s_temperature_struct> values(tenths.size());
+    for (size_t i = 0; i < tenths.size(); ++i) {
+      values[i].source_id = trawl_sonar;
+      values[i].source_kind = 2;
+      values[i].temperature = double(tenths[i]) / 10;
     }
-    return std::nullopt;
+    const std::optional<s_panel_found> found = panel_shows_one_of(
+        m_look, shot, m_temperature.get(), s_proto::packet_type::tpw1, values, near(), m_temperature_at);
+    if (!found)
+      return std::nullopt;
+    m_temperature_at = found->size;
+    return values[found->payload].temperature;
   }
 
 private:
@@ -805,6 +808,12 @@ private:
   std::unique_ptr<s_gui::i_gui_temperature_trawl_panel, s_releaser> m_temperature{
       s_gui::create_temperature_trawl_panel()};
   std::optional<s_size> m_depth_at, m_temperature_at;
+
+  static constexpr const wchar_t* trawl_sonar = L"KTRB2";
+  // The side strip's panels are of one size.
+  s_size near() const {
+    return m_depth_at ? *m_depth_at : m_temperature_at ? *m_temperature_at : s_size{210, 40};
+  }
 };
 
 // The trawl depths the trawl sonars sent between two times, in tenths of a
@@ -850,14 +859,6 @@ std::vector<long> tenths_round(double value, long either_side) {
 // the live order (read by their captions) and its trawl panels show the
 // trawl's depth and temperature the file holds, as the live run showed them.
 TEST_F(four_transceivers, the_player_lays_the_views_out_as_live_and_shows_the_recorded_trawl_data) {
-  // The recorded live run started by this test shows no echo line: within
-  // seconds of start the screenshots it reads stop changing (the clock
-  // stands, the ping and record buttons never light) while the program
-  // pings, records and idles in its main loop. Seen under the sanitizer for
-  // long, now in the plain build too; the same steps by hand
-  // (tools/demo --transceivers 4 --record) draw as they should. Skipped
-  // until the cause is found.
-  GTEST_SKIP() << "the recorded live run's screen stops changing within seconds of start: not yet understood";
   start(english, 3, "--record");
   s_trawl_panels trawl(m_look);
   s_picture::s_png_image shot;
@@ -868,11 +869,15 @@ TEST_F(four_transceivers, the_player_lays_the_views_out_as_live_and_shows_the_re
       [&] {
         shot = m_session->shot(&read_at);
         read_now(english, shot, read_at, true, 6, faults);
+        // The trawl panels are looked for once the views show the sea: a
+        // look costs far more than a shot.
+        if (!faults.empty())
+          return false;
         const s_journal sent = read_journal(m_session->journal());
         live_depth = trawl.depth(shot, trawl_tenths(sent.pings, read_at - 3000, read_at));
         // The sea's trawl temperature, 2.9 to 3.3 degrees.
         live_temperature = trawl.temperature(shot, tenths_round(3.1, 3));
-        return faults.empty() && live_depth && live_temperature;
+        return live_depth && live_temperature;
       },
       2 * look_ms);
   m_session->keep("player-live", shot);

@@ -99,7 +99,7 @@ s_text_shape s_text_shapes::panel_texts(s_gui::i_gui_window* panel, int width, i
     panel->set_text_color(&colour, 1);
     panel->set_pos(0, 0);
     panel->set_size(width, height);
-    return s_picture::paint_controls(m_canvas, {panel});
+    return s_picture::paint_controls(m_canvas, {panel}, width, height);
   };
   const s_graph::s_rgba_image white = drawn_in(ink_colour);
   const s_graph::s_rgba_image black = drawn_in({0, 0, 0, 255});

@@ -66,19 +66,24 @@ struct s_size {
   int width = 0, height = 0;
 };
 
-// A data panel of the side strip, given one packet as the store would give
-// it, found in the screenshot: the size at which it shows it there, tried
-// round the size the side strip gives it (or only `at`, when known).
+// A data panel of the side strip, given packets as the store would give
+// them, found in the screenshot: the first payload it shows there and the
+// size at which it shows it, tried round the size the side strip gives it
+// (or only `at`, when known). Each size is tried with every payload before
+// the next size: drawing the panel is the cost, and the panel's size,
+// unlike the value shown, is nearly the side strip's.
+struct s_panel_found {
+  size_t payload = 0;
+  s_size size;
+};
 template <class T>
-std::optional<s_size> panel_shows(s_theme_look& look, const s_picture::s_png_image& screen,
-                                  s_gui::i_gui_window* panel, s_proto::s_packet_type<T> type,
-                                  const T& payload, s_size near, std::optional<s_size> at = std::nullopt) {
-  std::unique_ptr<s_proto::i_packet, s_releaser> packet(
-      s_proto::create_packet(type.code, 0, &payload, uint16_t(sizeof payload)));
+std::optional<s_panel_found> panel_shows_one_of(s_theme_look& look, const s_picture::s_png_image& screen,
+                                                s_gui::i_gui_window* panel, s_proto::s_packet_type<T> type,
+                                                const std::vector<T>& payloads, s_size near,
+                                                std::optional<s_size> at = std::nullopt) {
   auto* listener = dynamic_cast<s_proto::i_listener_event_packet*>(panel);
-  if (!packet || !listener)
+  if (!listener)
     return std::nullopt;
-  listener->on_packet(packet.get());
   const s_area side{screen.width - 230, 0, screen.width, screen.height / 2};
   // The sizes nearest the side strip's first.
   std::vector<s_size> sizes;
@@ -93,9 +98,26 @@ std::optional<s_size> panel_shows(s_theme_look& look, const s_picture::s_png_ima
            std::abs(b.width - near.width) + std::abs(b.height - near.height);
   });
   for (const s_size& size : sizes)
-    if (!find_text(screen, look.shapes.panel_texts(panel, size.width, size.height), side).empty())
-      return size;
+    for (size_t i = 0; i < payloads.size(); ++i) {
+      std::unique_ptr<s_proto::i_packet, s_releaser> packet(
+          s_proto::create_packet(type.code, 0, &payloads[i], uint16_t(sizeof payloads[i])));
+      if (!packet)
+        return std::nullopt;
+      listener->on_packet(packet.get());
+      if (!find_text(screen, look.shapes.panel_texts(panel, size.width, size.height), side).empty())
+        return s_panel_found{i, size};
+    }
   return std::nullopt;
+}
+
+// The same for one payload: the size at which the panel shows it.
+template <class T>
+std::optional<s_size> panel_shows(s_theme_look& look, const s_picture::s_png_image& screen,
+                                  s_gui::i_gui_window* panel, s_proto::s_packet_type<T> type,
+                                  const T& payload, s_size near, std::optional<s_size> at = std::nullopt) {
+  const std::optional<s_panel_found> found =
+      panel_shows_one_of(look, screen, panel, type, {payload}, near, at);
+  return found ? std::optional<s_size>(found->size) : std::nullopt;
 }
 
 // The side strip's position and speed panels, drawn by the panel library as
