@@ -23,17 +23,14 @@
 #include "devices/echodeck/reader/s_kvr700_file.h"
 #include "devices/recorder/format/record_layout.h"
 #include "language/english/s_english_lang.h"
-#include "panelset/panels/i_gui_title_panel.h"
 #include "platform/utf16.h"
-#include "shared/i_font.h"
-#include "tests/support/fake_theme_mgr.h"
-#include "tests/support/theme_module.h"
 #include "tools/demo-screen/tests/demo_station.h"
 #include "tools/demo-screen/tests/screen_text.h"
 #include "viewshell/core/notice_texts.h"
 
 // Last: X's macros clash with other names.
 #include "tools/demo-screen/operator_hand.h"
+#include "tools/demo-screen/tests/notice_on_screen.h"
 #include "tools/demo-screen/tests/window_ping.h"
 
 using namespace s_core;
@@ -93,6 +90,34 @@ protected:
     return std::make_unique<s_operator_hand>(m_x, window);
   }
 
+  // The program started on the station, pinging and recording; its hand.
+  std::unique_ptr<s_operator_hand> start_recording(s_demo_station& station,
+                                                   const std::vector<std::string>& wrapper = {}) {
+    std::unique_ptr<s_operator_hand> hand = start(station, wrapper);
+    if (hand) {
+      hand->ping();
+      hand->record();
+    }
+    return hand;
+  }
+
+  // The one file being recorded once it holds 200 kB; empty when none does
+  // within a minute.
+  static fs::path recorded_file(const s_demo_station& station) {
+    fs::path file;
+    s_demo_station::wait_until(
+        [&] {
+          const auto files = record_files(station.records());
+          std::error_code ec;
+          if (files.size() != 1 || fs::file_size(files[0], ec) < 200000)
+            return false;
+          file = files[0];
+          return true;
+        },
+        60000);
+    return file;
+  }
+
   // Closed as an operator closes it, ending with 0.
   void close(s_demo_station& station, const s_operator_hand& hand) {
     ASSERT_TRUE(hand.close()) << "no exit confirmation";
@@ -121,40 +146,10 @@ protected:
     return runs;
   }
 
-  // Whether `text` shows on the screen as the notice draws it: the theme's
-  // font in a frame as large as the display makes it, the lines centred;
-  // waits for it.
-  bool notice_shows(const s_operator_hand& hand, const std::wstring& text, int limit_ms = 30000) {
-    if (!m_look_loaded) {
-      std::wstring error;
-      m_look_loaded = m_shapes.ready() &&
-                      fill_from_theme_module(m_theme, s_platform::from_utf8(KVR_BIN_DIR "/themes/carbon.thm"),
-                                             0, {{L"bmp_groupbox"}, {L"sns_font_18"}, {}}, error);
-      EXPECT_TRUE(m_look_loaded) << s_platform::to_utf8(error);
-    }
-    s_graph::i_font* font = m_theme.get_font(L"sns_font_18");
-    if (!font)
-      return false;
-    std::unique_ptr<s_gui::i_gui_title_panel, s_releaser> panel(s_gui::create_title_panel());
-    panel->set_font(font);
-    panel->set_text(text.c_str());
-    const s_app::s_notice_size size = s_app::notice_size(font, text);
-    const s_text_shape shape = m_shapes.panel_texts(panel.get(), size.width, size.height);
-    EXPECT_GT(shape.width, 0);
-    return shape.width > 0 && s_demo_station::wait_until(
-                                  [&] {
-                                    const s_picture::s_png_image shot = screen_of(hand);
-                                    return !find_text(shot, shape, {0, 0, shot.width, shot.height}).empty();
-                                  },
-                                  limit_ms);
-  }
-
   // The English pack's words, as the program says them.
   std::unique_ptr<s_resources::s_english_lang, s_releaser> m_english{new s_resources::s_english_lang()};
   s_x_display m_x;
-  s_fake_theme_mgr m_theme;
-  s_text_shapes m_shapes;
-  bool m_look_loaded = false;
+  s_notice_on_screen m_notice;
 };
 
 } // namespace
@@ -167,18 +162,9 @@ TEST_F(recordings, a_recording_killed_with_its_program_plays_with_its_echograms)
   ASSERT_TRUE(station.installed());
   ASSERT_TRUE(station.start_simulator());
   {
-    const auto hand = start(station);
+    const auto hand = start_recording(station);
     ASSERT_TRUE(hand);
-    hand->ping();
-    hand->record();
-    ASSERT_TRUE(s_demo_station::wait_until(
-        [&] {
-          const auto files = record_files(station.records());
-          std::error_code ec;
-          return files.size() == 1 && fs::file_size(files[0], ec) > 200000;
-        },
-        60000))
-        << station.log();
+    ASSERT_FALSE(recorded_file(station).empty()) << station.log();
     station.kill_display();
   }
   const std::vector<fs::path> files = record_files(station.records());
@@ -213,10 +199,8 @@ TEST_F(recordings, a_recording_cut_by_a_full_disk_is_told_and_plays) {
                                                "-c",
                                                "mount -t tmpfs -o size=320k tmpfs \"$0\" && exec \"$1\"",
                                                station.records().string()};
-  const auto hand = start(station, small_disk);
+  const auto hand = start_recording(station, small_disk);
   ASSERT_TRUE(hand);
-  hand->ping();
-  hand->record();
   const std::string cut = "|-ERROR-|\tCannot write record file '";
   std::string file;
   ASSERT_TRUE(s_demo_station::wait_until(
@@ -234,13 +218,13 @@ TEST_F(recordings, a_recording_cut_by_a_full_disk_is_told_and_plays) {
   EXPECT_THAT(station.log(), testing::HasSubstr(file + "' (No space left on device)"));
   const std::wstring told = s_app::recording_stopped_text(m_english.get(), true, s_platform::from_utf8(file));
   EXPECT_THAT(s_platform::to_utf8(told), testing::HasSubstr("the disk is full"));
-  EXPECT_TRUE(notice_shows(*hand, told)) << s_platform::to_utf8(told);
+  EXPECT_TRUE(m_notice.shows(*hand, told)) << s_platform::to_utf8(told);
   // Pressed again on the full disk: no file can be started, and no file is
   // named.
   hand->record();
   const std::wstring not_started = s_app::recording_stopped_text(m_english.get(), true, L"");
   EXPECT_EQ(s_platform::to_utf8(not_started), "The disk is full: no recording was started.");
-  EXPECT_TRUE(notice_shows(*hand, not_started)) << station.log();
+  EXPECT_TRUE(m_notice.shows(*hand, not_started)) << station.log();
 
   // The player button works once pinging stops.
   hand->ping();
@@ -338,7 +322,7 @@ TEST_F(recordings, a_file_the_player_refuses_is_told_on_the_screen) {
         m_english.get(), (station.records() / c.name).wstring(), c.emptied ? fourcc("FSFO") : fourcc("EKVR"));
     EXPECT_NE(shown.find(m_english->get_text(c.reason)), std::wstring::npos);
     EXPECT_NE(shown.find(s_platform::from_utf8(c.name)), std::wstring::npos);
-    EXPECT_TRUE(notice_shows(*hand, shown)) << s_platform::to_utf8(shown) << "\n" << station.log();
+    EXPECT_TRUE(m_notice.shows(*hand, shown)) << s_platform::to_utf8(shown) << "\n" << station.log();
     hand->close_chooser();
     hand->click(s_demo::player_button); // the player list ends
   }
@@ -514,22 +498,10 @@ TEST_F(recordings, marks_set_while_recording_replay_after_a_kill) {
   ASSERT_TRUE(station.installed());
   ASSERT_TRUE(station.start_simulator());
   {
-    const auto hand = start(station);
+    const auto hand = start_recording(station);
     ASSERT_TRUE(hand);
-    hand->ping();
-    hand->record();
-    fs::path file;
-    ASSERT_TRUE(s_demo_station::wait_until(
-        [&] {
-          const auto files = record_files(station.records());
-          std::error_code ec;
-          if (files.size() != 1 || fs::file_size(files[0], ec) < 200000)
-            return false;
-          file = files[0];
-          return true;
-        },
-        60000))
-        << station.log();
+    const fs::path file = recorded_file(station);
+    ASSERT_FALSE(file.empty()) << station.log();
     hand->click(event_mark_button);
     // Two clicks on the first view's echogram, on two of its latest lines
     // (the right end of its run of lines, left of the A-scope).
@@ -604,9 +576,11 @@ TEST_F(recordings, a_damaged_record_head_mid_file_is_told_and_the_rest_plays) {
   ASSERT_TRUE(hand);
   hand->open_chooser();
   ASSERT_TRUE(hand->choose_first_row(std::chrono::seconds(30))) << station.log();
-  EXPECT_TRUE(notice_shows(*hand, told)) << s_platform::to_utf8(told) << "\n" << station.log();
   EXPECT_THAT(station.log(), testing::HasSubstr("is damaged at byte " + std::to_string(at)));
+  // The chooser closed, the notice has the echograms' width: each of its
+  // lines in its font's size and colours.
   hand->close_chooser();
+  EXPECT_TRUE(m_notice.shows(*hand, told)) << s_platform::to_utf8(told) << "\n" << station.log();
   ASSERT_TRUE(hand->play());
   EXPECT_EQ(echoes(*hand, 3, 20).size(), 3u) << "three channel views with echo lines\n" << station.log();
   close(station, *hand);
