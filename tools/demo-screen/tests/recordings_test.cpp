@@ -5,8 +5,9 @@
 // fills are told on the screen in the language pack's words; a large
 // unfinished file is read while the window goes on answering, then plays;
 // a tape file plays through the tape player; marks set before a kill replay
-// on their lines; a record head damaged mid-file is told and what follows
-// plays.
+// on their lines; a record head damaged mid-file is told, each line of the
+// notice in its font's size, and what follows plays; the docked chooser
+// shows every name whole.
 #include <gmock/gmock.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -583,5 +585,105 @@ TEST_F(recordings, a_damaged_record_head_mid_file_is_told_and_the_rest_plays) {
   EXPECT_TRUE(m_notice.shows(*hand, told)) << s_platform::to_utf8(told) << "\n" << station.log();
   ASSERT_TRUE(hand->play());
   EXPECT_EQ(echoes(*hand, 3, 20).size(), 3u) << "three channel views with echo lines\n" << station.log();
+  close(station, *hand);
+}
+
+namespace {
+
+// The chooser's name column on a screenshot: from a little right of the
+// list's left edge to the first column rule of its heading.
+struct s_name_column {
+  int left = 0, right = 0;
+};
+
+int colour_distance(const uint8_t* a, const uint8_t* b) {
+  return std::abs(int(a[0]) - int(b[0])) + std::abs(int(a[1]) - int(b[1])) + std::abs(int(a[2]) - int(b[2]));
+}
+
+const uint8_t* pixel(const s_picture::s_png_image& shot, int x, int y) {
+  return &shot.rgba[(size_t(y) * size_t(shot.width) + size_t(x)) * 4];
+}
+
+// The heading lies a row above the first row; a column rule crosses it
+// from top to bottom in a colour apart from its ground. Right 0: none found.
+s_name_column name_column(const s_picture::s_png_image& shot) {
+  s_name_column column;
+  column.left = shot.width - s_demo::docked_width + 8;
+  const int heading = s_demo::first_row_from_top - s_demo::row_height;
+  const uint8_t* ground = pixel(shot, column.left, heading - 6);
+  for (int x = column.left + 10; x < shot.width && !column.right; ++x) {
+    bool rule = true;
+    for (int y = heading - 6; y < heading + 6 && rule; ++y)
+      rule = colour_distance(pixel(shot, x, y), ground) >= 20;
+    if (rule)
+      column.right = x;
+  }
+  return column;
+}
+
+// The names in the list's first column, top down, each as a mask of its
+// dark pixels (the text's; the grid's rules and the rows' grounds are
+// light): a run of pixel rows with such pixels is one name.
+std::vector<std::vector<bool>> names_shown(const s_picture::s_png_image& shot, const s_name_column& column) {
+  const auto dark = [&](int x, int y) {
+    const uint8_t* p = pixel(shot, x, y);
+    return int(p[0]) + int(p[1]) + int(p[2]) < 3 * 128;
+  };
+  std::vector<std::vector<bool>> names;
+  std::vector<bool> name;
+  // From below the heading's lower edge.
+  for (int y = s_demo::first_row_from_top - s_demo::row_height / 2 + 2; y < shot.height; ++y) {
+    std::vector<bool> row;
+    for (int x = column.left; x < column.right - 1; ++x)
+      row.push_back(dark(x, y));
+    if (std::find(row.begin(), row.end(), true) != row.end()) {
+      name.insert(name.end(), row.begin(), row.end());
+    } else if (!name.empty()) {
+      names.push_back(std::move(name));
+      name.clear();
+    }
+  }
+  return names;
+}
+
+} // namespace
+
+// The chooser docked beside the side strip, its columns too wide for it (a
+// long start time, and a size of 50 GiB): the names of recordings that
+// differ only in their last figure read apart (a name cut short ends in
+// dots and reads as the one before).
+TEST_F(recordings, the_docked_chooser_shows_every_name_whole) {
+  s_demo_station station;
+  ASSERT_TRUE(station.installed());
+  const fs::path made = demo_recording(station, 5, station.root() / "made");
+  ASSERT_FALSE(made.empty());
+  const std::vector<uint8_t> good = bytes_of(made);
+  for (const char* name : {"1612-1930-01.kvr", "1612-1930-02.kvr", "1612-1930-03.kvr"})
+    write_file(station.records() / name, good);
+  // Sparse: it takes no room on the disk.
+  fs::resize_file(station.records() / "1612-1930-03.kvr", 50ull << 30);
+  const auto hand = start(station);
+  ASSERT_TRUE(hand);
+  hand->open_chooser();
+  // The three rows listed, and the list as it was a moment before (its
+  // columns fitted to every row).
+  std::vector<std::vector<bool>> names, before;
+  const bool apart = s_demo_station::wait_until(
+      [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const s_picture::s_png_image shot = screen_of(*hand);
+        const s_name_column column = name_column(shot);
+        before = std::move(names);
+        names = column.right ? names_shown(shot, column) : std::vector<std::vector<bool>>{};
+        return names.size() >= 3 && names == before && names[0] != names[1] && names[1] != names[2];
+      },
+      30000);
+  if (!apart) {
+    std::string error;
+    hand->save((station.root() / "chooser.png").string(), error);
+  }
+  EXPECT_TRUE(apart) << "the chooser's names read alike or are not there (" << station.root().string()
+                     << "/chooser.png)\n"
+                     << station.log();
   close(station, *hand);
 }
