@@ -241,6 +241,24 @@ TEST_F(graphics_text_layout, without_a_font_nothing_is_laid_out) {
   EXPECT_EQ(m_text->quad_count(), 0);
 }
 
+// The newline has a glyph's size in the fonts, drawn blank: it takes no
+// room at the end of its line, in the bounds or when the line is aligned.
+TEST_F(graphics_text_layout, a_newline_takes_no_room_in_its_line) {
+  m_text->set_font(m_font);
+  for (const wchar_t* text : {L"ab\ncd", L"ab\n\ncd"}) {
+    lay_out(text, 1000);
+    const auto newline = box(2);
+    EXPECT_EQ(newline.left, 20);
+    EXPECT_EQ(newline.right, 20);
+    m_text->update_bounds();
+    EXPECT_EQ(m_text->bounds().width, 20);
+    m_text->align_h(1, 0, 100);
+    EXPECT_EQ(box(1).right, 100) << "the line ends at the right edge";
+    m_text->align_h(0, 0, 100);
+    EXPECT_EQ(box(0).left, 40) << "the line is centred";
+  }
+}
+
 TEST_F(graphics_text_layout, a_new_font_replaces_the_glyphs_of_the_old_one) {
   i_font* wide = s_test::create_fixed_font(L"ab.", 30, line_height, m_atlas);
   m_text->set_font(wide);

@@ -205,6 +205,16 @@ void s_text_module::layout(const wchar_t* text, const s_rectf* rect, float scale
         // A newline, or the end of the text: the line with this word, even
         // when the last word does not fit.
         place(line_start, next, rect->x, pen_y);
+        if (ending == newline) {
+          // The newline ends its line and takes no room in it: the fonts
+          // give it a glyph's size, drawn blank, which would widen the line
+          // and shift it when aligned. Its quad shrinks to nothing where
+          // the line's last character ends.
+          s_glyph_quad& q = m_quads[next - 1];
+          const float x = next - 1 > line_start ? m_quads[next - 2].corner[2].x : q.corner[0].x;
+          for (auto& corner : q.corner)
+            corner.x = x;
+        }
         line_start = next;
         line_width = 0;
       }

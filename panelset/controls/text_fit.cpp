@@ -46,7 +46,19 @@ std::wstring cut_line(s_graph::i_text& layout, const std::wstring& line, const s
 
 float laid_width(s_graph::i_text& layout) {
   layout.update_bounds();
-  return std::max(layout.bounds().width, layout.text_width());
+  // The pen's travel along each line: a text of several lines is as wide
+  // as its widest.
+  float widest = 0, line = 0;
+  const wchar_t* text = layout.text();
+  for (int i = 0; text && text[i]; ++i) {
+    if (text[i] == L'\n') {
+      widest = std::max(widest, line);
+      line = 0;
+    } else {
+      line += layout.char_width(i);
+    }
+  }
+  return std::max({layout.bounds().width, widest, line});
 }
 
 float fit_text(s_graph::i_text& layout, const std::wstring& text, float x, float y, float space,

@@ -10,8 +10,8 @@ namespace s_core::s_gui {
 // longer read.
 constexpr float min_fit_scale = 0.6f;
 
-// The width a laid-out text takes: its quads' extent or its pen's travel,
-// whichever is greater.
+// The width a laid-out text takes: its quads' extent or its pen's travel
+// along its widest line, whichever is greater.
 float laid_width(s_graph::i_text& layout);
 
 // Lays `text` out from (x, y) on its own lines (only its line breaks end a

@@ -134,12 +134,14 @@ TEST_F(panelset_static, a_fitted_text_is_drawn_smaller_to_keep_to_its_space) {
   };
   const int none = std::numeric_limits<int>::max();
   for (const s_case c : {
-           s_case{L"AB", 1, 10, 10, 0, none, 70, 20, 20},     // fits: as an unfitted label
-           {L"ABCDEFGHIJ", 1, 10, 10, 0, none, 10, 80, 16},   // 100 wide in 80
-           {L"ABCDE FGHIJ", 1, 10, 10, 0, none, 10, 80, 15},  // one line, never wrapped
-           {L"ABCDEF", 1, 10, 10, 40, none, 40, 50, 16},      // right of a neighbour's text
-           {L"ABCDEFGHIJ", -1, 10, -15, 0, none, 10, 90, 18}, // not past the label's edge
-           {L"ABCDEFGHIJ", -1, 10, -15, 0, 80, 10, 70, 14},   // nor the parent's
+           s_case{L"AB", 1, 10, 10, 0, none, 70, 20, 20},       // fits: as an unfitted label
+           {L"ABCDEFGHIJ", 1, 10, 10, 0, none, 10, 80, 16},     // 100 wide in 80
+           {L"ABCDE FGHIJ", 1, 10, 10, 0, none, 10, 80, 15},    // one line, never wrapped
+           {L"ABCDEFGH\nAB", 1, 10, 10, 0, none, 10, 80, 40},   // lines measured apart: each fits
+           {L"AB\nABCDEFGHIJ", 1, 10, 10, 0, none, 10, 80, 32}, // the widest line decides
+           {L"ABCDEF", 1, 10, 10, 40, none, 40, 50, 16},        // right of a neighbour's text
+           {L"ABCDEFGHIJ", -1, 10, -15, 0, none, 10, 90, 18},   // not past the label's edge
+           {L"ABCDEFGHIJ", -1, 10, -15, 0, 80, 10, 70, 14},     // nor the parent's
        }) {
     SCOPED_TRACE(s_platform::to_utf8(c.text));
     text.set_text(c.text);

@@ -5,8 +5,9 @@
 // fills are told on the screen in the language pack's words; a large
 // unfinished file is read while the window goes on answering, then plays;
 // a tape file plays through the tape player; marks set before a kill replay
-// on their lines; a record head damaged mid-file is told and what follows
-// plays.
+// on their lines; a record head damaged mid-file is told, each line of the
+// notice in its font's size, and what follows plays; the docked chooser
+// shows every name whole.
 #include <gmock/gmock.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -23,17 +25,14 @@
 #include "devices/echodeck/reader/s_kvr700_file.h"
 #include "devices/recorder/format/record_layout.h"
 #include "language/english/s_english_lang.h"
-#include "panelset/panels/i_gui_title_panel.h"
 #include "platform/utf16.h"
-#include "shared/i_font.h"
-#include "tests/support/fake_theme_mgr.h"
-#include "tests/support/theme_module.h"
 #include "tools/demo-screen/tests/demo_station.h"
 #include "tools/demo-screen/tests/screen_text.h"
 #include "viewshell/core/notice_texts.h"
 
 // Last: X's macros clash with other names.
 #include "tools/demo-screen/operator_hand.h"
+#include "tools/demo-screen/tests/notice_on_screen.h"
 #include "tools/demo-screen/tests/window_ping.h"
 
 using namespace s_core;
@@ -93,6 +92,34 @@ protected:
     return std::make_unique<s_operator_hand>(m_x, window);
   }
 
+  // The program started on the station, pinging and recording; its hand.
+  std::unique_ptr<s_operator_hand> start_recording(s_demo_station& station,
+                                                   const std::vector<std::string>& wrapper = {}) {
+    std::unique_ptr<s_operator_hand> hand = start(station, wrapper);
+    if (hand) {
+      hand->ping();
+      hand->record();
+    }
+    return hand;
+  }
+
+  // The one file being recorded once it holds 200 kB; empty when none does
+  // within a minute.
+  static fs::path recorded_file(const s_demo_station& station) {
+    fs::path file;
+    s_demo_station::wait_until(
+        [&] {
+          const auto files = record_files(station.records());
+          std::error_code ec;
+          if (files.size() != 1 || fs::file_size(files[0], ec) < 200000)
+            return false;
+          file = files[0];
+          return true;
+        },
+        60000);
+    return file;
+  }
+
   // Closed as an operator closes it, ending with 0.
   void close(s_demo_station& station, const s_operator_hand& hand) {
     ASSERT_TRUE(hand.close()) << "no exit confirmation";
@@ -121,40 +148,10 @@ protected:
     return runs;
   }
 
-  // Whether `text` shows on the screen as the notice draws it: the theme's
-  // font in a frame as large as the display makes it, the lines centred;
-  // waits for it.
-  bool notice_shows(const s_operator_hand& hand, const std::wstring& text, int limit_ms = 30000) {
-    if (!m_look_loaded) {
-      std::wstring error;
-      m_look_loaded = m_shapes.ready() &&
-                      fill_from_theme_module(m_theme, s_platform::from_utf8(KVR_BIN_DIR "/themes/carbon.thm"),
-                                             0, {{L"bmp_groupbox"}, {L"sns_font_18"}, {}}, error);
-      EXPECT_TRUE(m_look_loaded) << s_platform::to_utf8(error);
-    }
-    s_graph::i_font* font = m_theme.get_font(L"sns_font_18");
-    if (!font)
-      return false;
-    std::unique_ptr<s_gui::i_gui_title_panel, s_releaser> panel(s_gui::create_title_panel());
-    panel->set_font(font);
-    panel->set_text(text.c_str());
-    const s_app::s_notice_size size = s_app::notice_size(font, text);
-    const s_text_shape shape = m_shapes.panel_texts(panel.get(), size.width, size.height);
-    EXPECT_GT(shape.width, 0);
-    return shape.width > 0 && s_demo_station::wait_until(
-                                  [&] {
-                                    const s_picture::s_png_image shot = screen_of(hand);
-                                    return !find_text(shot, shape, {0, 0, shot.width, shot.height}).empty();
-                                  },
-                                  limit_ms);
-  }
-
   // The English pack's words, as the program says them.
   std::unique_ptr<s_resources::s_english_lang, s_releaser> m_english{new s_resources::s_english_lang()};
   s_x_display m_x;
-  s_fake_theme_mgr m_theme;
-  s_text_shapes m_shapes;
-  bool m_look_loaded = false;
+  s_notice_on_screen m_notice;
 };
 
 } // namespace
@@ -167,18 +164,9 @@ TEST_F(recordings, a_recording_killed_with_its_program_plays_with_its_echograms)
   ASSERT_TRUE(station.installed());
   ASSERT_TRUE(station.start_simulator());
   {
-    const auto hand = start(station);
+    const auto hand = start_recording(station);
     ASSERT_TRUE(hand);
-    hand->ping();
-    hand->record();
-    ASSERT_TRUE(s_demo_station::wait_until(
-        [&] {
-          const auto files = record_files(station.records());
-          std::error_code ec;
-          return files.size() == 1 && fs::file_size(files[0], ec) > 200000;
-        },
-        60000))
-        << station.log();
+    ASSERT_FALSE(recorded_file(station).empty()) << station.log();
     station.kill_display();
   }
   const std::vector<fs::path> files = record_files(station.records());
@@ -213,10 +201,8 @@ TEST_F(recordings, a_recording_cut_by_a_full_disk_is_told_and_plays) {
                                                "-c",
                                                "mount -t tmpfs -o size=320k tmpfs \"$0\" && exec \"$1\"",
                                                station.records().string()};
-  const auto hand = start(station, small_disk);
+  const auto hand = start_recording(station, small_disk);
   ASSERT_TRUE(hand);
-  hand->ping();
-  hand->record();
   const std::string cut = "|-ERROR-|\tCannot write record file '";
   std::string file;
   ASSERT_TRUE(s_demo_station::wait_until(
@@ -234,13 +220,13 @@ TEST_F(recordings, a_recording_cut_by_a_full_disk_is_told_and_plays) {
   EXPECT_THAT(station.log(), testing::HasSubstr(file + "' (No space left on device)"));
   const std::wstring told = s_app::recording_stopped_text(m_english.get(), true, s_platform::from_utf8(file));
   EXPECT_THAT(s_platform::to_utf8(told), testing::HasSubstr("the disk is full"));
-  EXPECT_TRUE(notice_shows(*hand, told)) << s_platform::to_utf8(told);
+  EXPECT_TRUE(m_notice.shows(*hand, told)) << s_platform::to_utf8(told);
   // Pressed again on the full disk: no file can be started, and no file is
   // named.
   hand->record();
   const std::wstring not_started = s_app::recording_stopped_text(m_english.get(), true, L"");
   EXPECT_EQ(s_platform::to_utf8(not_started), "The disk is full: no recording was started.");
-  EXPECT_TRUE(notice_shows(*hand, not_started)) << station.log();
+  EXPECT_TRUE(m_notice.shows(*hand, not_started)) << station.log();
 
   // The player button works once pinging stops.
   hand->ping();
@@ -338,7 +324,7 @@ TEST_F(recordings, a_file_the_player_refuses_is_told_on_the_screen) {
         m_english.get(), (station.records() / c.name).wstring(), c.emptied ? fourcc("FSFO") : fourcc("EKVR"));
     EXPECT_NE(shown.find(m_english->get_text(c.reason)), std::wstring::npos);
     EXPECT_NE(shown.find(s_platform::from_utf8(c.name)), std::wstring::npos);
-    EXPECT_TRUE(notice_shows(*hand, shown)) << s_platform::to_utf8(shown) << "\n" << station.log();
+    EXPECT_TRUE(m_notice.shows(*hand, shown)) << s_platform::to_utf8(shown) << "\n" << station.log();
     hand->close_chooser();
     hand->click(s_demo::player_button); // the player list ends
   }
@@ -514,22 +500,10 @@ TEST_F(recordings, marks_set_while_recording_replay_after_a_kill) {
   ASSERT_TRUE(station.installed());
   ASSERT_TRUE(station.start_simulator());
   {
-    const auto hand = start(station);
+    const auto hand = start_recording(station);
     ASSERT_TRUE(hand);
-    hand->ping();
-    hand->record();
-    fs::path file;
-    ASSERT_TRUE(s_demo_station::wait_until(
-        [&] {
-          const auto files = record_files(station.records());
-          std::error_code ec;
-          if (files.size() != 1 || fs::file_size(files[0], ec) < 200000)
-            return false;
-          file = files[0];
-          return true;
-        },
-        60000))
-        << station.log();
+    const fs::path file = recorded_file(station);
+    ASSERT_FALSE(file.empty()) << station.log();
     hand->click(event_mark_button);
     // Two clicks on the first view's echogram, on two of its latest lines
     // (the right end of its run of lines, left of the A-scope).
@@ -604,10 +578,112 @@ TEST_F(recordings, a_damaged_record_head_mid_file_is_told_and_the_rest_plays) {
   ASSERT_TRUE(hand);
   hand->open_chooser();
   ASSERT_TRUE(hand->choose_first_row(std::chrono::seconds(30))) << station.log();
-  EXPECT_TRUE(notice_shows(*hand, told)) << s_platform::to_utf8(told) << "\n" << station.log();
   EXPECT_THAT(station.log(), testing::HasSubstr("is damaged at byte " + std::to_string(at)));
+  // The chooser closed, the notice has the echograms' width: each of its
+  // lines in its font's size and colours.
   hand->close_chooser();
+  EXPECT_TRUE(m_notice.shows(*hand, told)) << s_platform::to_utf8(told) << "\n" << station.log();
   ASSERT_TRUE(hand->play());
   EXPECT_EQ(echoes(*hand, 3, 20).size(), 3u) << "three channel views with echo lines\n" << station.log();
+  close(station, *hand);
+}
+
+namespace {
+
+// The chooser's name column on a screenshot: from a little right of the
+// list's left edge to the first column rule of its heading.
+struct s_name_column {
+  int left = 0, right = 0;
+};
+
+int colour_distance(const uint8_t* a, const uint8_t* b) {
+  return std::abs(int(a[0]) - int(b[0])) + std::abs(int(a[1]) - int(b[1])) + std::abs(int(a[2]) - int(b[2]));
+}
+
+const uint8_t* pixel(const s_picture::s_png_image& shot, int x, int y) {
+  return &shot.rgba[(size_t(y) * size_t(shot.width) + size_t(x)) * 4];
+}
+
+// The heading lies a row above the first row; a column rule crosses it
+// from top to bottom in a colour apart from its ground. Right 0: none found.
+s_name_column name_column(const s_picture::s_png_image& shot) {
+  s_name_column column;
+  column.left = shot.width - s_demo::docked_width + 8;
+  const int heading = s_demo::first_row_from_top - s_demo::row_height;
+  const uint8_t* ground = pixel(shot, column.left, heading - 6);
+  for (int x = column.left + 10; x < shot.width && !column.right; ++x) {
+    bool rule = true;
+    for (int y = heading - 6; y < heading + 6 && rule; ++y)
+      rule = colour_distance(pixel(shot, x, y), ground) >= 20;
+    if (rule)
+      column.right = x;
+  }
+  return column;
+}
+
+// The names in the list's first column, top down, each as a mask of its
+// dark pixels (the text's; the grid's rules and the rows' grounds are
+// light): a run of pixel rows with such pixels is one name.
+std::vector<std::vector<bool>> names_shown(const s_picture::s_png_image& shot, const s_name_column& column) {
+  const auto dark = [&](int x, int y) {
+    const uint8_t* p = pixel(shot, x, y);
+    return int(p[0]) + int(p[1]) + int(p[2]) < 3 * 128;
+  };
+  std::vector<std::vector<bool>> names;
+  std::vector<bool> name;
+  // From below the heading's lower edge.
+  for (int y = s_demo::first_row_from_top - s_demo::row_height / 2 + 2; y < shot.height; ++y) {
+    std::vector<bool> row;
+    for (int x = column.left; x < column.right - 1; ++x)
+      row.push_back(dark(x, y));
+    if (std::find(row.begin(), row.end(), true) != row.end()) {
+      name.insert(name.end(), row.begin(), row.end());
+    } else if (!name.empty()) {
+      names.push_back(std::move(name));
+      name.clear();
+    }
+  }
+  return names;
+}
+
+} // namespace
+
+// The chooser docked beside the side strip, its columns too wide for it (a
+// long start time, and a size of 50 GiB): the names of recordings that
+// differ only in their last figure read apart (a name cut short ends in
+// dots and reads as the one before).
+TEST_F(recordings, the_docked_chooser_shows_every_name_whole) {
+  s_demo_station station;
+  ASSERT_TRUE(station.installed());
+  const fs::path made = demo_recording(station, 5, station.root() / "made");
+  ASSERT_FALSE(made.empty());
+  const std::vector<uint8_t> good = bytes_of(made);
+  for (const char* name : {"1612-1930-01.kvr", "1612-1930-02.kvr", "1612-1930-03.kvr"})
+    write_file(station.records() / name, good);
+  // Sparse: it takes no room on the disk.
+  fs::resize_file(station.records() / "1612-1930-03.kvr", 50ull << 30);
+  const auto hand = start(station);
+  ASSERT_TRUE(hand);
+  hand->open_chooser();
+  // The three rows listed, and the list as it was a moment before (its
+  // columns fitted to every row).
+  std::vector<std::vector<bool>> names, before;
+  const bool apart = s_demo_station::wait_until(
+      [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const s_picture::s_png_image shot = screen_of(*hand);
+        const s_name_column column = name_column(shot);
+        before = std::move(names);
+        names = column.right ? names_shown(shot, column) : std::vector<std::vector<bool>>{};
+        return names.size() >= 3 && names == before && names[0] != names[1] && names[1] != names[2];
+      },
+      30000);
+  if (!apart) {
+    std::string error;
+    hand->save((station.root() / "chooser.png").string(), error);
+  }
+  EXPECT_TRUE(apart) << "the chooser's names read alike or are not there (" << station.root().string()
+                     << "/chooser.png)\n"
+                     << station.log();
   close(station, *hand);
 }
