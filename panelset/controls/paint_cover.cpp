@@ -48,6 +48,16 @@ void subtract(const s_rect& part, const s_rect& hole, std::vector<s_rect>& out) 
 
 } // namespace
 
+bool painted_with(i_gui_ctrl* ctrl, i_gui_ctrl* root) {
+  i_gui_ctrl* top = ctrl;
+  for (i_gui_ctrl* c = ctrl; c; c = c->get_parent()) {
+    if (!c->is_visible() || !c->has_size())
+      return false;
+    top = c;
+  }
+  return top == root;
+}
+
 void add_paint_cover(i_paint_cover* cover) {
   std::lock_guard<std::mutex> hold(g_covers_lock);
   g_covers.push_back(cover);

@@ -13,10 +13,21 @@ s_gui_ascope_panel::s_gui_ascope_panel(const s_texture_factory& textures) {
   if (!m_bitmap)
     throw s_gui_ascope_panel_exeption("not allocated 'p_ascope_bmp'");
   m_bitmap->create(true, columns, rows, false, false, true);
+  add_paint_cover(this);
 }
 
 s_gui_ascope_panel::~s_gui_ascope_panel() {
+  remove_paint_cover(this);
   safe_release(m_bitmap);
+}
+
+// The two halves span the control exactly (draw), coloured opaquely.
+bool s_gui_ascope_panel::opaque_rect(i_gui_ctrl* root, i_double_buffer* surface, s_rect* rect) {
+  if (get_width() != 2 * columns || !painted_with(this, root) ||
+      !draws_opaque_through_palette(surface, m_palette.palette()))
+    return false;
+  *rect = window_rect();
+  return true;
 }
 
 void s_gui_ascope_panel::set_palette(s_colors::i_dyn_color_tbl* table, i_bitmap* palette) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "panelset/controls/paint_cover.h"
 #include "panelset/controls/s_gui_ctrl.h"
 #include "panelset/echogram/s_echo_index_table.h"
 #include "panelset/echogram/s_gui_exeption.h"
@@ -22,10 +23,13 @@ public:
 // level (times half the gain factor, at most 29 of 30 columns) and coloured
 // through the view's palette, with a line down the middle.
 //
+// Drawn through an opaque palette, the two halves fill the whole control:
+// it is a paint cover, and a frame paints nothing under it.
+//
 // Lock: set_line and clear come from the thread that writes echo lines and
 // the draw from the UI thread; m_lock guards the pixels and the index table,
 // is held for one row pass or one copy, and nothing is called under it.
-class KVR_EXPORT s_gui_ascope_panel final : public s_gui_ctrl<i_gui_ctrl> {
+class KVR_EXPORT s_gui_ascope_panel final : public s_gui_ctrl<i_gui_ctrl>, public i_paint_cover {
 public:
   static constexpr int columns = 30;
   static constexpr int rows = 1000;
@@ -45,6 +49,9 @@ public:
   void clear();
 
   void draw(s_graph::i_double_buffer* surface) override;
+
+  bool opaque_rect(i_gui_ctrl* root, s_graph::i_double_buffer* surface, s_rect* rect) override;
+  i_gui_ctrl* cover_ctrl() override { return this; }
 
 private:
   tpl_s_color<uint8_t> m_line_color{0, 0, 0, 255};

@@ -343,6 +343,13 @@ void s_gui_snd_ch::invalidate_echo() {
     m_timeline->invalidate();
 }
 
+// The palette reaches the texture before any part draws through it: a pass
+// that repaints the echogram or the a-scope alone does not draw the bar.
+void s_gui_snd_ch::draw(i_double_buffer* surface) {
+  m_bar->update_texture();
+  base::draw(surface);
+}
+
 void s_gui_snd_ch::draw_over(i_double_buffer* surface) {
   note_widths();
   place_texts(); // the cursor line may have moved
