@@ -101,6 +101,10 @@ void find_covers(i_gui_ctrl* root, s_graph::i_double_buffer* surface, std::vecto
     if (cover->opaque_rect(root, surface, &rect) && rect.width > 0 && rect.height > 0)
       out.push_back({rect, cover});
   }
+  // A cover that takes in a neighbour's comes first, and takes its part.
+  std::stable_sort(out.begin(), out.end(), [](const s_cover_rect& a, const s_cover_rect& b) {
+    return int64_t(a.rect.width) * a.rect.height > int64_t(b.rect.width) * b.rect.height;
+  });
 }
 
 void begin_covered_pass(s_graph::i_double_buffer* surface, i_gui_ctrl* root, const s_rect& rect,

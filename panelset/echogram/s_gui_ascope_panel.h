@@ -24,7 +24,9 @@ public:
 // through the view's palette, with a line down the middle.
 //
 // Drawn through an opaque palette, the two halves fill the whole control:
-// it is a paint cover, and a frame paints nothing under it.
+// it is a paint cover, and a frame paints nothing under it. Beside an
+// echogram that is a cover too (its left neighbour, as tall, painted after
+// it) the cover spans both: a frame repaints them in one pass.
 //
 // Lock: set_line and clear come from the thread that writes echo lines and
 // the draw from the UI thread; m_lock guards the pixels and the index table,
@@ -43,6 +45,9 @@ public:
   void set_palette(s_colors::i_dyn_color_tbl* table, s_graph::i_bitmap* palette);
   void set_gain_factor(float gain) { m_gain.store(gain, std::memory_order_relaxed); }
   void set_line_color(const tpl_s_color<uint8_t>& color) { m_line_color = color; }
+  // The cover at its left that the a-scope's cover takes in (null for
+  // none): painted after the a-scope, it must outlive it. UI thread.
+  void set_left_cover(i_paint_cover* left) { m_left = left; }
 
   // Writer thread: one line of `rows` values (rows beyond count are empty).
   void set_line(const uint16_t* values, int count);
@@ -56,6 +61,7 @@ public:
 private:
   tpl_s_color<uint8_t> m_line_color{0, 0, 0, 255};
   s_graph::i_bitmap* m_bitmap = nullptr;
+  i_paint_cover* m_left = nullptr;
   s_view_palette m_palette;
   std::atomic<float> m_gain{1.0f};
   uint8_t m_upload[rows * columns] = {}; // the UI thread's copy
