@@ -26,6 +26,13 @@ bool in_paint_area(const s_graph::s_rect& rect) {
          rect.y - m < g_area.y + g_area.height && g_area.y < rect.y + rect.height + m;
 }
 
+bool meets_paint_area(const s_graph::s_rect& rect) {
+  if (!g_area_set)
+    return true;
+  return rect.x < g_area.x + g_area.width && g_area.x < rect.x + rect.width &&
+         rect.y < g_area.y + g_area.height && g_area.y < rect.y + rect.height;
+}
+
 bool wholly_in_paint_area(const s_graph::s_rect& rect) {
   if (!g_area_set)
     return true;

@@ -24,5 +24,7 @@ constexpr int paint_overdraw = 8;
 KVR_EXPORT bool in_paint_area(const s_graph::s_rect& rect);
 // Whether the current pass repaints all of `rect` (window pixels).
 bool wholly_in_paint_area(const s_graph::s_rect& rect);
+// Whether the current pass repaints any pixel of `rect` (window pixels).
+bool meets_paint_area(const s_graph::s_rect& rect);
 
 } // namespace s_core::s_gui

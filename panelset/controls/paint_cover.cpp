@@ -48,6 +48,16 @@ void subtract(const s_rect& part, const s_rect& hole, std::vector<s_rect>& out) 
 
 } // namespace
 
+bool painted_with(i_gui_ctrl* ctrl, i_gui_ctrl* root) {
+  i_gui_ctrl* top = ctrl;
+  for (i_gui_ctrl* c = ctrl; c; c = c->get_parent()) {
+    if (!c->is_visible() || !c->has_size())
+      return false;
+    top = c;
+  }
+  return top == root;
+}
+
 void add_paint_cover(i_paint_cover* cover) {
   std::lock_guard<std::mutex> hold(g_covers_lock);
   g_covers.push_back(cover);
@@ -91,6 +101,10 @@ void find_covers(i_gui_ctrl* root, s_graph::i_double_buffer* surface, std::vecto
     if (cover->opaque_rect(root, surface, &rect) && rect.width > 0 && rect.height > 0)
       out.push_back({rect, cover});
   }
+  // A cover that takes in a neighbour's comes first, and takes its part.
+  std::stable_sort(out.begin(), out.end(), [](const s_cover_rect& a, const s_cover_rect& b) {
+    return int64_t(a.rect.width) * a.rect.height > int64_t(b.rect.width) * b.rect.height;
+  });
 }
 
 void begin_covered_pass(s_graph::i_double_buffer* surface, i_gui_ctrl* root, const s_rect& rect,

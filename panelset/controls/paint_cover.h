@@ -25,6 +25,10 @@ protected:
   ~i_paint_cover() = default;
 };
 
+// Whether `ctrl` and every parent up to `root` are shown and have a size:
+// painting `root` paints `ctrl`. False when `ctrl` is in another tree.
+bool painted_with(i_gui_ctrl* ctrl, i_gui_ctrl* root);
+
 // Covers are known while they live (their constructors and destructors),
 // in one list for the process under a lock of its own; find_covers takes
 // only those of the tree it is given, so several displays may share it.

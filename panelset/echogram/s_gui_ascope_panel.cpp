@@ -13,10 +13,26 @@ s_gui_ascope_panel::s_gui_ascope_panel(const s_texture_factory& textures) {
   if (!m_bitmap)
     throw s_gui_ascope_panel_exeption("not allocated 'p_ascope_bmp'");
   m_bitmap->create(true, columns, rows, false, false, true);
+  add_paint_cover(this);
 }
 
 s_gui_ascope_panel::~s_gui_ascope_panel() {
+  remove_paint_cover(this);
   safe_release(m_bitmap);
+}
+
+// The two halves span the control exactly (draw), coloured opaquely; with
+// the left neighbour's cover when it meets the a-scope edge to edge.
+bool s_gui_ascope_panel::opaque_rect(i_gui_ctrl* root, i_double_buffer* surface, s_rect* rect) {
+  if (get_width() != 2 * columns || !painted_with(this, root) ||
+      !draws_opaque_through_palette(surface, m_palette.palette()))
+    return false;
+  *rect = window_rect();
+  s_rect left{};
+  if (m_left && m_left->opaque_rect(root, surface, &left) && left.y == rect->y &&
+      left.height == rect->height && left.x + left.width == rect->x)
+    *rect = {left.x, rect->y, left.width + rect->width, rect->height};
+  return true;
 }
 
 void s_gui_ascope_panel::set_palette(s_colors::i_dyn_color_tbl* table, i_bitmap* palette) {

@@ -24,13 +24,7 @@ s_gui_echo_texture_data::~s_gui_echo_texture_data() {
 bool s_gui_echo_texture_data::opaque_rect(i_gui_ctrl* root, i_double_buffer* surface, s_rect* rect) {
   if (!m_ring_sized || !has_ring_texture() || m_columns < get_width() || !m_palette.palette())
     return false;
-  i_gui_ctrl* top = this;
-  for (i_gui_ctrl* c = this; c; c = c->get_parent()) {
-    if (!c->is_visible() || !c->has_size())
-      return false;
-    top = c;
-  }
-  if (top != root || !draws_opaque_through_palette(surface, m_palette.palette()))
+  if (!painted_with(this, root) || !draws_opaque_through_palette(surface, m_palette.palette()))
     return false;
   *rect = window_rect();
   return true;
@@ -106,7 +100,9 @@ void s_gui_echo_texture_data::set_ping_filter(int filter) {
 }
 
 void s_gui_echo_texture_data::draw(i_double_buffer* surface) {
-  if (!ensure_ring())
+  // A pass beside the echogram (a neighbour's, reaching it by the overdraw
+  // margin only) paints none of it, and asks for no pass over it either.
+  if (!meets_paint_area(window_rect()) || !ensure_ring())
     return;
   // A pass that repaints only part of the echogram does not scroll it: the
   // rest would keep the columns of before on the screen, the new ones never

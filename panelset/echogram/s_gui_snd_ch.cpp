@@ -42,6 +42,10 @@ void s_gui_snd_ch::build(i_storage_draw_texture_data* pool, const s_texture_fact
   m_holder->set_palette(m_bar->color_table(), m_bar->palette());
   m_holder->set_gain(m_bar->gain_factor());
   add_docked_ctrl(m_holder, dock_fill, 0, 0, false, 5, 5, 5, 5);
+  // Docked before the holder, the a-scope is painted first: a pass over
+  // both opens there.
+  if (auto* cover = dynamic_cast<i_paint_cover*>(m_holder))
+    m_ascope->set_left_cover(cover);
 
   if (m_timeline_height) {
     m_timeline = new (std::nothrow) s_gui_timeline_panel();
@@ -72,6 +76,8 @@ void s_gui_snd_ch::build(i_storage_draw_texture_data* pool, const s_texture_fact
 }
 
 void s_gui_snd_ch::release_parts() {
+  if (m_ascope)
+    m_ascope->set_left_cover(nullptr); // the holder may go first
   safe_release(m_timeline);
   safe_release(m_label);
   safe_release(m_digits);
@@ -341,6 +347,13 @@ void s_gui_snd_ch::invalidate_echo() {
     m_ascope->invalidate();
   if (m_timeline)
     m_timeline->invalidate();
+}
+
+// The palette reaches the texture before any part draws through it: a pass
+// that repaints the echogram or the a-scope alone does not draw the bar.
+void s_gui_snd_ch::draw(i_double_buffer* surface) {
+  m_bar->update_texture();
+  base::draw(surface);
 }
 
 void s_gui_snd_ch::draw_over(i_double_buffer* surface) {

@@ -153,6 +153,7 @@ public:
   // grid, zoom and depth digits over it, the a-scope and the timeline.
   void invalidate_echo();
 
+  void draw(s_graph::i_double_buffer* surface) override;
   void draw_over(s_graph::i_double_buffer* surface) override;
   bool on_mouse_move(const s_point* pt, const s_point* prev_pt) override;
   bool on_lbutton_down(const s_point* pt, unsigned keys) override;

@@ -1,12 +1,13 @@
 // The demo installation's first profile:
-//   demo-profile [--depth METRES] [--data water,trawl] FILE
+//   demo-profile [--depth METRES] [--data water,trawl] [--ascope on|off] FILE
 // writes the operator's profile a fresh installation would have, with echo
 // views deep enough to show the simulated sea at once: 100 m on both
 // channels of a sounder, 100 m up and 20 m down for a trawl sonar (its
 // trawl mode up and down); the window on the whole screen of $DISPLAY,
 // where the program puts it at its first start; the data blocks a fresh
 // installation shows for what the transceivers send (--data: a thermistor's
-// water temperature, a trawl's sensors). Everything else keeps the
+// water temperature, a trawl's sensors); the a-scope column on, as a fresh
+// installation starts, or off (--ascope). Everything else keeps the
 // defaults. --depth gives the sounders' views and the trawl sonar's upward
 // one another depth of the views' table: the transceivers ping as fast as
 // the deepest view allows (20 m or less: ten pings a second).
@@ -26,8 +27,9 @@ using namespace s_core;
 
 namespace {
 
-constexpr const char* usage = "usage: demo-profile [--depth METRES] [--data water,trawl] FILE\n"
-                              "Writes the demo's first operator profile to FILE.\n";
+constexpr const char* usage =
+    "usage: demo-profile [--depth METRES] [--data water,trawl] [--ascope on|off] FILE\n"
+    "Writes the demo's first operator profile to FILE.\n";
 
 // The index of a depth of the views' table; -1 when it is none of them.
 int range_index(const std::string& metres) {
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   int range = s_demo::range_100_m;
+  bool ascope = true;
   // What the transceivers send, as the configurations that send it.
   std::vector<s_data::s_cfg_sounder_struct> sources;
   int i = 1;
@@ -68,6 +71,8 @@ int main(int argc, char** argv) {
         sources.push_back(source);
         start = end + 1;
       }
+    } else if (option == "--ascope" && (value == "on" || value == "off")) {
+      ascope = value == "on";
     } else {
       break;
     }
@@ -78,6 +83,7 @@ int main(int argc, char** argv) {
   }
   s_profile_settings record = s_demo::demo_profile(uint8_t(range));
   show_configured_blocks(record.view, sources);
+  record.view.ascope_on = ascope;
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     std::fputs("demo-profile: no X display\n", stderr);

@@ -2,6 +2,10 @@
 // pixel: a channel view beside a clock, with the tooltip over them, drawn
 // through the real surface on the headless window while echo lines come,
 // the clock ticks, a tooltip opens, moves and closes and the palette changes.
+// A line's frame paints the a-scope in the echogram's pass, over nothing.
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -43,6 +47,33 @@ std::string difference(const s_graph::s_rgba_image& a, const s_graph::s_rgba_ima
   return count ? std::to_string(count) + " pixels differ" + first : "";
 }
 
+// The window's root, counting the passes that paint it.
+struct s_counted_root final : s_gui_container<i_gui_ctrl> {
+  void paint(s_graph::i_double_buffer* surface) override {
+    ++passes;
+    s_gui_container<i_gui_ctrl>::paint(surface);
+  }
+  int passes = 0;
+};
+
+// An opaque fill that counts the pixels it fills (an occlusion query).
+struct s_counted_fill final : s_gui_ctrl<i_gui_ctrl> {
+  void draw(s_graph::i_double_buffer* surface) override {
+    const tpl_s_color<uint8_t> ink{200, 0, 200, 255};
+    const s_rect all{0, 0, get_width(), get_height()};
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    surface->fill_gradient_rect(&all, &ink, &ink);
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint filled = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &filled);
+    glDeleteQueries(1, &query);
+    pixels += filled;
+  }
+  uint64_t pixels = 0;
+};
+
 class panelset_partial_frames : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -57,6 +88,11 @@ protected:
     scene = std::make_unique<s_channel_scene>(theme, canvas.surface());
     font = theme.get_font(L"sns_font_18");
     root.set_size(window_width, window_height);
+    // Under the a-scope, as the panels' backgrounds lie under it on screen.
+    const s_rect* ascope = scene->view()->ascope()->get_rect();
+    under.set_pos(ascope->x, ascope->y);
+    under.set_size(ascope->width, ascope->height);
+    root.add_ctrl(&under);
     root.add_ctrl(scene->view());
     root.add_ctrl(scene->banner());
     clock.set_font(font);
@@ -102,7 +138,8 @@ protected:
   s_test::s_fake_theme_mgr theme;
   std::unique_ptr<s_channel_scene> scene;
   s_graph::i_font* font = nullptr;
-  s_gui_container<i_gui_ctrl> root;
+  s_counted_root root;
+  s_counted_fill under;
   s_gui_static_ctrl<i_gui_static_ctrl> clock;
   s_gui_tooltip_ctrl tooltip;
   s_frame_painter painter;
@@ -153,6 +190,27 @@ TEST_F(panelset_partial_frames, equal_the_whole_repaint_through_lines_ticks_tool
   bool drawn = false;
   painter.paint(canvas.surface(), &root, &tooltip, false, [&] { drawn = true; });
   EXPECT_FALSE(drawn) << "nothing changed, nothing drawn";
+}
+
+// A new line repaints the echogram and the a-scope beside it in one pass:
+// the frame has as many passes as without the a-scope, and nothing under
+// the a-scope is painted.
+TEST_F(panelset_partial_frames, a_lines_frame_paints_the_a_scope_in_the_echograms_pass_over_nothing) {
+  const auto line_frame = [&] {
+    echo_line();
+    root.passes = 0;
+    under.pixels = 0;
+    painter.paint(canvas.surface(), &root, &tooltip, false, [] {});
+    return root.passes;
+  };
+  line_frame();
+  const int with_ascope = line_frame();
+  EXPECT_GT(with_ascope, 0);
+  EXPECT_EQ(under.pixels, 0u) << "painted under the a-scope";
+
+  scene->view()->show_ascope(false);
+  painter.paint(canvas.surface(), &root, &tooltip, false, [] {});
+  EXPECT_EQ(line_frame(), with_ascope) << "passes without the a-scope";
 }
 
 } // namespace
