@@ -228,7 +228,8 @@ void s_gui_snd_ch::place_parts() {
 // line's value (view_overlays.h). Where the echogram is too narrow for the
 // labels beside them, the labels stand over the a-scope's right side, and the
 // caption and the depth may reach over its left; where that leaves the depth
-// too little, it takes the view's whole width, the bottom label giving way.
+// too little, it takes the view's whole width, the labels in its band giving
+// way.
 void s_gui_snd_ch::place_texts() {
   const int w = m_grid->get_width(), h = m_grid->get_height();
   const int left = m_bar->get_width();
