@@ -237,7 +237,7 @@ protected:
       // Its depth, one the transceiver sent in the last seconds.
       const auto [device, down] = depth_source(i);
       const s_area bottom{left - 2, v.bar_bottom - 110, left + room.readout_right + 2, v.bar_bottom + 30};
-      for (long value : hundredths_near(sent.pings, device, down, now)) {
+      for (long value : hundredths_near(sent.pings, device, down, now, m_depth_span_ms)) {
         const s_text_shape shape = m_look.shapes.depth_readout(
             m_look.font(L"sns_font_72"), m_look.font(L"sns_font_36"), value / 100.0, room.readout_right,
             m_look.font(L"sns_font_18")->line_height());
@@ -283,6 +283,8 @@ protected:
 
   s_theme_look m_look;
   std::optional<s_demo_session> m_session;
+  // How long before a screenshot a depth it shows may have been sent.
+  int64_t m_depth_span_ms = 3000;
 };
 
 // The tabs of the dialogs' tab strips in a row of the docked panel: spans
@@ -646,6 +648,9 @@ TEST_F(four_transceivers, texts_over_the_echogram_stand_out_in_every_light_varia
 // beside it, and stands out from what it stands on, by day and by night.
 TEST_F(four_transceivers, narrow_windows_keep_every_depth_taller_than_the_scale_numbers_by_day_and_night) {
   start(english, 7);
+  // Each size lays every view out again; on a loaded machine the depths
+  // shown then lag the journal by seconds.
+  m_depth_span_ms = 10000;
   s_x_display& x = m_session->x();
   const Window window = x.find_window("kvr-700");
   ASSERT_NE(window, 0u);
@@ -668,6 +673,13 @@ TEST_F(four_transceivers, narrow_windows_keep_every_depth_taller_than_the_scale_
       ASSERT_TRUE(poll_until(
           [&] { return m_session->area().width == size.width && m_session->area().height == size.height; },
           look_ms));
+      // Drawn at that size: the six views left of the side strip.
+      ASSERT_TRUE(poll_until(
+          [&] {
+            const std::vector<s_view_at> views = views_in(m_session->shot());
+            return views.size() == 6 && views.back().left + views.back().width < size.width - 200;
+          },
+          3 * look_ms));
       s_picture::s_png_image shot;
       std::vector<s_read_view> views;
       std::string faults;
