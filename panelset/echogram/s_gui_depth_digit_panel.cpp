@@ -13,6 +13,13 @@ namespace {
 // A width no readout reaches: the layout never wraps.
 constexpr float no_wrap = 1e6f;
 
+// Lays `string` out on one line at `scale`; the width it takes.
+float width_at(i_text& text, const std::wstring& string, float scale) {
+  const s_rectf free{0, 0, no_wrap, no_wrap};
+  text.layout(string.c_str(), &free, scale);
+  return laid_width(text);
+}
+
 } // namespace
 
 s_gui_depth_digit_panel::s_gui_depth_digit_panel() : m_value(create_text()), m_unit_text(create_text()) {}
@@ -43,6 +50,13 @@ void s_gui_depth_digit_panel::set_unit(const wchar_t* unit) {
   set_relayout();
 }
 
+void s_gui_depth_digit_panel::set_least_line(float line) {
+  if (line == m_least_line)
+    return;
+  m_least_line = line;
+  set_relayout();
+}
+
 void s_gui_depth_digit_panel::set_colors(const tpl_s_color<uint8_t>& text,
                                          const tpl_s_color<uint8_t>& outline) {
   m_text_color = text;
@@ -53,29 +67,77 @@ void s_gui_depth_digit_panel::on_size(int, int) {
   set_relayout();
 }
 
+float s_gui_depth_digit_panel::least_scale() const {
+  const float line = m_value->font() ? m_value->font()->line_height() : 0;
+  if (m_least_line <= 0 || line <= 0)
+    return min_readout_scale;
+  return std::max(min_readout_scale, m_least_line / line);
+}
+
 void s_gui_depth_digit_panel::layout(double depth) {
-  const std::wstring text = s_platform::format_wide(64, m_format.c_str(), depth);
-  const float width = float(get_width()), height = float(get_height());
-  const s_rectf free{0, 0, no_wrap, no_wrap};
-  m_value->layout(text.c_str(), &free, 1);
-  const float natural = laid_width(*m_value);
-  const float end = std::min(unit_end, width);
-  float scale = std::min(
+  const std::wstring text = s_platform::format_wide(64, L"%.2f ", depth);
+  const float height = float(get_height());
+  const float end = std::min(unit_end, float(get_width()));
+  const float natural = width_at(*m_value, text, 1);
+  const float scale = std::min(
       {1.0f, natural + unit_overhang > 0 ? end / (natural + unit_overhang) : 1.0f, height / band_height});
-  scale = std::max(scale, min_readout_scale);
-  const float band = band_height * scale, top = height - band;
+  if (scale >= least_scale() || m_least_line <= 0)
+    lay_out_beside(text, natural, std::max(scale, min_readout_scale), end);
+  else
+    lay_out_stacked(depth, end);
+}
+
+void s_gui_depth_digit_panel::lay_out_beside(const std::wstring& text, float natural, float scale,
+                                             float end) {
+  const float band = band_height * scale, top = float(get_height()) - band;
   const float value_end = end - unit_overhang * scale;
   // Where even the least scale is too wide, the value is cut.
   if (natural * scale > value_end)
     fit_text(*m_value, text, 0, top, std::max(value_end, 0.0f), scale);
   else
-    m_value->layout(text.c_str(), &free, scale);
+    width_at(*m_value, text, scale);
   m_value->align_h(1, 0, value_end);
   m_value->align_v(0, top, band);
   if (m_unit_text->font()) {
-    m_unit_text->layout(m_unit.c_str(), &free, scale);
+    width_at(*m_unit_text, m_unit, scale);
     m_unit_text->align_h(1, 0, end);
     m_unit_text->align_v(1, top, band);
+  }
+  m_scale = scale;
+}
+
+void s_gui_depth_digit_panel::lay_out_stacked(double depth, float end) {
+  const float height = float(get_height()), least = least_scale();
+  i_font* unit_font = m_unit_text->font();
+  const float unit_line = unit_font ? unit_font->line_height() : 0;
+  const float unit_scale = unit_line > 0 ? std::min(1.0f, m_least_line / unit_line) : 1.0f;
+  const float unit_height = m_unit.empty() ? 0 : unit_line * unit_scale;
+  // Two decimals where they fit at the least scale, else fewer.
+  std::wstring text;
+  float natural = 0, scale = least;
+  for (const wchar_t* format : {L"%.2f", L"%.1f", L"%.0f"}) {
+    text = s_platform::format_wide(64, format, depth);
+    natural = width_at(*m_value, text, 1);
+    scale = std::min({1.0f, natural > 0 ? end / natural : 1.0f, (height - unit_height) / band_height});
+    if (scale >= least)
+      break;
+  }
+  scale = std::max(scale, least);
+  const float band = band_height * scale, top = height - band;
+  // Where even no decimals are too wide, the value is cut.
+  if (natural * scale > end)
+    fit_text(*m_value, text, 0, top, std::max(end, 0.0f), scale);
+  else
+    width_at(*m_value, text, scale);
+  m_value->align_h(1, 0, end);
+  m_value->align_v(0, top, band);
+  if (unit_font) {
+    // Smaller where it is wider than the band.
+    const float unit_width = width_at(*m_unit_text, m_unit, unit_scale);
+    if (unit_width > end)
+      width_at(*m_unit_text, m_unit, unit_scale * std::max(end, 0.0f) / unit_width);
+    m_unit_text->align_h(1, 0, end);
+    m_unit_text->align_v(1, top - unit_height, unit_height);
   }
   m_scale = scale;
 }

@@ -20,6 +20,12 @@ namespace s_core::s_gui {
 // a depth is never left out. Nothing is drawn while the depth is 0 (no
 // bottom).
 //
+// Where the view's scale labels are known (set_least_line), the value is
+// never drawn smaller than they are: where it would be beside its unit, the
+// unit goes above it instead, at the labels' height, the value ("%.2f")
+// taking the band's whole width, as large as it fits down to the labels'
+// height. A value too wide there drops its decimals, one by one, then is cut.
+//
 // set_depth comes from the bottom search's thread: the depth and the request
 // to lay it out are atomic, and the UI thread lays the text out when it next
 // draws. Everything else is called on the UI thread.
@@ -39,6 +45,8 @@ public:
   void set_depth_font(s_graph::i_font* font);
   void set_big_font(s_graph::i_font* font);
   void set_unit(const wchar_t* unit);
+  // The line height of the scale's labels beside the depth; 0: none known.
+  void set_least_line(float line);
   void set_colors(const tpl_s_color<uint8_t>& text, const tpl_s_color<uint8_t>& outline);
   const tpl_s_color<uint8_t>& text_color() const { return m_text_color; }
   const tpl_s_color<uint8_t>& outline_color() const { return m_outline_color; }
@@ -52,15 +60,20 @@ public:
 
 private:
   void layout(double depth);
+  void lay_out_beside(const std::wstring& text, float natural, float scale, float end);
+  void lay_out_stacked(double depth, float end);
+  // The value's least scale: min_readout_scale, or where it is larger, the
+  // one at which its line is as high as the labels'.
+  float least_scale() const;
 
   tpl_s_color<uint8_t> m_text_color{255, 255, 255, 255};
   tpl_s_color<uint8_t> m_outline_color{255, 0, 0, 255};
   std::unique_ptr<s_graph::i_text> m_value;
   std::unique_ptr<s_graph::i_text> m_unit_text;
   std::wstring m_unit;
-  std::wstring m_format = L"%.2f ";
   std::atomic<double> m_depth{0};
   float m_scale = 1.0f;
+  float m_least_line = 0;
   std::atomic<bool> m_relayout{true};
 };
 

@@ -118,6 +118,10 @@ void s_gui_digit_panel::set_font(i_font* font) {
   layout();
 }
 
+float s_gui_digit_panel::line_height() const {
+  return m_font ? m_font->line_height() : 0;
+}
+
 void s_gui_digit_panel::set_colors(const tpl_s_color<uint8_t>& text, const tpl_s_color<uint8_t>& outline) {
   m_text_color = text;
   m_outline_color = outline;
@@ -197,14 +201,29 @@ void s_gui_digit_panel::layout() {
       return float(get_width() - label_column);
     return float(get_width() + m_labels_shift - shifted_margin) - std::ceil(m_labels[i]->text_width());
   };
-  m_labels[0]->move_to(x_of(0), -0.3f * line);
-  for (int i = 1; i < label_count; ++i)
-    m_labels[i]->move_to(x_of(i), float(i) * height / float(label_count - 1) - 1.5f * line);
+  for (int i = 0; i < label_count; ++i)
+    m_labels[i]->move_to(x_of(i), label_top(i));
   const float cursor = float(m_cursor_fraction);
   m_cursor->move_to(0, height * cursor - line * (cursor >= 0.5f ? 1.5f : 0.3f));
   invalidate();
   if (m_labels_shift > 0 && on_drawing_thread())
     invalidate_part({get_width(), 0, m_labels_shift, get_height()});
+}
+
+// The first label just under the top, each other one just above its grid
+// line.
+float s_gui_digit_panel::label_top(int i) {
+  const float line = m_font->line_height();
+  if (i == 0)
+    return -0.3f * line;
+  return float(i) * float(get_height()) / float(label_count - 1) - 1.5f * line;
+}
+
+void s_gui_digit_panel::keep_labels_above(float y) {
+  if (y == m_labels_end)
+    return;
+  m_labels_end = y;
+  invalidate();
 }
 
 void s_gui_digit_panel::shift_labels(int shift) {
@@ -231,10 +250,12 @@ void s_gui_digit_panel::place(i_text& text, const std::wstring& string) {
 }
 
 void s_gui_digit_panel::draw_labels(i_double_buffer* surface) {
-  if (m_show_labels)
-    for (int i = 0; i < label_count; ++i)
-      if (i == 0 || i == label_count - 1 || get_height() > 230)
-        m_labels[i]->draw_outlined(surface, 0, &m_text_color, &m_outline_color);
+  if (!m_show_labels || !m_font)
+    return;
+  const float line = m_font->line_height();
+  for (int i = 0; i < label_count; ++i)
+    if ((i == 0 || i == label_count - 1 || get_height() > 230) && label_top(i) + line <= m_labels_end)
+      m_labels[i]->draw_outlined(surface, 0, &m_text_color, &m_outline_color);
 }
 
 void s_gui_digit_panel::draw(i_double_buffer* surface) {

@@ -54,6 +54,8 @@ public:
 
   // A reference held; null keeps the font.
   void set_font(s_graph::i_font* font);
+  // The labels' line height; 0 without a font.
+  float line_height() const;
   void set_colors(const tpl_s_color<uint8_t>& text, const tpl_s_color<uint8_t>& outline);
   const tpl_s_color<uint8_t>& text_color() const { return m_text_color; }
   const tpl_s_color<uint8_t>& outline_color() const { return m_outline_color; }
@@ -68,6 +70,9 @@ public:
   void shift_labels(int shift);
   // The labels as shown, in the panel's pixels.
   void draw_labels(s_graph::i_double_buffer* surface);
+  // Labels whose line reaches below `y` (the panel's pixels) are left out,
+  // for a text standing there; none is below the default.
+  void keep_labels_above(float y);
 
   // Any thread.
   s_scale_window window() const;
@@ -94,6 +99,7 @@ private:
   void publish();
   void layout();
   void place(s_graph::i_text& text, const std::wstring& string);
+  float label_top(int i);
   void notify();
 
   s_scale_config m_config;
@@ -115,6 +121,7 @@ private:
   bool m_left = false;
   bool m_show_labels = true;
   int m_labels_shift = 0;
+  float m_labels_end = 1e9f;
 
   mutable std::mutex m_window_lock; // guards m_window
   s_scale_window m_window;          // published

@@ -121,6 +121,11 @@ void s_gui_grid_panel::shift_scale_labels(int beyond) {
     scale->shift_labels(beyond);
 }
 
+void s_gui_grid_panel::keep_scale_labels_above(int y) {
+  for (auto& [key, scale] : m_scales)
+    scale->keep_labels_above(float(y) - float(scale->get_rect()->y));
+}
+
 void s_gui_grid_panel::draw_shifted_labels(i_double_buffer* surface) {
   for (auto& [key, scale] : m_scales) {
     surface->push_matrix();

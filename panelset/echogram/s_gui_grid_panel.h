@@ -70,6 +70,9 @@ public:
   // draw_shifted_labels after what lies under them; 0: over the grid, drawn
   // by their scales.
   void shift_scale_labels(int beyond);
+  // The scales' labels whose line reaches below `y` (the grid's pixels) are
+  // left out (s_gui_digit_panel::keep_labels_above).
+  void keep_scale_labels_above(int y);
   // In the grid's own pixels.
   void draw_shifted_labels(s_graph::i_double_buffer* surface);
 

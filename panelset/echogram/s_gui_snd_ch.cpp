@@ -1,6 +1,7 @@
 #include "panelset/echogram/s_gui_snd_ch.h"
 
 #include <algorithm>
+#include <climits>
 #include <new>
 
 #include "panelset/echogram/scheme_color.h"
@@ -232,7 +233,9 @@ void s_gui_snd_ch::place_parts() {
 // cut where it is narrow, and never over the scale's labels or the cursor
 // line's value (view_overlays.h). Where the echogram is too narrow for the
 // labels beside them, the labels stand over the a-scope's right side, and the
-// caption and the depth may reach over its left.
+// caption and the depth may reach over its left; where that leaves the depth
+// too little, it takes the view's whole width, the labels in its band giving
+// way.
 void s_gui_snd_ch::place_texts() {
   const int w = m_grid->get_width(), h = m_grid->get_height();
   const int left = m_bar->get_width();
@@ -248,12 +251,16 @@ void s_gui_snd_ch::place_texts() {
   const s_overlay_places places = place_overlays(room);
   m_grid->show_scale_labels(places.labels || places.labels_beyond);
   m_grid->shift_scale_labels(places.labels_beyond ? room.beyond : 0);
+  m_grid->keep_scale_labels_above(places.readout_over_labels ? h - room.readout_height : INT_MAX);
   m_labels_beyond = places.labels_beyond;
   if (m_label->get_width() != places.caption_right || !m_label->is_visible()) {
     m_label->set_visible(true);
     m_label->set_pos(left, caption_top);
     m_label->set_size(places.caption_right, caption_height);
   }
+  // Never smaller than the scale's labels beside it.
+  if (const s_gui_digit_panel* scale = m_grid->scale(1))
+    m_digits->set_least_line(scale->line_height());
   const int digits_height = m_bar->get_height();
   if (m_digits->get_width() != places.readout_right || m_digits->get_height() != digits_height) {
     m_digits->set_pos(left, 0);

@@ -19,14 +19,16 @@ s_overlay_places place_overlays(const s_overlay_room& room) {
   const int right = places.labels          ? room.width - room.label_column - overlay_gap
                     : places.labels_beyond ? all - room.label_column - overlay_gap
                                            : all;
-  const auto short_of_cursor = [&](int top, int bottom) {
+  places.readout_over_labels = (places.labels || places.labels_beyond) && right < overlay_readout_least;
+  const auto short_of_cursor = [&](int end, int top, int bottom) {
     if (!room.cursor || !crosses(*room.cursor, top, bottom))
-      return right;
-    return std::min(right, std::max(room.cursor->x - overlay_gap, std::min(right, overlay_least)));
+      return end;
+    return std::min(end, std::max(room.cursor->x - overlay_gap, std::min(end, overlay_least)));
   };
   places.caption_right =
-      std::max(1, short_of_cursor(room.caption_top, room.caption_top + room.caption_height));
-  places.readout_right = std::max(1, short_of_cursor(room.height - room.readout_height, room.height));
+      std::max(1, short_of_cursor(right, room.caption_top, room.caption_top + room.caption_height));
+  places.readout_right = std::max(1, short_of_cursor(places.readout_over_labels ? all : right,
+                                                     room.height - room.readout_height, room.height));
   return places;
 }
 

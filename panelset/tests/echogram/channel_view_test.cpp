@@ -180,21 +180,29 @@ TEST(channel_view, marks_are_placed_by_history_index_and_move_with_the_lines) {
 // them less than 60, the labels move over the a-scope's right side (the
 // texts then end 51 short of the a-scope's right edge), and give way only
 // without an a-scope (the texts then take the whole echogram); the labels
-// need the a-scope or a grid wider than 119 as before.
+// need the a-scope or a grid wider than 119 as before. Where the labels
+// leave the depth less than 80, it takes the view's whole width right of
+// the palette bar, and the labels in its band give way.
 TEST(channel_view, its_parts_are_laid_out_around_the_echogram) {
+  s_test::s_fake_bitmap atlas(512, 16);
+  s_graph::i_font* font = s_test::create_fixed_font(L"0123456789.", 8, 16, &atlas);
   const struct {
     int width, height;
     bool ascope;
-    int right; // where the caption's and the depth's room ends
+    int right;   // where the caption's room ends
+    int readout; // and the depth's
     bool scale_labels;
     int labels_shift; // the labels' column moved right, over the a-scope
   } cases[] = {
-      {400, 300, false, 339, true, 0}, {149, 300, false, 88, true, 0}, {129, 300, false, 119, false, 0},
-      {189, 300, true, 68, true, 0},   {160, 300, true, 99, true, 60}, {400, 34, false, 339, true, 0},
-      {40, 300, false, 30, false, 0},  {100, 300, true, 39, true, 60},
+      {400, 300, false, 339, 339, true, 0},  {149, 300, false, 88, 88, true, 0},
+      {129, 300, false, 119, 119, false, 0}, {189, 300, true, 68, 179, true, 0},
+      {160, 300, true, 99, 99, true, 60},    {400, 34, false, 339, 339, true, 0},
+      {40, 300, false, 30, 30, false, 0},    {100, 300, true, 39, 90, true, 60},
+      {139, 300, false, 78, 129, true, 0},
   };
   for (const auto& c : cases) {
     view_fixture f;
+    f.view.grid()->set_scale_font(1, font);
     f.view.show_ascope(c.ascope);
     f.view.set_size(c.width, c.height);
     const int w = c.width - 10 - (c.ascope ? 60 : 0), h = c.height - 5;
@@ -205,12 +213,21 @@ TEST(channel_view, its_parts_are_laid_out_around_the_echogram) {
     EXPECT_EQ(rect_text(*f.view.label()->get_rect()), "10 10 " + std::to_string(c.right) + " 30") << at;
     EXPECT_TRUE(f.view.depth_digits()->is_visible()) << at;
     EXPECT_EQ(rect_text(*f.view.depth_digits()->get_rect()),
-              "10 0 " + std::to_string(c.right) + " " + std::to_string(h))
+              "10 0 " + std::to_string(c.readout) + " " + std::to_string(h))
         << at;
-    EXPECT_EQ(f.view.grid()->scale(1)->labels_shown(), c.scale_labels) << at;
-    EXPECT_EQ(f.view.grid()->scale(1)->labels_shift(), c.labels_shift) << at;
+    s_gui_digit_panel* scale = f.view.grid()->scale(1);
+    EXPECT_EQ(scale->labels_shown(), c.scale_labels) << at;
+    EXPECT_EQ(scale->labels_shift(), c.labels_shift) << at;
     EXPECT_EQ(rect_text(*f.view.timeline()->get_rect()), "0 0 " + std::to_string(c.width) + " 5") << at;
+    // The labels drawn: all six on these heights, but those whose line
+    // reaches into the depth's band (80 high: here the bottom two) where
+    // the depth takes the whole width.
+    s_test::s_recording_surface surface;
+    scale->draw_labels(&surface);
+    const size_t labels = !c.scale_labels ? 0 : c.height < 230 ? 2 : c.readout != c.right ? 4 : 6;
+    EXPECT_EQ(surface.count(s_test::e_surface_op::draw_quads), labels) << at;
   }
+  font->release();
 }
 
 // The cursor line's value beside the scale keeps the depth (at the bottom)

@@ -391,6 +391,69 @@ TEST(view_strips,
   font->release();
 }
 
+// With the scale labels' line height known, the value is never drawn
+// smaller than they are: where beside its unit it would be, the unit goes
+// above it at the labels' height and the value takes the whole width; where
+// even that is too narrow the value drops decimals.
+TEST(view_strips, the_depth_keeps_the_scale_labels_height_with_its_unit_above_where_narrow) {
+  s_test::s_fake_bitmap atlas(512, 16);
+  s_graph::i_font* font = s_test::create_fixed_font(L"0123456789.m", 8, 16, &atlas);
+  s_gui_depth_digit_panel digits;
+  digits.set_depth_font(font);
+  digits.set_big_font(font);
+  digits.set_unit(L"m");
+  digits.set_depth(12.34);
+  s_test::s_recording_surface surface;
+  struct s_box {
+    float left = 1e9f, top = 1e9f, right = 0, bottom = 0;
+  };
+  const auto box_of = [&](size_t call) {
+    s_box b;
+    for (const auto& q : surface.quads(surface.calls()[call].args[1]))
+      for (const auto& corner : q.corner) {
+        b.left = std::min(b.left, corner.x);
+        b.top = std::min(b.top, corner.y);
+        b.right = std::max(b.right, corner.x);
+        b.bottom = std::max(b.bottom, corner.y);
+      }
+    return b;
+  };
+  // The labels' line 8, half the value's: its least scale 0.5. "12.34 " is
+  // 48 wide and the unit's overhang 10 more, "12.34" 40, "12.3" 32.
+  const struct {
+    int width;
+    float labels_line;
+    float scale;
+    size_t glyphs; // of the value as drawn
+    bool above;    // the unit above the value
+  } cases[] = {
+      {390, 8, 1.0f, 6, false},     {40, 8, 40.0f / 58, 6, false}, {25, 8, 25.0f / 40, 5, true},
+      {18, 8, 18.0f / 32, 4, true}, {25, 0, 25.0f / 58, 6, false}, {29, 4, 29.0f / 58, 6, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " wide, labels' line " + std::to_string(c.labels_line));
+    digits.set_size(c.width, 200);
+    digits.set_least_line(c.labels_line);
+    surface.forget();
+    digits.draw(&surface);
+    EXPECT_FLOAT_EQ(digits.scale(), c.scale);
+    EXPECT_GE(digits.scale() * 16, c.labels_line) << "never smaller than the labels";
+    ASSERT_EQ(surface.count(e_surface_op::draw_quads), 2u);
+    EXPECT_EQ(surface.quads(surface.calls()[0].args[1]).size(), c.glyphs);
+    const s_box value = box_of(0), unit = box_of(1);
+    EXPECT_GE(value.left, -0.01f);
+    EXPECT_LE(unit.right, float(c.width) + 0.01f);
+    if (c.above) {
+      EXPECT_NEAR(value.right, float(c.width), 0.01) << "the value takes the whole width";
+      EXPECT_NEAR(unit.bottom - unit.top, c.labels_line, 0.01) << "the unit as high as the labels";
+      EXPECT_LE(unit.bottom, value.top + 0.01f) << "the unit above the value";
+    } else {
+      EXPECT_NEAR(unit.bottom, 200.0f, 0.01) << "the unit beside the value, at the bottom";
+    }
+  }
+  font->release();
+}
+
 // The bottom search writes depths on its own thread while the UI thread
 // draws them.
 TEST(view_strips, depths_written_on_another_thread_are_laid_out_by_the_drawer) {

@@ -14,10 +14,10 @@ std::string text_of(const std::filesystem::path& file) {
 }
 
 std::set<long> hundredths_near(const std::vector<s_sent>& pings, const std::string& device, bool down_only,
-                               int64_t at_ms) {
+                               int64_t at_ms, int64_t span_ms) {
   std::set<long> values;
   for (const s_sent& p : pings)
-    if (p.device == device && (!down_only || p.down) && p.ms <= at_ms && p.ms >= at_ms - 3000)
+    if (p.device == device && (!down_only || p.down) && p.ms <= at_ms && p.ms >= at_ms - span_ms)
       for (long d = -2; d <= 2; ++d)
         values.insert(std::lround(p.bottom * 100) + d);
   return values;

@@ -15,11 +15,11 @@ namespace s_core::s_test {
 
 std::string text_of(const std::filesystem::path& file);
 
-// The bottoms a view of the device may show at `at_ms`: those of the three
-// seconds before, in hundredths of a metre, a sample (2 cm at these depths)
-// either side.
+// The bottoms a view of the device may show at `at_ms`: those of the
+// `span_ms` before, in hundredths of a metre, a sample (2 cm at these
+// depths) either side.
 std::set<long> hundredths_near(const std::vector<s_sent>& pings, const std::string& device, bool down_only,
-                               int64_t at_ms);
+                               int64_t at_ms, int64_t span_ms = 3000);
 
 // The depth readouts over channel views that show one of the values: the
 // view's echogram width (which sets the readout's room and so its scale) is

@@ -197,10 +197,11 @@ protected:
   }
 
   // The views of the screenshot and what each shows; the faults, one a line.
-  // Without `depths` (a recording played) only the captions are read.
+  // Without `depths` (a recording played) only the captions are read,
+  // without `read_captions` only the depths.
   std::vector<s_read_view> read_now(const s_language& l, const s_picture::s_png_image& shot, int64_t now,
                                     bool ascope, size_t expected_views, std::string& faults,
-                                    bool depths = true) {
+                                    bool depths = true, bool read_captions = true) {
     const std::vector<s_view_at> views = views_in(shot);
     faults.clear();
     if (views.size() < expected_views) {
@@ -218,7 +219,7 @@ protected:
       const int left = v.echogram_left();
       // Its own caption; the others' nowhere in it.
       const s_area top{left - 2, v.bar_top - 12, left + std::max(room.caption_right, 1) + 2, v.bar_top + 45};
-      for (size_t j = 0; j < texts.size(); ++j) {
+      for (size_t j = 0; read_captions && j < texts.size(); ++j) {
         const s_text_shape shape =
             m_look.shapes.caption(m_look.font(L"sns_font_36"), texts[j], room.caption_right);
         const std::vector<s_spot_xy> found = find_text(shot, shape, top);
@@ -229,16 +230,17 @@ protected:
         if (j != i && texts[j] != texts[i] && !found.empty())
           faults += view + "reads as " + s_platform::to_utf8(texts[j]) + "\n";
       }
-      if (!r.caption)
+      if (read_captions && !r.caption)
         faults += view + "no caption\n";
       if (!depths)
         continue;
       // Its depth, one the transceiver sent in the last seconds.
       const auto [device, down] = depth_source(i);
       const s_area bottom{left - 2, v.bar_bottom - 110, left + room.readout_right + 2, v.bar_bottom + 30};
-      for (long value : hundredths_near(sent.pings, device, down, now)) {
+      for (long value : hundredths_near(sent.pings, device, down, now, m_depth_span_ms)) {
         const s_text_shape shape = m_look.shapes.depth_readout(
-            m_look.font(L"sns_font_72"), m_look.font(L"sns_font_36"), value / 100.0, room.readout_right);
+            m_look.font(L"sns_font_72"), m_look.font(L"sns_font_36"), value / 100.0, room.readout_right,
+            m_look.font(L"sns_font_18")->line_height());
         const std::vector<s_spot_xy> found = find_text(shot, shape, bottom);
         if (!found.empty()) {
           r.depth = found.front();
@@ -249,7 +251,8 @@ protected:
       if (!r.depth)
         faults += view + "no depth\n";
       // Inside the view, short of the labels' column (at the echogram's
-      // right, or over the a-scope's), clear of each other.
+      // right, or over the a-scope's), clear of each other; the depth where
+      // that leaves it too little inside the view, the labels giving way.
       const int echogram_right = v.left + v.width - (ascope ? ascope_width : 0);
       const int view_right = echogram_right + (ascope ? ascope_width : 0);
       const int last = room.labels          ? echogram_right - s_gui::s_gui_digit_panel::label_column
@@ -257,7 +260,7 @@ protected:
                                             : view_right;
       if (r.caption && r.caption->x + r.caption_shape.width - 2 > last)
         faults += view + "the caption runs into the scale or out of the view\n";
-      if (r.depth && r.depth->x + r.depth_shape.width - 2 > last)
+      if (r.depth && r.depth->x + r.depth_shape.width - 2 > (room.readout_over_labels ? view_right : last))
         faults += view + "the depth runs into the scale or out of the view\n";
     }
     return read;
@@ -280,6 +283,8 @@ protected:
 
   s_theme_look m_look;
   std::optional<s_demo_session> m_session;
+  // How long before a screenshot a depth it shows may have been sent.
+  int64_t m_depth_span_ms = 3000;
 };
 
 // The tabs of the dialogs' tab strips in a row of the docked panel: spans
@@ -632,6 +637,73 @@ TEST_F(four_transceivers, texts_over_the_echogram_stand_out_in_every_light_varia
                   t.fill_ratio, t.outline_ratio);
       EXPECT_GE(t.best(), least) << name << ": fill " << rgb_text(t.fill) << ", outline "
                                  << rgb_text(t.outline) << " on " << rgb_text(t.under);
+    }
+  }
+  EXPECT_EQ(m_session->close(), 0) << m_session->log();
+}
+
+// The window narrowed as an operator narrows it, down to where each view
+// still shows its echogram beside its a-scope: every view's bottom depth
+// reads as a depth the transceiver sent, taller than the scale's numbers
+// beside it, and stands out from what it stands on, by day and by night.
+TEST_F(four_transceivers, narrow_windows_keep_every_depth_taller_than_the_scale_numbers_by_day_and_night) {
+  start(english, 7);
+  // Each size lays every view out again; on a loaded machine the depths
+  // shown then lag the journal by seconds.
+  m_depth_span_ms = 10000;
+  s_x_display& x = m_session->x();
+  const Window window = x.find_window("kvr-700");
+  ASSERT_NE(window, 0u);
+  // The scale's numbers as drawn, outlined, in the theme's font (every digit
+  // of it is as high).
+  const s_text_shape label_shape = m_look.shapes.caption(m_look.font(L"sns_font_18"), L"80", 200);
+  const struct { int width, height; } sizes[] = {{800, 600}, {720, 540}};
+  for (int variant : {0, 2}) {
+    SCOPED_TRACE(variant == 0 ? "day" : "night");
+    for (int k = 0; variant > 0 && k < variant; ++k) {
+      const s_picture::s_png_image before = m_session->shot();
+      press(s_demo::colour_button);
+      ASSERT_TRUE(poll_until([&] { return strip_changed(before, m_session->shot()); }, look_ms));
+    }
+    for (const auto& size : sizes) {
+      const std::string name = std::to_string(size.width) + "x" + std::to_string(size.height);
+      SCOPED_TRACE(name);
+      XMoveResizeWindow(x.display(), window, 0, 0, unsigned(size.width), unsigned(size.height));
+      XFlush(x.display());
+      ASSERT_TRUE(poll_until(
+          [&] { return m_session->area().width == size.width && m_session->area().height == size.height; },
+          look_ms));
+      // Drawn at that size: the six views left of the side strip.
+      ASSERT_TRUE(poll_until(
+          [&] {
+            const std::vector<s_view_at> views = views_in(m_session->shot());
+            return views.size() == 6 && views.back().left + views.back().width < size.width - 200;
+          },
+          3 * look_ms));
+      s_picture::s_png_image shot;
+      std::vector<s_read_view> views;
+      std::string faults;
+      poll_until(
+          [&] {
+            int64_t now = 0;
+            shot = m_session->shot(&now);
+            // The captions are cut at these widths: the depths alone.
+            views = read_now(english, shot, now, true, 6, faults, true, false);
+            for (const s_read_view& v : views) {
+              const s_text_shape& depth = v.depth_shape;
+              const std::string view = "view at " + std::to_string(v.view.left) + ": ";
+              if (v.depth && depth.height <= label_shape.height)
+                faults += view + "the depth " + std::to_string(depth.height) +
+                          " px high, the scale's numbers " + std::to_string(label_shape.height) + "\n";
+              if (v.depth && colours_of(shot, depth, *v.depth).best() < (variant == 0 ? 4.5 : 3.0))
+                faults += view + "the depth does not stand out\n";
+            }
+            return views.size() == 6 && faults.empty();
+          },
+          look_ms);
+      m_session->keep("narrow-" + name + (variant == 0 ? "-day" : "-night"), shot);
+      EXPECT_EQ(faults, "");
+      EXPECT_LT(views_in(shot).front().width, 100) << "the views as narrow as the window makes them";
     }
   }
   EXPECT_EQ(m_session->close(), 0) << m_session->log();

@@ -115,13 +115,14 @@ s_text_shape s_text_shapes::panel_texts(s_gui::i_gui_window* panel, int width, i
 }
 
 s_text_shape s_text_shapes::depth_readout(s_graph::i_font* value_font, s_graph::i_font* unit_font,
-                                          double depth, int room) {
+                                          double depth, int room, float least_line) {
   if (!m_canvas.surface() || !value_font || room > canvas_width)
     return {};
   s_gui::s_gui_depth_digit_panel* panel = new s_gui::s_gui_depth_digit_panel();
   panel->set_depth_font(value_font);
   panel->set_big_font(unit_font);
   panel->set_unit(L"");
+  panel->set_least_line(least_line);
   panel->set_colors(ink_colour, outline_colour);
   panel->set_size(room, int(s_gui::s_gui_depth_digit_panel::band_height));
   panel->set_depth(depth);

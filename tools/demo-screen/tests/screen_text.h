@@ -48,8 +48,10 @@ public:
   s_text_shape panel_texts(s_gui::i_gui_window* panel, int width, int height);
   // The bottom depth over a channel view, as its depth panel draws it in a
   // room `room` pixels wide (the value outlined, at the scale that room
-  // gives it); the unit is left out.
-  s_text_shape depth_readout(s_graph::i_font* value_font, s_graph::i_font* unit_font, double depth, int room);
+  // gives it, never below `least_line`, the scale labels' line height, where
+  // that is given); the unit is left out.
+  s_text_shape depth_readout(s_graph::i_font* value_font, s_graph::i_font* unit_font, double depth, int room,
+                             float least_line = 0);
   // A channel view's caption as its label draws it in a room `room` pixels
   // wide (outlined, on one line, smaller and then cut where it is wider).
   s_text_shape caption(s_graph::i_font* font, const std::wstring& text, int room);
