@@ -1,6 +1,6 @@
 // The installer's scenarios, every click and key through the X server: the
-// day on the simulated LAN (search, install, thermistors, a serial NMEA
-// source, save), service commands answered and unanswered, a sheet
+// day on the simulated LAN (search, install, thermistors, the NMEA source
+// on a LAN port, save), service commands answered and unanswered, a sheet
 // cancelled after edits, one port edited and saved, and a plain save.
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -238,21 +238,40 @@ void choose_thermistor(std::vector<s_step>& steps, const wxString& serial, const
                        [](wxWindow*) {}));
 }
 
-// A serial port at 4800 bit/s on the first port offered.
-void add_serial_port(std::vector<s_step>& steps) {
+// The ship data's port as the README has it: Add, kind LAN, IP 127.0.0.1,
+// UDP port P+100 (40600 with the demo's ports), OK.
+constexpr const char* ship_data_port = "40600";
+void add_lan_port(std::vector<s_step>& steps) {
   steps.push_back(to_page("Ports page", 1));
   steps.push_back(when("add a port", sheet_when(1, [](wxWindow*) { return true; }),
                        [](wxWindow* s) { click_on_page(s, 1020); }));
-  choose(steps, "serial kind", dialog_when("144", [](wxWindow*) { return true; }), dialog_choice(1150),
-         entry("COM"));
+  choose(steps, "LAN kind", dialog_when("144", [](wxWindow*) { return true; }), dialog_choice(1150),
+         entry("LAN"));
   steps.push_back(on("kind OK", "144", [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
-  choose(steps, "4800 bit/s", dialog_when("145", [](wxWindow*) { return true; }), dialog_choice(1144),
-         entry("4800"));
-  steps.push_back(on("serial OK", "145", [](wxWindow* w) {
-    auto* port = dynamic_cast<wxChoice*>(w->FindWindow(1143));
-    say("serial port: " + (port ? port->GetStringSelection().utf8_string() : std::string()));
-    s_x_hand().click(w->FindWindow(1));
-  }));
+  const char* const octets[] = {"127", "0", "0", "1"};
+  for (size_t i = 0; i < 4; ++i)
+    steps.push_back(on("an octet", "146", [i, octets](wxWindow* w) {
+      s_x_hand().replace(address_fields(w, 1152)[i], octets[i]);
+    }));
+  steps.push_back(on("the UDP port", "146",
+                     [](wxWindow* w) { s_x_hand().replace(w->FindWindow(1154), ship_data_port); }));
+  steps.push_back(when("LAN port typed",
+                       dialog_when("146",
+                                   [octets](wxWindow* w) {
+                                     const std::vector<wxWindow*> fields = address_fields(w, 1152);
+                                     for (size_t i = 0; i < fields.size(); ++i)
+                                       if (dynamic_cast<wxTextCtrl*>(fields[i])->GetValue() != octets[i])
+                                         return false;
+                                     auto* port = dynamic_cast<wxTextCtrl*>(w->FindWindow(1154));
+                                     return fields.size() == 4 && port && port->GetValue() == ship_data_port;
+                                   }),
+                       [](wxWindow* w) {
+                         auto* protocol = dynamic_cast<wxChoice*>(w->FindWindow(1151));
+                         say("lan port: 127.0.0.1 " +
+                             (protocol ? protocol->GetStringSelection().utf8_string() : std::string()) + " " +
+                             ship_data_port);
+                         s_x_hand().click(w->FindWindow(1));
+                       }));
 }
 
 // A new NMEA device on the new port, reading the ship's groups.
@@ -475,7 +494,8 @@ void edit_link1_port(std::vector<s_step>& steps) {
 } // namespace
 
 // A fresh installation on the simulated LAN: the two transceivers found and
-// installed, their thermistors chosen, a serial NMEA source made, and OK.
+// installed, their thermistors chosen, the NMEA source on its LAN port made
+// (the README's steps, literally), and OK.
 std::vector<s_step> installer_steps() {
   std::vector<s_step> steps;
   log_in(steps);
@@ -486,7 +506,7 @@ std::vector<s_step> installer_steps() {
   choose_thermistor(steps, trawl_sonar, "NONE");
   steps.push_back(
       when("what is left unknown", sheet_when(transceivers_page, [](wxWindow*) { return true; }), say_found));
-  add_serial_port(steps);
+  add_lan_port(steps);
   add_nmea_source(steps);
   ok_the_sheet(steps);
   return steps;
