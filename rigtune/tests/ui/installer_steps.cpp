@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "rigtune/tests/ui/probe_driver.h"
 
@@ -359,42 +360,66 @@ void say_address(wxWindow* s) {
 }
 
 // Which pixels of an RGB24 image are ink: darker than the white they are
-// drawn on.
-std::vector<bool> ink(const unsigned char* rgb, int width, int height, int stride, int step) {
+// drawn on, or (`light`) lighter than the selection's colour.
+std::vector<bool> ink(const unsigned char* rgb, int width, int height, int stride, int step,
+                      bool light = false) {
   std::vector<bool> dark(size_t(width) * size_t(height));
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const unsigned char* p = rgb + y * stride + x * step;
-      dark[size_t(y) * size_t(width) + size_t(x)] = (p[0] + p[1] + p[2]) < 3 * 140;
+      const int sum = p[0] + p[1] + p[2];
+      dark[size_t(y) * size_t(width) + size_t(x)] = light ? sum > 3 * 200 : sum < 3 * 140;
     }
   return dark;
 }
 
-// Whether a text box shows its text whole on screen: the box as GTK draws it
-// is searched for the text as its own font draws it. Anti-aliasing may put a
-// stroke's edge a pixel aside, so a pixel matches ink within one pixel of it;
-// nearly all of the text's ink must be there, and little else beside it (a
-// glyph cut off, or one of another text, fails).
-bool shows_whole(wxTextCtrl* box) {
-  GtkWidget* widget = box->GetHandle();
-  const int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
-  if (width <= 0 || height <= 0)
-    return false;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+// What a window shows, as ink: drawn by GTK into an image as it is on
+// screen.
+struct s_ink {
+  int width = 0, height = 0;
+  std::vector<bool> dark;
+};
+s_ink drawn_ink(wxWindow* window, bool light = false) {
+  GtkWidget* widget = window->GetHandle();
+  s_ink shown{gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget), {}};
+  if (shown.width <= 0 || shown.height <= 0)
+    return {};
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, shown.width, shown.height);
   cairo_t* cairo = cairo_create(surface);
   gtk_widget_draw(widget, cairo);
   cairo_destroy(cairo);
   cairo_surface_flush(surface);
-  const std::vector<bool> screen =
-      ink(cairo_image_surface_get_data(surface), width, height, cairo_image_surface_get_stride(surface), 4);
+  shown.dark = ink(cairo_image_surface_get_data(surface), shown.width, shown.height,
+                   cairo_image_surface_get_stride(surface), 4, light);
   cairo_surface_destroy(surface);
-
-  const wxString text = box->GetValue();
-  const wxSize extent = box->GetTextExtent(text);
+  return shown;
+}
+// Whether `screen` shows the text whole as the font draws it, inside
+// `within` when given (which must be on screen whole, give or take a frame
+// of a few pixels). Anti-aliasing may put a stroke's edge a pixel aside, so
+// a pixel matches ink within one pixel of it; nearly all of the text's ink
+// must be there, and little else beside it (a glyph cut off, or one of
+// another text, fails).
+bool shows_whole(const s_ink& screen, const wxString& text, const wxFont& font,
+                 std::optional<wxRect> within = std::nullopt) {
+  constexpr int frame = 3;
+  const wxRect whole(0, 0, screen.width, screen.height);
+  const wxRect area = within ? within->Inflate(frame, frame) : whole;
+  if (!whole.Contains(area.Deflate(2 * frame, 2 * frame)))
+    return false;
+  wxSize extent;
+  {
+    wxBitmap measure(1, 1, 24);
+    wxMemoryDC dc(measure);
+    dc.SetFont(font);
+    extent = dc.GetTextExtent(text);
+  }
+  if (extent.x <= 0 || extent.y <= 0)
+    return false;
   wxBitmap drawn(extent.x, extent.y, 24);
   {
     wxMemoryDC dc(drawn);
-    dc.SetFont(box->GetFont());
+    dc.SetFont(font);
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
     dc.SetTextForeground(*wxBLACK);
@@ -414,15 +439,16 @@ bool shows_whole(wxTextCtrl* box) {
   const size_t inked = size_t(std::count(glyphs.begin(), glyphs.end(), true));
   if (inked == 0)
     return false;
-  for (int oy = 0; oy + extent.y <= height; ++oy)
-    for (int ox = 0; ox + extent.x <= width; ++ox) {
+  const wxRect search = area.Intersect(whole);
+  for (int oy = search.y; oy + extent.y <= search.GetBottom() + 1; ++oy)
+    for (int ox = search.x; ox + extent.x <= search.GetRight() + 1; ++ox) {
       size_t missing = 0, extra = 0;
       for (int y = 0; y < extent.y; ++y)
         for (int x = 0; x < extent.x; ++x) {
           if (glyphs[size_t(y) * size_t(extent.x) + size_t(x)] &&
-              !near(screen, width, height, ox + x, oy + y))
+              !near(screen.dark, screen.width, screen.height, ox + x, oy + y))
             ++missing;
-          if (screen[size_t(oy + y) * size_t(width) + size_t(ox + x)] &&
+          if (screen.dark[size_t(oy + y) * size_t(screen.width) + size_t(ox + x)] &&
               !near(glyphs, extent.x, extent.y, x, y))
             ++extra;
         }
@@ -571,40 +597,55 @@ std::vector<s_step> move_steps() {
   return steps;
 }
 
-// Four transceivers found; each row selected in turn, and what its address
-// box shows on screen said ("whole" when the text can be read there whole);
-// with a picture folder, the page with the third row selected drawn into
-// rigtune-transceivers-lan.png there.
+// Whether GTK has given the window the size the page's layout gave it.
+bool laid_out(wxWindow* window) {
+  return window->IsShown() && gtk_widget_get_allocated_height(window->GetHandle()) == window->GetSize().y;
+}
+
+// Each row of the list whose serial number reads whole on screen in its
+// place: "shown: <serial>" (a selected row's text is light on the
+// selection's colour).
+void say_rows_shown(wxListCtrl* list) {
+  const s_ink dark = drawn_ink(list), light = drawn_ink(list, true);
+  for (long row = 0; row < list->GetItemCount(); ++row) {
+    wxRect cell;
+    const wxString serial = list->GetItemText(row, serial_column);
+    if (list->GetSubItemRect(row, serial_column, cell) &&
+        shows_whole(row_selected(list, row) ? light : dark, serial, list->GetFont(), cell))
+      say("shown: " + serial.utf8_string());
+  }
+}
+
+// Four transceivers found; each row selected in turn. With the first
+// selected (its settings and the notice of what the search left unknown
+// shown), each row's serial number is looked for on the screen ("shown:
+// <serial>" for each found whole); for each row, what its address box shows
+// on screen is said ("whole" when the text can be
+// read there whole); with a picture folder, the page with the third row
+// selected drawn into rigtune-transceivers-lan.png there.
 std::vector<s_step> addresses_steps(const std::string& pictures) {
   std::vector<s_step> steps;
   log_in(steps);
   search(steps, 4);
   for (long row = 0; row < 4; ++row) {
-    // The operator scrolls to a row the list does not show.
     steps.push_back(when("a row", sheet_when(transceivers_page, [](wxWindow*) { return true; }),
-                         [row](wxWindow* s) { transceiver_list(s)->EnsureVisible(row); }));
-    steps.push_back(when("the row in view",
-                         sheet_when(transceivers_page,
-                                    [row](wxWindow* s) {
-                                      wxRect r;
-                                      wxListCtrl* list = transceiver_list(s);
-                                      return list->GetItemRect(row, r) && r.GetTop() >= 0 &&
-                                             r.GetBottom() < list->GetClientSize().y;
-                                    }),
                          [row](wxWindow* s) { s_x_hand().click_row(transceiver_list(s), row); }));
-    steps.push_back(when("the row selected",
-                         sheet_when(transceivers_page,
-                                    [row](wxWindow* s) {
-                                      return row_selected(transceiver_list(s), row) &&
-                                             page_control(s, 7008)->IsShown();
-                                    }),
-                         [row, pictures](wxWindow* s) {
-                           auto* ip = page_control_as<wxTextCtrl>(s, id_ip);
-                           say("ip: " + (ip ? ip->GetValue().utf8_string() : std::string()) +
-                               (ip && shows_whole(ip) ? " whole" : " cut"));
-                           if (row == 2 && !pictures.empty())
-                             draw_picture(s, pictures + "/rigtune-transceivers-lan.png");
-                         }));
+    steps.push_back(
+        when("the row selected",
+             sheet_when(transceivers_page,
+                        [row](wxWindow* s) {
+                          return row_selected(transceiver_list(s), row) && page_control(s, 7008)->IsShown() &&
+                                 laid_out(transceiver_list(s)) && laid_out(page_control(s, id_notice));
+                        }),
+             [row, pictures](wxWindow* s) {
+               if (row == 0)
+                 say_rows_shown(transceiver_list(s));
+               auto* ip = page_control_as<wxTextCtrl>(s, id_ip);
+               say("ip: " + (ip ? ip->GetValue().utf8_string() : std::string()) +
+                   (ip && shows_whole(drawn_ink(ip), ip->GetValue(), ip->GetFont()) ? " whole" : " cut"));
+               if (row == 2 && !pictures.empty())
+                 draw_picture(s, pictures + "/rigtune-transceivers-lan.png");
+             }));
   }
   steps.push_back(
       on("Cancel", s_wx_sheet::name, [](wxWindow* s) { s_x_hand().click(s->FindWindow(wxID_CANCEL)); }));

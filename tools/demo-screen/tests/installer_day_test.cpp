@@ -201,9 +201,10 @@ TEST_F(installer_day, an_answered_change_of_address_moves_the_port) {
   EXPECT_THAT(log("sounder.log"), Not(HasSubstr("No conn")));
 }
 
-// Four transceivers at 192.168.250.11 to .14: each address, selected, reads
-// whole off the Transievers page. With RIGTUNE_PICTURES set to a folder, the
-// page goes there as rigtune-transceivers-lan.png (tools/rigtune-pictures).
+// Four transceivers at 192.168.250.11 to .14: with the notice of what the
+// search left unknown below the list, every row is on the screen unscrolled,
+// and each address, selected, reads whole off the Transievers page. With RIGTUNE_PICTURES set to a folder,
+// the page goes there as rigtune-transceivers-lan.png (tools/rigtune-pictures).
 TEST_F(installer_day, every_address_reads_whole) {
   const s_ran lan = run({kvr_source + "/tools/sim-lan", "4"});
   ASSERT_EQ(lan.lines.size(), 1u);
@@ -212,10 +213,16 @@ TEST_F(installer_day, every_address_reads_whole) {
   const char* wanted = std::getenv("RIGTUNE_PICTURES");
   const s_ran page = run({(bin() / "rigtune").string(), "addresses", wanted ? wanted : ""});
   EXPECT_EQ(page.status, 0);
-  std::vector<std::string> shown;
-  for (const std::string& line : page.lines)
+  std::vector<std::string> rows, shown;
+  for (const std::string& line : page.lines) {
+    if (line.rfind("shown: ", 0) == 0)
+      rows.push_back(line);
     if (line.rfind("ip: ", 0) == 0)
       shown.push_back(line);
+  }
+  std::sort(rows.begin(), rows.end());
+  EXPECT_THAT(rows, ElementsAre("shown: 53080000", "shown: 54080000", "shown: 55080000", "shown: 56080000"))
+      << testing::PrintToString(page.lines);
   std::sort(shown.begin(), shown.end());
   EXPECT_THAT(shown, ElementsAre("ip: 192.168.250.11 whole", "ip: 192.168.250.12 whole",
                                  "ip: 192.168.250.13 whole", "ip: 192.168.250.14 whole"))
