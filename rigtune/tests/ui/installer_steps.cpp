@@ -462,16 +462,29 @@ bool shows_whole(const s_ink& screen, const wxString& text, const wxFont& font,
 // (2102), as the list shows them.
 const wxString sounder = "53080000", trawl_sonar = "54080000";
 
-// A new address for the sounder (its last octet), then a
-// calibration; each waits its second for the answer, after which the list
-// is rebuilt and the transceiver selected again.
-void change_ip_and_calibrate(std::vector<s_step>& steps, const std::string& last_octet,
-                             std::function<wxWindow*()> ready) {
-  const auto over = [](const char* dialog) {
-    return sheet_when(transceivers_page, [dialog](wxWindow* s) {
-      return !window_named(dialog) && enabled(page_control(s, id_refresh));
-    });
-  };
+// The password; both transceivers of the simulated LAN found and
+// installed, the sounder's thermistor chosen (the simulator's is a 10 kOhm
+// one) and the trawl sonar's none.
+void install_found(std::vector<s_step>& steps) {
+  log_in(steps);
+  search(steps, 2);
+  install(steps, sounder);
+  install(steps, trawl_sonar);
+  choose_thermistor(steps, sounder, "VX-TR10K");
+  choose_thermistor(steps, trawl_sonar, "NONE");
+}
+
+// The Transievers page once the dialog is closed and its wait is over.
+std::function<wxWindow*()> over(const char* dialog) {
+  return sheet_when(transceivers_page, [dialog](wxWindow* s) {
+    return !window_named(dialog) && enabled(page_control(s, id_refresh));
+  });
+}
+
+// A new address for the selected transceiver (its last octet), once
+// `ready` gives the sheet; the address waits its second for the answer,
+// after which the list is rebuilt.
+void change_ip(std::vector<s_step>& steps, const std::string& last_octet, std::function<wxWindow*()> ready) {
   steps.push_back(when("change the address", ready, [](wxWindow* s) { click_on_page(s, id_change_ip); }));
   steps.push_back(on("the last octet", "139",
                      [last_octet](wxWindow* w) { s_x_hand().replace(w->FindWindow(1076), last_octet); }));
@@ -483,6 +496,13 @@ void change_ip_and_calibrate(std::vector<s_step>& steps, const std::string& last
                                    }),
                        [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
   steps.push_back(when("after the address", over("139"), [](wxWindow*) {}));
+}
+
+// A new address for the sounder, then a calibration, which waits its second
+// too; the sounder is selected again in between.
+void change_ip_and_calibrate(std::vector<s_step>& steps, const std::string& last_octet,
+                             std::function<wxWindow*()> ready) {
+  change_ip(steps, last_octet, std::move(ready));
   select_transceiver(steps, sounder, [](wxWindow* s) {
     say_address(s);
     click_on_page(s, id_calibrate);
@@ -524,12 +544,7 @@ void edit_link1_port(std::vector<s_step>& steps) {
 // (the README's steps, literally), and OK.
 std::vector<s_step> installer_steps() {
   std::vector<s_step> steps;
-  log_in(steps);
-  search(steps, 2);
-  install(steps, sounder);
-  install(steps, trawl_sonar);
-  choose_thermistor(steps, sounder, "VX-TR10K");
-  choose_thermistor(steps, trawl_sonar, "NONE");
+  install_found(steps);
   steps.push_back(
       when("what is left unknown", sheet_when(transceivers_page, [](wxWindow*) { return true; }), say_found));
   add_lan_port(steps);
@@ -568,27 +583,11 @@ std::vector<s_step> service_steps() {
 // sounder moved to 192.168.250.13 (answered), and OK.
 std::vector<s_step> move_steps() {
   std::vector<s_step> steps;
-  log_in(steps);
-  search(steps, 2);
-  install(steps, sounder);
-  install(steps, trawl_sonar);
-  choose_thermistor(steps, sounder, "VX-TR10K");
-  choose_thermistor(steps, trawl_sonar, "NONE");
-  select_transceiver(steps, sounder, [](wxWindow* s) { click_on_page(s, id_change_ip); });
-  steps.push_back(
-      on("the last octet", "139", [](wxWindow* w) { s_x_hand().replace(w->FindWindow(1076), "13"); }));
-  steps.push_back(when("octet typed",
-                       dialog_when("139",
-                                   [](wxWindow* w) {
-                                     auto* field = dynamic_cast<wxTextCtrl*>(w->FindWindow(1076));
-                                     return field && field->GetValue() == "13";
-                                   }),
-                       [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
-  steps.push_back(when(
-      "answered",
-      sheet_when(transceivers_page,
-                 [](wxWindow* s) { return !window_named("139") && enabled(page_control(s, id_refresh)); }),
-      [](wxWindow*) {}));
+  install_found(steps);
+  select_transceiver(steps, sounder, [](wxWindow*) {});
+  change_ip(steps, "13", sheet_when(transceivers_page, [](wxWindow* s) {
+              return enabled(page_control(s, id_change_ip));
+            }));
   select_transceiver(steps, sounder, [](wxWindow* s) {
     say_address(s);
     say(std::string("apply: ") + (enabled(s->FindWindow(wxID_APPLY)) ? "on" : "off"));
