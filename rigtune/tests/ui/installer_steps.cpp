@@ -512,12 +512,13 @@ void change_ip_and_calibrate(std::vector<s_step>& steps, const std::string& last
 }
 
 // LINK1's port typed anew on the Ports page, and the port dialog's OK.
-void edit_link1_port(std::vector<s_step>& steps) {
+void edit_link1_port(std::vector<s_step>& steps, const std::string& port = "40511") {
   steps.push_back(to_page("Ports page", 1));
-  steps.push_back(when("LINK1", sheet_when(1, [](wxWindow*) { return true; }), [](wxWindow* s) {
-    auto* list = page_control_as<wxListCtrl>(s, 1019);
-    s_x_hand().click_row(list, row_named(list, "LINK1"));
-  }));
+  steps.push_back(
+      when("LINK1", sheet_when(1, [](wxWindow*) { return !window_named("146"); }), [](wxWindow* s) {
+        auto* list = page_control_as<wxListCtrl>(s, 1019);
+        s_x_hand().click_row(list, row_named(list, "LINK1"));
+      }));
   steps.push_back(when("edit it",
                        sheet_when(1,
                                   [](wxWindow* s) {
@@ -527,14 +528,23 @@ void edit_link1_port(std::vector<s_step>& steps) {
                                   }),
                        [](wxWindow* s) { click_on_page(s, 1022); }));
   steps.push_back(
-      on("a new port", "146", [](wxWindow* w) { s_x_hand().replace(w->FindWindow(1154), "40511"); }));
+      on("a new port", "146", [port](wxWindow* w) { s_x_hand().replace(w->FindWindow(1154), port); }));
   steps.push_back(when("port typed",
                        dialog_when("146",
-                                   [](wxWindow* w) {
+                                   [port](wxWindow* w) {
                                      auto* field = dynamic_cast<wxTextCtrl*>(w->FindWindow(1154));
-                                     return field && field->GetValue() == "40511";
+                                     return field && field->GetValue() == port;
                                    }),
                        [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
+}
+
+// Says whether Apply is offered, once the sheet is on `page` with no dialog
+// over it.
+void say_apply(std::vector<s_step>& steps, size_t page) {
+  steps.push_back(
+      when("Apply", sheet_when(page, [](wxWindow*) { return !window_named("146"); }), [](wxWindow* s) {
+        say(std::string("apply: ") + (enabled(s->FindWindow(wxID_APPLY)) ? "on" : "off"));
+      }));
 }
 
 } // namespace
@@ -651,18 +661,29 @@ std::vector<s_step> addresses_steps(const std::string& pictures) {
   return steps;
 }
 
-// Edits on two pages, then Cancel: nothing is saved.
+// Edits on two pages, then both put back (Apply said before, between and
+// after), then Cancel: nothing is saved.
 std::vector<s_step> cancel_steps() {
   std::vector<s_step> steps;
   log_in(steps);
-  steps.push_back(when("untick full screen", sheet_when(0, [](wxWindow*) { return true; }),
-                       [](wxWindow* s) { click_on_page(s, 1013); }));
+  say_apply(steps, 0);
+  const auto full_screen = [](bool ticked) {
+    return sheet_when(0, [ticked](wxWindow* s) {
+      auto* box = page_control_as<wxCheckBox>(s, 1013);
+      return box && box->GetValue() == ticked;
+    });
+  };
+  steps.push_back(when("untick full screen", full_screen(true), [](wxWindow* s) { click_on_page(s, 1013); }));
   edit_link1_port(steps);
+  say_apply(steps, 1);
+  // Both put back as the file has them.
+  edit_link1_port(steps, "40501");
+  steps.push_back(to_page("Basic page", 0));
+  steps.push_back(when("tick full screen", full_screen(false), [](wxWindow* s) { click_on_page(s, 1013); }));
+  steps.push_back(when("ticked", full_screen(true), [](wxWindow*) {}));
+  say_apply(steps, 0);
   steps.push_back(
-      when("Cancel", sheet_when(1, [](wxWindow*) { return !window_named("146"); }), [](wxWindow* s) {
-        say(std::string("apply: ") + (enabled(s->FindWindow(wxID_APPLY)) ? "on" : "off"));
-        s_x_hand().click(s->FindWindow(wxID_CANCEL));
-      }));
+      on("Cancel", s_wx_sheet::name, [](wxWindow* s) { s_x_hand().click(s->FindWindow(wxID_CANCEL)); }));
   return steps;
 }
 
