@@ -134,11 +134,11 @@ void s_merovax_page::enable_settings(bool on) {
 void s_merovax_page::on_command(int id) {
   switch (id) {
   case id_enabled:
-    changed();
     if (view().checked(id_enabled))
       connect();
     else
       disconnect();
+    changed();
     break;
   case id_nav_block:
   case id_trn_block: changed(); break;
