@@ -98,9 +98,8 @@ std::optional<s_size> panel_shows(s_theme_look& look, const s_picture::s_png_ima
   return std::nullopt;
 }
 
-// The side strip's position, speed and water temperature panels, drawn by
-// the panel library as the display program draws them, looked for in a
-// screenshot.
+// The side strip's position and speed panels, drawn by the panel library as
+// the display program draws them, looked for in a screenshot.
 class s_ship_panels {
 public:
   explicit s_ship_panels(s_theme_look& look);
