@@ -36,9 +36,9 @@ void s_basic_page::fill() {
     return out;
   };
   m_languages = list(language_modules);
-  fill_modules(id_language, m_languages, m_config.language_module);
+  const bool language_gone = !fill_modules(id_language, m_languages, m_config.language_module);
   m_themes = list(theme_modules);
-  fill_modules(id_theme, m_themes, m_config.theme_module);
+  const bool theme_gone = !fill_modules(id_theme, m_themes, m_config.theme_module);
 
   view().set_checked(id_fullscreen, m_config.fullscreen);
   view().set_checked(id_fixed_window, m_config.fixedscreen);
@@ -46,19 +46,22 @@ void s_basic_page::fill() {
   // The sound choice is not stored anywhere: it always opens on the card.
   view().set_checked(id_speaker, false);
   view().set_checked(id_sound_card, true);
+  // A configured module that is gone is replaced by the one offered.
+  if (language_gone || theme_gone)
+    changed();
 }
 
-void s_basic_page::fill_modules(int id, const s_module_list& list, const std::wstring& configured) {
+bool s_basic_page::fill_modules(int id, const s_module_list& list, const std::wstring& configured) {
   view().set_items(id, list.titles);
   for (int i = int(list.titles.size()) - 1; i >= 0; --i) {
     if (list.paths.at(list.titles[size_t(i)]) == configured) {
       view().select(id, i);
-      return;
+      return true;
     }
   }
-  // The configured module is gone: offer the first one, and store it.
+  // The configured module is gone: offer the first one.
   view().select(id, 0);
-  set_modified(true);
+  return false;
 }
 
 void s_basic_page::on_command(int id) {
@@ -69,7 +72,7 @@ void s_basic_page::on_command(int id) {
   case id_fixed_window:
   case id_speaker:
   case id_sound_card:
-  case id_user_path: set_modified(true); break;
+  case id_user_path: changed(); break;
   case id_browse: browse(); break;
   case id_change_password: change_password(); break;
   default: break;
@@ -82,7 +85,7 @@ void s_basic_page::browse() {
     start = m_program_folder;
   if (const auto folder = view().browse_folder(L"Select user path folder:", start)) {
     view().set_text(id_user_path, *folder);
-    set_modified(true);
+    changed();
   }
 }
 
@@ -108,6 +111,10 @@ std::wstring s_basic_page::selected_path(int id, const s_module_list& list) {
 }
 
 bool s_basic_page::apply() {
+  return stage();
+}
+
+bool s_basic_page::stage() {
   if (!is_open())
     return true;
   m_config.userdata_path = view().text(id_user_path);

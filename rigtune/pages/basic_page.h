@@ -15,7 +15,7 @@ namespace s_core::s_rigtune {
 // The general settings of the display program: language pack and theme
 // module (chosen by title from the modules present), full screen, fixed
 // window and the user-data folder; and the service password. The
-// configuration changes only in apply.
+// configuration changes only when the page is staged or applied.
 class s_basic_page final : public s_sheet_page {
 public:
   static constexpr int template_id = 130;
@@ -36,6 +36,7 @@ public:
 
   void on_command(int id) override;
   bool apply() override;
+  bool stage() override;
 
 protected:
   void fill() override;
@@ -48,7 +49,9 @@ private:
     std::map<std::wstring, std::wstring> paths;
   };
 
-  void fill_modules(int id, const s_module_list& list, const std::wstring& configured);
+  // False when the configured module is none of the list's: the first is
+  // selected.
+  bool fill_modules(int id, const s_module_list& list, const std::wstring& configured);
   std::wstring selected_path(int id, const s_module_list& list);
   void browse();
   void change_password();

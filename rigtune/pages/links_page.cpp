@@ -1,7 +1,7 @@
 #include "rigtune/pages/links_page.h"
 
-#include "rigtune/core/s_main_tuner.h"
 #include "rigtune/core/link_params.h"
+#include "rigtune/core/s_main_tuner.h"
 #include "shared/i_link.h"
 
 namespace s_core::s_rigtune {
@@ -72,7 +72,7 @@ void s_links_page::add() {
     return;
   if (!run_properties({choose.kind(), free_id, L"", L"", L""}))
     return;
-  set_modified(true);
+  changed();
   rebuild();
 }
 
@@ -81,7 +81,7 @@ void s_links_page::edit() {
     return;
   if (!run_properties(m_rows[size_t(m_current)]))
     return;
-  set_modified(true);
+  changed();
   rebuild();
 }
 
@@ -95,7 +95,7 @@ void s_links_page::remove() {
     return;
   }
   m_core.remove_port(row.link_id);
-  set_modified(true);
+  changed();
 }
 
 } // namespace s_core::s_rigtune

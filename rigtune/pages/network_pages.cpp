@@ -1,9 +1,9 @@
 #include "rigtune/pages/network_pages.h"
 
 #include "platform/wxdialogs/data_exchange.h"
+#include "rigtune/core/link_params.h"
 #include "rigtune/core/module_tables.h"
 #include "rigtune/core/s_main_tuner.h"
-#include "rigtune/core/link_params.h"
 
 namespace s_core::s_rigtune {
 namespace {
@@ -21,6 +21,11 @@ t_octets parse_address(const std::wstring& text) {
     at = dot + 1;
   }
   return octets;
+}
+
+// The stations' group: a multicast address.
+bool multicast(const t_octets& address) {
+  return address[0] >= 225 && address[0] <= 239;
 }
 
 // The mailslot ports of the bridge connection.
@@ -54,13 +59,13 @@ void s_network_page::on_command(int id) {
   switch (id) {
   case id_enabled:
     enable_settings(view().checked(id_enabled));
-    set_modified(true);
+    changed();
     break;
   case id_backup:
   case id_forced:
   case id_remote_port:
   case id_group_address:
-  case id_group_port: set_modified(true); break;
+  case id_group_port: changed(); break;
   default: break;
   }
 }
@@ -68,31 +73,46 @@ void s_network_page::on_command(int id) {
 bool s_network_page::apply() {
   if (!is_open())
     return true;
-  const auto remote_port = exchange_integer(view(), id_remote_port, min_port, max_port);
-  if (!remote_port)
-    return false;
-  const auto group_port = exchange_integer(view(), id_group_port, min_port, max_port);
-  if (!group_port)
+  if (!exchange_integer(view(), id_remote_port, min_port, max_port) ||
+      !exchange_integer(view(), id_group_port, min_port, max_port))
     return false;
   const std::optional<t_octets> typed = exchange_address(view(), id_group_address);
   if (!typed)
     return false;
-  t_octets address = *typed;
-  if (address[0] < 225 || address[0] > 239) {
+  if (!multicast(*typed)) {
     view().message(L"Multicast IP adress must be in range: '225.0.0.0 - 239.255.255.255'", caption_error,
                    e_icon::error);
+    t_octets address = *typed;
     address[0] = 225;
     view().set_address(id_group_address, address);
     view().focus(id_group_address);
     return false;
   }
-  m_record.server_port = *remote_port;
-  m_record.group_port = *group_port;
-  m_record.group_address = dotted(address);
+  return stage();
+}
+
+bool s_network_page::stage() {
+  if (!is_open())
+    return true;
+  bool whole = true;
+  const auto port = [&](int id, int64_t& stored) {
+    const std::optional<int64_t> value = parse_integer(view().text(id));
+    if (value && *value >= min_port && *value <= max_port)
+      stored = *value;
+    else
+      whole = false;
+  };
+  port(id_remote_port, m_record.server_port);
+  port(id_group_port, m_record.group_port);
+  const std::optional<t_octets> address = view().address(id_group_address);
+  if (address && multicast(*address))
+    m_record.group_address = dotted(*address);
+  else
+    whole = false;
   m_record.enabled = view().checked(id_enabled);
   m_record.server = view().checked(id_backup);
   m_record.forced_start = view().checked(id_forced);
-  return true;
+  return whole;
 }
 
 // The bridge connection.
@@ -114,14 +134,14 @@ void s_merovax_page::enable_settings(bool on) {
 void s_merovax_page::on_command(int id) {
   switch (id) {
   case id_enabled:
-    set_modified(true);
     if (view().checked(id_enabled))
       connect();
     else
       disconnect();
+    changed();
     break;
   case id_nav_block:
-  case id_trn_block: set_modified(true); break;
+  case id_trn_block: changed(); break;
   default: break;
   }
 }
@@ -148,6 +168,10 @@ void s_merovax_page::disconnect() {
 }
 
 bool s_merovax_page::apply() {
+  return stage();
+}
+
+bool s_merovax_page::stage() {
   if (!is_open())
     return true;
   m_record.enabled = view().checked(id_enabled);

@@ -8,8 +8,9 @@ struct s_ridivi_record;
 struct s_kosval_record;
 
 // Network sharing: whether it runs, the station's role, the server's port
-// and the multicast group stations announce on. The record changes only in
-// apply, and only when every value is acceptable.
+// and the multicast group stations announce on. The record changes only when
+// the page is staged (each acceptable value) or applied (every value
+// acceptable, else the user is told why and nothing is stored).
 class s_network_page final : public s_sheet_page {
 public:
   static constexpr int template_id = 136;
@@ -28,6 +29,7 @@ public:
 
   void on_command(int id) override;
   bool apply() override;
+  bool stage() override;
 
 protected:
   void fill() override;
@@ -56,6 +58,7 @@ public:
 
   void on_command(int id) override;
   bool apply() override;
+  bool stage() override;
 
 protected:
   void fill() override;

@@ -139,12 +139,12 @@ void s_nmea_page::on_command(int id) {
   case id_catalogue: update_buttons(); break;
   case id_add:
     if (m_core.create_nmea_device())
-      set_modified(true);
+      changed();
     break;
   case id_delete:
     if (m_kind == kind_device) {
       m_core.remove_nmea_device(m_devices[m_device].device_id);
-      set_modified(true);
+      changed();
       m_kind = kind_none;
       update_buttons();
     }
@@ -159,7 +159,7 @@ void s_nmea_page::on_command(int id) {
 
 void s_nmea_page::store_device() {
   m_core.update_nmea_device(m_devices[m_device]);
-  set_modified(true);
+  changed();
   show_tree();
 }
 
@@ -200,7 +200,7 @@ void s_nmea_page::edit() {
     s_nmea_device_dialog dialog(m_core, m_devices[m_device]);
     if (!m_runner.run(s_nmea_device_dialog::template_id, dialog))
       return;
-    set_modified(true);
+    changed();
     // The device is shown anew and stays selected.
     m_devices.clear();
     m_core.enum_nmea_devices(this);
@@ -224,19 +224,19 @@ void s_nmea_page::edit() {
       (m_under_in ? m_devices[m_device].inputs : m_devices[m_device].outputs).find(m_group);
   if (!mine)
     return;
-  s_nmea_sensor_entry changed = *mine;
+  s_nmea_sensor_entry group = *mine;
   const bool under_in = m_under_in;
-  s_choose_sentences_dialog dialog(changed.names, offered->names);
+  s_choose_sentences_dialog dialog(group.names, offered->names);
   if (!m_runner.run(s_choose_sentences_dialog::template_id, dialog))
     return;
   // The list may have been rebuilt meanwhile: the device is found again by id.
   s_nmea_device_record device;
   if (!m_core.get_nmea_device(id, device))
     return;
-  changed.names = dialog.chosen();
-  (under_in ? device.inputs : device.outputs).set(changed);
+  group.names = dialog.chosen();
+  (under_in ? device.inputs : device.outputs).set(group);
   m_core.update_nmea_device(device);
-  set_modified(true);
+  changed();
   rebuild();
 }
 

@@ -17,11 +17,11 @@ s_property_sheet::s_property_sheet(s_main_tuner& core, i_dialog_runner& runner, 
                                           {s_network_page::template_id, L"Network", &m_network, 0},
                                           {s_merovax_page::template_id, L"Merovax", &m_merovax, 0}} {}
 
-bool s_property_sheet::modified() const {
-  for (const s_entry& entry : m_pages)
-    if (entry.page->modified())
-      return true;
-  return false;
+bool s_property_sheet::modified() {
+  bool staged = true;
+  for (s_sheet_page* page : written_pages())
+    staged = page->stage() && staged;
+  return !staged || m_core.differs_from_saved();
 }
 
 void s_property_sheet::on_modified(std::function<void()> listener) {
@@ -29,9 +29,12 @@ void s_property_sheet::on_modified(std::function<void()> listener) {
     entry.page->on_modified(listener);
 }
 
+std::array<s_sheet_page*, 3> s_property_sheet::written_pages() {
+  return {&m_basic, &m_merovax, &m_network};
+}
+
 int s_property_sheet::write_pages() {
-  for (s_sheet_page* page : {static_cast<s_sheet_page*>(&m_basic), static_cast<s_sheet_page*>(&m_merovax),
-                             static_cast<s_sheet_page*>(&m_network)})
+  for (s_sheet_page* page : written_pages())
     if (!page->apply()) {
       for (size_t i = 0; i < m_pages.size(); ++i)
         if (m_pages[i].page == page)
@@ -41,11 +44,7 @@ int s_property_sheet::write_pages() {
 }
 
 bool s_property_sheet::save() {
-  if (!m_core.save_configuration())
-    return false;
-  for (const s_entry& entry : m_pages)
-    entry.page->mark_saved();
-  return true;
+  return m_core.save_configuration();
 }
 
 int s_property_sheet::apply() {

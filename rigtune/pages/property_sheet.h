@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,9 +15,13 @@ namespace s_core::s_rigtune {
 // The utility's property sheet: six pages in a list, and what Apply and OK
 // do. Apply has the Basic, Merovax and Network pages write their controls
 // into the core and then saves the configuration; a page that refuses a
-// value keeps anything from being saved until it is put right. A save that
-// fails (the core has told the user why) leaves every page marked changed
-// and the sheet open, so the work can be saved once the cause is mended.
+// value keeps anything from being saved until it is put right. Apply is
+// offered while the sheet differs from the file: while what a save would
+// write now, those pages' acceptable values staged, differs from what the
+// file held at the start or the last save wrote, or while one of their
+// values is not acceptable. A save that fails (the core has told the user
+// why) leaves the sheet open and different from the file, so the work can
+// be saved once the cause is mended.
 class s_property_sheet {
 public:
   static constexpr wchar_t caption[] = L"Zorvik Verader Adudidodudor";
@@ -35,8 +40,9 @@ public:
 
   const std::vector<s_entry>& pages() const { return m_pages; }
 
-  // Apply is offered while a page is marked changed.
-  bool modified() const;
+  // Whether Apply is offered. It stages the written pages' controls.
+  bool modified();
+  // Called whenever a page changed something the sheet may save.
   void on_modified(std::function<void()> listener);
 
   // The index of the page that refused a value (nothing was saved), or -1
@@ -50,8 +56,9 @@ public:
   bool ok(const t_ask& ask, int& refused);
 
 private:
+  // The pages whose controls reach the core only when staged or applied.
+  std::array<s_sheet_page*, 3> written_pages();
   int write_pages();
-  // Saves the configuration; the pages' marks go only when it is written.
   bool save();
 
   s_main_tuner& m_core;

@@ -7,25 +7,23 @@
 namespace s_core::s_rigtune {
 
 // A page of the utility's property sheet. A page is opened when it is first
-// shown; until then it has no window and stores nothing. A page marks itself
-// changed when the operator changes what the configuration holds, whether it
-// stores that at once (ports, transceivers, NMEA devices) or only in its
-// apply; the sheet offers Apply while a page is marked, and only a save that
-// succeeded clears the marks.
+// shown; until then it has no window and stores nothing. A page tells the
+// sheet whenever the operator changes what the configuration may hold,
+// whether it stores that at once (ports, transceivers, NMEA devices) or
+// only when staged or applied; the sheet then compares the whole
+// configuration a save would write with the file.
 class s_sheet_page : public i_dialog_logic {
 public:
   // Writes the page's controls into the core. False when a value is refused:
   // the page has told the user why and stored nothing.
   virtual bool apply() { return true; }
+  // Writes what the page's controls hold into the core without a word, so a
+  // save now would write it: each acceptable value. False when a value is
+  // not acceptable (apply would refuse it).
+  virtual bool stage() { return true; }
 
   bool is_open() const { return m_view != nullptr; }
-  bool modified() const { return m_modified; }
-  // The configuration holding the page's changes is saved.
-  void mark_saved() {
-    if (m_modified)
-      set_modified(false);
-  }
-  // Called whenever the changed mark moves.
+  // Called whenever the operator changed something the sheet may save.
   void on_modified(std::function<void()> listener) { m_modified_listener = std::move(listener); }
 
   void open(i_dialog_view& view) final {
@@ -60,8 +58,7 @@ protected:
   }
   // What post_rebuild runs; pages that post no rebuild keep this.
   virtual void rebuild() {}
-  void set_modified(bool on) {
-    m_modified = on;
+  void changed() {
     if (m_modified_listener)
       m_modified_listener();
   }
@@ -69,7 +66,6 @@ protected:
 
 private:
   i_dialog_view* m_view = nullptr;
-  bool m_modified = false;
   std::function<void()> m_modified_listener;
   std::function<void()> m_unsubscribe;
 };

@@ -218,9 +218,9 @@ void s_transceivers_page::on_timer() {
   const std::optional<bool> answered = m_core.take_command_answer();
   const std::wstring unanswered = std::exchange(m_unanswered, {});
   // What came back (a search's merge of a port, an answered change of the
-  // address that moved its port) may make the sheet differ from the file,
-  // and a command nobody answered changed nothing.
-  set_modified(m_core.differs_from_saved());
+  // address that moved its port) may make the sheet differ from the file;
+  // a command nobody answered changed nothing.
+  changed();
   for (int id : {id_refresh, id_list, id_interface})
     view().enable(id, true);
   view().enable(id_install, false);
@@ -243,7 +243,7 @@ void s_transceivers_page::set_state(int32_t state) {
   s_transceiver_record& record = m_rows[size_t(m_current)];
   m_core.set_transceiver_state(record.config.source_id, state);
   record.installed = state;
-  set_modified(true);
+  changed();
   view().set_row(id_list, m_current, row_text(record));
   update_buttons();
 }
@@ -300,7 +300,7 @@ void s_transceivers_page::choose_thermistor() {
   if (!m_runner.run(s_choose_thermistor_dialog::template_id, dialog))
     return;
   m_core.set_thermistor(config.source_id, dialog.type(), dialog.a(), dialog.b(), dialog.c());
-  set_modified(true);
+  changed();
   for (s_transceiver_record& row : m_rows) {
     if (row.config.source_id != config.source_id)
       continue;

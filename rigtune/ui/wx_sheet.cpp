@@ -23,6 +23,10 @@ namespace {
 constexpr int about_template = 100;
 constexpr int nmea_tab_host = 1002; // the tab control of the Sensors page
 constexpr int transceivers_template = 132, transceiver_address = 1059;
+constexpr int transceiver_list = s_transceivers_page::id_list,
+              transceiver_notice = s_transceivers_page::id_notice;
+// The most transceivers a station has.
+constexpr int transceivers_at_most = 4;
 
 // A box that shows an IPv4 address is wide enough for the widest one in the
 // font it has, whatever its resource says.
@@ -31,6 +35,38 @@ void fit_address_box(wxWindow* box) {
     const wxSize fits = text->GetSizeFromTextSize(text->GetTextExtent("255.255.255.255").x);
     text->SetMinSize(wxSize(std::max(fits.x, text->GetMinSize().x), text->GetMinSize().y));
   }
+}
+
+// The Transievers page keeps a row for each of the most transceivers a
+// station has in view while the longest notice of what a search left
+// unknown shows below the list: the list is at least that tall, and the
+// notice has that text while the sheet takes its size. The page sets the
+// notice (or hides it) when it opens, before it is seen.
+void fit_transceiver_rows(wxWindow* panel) {
+  auto* list = dynamic_cast<wxListCtrl*>(panel->FindWindow(transceiver_list));
+  wxWindow* notice = panel->FindWindow(transceiver_notice);
+  if (!list || !notice)
+    return;
+  // A row's height and where the first one starts, from a row put in and
+  // taken out again before the page fills the list.
+  list->AppendColumn("ID");
+  list->InsertItem(0, "DEV1");
+  wxRect row;
+  const bool measured = list->GetItemRect(0, row);
+  list->DeleteAllItems();
+  list->DeleteAllColumns();
+  if (measured) {
+    const int frame = list->GetSize().y - list->GetClientSize().y;
+    const int rows = row.GetTop() + transceivers_at_most * row.GetHeight() + frame + 2;
+    list->SetMinSize(wxSize(list->GetMinSize().x, std::max(list->GetMinSize().y, rows)));
+  }
+  std::vector<s_transceiver_record> unknown(transceivers_at_most);
+  for (size_t i = 0; i < unknown.size(); ++i) {
+    unknown[i].config.source_id = L"DEV" + std::to_wstring(i + 1);
+    unknown[i].thermistor_known = unknown[i].trawl_type_known = false;
+  }
+  notice->SetLabel(s_transceivers_page::unknown_notice(unknown));
+  notice->Show();
 }
 
 } // namespace
@@ -51,8 +87,10 @@ s_wx_sheet::s_wx_sheet(s_property_sheet& sheet) : m_sheet(sheet) {
         if (wxPanel* hosted = rigtune_resources().load_panel(tabs, entry.hosted_template))
           tabs->AddPage(hosted, "NMEA Properties");
     }
-    if (entry.template_id == transceivers_template)
+    if (entry.template_id == transceivers_template) {
       fit_address_box(panel->FindWindow(transceiver_address));
+      fit_transceiver_rows(panel);
+    }
     book->AddPage(panel, entry.title);
     m_panels.push_back(panel);
     m_views.emplace_back();

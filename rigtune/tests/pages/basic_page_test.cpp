@@ -78,7 +78,7 @@ TEST_F(basic_page, lists_modules_by_title_and_selects_the_configured_ones) {
   EXPECT_EQ(view.selected_item(page::id_language), L"Beta");
   EXPECT_THAT(view[page::id_theme].items, ElementsAre(L"Plain"));
   EXPECT_EQ(view.selected_item(page::id_theme), L"Plain");
-  EXPECT_FALSE(m_page->modified());
+  EXPECT_EQ(m_marks, 0);
   EXPECT_FALSE(view[page::id_fullscreen].checked);
   EXPECT_TRUE(view[page::id_fixed_window].checked);
   EXPECT_EQ(view[page::id_user_path].text, L"/srv/data");
@@ -107,21 +107,21 @@ TEST_F(basic_page, equal_titles_store_the_later_module) {
   }
 }
 
-// A configured module that is gone: the first title is offered and stored.
-TEST_F(basic_page, a_missing_module_selects_the_first_and_marks_the_page) {
+// A configured module that is gone: the first title is offered, the sheet
+// told once, and the title stored when staged.
+TEST_F(basic_page, a_missing_module_selects_the_first_and_tells_the_sheet) {
   m_config.language_module = L"language/klingon.lng";
   s_fake_view& view = open();
   EXPECT_EQ(view.selected_item(page::id_language), L"alpha");
-  EXPECT_TRUE(m_page->modified());
-  ASSERT_TRUE(m_page->apply());
-  EXPECT_TRUE(m_page->modified()); // until the configuration is saved
+  EXPECT_EQ(m_marks, 1);
+  ASSERT_TRUE(m_page->stage());
   EXPECT_EQ(m_config.language_module, L"language/alpha.lng");
   EXPECT_EQ(m_config.theme_module, L"themes/plain.thm");
 }
 
-// What each control does: every one marks the page changed, but only apply
-// stores, and the sound choice is stored nowhere.
-TEST_F(basic_page, controls_mark_the_page_and_apply_stores) {
+// What each control does: every one tells the sheet, but only staging (or
+// apply) stores, and the sound choice is stored nowhere.
+TEST_F(basic_page, controls_tell_the_sheet_and_staging_stores) {
   s_fake_view& view = open();
   struct s_action {
     const char* what;
@@ -140,13 +140,9 @@ TEST_F(basic_page, controls_mark_the_page_and_apply_stores) {
     const s_config_data before = m_config;
     m_marks = 0;
     action.act();
-    EXPECT_TRUE(m_page->modified());
     EXPECT_EQ(m_marks, 1);
     EXPECT_EQ(m_config, before);
-    ASSERT_TRUE(m_page->apply());
-    EXPECT_TRUE(m_page->modified()); // until the configuration is saved
-    m_page->mark_saved();
-    EXPECT_FALSE(m_page->modified());
+    ASSERT_TRUE(m_page->stage());
   }
   EXPECT_EQ(m_config.language_module, L"language/zulu.lng");
   EXPECT_TRUE(m_config.fullscreen);
@@ -167,13 +163,13 @@ TEST_F(basic_page, the_folder_browser_starts_at_the_path_or_the_program_folder) 
   s_fake_view& view = open();
   view.click(page::id_browse); // cancelled
   EXPECT_EQ(view[page::id_user_path].text, L"/srv/data");
-  EXPECT_FALSE(m_page->modified());
+  EXPECT_EQ(m_marks, 0);
   view.type(page::id_user_path, L"");
   view.browse_answer = L"/home/skipper/echo";
   view.click(page::id_browse);
   EXPECT_THAT(view.browse_starts, ElementsAre(L"/srv/data", folder()));
   EXPECT_EQ(view[page::id_user_path].text, L"/home/skipper/echo");
-  EXPECT_TRUE(m_page->modified());
+  EXPECT_GT(m_marks, 0);
   ASSERT_TRUE(m_page->apply());
   EXPECT_EQ(m_config.userdata_path, L"/home/skipper/echo");
 }
@@ -195,7 +191,7 @@ TEST_F(basic_page, the_service_password_changes_through_its_dialog) {
   s_password_store again;
   password_store_load(m_passwords.file_path, L"quorle", again);
   EXPECT_EQ(again.password, L"pw2");
-  EXPECT_FALSE(m_page->modified());
+  EXPECT_EQ(m_marks, 0);
   EXPECT_TRUE(m_runner.all_shown());
 }
 

@@ -72,18 +72,27 @@ TEST_F(network_page, ports_lie_from_30000_to_50000) {
     view.messages.clear();
     view.type(page::id_remote_port, c.remote);
     view.type(page::id_group_port, c.group);
-    EXPECT_TRUE(m_page->modified());
     EXPECT_EQ(m_page->apply(), c.message == nullptr);
     if (c.message) {
       EXPECT_THAT(view.messages_text(), ElementsAre(c.message));
-      EXPECT_TRUE(m_page->modified());
       EXPECT_EQ(m_core->ridivi().server_port, 43213);
       EXPECT_EQ(m_core->ridivi().group_port, 43215);
     }
   }
-  EXPECT_TRUE(m_page->modified()); // until the configuration is saved
   EXPECT_EQ(m_core->ridivi().server_port, 30000);
   EXPECT_EQ(m_core->ridivi().group_port, 50000);
+
+  // Staged without a word: each acceptable value, and whether all were.
+  view.messages.clear();
+  view.type(page::id_remote_port, L"31000");
+  view.type(page::id_group_port, L"port");
+  EXPECT_FALSE(m_page->stage());
+  EXPECT_EQ(m_core->ridivi().server_port, 31000);
+  EXPECT_EQ(m_core->ridivi().group_port, 50000);
+  view.type(page::id_group_port, L"32000");
+  EXPECT_TRUE(m_page->stage());
+  EXPECT_EQ(m_core->ridivi().group_port, 32000);
+  EXPECT_TRUE(view.messages.empty());
 }
 
 // A port in the file that no port can be is shown as written and refused

@@ -43,12 +43,6 @@ protected:
     m_views[i]->run_posted();
     return *m_views[i];
   }
-  std::vector<bool> marks() const {
-    std::vector<bool> out;
-    for (const auto& entry : m_sheet->pages())
-      out.push_back(entry.page->modified());
-    return out;
-  }
   void TearDown() override {
     m_sheet.reset();
     page_fixture::TearDown();
@@ -131,7 +125,7 @@ TEST_F(property_sheet, ok_asks_before_saving) {
 }
 
 // What the Ports, Transievers and Sensors pages change goes into the core at
-// once; each such edit offers Apply, which saves it and clears the mark.
+// once; each such edit offers Apply, which saves it and is greyed again.
 TEST_F(property_sheet, edits_of_every_page_offer_apply) {
   struct s_edit {
     const char* what;
@@ -176,10 +170,51 @@ TEST_F(property_sheet, edits_of_every_page_offer_apply) {
   EXPECT_THAT(saved(), HasSubstr("nmea.dev"));
 }
 
+// Apply follows whether the sheet differs from the file, whatever page
+// changed: an edit put back greys it again, on the pages that store at once
+// and on those whose controls are staged; a choice stored nowhere never
+// offers it; a value no save could take does until it is put right.
+TEST_F(property_sheet, apply_follows_whether_the_sheet_differs_from_the_file) {
+  EXPECT_EQ(m_sheet->apply(), -1); // the language pack the file lacks
+  ASSERT_FALSE(m_sheet->modified());
+  s_fake_view& ports = open_page(1);
+  const auto edit_port = [&](const wchar_t* port) {
+    ports.choose(s_links_page::id_list, 0);
+    m_runner.expect(s_lan_port_dialog::resource, [port](s_fake_view& dialog, i_dialog_logic&) {
+      dialog.type(s_lan_port_dialog::id_port, port);
+      return dialog.ok();
+    });
+    ports.click(s_links_page::id_edit);
+  };
+  struct s_step {
+    const char* what;
+    std::function<void()> act;
+    bool differs;
+  };
+  const s_step steps[] = {
+      {"a port edited", [&] { edit_port(L"40601"); }, true},
+      {"and put back", [&] { edit_port(L"40501"); }, false},
+      {"full screen ticked", [&] { basic().tick(s_basic_page::id_fullscreen, true); }, true},
+      {"and unticked", [&] { basic().tick(s_basic_page::id_fullscreen, false); }, false},
+      {"the speaker chosen", [&] { basic().tick(s_basic_page::id_speaker, true); }, false},
+      {"a port no save takes", [&] { network().type(s_network_page::id_remote_port, L"80"); }, true},
+      {"the file's port again", [&] { network().type(s_network_page::id_remote_port, L"43213"); }, false},
+  };
+  for (const s_step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const int marks_before = m_marks;
+    step.act();
+    EXPECT_GT(m_marks, marks_before);
+    EXPECT_EQ(m_sheet->modified(), step.differs);
+  }
+  EXPECT_TRUE(basic().messages.empty());
+  EXPECT_TRUE(network().messages.empty());
+}
+
 // A save into a folder this account may not write is reported by the core;
-// the sheet stays open with every mark, so the installer can mend the cause
-// and save the same work again.
-TEST_F(property_sheet, a_failed_save_keeps_the_sheet_and_every_mark) {
+// the sheet stays open and different from the file, so the installer can
+// mend the cause and save the same work again.
+TEST_F(property_sheet, a_failed_save_keeps_the_sheet_and_its_work) {
   s_fake_view& ports = open_page(1);
   basic().tick(s_basic_page::id_fullscreen, true);
   network().type(s_network_page::id_remote_port, L"43300");
@@ -190,8 +225,7 @@ TEST_F(property_sheet, a_failed_save_keeps_the_sheet_and_every_mark) {
   m_runner.expect(s_vmp_port_dialog::resource,
                   [](s_fake_view& dialog, i_dialog_logic&) { return dialog.ok(); });
   ports.click(s_links_page::id_add);
-  const std::vector<bool> changed = {true, true, false, false, true, false};
-  ASSERT_EQ(marks(), changed);
+  ASSERT_TRUE(m_sheet->modified());
   const std::string before = saved();
 
   namespace fs = std::filesystem;
@@ -210,7 +244,6 @@ TEST_F(property_sheet, a_failed_save_keeps_the_sheet_and_every_mark) {
   EXPECT_THAT(m_messages.errors, ElementsAre(testing::StartsWith(L"Cannot save the configuration to"),
                                              testing::StartsWith(L"Cannot save the configuration to")));
   EXPECT_TRUE(m_sheet->modified());
-  EXPECT_EQ(marks(), changed);
 
   int refused = 7;
   EXPECT_TRUE(m_sheet->ok(yes(), refused));

@@ -412,10 +412,12 @@ TEST_F(transceivers_page, service_commands_wait_one_second_for_replies) {
   EXPECT_THAT(view.messages_text(), ElementsAre(L"Changing IP adress not successful.\nPlease see log file."));
 }
 
-// Apply follows whether a save would write otherwise than the file holds:
-// not after a Change IP nobody answered, but after a search whose reply
-// moved the file's transceiver (and its port) elsewhere.
-TEST_F(transceivers_page, the_mark_follows_what_a_save_would_write) {
+// The sheet is told when a wait is over; a save would write otherwise than
+// the file holds not after a Change IP nobody answered, but after a search
+// whose reply moved the file's transceiver (and its port) elsewhere.
+TEST_F(transceivers_page, a_wait_over_tells_the_sheet_what_a_save_would_write) {
+  int told = 0;
+  m_page->on_modified([&] { ++told; });
   s_fake_view& view = open(*m_page);
   m_core->find_transceiver_by_sn(1001)->entry.online = 1;
   m_core->notify_transceiver_observers();
@@ -425,11 +427,13 @@ TEST_F(transceivers_page, the_mark_follows_what_a_save_would_write) {
   view.click(page::id_change_ip);
   ASSERT_TRUE(waiting());
   view.fire_timer(); // nothing answers at 127.0.0.2
-  EXPECT_FALSE(m_page->modified());
+  EXPECT_EQ(told, 1);
+  EXPECT_FALSE(m_core->differs_from_saved());
 
   found(1001, 196, 9);
   view.fire_timer();
-  EXPECT_TRUE(m_page->modified());
+  EXPECT_EQ(told, 2);
+  EXPECT_TRUE(m_core->differs_from_saved());
   EXPECT_EQ(record(L"DEV1").entry.link_id, L"LINK1");
 }
 

@@ -239,13 +239,14 @@ TEST_F(gui, a_failed_save_keeps_the_sheet_and_its_marks) {
   EXPECT_FALSE(reader.data().fullscreen);
 }
 
-// Edits on two pages (full screen unticked, a port's listen port) mark the
-// sheet; Cancel ends it and the file is as it was, to the byte.
+// Edits on two pages (full screen unticked, a port's listen port) offer
+// Apply; both put back as the file has them, it is greyed again; Cancel
+// ends the sheet and the file is as it was, to the byte.
 TEST_F(gui, cancel_writes_nothing) {
   const std::string before = saved();
   const s_run cancelled = run("cancel-sheet");
   EXPECT_EQ(cancelled.exit_code, 0);
-  EXPECT_THAT(said(cancelled.lines), ElementsAre("apply: on"));
+  EXPECT_THAT(said(cancelled.lines), ElementsAre("apply: off", "apply: on", "apply: off"));
   EXPECT_EQ(saved(), before);
   EXPECT_FALSE(m_folder.has("configuration.xml.bak"));
 }

@@ -1,6 +1,6 @@
 // The installer's scenarios, every click and key through the X server: the
-// day on the simulated LAN (search, install, thermistors, a serial NMEA
-// source, save), service commands answered and unanswered, a sheet
+// day on the simulated LAN (search, install, thermistors, the NMEA source
+// on a LAN port, save), service commands answered and unanswered, a sheet
 // cancelled after edits, one port edited and saved, and a plain save.
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "rigtune/tests/ui/probe_driver.h"
 
@@ -238,21 +239,40 @@ void choose_thermistor(std::vector<s_step>& steps, const wxString& serial, const
                        [](wxWindow*) {}));
 }
 
-// A serial port at 4800 bit/s on the first port offered.
-void add_serial_port(std::vector<s_step>& steps) {
+// The ship data's port as the README has it: Add, kind LAN, IP 127.0.0.1,
+// UDP port P+100 (40600 with the demo's ports), OK.
+constexpr const char* ship_data_port = "40600";
+void add_lan_port(std::vector<s_step>& steps) {
   steps.push_back(to_page("Ports page", 1));
   steps.push_back(when("add a port", sheet_when(1, [](wxWindow*) { return true; }),
                        [](wxWindow* s) { click_on_page(s, 1020); }));
-  choose(steps, "serial kind", dialog_when("144", [](wxWindow*) { return true; }), dialog_choice(1150),
-         entry("COM"));
+  choose(steps, "LAN kind", dialog_when("144", [](wxWindow*) { return true; }), dialog_choice(1150),
+         entry("LAN"));
   steps.push_back(on("kind OK", "144", [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
-  choose(steps, "4800 bit/s", dialog_when("145", [](wxWindow*) { return true; }), dialog_choice(1144),
-         entry("4800"));
-  steps.push_back(on("serial OK", "145", [](wxWindow* w) {
-    auto* port = dynamic_cast<wxChoice*>(w->FindWindow(1143));
-    say("serial port: " + (port ? port->GetStringSelection().utf8_string() : std::string()));
-    s_x_hand().click(w->FindWindow(1));
-  }));
+  const char* const octets[] = {"127", "0", "0", "1"};
+  for (size_t i = 0; i < 4; ++i)
+    steps.push_back(on("an octet", "146", [i, octets](wxWindow* w) {
+      s_x_hand().replace(address_fields(w, 1152)[i], octets[i]);
+    }));
+  steps.push_back(on("the UDP port", "146",
+                     [](wxWindow* w) { s_x_hand().replace(w->FindWindow(1154), ship_data_port); }));
+  steps.push_back(when("LAN port typed",
+                       dialog_when("146",
+                                   [octets](wxWindow* w) {
+                                     const std::vector<wxWindow*> fields = address_fields(w, 1152);
+                                     for (size_t i = 0; i < fields.size(); ++i)
+                                       if (dynamic_cast<wxTextCtrl*>(fields[i])->GetValue() != octets[i])
+                                         return false;
+                                     auto* port = dynamic_cast<wxTextCtrl*>(w->FindWindow(1154));
+                                     return fields.size() == 4 && port && port->GetValue() == ship_data_port;
+                                   }),
+                       [](wxWindow* w) {
+                         auto* protocol = dynamic_cast<wxChoice*>(w->FindWindow(1151));
+                         say("lan port: 127.0.0.1 " +
+                             (protocol ? protocol->GetStringSelection().utf8_string() : std::string()) + " " +
+                             ship_data_port);
+                         s_x_hand().click(w->FindWindow(1));
+                       }));
 }
 
 // A new NMEA device on the new port, reading the ship's groups.
@@ -340,42 +360,66 @@ void say_address(wxWindow* s) {
 }
 
 // Which pixels of an RGB24 image are ink: darker than the white they are
-// drawn on.
-std::vector<bool> ink(const unsigned char* rgb, int width, int height, int stride, int step) {
+// drawn on, or (`light`) lighter than the selection's colour.
+std::vector<bool> ink(const unsigned char* rgb, int width, int height, int stride, int step,
+                      bool light = false) {
   std::vector<bool> dark(size_t(width) * size_t(height));
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const unsigned char* p = rgb + y * stride + x * step;
-      dark[size_t(y) * size_t(width) + size_t(x)] = (p[0] + p[1] + p[2]) < 3 * 140;
+      const int sum = p[0] + p[1] + p[2];
+      dark[size_t(y) * size_t(width) + size_t(x)] = light ? sum > 3 * 200 : sum < 3 * 140;
     }
   return dark;
 }
 
-// Whether a text box shows its text whole on screen: the box as GTK draws it
-// is searched for the text as its own font draws it. Anti-aliasing may put a
-// stroke's edge a pixel aside, so a pixel matches ink within one pixel of it;
-// nearly all of the text's ink must be there, and little else beside it (a
-// glyph cut off, or one of another text, fails).
-bool shows_whole(wxTextCtrl* box) {
-  GtkWidget* widget = box->GetHandle();
-  const int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
-  if (width <= 0 || height <= 0)
-    return false;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+// What a window shows, as ink: drawn by GTK into an image as it is on
+// screen.
+struct s_ink {
+  int width = 0, height = 0;
+  std::vector<bool> dark;
+};
+s_ink drawn_ink(wxWindow* window, bool light = false) {
+  GtkWidget* widget = window->GetHandle();
+  s_ink shown{gtk_widget_get_allocated_width(widget), gtk_widget_get_allocated_height(widget), {}};
+  if (shown.width <= 0 || shown.height <= 0)
+    return {};
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, shown.width, shown.height);
   cairo_t* cairo = cairo_create(surface);
   gtk_widget_draw(widget, cairo);
   cairo_destroy(cairo);
   cairo_surface_flush(surface);
-  const std::vector<bool> screen =
-      ink(cairo_image_surface_get_data(surface), width, height, cairo_image_surface_get_stride(surface), 4);
+  shown.dark = ink(cairo_image_surface_get_data(surface), shown.width, shown.height,
+                   cairo_image_surface_get_stride(surface), 4, light);
   cairo_surface_destroy(surface);
-
-  const wxString text = box->GetValue();
-  const wxSize extent = box->GetTextExtent(text);
+  return shown;
+}
+// Whether `screen` shows the text whole as the font draws it, inside
+// `within` when given (which must be on screen whole, give or take a frame
+// of a few pixels). Anti-aliasing may put a stroke's edge a pixel aside, so
+// a pixel matches ink within one pixel of it; nearly all of the text's ink
+// must be there, and little else beside it (a glyph cut off, or one of
+// another text, fails).
+bool shows_whole(const s_ink& screen, const wxString& text, const wxFont& font,
+                 std::optional<wxRect> within = std::nullopt) {
+  constexpr int frame = 3;
+  const wxRect whole(0, 0, screen.width, screen.height);
+  const wxRect area = within ? within->Inflate(frame, frame) : whole;
+  if (!whole.Contains(area.Deflate(2 * frame, 2 * frame)))
+    return false;
+  wxSize extent;
+  {
+    wxBitmap measure(1, 1, 24);
+    wxMemoryDC dc(measure);
+    dc.SetFont(font);
+    extent = dc.GetTextExtent(text);
+  }
+  if (extent.x <= 0 || extent.y <= 0)
+    return false;
   wxBitmap drawn(extent.x, extent.y, 24);
   {
     wxMemoryDC dc(drawn);
-    dc.SetFont(box->GetFont());
+    dc.SetFont(font);
     dc.SetBackground(*wxWHITE_BRUSH);
     dc.Clear();
     dc.SetTextForeground(*wxBLACK);
@@ -395,15 +439,16 @@ bool shows_whole(wxTextCtrl* box) {
   const size_t inked = size_t(std::count(glyphs.begin(), glyphs.end(), true));
   if (inked == 0)
     return false;
-  for (int oy = 0; oy + extent.y <= height; ++oy)
-    for (int ox = 0; ox + extent.x <= width; ++ox) {
+  const wxRect search = area.Intersect(whole);
+  for (int oy = search.y; oy + extent.y <= search.GetBottom() + 1; ++oy)
+    for (int ox = search.x; ox + extent.x <= search.GetRight() + 1; ++ox) {
       size_t missing = 0, extra = 0;
       for (int y = 0; y < extent.y; ++y)
         for (int x = 0; x < extent.x; ++x) {
           if (glyphs[size_t(y) * size_t(extent.x) + size_t(x)] &&
-              !near(screen, width, height, ox + x, oy + y))
+              !near(screen.dark, screen.width, screen.height, ox + x, oy + y))
             ++missing;
-          if (screen[size_t(oy + y) * size_t(width) + size_t(ox + x)] &&
+          if (screen.dark[size_t(oy + y) * size_t(screen.width) + size_t(ox + x)] &&
               !near(glyphs, extent.x, extent.y, x, y))
             ++extra;
         }
@@ -417,16 +462,29 @@ bool shows_whole(wxTextCtrl* box) {
 // (2102), as the list shows them.
 const wxString sounder = "53080000", trawl_sonar = "54080000";
 
-// A new address for the sounder (its last octet), then a
-// calibration; each waits its second for the answer, after which the list
-// is rebuilt and the transceiver selected again.
-void change_ip_and_calibrate(std::vector<s_step>& steps, const std::string& last_octet,
-                             std::function<wxWindow*()> ready) {
-  const auto over = [](const char* dialog) {
-    return sheet_when(transceivers_page, [dialog](wxWindow* s) {
-      return !window_named(dialog) && enabled(page_control(s, id_refresh));
-    });
-  };
+// The password; both transceivers of the simulated LAN found and
+// installed, the sounder's thermistor chosen (the simulator's is a 10 kOhm
+// one) and the trawl sonar's none.
+void install_found(std::vector<s_step>& steps) {
+  log_in(steps);
+  search(steps, 2);
+  install(steps, sounder);
+  install(steps, trawl_sonar);
+  choose_thermistor(steps, sounder, "VX-TR10K");
+  choose_thermistor(steps, trawl_sonar, "NONE");
+}
+
+// The Transievers page once the dialog is closed and its wait is over.
+std::function<wxWindow*()> over(const char* dialog) {
+  return sheet_when(transceivers_page, [dialog](wxWindow* s) {
+    return !window_named(dialog) && enabled(page_control(s, id_refresh));
+  });
+}
+
+// A new address for the selected transceiver (its last octet), once
+// `ready` gives the sheet; the address waits its second for the answer,
+// after which the list is rebuilt.
+void change_ip(std::vector<s_step>& steps, const std::string& last_octet, std::function<wxWindow*()> ready) {
   steps.push_back(when("change the address", ready, [](wxWindow* s) { click_on_page(s, id_change_ip); }));
   steps.push_back(on("the last octet", "139",
                      [last_octet](wxWindow* w) { s_x_hand().replace(w->FindWindow(1076), last_octet); }));
@@ -438,6 +496,13 @@ void change_ip_and_calibrate(std::vector<s_step>& steps, const std::string& last
                                    }),
                        [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
   steps.push_back(when("after the address", over("139"), [](wxWindow*) {}));
+}
+
+// A new address for the sounder, then a calibration, which waits its second
+// too; the sounder is selected again in between.
+void change_ip_and_calibrate(std::vector<s_step>& steps, const std::string& last_octet,
+                             std::function<wxWindow*()> ready) {
+  change_ip(steps, last_octet, std::move(ready));
   select_transceiver(steps, sounder, [](wxWindow* s) {
     say_address(s);
     click_on_page(s, id_calibrate);
@@ -447,12 +512,13 @@ void change_ip_and_calibrate(std::vector<s_step>& steps, const std::string& last
 }
 
 // LINK1's port typed anew on the Ports page, and the port dialog's OK.
-void edit_link1_port(std::vector<s_step>& steps) {
+void edit_link1_port(std::vector<s_step>& steps, const std::string& port = "40511") {
   steps.push_back(to_page("Ports page", 1));
-  steps.push_back(when("LINK1", sheet_when(1, [](wxWindow*) { return true; }), [](wxWindow* s) {
-    auto* list = page_control_as<wxListCtrl>(s, 1019);
-    s_x_hand().click_row(list, row_named(list, "LINK1"));
-  }));
+  steps.push_back(
+      when("LINK1", sheet_when(1, [](wxWindow*) { return !window_named("146"); }), [](wxWindow* s) {
+        auto* list = page_control_as<wxListCtrl>(s, 1019);
+        s_x_hand().click_row(list, row_named(list, "LINK1"));
+      }));
   steps.push_back(when("edit it",
                        sheet_when(1,
                                   [](wxWindow* s) {
@@ -462,31 +528,36 @@ void edit_link1_port(std::vector<s_step>& steps) {
                                   }),
                        [](wxWindow* s) { click_on_page(s, 1022); }));
   steps.push_back(
-      on("a new port", "146", [](wxWindow* w) { s_x_hand().replace(w->FindWindow(1154), "40511"); }));
+      on("a new port", "146", [port](wxWindow* w) { s_x_hand().replace(w->FindWindow(1154), port); }));
   steps.push_back(when("port typed",
                        dialog_when("146",
-                                   [](wxWindow* w) {
+                                   [port](wxWindow* w) {
                                      auto* field = dynamic_cast<wxTextCtrl*>(w->FindWindow(1154));
-                                     return field && field->GetValue() == "40511";
+                                     return field && field->GetValue() == port;
                                    }),
                        [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
+}
+
+// Says whether Apply is offered, once the sheet is on `page` with no dialog
+// over it.
+void say_apply(std::vector<s_step>& steps, size_t page) {
+  steps.push_back(
+      when("Apply", sheet_when(page, [](wxWindow*) { return !window_named("146"); }), [](wxWindow* s) {
+        say(std::string("apply: ") + (enabled(s->FindWindow(wxID_APPLY)) ? "on" : "off"));
+      }));
 }
 
 } // namespace
 
 // A fresh installation on the simulated LAN: the two transceivers found and
-// installed, their thermistors chosen, a serial NMEA source made, and OK.
+// installed, their thermistors chosen, the NMEA source on its LAN port made
+// (the README's steps, literally), and OK.
 std::vector<s_step> installer_steps() {
   std::vector<s_step> steps;
-  log_in(steps);
-  search(steps, 2);
-  install(steps, sounder);
-  install(steps, trawl_sonar);
-  choose_thermistor(steps, sounder, "VX-TR10K");
-  choose_thermistor(steps, trawl_sonar, "NONE");
+  install_found(steps);
   steps.push_back(
       when("what is left unknown", sheet_when(transceivers_page, [](wxWindow*) { return true; }), say_found));
-  add_serial_port(steps);
+  add_lan_port(steps);
   add_nmea_source(steps);
   ok_the_sheet(steps);
   return steps;
@@ -522,27 +593,11 @@ std::vector<s_step> service_steps() {
 // sounder moved to 192.168.250.13 (answered), and OK.
 std::vector<s_step> move_steps() {
   std::vector<s_step> steps;
-  log_in(steps);
-  search(steps, 2);
-  install(steps, sounder);
-  install(steps, trawl_sonar);
-  choose_thermistor(steps, sounder, "VX-TR10K");
-  choose_thermistor(steps, trawl_sonar, "NONE");
-  select_transceiver(steps, sounder, [](wxWindow* s) { click_on_page(s, id_change_ip); });
-  steps.push_back(
-      on("the last octet", "139", [](wxWindow* w) { s_x_hand().replace(w->FindWindow(1076), "13"); }));
-  steps.push_back(when("octet typed",
-                       dialog_when("139",
-                                   [](wxWindow* w) {
-                                     auto* field = dynamic_cast<wxTextCtrl*>(w->FindWindow(1076));
-                                     return field && field->GetValue() == "13";
-                                   }),
-                       [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
-  steps.push_back(when(
-      "answered",
-      sheet_when(transceivers_page,
-                 [](wxWindow* s) { return !window_named("139") && enabled(page_control(s, id_refresh)); }),
-      [](wxWindow*) {}));
+  install_found(steps);
+  select_transceiver(steps, sounder, [](wxWindow*) {});
+  change_ip(steps, "13", sheet_when(transceivers_page, [](wxWindow* s) {
+              return enabled(page_control(s, id_change_ip));
+            }));
   select_transceiver(steps, sounder, [](wxWindow* s) {
     say_address(s);
     say(std::string("apply: ") + (enabled(s->FindWindow(wxID_APPLY)) ? "on" : "off"));
@@ -551,58 +606,84 @@ std::vector<s_step> move_steps() {
   return steps;
 }
 
-// Four transceivers found; each row selected in turn, and what its address
-// box shows on screen said ("whole" when the text can be read there whole);
-// with a picture folder, the page with the third row selected drawn into
-// rigtune-transceivers-lan.png there.
+// Whether GTK has given the window the size the page's layout gave it.
+bool laid_out(wxWindow* window) {
+  return window->IsShown() && gtk_widget_get_allocated_height(window->GetHandle()) == window->GetSize().y;
+}
+
+// Each row of the list whose serial number reads whole on screen in its
+// place: "shown: <serial>" (a selected row's text is light on the
+// selection's colour).
+void say_rows_shown(wxListCtrl* list) {
+  const s_ink dark = drawn_ink(list), light = drawn_ink(list, true);
+  for (long row = 0; row < list->GetItemCount(); ++row) {
+    wxRect cell;
+    const wxString serial = list->GetItemText(row, serial_column);
+    if (list->GetSubItemRect(row, serial_column, cell) &&
+        shows_whole(row_selected(list, row) ? light : dark, serial, list->GetFont(), cell))
+      say("shown: " + serial.utf8_string());
+  }
+}
+
+// Four transceivers found; each row selected in turn. With the first
+// selected (its settings and the notice of what the search left unknown
+// shown), each row's serial number is looked for on the screen ("shown:
+// <serial>" for each found whole); for each row, what its address box shows
+// on screen is said ("whole" when the text can be
+// read there whole); with a picture folder, the page with the third row
+// selected drawn into rigtune-transceivers-lan.png there.
 std::vector<s_step> addresses_steps(const std::string& pictures) {
   std::vector<s_step> steps;
   log_in(steps);
   search(steps, 4);
   for (long row = 0; row < 4; ++row) {
-    // The operator scrolls to a row the list does not show.
     steps.push_back(when("a row", sheet_when(transceivers_page, [](wxWindow*) { return true; }),
-                         [row](wxWindow* s) { transceiver_list(s)->EnsureVisible(row); }));
-    steps.push_back(when("the row in view",
-                         sheet_when(transceivers_page,
-                                    [row](wxWindow* s) {
-                                      wxRect r;
-                                      wxListCtrl* list = transceiver_list(s);
-                                      return list->GetItemRect(row, r) && r.GetTop() >= 0 &&
-                                             r.GetBottom() < list->GetClientSize().y;
-                                    }),
                          [row](wxWindow* s) { s_x_hand().click_row(transceiver_list(s), row); }));
-    steps.push_back(when("the row selected",
-                         sheet_when(transceivers_page,
-                                    [row](wxWindow* s) {
-                                      return row_selected(transceiver_list(s), row) &&
-                                             page_control(s, 7008)->IsShown();
-                                    }),
-                         [row, pictures](wxWindow* s) {
-                           auto* ip = page_control_as<wxTextCtrl>(s, id_ip);
-                           say("ip: " + (ip ? ip->GetValue().utf8_string() : std::string()) +
-                               (ip && shows_whole(ip) ? " whole" : " cut"));
-                           if (row == 2 && !pictures.empty())
-                             draw_picture(s, pictures + "/rigtune-transceivers-lan.png");
-                         }));
+    steps.push_back(
+        when("the row selected",
+             sheet_when(transceivers_page,
+                        [row](wxWindow* s) {
+                          return row_selected(transceiver_list(s), row) && page_control(s, 7008)->IsShown() &&
+                                 laid_out(transceiver_list(s)) && laid_out(page_control(s, id_notice));
+                        }),
+             [row, pictures](wxWindow* s) {
+               if (row == 0)
+                 say_rows_shown(transceiver_list(s));
+               auto* ip = page_control_as<wxTextCtrl>(s, id_ip);
+               say("ip: " + (ip ? ip->GetValue().utf8_string() : std::string()) +
+                   (ip && shows_whole(drawn_ink(ip), ip->GetValue(), ip->GetFont()) ? " whole" : " cut"));
+               if (row == 2 && !pictures.empty())
+                 draw_picture(s, pictures + "/rigtune-transceivers-lan.png");
+             }));
   }
   steps.push_back(
       on("Cancel", s_wx_sheet::name, [](wxWindow* s) { s_x_hand().click(s->FindWindow(wxID_CANCEL)); }));
   return steps;
 }
 
-// Edits on two pages, then Cancel: nothing is saved.
+// Edits on two pages, then both put back (Apply said before, between and
+// after), then Cancel: nothing is saved.
 std::vector<s_step> cancel_steps() {
   std::vector<s_step> steps;
   log_in(steps);
-  steps.push_back(when("untick full screen", sheet_when(0, [](wxWindow*) { return true; }),
-                       [](wxWindow* s) { click_on_page(s, 1013); }));
+  say_apply(steps, 0);
+  const auto full_screen = [](bool ticked) {
+    return sheet_when(0, [ticked](wxWindow* s) {
+      auto* box = page_control_as<wxCheckBox>(s, 1013);
+      return box && box->GetValue() == ticked;
+    });
+  };
+  steps.push_back(when("untick full screen", full_screen(true), [](wxWindow* s) { click_on_page(s, 1013); }));
   edit_link1_port(steps);
+  say_apply(steps, 1);
+  // Both put back as the file has them.
+  edit_link1_port(steps, "40501");
+  steps.push_back(to_page("Basic page", 0));
+  steps.push_back(when("tick full screen", full_screen(false), [](wxWindow* s) { click_on_page(s, 1013); }));
+  steps.push_back(when("ticked", full_screen(true), [](wxWindow*) {}));
+  say_apply(steps, 0);
   steps.push_back(
-      when("Cancel", sheet_when(1, [](wxWindow*) { return !window_named("146"); }), [](wxWindow* s) {
-        say(std::string("apply: ") + (enabled(s->FindWindow(wxID_APPLY)) ? "on" : "off"));
-        s_x_hand().click(s->FindWindow(wxID_CANCEL));
-      }));
+      on("Cancel", s_wx_sheet::name, [](wxWindow* s) { s_x_hand().click(s->FindWindow(wxID_CANCEL)); }));
   return steps;
 }
 

@@ -1,15 +1,15 @@
 // The installer's day, with the real programs on the simulator in its
 // searchable mode: a LAN of its own inside the suite's private network
 // namespace (tools/sim-lan), the transceivers answering the broadcast
-// search as hardware does, the ship's NMEA sentences on a pseudo-terminal.
-// The configuration utility starts on a fresh installation and is driven
-// through the X server (rigtune_probe, the utility with the operator's hand:
-// the password, the search, Install, the thermistors, a serial port and an
-// NMEA source, OK); then bin/kvr-700 runs on what it saved, its serial port
-// being that pseudo-terminal (serial-on-pty), and the ping is pressed. The
-// screenshot shows both transceivers' echoes and the ship's data. A second
-// day sends service commands while the simulator answers and after it
-// stopped.
+// search as hardware does, the ship's NMEA sentences on UDP port 40600 of
+// 127.0.0.1 as tools/demo --installer sends them. The configuration utility
+// starts on a fresh installation and is driven through the X server
+// (rigtune_probe, the utility with the operator's hand) by the README's
+// steps: the password, the search, Install, the thermistors, the LAN port
+// and an NMEA source on it, OK; then bin/kvr-700 runs on what it saved and
+// the ping is pressed. The screenshot shows both transceivers' echoes and
+// the ship's data. A second day sends service commands while the simulator
+// answers and after it stopped.
 #include <gmock/gmock.h>
 
 #include <filesystem>
@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "links/comwire/port_names.h"
 #include "platform/utf16.h"
 #include "tools/demo-screen/tests/installer_fixture.h"
 #include "tools/demo-screen/tests/screen_text.h"
@@ -61,17 +60,13 @@ std::string link_text(const s_config_data& data, const std::wstring& id) {
 
 TEST_F(installer_day, search_install_save_and_ping) {
   start_simulator(
-      {"--types", "sounder,trawl", "--nmea-pty", "--journal", (m_folder / "journal.txt").string()});
-  const std::string said = simulator_says();
-  const size_t on = said.find("ship data on ");
-  ASSERT_NE(on, std::string::npos) << said;
-  const std::string pty = said.substr(on + 13, said.find(' ', on + 13) - on - 13);
+      {"--types", "sounder,trawl", "--nmea-port", "40600", "--journal", (m_folder / "journal.txt").string()});
 
   // The utility: a fresh installation, so first the password prompt and
   // the factory password; the LAN's broadcast address, once; both
   // transceivers found free, their thermistors unknown, the trawl sonar's
-  // trawl type too; installed; the thermistors chosen; a serial port and an
-  // NMEA source on it; OK and Yes.
+  // trawl type too; installed; the thermistors chosen; the LAN port of the
+  // ship data and an NMEA source on it; OK and Yes.
   const s_ran day = run({(bin() / "rigtune").string(), "installer"});
   EXPECT_EQ(day.status, 0);
   EXPECT_THAT(day.lines, Not(Contains(HasSubstr("stuck"))));
@@ -97,7 +92,7 @@ TEST_F(installer_day, search_install_save_and_ping) {
   for (const std::string& r : rows("Installed"))
     expected.push_back(r);
   expected.push_back("notice: DEV2: trawl type not known\\n" + trawl_note);
-  for (const char* line : {"serial port: COM3", "nmea: DEV3 (LINK3)",
+  for (const char* line : {"lan port: 127.0.0.1 udp 40600", "nmea: DEV3 (LINK3)",
                            "box: Save configuration: Do you want to save the configuration?"})
     expected.push_back(line);
   EXPECT_THAT(day.lines, testing::ElementsAreArray(expected));
@@ -106,7 +101,7 @@ TEST_F(installer_day, search_install_save_and_ping) {
   EXPECT_THAT(configurator, Not(HasSubstr("ERROR")));
 
   // What it saved reaches each transceiver at its own address on the
-  // standard ports, told apart by sender, and reads the ship on port 3.
+  // standard ports, told apart by sender, and reads the ship on 40600.
   const s_config_data data = saved();
   const s_device_group* sounders = group_of(data, L"devices/pingnode.dev");
   ASSERT_NE(sounders, nullptr);
@@ -117,23 +112,20 @@ TEST_F(installer_day, search_install_save_and_ping) {
   EXPECT_EQ(link_text(data, L"LINK2"),
             "links/ipwire.lci 217753792 enable_listen:1;enable_send:1;dst:192.168.250.12;"
             "proto:udp;port_listen:40501;port_send:40500;");
-  EXPECT_EQ(link_text(data, L"LINK3"),
-            "links/comwire.lci 3 speed:4800;databits:8;stopbits:0;parity:0;dtr:1;rts:0;");
+  EXPECT_EQ(link_text(data, L"LINK3"), "links/ipwire.lci 16777343 enable_listen:1;enable_send:1;"
+                                       "dst:127.0.0.1;proto:udp;port_listen:40600;port_send:40600;");
   ASSERT_NE(group_of(data, L"devices/nmea.dev"), nullptr);
-  std::string node;
-  ASSERT_TRUE(s_io::serial_device_path(L"3", node));
 
-  // The display program on it, its serial port the simulator's
-  // pseudo-terminal: the ping pressed, a screenshot, the close box.
+  // The display program on it: the ping pressed, a screenshot, the close
+  // box.
+  write_first_profile();
   const fs::path shot_file = m_folder / "screen.png";
-  const std::string tests = kvr_source + "/tools/demo-screen/tests";
   const std::string tools = (kvr_build / "tools" / "bin").string();
   const int display =
-      shell("'" + tests + "/serial-on-pty' " + node + " " + pty + " '" + (bin() / "kvr-700").string() +
-            "' > '" + (m_folder / "display.txt").string() + "' 2>&1 & display=$!; '" + tools +
-            "/demo-screen' --ping --seconds " + std::to_string(day_seconds) + " --screenshot '" +
-            shot_file.string() + "' --close > '" + (m_folder / "screen.txt").string() +
-            "' 2>&1 || kill $display; wait $display");
+      shell("'" + (bin() / "kvr-700").string() + "' > '" + (m_folder / "display.txt").string() +
+            "' 2>&1 & display=$!; '" + tools + "/demo-screen' --ping --seconds " +
+            std::to_string(day_seconds) + " --screenshot '" + shot_file.string() + "' --close > '" +
+            (m_folder / "screen.txt").string() + "' 2>&1 || kill $display; wait $display");
   EXPECT_EQ(display, 0) << file_text(m_folder / "display.txt") << file_text(m_folder / "screen.txt");
   const std::string sounder_log = log("sounder.log");
   EXPECT_THAT(sounder_log, Not(HasSubstr("ERROR"))) << sounder_log;
@@ -159,13 +151,17 @@ TEST_F(installer_day, search_install_save_and_ping) {
     EXPECT_GE(echoes[i].width, int(lines[i] * 8 / 10)) << "view " << i;
     EXPECT_LE(echoes[i].width, int(lines[i]) + 2) << "view " << i;
   }
-  // The ship's position and speed, as the pseudo-terminal carried them.
+  // The ship's position, speed and water temperature, as the LAN port
+  // carried them: the water temperature's panel is shown for the
+  // thermistor chosen.
   s_theme_look look;
   ASSERT_TRUE(look.loaded) << s_platform::to_utf8(look.error);
   s_ship_panels ship(look);
   ship.find(shot, sent.fixes, shot_ms);
+  ship.find_water(shot, sent.fixes, shot_ms);
   EXPECT_TRUE(ship.position) << "the position sent";
   EXPECT_TRUE(ship.speed) << "the speed sent";
+  EXPECT_TRUE(ship.water) << "the water temperature sent";
 }
 
 // The sounder moved to a new address by Change IP, answered: the sheet has
@@ -190,6 +186,7 @@ TEST_F(installer_day, an_answered_change_of_address_moves_the_port) {
             "links/ipwire.lci 234531008 enable_listen:1;enable_send:1;dst:192.168.250.13;"
             "proto:udp;port_listen:40501;port_send:40500;");
 
+  write_first_profile();
   const std::string tools = (kvr_build / "tools" / "bin").string();
   const int display =
       shell("'" + (bin() / "kvr-700").string() + "' > '" + (m_folder / "display.txt").string() +
@@ -204,9 +201,10 @@ TEST_F(installer_day, an_answered_change_of_address_moves_the_port) {
   EXPECT_THAT(log("sounder.log"), Not(HasSubstr("No conn")));
 }
 
-// Four transceivers at 192.168.250.11 to .14: each address, selected, reads
-// whole off the Transievers page. With RIGTUNE_PICTURES set to a folder, the
-// page goes there as rigtune-transceivers-lan.png (tools/rigtune-pictures).
+// Four transceivers at 192.168.250.11 to .14: with the notice of what the
+// search left unknown below the list, every row is on the screen unscrolled,
+// and each address, selected, reads whole off the Transievers page. With RIGTUNE_PICTURES set to a folder,
+// the page goes there as rigtune-transceivers-lan.png (tools/rigtune-pictures).
 TEST_F(installer_day, every_address_reads_whole) {
   const s_ran lan = run({kvr_source + "/tools/sim-lan", "4"});
   ASSERT_EQ(lan.lines.size(), 1u);
@@ -215,10 +213,16 @@ TEST_F(installer_day, every_address_reads_whole) {
   const char* wanted = std::getenv("RIGTUNE_PICTURES");
   const s_ran page = run({(bin() / "rigtune").string(), "addresses", wanted ? wanted : ""});
   EXPECT_EQ(page.status, 0);
-  std::vector<std::string> shown;
-  for (const std::string& line : page.lines)
+  std::vector<std::string> rows, shown;
+  for (const std::string& line : page.lines) {
+    if (line.rfind("shown: ", 0) == 0)
+      rows.push_back(line);
     if (line.rfind("ip: ", 0) == 0)
       shown.push_back(line);
+  }
+  std::sort(rows.begin(), rows.end());
+  EXPECT_THAT(rows, ElementsAre("shown: 53080000", "shown: 54080000", "shown: 55080000", "shown: 56080000"))
+      << testing::PrintToString(page.lines);
   std::sort(shown.begin(), shown.end());
   EXPECT_THAT(shown, ElementsAre("ip: 192.168.250.11 whole", "ip: 192.168.250.12 whole",
                                  "ip: 192.168.250.13 whole", "ip: 192.168.250.14 whole"))

@@ -68,9 +68,6 @@ protected:
     std::filesystem::copy_file(kvr_build / "bin" / "links" / "rigtune" / "comwire.lci",
                                bin() / "links" / "comwire.lci",
                                std::filesystem::copy_options::overwrite_existing);
-    ASSERT_EQ(shell("'" + (kvr_build / "tools" / "bin" / "demo-profile").string() + "' '" +
-                    (bin() / "profile.dat").string() + "'"),
-              0);
     // Programs on the test's server, a test's own X hand too.
     ::setenv("DISPLAY", m_display.name().c_str(), 1);
     ::setenv("XAUTHORITY", m_display.authority().c_str(), 1);
@@ -201,6 +198,13 @@ protected:
   }
   std::string simulator_says() const {
     return file_text(m_folder / "Logs" / "transceiver-sim.log");
+  }
+
+  // The operator's first profile as tools/demo --installer writes it once
+  // the utility has saved: views deep enough for the simulated sea, the
+  // data blocks of what the saved transceivers send.
+  void write_first_profile() {
+    ASSERT_EQ(shell("tools/demo-first-profile '" + kvr_build.string() + "' '" + bin().string() + "'"), 0);
   }
 
   // The configuration as the display program reads it.

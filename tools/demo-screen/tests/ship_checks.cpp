@@ -46,7 +46,8 @@ s_journal read_journal(const std::filesystem::path& file) {
     fields >> ms >> what;
     if (what == "fix") {
       s_fix_sent f{ms};
-      fields >> f.latitude >> f.longitude >> f.speed;
+      double course = 0, heading = 0;
+      fields >> f.latitude >> f.longitude >> f.speed >> course >> heading >> f.water;
       journal.fixes.push_back(f);
     } else {
       s_sent p{ms, what};
@@ -74,7 +75,7 @@ void s_theme_look::frame(s_gui::i_gui_window* panel) {
 
 s_ship_panels::s_ship_panels(s_theme_look& look)
     : m_look(look), m_english(new s_resources::s_english_lang()), m_coord(s_gui::create_coord_panel(0)),
-      m_speed(s_gui::create_speed_panel()) {
+      m_speed(s_gui::create_speed_panel()), m_water(s_gui::create_temperature_echo_panel()) {
   m_coord->set_caption_font(look.font(L"sns_font_18"));
   m_coord->set_value_font(look.font(L"sns_font_36"));
   look.frame(m_coord.get());
@@ -83,6 +84,9 @@ s_ship_panels::s_ship_panels(s_theme_look& look)
   m_speed->set_fonts(look.font(L"sns_font_18"), nullptr);
   look.frame(m_speed.get());
   m_speed->update_texts(m_english.get());
+  m_water->set_fonts(look.font(L"sns_font_18"), nullptr);
+  look.frame(m_water.get());
+  m_water->update_texts(m_english.get());
 }
 
 s_ship_panels::~s_ship_panels() = default;
@@ -100,6 +104,18 @@ void s_ship_panels::find(const s_picture::s_png_image& shot, const std::vector<s
     if (!speed &&
         (speed = panel_shows(m_look, shot, m_speed.get(), s_proto::packet_type::spd1, knots, {105, 40})))
       speed_shown = knots.speed;
+  }
+}
+
+void s_ship_panels::find_water(const s_picture::s_png_image& shot, const std::vector<s_fix_sent>& fixes,
+                               int64_t shot_ms) {
+  for (auto it = fixes.rbegin(); it != fixes.rend() && !water; ++it) {
+    if (it->ms > shot_ms || it->ms < shot_ms - 3000)
+      continue;
+    s_data::s_temperature_struct celsius;
+    celsius.temperature = std::round(it->water * 10) / 10; // as MTW carries it
+    water =
+        panel_shows(m_look, shot, m_water.get(), s_proto::packet_type::tpw1, celsius, {210, 40}).has_value();
   }
 }
 

@@ -35,7 +35,7 @@ struct s_sent {
 };
 struct s_fix_sent {
   int64_t ms = 0;
-  double latitude = 0, longitude = 0, speed = 0;
+  double latitude = 0, longitude = 0, speed = 0, water = 0;
 };
 struct s_journal {
   std::vector<s_sent> pings;
@@ -130,7 +130,10 @@ public:
   // Newest first: whether the panels show a fix sent in the three seconds
   // before `shot_ms` (the last one, or the one before while it was on its way).
   void find(const s_picture::s_png_image& shot, const std::vector<s_fix_sent>& fixes, int64_t shot_ms);
+  // Likewise the water temperature panel, which only some profiles show.
+  void find_water(const s_picture::s_png_image& shot, const std::vector<s_fix_sent>& fixes, int64_t shot_ms);
   bool position = false;
+  bool water = false;
   std::optional<s_size> speed; // where the speed was found
   double speed_shown = 0;      // knots
 
@@ -142,6 +145,7 @@ private:
   std::unique_ptr<s_resources::s_english_lang, s_releaser> m_english;
   std::unique_ptr<s_gui::i_gui_coord_panel, s_releaser> m_coord;
   std::unique_ptr<s_gui::i_gui_speed_panel, s_releaser> m_speed;
+  std::unique_ptr<s_gui::i_gui_temperature_echo_panel, s_releaser> m_water;
 };
 
 // The runs of echo columns as text, for failure messages.
