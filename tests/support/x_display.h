@@ -85,6 +85,17 @@ public:
     return {x, y, attributes.width, attributes.height};
   }
 
+  // The part of the window that lies on the screen.
+  s_screen_rect on_screen(Window window) const {
+    s_screen_rect r = geometry(window);
+    const Screen* screen = DefaultScreenOfDisplay(m_display);
+    r.width = std::max(0, std::min(r.x + r.width, WidthOfScreen(screen)) - std::max(r.x, 0));
+    r.height = std::max(0, std::min(r.y + r.height, HeightOfScreen(screen)) - std::max(r.y, 0));
+    r.x = std::max(r.x, 0);
+    r.y = std::max(r.y, 0);
+    return r;
+  }
+
   // "name/class" of the window's WM_CLASS.
   std::string class_hint(Window window) const {
     XClassHint hint{};

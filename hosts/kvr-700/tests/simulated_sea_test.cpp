@@ -186,13 +186,7 @@ protected:
 
   // The part of the window that lies on the screen.
   s_screen_rect area() const {
-    s_screen_rect r = m_x.geometry(m_window);
-    const Screen* screen = DefaultScreenOfDisplay(m_x.display());
-    r.width = std::max(0, std::min(r.x + r.width, WidthOfScreen(screen)) - std::max(r.x, 0));
-    r.height = std::max(0, std::min(r.y + r.height, HeightOfScreen(screen)) - std::max(r.y, 0));
-    r.x = std::max(r.x, 0);
-    r.y = std::max(r.y, 0);
-    return r;
+    return m_x.on_screen(m_window);
   }
   std::vector<uint8_t> pixels() const {
     return m_x.pixels(area());
