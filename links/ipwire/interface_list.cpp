@@ -29,4 +29,27 @@ std::vector<std::wstring> host_broadcast_texts() {
   return texts;
 }
 
+std::vector<s_ipv4_network> ipv4_networks(const ifaddrs* list) {
+  std::vector<s_ipv4_network> networks;
+  for (const ifaddrs* i = list; i; i = i->ifa_next) {
+    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET)
+      continue;
+    s_ipv4_network network;
+    network.address = reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr;
+    if (i->ifa_netmask && i->ifa_netmask->sa_family == AF_INET)
+      network.netmask = reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr;
+    networks.push_back(network);
+  }
+  return networks;
+}
+
+std::vector<s_ipv4_network> host_ipv4_networks() {
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0)
+    return {};
+  auto networks = ipv4_networks(list);
+  ::freeifaddrs(list);
+  return networks;
+}
+
 } // namespace s_core::s_io

@@ -1,6 +1,7 @@
 #pragma once
 #include <ifaddrs.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,16 @@ std::vector<std::wstring> broadcast_texts(const ifaddrs* list);
 
 // The same for the running host (empty when the list cannot be read).
 std::vector<std::wstring> host_broadcast_texts();
+
+// An IPv4 address of the host and the netmask of its network, both in
+// network byte order (the first octet in the first byte).
+struct s_ipv4_network {
+  uint32_t address = 0;
+  uint32_t netmask = 0;
+};
+// Every IPv4 address of the list, loopback included, in the system's order.
+std::vector<s_ipv4_network> ipv4_networks(const ifaddrs* list);
+// The same for the running host (empty when the list cannot be read).
+std::vector<s_ipv4_network> host_ipv4_networks();
 
 } // namespace s_core::s_io
