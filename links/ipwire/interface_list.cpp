@@ -31,6 +31,7 @@ std::vector<std::wstring> host_broadcast_texts() {
 
 std::vector<s_ipv4_network> ipv4_networks(const ifaddrs* list) {
   std::vector<s_ipv4_network> networks;
+  std::vector<std::string> interfaces; // of each network, by index
   for (const ifaddrs* i = list; i; i = i->ifa_next) {
     if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET)
       continue;
@@ -38,7 +39,13 @@ std::vector<s_ipv4_network> ipv4_networks(const ifaddrs* list) {
     network.address = reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr;
     if (i->ifa_netmask && i->ifa_netmask->sa_family == AF_INET)
       network.netmask = reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr;
+    const std::string name = i->ifa_name ? i->ifa_name : "";
+    for (size_t k = 0; k < networks.size() && network.primary; ++k)
+      if (interfaces[k] == name && networks[k].netmask == network.netmask &&
+          (networks[k].address & network.netmask) == (network.address & network.netmask))
+        network.primary = false;
     networks.push_back(network);
+    interfaces.push_back(name);
   }
   return networks;
 }

@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -16,7 +17,7 @@ namespace s_core::s_dialogs {
 namespace {
 
 constexpr int note_padding = 4;
-constexpr int note_width = 320;
+constexpr int note_least_width = 200;
 
 } // namespace
 
@@ -64,7 +65,7 @@ void s_ip_address_ctrl::focus_first() {
 }
 
 wxString s_ip_address_ctrl::refusal_shown() const {
-  return m_note && m_note->IsShown() ? m_note_text->GetLabel() : wxString();
+  return m_note && m_note->IsShown() ? m_note_why : wxString();
 }
 
 size_t s_ip_address_ctrl::field_of(const wxObject* object) const {
@@ -152,13 +153,17 @@ void s_ip_address_ctrl::show_refusal(const wxString& why, size_t field) {
     m_note_text = new wxStaticText(m_note, wxID_ANY, "", wxPoint(note_padding, note_padding));
     m_note_text->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
   }
+  m_note_why = why;
   m_note_text->SetLabel(why);
-  m_note_text->Wrap(FromDIP(note_width));
+  // Under the field the key was typed into, as wide as the window leaves
+  // room for, if it can.
+  const wxRect under = m_fields[field]->GetScreenRect();
+  const wxWindow* top = wxGetTopLevelParent(this);
+  const int room = top ? top->GetScreenRect().GetRight() - under.x - 2 * note_padding : 0;
+  m_note_text->Wrap(std::max(FromDIP(note_least_width), room));
   const wxSize text = m_note_text->GetBestSize();
   m_note_text->SetSize(text);
   m_note->SetClientSize(text + wxSize(2 * note_padding, 2 * note_padding));
-  // Under the field the key was typed into.
-  const wxRect under = m_fields[field]->GetScreenRect();
   m_note->Position(under.GetPosition(), wxSize(0, under.height));
   m_note->Show();
   m_note_timer.StartOnce(refusal_ms);

@@ -32,7 +32,7 @@ public:
   void set_address(const std::array<uint8_t, 4>& octets);
   // Puts the caret into the first field.
   void focus_first();
-  // The note of the last refusal while it shows; empty otherwise.
+  // The text of the last refusal's note while it shows; empty otherwise.
   wxString refusal_shown() const;
 
   // How long a refusal's note stays unless the next key takes it away.
@@ -55,6 +55,7 @@ private:
   bool m_moved_on = false;
   wxPopupWindow* m_note = nullptr;
   wxStaticText* m_note_text = nullptr;
+  wxString m_note_why; // the note's text, before it is wrapped to its width
   wxTimer m_note_timer;
 };
 

@@ -46,7 +46,7 @@ std::wstring change_ip_refusal(const t_octets& wanted, const std::vector<s_liste
   if (value == UINT32_MAX)
     return address + L" is the broadcast address of every network." + choose;
   for (const s_io::s_ipv4_network& network : networks) {
-    if (value == network.address)
+    if (value == network.address && network.primary)
       return address + L" is this PC's own address." + choose;
     // A network of one or two addresses has no network or broadcast
     // address of its own.

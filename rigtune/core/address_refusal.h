@@ -6,9 +6,10 @@
 #include "rigtune/core/link_params.h"
 
 // Which addresses a transceiver may be moved to: none another listed
-// transceiver has, nor this PC's own, nor the network or broadcast address
-// of a network this PC is on (nor 255.255.255.255). A transceiver there
-// would pass for another, or be reached by nobody.
+// transceiver has, nor this PC's own (an interface's own address in each of
+// its networks), nor the network or broadcast address of a network this PC
+// is on (nor 255.255.255.255). A transceiver there would pass for another,
+// or be reached by nobody.
 namespace s_core::s_rigtune {
 
 // A transceiver of the list by its device id and address.

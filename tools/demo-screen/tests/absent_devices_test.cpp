@@ -1,7 +1,9 @@
 // Devices the configuration names that do not start, in the real program on
 // the simulated vessel: the ship data's module missing from the program
 // folder and a device id given twice are said over the echograms in the
-// language pack's words, and the transceivers go on pinging.
+// language pack's words, and the transceivers go on pinging. The LAN's link
+// module missing, and transceiver numbers damaged in the file, are said the
+// same way.
 #include <gmock/gmock.h>
 
 #include <chrono>
@@ -65,6 +67,46 @@ TEST(absent_devices, a_missing_module_and_a_repeated_id_are_said_and_the_rest_ru
       },
       30000))
       << "three channel views with echo lines\n"
+      << station.log();
+  EXPECT_TRUE(hand.close()) << "no exit confirmation";
+  EXPECT_EQ(station.wait_display(60000), 0) << station.log();
+}
+
+// The LAN's link module moved away, a serial number and a frequency no
+// transceiver can have: the module is named with the devices left without
+// their links, and each number read as 0 as the file has it.
+TEST(absent_devices, a_missing_link_module_and_refused_numbers_are_said) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
+#endif
+  s_x_display x;
+  ASSERT_TRUE(x.is_open()) << "no X display";
+  s_demo_station station;
+  ASSERT_TRUE(station.installed());
+  fs::remove(station.bin() / "links" / "ipwire.lci");
+  const fs::path file = station.bin() / "configuration.xml";
+  std::string text = s_demo_station::text_of(file);
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{R"(<config sn="1001")", R"(<config sn="99999999999")"},
+        {R"(<lf_freq freq="120000")", R"(<lf_freq freq="4294967297")"}}) {
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, from.size(), to);
+  }
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+
+  station.start_display();
+  const Window window = s_demo::s_operator_hand::wait_for_window(x);
+  ASSERT_NE(window, 0u) << station.log();
+  const s_demo::s_operator_hand hand(x, window);
+  s_notice_on_screen notice;
+  EXPECT_TRUE(notice.shows(hand,
+                           L"The link module 'links/ipwire.lci' cannot be loaded.\n"
+                           L"Without their link: KTRB1, KTRB2, NMEA1.\n"
+                           L"Transceiver KTRB1: config sn=\"99999999999\" in the configuration cannot be "
+                           L"taken; 0 is used.\n"
+                           L"Transceiver KTRB2: lf_freq freq=\"4294967297\" in the configuration cannot be "
+                           L"taken; 0 is used."))
       << station.log();
   EXPECT_TRUE(hand.close()) << "no exit confirmation";
   EXPECT_EQ(station.wait_display(60000), 0) << station.log();
