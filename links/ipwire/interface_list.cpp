@@ -20,13 +20,23 @@ std::vector<std::wstring> broadcast_texts(const ifaddrs* list) {
   return texts;
 }
 
-std::vector<std::wstring> host_broadcast_texts() {
+namespace {
+
+// What `read` makes of the running host's interface list (nothing when the
+// list cannot be read).
+template <class T> T of_host(T (*read)(const ifaddrs*)) {
   ifaddrs* list = nullptr;
   if (::getifaddrs(&list) != 0)
     return {};
-  auto texts = broadcast_texts(list);
+  T found = read(list);
   ::freeifaddrs(list);
-  return texts;
+  return found;
+}
+
+} // namespace
+
+std::vector<std::wstring> host_broadcast_texts() {
+  return of_host(broadcast_texts);
 }
 
 std::vector<s_ipv4_network> ipv4_networks(const ifaddrs* list) {
@@ -51,12 +61,7 @@ std::vector<s_ipv4_network> ipv4_networks(const ifaddrs* list) {
 }
 
 std::vector<s_ipv4_network> host_ipv4_networks() {
-  ifaddrs* list = nullptr;
-  if (::getifaddrs(&list) != 0)
-    return {};
-  auto networks = ipv4_networks(list);
-  ::freeifaddrs(list);
-  return networks;
+  return of_host(ipv4_networks);
 }
 
 } // namespace s_core::s_io
