@@ -227,7 +227,8 @@ void s_transceivers_page::on_timer() {
   // A command that went out but was not answered did not happen.
   const std::optional<bool> answered = m_core.take_command_answer();
   const std::wstring unanswered = std::exchange(m_unanswered, {});
-  // A transceiver that moved is where the file says at once.
+  // A transceiver that answered at a new address has moved: the file
+  // follows it now.
   const std::wstring unfollowed = m_core.follow_moves();
   // What came back (a search's merge of a port, a moved transceiver the
   // file does not hold yet) may make the sheet differ from the file; a
