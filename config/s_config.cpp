@@ -50,13 +50,17 @@ bool s_config::load_configuration(const wchar_t* file_name) {
 }
 
 bool s_config::save_configuration(const wchar_t* file_name) {
+  return save_data(m_data, file_name);
+}
+
+bool s_config::save_data(s_config_data& data, const wchar_t* file_name) {
   const std::wstring path = s_platform::join_path(m_base, file_name ? file_name : L"");
   s_xml::s_xml_library library;
   if (!library_ready(library))
     return false;
   std::string text;
   std::wstring error;
-  switch (write_configuration(m_data, text, error)) {
+  switch (write_configuration(data, text, error)) {
   case e_write_error::dom:
     log_f(L"Error parsing xml: '%s', err: '%s'", L"", 0, ERROR, path.c_str(), error.c_str());
     return false;

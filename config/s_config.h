@@ -40,8 +40,10 @@ public:
   bool get_try_fbo() override { return m_data.try_fbo; }
   bool get_change_syscolors() override { return m_data.change_syscolors; }
   std::vector<s_absent_devices> get_absent_devices() override { return m_absent; }
+  std::vector<s_absent_links> get_absent_links() override { return m_absent_links; }
 
-  // Loads the group's module and walks its links / devices.
+  // Loads the group's module and walks its links / devices; a link module
+  // that cannot be loaded leaves its links out (said in the absent list).
   void on_links_group(const s_links_group& group, s_io::i_wirehub* wirehub) override;
   void on_link(const s_link_entry& entry, s_io::i_link_enumerator* enumerator,
                s_io::i_wirehub* wirehub) override;
@@ -52,6 +54,9 @@ public:
                  const wchar_t* module) override;
 
   s_config_data& data() { return m_data; }
+  // Writes `data` in the place of the file as save_configuration writes the
+  // object's own (save_error() tells a failure).
+  bool save_data(s_config_data& data, const wchar_t* file_name);
   // Why the last save could not write the file ("write: No space left on
   // device"); empty after a save that wrote it, or one that failed before.
   const std::wstring& save_error() const { return m_save_error; }
@@ -66,6 +71,8 @@ protected:
   // (initialize_devices starts both anew).
   std::vector<s_absent_devices> m_absent;
   std::set<std::wstring> m_device_ids;
+  // What link start-up left out (initialize_io starts it anew).
+  std::vector<s_absent_links> m_absent_links;
 
 private:
   s_config_data m_data;

@@ -1,5 +1,6 @@
 // The start-up operations: the configuration drives the language pack, the
 // theme, the profile store, the window and the device and link controllers.
+#include <algorithm>
 #include <exception>
 
 #include "config/s_config.h"
@@ -39,6 +40,7 @@ bool s_config::initialize_devices(s_devices::i_unitmaster* unitmaster) {
 }
 
 bool s_config::initialize_io(s_io::i_wirehub* wirehub) {
+  m_absent_links.clear();
   m_data.enum_links_groups<s_io::i_wirehub*>(this, wirehub);
   return true;
 }
@@ -68,10 +70,36 @@ bool s_config::apply_screen(i_window* window) {
   return true;
 }
 
+namespace {
+
+// Whether the element, or one inside it, names one of the links.
+bool names_a_link(const s_config_node& node, const std::vector<std::wstring>& links) {
+  for (const s_config_node& child : node.children) {
+    if (child.name == L"link" && std::find(links.begin(), links.end(), child.get_prop(L"id")) != links.end())
+      return true;
+    if (names_a_link(child, links))
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
 void s_config::on_links_group(const s_links_group& group, s_io::i_wirehub* wirehub) {
   std::wstring path;
-  if (!module_path(group.module, L"links", path) || !wirehub->load_module(path.c_str()))
+  if (!module_path(group.module, L"links", path) || !wirehub->load_module(path.c_str())) {
+    s_absent_links absent{group.module, {}, {}};
+    for (const s_link_entry& link : group.links)
+      absent.links.push_back(link.id);
+    for (const s_device_group& devices : m_data.device_groups)
+      for (const s_device_entry& device : devices.devices)
+        if (names_a_link(device.node, absent.links))
+          absent.users.push_back(device.id);
+    log_f(L"Link module '%s' not loaded: %d link(s) of it absent", L"", 0, ERROR, group.module.c_str(),
+          int(absent.links.size()));
+    m_absent_links.push_back(std::move(absent));
     return;
+  }
   s_io::i_link_enumerator* enumerator = wirehub->get_enumerator(path.c_str());
   if (!enumerator)
     return;

@@ -31,6 +31,14 @@ struct s_absent_devices {
   bool repeated_id = false;          // left out for its id (one device)
 };
 
+// Links of the configuration that start-up left out, those of a link module
+// that could not be loaded, and the devices whose elements name them.
+struct s_absent_links {
+  std::wstring module;             // the group's module as the file names it
+  std::vector<std::wstring> links; // their ids, in file order
+  std::vector<std::wstring> users; // devices naming one of them, in file order
+};
+
 // The configuration object: loads and saves the configuration file and drives
 // the start-up of languages, theme, profile store, devices and links from it.
 // Used from one thread only.
@@ -54,6 +62,8 @@ public:
   virtual bool get_change_syscolors() = 0;
   // What initialize_devices left out, for the operator to be told.
   virtual std::vector<s_absent_devices> get_absent_devices() { return {}; }
+  // What initialize_io left out.
+  virtual std::vector<s_absent_links> get_absent_links() { return {}; }
 };
 
 // A new configuration with the defaults and reference count 1; null only when

@@ -144,6 +144,15 @@ TEST_F(config_startup, links_are_added_group_by_group) {
   data().add_link(L"../outside.lci", {L"L5", L"", L""});
   data().add_links_group(L"links/comwire.lci");
   data().add_link(L"links/comwire.lci", {L"L6", L"", L""});
+  // Devices that name links: one directly, one deeper in its element.
+  data().add_device_group(L"devices/pingnode.dev");
+  s_device_entry sounder = device(L"D1");
+  sounder.node.children.push_back({L"link", {{L"id", L"L3"}}, {}});
+  data().add_device(L"devices/pingnode.dev", sounder);
+  s_device_entry bridge = device(L"D2");
+  bridge.node.children.push_back({L"ports", {}, {{L"link", {{L"id", L"L5"}}, {}}}});
+  data().add_device(L"devices/pingnode.dev", bridge);
+  data().add_device(L"devices/pingnode.dev", device(L"D3"));
   fake_wirehub hub;
   hub.refuse = under(L"links/broken.lci");
   hub.no_enumerator = under(L"links/empty.lci");
@@ -153,9 +162,28 @@ TEST_F(config_startup, links_are_added_group_by_group) {
   EXPECT_THAT(hub.added, ElementsAre(under(L"links/ipwire.lci|L1"), under(L"links/ipwire.lci|L2"),
                                      under(L"links/comwire.lci|L6")));
   EXPECT_EQ(hub.enumerator.ref_count(), 1); // every enumerator handed out was released
+  // What was left out, and who goes without: a module that would not load
+  // and one refused by its path; one that loads without an enumerator is
+  // its own fault, not an absent module.
+  std::vector<std::string> absent;
+  for (const s_absent_links& a : m_config->get_absent_links()) {
+    std::string line = s_platform::to_utf8(a.module) + ":";
+    for (const std::wstring& id : a.links)
+      line += " " + s_platform::to_utf8(id);
+    line += " /";
+    for (const std::wstring& id : a.users)
+      line += " " + s_platform::to_utf8(id);
+    absent.push_back(line);
+  }
+  EXPECT_THAT(absent, ElementsAre("links/broken.lci: L3 / D1", "../outside.lci: L5 / D2"));
   const auto errors = log_lines("|-ERROR-|");
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("Module path refused: '../outside.lci'"), std::string::npos);
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_NE(errors[0].find("Link module 'links/broken.lci' not loaded: 1 link(s) of it absent"),
+            std::string::npos);
+  EXPECT_NE(errors[1].find("Module path refused: '../outside.lci'"), std::string::npos);
+  // Another start-up starts the list anew.
+  EXPECT_TRUE(m_config->initialize_io(&hub));
+  EXPECT_EQ(m_config->get_absent_links().size(), 2u);
 }
 
 TEST_F(config_startup, devices_are_created_group_by_group) {

@@ -83,6 +83,8 @@ public:
   s_sounder_snapshot snapshot() const;
   const s_data::s_cfg_sounder_struct& record() const { return m_config.record; }
   const std::wstring& link_id() const { return m_config.link_id; }
+  // The numbers of the configuration that could not be taken (read as 0).
+  const std::vector<s_refused_number>& refused_numbers() const { return m_config.refused; }
   // The record to publish as "CFS1" after a good connect reply; cleared by take.
   bool take_report(s_data::s_cfg_sounder_struct& out);
   // The device's time, as its ticks step it; safe to read on any thread.

@@ -131,6 +131,15 @@ bool s_sounder_device::get_param(const wchar_t* name, s_variant* value) {
                         uint32_t(sizeof(s_data::s_cfg_sounder_struct)));
     return true;
   }
+  if (value && name && std::wstring(name) == L"refused_numbers") {
+    std::wstring text;
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      text = refused_numbers_text(m_control.refused_numbers());
+    }
+    value->set_wstring(text.c_str());
+    return true;
+  }
   s_sounder_snapshot state;
   {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -17,9 +17,11 @@ namespace {
 // device, attribute and text, so that a hand-edited file's mistake is found.
 class s_numbers {
 public:
-  explicit s_numbers(const std::wstring& device) : m_device(device) {}
+  s_numbers(const std::wstring& device, std::vector<s_refused_number>& refused)
+      : m_device(device), m_refused(refused) {}
 
   uint32_t whole(const s_config_node& node, const wchar_t* name, uint32_t high) const {
+    forget(node, name);
     const std::wstring text = trimmed(node.get_prop(name));
     if (text.empty())
       return 0;
@@ -27,12 +29,13 @@ public:
     const int64_t value = digits ? s_platform::decimal_to_int(text) : -1;
     if (value >= 0 && value <= int64_t(high))
       return uint32_t(value);
-    refuse(name, text, L"a whole number from 0 to " + std::to_wstring(high));
+    refuse(node, name, text, L"a whole number from 0 to " + std::to_wstring(high));
     return 0;
   }
 
   // With a decimal point whatever the locale says.
   double real(const s_config_node& node, const wchar_t* name) const {
+    forget(node, name);
     const std::wstring text = trimmed(node.get_prop(name));
     if (text.empty())
       return 0;
@@ -44,7 +47,7 @@ public:
     const auto [at, error] = std::from_chars(narrow.data(), end, value);
     if (error == std::errc() && at == end && std::isfinite(value))
       return value;
-    refuse(name, text, L"a number");
+    refuse(node, name, text, L"a number");
     return 0;
   }
 
@@ -54,12 +57,20 @@ private:
     return first == std::wstring::npos ? std::wstring()
                                        : text.substr(first, text.find_last_not_of(L" \t") - first + 1);
   }
-  void refuse(const wchar_t* name, const std::wstring& text, const std::wstring& wanted) const {
+  void refuse(const s_config_node& node, const wchar_t* name, const std::wstring& text,
+              const std::wstring& wanted) const {
     s_logger::log_f(L"Transceiver '%s': '%s' = '%s' is not %s; 0 is used", L"", 0, s_logger::WARNING,
                     m_device.c_str(), name, text.substr(0, 64).c_str(), wanted.c_str());
+    m_refused.push_back({node.name, name, text.substr(0, 64)});
+  }
+  // A later child of the same name overwrites what an earlier one said.
+  void forget(const s_config_node& node, const wchar_t* name) const {
+    std::erase_if(m_refused,
+                  [&](const s_refused_number& r) { return r.element == node.name && r.attribute == name; });
   }
 
   const std::wstring& m_device;
+  std::vector<s_refused_number>& m_refused;
 };
 
 } // namespace
@@ -67,7 +78,8 @@ private:
 void read_sounder_config(const s_config_node& node, s_sounder_config& config) {
   s_data::s_cfg_sounder_struct& record = config.record;
   record.source_id = node.get_prop(L"id");
-  const s_numbers read(record.source_id);
+  config.refused.clear();
+  const s_numbers read(record.source_id, config.refused);
   constexpr uint32_t any = UINT32_MAX, word = UINT16_MAX;
   for (const s_config_node& child : node.children) {
     if (child.name == L"link") {
@@ -88,8 +100,22 @@ void read_sounder_config(const s_config_node& node, s_sounder_config& config) {
     } else if (child.name == L"info") {
       record.crc = uint16_t(read.whole(child, L"crc", word));
       record.version = uint16_t(read.whole(child, L"ver", word));
+      for (size_t i = 0; i < config.ip.size(); ++i)
+        config.ip[i] = uint8_t(read.whole(child, (L"ip" + std::to_wstring(i + 1)).c_str(), 255));
+      for (size_t i = 0; i < config.mac.size(); ++i)
+        config.mac[i] = uint8_t(read.whole(child, (L"mac" + std::to_wstring(i + 1)).c_str(), 255));
     }
   }
+}
+
+std::wstring refused_numbers_text(const std::vector<s_refused_number>& refused) {
+  constexpr size_t longest = 24;
+  std::wstring text;
+  for (const s_refused_number& r : refused) {
+    const std::wstring shown = r.text.size() <= longest ? r.text : r.text.substr(0, longest) + L"...";
+    text += (text.empty() ? L"" : L"\n") + r.element + L" " + r.attribute + L"=\"" + shown + L"\"";
+  }
+  return text;
 }
 
 } // namespace s_core::s_devices::s_ktrb_network

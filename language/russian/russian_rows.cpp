@@ -324,6 +324,8 @@ constexpr s_lang_row rows[] = {
     {"loc_msg_module_missing", L"Модуль устройств '%s' не загружается.\nНе работают: %s."},
     {"loc_msg_device_id_twice",
      L"Идентификатор устройства '%s' указан в конфигурации дважды.\nВторое устройство (%s) не работает."},
+    {"loc_msg_link_module_missing", L"Модуль связи '%s' не загружается.\nБез связи: %s."},
+    {"loc_msg_number_refused", L"Трансивер %s: %s в конфигурации не принимается; взят 0."},
     {"loc_reason_cannot_open", L"файл не открывается"},
     {"loc_reason_empty", L"файл пуст или обрывается до первой записи"},
     {"loc_reason_short_read", L"файл не читается до конца"},

@@ -64,6 +64,10 @@ const std::map<std::string, std::wstring> placeholders = {
     // id, and the devices or the module
     {"loc_msg_module_missing", L"ss"},
     {"loc_msg_device_id_twice", L"ss"},
+    // links left out: the module and the devices; a number refused: the
+    // device and the number as the file has it
+    {"loc_msg_link_module_missing", L"ss"},
+    {"loc_msg_number_refused", L"ss"},
     {"loc_reason_code", L"s"},
     // echogram tooltip: position, depth and cursor depth texts
     {"loc_btn_tooltip_pos", L"s"},

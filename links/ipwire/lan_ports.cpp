@@ -20,4 +20,20 @@ uint16_t lan_port(const std::wstring& link_id, const std::wstring& key, const st
   return fallback;
 }
 
+std::optional<s_lan_receive_place> lan_receive_place(const s_link_entry& entry) {
+  s_lan_receive_place place{false, lan_default_port_listen, uint32_t(param_to_int(entry.port))};
+  bool listens = false;
+  for_each_param(entry.param, [&](const std::wstring& key, const std::wstring& value) {
+    if (key == L"enable_listen")
+      listens = param_to_int(value) != 0;
+    else if (key == L"port_listen")
+      place.port = lan_port(entry.id, key, value);
+    else if (key == L"proto" && (value == L"udp" || value == L"tcp"))
+      place.tcp = value == L"tcp";
+  });
+  if (!listens)
+    return std::nullopt;
+  return place;
+}
+
 } // namespace s_core::s_io

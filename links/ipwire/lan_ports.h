@@ -1,6 +1,10 @@
 #pragma once
+#include <compare>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "shared/config_records.h"
 
 // The LAN link's UDP ports as its parameter text gives them ("port_listen",
 // "port_send"), read alike by the link and by the configuration utility.
@@ -15,5 +19,18 @@ bool is_lan_port_key(const std::wstring& key);
 // param_to_int reads it) is refused with a WARNING naming the link, and the
 // key's default is used.
 uint16_t lan_port(const std::wstring& link_id, const std::wstring& key, const std::wstring& value);
+
+// Where a LAN link takes its datagrams, read from its entry as the link
+// reads it: the protocol, the listen port and the sender filter (the port
+// field's number). Two links in one place would share the datagrams of one
+// sender, and the second would receive nothing.
+struct s_lan_receive_place {
+  bool tcp = false;
+  uint16_t port = 0;
+  uint32_t filter = 0;
+  auto operator<=>(const s_lan_receive_place&) const = default;
+};
+// Nothing for a link that does not listen.
+std::optional<s_lan_receive_place> lan_receive_place(const s_link_entry& entry);
 
 } // namespace s_core::s_io

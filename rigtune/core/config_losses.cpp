@@ -2,7 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <string>
+#include <utility>
+
+#include "links/ipwire/param_text.h"
 
 namespace s_core::s_rigtune {
 namespace {
@@ -28,9 +32,38 @@ bool same_value(const std::wstring& a, const std::wstring& b) {
 }
 
 // A value as the user is shown it: long ones cut.
-std::wstring shown(const std::wstring& value) {
+std::wstring shown(const std::wstring& value, size_t from = 0) {
   constexpr size_t longest = 64;
-  return value.size() <= longest ? value : value.substr(0, longest) + L"...";
+  const std::wstring lead = from ? L"..." : L"";
+  return value.size() - from <= longest ? lead + value.substr(from)
+                                        : lead + value.substr(from, longest) + L"...";
+}
+
+// Two long values that begin alike are shown from a little before where
+// they part, so they never read as one text.
+std::pair<std::wstring, std::wstring> shown_apart(const std::wstring& a, const std::wstring& b) {
+  constexpr size_t context = 8;
+  size_t same = 0;
+  while (same < a.size() && same < b.size() && a[same] == b[same])
+    ++same;
+  const size_t from = same > 2 * context ? same - context : 0;
+  return {shown(a, from), shown(b, from)};
+}
+
+// A link's parameter text as its pairs, each key with how many times it
+// came before (the n-th "dst" matches the n-th); false when the text is not
+// wholly such pairs.
+using t_pairs = std::map<std::pair<std::wstring, int>, std::wstring>;
+bool param_pairs(const std::wstring& text, t_pairs& pairs, std::vector<std::pair<std::wstring, int>>& order) {
+  std::map<std::wstring, int> seen;
+  std::wstring again;
+  s_io::for_each_param(text, [&](const std::wstring& key, const std::wstring& value) {
+    const std::pair<std::wstring, int> at{key, seen[key]++};
+    pairs[at] = value;
+    order.push_back(at);
+    again += key + L":" + value + L";";
+  });
+  return !pairs.empty() && again == text;
 }
 
 // What tells an element apart from its siblings of the same name.
@@ -45,6 +78,28 @@ std::wstring place_of(const std::wstring& parent, const s_config_node& node) {
   return parent.empty() ? here : parent + L" / " + here;
 }
 
+// A value the save writes otherwise. A link's parameter text is told key
+// by key: each key the save leaves out or writes otherwise (keys it adds,
+// or pairs in another order, lose nothing).
+void compare_value(const std::wstring& place, const std::wstring& read, const std::wstring& written,
+                   std::vector<std::wstring>& lost) {
+  t_pairs was, will;
+  std::vector<std::pair<std::wstring, int>> order, unused;
+  if (!param_pairs(read, was, order) || !param_pairs(written, will, unused)) {
+    const auto [a, b] = shown_apart(read, written);
+    lost.push_back(place + L" = '" + a + L"' is written as '" + b + L"'");
+    return;
+  }
+  for (const auto& at : order) {
+    const std::wstring key = place + L" key '" + shown(at.first) + L"'";
+    const auto kept = will.find(at);
+    if (kept == will.end())
+      lost.push_back(key + L" = '" + shown(was[at]) + L"' is left out");
+    else if (!same_value(was[at], kept->second))
+      lost.push_back(key + L" = '" + shown(was[at]) + L"' is written as '" + shown(kept->second) + L"'");
+  }
+}
+
 void compare(const s_config_node& read, const s_config_node& written, const std::wstring& place,
              std::vector<std::wstring>& lost) {
   for (const s_config_prop& prop : read.props) {
@@ -55,8 +110,7 @@ void compare(const s_config_node& read, const s_config_node& written, const std:
     if (!kept)
       lost.push_back(place + L": '" + shown(prop.name) + L"' = '" + shown(prop.value) + L"' is left out");
     else if (!same_value(prop.value, kept->value))
-      lost.push_back(place + L": '" + shown(prop.name) + L"' = '" + shown(prop.value) + L"' is written as '" +
-                     shown(kept->value) + L"'");
+      compare_value(place + L": '" + shown(prop.name) + L"'", prop.value, kept->value, lost);
   }
   std::vector<bool> taken(written.children.size(), false);
   for (const s_config_node& child : read.children) {

@@ -14,7 +14,10 @@
 namespace s_core::s_rigtune {
 
 // One line per loss, in document order, such as
-// "device 'DEV1' / config: 'sn' = 'abc' is written as '0'".
+// "device 'DEV1' / config: 'sn' = 'abc' is written as '0'"; a link's
+// parameter text key by key ("link 'LINK1': 'param' key 'port_listen' =
+// '99999' is written as '1045'"), and two other long texts from where they
+// part.
 std::vector<std::wstring> what_save_loses(const s_config_node& read, const s_config_node& written);
 
 } // namespace s_core::s_rigtune

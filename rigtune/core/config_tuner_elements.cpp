@@ -30,24 +30,20 @@ void write_sensors(const s_nmea_sensor_map& map, s_config_node& group) {
 
 } // namespace
 
-// The sounder device's own reader takes everything but the addresses, so the
-// utility reads a transceiver exactly as the display program will.
+// The sounder device's own reader, so the utility reads a transceiver exactly
+// as the display program will (an octet out of range is refused as any
+// other number is, never wrapped).
 void s_config_tuner::read_sounder_device(const s_device_entry& entry, s_data::s_cfg_sounder_struct& config,
                                          s_transceiver_entry& transceiver) {
-  s_devices::s_ktrb_network::s_sounder_config read{config, transceiver.link_id};
+  s_devices::s_ktrb_network::s_sounder_config read{
+      config, transceiver.link_id, transceiver.ip, transceiver.mac, {}};
   s_devices::s_ktrb_network::read_sounder_config(entry.node, read);
   config = read.record;
   transceiver.link_id = read.link_id;
-  for (const s_config_node& child : entry.node.children) {
-    if (child.name != L"info")
-      continue;
-    transceiver.version = uint16_t(int_attribute(child, L"ver"));
-    transceiver.checksum = uint16_t(int_attribute(child, L"crc"));
-    for (size_t i = 0; i < transceiver.ip.size(); ++i)
-      transceiver.ip[i] = uint8_t(int_attribute(child, L"ip" + std::to_wstring(i + 1)));
-    for (size_t i = 0; i < transceiver.mac.size(); ++i)
-      transceiver.mac[i] = uint8_t(int_attribute(child, L"mac" + std::to_wstring(i + 1)));
-  }
+  transceiver.version = read.record.version;
+  transceiver.checksum = read.record.crc;
+  transceiver.ip = read.ip;
+  transceiver.mac = read.mac;
 }
 
 void s_config_tuner::write_sounder_device(s_device_entry& entry, const s_data::s_cfg_sounder_struct& config,

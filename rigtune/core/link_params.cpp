@@ -53,6 +53,13 @@ std::wstring lan_params_in_range(const s_link_entry& entry) {
   return changes.empty() ? entry.param : edit_link_params(entry.param, changes);
 }
 
+s_link_entry lan_link_moved(const s_link_entry& link, const t_octets& ip) {
+  s_link_entry moved = link;
+  moved.port = lan_port_field(ip);
+  moved.param = edit_link_params(link.param, {{L"dst", dotted(ip)}});
+  return moved;
+}
+
 std::wstring lan_port_field(const t_octets& octets) {
   const uint32_t packed =
       uint32_t(octets[0]) | uint32_t(octets[1]) << 8 | uint32_t(octets[2]) << 16 | uint32_t(octets[3]) << 24;

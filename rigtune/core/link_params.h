@@ -26,6 +26,10 @@ std::wstring edit_link_params(const std::wstring& param,
 // link does); all else stays as written.
 std::wstring lan_params_in_range(const s_link_entry& entry);
 
+// A LAN link that reaches another peer: its port field (the sender filter)
+// and "dst" name the new address; every other key stays as it was.
+s_link_entry lan_link_moved(const s_link_entry& link, const t_octets& ip);
+
 // A LAN port field: the IPv4 address as a signed 32-bit decimal number whose
 // lowest byte is the first octet (192.168.1.10 is 167880896).
 std::wstring lan_port_field(const t_octets& octets);

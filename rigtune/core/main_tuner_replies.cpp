@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "devices/pingnode/transceiver_type.h"
+#include "platform/wformat.h"
 #include "rigtune/core/link_params.h"
 #include "rigtune/core/module_tables.h"
 #include "rigtune/core/s_main_tuner.h"
@@ -179,18 +180,33 @@ void s_main_tuner::order_found_locked() {
 }
 
 void s_main_tuner::on_change_reply(const s_data::s_chgset_sounder_struct& reply) {
+  std::wstring answered;
   {
     t_lock lock(m_lock);
     s_transceiver_record* record = find_transceiver_by_sn(reply.serial_number);
     if (!record)
       return;
+    const t_octets was = record->entry.ip;
     std::copy(std::begin(reply.ip), std::end(reply.ip), record->entry.ip.begin());
     move_link_locked(*record);
     record->config.lf_frequency = reply.lf_frequency;
     record->config.hf_frequency = reply.hf_frequency;
-    if (m_awaited.kind == e_awaited::change && m_awaited.serial_number == reply.serial_number)
+    const std::wstring& id = record->config.source_id;
+    const bool moved = record->entry.ip != was;
+    // The hardware moved: the file is to follow it (follow_moves).
+    if (moved)
+      m_moved.push_back({reply.serial_number, id, was, record->entry.ip});
+    const bool awaited =
+        m_awaited.kind == e_awaited::change && m_awaited.serial_number == reply.serial_number;
+    if (awaited)
       m_awaited.answered = true;
+    answered = s_platform::format_wide(
+        512, L"Transceiver '%s' (serial %u) answered '%s': address %s%s, LF %u Hz, HF %u Hz", id.c_str(),
+        unsigned(reply.serial_number), awaited ? m_awaited.command : L"change",
+        dotted(record->entry.ip).c_str(), moved ? (L" (was " + dotted(was) + L")").c_str() : L"",
+        unsigned(reply.lf_frequency), unsigned(reply.hf_frequency));
   }
+  log_s(answered.c_str(), L"", 0, INFO);
   notify_port_observers();
   notify_transceiver_observers();
 }
@@ -202,10 +218,7 @@ void s_main_tuner::move_link_locked(const s_transceiver_record& record) {
   if (!link)
     return;
   if (const s_link_entry* was = link->get_entry()) {
-    const t_octets& ip = record.entry.ip;
-    s_link_entry moved = *was;
-    moved.port = lan_port_field(ip);
-    moved.param = edit_link_params(was->param, {{L"dst", dotted(ip)}});
+    const s_link_entry moved = lan_link_moved(*was, record.entry.ip);
     if (moved.port != was->port || moved.param != was->param)
       link->configure(&moved);
   }
@@ -251,10 +264,18 @@ void s_main_tuner::on_identity_reply(const s_data::s_id_sn_sounder_struct& reply
 // The sounder's tuner reports a calibration done, and only that, as this
 // message; a calibration it did not do stays silent.
 void s_main_tuner::on_message(const s_data::s_message_struct& message) {
-  t_lock lock(m_lock);
-  if (message.code == 1 && message.kind == 0 && message.text == L"TunerKTRBn" &&
-      m_awaited.kind == e_awaited::calibration)
+  std::wstring answered;
+  {
+    t_lock lock(m_lock);
+    if (message.code != 1 || message.kind != 0 || message.text != L"TunerKTRBn" ||
+        m_awaited.kind != e_awaited::calibration)
+      return;
     m_awaited.answered = true;
+    answered = s_platform::format_wide(256, L"Transceiver '%s' (serial %u) answered '%s'",
+                                       m_awaited.device_id.c_str(), unsigned(m_awaited.serial_number),
+                                       m_awaited.command);
+  }
+  log_s(answered.c_str(), L"", 0, INFO);
 }
 
 bool s_main_tuner::command_answered() {
@@ -269,8 +290,9 @@ std::optional<bool> s_main_tuner::take_command_answer() {
   if (awaited.kind == e_awaited::none)
     return std::nullopt;
   if (!awaited.answered)
-    log_f(L"Transceiver '%s' (serial %u) did not answer '%s'", L"", 0, WARNING, awaited.device_id.c_str(),
-          unsigned(awaited.serial_number), awaited.command);
+    log_f(L"Transceiver '%s' (serial %u) did not answer '%s' within the wait (an answer after it is not "
+          L"heard: a search shows what the transceiver has)",
+          L"", 0, WARNING, awaited.device_id.c_str(), unsigned(awaited.serial_number), awaited.command);
   return awaited.answered;
 }
 

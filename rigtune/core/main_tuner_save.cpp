@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "config/s_config_file.h"
 #include "config/xml_text.h"
+#include "links/ipwire/lan_ports.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/wformat.h"
@@ -94,23 +96,56 @@ std::wstring s_main_tuner::folder_refusal() {
   return L" (the folder cannot be written: " + s_platform::from_utf8(std::strerror(errno)) + L")";
 }
 
+std::wstring s_main_tuner::shared_receive_refusal(const s_config_data& data) {
+  const s_links_group* lan = nullptr;
+  for (const s_links_group& group : data.links_groups)
+    if (group.module == link_module_path(L"LAN"))
+      lan = &group;
+  if (!lan)
+    return {};
+  std::map<s_io::s_lan_receive_place, std::wstring> taken;
+  for (const s_link_entry& link : lan->links) {
+    const auto place = s_io::lan_receive_place(link);
+    if (!place)
+      continue;
+    const auto [held, first] = taken.emplace(*place, link.id);
+    if (first)
+      continue;
+    const uint32_t f = place->filter;
+    const std::wstring sender = f == 0 ? std::wstring(L"any sender")
+                                       : s_platform::format_wide(32, L"%u.%u.%u.%u", f & 0xFF, f >> 8 & 0xFF,
+                                                                 f >> 16 & 0xFF, f >> 24);
+    return s_platform::format_wide(
+        1024,
+        L"Cannot save the configuration: the LAN ports '%s' and '%s' would both take %S datagrams on port %d "
+        L"from %s, and one of them would receive nothing.\nGive one of them another address or port.",
+        held->second.c_str(), link.id.c_str(), place->tcp ? "TCP" : "UDP", int(place->port), sender.c_str());
+  }
+  return {};
+}
+
+std::wstring s_main_tuner::write_refusal() {
+  std::wstring reason = folder_refusal();
+  if (reason.empty() && !m_config->save_error().empty())
+    reason = L" (" + m_config->save_error() + L")";
+  return reason;
+}
+
 bool s_main_tuner::save_configuration() {
   if (!m_config)
     return false;
   std::wstring failure;
   {
     t_lock lock(m_lock);
-    const bool kept = !m_keep_before_save || keep_file_aside(failure);
-    if (kept && !write_file_locked()) {
-      // The folder's refusal, or else what the write met (a full disk).
-      std::wstring reason = folder_refusal();
-      if (reason.empty() && !m_config->save_error().empty())
-        reason = L" (" + m_config->save_error() + L")";
+    s_config_data composed = m_config->data();
+    compose_locked(composed);
+    failure = shared_receive_refusal(composed);
+    const bool kept = failure.empty() && (!m_keep_before_save || keep_file_aside(failure));
+    if (kept && !write_file_locked())
       failure = s_platform::format_wide(2048,
                                         L"Cannot save the configuration to '%s'%s.\nThe file was left as it "
                                         L"was. For additional info see log file.",
-                                        m_config->module_file(m_file_name).c_str(), reason.c_str());
-    }
+                                        m_config->module_file(m_file_name).c_str(), write_refusal().c_str());
     if (failure.empty())
       m_keep_before_save = false;
   }
@@ -197,20 +232,30 @@ void s_main_tuner::compose_locked(s_config_data& data) {
   restore(data.links_groups, kept_links);
 }
 
-std::string s_main_tuner::composed_text() {
+std::string s_main_tuner::text_of(s_config_data& data) {
   const s_xml::s_xml_library library;
   std::string text;
   std::wstring error;
-  t_lock lock(m_lock);
-  s_config_data composed = m_config->data();
-  compose_locked(composed);
-  if (!library.ok() || write_configuration(composed, text, error) != e_write_error::none)
+  if (!library.ok() || write_configuration(data, text, error) != e_write_error::none)
     return {};
   return text;
 }
 
+std::string s_main_tuner::composed_text(s_config_data* made) {
+  s_config_data composed;
+  {
+    t_lock lock(m_lock);
+    composed = m_config->data();
+    compose_locked(composed);
+  }
+  std::string text = text_of(composed);
+  if (made)
+    *made = std::move(composed);
+  return text;
+}
+
 void s_main_tuner::remember_saved() {
-  m_saved_text = composed_text();
+  m_saved_text = composed_text(&m_saved_data);
 }
 
 bool s_main_tuner::differs_from_saved() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -148,6 +149,13 @@ public:
   std::optional<bool> take_command_answer();
   // Whether the answer came meanwhile, without ending the wait for it.
   bool command_answered();
+  // Transceivers that answered a change at a new address have moved: the
+  // file follows each one it holds at once, the rest of the sheet's work
+  // left unsaved (the file as last saved, with only the moved ports and
+  // addresses changed). Empty when that is done or nothing moved; otherwise
+  // what the user is told (the file could not be written, and why). The
+  // page calls it once its wait is over.
+  std::wstring follow_moves();
 
   // NMEA devices. create_nmea_device adds one with a new "DEV%d" id; false
   // (logged) when none is free.
@@ -218,6 +226,21 @@ private:
   void order_found_locked();
   // Points the record's port at the record's address (with m_lock held).
   void move_link_locked(const s_transceiver_record& record);
+  // A transceiver that answered at a new address.
+  struct s_moved {
+    uint32_t serial_number = 0;
+    std::wstring device_id;
+    std::array<uint8_t, 4> from{}, to{};
+  };
+  // The moved transceiver's address and port in `data`, when it holds the
+  // transceiver (by its serial number); false when it does not.
+  static bool move_in(s_config_data& data, const s_moved& moved);
+  // Writes `data` in the file's place (its earlier form kept aside first
+  // when it must be); empty, or why it could not.
+  std::wstring write_data(s_config_data& data);
+  // Two LAN ports of `data` that would take the same datagrams (the same
+  // listen port and sender filter): what the user is told, or empty.
+  static std::wstring shared_receive_refusal(const s_config_data& data);
   void on_config_reply(const s_data::s_cfg_sounder_struct& reply);
   void on_identity_reply(const s_data::s_id_sn_sounder_struct& reply);
   void on_search_reply(const s_data::s_search_sounder_struct& reply);
@@ -230,8 +253,10 @@ private:
   // message set when that fails.
   bool keep_file_aside(std::wstring& failure);
   // The file's text as a save would write it now (empty when it cannot be
-  // made), and that text kept as what the file holds.
-  std::string composed_text();
+  // made), with the data it is made of when asked; and those kept as what
+  // the file holds.
+  std::string composed_text(s_config_data* composed = nullptr);
+  static std::string text_of(s_config_data& data);
   void remember_saved();
   // The file as a save would write it now, against the file as it is: what
   // the save would leave out or write otherwise (config_losses.h).
@@ -245,6 +270,9 @@ private:
   // " (the folder cannot be written: <reason>)" when the program folder
   // takes no file; empty otherwise.
   std::wstring folder_refusal();
+  // Why the last write failed, as the user reads it: the folder's refusal,
+  // or else what the write met (" (write: No space left on device)").
+  std::wstring write_refusal();
   void notify_port_observers();
 
   std::recursive_mutex m_lock; // guards the lists and records (the class comment)
@@ -258,7 +286,11 @@ private:
   // The file could not be read, or holds what a save would lose: it is
   // copied aside before it is first saved over.
   bool m_keep_before_save = false;
-  std::string m_saved_text; // composed_text() at start-up or at the last save
+  std::string m_saved_text;   // composed_text() at start-up or at the last save
+  s_config_data m_saved_data; // what that text is made of (user-interface thread)
+
+  // Transceivers moved since follow_moves last took them (under m_lock).
+  std::vector<s_moved> m_moved;
 
   // The answer the last service command waits for (under m_lock).
   struct s_awaited {

@@ -1,13 +1,15 @@
 // What the pages read from outside: the port fields and parameter texts of
 // configured links (and their edits), numbers and addresses typed into
-// edits, and the bytes of a serial port through the port monitor's feed.
-// The first byte chooses how the feed shows lines; the rest is taken both as
-// text and as the port's bytes.
+// edits (an address pasted into its control, too), and the bytes of a
+// serial port through the port monitor's feed. The first byte chooses how
+// the feed shows lines; the rest is taken both as text and as the port's
+// bytes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "platform/wxdialogs/address_typing.h"
 #include "platform/wxdialogs/data_exchange.h"
 #include "rigtune/core/link_params.h"
 #include "rigtune/pages/dialogs.h"
@@ -37,6 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       edited != L"40500")
     __builtin_trap();
   parse_address_fields({text, text.substr(0, text.size() / 2), L"", text.substr(text.size() / 2)});
+  // Pasted or typed, the fields keep octets the address reader takes, or
+  // are refused whole.
+  s_address_fields fields;
+  fields.field = flags % 4;
+  const s_address_typed pasted = paste_into(fields, text);
+  for (const std::wstring& octet : pasted.fields.texts)
+    if (octet.size() > 3 || (!octet.empty() && !parse_address_fields({octet, octet, octet, octet})))
+      __builtin_trap();
+  for (wchar_t c : text)
+    fields = type_into(fields, c).fields;
   dotted(lan_port_octets(text));
   parse_integer(text);
   parse_number(text);

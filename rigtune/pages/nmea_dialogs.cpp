@@ -9,7 +9,18 @@
 namespace s_core::s_rigtune {
 namespace {
 
-const std::vector<std::wstring> periods = {L"1000", L"500", L"200", L"100"};
+// The periods offered, longest first; a period the file holds that is not
+// among them is offered in its place, so it is shown and kept as it is.
+std::vector<std::wstring> offered_periods(uint16_t held) {
+  std::vector<uint16_t> periods = {1000, 500, 200, 100};
+  if (std::find(periods.begin(), periods.end(), held) == periods.end())
+    periods.insert(std::find_if(periods.begin(), periods.end(), [held](uint16_t p) { return p < held; }),
+                   held);
+  std::vector<std::wstring> texts;
+  for (uint16_t p : periods)
+    texts.push_back(std::to_wstring(p));
+  return texts;
+}
 
 int index_of(const std::vector<std::wstring>& items, const std::wstring& text) {
   const auto it = std::find(items.begin(), items.end(), text);
@@ -28,9 +39,9 @@ void s_nmea_device_dialog::on_port_record(s_port_record& record) {
 
 void s_nmea_device_dialog::open(i_dialog_view& view) {
   m_view = &view;
+  const std::vector<std::wstring> periods = offered_periods(m_device.out_period_ms);
   view.set_items(id_period, periods);
-  const int period = index_of(periods, std::to_wstring(m_device.out_period_ms));
-  view.select(id_period, period < 0 ? 0 : period);
+  view.select(id_period, index_of(periods, std::to_wstring(m_device.out_period_ms)));
   m_ports = {free_id};
   m_core.enum_ports(this);
   view.set_items(id_port, m_ports);

@@ -12,7 +12,8 @@ class s_main_tuner;
 
 // An NMEA device's port and output period. OK moves the device to the
 // chosen port (the old one becomes "FREE") and puts the device back into
-// the core.
+// the core. The periods 1000, 500, 200 and 100 ms are offered, and the
+// device's own where it is none of them (kept unless another is chosen).
 class s_nmea_device_dialog final : public i_dialog_logic, private i_links_enumerator_listener {
 public:
   static constexpr int template_id = 141;

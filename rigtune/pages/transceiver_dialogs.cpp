@@ -43,6 +43,11 @@ bool s_change_ip_dialog::on_ok() {
       return false;
     octets[i] = uint8_t(*value);
   }
+  if (const std::wstring refused = m_refusal ? m_refusal(octets) : std::wstring(); !refused.empty()) {
+    m_view->message(refused, caption_error, e_icon::error);
+    m_view->focus(edit_ids[0]);
+    return false;
+  }
   m_octets = octets;
   return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "rigtune/pages/dialogs.h"
 
@@ -15,7 +17,12 @@ public:
   static constexpr int edit_ids[4] = {1071, 1074, 1075, 1076};
   static constexpr int spin_ids[4] = {1073, 1070, 1069, 1072};
 
-  explicit s_change_ip_dialog(const t_octets& octets) : m_octets(octets) {}
+  // Why an address in range cannot be taken (empty: it can): said in a
+  // box, and the dialog stays.
+  using t_refusal = std::function<std::wstring(const t_octets&)>;
+
+  explicit s_change_ip_dialog(const t_octets& octets, t_refusal refusal = {})
+      : m_octets(octets), m_refusal(std::move(refusal)) {}
 
   void open(i_dialog_view& view) override;
   void on_command(int id) override;
@@ -25,6 +32,7 @@ public:
 private:
   i_dialog_view* m_view = nullptr;
   t_octets m_octets;
+  t_refusal m_refusal;
 };
 
 class s_change_frequency_dialog final : public i_dialog_logic {

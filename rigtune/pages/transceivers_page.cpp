@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "links/ipwire/interface_list.h"
 #include "platform/wformat.h"
+#include "rigtune/core/address_refusal.h"
 #include "rigtune/core/link_params.h"
 #include "rigtune/core/module_tables.h"
 #include "rigtune/core/s_main_tuner.h"
@@ -16,6 +18,14 @@ namespace {
 
 constexpr uint8_t band_lf = 0;
 constexpr uint8_t band_hf = 1;
+
+// A change a search shows: one not answered within the wait may still
+// have been made, its answer late.
+std::wstring late(const std::wstring& change) {
+  return change + L": no answer came within " + std::to_wstring(s_transceivers_page::wait_ms / 1000) +
+         L" s.\nThe transceiver may have answered late and changed all the same: search again (Refresh) to "
+         L"see what it has now.";
+}
 
 const wchar_t* state_word(int32_t state) {
   switch (state) {
@@ -217,9 +227,12 @@ void s_transceivers_page::on_timer() {
   // A command that went out but was not answered did not happen.
   const std::optional<bool> answered = m_core.take_command_answer();
   const std::wstring unanswered = std::exchange(m_unanswered, {});
-  // What came back (a search's merge of a port, an answered change of the
-  // address that moved its port) may make the sheet differ from the file;
-  // a command nobody answered changed nothing.
+  // A transceiver that answered at a new address has moved: the file
+  // follows it now.
+  const std::wstring unfollowed = m_core.follow_moves();
+  // What came back (a search's merge of a port, a moved transceiver the
+  // file does not hold yet) may make the sheet differ from the file; a
+  // command nobody answered changed nothing.
   changed();
   for (int id : {id_refresh, id_list, id_interface})
     view().enable(id, true);
@@ -228,12 +241,14 @@ void s_transceivers_page::on_timer() {
   update_buttons();
   view().enable_owner(true);
   view().kill_timer();
+  if (!unfollowed.empty())
+    view().message(unfollowed, caption_error, e_icon::error);
   if (answered && !*answered && !unanswered.empty())
     view().message(unanswered, caption_error, e_icon::error);
 }
 
-void s_transceivers_page::wait_for_answer(const std::wstring& failed) {
-  m_unanswered = failed + L": the transceiver did not answer.\nPlease see log file.";
+void s_transceivers_page::wait_for_answer(const std::wstring& unanswered) {
+  m_unanswered = unanswered;
   begin_wait();
 }
 
@@ -253,12 +268,20 @@ void s_transceivers_page::change_ip() {
     return;
   // A copy: the list may be rebuilt while the dialog is open.
   const s_transceiver_record record = m_rows[size_t(m_current)];
-  s_change_ip_dialog dialog(record.entry.ip);
+  // Never onto another transceiver's address, nor one of this PC's.
+  std::vector<s_listed_address> others;
+  for (const s_transceiver_record& row : m_rows)
+    if (row.config.serial_number != record.config.serial_number)
+      others.push_back({row.config.source_id, row.entry.ip});
+  const std::vector<s_io::s_ipv4_network> networks = s_io::host_ipv4_networks();
+  s_change_ip_dialog dialog(record.entry.ip, [&others, &networks](const t_octets& ip) {
+    return change_ip_refusal(ip, others, networks);
+  });
   if (!m_runner.run(s_change_ip_dialog::template_id, dialog))
     return;
   const t_octets& ip = dialog.octets();
   if (m_core.change_ip(record, ip[0], ip[1], ip[2], ip[3])) {
-    wait_for_answer(L"Changing IP adress not successful");
+    wait_for_answer(late(L"Changing IP adress"));
   } else
     view().message(L"Changing IP adress not successful.\nPlease see log file.", caption_error, e_icon::error);
 }
@@ -271,8 +294,7 @@ void s_transceivers_page::change_frequency(uint8_t band) {
   if (!m_runner.run(s_change_frequency_dialog::template_id, dialog))
     return;
   if (m_core.change_user_frequency(record, dialog.hz(), band)) {
-    wait_for_answer(band == band_lf ? L"Changing Low Frequency not successful"
-                                    : L"Changing Hi Frequency not successful");
+    wait_for_answer(late(band == band_lf ? L"Changing Low Frequency" : L"Changing Hi Frequency"));
   } else
     view().message(band == band_lf ? L"Changing Low Frequency not successful.\nPlease see log file."
                                    : L"Changing Hi Frequency not successful.\nPlease see log file.",
@@ -287,7 +309,7 @@ void s_transceivers_page::calibrate() {
   if (!m_runner.run(s_calibrate_dialog::template_id, dialog))
     return;
   if (m_core.calibrate_thermistor(record, dialog.delta(), dialog.delta_flag()))
-    wait_for_answer(L"Callibrating not successful");
+    wait_for_answer(L"Callibrating not successful: the transceiver did not answer.\nPlease see log file.");
   else
     view().message(L"Callibrating not successful.\nPlease see log file.", caption_error, e_icon::error);
 }

@@ -68,9 +68,9 @@ private:
   void show_notice();
   void show_settings(const s_transceiver_record& record);
   void begin_wait();
-  // Waits for the answer to the command just sent; `failed` begins what the
+  // Waits for the answer to the command just sent; `unanswered` is what the
   // user is told when none comes.
-  void wait_for_answer(const std::wstring& failed);
+  void wait_for_answer(const std::wstring& unanswered);
   void refresh();
   void set_state(int32_t state);
   void change_ip();

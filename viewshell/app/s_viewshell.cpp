@@ -9,6 +9,7 @@
 #include "platform/utf16.h"
 #include "shared/dlgpack_module.h"
 #include "shared/i_config.h"
+#include "shared/i_device.h"
 #include "shared/i_double_buffer.h"
 #include "shared/i_gl_target.h"
 #include "shared/i_lang_controller.h"
@@ -17,6 +18,7 @@
 #include "shared/i_unitmaster.h"
 #include "shared/packet_types.h"
 #include "shared/s_logger.h"
+#include "shared/s_variant.h"
 #include "viewshell/core/app_folders.h"
 #include "viewshell/core/current_profile.h"
 #include "viewshell/core/default_blocks.h"
@@ -161,14 +163,28 @@ void s_viewshell::pace_echo_frames() {
                   L"", 0, s_logger::INFO, renderer, m_echo_pace.rate());
 }
 
-// Devices the configuration names that did not start are said over the
-// echograms; the rest runs.
+// Devices the configuration names that did not start, links whose module
+// is missing and transceiver numbers that could not be taken are said over
+// the echograms; the rest runs.
 void s_viewshell::tell_absent_devices() {
   i_config* config = m_c.main ? m_c.main->get_config() : nullptr;
   if (!config)
     return;
   s_resources::i_language* language = m_c.main->get_language();
-  const std::wstring text = s_app::absent_devices_text(language, config->get_absent_devices());
+  std::wstring text;
+  const auto add = [&text](const std::wstring& said) {
+    if (!said.empty())
+      text += (text.empty() ? L"" : L"\n") + said;
+  };
+  add(s_app::absent_devices_text(language, config->get_absent_devices()));
+  add(s_app::absent_links_text(language, config->get_absent_links()));
+  for (size_t i = 0, n = m_manager->get_installed_count(); i < n; ++i) {
+    const s_sounder_entry entry = m_manager->get_installed_sounder(i);
+    s_variant refused;
+    if (entry.device && entry.device->get_param(L"refused_numbers", &refused) &&
+        refused.kind == var_wstring && refused.value.ws)
+      add(s_app::defaulted_numbers_text(language, entry.config.source_id, refused.value.ws));
+  }
   safe_release(language);
   config->release();
   if (!text.empty())

@@ -100,6 +100,33 @@ std::wstring absent_devices_text(s_resources::i_language* language,
   return said;
 }
 
+std::wstring absent_links_text(s_resources::i_language* language, const std::vector<s_absent_links>& absent) {
+  std::wstring said;
+  for (const s_absent_links& a : absent) {
+    std::wstring named;
+    for (const std::wstring& id : a.users.empty() ? a.links : a.users)
+      named += (named.empty() ? L"" : L", ") + id;
+    said += (said.empty() ? L"" : L"\n") +
+            s_platform::format_checked(text_limit, text(language, "loc_msg_link_module_missing").c_str(),
+                                       L"ss", a.module.c_str(), named.c_str());
+  }
+  return said;
+}
+
+std::wstring defaulted_numbers_text(s_resources::i_language* language, const std::wstring& device,
+                                    const std::wstring& refused) {
+  std::wstring said;
+  for (size_t start = 0; start < refused.size();) {
+    const size_t end = std::min(refused.find(L'\n', start), refused.size());
+    if (end > start)
+      said += (said.empty() ? L"" : L"\n") +
+              s_platform::format_checked(text_limit, text(language, "loc_msg_number_refused").c_str(), L"ss",
+                                         device.c_str(), refused.substr(start, end - start).c_str());
+    start = end + 1;
+  }
+  return said;
+}
+
 s_notice_size notice_size(s_graph::i_font* font, const std::wstring& text, int padding) {
   float widest = 0, width = 0;
   int lines = 1;

@@ -51,6 +51,16 @@ std::wstring recording_stopped_text(s_resources::i_language* language, bool disk
 std::wstring absent_devices_text(s_resources::i_language* language,
                                  const std::vector<s_absent_devices>& absent);
 
+// Links start-up left out, one paragraph a link module that could not be
+// loaded, with the devices that name its links (or the links themselves
+// when no device does). Empty when none.
+std::wstring absent_links_text(s_resources::i_language* language, const std::vector<s_absent_links>& absent);
+// The numbers of a transceiver's configuration that could not be taken and
+// are read as 0, given one a line as the file has them
+// (`lf_freq freq="4294967297"`): a line each. Empty when none.
+std::wstring defaulted_numbers_text(s_resources::i_language* language, const std::wstring& device,
+                                    const std::wstring& refused);
+
 // The notice's size for a text in its font at scale 1: its widest line and
 // its lines (the pack's own line breaks), the padding round them.
 constexpr int notice_padding = 14;

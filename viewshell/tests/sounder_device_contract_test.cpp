@@ -12,7 +12,10 @@
 #include "devices/pingnode/s_sounder_device.h"
 #include "devices/pingnode/sounder_param_table.h"
 #include "platform/utf16.h"
+#include "shared/s_variant.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/panel_language.h"
+#include "viewshell/core/notice_texts.h"
 #include "viewshell/core/s_echosounder_mgr.h"
 #include "viewshell/tests/fake_sounder.h"
 
@@ -141,3 +144,54 @@ TEST(sounder_device_contract, every_parameter_and_query_is_taken) {
   plain->release();
   trawl->release();
 }
+
+namespace {
+
+// Numbers of a transceiver's element that the device could not take reach
+// the display's start notice: the device answers them as the file has them,
+// one a line, and the notice says each; a sound element says nothing.
+TEST(sounder_device_contract, refused_numbers_reach_the_start_notice) {
+  s_log_capture log;
+  s_panel_language language;
+  language.texts["loc_msg_number_refused"] = L"%s: %s read as 0.";
+  struct s_case {
+    const wchar_t* sn;
+    const wchar_t* freq;
+    const wchar_t* said;
+  };
+  const s_case cases[] = {
+      {L"99999999999", L"4294967297",
+       L"DEV1: config sn=\"99999999999\" read as 0.\nDEV1: lf_freq freq=\"4294967297\" read as 0."},
+      {L"4711", L"38000", L""},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(s_platform::to_utf8(c.sn));
+    s_devices::i_device* device = new s_devices::s_ktrb_network::s_sounder_device();
+    const s_device_entry entry{L"DEV1",
+                               {L"device",
+                                {{L"id", L"DEV1"}},
+                                {{L"config", {{L"sn", c.sn}, {L"type", L"196"}}, {}},
+                                 {L"lf_freq", {{L"freq", c.freq}, {L"trawl_type", L"0"}}, {}}}}};
+    device->configure(&entry);
+    s_variant refused;
+    ASSERT_TRUE(device->get_param(L"refused_numbers", &refused));
+    ASSERT_EQ(refused.kind, var_wstring);
+    EXPECT_EQ(s_app::defaulted_numbers_text(&language, L"DEV1", refused.value.ws ? refused.value.ws : L""),
+              c.said);
+    device->release();
+  }
+}
+
+// A link module that could not be loaded is said with the devices that go
+// without their links, or with its links when no device names them.
+TEST(start_notice, absent_links_are_said_by_their_devices) {
+  s_panel_language language;
+  language.texts["loc_msg_link_module_missing"] = L"No '%s': %s.";
+  EXPECT_EQ(
+      s_app::absent_links_text(&language, {{L"links/ipwire.lci", {L"LINK1", L"LINK2"}, {L"DEV1", L"DEV2"}},
+                                           {L"links/postwire.lci", {L"LINK7"}, {}}}),
+      L"No 'links/ipwire.lci': DEV1, DEV2.\nNo 'links/postwire.lci': LINK7.");
+  EXPECT_EQ(s_app::absent_links_text(&language, {}), L"");
+}
+
+} // namespace

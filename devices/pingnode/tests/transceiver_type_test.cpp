@@ -93,7 +93,9 @@ TEST(sounder_config, children_in_document_order) {
 }
 
 // A hand-edited number the reader cannot take reads as 0, and the log says
-// which device, attribute and text; blanks round a number are no fault.
+// which device, attribute and text, as does the list of refused numbers
+// (which the display's start notice names); blanks round a number are no
+// fault.
 TEST(sounder_config, numbers_it_cannot_take_are_logged_and_read_as_zero) {
   struct s_case {
     const wchar_t* child;
@@ -109,6 +111,8 @@ TEST(sounder_config, numbers_it_cannot_take_are_logged_and_read_as_zero) {
       {L"config", L"sn", L"12abc", "'sn' = '12abc' is not a whole number"},
       {L"config", L"type", L"300", "'type' = '300' is not a whole number from 0 to 255"},
       {L"info", L"crc", L"65536", "'crc' = '65536' is not a whole number from 0 to 65535"},
+      {L"info", L"ip4", L"300", "'ip4' = '300' is not a whole number from 0 to 255"},
+      {L"lf_freq", L"freq", L"4294967297", "'freq' = '4294967297' is not a whole number"},
       {L"termosensor", L"sha", L"0,001", "'sha' = '0,001' is not a number"},
       {L"termosensor", L"sha", L"nan", "'sha' = 'nan' is not a number"},
       {L"config", L"sn", L" 4294967295 ", ""},
@@ -122,13 +126,19 @@ TEST(sounder_config, numbers_it_cannot_take_are_logged_and_read_as_zero) {
     read_sounder_config(node, config);
     const auto& r = config.record;
     if (*c.said) {
-      EXPECT_EQ(r.serial_number + r.type_code + r.crc, 0u);
+      EXPECT_EQ(r.serial_number + r.type_code + r.crc + config.ip[3], 0u);
+      if (std::wstring(c.child) == L"lf_freq") {
+        EXPECT_EQ(r.lf_frequency, 0u);
+      }
       EXPECT_EQ(r.sha, 0.0);
       ASSERT_EQ(log.count_lines("|WARNING|\tTransceiver 'DEV7': "), 1u);
       EXPECT_EQ(log.count_lines(c.said), 1u) << testing::PrintToString(log.messages());
+      EXPECT_EQ(refused_numbers_text(config.refused),
+                std::wstring(c.child) + L" " + c.attribute + L"=\"" + c.text + L"\"");
     } else {
       EXPECT_TRUE(r.serial_number == 4294967295u || r.sha == 0.001);
       EXPECT_TRUE(log.lines().empty());
+      EXPECT_TRUE(config.refused.empty());
     }
   }
 }
@@ -143,4 +153,20 @@ TEST(sounder_config, trawl_decoded_with_the_type_code_known_then) {
   EXPECT_EQ(config.record.type_code, 66);
   EXPECT_EQ(config.record.trawl_type, 0u);
   EXPECT_EQ(config.record.lf_frequency, 0u); // missing attribute reads as 0
+}
+
+// A later child overwrites an earlier one, its refusal too; a long text is
+// named by its beginning.
+TEST(sounder_config, refused_numbers_follow_the_child_that_counts) {
+  const std::wstring long_text(100, L'9');
+  const s_config_node node{L"device",
+                           {{L"id", L"T"}},
+                           {{L"config", {{L"sn", L"eleven"}}, {}},
+                            {L"config", {{L"sn", L"11"}}, {}},
+                            {L"hf_freq", {{L"freq", long_text}}, {}}}};
+  s_core::s_test::s_log_capture log;
+  s_sounder_config config;
+  read_sounder_config(node, config);
+  EXPECT_EQ(config.record.serial_number, 11u);
+  EXPECT_EQ(refused_numbers_text(config.refused), L"hf_freq freq=\"" + long_text.substr(0, 24) + L"...\"");
 }

@@ -88,3 +88,46 @@ TEST(interfaces, broadcasts_come_from_the_interface_list_without_loopback) {
 TEST(interfaces, host_list_in_a_namespace_with_only_loopback_is_empty) {
   EXPECT_TRUE(host_broadcast_texts().empty());
 }
+
+// The host's own addresses with their netmasks, loopback too: what an
+// address given to a transceiver must keep clear of. A second address in a
+// network of an interface is not the interface's own.
+TEST(interfaces, networks_are_every_ipv4_address_with_its_netmask) {
+  sockaddr_in lo = v4("127.0.0.1"), lo_mask = v4("255.0.0.0");
+  sockaddr_in eth = v4("192.168.250.1"), eth_mask = v4("255.255.255.0");
+  sockaddr_in more = v4("192.168.250.11");
+  sockaddr_in ptp = v4("10.9.9.1");
+  sockaddr_in6 six{};
+  six.sin6_family = AF_INET6;
+  char lo_name[] = "lo", eth_name[] = "eth0", tun_name[] = "tun0";
+  ifaddrs tun{nullptr, tun_name, IFF_UP | IFF_POINTOPOINT, reinterpret_cast<sockaddr*>(&ptp), nullptr,
+              {},      nullptr};
+  ifaddrs e1{
+      &tun, eth_name, IFF_UP, reinterpret_cast<sockaddr*>(&more), reinterpret_cast<sockaddr*>(&eth_mask),
+      {},   nullptr};
+  ifaddrs e6{&e1, eth_name, IFF_UP, reinterpret_cast<sockaddr*>(&six), nullptr, {}, nullptr};
+  ifaddrs e0{&e6, eth_name, IFF_UP, reinterpret_cast<sockaddr*>(&eth), reinterpret_cast<sockaddr*>(&eth_mask),
+             {},  nullptr};
+  ifaddrs l{&e0,
+            lo_name,
+            IFF_UP | IFF_LOOPBACK,
+            reinterpret_cast<sockaddr*>(&lo),
+            reinterpret_cast<sockaddr*>(&lo_mask),
+            {},
+            nullptr};
+  const std::vector<s_ipv4_network> networks = ipv4_networks(&l);
+  ASSERT_EQ(networks.size(), 4u);
+  EXPECT_EQ(networks[0].address, lo.sin_addr.s_addr);
+  EXPECT_EQ(networks[0].netmask, lo_mask.sin_addr.s_addr);
+  EXPECT_EQ(networks[1].address, eth.sin_addr.s_addr);
+  EXPECT_EQ(networks[1].netmask, eth_mask.sin_addr.s_addr);
+  EXPECT_EQ(networks[2].address, more.sin_addr.s_addr);
+  EXPECT_EQ(networks[3].address, ptp.sin_addr.s_addr);
+  EXPECT_EQ(networks[3].netmask, 0u);
+  EXPECT_TRUE(networks[0].primary && networks[1].primary && networks[3].primary);
+  EXPECT_FALSE(networks[2].primary);
+  // In the suite's namespace: loopback alone.
+  const std::vector<s_ipv4_network> host = host_ipv4_networks();
+  ASSERT_EQ(host.size(), 1u);
+  EXPECT_EQ(host[0].address, lo.sin_addr.s_addr);
+}

@@ -95,7 +95,7 @@ TEST_F(out_of_range, numbers_are_refused_alike_by_both_programs) {
     }
     ASSERT_EQ(m_messages.warnings.size(), 1u);
     const std::string said = s_platform::to_utf8(m_messages.warnings[0]);
-    EXPECT_THAT(said, HasSubstr("link 'LINK1': 'param' = "));
+    EXPECT_THAT(said, HasSubstr("link 'LINK1': 'param' key 'port_"));
     if (c.read_period == 1000) {
       EXPECT_THAT(said, HasSubstr(std::string("out_period: 'ms' = '") + c.period + "'"));
     }

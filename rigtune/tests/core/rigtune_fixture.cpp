@@ -3,6 +3,8 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 
+#include <fstream>
+
 namespace s_core::s_test {
 namespace {
 
@@ -16,6 +18,19 @@ void node_text(const s_config_node& node, int depth, std::string& out) {
 }
 
 } // namespace
+
+std::string every_kind_text() {
+  std::ifstream in(std::string(KVR_SOURCE_DIR) + "/rigtune/tests/core/data/every_kind.xml", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos)
+    text.replace(at, from.size(), to);
+  return text;
+}
 
 bool only_loopback_is_up() {
   ifaddrs* list = nullptr;

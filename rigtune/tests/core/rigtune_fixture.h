@@ -36,6 +36,12 @@ std::string tree_text(const s_config_data& data);
 // see a send fail.
 bool only_loopback_is_up();
 
+// The text of tests/core/data/every_kind.xml: every kind of device and link.
+std::string every_kind_text();
+// The text with the first `from` replaced by `to` (a failure when it is not
+// there).
+std::string replaced(std::string text, const std::string& from, const std::string& to);
+
 // A configuration file read the way the display program reads it.
 s_config_data read_configuration(const s_program_folder& folder,
                                  const std::string& name = "configuration.xml");

@@ -14,21 +14,9 @@ using namespace s_core;
 using namespace s_core::s_rigtune;
 using namespace s_core::s_test;
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
-
-std::string fixture_text() {
-  std::ifstream in(std::string(KVR_SOURCE_DIR) + "/rigtune/tests/core/data/every_kind.xml", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos)
-    text.replace(at, from.size(), to);
-  return text;
-}
 
 struct s_set_period final : i_nmeas_enumerator_listener {
   void on_nmea_device(s_nmea_device_record& record) override {
@@ -51,7 +39,7 @@ class save : public rigtune_fixture {};
 // that the utility does not edit: after a load, three changes and a save,
 // the element tree differs only by those changes.
 TEST_F(save, round_trip_changes_only_what_the_user_changed) {
-  const std::string original = fixture_text();
+  const std::string original = every_kind_text();
   ASSERT_TRUE(start(original)) << m_log.text();
   m_core->set_thermistor(L"DEV2", 4, 0.001125257, 0.00023472, 8.6e-8);
   m_core->ridivi().group_port = 43300;
@@ -115,7 +103,7 @@ TEST_F(save, an_unreadable_file_is_copied_aside_before_it_is_saved_over) {
 // line by line, and copied aside, whole, before the first save over it. A
 // file that lacks a group loses nothing: the save adds the defaults.
 TEST_F(save, what_a_save_would_lose_is_said_and_the_file_kept) {
-  const std::string original = fixture_text();
+  const std::string original = every_kind_text();
   struct s_case {
     const char* what;
     std::vector<std::pair<std::string, std::string>> edits;
@@ -130,6 +118,13 @@ TEST_F(save, what_a_save_would_lose_is_said_and_the_file_kept) {
       {"huge numbers",
        {{R"(<config sn="1001" type="196"/>)", R"(<config sn="99999999999999999999" type="196"/>)"}},
        {"config: 'sn' = '99999999999999999999' is written as '"}},
+      // A link's parameter text by the keys that change, never as two
+      // texts cut alike; an octet out of range refused, never wrapped.
+      {"a link's port and a transceiver's octet out of range",
+       {{"dst:127.0.0.2;proto:udp;port_listen:40501;", "dst:127.0.0.2;proto:udp;port_listen:99999;"},
+        {R"(ip4="2" mac1)", R"(ip4="300" mac1)"}},
+       {"link 'LINK1': 'param' key 'port_listen' = '99999' is written as '1045'",
+        "device 'DEV1' / info: 'ip4' = '300' is written as '0'"}},
       {"unknown elements",
        {{R"(<sound/>)", R"(<sound/><backlight level="7"/>)"},
         {R"(<config sn="1001" type="196"/>)", R"(<config sn="1001" type="196" gain="3"/><heater/>)"}},
@@ -155,6 +150,7 @@ TEST_F(save, what_a_save_would_lose_is_said_and_the_file_kept) {
       const std::string warning = s_platform::to_utf8(m_messages.warnings[0]);
       for (const std::string& line : c.said)
         EXPECT_THAT(warning, HasSubstr(line));
+      EXPECT_THAT(warning, Not(HasSubstr("'param' = ")));
       EXPECT_THAT(warning, HasSubstr("configuration.xml.bak"));
     }
     EXPECT_EQ(m_folder.read("configuration.xml"), text); // nothing written on its own

@@ -211,28 +211,40 @@ TEST_F(nmea_page, a_group_the_catalogue_lacks_is_not_edited) {
   EXPECT_THAT(m_log.text(), HasSubstr("Cannot find NMEA group: 'Depth' in all NMEA groups"));
 }
 
-// The period list keeps a listed period and falls back to 1000; the port
-// list offers the free ports and the device's own, chosen exactly.
+// The period list shows the device's period, one the file holds that the
+// list lacks (333, 0) in its place, and OK keeps it; the port list offers
+// the free ports and the device's own, chosen exactly.
 TEST_F(nmea_page, device_options_choose_the_port_and_period) {
   s_fake_view& view = open(*m_page);
   struct s_case {
     const wchar_t* device;
-    const wchar_t* period;
+    uint16_t period; // the device's, before the dialog
+    std::vector<std::wstring> offered;
     const wchar_t* port;
-    uint16_t stored_period;
   };
-  for (const s_case& c :
-       {s_case{L"DEV5 (LINK10)", L"100", L"LINK10", 100}, s_case{L"DEV4 (FREE)", L"1000", L"FREE", 1000}}) {
+  const s_case cases[] = {
+      {L"DEV5 (LINK10)", 100, {L"1000", L"500", L"200", L"100"}, L"LINK10"},
+      {L"DEV4 (FREE)", 333, {L"1000", L"500", L"333", L"200", L"100"}, L"FREE"},
+      {L"DEV4 (FREE)", 0, {L"1000", L"500", L"200", L"100", L"0"}, L"FREE"},
+      {L"DEV4 (FREE)", 65535, {L"65535", L"1000", L"500", L"200", L"100"}, L"FREE"},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.period);
+    const std::wstring id = std::wstring(c.device).substr(0, 4);
+    s_nmea_device_record record = device_record(id);
+    record.out_period_ms = c.period;
+    ASSERT_TRUE(m_core->update_nmea_device(record));
+    m_core->notify_nmea_observers();
+    view.run_posted();
     select(device(c.device));
     m_runner.expect(s_nmea_device_dialog::template_id, [&](s_fake_view& d, i_dialog_logic&) {
-      EXPECT_THAT(d[1140].items, ElementsAre(L"1000", L"500", L"200", L"100"));
-      EXPECT_EQ(d.selected_item(1140), c.period);
+      EXPECT_EQ(d[1140].items, c.offered);
+      EXPECT_EQ(d.selected_item(1140), std::to_wstring(c.period));
       EXPECT_EQ(d.selected_item(1139), c.port);
       return d.ok();
     });
     view.click(page::id_edit);
-    const std::wstring id = std::wstring(c.device).substr(0, 4);
-    EXPECT_EQ(device_record(id).out_period_ms, c.stored_period);
+    EXPECT_EQ(device_record(id).out_period_ms, c.period);
   }
   // DEV4 takes the free LINK11 and stays selected; DEV5 lets LINK10 go.
   select(device(L"DEV4 (FREE)"));

@@ -396,11 +396,13 @@ TEST_F(transceivers_page, service_commands_wait_one_second_for_replies) {
   EXPECT_TRUE(view[page::id_refresh].enabled);
   EXPECT_TRUE(view[page::id_list].enabled);
   EXPECT_EQ(m_core->config()->tuner_count(), 0u);
-  // Nothing answers at 127.0.0.4: the command did not happen, and that is said.
+  // Nothing answers at 127.0.0.4 within the wait: a late answer would not
+  // be heard, so the installer is sent to search again.
   EXPECT_THAT(
       view.messages_text(),
-      ElementsAre(L"Changing Hi Frequency not successful: the transceiver did not answer.\nPlease see log "
-                  L"file."));
+      ElementsAre(L"Changing Hi Frequency: no answer came within 1 s.\nThe transceiver may have "
+                  L"answered late and changed all the same: search again (Refresh) to see what it has "
+                  L"now."));
   view.messages.clear();
 
   // Without its port the command cannot go out.
@@ -410,6 +412,47 @@ TEST_F(transceivers_page, service_commands_wait_one_second_for_replies) {
   view.click(page::id_change_ip);
   EXPECT_FALSE(waiting());
   EXPECT_THAT(view.messages_text(), ElementsAre(L"Changing IP adress not successful.\nPlease see log file."));
+}
+
+// Change IP never moves a transceiver onto another listed transceiver's
+// address, nor onto this PC's own, a network or a broadcast address (the
+// suite's namespace has loopback alone, 127.0.0.1/8): each is said, and the
+// dialog stays until an address no device has is typed.
+TEST_F(transceivers_page, change_ip_refuses_addresses_that_are_taken) {
+  s_fake_view& view = open(*m_page);
+  found_installed(88, 207, 4);
+  struct s_case {
+    std::array<const wchar_t*, 4> octets;
+    const wchar_t* said; // empty: taken
+  };
+  const s_case cases[] = {
+      {{L"127", L"0", L"0", L"2"}, L"127.0.0.2 is the address of DEV1: two transceivers cannot share one."},
+      {{L"127", L"0", L"0", L"1"}, L"127.0.0.1 is this PC's own address."},
+      {{L"127", L"255", L"255", L"255"},
+       L"127.255.255.255 is the broadcast address of this PC's network 127.0.0.0/8."},
+      {{L"255", L"255", L"255", L"255"}, L"255.255.255.255 is the broadcast address of every network."},
+      {{L"127", L"0", L"0", L"4"}, L""},
+  };
+  m_runner.expect(s_change_ip_dialog::template_id, [&](s_fake_view& d, i_dialog_logic&) {
+    EXPECT_EQ(d[1076].text, L"4");
+    for (const s_case& c : cases) {
+      SCOPED_TRACE(s_platform::to_utf8(c.said));
+      d.messages.clear();
+      for (size_t i = 0; i < 4; ++i)
+        d.type(s_change_ip_dialog::edit_ids[i], c.octets[i]);
+      const bool taken = d.ok();
+      EXPECT_EQ(taken, !*c.said);
+      if (!taken) {
+        EXPECT_THAT(d.messages_text(), ElementsAre(std::wstring(c.said) +
+                                                   L"\nChoose an address that no device on the LAN has."));
+        EXPECT_EQ(d.focused, s_change_ip_dialog::edit_ids[0]);
+      }
+    }
+    return true;
+  });
+  view.click(page::id_change_ip);
+  EXPECT_TRUE(waiting()) << "the address it has was sent";
+  view.fire_timer();
 }
 
 // The sheet is told when a wait is over; a save would write otherwise than

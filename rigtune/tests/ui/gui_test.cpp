@@ -22,6 +22,7 @@
 #include "hosts/interlock/instance_check.h"
 #include "rigtune/core/config_losses.h"
 #include "rigtune/core/service_password.h"
+#include "rigtune/tests/core/rigtune_fixture.h"
 #include "rigtune/tests/ui/installed_folder.h"
 #include "tests/support/virtual_display.h"
 
@@ -206,21 +207,40 @@ std::vector<std::string> said(const std::vector<std::string>& lines) {
 
 const char* const save_question = "box: Save configuration: Do you want to save the configuration?";
 
-// Typed into the address control through the X server: an octet of 999 and a
-// blank one are refused with the number fields' message, the dialog stays,
-// and the port keeps its address.
-TEST_F(gui, the_address_control_refuses_999_and_a_blank_octet) {
-  const std::string before = saved();
-  const s_run address = run("address");
+// Addresses typed and pasted into the address boxes through the X server,
+// as an installer types them: whole and dotted, read back from the saved
+// file; a key that cannot go in (a third 9 making 999, a letter) refused
+// with a note that says why, a blank octet refused at OK; a save in which
+// two LAN ports would take one sender's datagrams refused, naming both. An
+// NMEA period the drop-down lacks (250 ms) is shown, and kept through the
+// dialog's OK, Apply and the sheet's OK.
+TEST_F(gui, addresses_are_taken_as_typed_and_pasted) {
+  m_folder.write("configuration.xml",
+                 replaced(saved(), R"(<out_period ms="1000"/>)", R"(<out_period ms="250"/>)"));
+  const char* wanted = std::getenv("RIGTUNE_PICTURES");
+  const s_run address = run("address", wanted ? fs::absolute(wanted).string() : std::string());
   EXPECT_EQ(address.exit_code, 0);
   EXPECT_THAT(
       said(address.lines),
-      ElementsAre("box: Warning: Please enter an integer between 0 and 255 in every field of the address.",
-                  "dialog: open", save_question));
-  const std::string link1 =
-      R"(<link id="LINK1" param="enable_listen:1;enable_send:1;dst:127.0.0.2;proto:udp;)"
-      R"(port_listen:40501;port_send:40500;" port="33554559"/>)";
-  EXPECT_THAT(saved(), HasSubstr(link1));
+      ElementsAre(
+          "period: 250", "apply: off",
+          "refused: 999 is more than 255: an octet is a number from 0 to 255. / 99.0.0.2",
+          "box: Warning: Please enter an integer between 0 and 255 in every field of the address.",
+          "dialog: open", "typed: 192.168.250.11", "pasted: 239.1.2.3",
+          "refused: 'x' cannot go into an address: it takes digits, and a '.' after each octet. / "
+          "239.1.2.3",
+          "apply: off", "typed: 192.168.250.11", save_question,
+          "box: Error: Cannot save the configuration: the LAN ports 'LINK1' and 'LINK2' would both take "
+          "UDP datagrams on port 40501 from 192.168.250.11, and one of them would receive "
+          "nothing.\\nGive one of them another address or port.",
+          "sheet: open", "typed: 10.0.0.1", save_question));
+  const std::string text = saved();
+  EXPECT_THAT(text, HasSubstr(R"(<link id="LINK1" param="enable_listen:1;enable_send:1;dst:192.168.250.11;)"
+                              R"(proto:udp;port_listen:40501;port_send:40500;" port="200976576"/>)"));
+  EXPECT_THAT(text, HasSubstr(R"(<link id="LINK2" param="enable_listen:1;enable_send:1;dst:10.0.0.1;)"
+                              R"(proto:udp;port_listen:40501;port_send:40500;" port="16777226"/>)"));
+  EXPECT_THAT(text, HasSubstr(R"(group_ip="239.1.2.3")"));
+  EXPECT_THAT(text, HasSubstr(R"(<out_period ms="250"/>)"));
 }
 
 // A save that fails, by Apply and by OK, is said each time and keeps the
@@ -267,8 +287,8 @@ TEST_F(gui, an_edit_of_one_port_keeps_every_other_key) {
   ASSERT_TRUE(parse_element_tree(std::vector<uint8_t>(after.begin(), after.end()), now, error));
   const auto changed = s_rigtune::what_save_loses(was, now);
   ASSERT_EQ(changed.size(), 1u) << testing::PrintToString(changed);
-  EXPECT_THAT(s_platform::to_utf8(changed[0]),
-              HasSubstr("links / links_group 'links/ipwire.lci' / link 'LINK1': 'param' = "));
+  EXPECT_EQ(s_platform::to_utf8(changed[0]), "links / links_group 'links/ipwire.lci' / link 'LINK1': 'param' "
+                                             "key 'port_listen' = '40501' is written as '40511'");
   EXPECT_THAT(after,
               HasSubstr(R"(dst:127.0.0.2;proto:udp;port_listen:40511;port_send:40500;" port="33554559")"));
   EXPECT_FALSE(m_folder.has("configuration.xml.bak"));

@@ -1,8 +1,11 @@
 // The installer's scenarios, every click and key through the X server: the
 // day on the simulated LAN (search, install, thermistors, the NMEA source
 // on a LAN port, save), service commands answered and unanswered, a sheet
-// cancelled after edits, one port edited and saved, and a plain save.
+// cancelled after edits, one port edited and saved, a plain save, and
+// addresses typed and pasted into the address boxes.
 #include <wx/bitmap.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
@@ -10,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/wxdialogs/ip_address_ctrl.h"
 #include "rigtune/tests/ui/probe_driver.h"
 
 namespace rigtune_probe {
@@ -139,6 +143,71 @@ std::function<int(wxChoice*)> entry(const wxString& text) {
   return [text](wxChoice* list) { return list ? list->FindString(text, true) : -1; };
 }
 
+// An address box of a window (a dialog, or the sheet's page shown), and
+// what its fields read, dotted.
+s_core::s_dialogs::s_ip_address_ctrl* address_box(wxWindow* window, int id) {
+  wxWindow* page = current_page(window);
+  wxWindow* box = page ? page->FindWindow(id) : window->FindWindow(id);
+  return dynamic_cast<s_core::s_dialogs::s_ip_address_ctrl*>(box ? box : window->FindWindow(id));
+}
+std::vector<wxWindow*> fields_of(wxWindow* window, int id) {
+  std::vector<wxWindow*> fields;
+  if (wxWindow* box = address_box(window, id))
+    for (wxWindow* child : box->GetChildren())
+      if (dynamic_cast<wxTextCtrl*>(child))
+        fields.push_back(child);
+  return fields;
+}
+std::string address_text(wxWindow* window, int id) {
+  std::string text;
+  for (wxWindow* field : fields_of(window, id))
+    text += (text.empty() ? "" : ".") + dynamic_cast<wxTextCtrl*>(field)->GetValue().utf8_string();
+  return text;
+}
+bool focus_in(wxWindow* window, int id, size_t field) {
+  const std::vector<wxWindow*> fields = fields_of(window, id);
+  return field < fields.size() && wxWindow::FindFocus() == fields[field];
+}
+// Once the box shows a refusal's note: "refused: <note> / <fields>".
+bool refusal_shown(wxWindow* window, int id) {
+  auto* box = address_box(window, id);
+  return box && !box->refusal_shown().empty();
+}
+void say_refusal(wxWindow* window, int id) {
+  say("refused: " + escaped(address_box(window, id)->refusal_shown()) + " / " + address_text(window, id));
+}
+
+// A whole dotted address typed into the box from its first field, over what
+// it shows (its text selected, as a click and Ctrl+A leave it), key by key
+// through the X server; once the fields read it, "typed: <address>" and
+// `then` (by default the dialog's OK).
+void type_address(
+    std::vector<s_step>& steps, std::function<wxWindow*()> ready, int id, const std::string& address,
+    std::function<void(wxWindow*)> then = [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }) {
+  steps.push_back(
+      when("the address box", ready, [id](wxWindow* w) { s_x_hand().click(fields_of(w, id).at(0)); }));
+  steps.push_back(when(
+      "its first field",
+      [ready, id]() -> wxWindow* {
+        wxWindow* w = ready();
+        return w && focus_in(w, id, 0) ? w : nullptr;
+      },
+      [address](wxWindow*) {
+        s_x_hand().key(XK_a, XK_Control_L);
+        s_x_hand().type(address);
+      }));
+  steps.push_back(when(
+      "the address typed",
+      [ready, id, address]() -> wxWindow* {
+        wxWindow* w = ready();
+        return w && address_text(w, id) == address ? w : nullptr;
+      },
+      [id, then](wxWindow* w) {
+        say("typed: " + address_text(w, id));
+        then(w);
+      }));
+}
+
 // The password typed, and OK.
 void log_in(std::vector<s_step>& steps) {
   steps.push_back(
@@ -249,30 +318,18 @@ void add_lan_port(std::vector<s_step>& steps) {
   choose(steps, "LAN kind", dialog_when("144", [](wxWindow*) { return true; }), dialog_choice(1150),
          entry("LAN"));
   steps.push_back(on("kind OK", "144", [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
-  const char* const octets[] = {"127", "0", "0", "1"};
-  for (size_t i = 0; i < 4; ++i)
-    steps.push_back(on("an octet", "146", [i, octets](wxWindow* w) {
-      s_x_hand().replace(address_fields(w, 1152)[i], octets[i]);
-    }));
   steps.push_back(on("the UDP port", "146",
                      [](wxWindow* w) { s_x_hand().replace(w->FindWindow(1154), ship_data_port); }));
-  steps.push_back(when("LAN port typed",
-                       dialog_when("146",
-                                   [octets](wxWindow* w) {
-                                     const std::vector<wxWindow*> fields = address_fields(w, 1152);
-                                     for (size_t i = 0; i < fields.size(); ++i)
-                                       if (dynamic_cast<wxTextCtrl*>(fields[i])->GetValue() != octets[i])
-                                         return false;
-                                     auto* port = dynamic_cast<wxTextCtrl*>(w->FindWindow(1154));
-                                     return fields.size() == 4 && port && port->GetValue() == ship_data_port;
-                                   }),
-                       [](wxWindow* w) {
-                         auto* protocol = dynamic_cast<wxChoice*>(w->FindWindow(1151));
-                         say("lan port: 127.0.0.1 " +
-                             (protocol ? protocol->GetStringSelection().utf8_string() : std::string()) + " " +
-                             ship_data_port);
-                         s_x_hand().click(w->FindWindow(1));
-                       }));
+  const auto port_typed = dialog_when("146", [](wxWindow* w) {
+    auto* port = dynamic_cast<wxTextCtrl*>(w->FindWindow(1154));
+    return port && port->GetValue() == ship_data_port;
+  });
+  type_address(steps, port_typed, 1152, "127.0.0.1", [](wxWindow* w) {
+    auto* protocol = dynamic_cast<wxChoice*>(w->FindWindow(1151));
+    say("lan port: " + address_text(w, 1152) + " " +
+        (protocol ? protocol->GetStringSelection().utf8_string() : std::string()) + " " + ship_data_port);
+    s_x_hand().click(w->FindWindow(1));
+  });
 }
 
 // A new NMEA device on the new port, reading the ship's groups.
@@ -511,22 +568,27 @@ void change_ip_and_calibrate(std::vector<s_step>& steps, const std::string& last
   steps.push_back(when("after the calibration", over("7011"), [](wxWindow*) {}));
 }
 
-// LINK1's port typed anew on the Ports page, and the port dialog's OK.
-void edit_link1_port(std::vector<s_step>& steps, const std::string& port = "40511") {
+// A LAN port's dialog, opened from the Ports page: its row selected, Edit.
+void open_lan_port(std::vector<s_step>& steps, const wxString& link) {
   steps.push_back(to_page("Ports page", 1));
-  steps.push_back(
-      when("LINK1", sheet_when(1, [](wxWindow*) { return !window_named("146"); }), [](wxWindow* s) {
-        auto* list = page_control_as<wxListCtrl>(s, 1019);
-        s_x_hand().click_row(list, row_named(list, "LINK1"));
-      }));
+  steps.push_back(when("the port's row", sheet_when(1, [](wxWindow*) { return !window_named("146"); }),
+                       [link](wxWindow* s) {
+                         auto* list = page_control_as<wxListCtrl>(s, 1019);
+                         s_x_hand().click_row(list, row_named(list, link));
+                       }));
   steps.push_back(when("edit it",
                        sheet_when(1,
-                                  [](wxWindow* s) {
+                                  [link](wxWindow* s) {
                                     auto* list = page_control_as<wxListCtrl>(s, 1019);
-                                    return row_selected(list, row_named(list, "LINK1")) &&
+                                    return row_selected(list, row_named(list, link)) &&
                                            enabled(page_control(s, 1022));
                                   }),
                        [](wxWindow* s) { click_on_page(s, 1022); }));
+}
+
+// LINK1's port typed anew on the Ports page, and the port dialog's OK.
+void edit_link1_port(std::vector<s_step>& steps, const std::string& port = "40511") {
+  open_lan_port(steps, "LINK1");
   steps.push_back(
       on("a new port", "146", [port](wxWindow* w) { s_x_hand().replace(w->FindWindow(1154), port); }));
   steps.push_back(when("port typed",
@@ -589,20 +651,46 @@ std::vector<s_step> service_steps() {
   return steps;
 }
 
-// Both transceivers found and installed, their thermistors chosen, the
-// sounder moved to 192.168.250.13 (answered), and OK.
+// Both transceivers found and installed, their thermistors chosen, and
+// Apply; the sounder moved onto the trawl sonar's address (refused, the
+// dialog stays: "dialog: open"), then to 192.168.250.13 (answered); its
+// address and Apply said; Cancel.
 std::vector<s_step> move_steps() {
   std::vector<s_step> steps;
   install_found(steps);
+  steps.push_back(when(
+      "Apply", sheet_when(transceivers_page, [](wxWindow* s) { return enabled(s->FindWindow(wxID_APPLY)); }),
+      [](wxWindow* s) { s_x_hand().click(s->FindWindow(wxID_APPLY)); }));
   select_transceiver(steps, sounder, [](wxWindow*) {});
-  change_ip(steps, "13", sheet_when(transceivers_page, [](wxWindow* s) {
-              return enabled(page_control(s, id_change_ip));
-            }));
+  steps.push_back(when("change the address",
+                       sheet_when(transceivers_page,
+                                  [](wxWindow* s) {
+                                    return !enabled(s->FindWindow(wxID_APPLY)) &&
+                                           enabled(page_control(s, id_change_ip));
+                                  }),
+                       [](wxWindow* s) { click_on_page(s, id_change_ip); }));
+  const auto last_octet = [](const char* octet) {
+    return [octet](wxWindow* w) {
+      auto* field = dynamic_cast<wxTextCtrl*>(w->FindWindow(1076));
+      return field && field->GetValue() == octet;
+    };
+  };
+  steps.push_back(on("the trawl sonar's address", "139",
+                     [](wxWindow* w) { s_x_hand().replace(w->FindWindow(1076), "12"); }));
+  steps.push_back(when("typed", dialog_when("139", last_octet("12")),
+                       [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
+  steps.push_back(after_boxes("refused", 1, "139", [](wxWindow* w) {
+    say("dialog: open");
+    s_x_hand().replace(w->FindWindow(1076), "13");
+  }));
+  steps.push_back(when("a free address", dialog_when("139", last_octet("13")),
+                       [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
+  steps.push_back(when("after the address", over("139"), [](wxWindow*) {}));
   select_transceiver(steps, sounder, [](wxWindow* s) {
     say_address(s);
     say(std::string("apply: ") + (enabled(s->FindWindow(wxID_APPLY)) ? "on" : "off"));
+    s_x_hand().click(s->FindWindow(wxID_CANCEL));
   });
-  ok_the_sheet(steps);
   return steps;
 }
 
@@ -710,6 +798,107 @@ std::vector<s_step> refused_save_steps() {
   std::vector<s_step> steps = save_steps();
   steps.push_back(after_boxes("cancel the sheet", 2, s_wx_sheet::name,
                               [](wxWindow* s) { s_x_hand().click(s->FindWindow(wxID_CANCEL)); }));
+  return steps;
+}
+
+// Addresses as an installer types and pastes them, and an NMEA period the
+// list lacks. DEV3's period (250 ms in the file) shown, its dialog's OK
+// leaving the sheet as the file is ("period: <shown>", "apply: <state>");
+// LINK1: 999 typed into its first field (the third 9 refused: "refused:
+// <note> / <fields>"), its second field cleared, OK refused, then
+// 192.168.250.11 typed whole and OK; the sharing group 239.1.2.3 pasted
+// into its third field, a letter typed (refused), Apply ("apply: <state>"
+// after it); LINK2 typed to 192.168.250.11 as well, OK and Yes (the save
+// refused: both ports would take one sender's datagrams); LINK2 typed to
+// 10.0.0.1, OK and Yes. With a picture folder, the LAN port's dialog with
+// the refusal's note under it is drawn into rigtune-address-refused.png
+// there.
+std::vector<s_step> address_steps(const std::string& pictures) {
+  constexpr size_t sensors_page = 3, network_page = 4;
+  constexpr int id_group = 1165, id_lan_address = 1152;
+  std::vector<s_step> steps;
+  log_in(steps);
+
+  const auto tree = [](wxWindow* s) { return page_control_as<wxTreeCtrl>(s, 1136); };
+  steps.push_back(to_page("Sensors page", sensors_page));
+  steps.push_back(when(
+      "DEV3", sheet_when(sensors_page, [tree](wxWindow* s) { return tree_item(tree(s), "DEV3").IsOk(); }),
+      [tree](wxWindow* s) { s_x_hand().click_item(tree(s), tree_item(tree(s), "DEV3")); }));
+  steps.push_back(when("edit it",
+                       sheet_when(sensors_page,
+                                  [tree](wxWindow* s) {
+                                    return tree(s)->GetSelection() == tree_item(tree(s), "DEV3") &&
+                                           enabled(page_control(s, 1131));
+                                  }),
+                       [](wxWindow* s) { click_on_page(s, 1131); }));
+  steps.push_back(on("the device's options", "141", [](wxWindow* w) {
+    auto* period = dynamic_cast<wxChoice*>(w->FindWindow(1140));
+    say("period: " + (period ? period->GetStringSelection().utf8_string() : std::string()));
+    s_x_hand().click(w->FindWindow(1));
+  }));
+  steps.push_back(when("options closed",
+                       sheet_when(sensors_page, [](wxWindow*) { return !window_named("141"); }),
+                       [](wxWindow* s) {
+                         say(std::string("apply: ") + (enabled(s->FindWindow(wxID_APPLY)) ? "on" : "off"));
+                       }));
+
+  open_lan_port(steps, "LINK1");
+  steps.push_back(on("first octet 999", "146",
+                     [](wxWindow* w) { s_x_hand().replace(fields_of(w, id_lan_address).at(0), "999"); }));
+  steps.push_back(when("the third 9 refused",
+                       dialog_when("146", [](wxWindow* w) { return refusal_shown(w, id_lan_address); }),
+                       [pictures](wxWindow* w) {
+                         say_refusal(w, id_lan_address);
+                         if (!pictures.empty())
+                           draw_screen(w->GetScreenRect(), pictures + "/rigtune-address-refused.png");
+                         s_x_hand().replace(fields_of(w, id_lan_address).at(1), "");
+                       }));
+  steps.push_back(
+      when("second octet blank",
+           dialog_when("146", [](wxWindow* w) { return address_text(w, id_lan_address) == "99..0.2"; }),
+           [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
+  steps.push_back(after_boxes("still open", 1, "146", [](wxWindow*) { say("dialog: open"); }));
+  type_address(steps, dialog_when("146", [](wxWindow*) { return true; }), id_lan_address, "192.168.250.11");
+
+  steps.push_back(to_page("Network page", network_page));
+  steps.push_back(when("the group's third field",
+                       sheet_when(network_page, [](wxWindow*) { return !window_named("146"); }),
+                       [](wxWindow* s) {
+                         if (wxTheClipboard->Open()) {
+                           wxTheClipboard->SetData(new wxTextDataObject("239.1.2.3"));
+                           wxTheClipboard->Close();
+                         }
+                         s_x_hand().click(fields_of(s, id_group).at(2));
+                       }));
+  steps.push_back(when("paste",
+                       sheet_when(network_page, [](wxWindow* s) { return focus_in(s, id_group, 2); }),
+                       [](wxWindow*) { s_x_hand().key(XK_v, XK_Control_L); }));
+  steps.push_back(
+      when("pasted",
+           sheet_when(network_page, [](wxWindow* s) { return address_text(s, id_group) == "239.1.2.3"; }),
+           [](wxWindow* s) {
+             say("pasted: " + address_text(s, id_group));
+             s_x_hand().type("x");
+           }));
+  steps.push_back(when("a letter refused",
+                       sheet_when(network_page, [](wxWindow* s) { return refusal_shown(s, id_group); }),
+                       [](wxWindow* s) {
+                         say_refusal(s, id_group);
+                         s_x_hand().click(s->FindWindow(wxID_APPLY));
+                       }));
+  steps.push_back(when(
+      "applied", sheet_when(network_page, [](wxWindow* s) { return !enabled(s->FindWindow(wxID_APPLY)); }),
+      [](wxWindow*) { say("apply: off"); }));
+
+  for (const char* address : {"192.168.250.11", "10.0.0.1"}) {
+    open_lan_port(steps, "LINK2");
+    type_address(steps, dialog_when("146", [](wxWindow*) { return true; }), id_lan_address, address);
+    steps.push_back(when("OK the sheet", sheet_when(1, [](wxWindow*) { return !window_named("146"); }),
+                         [](wxWindow* s) { s_x_hand().click(s->FindWindow(wxID_OK)); }));
+    // Asked, and the refusal said: the sheet stays.
+    if (std::string(address) != "10.0.0.1")
+      steps.push_back(after_boxes("refused", 3, s_wx_sheet::name, [](wxWindow*) { say("sheet: open"); }));
+  }
   return steps;
 }
 

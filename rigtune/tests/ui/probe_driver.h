@@ -134,10 +134,10 @@ public:
     XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
     XFlush(m_display);
   }
-  // Letters and digits, each pressed and let go.
+  // Letters, digits and dots, each pressed and let go.
   void type(const std::string& text) const {
     for (char c : text)
-      key(XStringToKeysym(std::string(1, c).c_str()));
+      key(c == '.' ? XK_period : XStringToKeysym(std::string(1, c).c_str()));
   }
   void key(KeySym symbol, KeySym modifier = 0) const {
     const KeyCode code = XKeysymToKeycode(m_display, symbol);
@@ -239,6 +239,22 @@ inline bool draw_picture(wxWindow* window, const std::string& file) {
   return written;
 }
 
+// Draws a part of the screen as it shows now (every window over it, a popup
+// note too) into a PNG file.
+inline bool draw_screen(const wxRect& area, const std::string& file) {
+  GdkPixbuf* shot =
+      gdk_pixbuf_get_from_window(gdk_get_default_root_window(), area.x, area.y, area.width, area.height);
+  if (!shot)
+    return false;
+  const bool written = gdk_pixbuf_save(shot, file.c_str(), "png", nullptr, nullptr);
+  g_object_unref(shot);
+  if (written) {
+    std::printf("picture: %s\n", file.c_str());
+    std::fflush(stdout);
+  }
+  return written;
+}
+
 // One thing the operator does once the windows allow it.
 struct s_step {
   const char* what;
@@ -328,5 +344,6 @@ std::vector<s_step> cancel_steps();
 std::vector<s_step> one_port_steps();
 std::vector<s_step> save_steps();
 std::vector<s_step> refused_save_steps();
+std::vector<s_step> address_steps(const std::string& pictures);
 
 } // namespace rigtune_probe

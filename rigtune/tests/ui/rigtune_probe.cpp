@@ -126,28 +126,6 @@ s_step password_steps() {
   });
 }
 
-// An address with an octet of 999 and a blank one is refused, and the dialog
-// stays; it is cancelled, and OK saves the sheet.
-std::vector<s_step> address_steps() {
-  std::vector<s_step> steps{password_steps()};
-  steps.push_back(on("Ports page", s_wx_sheet::name, [](wxWindow* w) { show_page(w, 1); }));
-  steps.push_back(on_page("edit LINK1", 1, [](wxWindow* w) {
-    s_hand(w).select_row(1019, "LINK1");
-    s_hand(w).click(1022);
-  }));
-  steps.push_back(on("first octet 999", "146",
-                     [](wxWindow* w) { s_x_hand().replace(address_fields(w, 1152)[0], "999"); }));
-  steps.push_back(on("second octet blank", "146",
-                     [](wxWindow* w) { s_x_hand().replace(address_fields(w, 1152)[1], ""); }));
-  steps.push_back(on("OK", "146", [](wxWindow* w) { s_x_hand().click(w->FindWindow(1)); }));
-  steps.push_back(after_boxes("still open", 1, "146", [](wxWindow* w) {
-    say("dialog: open");
-    s_hand(w).click(2);
-  }));
-  steps.push_back(on_page("OK the sheet", 1, [](wxWindow* w) { s_x_hand().click(w->FindWindow(wxID_OK)); }));
-  return steps;
-}
-
 // A change, a save that fails (the configuration's place is taken by a
 // folder), Apply and OK; the sheet stays with Apply offered; the cause is
 // mended and OK saves.
@@ -237,7 +215,7 @@ public:
     else if (scenario == "edit")
       steps = edit_steps(pictures);
     else if (scenario == "address")
-      steps = address_steps();
+      steps = address_steps(pictures);
     else if (scenario == "failed-save")
       steps = failed_save_steps();
     else if (scenario == "unsaved-password")

@@ -70,7 +70,7 @@ TEST_F(installer_day, search_install_save_and_ping) {
   const s_ran day = run({(bin() / "rigtune").string(), "installer"});
   EXPECT_EQ(day.status, 0);
   EXPECT_THAT(day.lines, Not(Contains(HasSubstr("stuck"))));
-  ASSERT_EQ(day.lines.size(), 10u) << testing::PrintToString(day.lines);
+  ASSERT_EQ(day.lines.size(), 11u) << testing::PrintToString(day.lines);
   // Whichever answers first, the ids follow the serial numbers: the sounder
   // (2101) is DEV1 on LINK1, the trawl sonar DEV2 on LINK2.
   const auto rows = [](const char* state) {
@@ -92,7 +92,9 @@ TEST_F(installer_day, search_install_save_and_ping) {
   for (const std::string& r : rows("Installed"))
     expected.push_back(r);
   expected.push_back("notice: DEV2: trawl type not known\\n" + trawl_note);
-  for (const char* line : {"lan port: 127.0.0.1 udp 40600", "nmea: DEV3 (LINK3)",
+  // The LAN port's address typed whole, dots and all, into the box's first
+  // field.
+  for (const char* line : {"typed: 127.0.0.1", "lan port: 127.0.0.1 udp 40600", "nmea: DEV3 (LINK3)",
                            "box: Save configuration: Do you want to save the configuration?"})
     expected.push_back(line);
   EXPECT_THAT(day.lines, testing::ElementsAreArray(expected));
@@ -164,9 +166,11 @@ TEST_F(installer_day, search_install_save_and_ping) {
   EXPECT_TRUE(ship.water) << "the water temperature sent";
 }
 
-// The sounder moved to a new address by Change IP, answered: the sheet has
-// something to save, the saved port sends there and takes only its
-// datagrams, and the display program pings it there.
+// The sounder moved to a new address by Change IP once the day's work is
+// applied: onto the trawl sonar's address it is refused with a message and
+// the dialog stays; to a free one it is answered, the file follows at once
+// (the sheet then has nothing to save), the answer is logged, and after
+// Cancel the display program pings it there.
 TEST_F(installer_day, an_answered_change_of_address_moves_the_port) {
   start_simulator(
       {"--types", "sounder,trawl", "--nmea-port", "40999", "--journal", (m_folder / "journal.txt").string()});
@@ -178,8 +182,19 @@ TEST_F(installer_day, an_answered_change_of_address_moves_the_port) {
     if (line.rfind("row: ", 0) == 0 && line.find("| 53080000 | ") != std::string::npos)
       sounder_link = line.substr(line.find("LINK"), 5);
   ASSERT_FALSE(sounder_link.empty()) << testing::PrintToString(day.lines);
-  EXPECT_THAT(day.lines, testing::IsSupersetOf({"ip: 192.168.250.13", "apply: on"}));
-  EXPECT_EQ(day.lines.back(), "box: Save configuration: Do you want to save the configuration?");
+  std::vector<std::string> said;
+  for (const std::string& line : day.lines)
+    if (line.rfind("row: ", 0) != 0 && line.rfind("notice: ", 0) != 0 && line.rfind("interfaces: ", 0) != 0)
+      said.push_back(line);
+  EXPECT_THAT(said, ElementsAre("box: Error: 192.168.250.12 is the address of DEV2: two transceivers cannot "
+                                "share one.\\nChoose an address that no device on the LAN has.",
+                                "dialog: open", "ip: 192.168.250.13", "apply: off"));
+  const std::string configurator = log("configurator.log");
+  EXPECT_THAT(configurator, HasSubstr("| INFO  |\tTransceiver 'DEV1' (serial 2101) answered 'change_ip': "
+                                      "address 192.168.250.13 (was 192.168.250.11)"));
+  EXPECT_THAT(
+      configurator,
+      HasSubstr("| INFO  |\tConfiguration follows the transceivers that moved: DEV1 to 192.168.250.13"));
 
   const s_config_data data = saved();
   EXPECT_EQ(link_text(data, s_platform::from_utf8(sounder_link)),
@@ -247,14 +262,15 @@ TEST_F(installer_day, service_commands_answered_and_unanswered) {
   for (const std::string& line : day.lines)
     if (line.rfind("row: ", 0) != 0 && line.rfind("notice: ", 0) != 0 && line.rfind("interfaces: ", 0) != 0)
       said.push_back(line);
-  EXPECT_THAT(said,
-              ElementsAre("ip: 192.168.250.13", "ip: 192.168.250.13", "service: answered",
-                          "box: Error: Changing IP adress not successful: the transceiver did not "
-                          "answer.\\nPlease see log file.",
-                          "ip: 192.168.250.13",
-                          "box: Error: Callibrating not successful: the transceiver did not answer.\\nPlease "
-                          "see log file.",
-                          "box: Save configuration: Do you want to save the configuration?"));
+  EXPECT_THAT(
+      said, ElementsAre("ip: 192.168.250.13", "ip: 192.168.250.13", "service: answered",
+                        "box: Error: Changing IP adress: no answer came within 1 s.\\nThe transceiver may "
+                        "have answered late and changed all the same: search again (Refresh) to see what it "
+                        "has now.",
+                        "ip: 192.168.250.13",
+                        "box: Error: Callibrating not successful: the transceiver did not answer.\\nPlease "
+                        "see log file.",
+                        "box: Save configuration: Do you want to save the configuration?"));
   const std::string configurator = log("configurator.log");
   EXPECT_THAT(configurator, HasSubstr("Transceiver 'DEV1' (serial 2101) did not answer 'change_ip'"));
   EXPECT_THAT(configurator,

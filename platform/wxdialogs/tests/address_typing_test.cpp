@@ -1,0 +1,155 @@
+// Typing and pasting into the address control's four fields, as people type
+// and paste an address: whole, dotted, over what the control showed.
+#include <gmock/gmock.h>
+
+#include "platform/utf16.h"
+#include "platform/wxdialogs/address_typing.h"
+
+using namespace s_core::s_dialogs;
+using testing::HasSubstr;
+
+namespace {
+
+// The control as a dialog opens it: an address shown, the first field
+// selected whole.
+s_address_fields shown(std::array<std::wstring, 4> texts) {
+  s_address_fields fields;
+  fields.texts = std::move(texts);
+  fields.to = fields.texts[0].size();
+  return fields;
+}
+
+std::string dotted(const s_address_fields& f) {
+  return s_core::s_platform::to_utf8(f.texts[0] + L"." + f.texts[1] + L"." + f.texts[2] + L"." + f.texts[3]);
+}
+
+// Keys one after another; the refusals said on the way, one a key.
+struct s_keys {
+  s_address_fields fields;
+  std::vector<std::string> refusals;
+};
+s_keys type(s_address_fields fields, const std::wstring& keys) {
+  s_keys typed{std::move(fields), {}};
+  for (wchar_t key : keys) {
+    const s_address_typed r = type_into(typed.fields, key);
+    if (!r.refusal.empty()) {
+      EXPECT_EQ(dotted(r.fields), dotted(typed.fields)) << "a refused key changes nothing";
+      typed.refusals.push_back(s_core::s_platform::to_utf8(r.refusal));
+    }
+    typed.fields = r.fields;
+  }
+  return typed;
+}
+
+TEST(address_typing, dotted_addresses_typed_whole_land_in_their_fields) {
+  struct s_case {
+    std::array<std::wstring, 4> before;
+    const wchar_t* keys;
+    const char* after;
+  };
+  const s_case cases[] = {
+      // Over the default address, the first field selected.
+      {{L"127", L"0", L"0", L"1"}, L"192.168.250.11", "192.168.250.11"},
+      {{L"127", L"0", L"0", L"1"}, L"10.0.0.1", "10.0.0.1"},
+      // Into an empty control; full fields move on without their dots.
+      {{L"", L"", L"", L""}, L"192.168.250.11", "192.168.250.11"},
+      {{L"", L"", L"", L""}, L"19216825011", "192.168.250.11"},
+      {{L"", L"", L"", L""}, L"1.2.3.4", "1.2.3.4"},
+      // Each field's old text gives way as the caret reaches it.
+      {{L"255", L"255", L"255", L"255"}, L"0.0.0.0", "0.0.0.0"},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(s_core::s_platform::to_utf8(c.keys));
+    const s_keys typed = type(shown(c.before), c.keys);
+    EXPECT_EQ(dotted(typed.fields), c.after);
+    EXPECT_TRUE(typed.refusals.empty()) << testing::PrintToString(typed.refusals);
+    EXPECT_EQ(typed.fields.field, 3u);
+  }
+}
+
+// A key that cannot go in is refused with its reason; the rest goes on.
+TEST(address_typing, keys_that_cannot_go_in_are_refused_with_a_reason) {
+  struct s_case {
+    const wchar_t* keys;
+    const char* after;
+    const char* refusal;
+  };
+  const s_case cases[] = {
+      {L"300", "30...", "300 is more than 255: an octet is a number from 0 to 255."},
+      {L"1x2", "12...", "'x' cannot go into an address: it takes digits, and a '.' after each octet."},
+      {L"1 2", "12...", "' ' cannot go into an address"},
+      {L".", "...", "Type the octet before the '.' that ends it."},
+      {L"1..2", "1.2..", "Type the octet before the '.' that ends it."},
+      {L"1.2.3.4.", "1.2.3.4", "An address has four octets: no field follows the fourth."},
+      {L"1.2.3.2551", "1.2.3.255", "An octet has three digits at most."},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(s_core::s_platform::to_utf8(c.keys));
+    const s_keys typed = type(shown({L"", L"", L"", L""}), c.keys);
+    EXPECT_EQ(dotted(typed.fields), c.after);
+    ASSERT_EQ(typed.refusals.size(), 1u);
+    EXPECT_THAT(typed.refusals[0], HasSubstr(c.refusal));
+  }
+}
+
+// The caret in the middle of a field types there; a full field moves on
+// only from its end.
+TEST(address_typing, digits_go_in_at_the_caret) {
+  s_address_fields fields = shown({L"12", L"", L"", L""});
+  fields.from = fields.to = 1;
+  s_keys typed = type(fields, L"5");
+  EXPECT_EQ(dotted(typed.fields), "152...");
+  EXPECT_EQ(typed.fields.field, 0u) << "an edit inside a field stays there";
+
+  fields = shown({L"192", L"", L"", L""});
+  fields.from = fields.to = 1;
+  typed = type(fields, L"1");
+  EXPECT_EQ(dotted(typed.fields), "192...");
+  EXPECT_EQ(typed.refusals.size(), 1u);
+
+  fields = shown({L"192", L"", L"", L""});
+  fields.from = fields.to = 3;
+  typed = type(fields, L"16");
+  EXPECT_EQ(dotted(typed.fields), "192.16..");
+
+  // A field that holds more than digits (text dropped into it) takes no
+  // digit until it is cleared.
+  fields = shown({L"a", L"", L"", L""});
+  fields.from = fields.to = 1;
+  typed = type(fields, L"1");
+  EXPECT_EQ(dotted(typed.fields), "a...");
+  ASSERT_EQ(typed.refusals.size(), 1u);
+  EXPECT_THAT(typed.refusals[0], HasSubstr("'a' is no octet"));
+}
+
+TEST(address_typing, pasted_addresses_are_split_across_the_fields) {
+  struct s_case {
+    size_t field; // where the caret is
+    const wchar_t* pasted;
+    const char* after;
+    const char* refusal; // empty: taken
+  };
+  const s_case cases[] = {
+      {0, L"10.0.0.1", "10.0.0.1", ""},
+      {2, L"192.168.250.11\n", "192.168.250.11", ""},
+      {3, L"  172.16.5.4 ", "172.16.5.4", ""},
+      {1, L"168.250", "127.168.250.1", ""},
+      {0, L"10.0.0.256", "127.0.0.1", "'10.0.0.256' cannot be pasted into the address: 256 is more than 255"},
+      {0, L"host.example", "127.0.0.1", "'host.example' cannot be pasted into the address: 'h'"},
+      {0, L"1.2.3.4.5", "127.0.0.1", "no field follows the fourth"},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(s_core::s_platform::to_utf8(c.pasted));
+    s_address_fields fields = shown({L"127", L"0", L"0", L"1"});
+    fields.field = c.field;
+    fields.to = fields.texts[c.field].size();
+    const s_address_typed r = paste_into(fields, c.pasted);
+    EXPECT_EQ(dotted(r.fields), c.after);
+    if (*c.refusal)
+      EXPECT_THAT(s_core::s_platform::to_utf8(r.refusal), HasSubstr(c.refusal));
+    else
+      EXPECT_TRUE(r.refusal.empty()) << s_core::s_platform::to_utf8(r.refusal);
+  }
+}
+
+} // namespace
