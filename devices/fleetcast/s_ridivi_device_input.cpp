@@ -183,11 +183,14 @@ void s_ridivi_device::take_frame_locked(uint32_t type, std::span<const uint8_t> 
 }
 
 // The server's first state: the client is connected from now on, as far as
-// the operator is told. (A peer that accepts and sends nothing is only tried.)
+// the operator is told (a peer that accepts and sends nothing is only
+// tried). It asks once more at once: to the server it is then a served
+// client that keeps asking, whose place no newcomer takes.
 void s_ridivi_device::served_locked() {
   m_announcers.served(m_watch.followed());
   m_server_state_known = true;
   m_held_checks = 0;
+  send_state_request_locked();
   // At most once a connection, to a peer that sent a sound state: never a
   // flood of input.
   s_logger::log_f(L"Network sharing: connected to the server %S port %u", L"", 0, s_logger::INFO,

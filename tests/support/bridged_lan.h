@@ -95,30 +95,51 @@ inline bool add_host_address(const s_lan_host& host, const std::string& address)
 }
 
 // Whether every datagram that reached the host's sockets bound to `port`
-// has been taken from their queues (its /proc/net/udp, read on the host).
-inline bool udp_port_drained(const s_lan_host& host, uint16_t port) {
+// has been taken from their queues (its /proc/net/udp, read on the host),
+// but for the socket `except_inode` (the caller's own, say).
+inline bool udp_port_drained(const s_lan_host& host, uint16_t port, unsigned long except_inode = 0) {
   const s_on_host on(host);
   std::ifstream table("/proc/thread-self/net/udp");
   if (!on.entered() || !table)
     return false;
+  char local_port[8];
+  std::snprintf(local_port, sizeof local_port, ":%04X", unsigned(port));
   std::string line;
   std::getline(table, line); // the heading
-  const std::string local_port = [&] {
-    char hex[8];
-    std::snprintf(hex, sizeof hex, ":%04X", unsigned(port));
-    return std::string(hex);
-  }();
   while (std::getline(table, line)) {
+    // sl local remote st tx_queue:rx_queue tr:when retransmits uid timeout inode ...
     std::istringstream fields(line);
-    std::string slot, local, remote, state, queues;
-    fields >> slot >> local >> remote >> state >> queues;
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
+    unsigned long inode = 0;
+    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
     const size_t colon = queues.find(':');
-    if (local.size() >= local_port.size() &&
-        local.compare(local.size() - local_port.size(), local_port.size(), local_port) == 0 &&
+    if (local.size() > 5 && local.compare(local.size() - 5, 5, local_port) == 0 && inode != except_inode &&
         colon != std::string::npos && std::stoul(queues.substr(colon + 1), nullptr, 16) != 0)
       return false;
   }
   return true;
+}
+
+// The state of each TCP socket on the host whose peer's port is
+// `remote_port` (the kernel's codes: 01 established, 02 connecting).
+inline std::vector<int> tcp_states_toward(const s_lan_host& host, uint16_t remote_port) {
+  const s_on_host on(host);
+  std::ifstream table("/proc/thread-self/net/tcp");
+  std::vector<int> states;
+  if (!on.entered() || !table)
+    return states;
+  char port[8];
+  std::snprintf(port, sizeof port, ":%04X", unsigned(remote_port));
+  std::string line;
+  std::getline(table, line); // the heading
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state;
+    fields >> slot >> local >> remote >> state;
+    if (remote.size() > 5 && remote.compare(remote.size() - 5, 5, port) == 0)
+      states.push_back(std::stoi(state, nullptr, 16));
+  }
+  return states;
 }
 
 } // namespace s_core::s_test

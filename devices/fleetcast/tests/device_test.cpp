@@ -569,8 +569,9 @@ TEST_F(client, takes_the_servers_state_first_then_what_the_filter_allows) {
   EXPECT_EQ(station.packets.count(dph1), 0u);
   EXPECT_EQ(log.count("Network sharing: frame from 127.0.0.6 ignored, the server is 127.0.0.5"), 1u)
       << log.text();
-  // Once the state is known, one request a check: the server keeps the
-  // sessions that keep asking.
+  // Once the state is known, one request at once, then one a check: the
+  // server keeps the served sessions that keep asking.
+  EXPECT_EQ(read_some(link, 20), golden_frames()[0].frame);
   station.device->tick(1000);
   EXPECT_TRUE(read_some(link, 1, 200).empty());
   announce_and_check();
