@@ -507,9 +507,12 @@ void s_ridivi_device::on_packet(s_proto::i_packet* packet) {
     m_send_gate = state.gate;
     if (m_sender && !m_sessions.empty()) {
       multicast_locked(*packet);
-      // The sessions that asked have their answer.
+      // Every session connected has it: a client takes the state the group
+      // brings once its connection is made, whoever asked.
       for (s_session_entry& entry : m_sessions)
-        entry.served = entry.served || entry.requests != 0;
+        entry.served = true;
+      m_state_shared = true;
+      m_last_state_ms = m_clock.now_ms();
     }
     return;
   }

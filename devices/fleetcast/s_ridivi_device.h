@@ -87,6 +87,10 @@ public:
   // A session that asked, then nothing for this long (five checks), is
   // dropped: a served client asks at every check.
   static constexpr unsigned session_quiet_limit_ms = 30000;
+  // A state that went to the group this long before a session was taken
+  // may have served its client: the client's connection is made before the
+  // server takes it, and the client takes what the group brings from then.
+  static constexpr uint64_t state_reach_ms = request_interval_ms;
   // A client without the server's state this long after it started, and
   // at least this many ticks (it asks again at each once connected), gives
   // the server up.
@@ -154,8 +158,9 @@ private:
     std::unique_ptr<s_ridivi_reader_packet> frames;
     unsigned waited_ms = 0; // since it connected, or since its last request
     uint8_t requests = 0;   // state requests that came, up to 2
-    bool served = false;    // the state went to the group after its first request
-    bool active = false;    // and it asked again since: a served client that keeps asking
+    bool served = false;    // the state went to the group while it was connected, or just before
+    // A served client that keeps asking: no newcomer takes its place.
+    bool keeps_asking() const { return served && requests >= 2; }
   };
 
   // Lines caused by outside input: each written once, then counted.
@@ -246,6 +251,8 @@ private:
   unsigned m_state_wait_ticks = 0; // and in ticks
   uint64_t m_last_request_ms = 0;
   bool m_request_taken = false;     // a request has been put, at m_last_request_ms
+  uint64_t m_last_state_ms = 0;
+  bool m_state_shared = false; // the state has gone to the group, last at m_last_state_ms
   bool m_begun = false;             // "begin_work" was given
   std::vector<std::string> m_heard; // announcers heard for the next check, at most the choice's capacity
   unsigned m_held_checks = 0;       // checks in a row that heard only announcers that failed this station

@@ -221,6 +221,7 @@ void s_ridivi_device::on_session_started(const std::shared_ptr<s_session>& sessi
     session->close();
     return;
   }
+  m_sessions.back().served = m_state_shared && m_clock.now_ms() - m_last_state_ms <= state_reach_ms;
   m_logs.sessions_opened.log_s(s_logger::DEBUG, L"New session");
 }
 
@@ -231,9 +232,11 @@ void s_ridivi_device::on_session_started(const std::shared_ptr<s_session>& sessi
 // or a station's sessions left over from before it restarted, never keep a
 // client out, and a client from an address of its own is never dropped for
 // one from an address that holds more. A served client that keeps asking
-// (clients ask at every check) is never let go for a newcomer: when only
-// such sessions are in reach, the newcomer is refused, so peers that come
-// and go, from however many addresses, never displace one.
+// (the state went out while it was connected, and it asked twice: clients
+// ask when connected, once more when the state comes, and at every check)
+// is never let go for a newcomer: when only such sessions are in reach, the newcomer is
+// refused, so peers that come and go, from however many addresses, never
+// displace one.
 bool s_ridivi_device::make_room_locked(const std::string& newcomer) {
   std::map<std::string, size_t> held;
   for (const s_session_entry& e : m_sessions)
@@ -243,7 +246,7 @@ bool s_ridivi_device::make_room_locked(const std::string& newcomer) {
     return true;
   const bool own_share = own >= sessions_per_address;
   const auto may_go = [&](const s_session_entry& e) {
-    return !e.active && (!own_share || e.session->remote_address() == newcomer);
+    return !e.keeps_asking() && (!own_share || e.session->remote_address() == newcomer);
   };
   // The list is in the order the sessions came: the first one found of the
   // address that holds the most is the oldest among its equals.
@@ -311,7 +314,6 @@ void s_ridivi_device::on_session_data(s_session& session, const uint8_t* data, s
   std::span<const uint8_t> rest(data, size);
   while (entry->frames->feed(rest))
     if (entry->frames->type() == ssr1.code) {
-      entry->active = entry->active || entry->served;
       entry->requests = uint8_t(std::min(entry->requests + 1, 2));
       entry->waited_ms = 0;
       take_request_locked(entry->frames->payload());

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/private_network.h"
+
 namespace s_core::s_test {
 
 struct s_lan_host {
@@ -120,26 +122,10 @@ inline bool udp_port_drained(const s_lan_host& host, uint16_t port, unsigned lon
   return true;
 }
 
-// The state of each TCP socket on the host whose peer's port is
-// `remote_port` (the kernel's codes: 01 established, 02 connecting).
-inline std::vector<int> tcp_states_toward(const s_lan_host& host, uint16_t remote_port) {
+// tcp_sockets_toward (private_network.h) on the host.
+inline std::vector<s_tcp_socket> tcp_sockets_toward(const s_lan_host& host, uint16_t remote_port) {
   const s_on_host on(host);
-  std::ifstream table("/proc/thread-self/net/tcp");
-  std::vector<int> states;
-  if (!on.entered() || !table)
-    return states;
-  char port[8];
-  std::snprintf(port, sizeof port, ":%04X", unsigned(remote_port));
-  std::string line;
-  std::getline(table, line); // the heading
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string slot, local, remote, state;
-    fields >> slot >> local >> remote >> state;
-    if (remote.size() > 5 && remote.compare(remote.size() - 5, 5, port) == 0)
-      states.push_back(std::stoi(state, nullptr, 16));
-  }
-  return states;
+  return on.entered() ? tcp_sockets_toward(remote_port) : std::vector<s_tcp_socket>();
 }
 
 } // namespace s_core::s_test

@@ -260,10 +260,11 @@ TEST_F(server, one_address_holds_at_most_four_sessions_the_newest_ones) {
       << log.text();
 }
 
-// A session that asked, was answered and asks again is a served client: no
-// newcomer, from however many addresses, takes its place. A full server
-// makes room only from the others (one that asked twice with no answer
-// between is none), and refuses the newcomer when none is left.
+// A session that was answered (the state went out while it was connected)
+// and asks again is a served client: no newcomer, from however many
+// addresses, takes its place. A full server makes room only from the others
+// (one that connected after the last state and asked twice is none), and
+// refuses the newcomer when none is left.
 TEST_F(server, a_served_client_that_keeps_asking_is_never_let_go_for_a_newcomer) {
   std::vector<s_fd> served;
   for (int i = 0; i < 11; ++i) {
@@ -502,11 +503,19 @@ TEST_F(device, a_forced_station_keeps_a_server_that_serves_it) {
   for (int second = 1; second <= 60; ++second) {
     announce_from(station, "127.0.0.6");
     announce_from(station, "127.0.0.5");
+    const size_t started = station.events.count(L"ridivi_client_started");
+    const size_t stopped = station.events.count(L"ridivi_client_stopped");
     station.device->tick(1000);
+    if (station.events.count(L"ridivi_client_started") > started) {
+      ASSERT_TRUE(station.connection_settled(stopped, [] { return s_test::tcp_sockets_toward(server_port); }));
+    }
     if (link.get() < 0)
-      link = accept_within(server, 100);
-    // Every request is answered on the group, as a server's application does.
-    if (link.get() >= 0 && !read_some(link, 20, 100).empty())
+      link = accept_within(server, 0);
+    // Every request is answered on the group, as a server's application
+    // does. Until it is connected the client asks at every tick, and once
+    // more when the state has come.
+    const int request_ms = station.events.connected() ? 0 : 2000;
+    if (link.get() >= 0 && !read_some(link, 20, request_ms).empty())
       server_group.send(frame_of(protocol_test::make_with(sss1, state)));
   }
   EXPECT_TRUE(station.events.connected()) << station.events.text() << log.text();
@@ -644,6 +653,7 @@ TEST_F(client, takes_nothing_from_the_group_before_its_session_is_up) {
   EXPECT_EQ(station.events.count(L"ridivi_client_connected"), 0u);
   share_state();
   ASSERT_TRUE(station.events.wait_for(L"ridivi_client_connected"));
+  ASSERT_TRUE(station.packets.wait_for(sss1));
   EXPECT_EQ(station.packets.count(sss1), 1u);
   EXPECT_EQ(station.packets.count(pos1), 0u);
 }

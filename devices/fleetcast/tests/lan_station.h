@@ -79,15 +79,17 @@ public:
   s_station& operator*() { return *m_station; }
   s_station* operator->() { return m_station.get(); }
 
-  // Once its tick started a client: the connection is made, or refused
-  // and the client stopped (`stopped` the stops before the tick).
+  // Once its tick started a client: the connection made, or refused.
   bool connection_settled(size_t stopped) {
-    return eventually([&] {
-      const std::vector<int> states = s_core::s_test::tcp_states_toward(m_host, server_port);
-      const bool connecting = std::count(states.begin(), states.end(), 2) != 0;
-      const bool made = std::count(states.begin(), states.end(), 1) != 0;
-      return !connecting && (made || m_station->events.count(L"ridivi_client_stopped") > stopped);
-    });
+    return m_station->connection_settled(
+        stopped, [&] { return s_core::s_test::tcp_sockets_toward(m_host, server_port); });
+  }
+  // Whether its connection to `server` is made.
+  bool connected_to(const std::string& server) {
+    for (const s_core::s_test::s_tcp_socket& s : s_core::s_test::tcp_sockets_toward(m_host, server_port))
+      if (s.peer == server && s.state == 1)
+        return true;
+    return false;
   }
 
 private:

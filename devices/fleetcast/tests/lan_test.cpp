@@ -112,6 +112,11 @@ protected:
       tick(*client);
   }
 
+  // A station's tick, and what it started come about. A client whose
+  // connection to the server is made has the state soon after its request:
+  // the application answers on the group, through both stores' threads. (A
+  // request the server does not pass on, one a second, is answered by the
+  // next tick's.)
   void tick(s_lan_station& st) {
     const size_t started = st->events.count(L"ridivi_client_started");
     const size_t stopped = st->events.count(L"ridivi_client_stopped");
@@ -119,6 +124,8 @@ protected:
     if (st->events.count(L"ridivi_client_started") > started) {
       ASSERT_TRUE(st.connection_settled(stopped)) << st->events.text();
     }
+    if (&st != server.get() && served_from != 0 && !served(st) && st.connected_to(server->address()))
+      eventually([&] { return served(st); }, 3);
   }
 
   // Seconds until `done`, at most `limit`: true when it came.
@@ -131,11 +138,8 @@ protected:
     return done();
   }
 
-  // Served: connected, and the server's state has come (only the ship's
-  // station sends one here).
-  static bool served(s_lan_station& client) {
-    return client->events.connected() && client->packets.count(sss1) > 0;
-  }
+  // Served: connected, which a client is once the server's state has come.
+  static bool served(s_lan_station& client) { return client->events.connected(); }
   // Every line the server has put since it shared them has reached `client`.
   bool holds_the_lines(s_lan_station& client) {
     return eventually([&] { return client->packets.count(sc11) >= size_t(lines_put - lines_from); });
@@ -271,6 +275,8 @@ TEST_F(on_the_lan, a_client_among_twelve_silent_announcers_and_junk_is_served_wi
 
   s_lan_station& chart = add_client(2);
   ASSERT_TRUE(seconds_until([&] { return served(chart); }, 15)) << failure_text();
+  // By the ship's station: only it sends a state.
+  EXPECT_TRUE(chart->packets.wait_for(sss1)) << failure_text();
   EXPECT_EQ(chart->events.count(L"ridivi_client_connected"), 1u) << failure_text();
   EXPECT_EQ(log.count("Network sharing: connected to the server 192.0.2.1"),
             log.count("connected to the server"))

@@ -2,6 +2,7 @@
 // One sharing station for the tests: a packet store of its own, the sharing
 // device, and recorders of its events and of the packets in its store.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -177,9 +178,24 @@ public:
     return listening;
   }
 
-  // Connected: the server's state has come on the connection still open
-  // (the device says connected only then).
-  bool holds_the_servers_state() { return events.connected(); }
+  // Connected (the device says so once the server's state has come on the
+  // connection still open), and the state is in the store's log.
+  bool holds_the_servers_state() { return events.connected() && packets.count(sss1) > 0; }
+
+  // Once a tick started a client: its connection is made, or refused and
+  // the client stopped (`stopped`: its stops before the tick). `sockets`:
+  // the station's TCP sockets toward the sessions port.
+  bool connection_settled(size_t stopped,
+                          const std::function<std::vector<s_core::s_test::s_tcp_socket>()>& sockets) {
+    return eventually([&] {
+      bool connecting = false, made = false;
+      for (const s_core::s_test::s_tcp_socket& s : sockets()) {
+        connecting = connecting || s.state == 2;
+        made = made || s.state == 1;
+      }
+      return !connecting && (made || events.count(L"ridivi_client_stopped") > stopped);
+    });
+  }
 
   // The application's state, as the display publishes it.
   void publish_state(uint32_t state_word, uint8_t gate) {
