@@ -263,18 +263,13 @@ bool s_ridivi_device::make_room_locked(const std::string& newcomer) {
       victim = it;
   }
   if (victim == m_sessions.end()) {
-    if (own_share)
-      m_logs.turned_away.log_f(
-          s_logger::WARNING,
-          L"Client %S dropped, %u sessions from that address are connected, each a served "
-          L"client that keeps asking",
-          newcomer.c_str(), unsigned(own));
-    else
-      m_logs.turned_away.log_f(
-          s_logger::WARNING,
-          L"Client dropped, because too many alowed clients yet connected: %S refused, each "
-          L"of the %u sessions is a served client that keeps asking",
-          newcomer.c_str(), unsigned(session_limit));
+    m_logs.turned_away.log_f(s_logger::WARNING,
+                             own_share
+                                 ? L"Client %S dropped, %u sessions from that address are connected, each "
+                                   L"a served client that keeps asking"
+                                 : L"Client dropped, because too many alowed clients yet connected: %S "
+                                   L"refused, each of the %u sessions is a served client that keeps asking",
+                             newcomer.c_str(), unsigned(own_share ? own : session_limit));
     return false;
   }
   const std::string address = victim->session->remote_address();

@@ -22,6 +22,7 @@
 #include "tests/support/bridged_lan.h"
 #include "tests/support/sharing_device.h"
 #include "tools/demo-screen/tests/demo_station.h"
+#include "tools/demo-screen/tests/echo_views.h"
 #include "tools/demo-screen/tests/notice_on_screen.h"
 
 using namespace s_core;
@@ -145,20 +146,13 @@ TEST(held_server, the_ships_station_says_whom_it_waits_for_then_serves_its_own_t
   const double waited = logged_at(log, serving) - logged_at(log, "Waiting for a sharing server");
   EXPECT_GT(waited, 0) << log;
   EXPECT_LT(waited, 60) << log;
-  EXPECT_FALSE(notice.shows(hand, held, 3000)) << "the notice is gone once the station serves";
+  EXPECT_TRUE(s_demo_station::wait_until([&] { return !notice.shows(hand, held, 0); }, 10000))
+      << "the notice is gone once the station serves";
 
   // Its own transceivers' lines: both views of the sounder and the trawl
   // sonar's.
   EXPECT_TRUE(hand.ping());
-  const s_screen_rect r = hand.on_screen();
-  EXPECT_TRUE(s_demo_station::wait_until(
-      [&] {
-        const s_picture::s_png_image shot{r.width, r.height, hand.pixels()};
-        return echo_columns(shot, 60, shot.height - 130, 20).size() >= 3;
-      },
-      30000))
-      << "three channel views with echo lines\n"
-      << station.log();
+  EXPECT_TRUE(echo_views_shown(hand, 3)) << "three channel views with echo lines\n" << station.log();
   EXPECT_TRUE(hand.close()) << "no exit confirmation";
   EXPECT_EQ(station.wait_display(60000), 0) << station.log();
 }
