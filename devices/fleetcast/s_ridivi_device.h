@@ -250,9 +250,9 @@ private:
   unsigned m_state_wait_ms = 0;    // since the client started without the state, in ms
   unsigned m_state_wait_ticks = 0; // and in ticks
   uint64_t m_last_request_ms = 0;
-  bool m_request_taken = false;     // a request has been put, at m_last_request_ms
+  bool m_request_taken = false; // a request has been put, at m_last_request_ms
   uint64_t m_last_state_ms = 0;
-  bool m_state_shared = false; // the state has gone to the group, last at m_last_state_ms
+  bool m_state_shared = false;      // the state has gone to the group, last at m_last_state_ms
   bool m_begun = false;             // "begin_work" was given
   std::vector<std::string> m_heard; // announcers heard for the next check, at most the choice's capacity
   unsigned m_held_checks = 0;       // checks in a row that heard only announcers that failed this station

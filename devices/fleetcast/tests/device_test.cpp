@@ -507,7 +507,8 @@ TEST_F(device, a_forced_station_keeps_a_server_that_serves_it) {
     const size_t stopped = station.events.count(L"ridivi_client_stopped");
     station.device->tick(1000);
     if (station.events.count(L"ridivi_client_started") > started) {
-      ASSERT_TRUE(station.connection_settled(stopped, [] { return s_test::tcp_sockets_toward(server_port); }));
+      ASSERT_TRUE(
+          station.connection_settled(stopped, [] { return s_test::tcp_sockets_toward(server_port); }));
     }
     if (link.get() < 0)
       link = accept_within(server, 0);
