@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "tools/demo-screen/tests/demo_station.h"
-#include "tools/demo-screen/tests/echo_views.h"
 #include "tools/demo-screen/tests/notice_on_screen.h"
 
 using namespace s_core;
@@ -57,7 +56,16 @@ TEST(absent_devices, a_missing_module_and_a_repeated_id_are_said_and_the_rest_ru
   // profile, which may undo a button pressed meanwhile.)
   std::this_thread::sleep_for(std::chrono::seconds(2));
   EXPECT_TRUE(hand.ping());
-  EXPECT_TRUE(echo_views_shown(hand, 3)) << "three channel views with echo lines\n" << station.log();
+  std::vector<s_column_run> runs;
+  EXPECT_TRUE(s_demo_station::wait_until(
+      [&] {
+        const s_picture::s_png_image shot{r.width, r.height, hand.pixels()};
+        runs = echo_columns(shot, 60, shot.height - 130, 20);
+        return runs.size() >= 3;
+      },
+      30000))
+      << "three channel views with echo lines\n"
+      << station.log();
   EXPECT_TRUE(hand.close()) << "no exit confirmation";
   EXPECT_EQ(station.wait_display(60000), 0) << station.log();
 }
