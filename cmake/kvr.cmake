@@ -85,7 +85,7 @@ if(KVR_TEST_LIST)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KVR_TEST_LIST})
 endif()
 
-# kvr_test(deliverable [EACH_TEST] SOURCES ... [LINKS ...] [LABELS unit|net|gl|gui|slow ...]):
+# kvr_test(deliverable [EACH_TEST] SOURCES ... [LINKS ...] [LABELS unit|net|lan|gl|gui|slow ...]):
 # the one test executable of a deliverable; CTest names begin with "<deliverable>.".
 # CTest runs each gtest suite in a process of its own, its tests one after
 # another: a short test's time goes mostly into starting its process (the
@@ -93,8 +93,10 @@ endif()
 # EACH_TEST each test has a process of its own: for the tests of real
 # programs, which start their programs themselves and take long enough that a
 # failure is best retried alone.
-# Tests labelled net run inside a private network namespace, gui ones on an Xvfb of
-# their own (tools/xvfb-session; a suite labelled both runs it inside the namespace).
+# Tests labelled net run inside a private network namespace, lan ones on the
+# switch of a LAN of namespaces made there (tools/netns-run --lan), gui ones on
+# an Xvfb of their own (tools/xvfb-session; a suite labelled both runs it
+# inside the namespace).
 function(kvr_test deliverable)
   cmake_parse_arguments(A "EACH_TEST" "" "SOURCES;LINKS;LABELS" ${ARGN})
   if(NOT A_LABELS)
@@ -135,7 +137,9 @@ function(kvr_test deliverable)
   if(KVR_SANITIZE)
     list(APPEND wrapper ${CMAKE_SOURCE_DIR}/tools/lsan-retry)
   endif()
-  if("net" IN_LIST A_LABELS)
+  if("lan" IN_LIST A_LABELS)
+    list(APPEND wrapper ${CMAKE_SOURCE_DIR}/tools/netns-run --lan)
+  elseif("net" IN_LIST A_LABELS)
     list(APPEND wrapper ${CMAKE_SOURCE_DIR}/tools/netns-run)
   endif()
   # Inside the namespace as well, when both: Xvfb's sockets are local ones.

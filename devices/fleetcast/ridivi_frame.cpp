@@ -47,6 +47,23 @@ e_ridivi_fault ridivi_header_fault(const s_ridivi_header& header) {
   return e_ridivi_fault::none;
 }
 
+bool ridivi_reserved_clear(const uint8_t* header) {
+  return header[2] == 0 && header[3] == 0 && header[12] == 0 && header[13] == 0 && header[14] == 0 &&
+         header[15] == 0;
+}
+
+bool is_whole_ridivi_frame(std::span<const uint8_t> datagram, uint32_t& type) {
+  if (datagram.size() <= ridivi_header_size || !ridivi_reserved_clear(datagram.data()))
+    return false;
+  const s_ridivi_header header = decode_ridivi_header(datagram.data());
+  const std::span<const uint8_t> payload = datagram.subspan(ridivi_header_size);
+  if (ridivi_header_fault(header) != e_ridivi_fault::none || header.size != payload.size() ||
+      ridivi_checksum(payload) != header.checksum)
+    return false;
+  type = header.type;
+  return true;
+}
+
 bool is_ridivi_announce(const uint8_t* data, size_t size) {
   return size == ridivi_announce.size() && std::memcmp(data, ridivi_announce.data(), size) == 0;
 }

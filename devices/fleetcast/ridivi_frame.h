@@ -33,6 +33,13 @@ uint8_t ridivi_checksum(std::span<const uint8_t> payload);
 // What a header says is wrong with it, in the order it is tested.
 enum class e_ridivi_fault : uint8_t { none, version, empty, too_large };
 e_ridivi_fault ridivi_header_fault(const s_ridivi_header& header);
+// Every writer writes the reserved bytes of a header as 0.
+bool ridivi_reserved_clear(const uint8_t* header);
+
+// Whether a datagram is one whole frame as a writer makes it: a sound header
+// whose size is the rest of the datagram, and the payload's checksum. Its
+// type in `type`. Junk, or a piece of a longer frame, is not.
+bool is_whole_ridivi_frame(std::span<const uint8_t> datagram, uint32_t& type);
 
 // The server's announce: 0xFF 0xFF "KVR-700", recognised only whole.
 inline constexpr std::array<uint8_t, 9> ridivi_announce = {0xFF, 0xFF, 'K', 'V', 'R', '-', '7', '0', '0'};

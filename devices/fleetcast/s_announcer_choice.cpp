@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace s_core::s_devices {
 
-s_announcer_choice::s_entry* s_announcer_choice::find(const std::string& address) {
+const s_announcer_choice::s_entry* s_announcer_choice::find(const std::string& address) const {
   const auto found = std::find_if(m_entries.begin(), m_entries.end(),
                                   [&](const s_entry& e) { return e.address == address; });
   return found == m_entries.end() ? nullptr : &*found;
+}
+
+s_announcer_choice::s_entry* s_announcer_choice::find(const std::string& address) {
+  return const_cast<s_entry*>(std::as_const(*this).find(address));
 }
 
 void s_announcer_choice::heard(const std::string& address) {
@@ -38,6 +43,18 @@ void s_announcer_choice::sent_frame(const std::string& address) {
     known->frames_quiet_ms = 0;
 }
 
+void s_announcer_choice::sent_state(const std::string& address) {
+  if (s_entry* known = find(address)) {
+    known->frames_quiet_ms = 0;
+    known->state_quiet_ms = 0;
+  }
+}
+
+bool s_announcer_choice::has_failed(const std::string& address) const {
+  const s_entry* known = find(address);
+  return known && known->failure != 0;
+}
+
 void s_announcer_choice::failed(const std::string& address) {
   if (s_entry* known = find(address))
     known->failure = ++m_failures;
@@ -56,6 +73,7 @@ void s_announcer_choice::tick(unsigned elapsed_ms) {
   for (s_entry& e : m_entries) {
     add(e.quiet_ms);
     add(e.frames_quiet_ms);
+    add(e.state_quiet_ms);
   }
   std::erase_if(m_entries, [](const s_entry& e) { return e.quiet_ms >= forget_ms; });
 }
@@ -63,8 +81,10 @@ void s_announcer_choice::tick(unsigned elapsed_ms) {
 std::string s_announcer_choice::choose(bool untried_only) const {
   const s_entry* best = nullptr;
   const auto rank = [](const s_entry& e) {
-    // Never failed first, then the longest ago; frames arriving; heard first.
-    return std::make_tuple(e.failure != 0, e.failure, e.frames_quiet_ms > recent_ms, e.arrival);
+    // Never failed first, then the longest ago; its state seen, frames
+    // arriving; heard first.
+    return std::make_tuple(e.failure != 0, e.failure, e.state_quiet_ms > recent_ms,
+                           e.frames_quiet_ms > recent_ms, e.arrival);
   };
   for (const s_entry& e : m_entries) {
     if (e.quiet_ms > recent_ms || (untried_only && e.failure != 0))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "devices/fleetcast/ridivi_frame.h"
 #include "devices/fleetcast/s_client.h"
@@ -12,6 +13,7 @@
 #include "devices/fleetcast/s_session.h"
 #include "devices/fleetcast/s_session_acceptor.h"
 #include "shared/packet_types.h"
+#include "shared/s_variant.h"
 
 namespace s_core::s_devices {
 namespace {
@@ -31,23 +33,25 @@ bool is_own_clock(s_proto::i_packet& packet) {
 } // namespace
 
 s_ridivi_device::s_input_logs::s_input_logs(const i_ms_clock& clock)
-    : frames(clock), strangers(clock), sessions_opened(clock), sessions_closed(clock), refusals(clock),
-      connects(clock), disconnects(clock), connect_failures(clock), requests(clock), announcers(clock),
-      followed(clock), refused_probes(clock), own_announces(clock), idle_sessions(clock),
-      quiet_sessions(clock), no_state(clock) {}
+    : server_frames(clock), session_frames(clock), packets(clock), strangers(clock), sessions_opened(clock),
+      sessions_closed(clock), refusals(clock), connects(clock), disconnects(clock), connect_failures(clock),
+      requests(clock), announcers(clock), followed(clock), refused_probes(clock), own_announces(clock),
+      idle_sessions(clock), quiet_sessions(clock), no_state(clock), held(clock), turned_away(clock) {}
 
 void s_ridivi_device::s_input_logs::flush() {
+  server_frames.flush();
+  session_frames.flush();
   for (s_input_log_limiter* log :
-       {&frames, &strangers, &sessions_opened, &sessions_closed, &refusals, &connects, &disconnects,
+       {&packets, &strangers, &sessions_opened, &sessions_closed, &refusals, &connects, &disconnects,
         &connect_failures, &requests, &announcers, &followed, &refused_probes, &own_announces, &idle_sessions,
-        &quiet_sessions, &no_state})
+        &quiet_sessions, &no_state, &held, &turned_away})
     log->flush();
 }
 
 s_ridivi_device::s_ridivi_device(const i_ms_clock& clock, s_keepalive keepalive, i_server_probe* probe)
     : m_clock(clock), m_keepalive(keepalive), m_io(std::make_unique<s_io_thread>()), m_logs(clock),
-      m_group_frames(e_ridivi_stream::datagrams, m_logs.frames, clock),
-      m_client_frames(e_ridivi_stream::bytes, m_logs.frames, clock),
+      m_group_frames(e_ridivi_stream::datagrams, m_logs.server_frames, clock),
+      m_client_frames(e_ridivi_stream::bytes, m_logs.server_frames, clock),
       m_own_probe(probe ? nullptr : std::make_unique<s_server_probe>(m_io->context(), *this)),
       m_probe(probe ? probe : m_own_probe.get()) {}
 
@@ -82,15 +86,21 @@ s_ridivi_device::~s_ridivi_device() {
 void s_ridivi_device::raise() {
   std::lock_guard<std::recursive_mutex> order(m_raise_lock);
   for (;;) {
-    const wchar_t* event = nullptr;
+    s_event event;
     {
       std::lock_guard<std::mutex> hold(m_lock);
       if (m_unraised.empty())
         return;
-      event = m_unraised.front();
+      event = std::move(m_unraised.front());
       m_unraised.pop_front();
     }
-    notify(event, nullptr);
+    if (event.text.empty()) {
+      notify(event.name, nullptr);
+    } else {
+      s_variant value;
+      value.set_wstring(event.text.c_str());
+      notify(event.name, &value);
+    }
   }
 }
 
@@ -224,6 +234,8 @@ bool s_ridivi_device::start_server(t_events& events) {
         m_watch.follow(m_sender->source_address());
       m_send_gate = 1;
       m_announce_ms = 0;
+      m_held_checks = 0;
+      m_heard.clear();
       events.push_back(L"ridivi_server_started");
     }
   }
@@ -390,22 +402,7 @@ void s_ridivi_device::tick(unsigned elapsed_ms) {
         m_silence_ms += elapsed_ms;
         if (m_silence_ms >= silence_limit_ms) {
           m_silence_ms = 0;
-          if (!m_reader)
-            open_reader_locked();
-          if (m_announce_seen) {
-            m_announce_seen = false;
-            client_upkeep_locked(events);
-          } else {
-            if (m_client_connected)
-              s_logger::log_f(L"Network sharing: the server %S has not announced itself for %u s, its "
-                              L"connection is given up",
-                              L"", 0, s_logger::WARNING, m_watch.followed().c_str(), silence_limit_ms / 1000);
-            stop_client_locked(events);
-            if (m_config.role_server && m_config.forced_start)
-              take_server_role = true;
-            else if (m_config.role_server)
-              events.push_back(L"ridivi_can_start_server");
-          }
+          take_server_role = check_locked(events);
         }
       }
     }
@@ -413,6 +410,56 @@ void s_ridivi_device::tick(unsigned elapsed_ms) {
       start_server(events);
   }
   raise();
+}
+
+// A server heard keeps the station its client (it is tried, or asked for
+// the state). Announcers that have failed this station are tried again, but
+// hold a station that may serve from its role only for held_checks_limit
+// checks: then it is offered the role while they are still tried, or, with
+// forced start, lets its client go and takes it, as after silence. A station
+// that may serve tells its owner at every check which announcer it waits
+// for (none: none announces).
+bool s_ridivi_device::check_locked(t_events& events) {
+  if (!m_reader)
+    open_reader_locked();
+  bool heard = false, heard_failed = false;
+  for (const std::string& address : m_heard)
+    (m_announcers.has_failed(address) ? heard_failed : heard) = true;
+  if (heard)
+    m_held_checks = 0;
+  else if (heard_failed)
+    m_held_checks = std::min(m_held_checks + 1, held_checks_limit);
+  // The one named stays while it is heard, so the owner's word stays.
+  if (std::find(m_heard.begin(), m_heard.end(), m_held_by) == m_heard.end())
+    m_held_by = m_heard.empty() ? std::string() : m_heard.front();
+  m_heard.clear();
+  const std::string& held_by = m_held_by;
+  const bool may_serve = m_config.role_server;
+  const bool held_long = may_serve && m_held_checks >= held_checks_limit;
+  bool take_role = false;
+  if (heard || (heard_failed && !(held_long && m_config.forced_start))) {
+    client_upkeep_locked(events);
+    if (!heard && held_long)
+      events.push_back(L"ridivi_can_start_server");
+  } else {
+    if (heard_failed)
+      m_logs.held.log_f(
+          s_logger::WARNING,
+          L"Network sharing: %S announces a server but has not served this station for %u checks; "
+          L"this station takes the server's role",
+          held_by.c_str(), held_checks_limit);
+    else if (m_client_connected)
+      s_logger::log_f(L"Network sharing: the server %S has not announced itself for %u s, its connection is "
+                      L"given up",
+                      L"", 0, s_logger::WARNING, m_watch.followed().c_str(), silence_limit_ms / 1000);
+    stop_client_locked(events);
+    take_role = may_serve && m_config.forced_start;
+    if (may_serve && !take_role)
+      events.push_back(L"ridivi_can_start_server");
+  }
+  if (may_serve && !take_role && !m_server_state_known)
+    events.push_back(L"ridivi_awaited_server", std::wstring(held_by.begin(), held_by.end()));
+  return take_role;
 }
 
 s_announce_watch::e_role s_ridivi_device::watch_role_locked() const {
@@ -458,8 +505,15 @@ void s_ridivi_device::on_packet(s_proto::i_packet* packet) {
       return;
     m_state_word = state.state;
     m_send_gate = state.gate;
-    if (m_sender && !m_sessions.empty())
+    if (m_sender && !m_sessions.empty()) {
       multicast_locked(*packet);
+      // Every session connected has it: a client takes the state the group
+      // brings once its connection is made, whoever asked.
+      for (s_session_entry& entry : m_sessions)
+        entry.served = true;
+      m_state_shared = true;
+      m_last_state_ms = m_clock.now_ms();
+    }
     return;
   }
   // A station that is also a client shares only while it works itself.

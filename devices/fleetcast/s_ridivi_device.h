@@ -34,19 +34,25 @@ namespace s_core::s_devices {
 // the configured types as frames. A client learns the server from its
 // announce, connects, asks for the server's state ("SSR1") and puts what the
 // group carries into its own store. A station configured as server listens
-// first and takes the role when no server has been heard for 6 s.
+// first and takes the role when no server has been heard for 6 s, or only
+// announcers that have failed it for several checks: a stranger that
+// announces and serves nothing never keeps the station wired to the
+// transceivers from serving.
 //
 // The protocol proves no sender, so a station goes by the announcer it
 // follows (a server: itself) and takes another one only as s_announce_watch
 // says: after several announce periods in a row and a probe of its sessions
 // port. A client that follows none connects to the announcer
 // s_announcer_choice names, and gives it up when it refuses or sends no state
-// soon after the connection; a served client keeps asking for the state at
-// every check. A session that has not asked for the state soon after
-// connecting, or not for several checks since, is dropped, and a full server
-// makes room for a newcomer from sessions that do not keep asking before
-// those that do (an old session of the address that holds the most), so
-// neither idle connections nor peers holding many sessions keep a client out.
+// soon after the connection; it is connected once the state has come, and
+// takes the group's frames only from that server while its session is up. A
+// served client keeps asking for the state at every check. A session that has
+// not asked for the state soon after connecting, or not for several checks
+// since, is dropped; a full server makes room for a newcomer only from
+// sessions that are not served clients that keep asking (an old session of
+// the address that holds the most), and refuses it when every session is
+// one, so neither idle connections, peers holding many sessions nor peers
+// that come and go keep a served client out.
 //
 // Threads: the host's (set_param), the store's dispatcher (on_packet), the
 // housekeeping thread (tick) and the device's own I/O thread (the transport
@@ -81,6 +87,10 @@ public:
   // A session that asked, then nothing for this long (five checks), is
   // dropped: a served client asks at every check.
   static constexpr unsigned session_quiet_limit_ms = 30000;
+  // A state that went to the group this long before a session was taken
+  // may have served its client: the client's connection is made before the
+  // server takes it, and the client takes what the group brings from then.
+  static constexpr uint64_t state_reach_ms = request_interval_ms;
   // A client without the server's state this long after it started, and
   // at least this many ticks (it asks again at each once connected), gives
   // the server up.
@@ -89,6 +99,11 @@ public:
   // A client that follows none listens this long before it first chooses
   // an announcer, so that it has heard them all.
   static constexpr unsigned listen_first_ms = announce_period_ms;
+  // A station with the server's role that has heard only announcers that
+  // failed it (refused, sent no state in time) for this many checks in a row
+  // takes the role (forced start) or is offered it: a server that serves it
+  // meanwhile keeps it.
+  static constexpr unsigned held_checks_limit = 3;
 
   // Starts the I/O thread. Tests pass a clock, quicker keepalive probes and
   // a probe of their own for other servers (null: the one on the network).
@@ -123,29 +138,41 @@ private:
   // the events of all threads are raised in the order they came about (a
   // connection made on the I/O thread after a tick stopped the client before
   // it is told after that stop).
+  struct s_event {
+    const wchar_t* name;
+    std::wstring text; // its value; none when empty
+  };
   class t_events {
   public:
-    explicit t_events(std::deque<const wchar_t*>& queue) : m_queue(queue) {}
-    void push_back(const wchar_t* event) { m_queue.push_back(event); }
+    explicit t_events(std::deque<s_event>& queue) : m_queue(queue) {}
+    void push_back(const wchar_t* event, std::wstring text = {}) {
+      m_queue.push_back({event, std::move(text)});
+    }
 
   private:
-    std::deque<const wchar_t*>& m_queue;
+    std::deque<s_event>& m_queue;
   };
 
   struct s_session_entry {
     std::shared_ptr<s_session> session;
     std::unique_ptr<s_ridivi_reader_packet> frames;
     unsigned waited_ms = 0; // since it connected, or since its last request
-    uint8_t requests = 0;   // state requests that came, up to 2: it keeps asking
+    uint8_t requests = 0;   // state requests that came, up to 2
+    bool served = false;    // the state went to the group while it was connected, or just before
+    // A served client that keeps asking: no newcomer takes its place.
+    bool keeps_asking() const { return served && requests >= 2; }
   };
 
   // Lines caused by outside input: each written once, then counted.
   struct s_input_logs {
     explicit s_input_logs(const i_ms_clock& clock);
     void flush();
-    s_input_log_limiter frames, strangers, sessions_opened, sessions_closed, refusals, connects, disconnects,
+    // Reassembly: of the server's frames (the group, the connection), and of
+    // the sessions' requests.
+    s_ridivi_fault_logs server_frames, session_frames;
+    s_input_log_limiter packets, strangers, sessions_opened, sessions_closed, refusals, connects, disconnects,
         connect_failures, requests, announcers, followed, refused_probes, own_announces, idle_sessions,
-        quiet_sessions, no_state;
+        quiet_sessions, no_state, held, turned_away;
   };
 
   // With no lock held: raises the queued events, one thread at a time.
@@ -164,12 +191,20 @@ private:
   void start_client_locked(t_events& events);
   void stop_client_locked(t_events& events);
   void client_upkeep_locked(t_events& events);
+  // The 6-second check of a station that does not serve: true when it is to
+  // take the server's role now.
+  bool check_locked(t_events& events);
+  void credit_frame_locked(std::span<const uint8_t> datagram, const std::string& sender);
   void try_announcer_locked(bool untried_only, t_events& events);
   void wait_for_state_locked(unsigned elapsed_ms, t_events& events);
   void send_state_request_locked();
   void drop_idle_sessions_locked(unsigned elapsed_ms);
-  void make_room_locked(const std::string& newcomer);
+  // False when the newcomer is refused.
+  bool make_room_locked(const std::string& newcomer);
   void heard_announce_locked(const std::string& sender);
+  void heard_for_check_locked(const std::string& sender);
+  void warn_of_newcomer_locked(const std::string& sender);
+  void served_locked();
   s_announce_watch::e_role watch_role_locked() const;
   bool open_reader_locked();
   void take_frame_locked(uint32_t type, std::span<const uint8_t> payload);
@@ -191,7 +226,7 @@ private:
 
   std::recursive_mutex m_raise_lock; // one thread raises at a time (a handler may raise again)
   std::mutex m_lock;                 // guards what follows (the class comment)
-  std::deque<const wchar_t*> m_unraised;
+  std::deque<s_event> m_unraised;
   s_ridivi_config m_config;
   std::vector<s_session_entry> m_sessions;
   std::shared_ptr<s_multicast_reader> m_reader;
@@ -216,8 +251,12 @@ private:
   unsigned m_state_wait_ticks = 0; // and in ticks
   uint64_t m_last_request_ms = 0;
   bool m_request_taken = false; // a request has been put, at m_last_request_ms
-  bool m_begun = false;         // "begin_work" was given
-  bool m_announce_seen = false;
+  uint64_t m_last_state_ms = 0;
+  bool m_state_shared = false;      // the state has gone to the group, last at m_last_state_ms
+  bool m_begun = false;             // "begin_work" was given
+  std::vector<std::string> m_heard; // announcers heard for the next check, at most the choice's capacity
+  unsigned m_held_checks = 0;       // checks in a row that heard only announcers that failed this station
+  std::string m_held_by;            // the announcer a station that does not serve waits for
   bool m_server_state_known = false;
   bool m_client_connected = false; // the client's connection is made, until it stops
 };

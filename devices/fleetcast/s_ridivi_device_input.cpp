@@ -17,53 +17,99 @@ using namespace s_proto::packet_type;
 
 } // namespace
 
+// The group carries no proof of a sender: frames are taken only from the
+// server whose session is up, and only from its address.
 void s_ridivi_device::on_datagram(const uint8_t* data, size_t size, const std::string& sender) {
-  std::lock_guard<std::mutex> hold(m_lock);
-  if (is_ridivi_announce(data, size))
-    return heard_announce_locked(sender);
-  if (!m_acceptor)
-    m_announcers.sent_frame(sender);
-  if (m_sender || !m_client || m_state_word == 1)
-    return;
-  // Only the server this station follows speaks on the group.
-  if (sender != m_watch.followed()) {
-    m_logs.strangers.log_f(s_logger::WARNING, L"Network sharing: frame from %S ignored, the server is %S",
-                           sender.c_str(), m_watch.followed().c_str());
-    return;
+  bool told = false;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (is_ridivi_announce(data, size))
+      return heard_announce_locked(sender);
+    const std::span<const uint8_t> datagram(data, size);
+    if (!m_acceptor)
+      credit_frame_locked(datagram, sender);
+    if (m_sender || !m_client_connected || m_state_word == 1)
+      return;
+    if (sender != m_watch.followed()) {
+      m_logs.strangers.log_f(s_logger::WARNING, L"Network sharing: frame from %S ignored, the server is %S",
+                             sender.c_str(), m_watch.followed().c_str());
+      return;
+    }
+    std::span<const uint8_t> rest = datagram;
+    while (m_group_frames.feed(rest))
+      take_frame_locked(m_group_frames.type(), m_group_frames.payload());
+    told = !m_unraised.empty();
   }
-  std::span<const uint8_t> rest(data, size);
-  while (m_group_frames.feed(rest))
-    take_frame_locked(m_group_frames.type(), m_group_frames.payload());
+  if (told)
+    raise();
+}
+
+// What ranks an announcer for a client that follows none: whole frames that
+// pass their checks, its state above all. Junk from its address counts for
+// nothing.
+void s_ridivi_device::credit_frame_locked(std::span<const uint8_t> datagram, const std::string& sender) {
+  uint32_t type = 0;
+  if (!is_whole_ridivi_frame(datagram, type))
+    return;
+  if (type == sss1.code)
+    m_announcers.sent_state(sender);
+  else
+    m_announcers.sent_frame(sender);
 }
 
 // Whose announce it is decides nothing at once: a client that follows none
 // chooses at its ticks (see s_announcer_choice), others go by
-// s_announce_watch. For the silence check any announce counts while no
-// server is followed, then only the followed one's.
+// s_announce_watch. For the check any announce counts while no server is
+// followed, then only the followed one's (check_locked tells those that
+// have failed this station from the others).
 void s_ridivi_device::heard_announce_locked(const std::string& sender) {
   m_announcers.heard(sender);
-  if (!m_acceptor && m_watch.followed().empty()) {
-    m_announce_seen = true;
-    return;
-  }
+  if (!m_acceptor && m_watch.followed().empty())
+    return heard_for_check_locked(sender);
   switch (m_watch.heard(sender)) {
   case s_announce_watch::e_heard::first:
     if (!m_last_followed.empty() && m_last_followed != sender)
       m_logs.followed.log_f(s_logger::WARNING, L"Network sharing: the server announcing is now %S (was %S)",
                             sender.c_str(), m_last_followed.c_str());
     m_last_followed = sender;
-    m_announce_seen = true;
-    return;
-  case s_announce_watch::e_heard::newcomer:
+    return heard_for_check_locked(sender);
+  case s_announce_watch::e_heard::newcomer: return warn_of_newcomer_locked(sender);
+  case s_announce_watch::e_heard::followed: return heard_for_check_locked(sender);
+  case s_announce_watch::e_heard::candidate: return;
+  }
+}
+
+// Only a station that does not serve checks. Bounded as the announcers
+// are: a flood of new addresses adds nothing once the list is full (one
+// announce heard is all a check needs of an address).
+void s_ridivi_device::heard_for_check_locked(const std::string& sender) {
+  if (!m_acceptor && m_heard.size() < s_announcer_choice::capacity &&
+      std::find(m_heard.begin(), m_heard.end(), sender) == m_heard.end())
+    m_heard.push_back(sender);
+}
+
+// Worded by what the station does: a forced server keeps its role, a server
+// or a served client keeps its server until the newcomer has proved itself,
+// and a client still trying an announcer tries the newcomer should that one
+// fail.
+void s_ridivi_device::warn_of_newcomer_locked(const std::string& sender) {
+  const char* followed = m_watch.followed().c_str();
+  if (m_acceptor && m_config.forced_start)
+    m_logs.announcers.log_f(
+        s_logger::WARNING,
+        L"Network sharing: %S announces a server as well; this station keeps the server's "
+        L"role (forced start)",
+        sender.c_str());
+  else if (m_acceptor || m_server_state_known)
     m_logs.announcers.log_f(s_logger::WARNING,
                             L"Network sharing: %S announces a server as well; %S is followed until the other "
                             L"has announced for %u s and accepts sessions",
-                            sender.c_str(), m_watch.followed().c_str(),
-                            s_announce_watch::streak_needed_ms / 1000);
-    return;
-  case s_announce_watch::e_heard::followed: m_announce_seen = true; return;
-  case s_announce_watch::e_heard::candidate: return;
-  }
+                            sender.c_str(), followed, s_announce_watch::streak_needed_ms / 1000);
+  else
+    m_logs.announcers.log_f(s_logger::WARNING,
+                            L"Network sharing: %S announces a server as well; it is tried should %S, tried "
+                            L"now, not serve this station",
+                            sender.c_str(), followed);
 }
 
 void s_ridivi_device::on_probe_answered(const std::string& address, e_probe_answer answer) {
@@ -125,16 +171,31 @@ void s_ridivi_device::take_frame_locked(uint32_t type, std::span<const uint8_t> 
       state.last_byte = 0;
       store->put_data(sss1, state, 0);
       if (!m_server_state_known)
-        m_announcers.served(m_watch.followed());
-      m_server_state_known = true;
+        served_locked();
     } else if (packet) {
       store->put_packet(packet);
     }
   } catch (const std::bad_alloc&) {
-    m_logs.frames.log_s(s_logger::ERROR, L"No memory for a shared packet, dropped");
+    m_logs.packets.log_s(s_logger::ERROR, L"No memory for a shared packet, dropped");
   }
   if (packet)
     packet->release();
+}
+
+// The server's first state: the client is connected from now on, as far as
+// the operator is told (a peer that accepts and sends nothing is only
+// tried). It asks once more at once: to the server it is then a served
+// client that keeps asking, whose place no newcomer takes.
+void s_ridivi_device::served_locked() {
+  m_announcers.served(m_watch.followed());
+  m_server_state_known = true;
+  m_held_checks = 0;
+  send_state_request_locked();
+  // At most once a connection, to a peer that sent a sound state: never a
+  // flood of input.
+  s_logger::log_f(L"Network sharing: connected to the server %S port %u", L"", 0, s_logger::INFO,
+                  m_watch.followed().c_str(), unsigned(m_config.server_port));
+  m_unraised.push_back({L"ridivi_client_connected", {}});
 }
 
 s_ridivi_device::s_session_entry* s_ridivi_device::find_session_locked(const s_session& session) {
@@ -149,14 +210,18 @@ void s_ridivi_device::on_session_started(const std::shared_ptr<s_session>& sessi
     session->close();
     return;
   }
-  make_room_locked(session->remote_address());
+  if (!make_room_locked(session->remote_address())) {
+    session->close();
+    return;
+  }
   try {
     m_sessions.push_back(
-        {session, std::make_unique<s_ridivi_reader_packet>(e_ridivi_stream::bytes, m_logs.frames)});
+        {session, std::make_unique<s_ridivi_reader_packet>(e_ridivi_stream::bytes, m_logs.session_frames)});
   } catch (const std::bad_alloc&) {
     session->close();
     return;
   }
+  m_sessions.back().served = m_state_shared && m_clock.now_ms() - m_last_state_ms <= state_reach_ms;
   m_logs.sessions_opened.log_s(s_logger::DEBUG, L"New session");
 }
 
@@ -166,25 +231,22 @@ void s_ridivi_device::on_session_started(const std::shared_ptr<s_session>& sessi
 // newcomer's own when that holds as many). So peers that hold many sessions,
 // or a station's sessions left over from before it restarted, never keep a
 // client out, and a client from an address of its own is never dropped for
-// one from an address that holds more. Sessions that do not keep asking
-// (clients ask at every check) make room before any that does, so peers that
-// asked once and hold on never displace a served client.
-void s_ridivi_device::make_room_locked(const std::string& newcomer) {
+// one from an address that holds more. A served client that keeps asking
+// (the state went out while it was connected, and it asked twice: clients
+// ask when connected, once more when the state comes, and at every check)
+// is never let go for a newcomer: when only such sessions are in reach, the newcomer is
+// refused, so peers that come and go, from however many addresses, never
+// displace one.
+bool s_ridivi_device::make_room_locked(const std::string& newcomer) {
   std::map<std::string, size_t> held;
   for (const s_session_entry& e : m_sessions)
     ++held[e.session->remote_address()];
   const size_t own = held[newcomer];
   if (own < sessions_per_address && m_sessions.size() < session_limit)
-    return;
+    return true;
   const bool own_share = own >= sessions_per_address;
-  const auto in_scope = [&](const s_session_entry& e) {
-    return !own_share || e.session->remote_address() == newcomer;
-  };
-  const bool spare_quiet = std::any_of(m_sessions.begin(), m_sessions.end(), [&](const s_session_entry& e) {
-    return in_scope(e) && e.requests < 2;
-  });
   const auto may_go = [&](const s_session_entry& e) {
-    return in_scope(e) && (!spare_quiet || e.requests < 2);
+    return !e.keeps_asking() && (!own_share || e.session->remote_address() == newcomer);
   };
   // The list is in the order the sessions came: the first one found of the
   // address that holds the most is the oldest among its equals.
@@ -200,8 +262,16 @@ void s_ridivi_device::make_room_locked(const std::string& newcomer) {
         (held[address] == most && address == newcomer && victim->session->remote_address() != newcomer))
       victim = it;
   }
-  if (victim == m_sessions.end())
-    return;
+  if (victim == m_sessions.end()) {
+    m_logs.turned_away.log_f(s_logger::WARNING,
+                             own_share
+                                 ? L"Client %S dropped, %u sessions from that address are connected, each "
+                                   L"a served client that keeps asking"
+                                 : L"Client dropped, because too many alowed clients yet connected: %S "
+                                   L"refused, each of the %u sessions is a served client that keeps asking",
+                             newcomer.c_str(), unsigned(own_share ? own : session_limit));
+    return false;
+  }
   const std::string address = victim->session->remote_address();
   victim->session->close();
   m_sessions.erase(victim);
@@ -217,6 +287,7 @@ void s_ridivi_device::make_room_locked(const std::string& newcomer) {
         L"Client dropped, because too many alowed clients yet connected: the oldest session "
         L"of %S (%u of %u) makes room for %S",
         address.c_str(), unsigned(held[address]), unsigned(session_limit), newcomer.c_str());
+  return true;
 }
 
 void s_ridivi_device::on_session_closed(s_session& session) {
@@ -265,22 +336,15 @@ void s_ridivi_device::take_request_locked(std::span<const uint8_t> payload) {
   m_last_request_ms = now;
 }
 
+// Accepted: asked for the state at once. The client counts as connected
+// only once the state has come (served_locked).
 void s_ridivi_device::on_connected(s_client& client) {
-  {
-    std::lock_guard<std::mutex> hold(m_lock);
-    if (&client != m_client.get())
-      return;
-    m_client_connected = true;
-    m_logs.connects.log_s(s_logger::DEBUG, L"Client connected");
-    // A connection's start and end are told to the operator each time: they
-    // come at most once a tick, to a peer that accepted, never from a flood
-    // of input.
-    s_logger::log_f(L"Network sharing: connected to the server %S port %u", L"", 0, s_logger::INFO,
-                    m_watch.followed().c_str(), unsigned(m_config.server_port));
-    send_state_request_locked();
-    m_unraised.push_back(L"ridivi_client_connected");
-  }
-  raise();
+  std::lock_guard<std::mutex> hold(m_lock);
+  if (&client != m_client.get())
+    return;
+  m_client_connected = true;
+  m_logs.connects.log_s(s_logger::DEBUG, L"Client connected");
+  send_state_request_locked();
 }
 
 // A server that announces but does not accept: the client goes, and the next
@@ -307,24 +371,37 @@ void s_ridivi_device::on_disconnected(s_client& client) {
     if (&client != m_client.get())
       return;
     m_logs.disconnects.log_s(s_logger::DEBUG, L"Client disconnected");
-    if (m_client_connected)
+    // A connection's end is told to the operator each time it had served:
+    // at most once a connection, never from a flood of input.
+    if (m_server_state_known)
       s_logger::log_f(L"Network sharing: the connection to the server %S is lost", L"", 0, s_logger::WARNING,
                       m_watch.followed().c_str());
     // One that closes before it has served is not tried again first.
-    if (!m_server_state_known)
+    if (!m_server_state_known) {
+      m_logs.no_state.log_f(s_logger::WARNING,
+                            L"Network sharing: the server %S closed the connection before it sent its state; "
+                            L"it is given up",
+                            m_watch.followed().c_str());
       m_announcers.failed(m_watch.followed());
+    }
     stop_client_locked(events);
   }
   raise();
 }
 
 void s_ridivi_device::on_data(s_client& client, const uint8_t* data, size_t size) {
-  std::lock_guard<std::mutex> hold(m_lock);
-  if (&client != m_client.get())
-    return;
-  std::span<const uint8_t> rest(data, size);
-  while (m_client_frames.feed(rest))
-    take_frame_locked(m_client_frames.type(), m_client_frames.payload());
+  bool told = false;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (&client != m_client.get())
+      return;
+    std::span<const uint8_t> rest(data, size);
+    while (m_client_frames.feed(rest))
+      take_frame_locked(m_client_frames.type(), m_client_frames.payload());
+    told = !m_unraised.empty();
+  }
+  if (told)
+    raise();
 }
 
 } // namespace s_core::s_devices

@@ -11,17 +11,11 @@ namespace {
 
 constexpr uint32_t first_capacity = 10000;
 
-// Every writer writes the reserved bytes as 0.
-bool reserved_bytes_clear(const uint8_t* header) {
-  return header[2] == 0 && header[3] == 0 && header[12] == 0 && header[13] == 0 && header[14] == 0 &&
-         header[15] == 0;
-}
-
 } // namespace
 
-s_ridivi_reader_packet::s_ridivi_reader_packet(e_ridivi_stream stream, s_input_log_limiter& log,
+s_ridivi_reader_packet::s_ridivi_reader_packet(e_ridivi_stream stream, s_ridivi_fault_logs& logs,
                                                const i_ms_clock& clock)
-    : m_stream(stream), m_log(log), m_clock(clock) {
+    : m_stream(stream), m_logs(logs), m_clock(clock) {
   m_first->payload.resize(first_capacity, 0);
 }
 
@@ -37,12 +31,14 @@ void s_ridivi_reader_packet::reset() {
 void s_ridivi_reader_packet::report(e_ridivi_fault fault, const s_ridivi_header& header) {
   switch (fault) {
   case e_ridivi_fault::version:
-    m_log.log_f(s_logger::WARNING, L"Illegal protocol version 'ridivi', dropped. rcd:'%d' must '%d'",
-                int(header.version), int(ridivi_version));
+    m_logs.version.log_f(s_logger::WARNING, L"Illegal protocol version 'ridivi', dropped. rcd:'%d' must '%d'",
+                         int(header.version), int(ridivi_version));
     return;
-  case e_ridivi_fault::empty: m_log.log_s(s_logger::WARNING, L"Null size packet'ridivi', dropped."); return;
+  case e_ridivi_fault::empty:
+    m_logs.empty.log_s(s_logger::WARNING, L"Null size packet'ridivi', dropped.");
+    return;
   case e_ridivi_fault::too_large:
-    m_log.log_s(s_logger::WARNING, L"Size packet more 100000 bytes 'ridivi', dropped.");
+    m_logs.too_large.log_s(s_logger::WARNING, L"Size packet more 100000 bytes 'ridivi', dropped.");
     return;
   case e_ridivi_fault::none: return;
   }
@@ -59,7 +55,7 @@ bool s_ridivi_reader_packet::feed(std::span<const uint8_t>& rest) {
 // writer writes it, for a type that travels, with a size the type allows,
 // some payload and no more bytes than its frame.
 bool s_ridivi_reader_packet::can_begin_frame(std::span<const uint8_t> datagram) const {
-  if (datagram.size() <= ridivi_header_size || !reserved_bytes_clear(datagram.data()))
+  if (datagram.size() <= ridivi_header_size || !ridivi_reserved_clear(datagram.data()))
     return false;
   const s_ridivi_header header = decode_ridivi_header(datagram.data());
   if (ridivi_header_fault(header) != e_ridivi_fault::none ||
@@ -170,7 +166,7 @@ bool s_ridivi_reader_packet::begin(s_assembly& frame, const s_ridivi_header& hea
   frame.active = false;
   frame.received = 0;
   if (!frame.payload.resize(header.size, 0)) {
-    m_log.log_s(s_logger::ERROR, L"No memory for a 'ridivi' frame, dropped.");
+    m_logs.memory.log_s(s_logger::ERROR, L"No memory for a 'ridivi' frame, dropped.");
     return false;
   }
   frame.header = header;
@@ -195,15 +191,15 @@ bool s_ridivi_reader_packet::complete(s_assembly& frame, bool log_checksum) {
   if (ridivi_checksum({frame.payload.data, frame.header.size}) == frame.header.checksum)
     return true;
   if (log_checksum)
-    m_log.log_s(s_logger::INFO, L"Error crc packet 'ridivi', dropped");
+    m_logs.checksum.log_s(s_logger::INFO, L"Error crc packet 'ridivi', dropped");
   return false;
 }
 
 void s_ridivi_reader_packet::give_up(s_assembly& frame, const wchar_t* why) {
   if (!frame.active)
     return;
-  m_log.log_f(s_logger::WARNING, L"Incomplete frame 'ridivi' dropped (%u of %u bytes came): %s",
-              frame.received, frame.header.size, why);
+  m_logs.incomplete.log_f(s_logger::WARNING, L"Incomplete frame 'ridivi' dropped (%u of %u bytes came): %s",
+                          frame.received, frame.header.size, why);
   frame.active = false;
   frame.received = 0;
 }

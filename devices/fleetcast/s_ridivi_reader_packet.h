@@ -33,9 +33,27 @@ enum class e_ridivi_stream : uint8_t {
   bytes,
 };
 
+// The log lines reassembly writes, a limiter for each kind of fault: junk
+// counted by the thousand on one line never hides a frame that was lost (cut
+// short, or with a bad checksum) on another. Shared by the readers of one
+// kind of stream; each limiter has its own lock.
+struct s_ridivi_fault_logs {
+  explicit s_ridivi_fault_logs(const i_ms_clock& clock = monotonic_ms_clock())
+      : version(clock), empty(clock), too_large(clock), checksum(clock), incomplete(clock), memory(clock) {}
+  void flush() {
+    for (s_input_log_limiter* log : {&version, &empty, &too_large, &checksum, &incomplete, &memory})
+      log->flush();
+  }
+  // Headers that no writer wrote: junk, or a stranger's bytes.
+  s_input_log_limiter version, empty, too_large;
+  // Frames lost on the way.
+  s_input_log_limiter checksum, incomplete;
+  s_input_log_limiter memory;
+};
+
 // Collects the bytes of one stream into frames and tests header, size and
 // checksum. Fed from one thread (or under its owner's lock); the log lines
-// its input causes go through the owner's limiter.
+// its input causes go through the owner's limiters.
 class s_ridivi_reader_packet {
 public:
   // The pieces of one frame leave back to back; a gap this long means the
@@ -43,7 +61,7 @@ public:
   // taken, which a busy machine may delay.
   static constexpr uint64_t piece_gap_limit_ms = 2000;
 
-  s_ridivi_reader_packet(e_ridivi_stream stream, s_input_log_limiter& log,
+  s_ridivi_reader_packet(e_ridivi_stream stream, s_ridivi_fault_logs& logs,
                          const i_ms_clock& clock = monotonic_ms_clock());
   virtual ~s_ridivi_reader_packet() = default;
   s_ridivi_reader_packet(const s_ridivi_reader_packet&) = delete;
@@ -89,7 +107,7 @@ private:
   void report(e_ridivi_fault fault, const s_ridivi_header& header);
 
   const e_ridivi_stream m_stream;
-  s_input_log_limiter& m_log;
+  s_ridivi_fault_logs& m_logs;
   const i_ms_clock& m_clock;
   s_assembly m_frames[2];
   s_assembly* m_first = &m_frames[0];      // the frame in progress

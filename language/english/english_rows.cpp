@@ -338,6 +338,8 @@ constexpr s_lang_row rows[] = {
     {"loc_reason_code", L"error %s"},
     {"loc_unfinished", L"unfinished"},
     {"loc_wait_sharing_server", L"Waiting for a sharing server"},
+    {"loc_msg_sharing_awaited", L"Waiting for the sharing server announced at %s.\nThis station's own "
+                                L"transceivers are not used meanwhile."},
 };
 
 } // namespace

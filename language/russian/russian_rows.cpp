@@ -339,6 +339,8 @@ constexpr s_lang_row rows[] = {
     {"loc_reason_code", L"ошибка %s"},
     {"loc_unfinished", L"не завершена"},
     {"loc_wait_sharing_server", L"Ожидание сервера сети"},
+    {"loc_msg_sharing_awaited", L"Ожидание сервера сети, объявленного по адресу %s.\nСобственные "
+                                L"приёмопередатчики этой станции пока не используются."},
 };
 
 } // namespace

@@ -69,6 +69,9 @@ const std::map<std::string, std::wstring> placeholders = {
     {"loc_msg_link_module_missing", L"ss"},
     {"loc_msg_number_refused", L"ss"},
     {"loc_reason_code", L"s"},
+    // what a station that could serve says while it waits for another
+    // station's sharing server: its address
+    {"loc_msg_sharing_awaited", L"s"},
     // echogram tooltip: position, depth and cursor depth texts
     {"loc_btn_tooltip_pos", L"s"},
     {"loc_btn_tooltip_depth", L"s"},

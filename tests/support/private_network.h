@@ -1,7 +1,12 @@
 #pragma once
 #include <net/if.h>
 
+#include <cstdint>
+
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace s_core::s_test {
 
@@ -17,6 +22,34 @@ inline bool inside_private_network() {
     only_loopback = only_loopback && std::string(i->if_name) == "lo";
   ::if_freenameindex(names);
   return only_loopback;
+}
+
+// A TCP socket of this thread's network namespace toward a port, from its
+// /proc/net/tcp: its peer's address, and its state in the kernel's codes
+// (1 established, 2 connecting).
+struct s_tcp_socket {
+  std::string peer;
+  int state = 0;
+};
+inline std::vector<s_tcp_socket> tcp_sockets_toward(uint16_t remote_port) {
+  std::ifstream table("/proc/thread-self/net/tcp");
+  std::vector<s_tcp_socket> sockets;
+  std::string line;
+  std::getline(table, line); // the heading
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state;
+    fields >> slot >> local >> remote >> state;
+    const size_t colon = remote.find(':');
+    if (colon != 8 || std::stoul(remote.substr(colon + 1), nullptr, 16) != remote_port)
+      continue;
+    // The address as the kernel holds it, its first byte lowest.
+    const unsigned long address = std::stoul(remote.substr(0, colon), nullptr, 16);
+    sockets.push_back({std::to_string(address & 0xFF) + "." + std::to_string(address >> 8 & 0xFF) + "." +
+                           std::to_string(address >> 16 & 0xFF) + "." + std::to_string(address >> 24 & 0xFF),
+                       std::stoi(state, nullptr, 16)});
+  }
+  return sockets;
 }
 
 } // namespace s_core::s_test

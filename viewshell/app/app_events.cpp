@@ -1,6 +1,7 @@
 // The devices the application holds, their events, the packets it answers
 // and the station's part in the sharing.
 #include <cwchar>
+#include <utility>
 
 #include "shared/i_lang_controller.h"
 #include "shared/i_main.h"
@@ -94,12 +95,19 @@ void s_shell_events::handle_device_event(const std::wstring& event, const s_devi
   } else if (event == L"ridivi_client_started" || event == L"ridivi_server_stopped" ||
              event == L"ridivi_server_started") {
     m_c.sharing_server = event == L"ridivi_server_started";
+    if (m_c.sharing_server)
+      m_awaited_server.clear();
     m_c.set_state([&](s_data::s_server_state_struct& s) { s.last_byte = m_c.sharing_server ? 0 : 1; });
     m_c.publish_server_state();
     m_modes.live_mode(m_c.local_control_permitted());
     show_sharing_state();
   } else if (event == L"ridivi_client_connected") {
     m_sharing_connected = true;
+    m_awaited_server.clear();
+    show_sharing_state();
+  } else if (event == L"ridivi_awaited_server") {
+    // One told while the station is served or serves is of no wait.
+    m_awaited_server = value.has_text && waiting_for_server() ? value.text : std::wstring();
     show_sharing_state();
   } else if (event == L"ridivi_client_stopped") {
     // Its server's lines and ship data are gone with it: the panels say so
@@ -197,6 +205,21 @@ void s_shell_events::told_by_recorder(const std::wstring& event, const s_device_
   safe_release(language);
 }
 
+// Shown once for each server waited for (a notice clicked away stays away),
+// hidden when the wait ends unless another part's notice took its place.
+void s_shell_events::show_awaited_server(s_resources::i_language* language, bool awaiting) {
+  if (!awaiting) {
+    if (!m_awaited_notice.empty())
+      m_notice.hide_notice(std::exchange(m_awaited_notice, {}));
+    return;
+  }
+  const std::wstring text = s_app::sharing_awaited_text(language, m_awaited_server);
+  if (text == m_awaited_notice)
+    return;
+  m_awaited_notice = text;
+  m_notice.show_notice(text);
+}
+
 bool s_shell_events::waiting_for_server() const {
   return m_c.ridivi && !m_c.sharing_server && !m_sharing_connected;
 }
@@ -219,6 +242,7 @@ void s_shell_events::show_sharing_state() {
       s_logger::log_s(L"This station is the sharing server", L"", 0, s_logger::INFO);
   }
   s_resources::i_language* language = m_c.main ? m_c.main->get_language() : nullptr;
+  show_awaited_server(language, waiting && !m_awaited_server.empty());
   if (!language)
     return;
   const std::wstring title = language->get_text(waiting ? "loc_wait_sharing_server" : "title_big");

@@ -38,6 +38,11 @@ void s_shell_screen::hide_notice() {
   m_c.screen.notice->set_visible(false);
 }
 
+void s_shell_screen::hide_notice(const std::wstring& text) {
+  if (m_c.screen.notice && m_c.screen.notice->is_visible() && m_notice_text == text)
+    hide_notice();
+}
+
 // Centred over the echograms, as wide as its longest line (the lines are
 // the language pack's), never wider than the echograms.
 void s_shell_screen::place_notice() {

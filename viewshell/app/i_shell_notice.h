@@ -12,6 +12,8 @@ public:
   // that grows), so that it keeps its size meanwhile.
   virtual void show_notice(const std::wstring& text, const std::wstring& sized_for = {}) = 0;
   virtual void hide_notice() = 0;
+  // Hides it only while it shows `text` (another part's notice stays).
+  virtual void hide_notice(const std::wstring& text) = 0;
 };
 
 } // namespace s_core

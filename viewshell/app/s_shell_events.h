@@ -51,7 +51,9 @@ public:
 
   // A station with a sharing device that neither serves nor is connected to
   // a server waits for one: the title (the top strip's spacer in the compact
-  // layout) says so, and the log once a wait.
+  // layout) says so, and the log once a wait. One that could serve its own
+  // transceivers and waits for a server another station announces says so
+  // on the notice, once a wait for that server.
   void show_sharing_state();
 
 private:
@@ -61,6 +63,7 @@ private:
   void told_by_recorder(const std::wstring& event, const s_device_value& value);
   s_app::s_skipped_damage skipped_damage() const;
   bool waiting_for_server() const;
+  void show_awaited_server(s_resources::i_language* language, bool awaiting);
   // The data panels clear the ship's data a client station's server sent.
   void lose_shared_ship_data();
 
@@ -73,6 +76,10 @@ private:
   bool m_sharing_connected = false;
   enum class e_sharing { none, waiting, connected, serving };
   e_sharing m_sharing_logged = e_sharing::none;
+  // The server such a station waits for, as its device last told it (empty:
+  // none), and the notice shown of it (empty: none).
+  std::wstring m_awaited_server;
+  std::wstring m_awaited_notice;
 };
 
 } // namespace s_core

@@ -69,6 +69,7 @@ public:
   // The notice over the echograms (app_notice.cpp).
   void show_notice(const std::wstring& text, const std::wstring& sized_for = {}) override;
   void hide_notice() override;
+  void hide_notice(const std::wstring& text) override;
   bool notice_hit(int x, int y);
 
 private:

@@ -82,6 +82,11 @@ std::wstring recording_stopped_text(s_resources::i_language* language, bool disk
       file_name_of(path).c_str());
 }
 
+std::wstring sharing_awaited_text(s_resources::i_language* language, const std::wstring& address) {
+  return s_platform::format_checked(text_limit, text(language, "loc_msg_sharing_awaited").c_str(), L"s",
+                                    address.c_str());
+}
+
 std::wstring absent_devices_text(s_resources::i_language* language,
                                  const std::vector<s_absent_devices>& absent) {
   std::wstring said;

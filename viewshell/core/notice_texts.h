@@ -45,6 +45,10 @@ std::wstring play_skipped_text(s_resources::i_language* language, const std::wst
 std::wstring recording_stopped_text(s_resources::i_language* language, bool disk_full,
                                     const std::wstring& path);
 
+// A station that could serve its own transceivers waits for the sharing
+// server another station announces at `address`.
+std::wstring sharing_awaited_text(s_resources::i_language* language, const std::wstring& address);
+
 // Devices start-up left out, one paragraph each: a device module that could
 // not be loaded and its devices, a device whose id an earlier one holds.
 // Empty when none.

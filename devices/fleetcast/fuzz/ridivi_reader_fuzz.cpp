@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   const e_ridivi_stream stream = (data[0] & 1) ? e_ridivi_stream::bytes : e_ridivi_stream::datagrams;
   const size_t block = 1 + (size_t(data[0] >> 1) * 23) % 1470;
-  static s_input_log_limiter log;
+  static s_ridivi_fault_logs log;
   static s_ridivi_writer writer;
   s_ridivi_reader_packet reader(stream, log);
   for (size_t at = 1; at < size; at += block) {

@@ -22,7 +22,7 @@ struct s_choice_case {
 
 } // namespace
 
-TEST(announcer_choice, untried_first_then_the_longest_failed_then_frames_then_the_first_heard) {
+TEST(announcer_choice, untried_first_then_the_longest_failed_then_state_then_frames_then_the_first_heard) {
   const std::vector<s_choice_case> cases = {
       {"nobody", {}, [](s_announcer_choice&) {}, "", ""},
       {"the first heard", {"10.0.0.9", "10.0.0.5"}, [](s_announcer_choice&) {}, "10.0.0.9", "10.0.0.9"},
@@ -81,6 +81,22 @@ TEST(announcer_choice, untried_first_then_the_longest_failed_then_frames_then_th
        },
        "10.0.0.5",
        "10.0.0.5"},
+      {"its state seen goes before frames arriving",
+       {"10.0.0.9", "10.0.0.7", "10.0.0.5"},
+       [](s_announcer_choice& c) {
+         c.sent_frame("10.0.0.9");
+         c.sent_state("10.0.0.5");
+       },
+       "10.0.0.5",
+       "10.0.0.5"},
+      {"a state seen does not lift one that failed",
+       {"10.0.0.9", "10.0.0.5"},
+       [](s_announcer_choice& c) {
+         c.sent_state("10.0.0.5");
+         c.failed("10.0.0.5");
+       },
+       "10.0.0.9",
+       "10.0.0.9"},
       {"frames that stopped count for nothing",
        {"10.0.0.9", "10.0.0.5"},
        [](s_announcer_choice& c) {
@@ -125,4 +141,22 @@ TEST(announcer_choice, bounded_and_forgetting) {
   EXPECT_EQ(choice.choose(false), "");
   choice.heard("10.0.0.5");
   EXPECT_EQ(choice.choose(true), "10.0.0.5");
+}
+
+// Whether one has failed the station: until it serves it, or is forgotten.
+TEST(announcer_choice, a_failure_lasts_until_it_serves) {
+  s_announcer_choice choice;
+  EXPECT_FALSE(choice.has_failed("10.0.0.5"));
+  choice.failed("10.0.0.5"); // not heard yet: nothing to remember
+  EXPECT_FALSE(choice.has_failed("10.0.0.5"));
+  choice.heard("10.0.0.5");
+  choice.failed("10.0.0.5");
+  EXPECT_TRUE(choice.has_failed("10.0.0.5"));
+  choice.heard("10.0.0.5");
+  EXPECT_TRUE(choice.has_failed("10.0.0.5"));
+  choice.served("10.0.0.5");
+  EXPECT_FALSE(choice.has_failed("10.0.0.5"));
+  choice.failed("10.0.0.5");
+  choice.tick(s_announcer_choice::forget_ms);
+  EXPECT_FALSE(choice.has_failed("10.0.0.5"));
 }

@@ -115,6 +115,22 @@ protected:
     return fd;
   }
 
+  // A state request on `session`, taken by the server (one a second passes
+  // on: each comes a second later).
+  void ask(const s_fd& session) {
+    clock.advance(s_ridivi_device::request_interval_ms);
+    const size_t taken = station.packets.count(ssr1);
+    send_all(session, golden_frames()[0].frame);
+    ASSERT_TRUE(station.packets.wait_for(ssr1, taken + 1));
+  }
+  // The application's answer: its state, once it has gone to the group.
+  void answer() {
+    station.publish_state(0, 1);
+    uint32_t type = 0;
+    bytes payload;
+    ASSERT_TRUE(eventually([&] { return next_frame(group, type, payload, 50) && type == sss1; }));
+  }
+
   s_group_listener group;
   s_station station{make_device(sharing_element(true, true, {L"POS", L"TME", L"DPH", L"SC"}), clock)};
 };
@@ -135,15 +151,24 @@ protected:
     station.device->tick(6000);
   }
 
-  // Up to a connected client, which asks for the server's state at once.
+  // Up to a client whose connection is made, which asks for the server's
+  // state at once: it is not said to be connected before the state comes.
   s_fd connect_client() {
     announce_and_check();
     EXPECT_TRUE(station.events.wait_for(L"ridivi_client_started"));
     s_fd link = accept_within(server_listener);
     EXPECT_GE(link.get(), 0);
-    EXPECT_TRUE(station.events.wait_for(L"ridivi_client_connected"));
     EXPECT_EQ(read_some(link, 20), golden_frames()[0].frame);
+    EXPECT_EQ(station.events.count(L"ridivi_client_connected"), 0u);
     return link;
+  }
+
+  // What the group carried before now has been taken: an announce from
+  // another address sent after it is heard (datagrams are taken in order).
+  void group_taken() {
+    const size_t heard = log.count("announces a server as well");
+    s_group_sender("127.0.0.6").send(announce_bytes);
+    ASSERT_TRUE(eventually([&] { return log.count("announces a server as well") > heard; })) << log.text();
   }
 
   void share_state(uint8_t gate = 1) {
@@ -235,6 +260,58 @@ TEST_F(server, one_address_holds_at_most_four_sessions_the_newest_ones) {
       << log.text();
 }
 
+// A session that was answered (the state went out while it was connected)
+// and asks again is a served client: no newcomer, from however many
+// addresses, takes its place. A full server makes room only from the others
+// (one that connected after the last state and asked twice is none), and
+// refuses the newcomer when none is left.
+TEST_F(server, a_served_client_that_keeps_asking_is_never_let_go_for_a_newcomer) {
+  std::vector<s_fd> served;
+  for (int i = 0; i < 11; ++i) {
+    served.push_back(connect_from(("127.0.0." + std::to_string(10 + i)).c_str(), "127.0.0.1", server_port));
+    ask(served.back());
+  }
+  answer();
+  for (const s_fd& client : served)
+    ask(client);
+  const s_fd unanswered = connect_from("127.0.0.30", "127.0.0.1", server_port);
+  ask(unanswered);
+  ask(unanswered);
+
+  const s_fd first = connect_from("127.0.0.31", "127.0.0.1", server_port);
+  EXPECT_TRUE(closed_by_peer(unanswered));
+  ask(first);
+  answer();
+  ask(first);
+  const s_fd refused = connect_from("127.0.0.32", "127.0.0.1", server_port);
+  EXPECT_TRUE(closed_by_peer(refused));
+  for (const s_fd& client : served)
+    EXPECT_FALSE(closed_by_peer(client, 0));
+  EXPECT_FALSE(closed_by_peer(first, 100));
+  EXPECT_EQ(log.count("the oldest session of 127.0.0.30 (1 of 12) makes room for 127.0.0.31"), 1u)
+      << log.text();
+  EXPECT_EQ(
+      log.count("Client dropped, because too many alowed clients yet connected: 127.0.0.32 refused, each "
+                "of the 12 sessions is a served client that keeps asking"),
+      1u)
+      << log.text();
+
+  // One address's share of such clients keeps its place as well.
+  served.resize(3);
+  std::vector<s_fd> one_address;
+  for (size_t i = 0; i < s_ridivi_device::sessions_per_address; ++i) {
+    one_address.push_back(connect_from("127.0.0.9", "127.0.0.1", server_port));
+    ask(one_address.back());
+  }
+  answer();
+  for (const s_fd& client : one_address)
+    ask(client);
+  const s_fd fifth = connect_from("127.0.0.9", "127.0.0.1", server_port);
+  EXPECT_TRUE(closed_by_peer(fifth));
+  for (const s_fd& client : one_address)
+    EXPECT_FALSE(closed_by_peer(client, 0));
+}
+
 TEST_F(server, sessions_that_ask_nothing_are_dropped_and_those_that_ask_stay) {
   // Accepted in turn: once the second one's request is in, the first is kept.
   const s_fd idle = connect_from("127.0.0.10", "127.0.0.1", server_port);
@@ -287,7 +364,10 @@ TEST_F(server, goes_by_its_own_announces_even_when_a_stranger_is_heard_first) {
   station.device->tick(3000);
   ASSERT_TRUE(group.receive(d));
   ASSERT_TRUE(eventually([&] { return log.count("announces a server as well") >= 1; })) << log.text();
-  EXPECT_EQ(log.count("127.0.0.7 announces a server as well; 127.0.0.1 is followed"), 1u) << log.text();
+  EXPECT_EQ(log.count("127.0.0.7 announces a server as well; this station keeps the server's role (forced "
+                      "start)"),
+            1u)
+      << log.text();
 }
 
 // A running server and announces from 127.0.0.7, one every period for as
@@ -345,6 +425,106 @@ TEST_F(device, a_server_yields_only_to_an_announcer_that_keeps_announcing_and_ac
   }
 }
 
+// A station with the server's role, and a stranger at 127.0.0.5 that
+// announces every second and never serves: it refuses the connection, or
+// accepts it and sends nothing. Tried and given up again and again, it holds
+// the station from the role for three checks only: a forced station then
+// takes the role, another is offered it and goes on trying the stranger.
+// Meanwhile the station tells whom it waits for. (A stranger that accepts
+// holds the sessions port of this one machine: a forced station could not
+// serve beside it here. The LAN tests have it on a host of its own.)
+TEST_F(device, a_stranger_that_never_serves_holds_a_station_from_the_role_for_three_checks_only) {
+  struct s_case {
+    const char* name;
+    bool accepts;
+    bool forced;
+    int role_at; // the second the role is taken or offered
+  } const cases[] = {
+      {"refusing, forced", false, true, 18},
+      {"refusing, not forced", false, false, 18},
+      {"accepting and silent, not forced", true, false, 24},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t held_lines = log.count("127.0.0.5 announces a server but has not served this station");
+    const s_fd stranger = c.accepts ? listen_at("127.0.0.5", server_port) : s_fd();
+    s_probe_requests probe;
+    s_station station{make_device(sharing_element(true, c.forced, {L"POS"}), clock, &probe)};
+    ASSERT_TRUE(station.begin_work());
+    const wchar_t* role = c.forced ? L"ridivi_server_started" : L"ridivi_can_start_server";
+    int second = 0;
+    while (station.events.count(role) == 0 && second < 30) {
+      ++second;
+      announce_from(station, "127.0.0.5");
+      station.device->tick(1000);
+      // A refusal is told at once.
+      if (!c.accepts) {
+        ASSERT_TRUE(eventually([&] {
+          return station.events.count(L"ridivi_client_stopped") ==
+                 station.events.count(L"ridivi_client_started");
+        }));
+      }
+    }
+    EXPECT_EQ(second, c.role_at) << station.events.text() << log.text();
+    EXPECT_GE(station.events.count(L"ridivi_client_started"), 3u) << station.events.text();
+    EXPECT_EQ(station.events.count(L"ridivi_client_connected"), 0u);
+    const std::vector<std::wstring> awaited = station.events.values(L"ridivi_awaited_server");
+    EXPECT_EQ(awaited.size(), size_t(c.role_at / 6 - (c.forced ? 1 : 0))) << station.events.text();
+    EXPECT_EQ(std::count(awaited.begin(), awaited.end(), L"127.0.0.5"), std::ptrdiff_t(awaited.size()));
+    EXPECT_EQ(log.count("127.0.0.5 announces a server but has not served this station for 3 checks; this "
+                        "station takes the server's role"),
+              held_lines + (c.forced ? 1 : 0))
+        << log.text();
+    if (c.forced)
+      continue;
+    // Offered, it still tries the stranger.
+    const size_t tried = station.events.count(L"ridivi_client_started");
+    for (int more = 0; more < 6; ++more) {
+      announce_from(station, "127.0.0.5");
+      station.device->tick(1000);
+    }
+    EXPECT_GT(station.events.count(L"ridivi_client_started"), tried);
+    EXPECT_EQ(station.events.count(L"ridivi_server_started"), 0u);
+  }
+}
+
+// A forced station whose real server serves it keeps that server, though a
+// stranger that refuses it announces as well (and is heard first).
+TEST_F(device, a_forced_station_keeps_a_server_that_serves_it) {
+  const s_fd server = listen_at("127.0.0.5", server_port);
+  s_group_sender server_group("127.0.0.5");
+  s_probe_requests probe;
+  s_station station{make_device(sharing_element(true, true, {L"POS"}), clock, &probe)};
+  ASSERT_TRUE(station.begin_work());
+  s_fd link;
+  s_data::s_server_state_struct state;
+  state.mode = 2;
+  state.gate = 1;
+  for (int second = 1; second <= 60; ++second) {
+    announce_from(station, "127.0.0.6");
+    announce_from(station, "127.0.0.5");
+    const size_t started = station.events.count(L"ridivi_client_started");
+    const size_t stopped = station.events.count(L"ridivi_client_stopped");
+    station.device->tick(1000);
+    if (station.events.count(L"ridivi_client_started") > started) {
+      ASSERT_TRUE(
+          station.connection_settled(stopped, [] { return s_test::tcp_sockets_toward(server_port); }));
+    }
+    if (link.get() < 0)
+      link = accept_within(server, 0);
+    // Every request is answered on the group, as a server's application
+    // does. Until it is connected the client asks at every tick, and once
+    // more when the state has come.
+    const int request_ms = station.events.connected() ? 0 : 2000;
+    if (link.get() >= 0 && !read_some(link, 20, request_ms).empty())
+      server_group.send(frame_of(protocol_test::make_with(sss1, state)));
+  }
+  EXPECT_TRUE(station.events.connected()) << station.events.text() << log.text();
+  EXPECT_EQ(station.events.count(L"ridivi_client_connected"), 1u) << station.events.text();
+  EXPECT_EQ(station.events.count(L"ridivi_server_started"), 0u);
+  EXPECT_FALSE(closed_by_peer(link, 0));
+}
+
 TEST_F(device, without_forced_start_the_role_is_offered_and_taken_only_when_asked) {
   s_station station{make_device(sharing_element(true, false, {L"POS"}), clock)};
   ASSERT_TRUE(station.begin_work());
@@ -374,6 +554,9 @@ TEST_F(client, takes_the_servers_state_first_then_what_the_filter_allows) {
   EXPECT_EQ(read_some(link, 20), golden_frames()[0].frame);
   share_state();
   ASSERT_TRUE(station.packets.wait_for(sss1));
+  EXPECT_TRUE(station.events.wait_for(L"ridivi_client_connected"));
+  EXPECT_EQ(log.count_lines("| INFO  |\tNetwork sharing: connected to the server 127.0.0.5 port 45213"), 1u)
+      << log.text();
   const auto state = station.packets.last<s_data::s_server_state_struct>(sss1);
   EXPECT_EQ(state.remote, 1);
   EXPECT_EQ(state.last_byte, 0);
@@ -396,8 +579,9 @@ TEST_F(client, takes_the_servers_state_first_then_what_the_filter_allows) {
   EXPECT_EQ(station.packets.count(dph1), 0u);
   EXPECT_EQ(log.count("Network sharing: frame from 127.0.0.6 ignored, the server is 127.0.0.5"), 1u)
       << log.text();
-  // Once the state is known, one request a check: the server keeps the
-  // sessions that keep asking.
+  // Once the state is known, one request at once, then one a check: the
+  // server keeps the served sessions that keep asking.
+  EXPECT_EQ(read_some(link, 20), golden_frames()[0].frame);
   station.device->tick(1000);
   EXPECT_TRUE(read_some(link, 1, 200).empty());
   announce_and_check();
@@ -420,11 +604,39 @@ TEST_F(client, a_server_that_sends_no_state_is_asked_at_every_tick_then_given_up
                       "given up"),
             1u)
       << log.text();
+  EXPECT_EQ(station.events.count(L"ridivi_client_connected"), 0u);
+  EXPECT_EQ(log.count("connected to the server"), 0u) << log.text();
 }
 
-// The server keeps only sessions that ask: the client asks when it connects
-// even when the group has told it the state while it was connecting.
-TEST_F(client, asks_for_the_state_when_connected_even_when_the_group_told_it_meanwhile) {
+// A client that is only trying a server says so when another announces.
+TEST_F(client, another_announcer_is_to_be_tried_should_the_one_tried_not_serve) {
+  const s_fd link = connect_client();
+  announce_from(station, "127.0.0.6");
+  EXPECT_EQ(log.count_lines("|WARNING|\tNetwork sharing: 127.0.0.6 announces a server as well; it is tried "
+                            "should 127.0.0.5, tried now, not serve this station"),
+            1u)
+      << log.text();
+}
+
+// Junk from an announcer's address ranks it nowhere; a server's sound frame
+// ranks it first.
+TEST_F(client, junk_ranks_no_announcer_and_a_servers_frames_do) {
+  const bytes junk(300, 0xA5);
+  const bytes fix = frame_of(position(1.0));
+  announce_from(station, "127.0.0.6");
+  announce_from(station, "127.0.0.5");
+  for (int i = 0; i < 5; ++i)
+    sharing_device(station).on_datagram(junk.data(), junk.size(), "127.0.0.6");
+  sharing_device(station).on_datagram(fix.data(), fix.size(), "127.0.0.5");
+  station.device->tick(s_ridivi_device::listen_first_ms);
+  ASSERT_TRUE(station.events.wait_for(L"ridivi_client_started"));
+  EXPECT_GE(accept_within(server_listener).get(), 0) << log.text();
+}
+
+// The group proves no sender: before the session is up nothing it carries
+// is taken, not even the state. Once connected the client asks, and the
+// state that answers makes it connected.
+TEST_F(client, takes_nothing_from_the_group_before_its_session_is_up) {
   // A full queue at the server: the connection waits for the system's next try.
   server_listener.reset();
   server_listener = listen_at("127.0.0.5", server_port, 0);
@@ -432,12 +644,19 @@ TEST_F(client, asks_for_the_state_when_connected_even_when_the_group_told_it_mea
   announce_and_check();
   ASSERT_TRUE(station.events.wait_for(L"ridivi_client_started"));
   share_state();
-  ASSERT_TRUE(station.packets.wait_for(sss1));
-  EXPECT_EQ(station.events.count(L"ridivi_client_connected"), 0u);
+  server_announcer.send(frame_of(position(1.0)));
+  group_taken();
+  EXPECT_EQ(station.packets.count(sss1), 0u);
   const s_fd first = accept_within(server_listener);
   const s_fd link = accept_within(server_listener);
   ASSERT_GE(link.get(), 0);
   EXPECT_EQ(read_some(link, 20), golden_frames()[0].frame);
+  EXPECT_EQ(station.events.count(L"ridivi_client_connected"), 0u);
+  share_state();
+  ASSERT_TRUE(station.events.wait_for(L"ridivi_client_connected"));
+  ASSERT_TRUE(station.packets.wait_for(sss1));
+  EXPECT_EQ(station.packets.count(sss1), 1u);
+  EXPECT_EQ(station.packets.count(pos1), 0u);
 }
 
 TEST_F(client, while_replaying_the_group_is_not_taken_but_announces_are) {
@@ -493,8 +712,9 @@ TEST_F(client, a_second_server_is_followed_only_once_the_first_is_silent_and_the
   sharing_device(station).on_probe_answered("127.0.0.6", e_probe_answer::accepts);
   EXPECT_EQ(station.events.count(L"ridivi_client_stopped"), 1u);
   EXPECT_TRUE(closed_by_peer(first));
-  EXPECT_GE(accept_within(second_listener).get(), 0);
-  EXPECT_TRUE(station.events.wait_for(L"ridivi_client_connected", 2));
+  const s_fd second = accept_within(second_listener);
+  ASSERT_GE(second.get(), 0);
+  EXPECT_EQ(read_some(second, 20), golden_frames()[0].frame);
   EXPECT_EQ(log.count_lines("|WARNING|\tNetwork sharing: following the server at 127.0.0.6"), 1u)
       << log.text();
 }

@@ -82,3 +82,39 @@ TEST(frame, echo_lines_are_the_sounder_and_trawl_channels) {
   EXPECT_FALSE(is_echo_line_type(fourcc("SCN1")));
   EXPECT_FALSE(is_echo_line_type(fourcc("POS1")));
 }
+
+// What ranks an announcer: a datagram that is one whole frame as a writer
+// makes it, never junk or a piece of a longer one.
+TEST(frame, a_whole_frame_is_told_from_junk_and_from_pieces) {
+  const bytes& state = golden_frames()[1].frame;
+  const bytes long_frame = frame_around(fourcc("NMA1"), bytes(3000, 0x5A));
+  const auto with = [&](size_t at, uint8_t value) {
+    bytes b = state;
+    b[at] = value;
+    return b;
+  };
+  struct s_case {
+    const char* name;
+    bytes datagram;
+    bool whole;
+  } const cases[] = {
+      {"a server's state", state, true},
+      {"a time", golden_frames()[2].frame, true},
+      {"one byte short", bytes(state.begin(), state.end() - 1), false},
+      {"one byte more", joined({state, {0}}), false},
+      {"a header alone", bytes(state.begin(), state.begin() + 16), false},
+      {"a bad checksum", with(1, state[1] ^ 1), false},
+      {"version 2", with(0, 2), false},
+      {"reserved bytes set", with(13, 1), false},
+      {"the first piece of a longer frame", bytes(long_frame.begin(), long_frame.begin() + 1470), false},
+      {"junk", bytes(200, 0xA5), false},
+      {"an announce", hex("FFFF 4B56522D373030"), false},
+  };
+  for (const s_case& c : cases) {
+    uint32_t type = 0;
+    EXPECT_EQ(is_whole_ridivi_frame(c.datagram, type), c.whole) << c.name;
+    if (c.whole) {
+      EXPECT_EQ(type, decode_ridivi_header(c.datagram.data()).type) << c.name;
+    }
+  }
+}

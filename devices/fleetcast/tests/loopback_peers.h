@@ -8,6 +8,7 @@
 #include <netinet/ip.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -109,6 +110,19 @@ public:
       *from = text;
     }
     return true;
+  }
+
+  // Room for `size` bytes of datagrams waiting to be read, beyond the
+  // system's limit for a user where the namespace's owner may have it.
+  void make_room(int size) {
+    if (::setsockopt(m_fd.get(), SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
+      ::setsockopt(m_fd.get(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+  }
+
+  // Its socket's inode, as the system's tables name it.
+  unsigned long inode() const {
+    struct stat st {};
+    return ::fstat(m_fd.get(), &st) == 0 ? static_cast<unsigned long>(st.st_ino) : 0;
   }
 
   // Datagrams until none comes for `quiet_ms`.

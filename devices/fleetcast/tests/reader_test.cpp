@@ -49,7 +49,7 @@ public:
   }
 
 private:
-  s_input_log_limiter m_log;
+  s_ridivi_fault_logs m_log;
   s_ridivi_reader_packet m_reader;
 };
 
@@ -287,6 +287,28 @@ TEST(reader, echo_lines_of_real_looking_samples_all_come_out) {
     s_reassembly r(e_ridivi_stream::datagrams);
     EXPECT_EQ(r.feed(flattened(sent_pieces(frames))), sent) << log.text();
   }
+}
+
+// Junk by the thousand is counted on a line of its own: a frame lost
+// meanwhile (its pieces stopped, or its checksum fails) still has its line.
+TEST(reader, a_lost_frame_is_logged_however_much_junk_came_before) {
+  s_test::s_log_capture log;
+  s_stepped_ms_clock clock;
+  s_reassembly r(e_ridivi_stream::datagrams, clock);
+  const std::vector<bytes> junk = {frame_around(fourcc("POS1"), bytes(40, 1), 7), bytes(300, 0xC3),
+                                   frame_around(fourcc("POS1"), {})};
+  for (int i = 0; i < 500; ++i)
+    EXPECT_TRUE(r.feed(junk).empty());
+  const std::vector<bytes> sent = pieces(echo_line_frame(1), 1470);
+  EXPECT_TRUE(r.feed({sent[0], sent[1]}).empty());
+  clock.advance(s_ridivi_reader_packet::piece_gap_limit_ms + 1);
+  bytes bad = golden_frames()[2].frame;
+  bad[1] ^= 0x40;
+  EXPECT_TRUE(r.feed({bad}).empty());
+  EXPECT_EQ(log.count_lines("Illegal protocol version 'ridivi'"), 1u) << log.text();
+  EXPECT_EQ(log.count_lines("Null size packet'ridivi'"), 1u) << log.text();
+  EXPECT_EQ(log.count_lines("|WARNING|\tIncomplete frame 'ridivi' dropped (2924 of "), 1u) << log.text();
+  EXPECT_EQ(log.count_lines("| INFO  |\tError crc packet 'ridivi', dropped"), 1u) << log.text();
 }
 
 // A piece that begins with a header as good as a writer's (a type that

@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "shared/i_packet.h"
 #include "shared/i_storage_packets.h"
 #include "shared/s_data_sounder.h"
+#include "shared/s_variant.h"
 #include "storage/s_storage_packets.h"
 #include "tests/support/config_nodes.h"
 
@@ -57,27 +57,25 @@ inline s_core::s_config_node sharing_element(bool server, bool forced, std::vect
        element(L"remote", {{L"port", std::to_wstring(server_port)}}), packs});
 }
 
-// The events a device raises, in order, each with the count of states its
-// station had heard when it came.
+// The events a device raises, in order, with their text values.
 class s_event_log final : public s_core::s_devices::i_callback_device_obj {
 public:
-  explicit s_event_log(std::function<size_t()> states_heard = {}) : m_states_heard(std::move(states_heard)) {}
-  void on_device_event(const wchar_t*, const wchar_t* event, s_core::s_variant*) override {
+  void on_device_event(const wchar_t*, const wchar_t* event, s_core::s_variant* value) override {
     std::lock_guard<std::mutex> hold(m_lock);
     m_events.push_back(event);
-    m_stamps.push_back(m_states_heard ? m_states_heard() : 0);
+    m_values.push_back(value && value->kind == s_core::var_wstring && value->value.ws ? value->value.ws
+                                                                                      : L"");
   }
-  // The states heard when the client last connected, while it has not
-  // stopped since; nothing when it is not connected.
-  std::optional<size_t> states_at_connect() {
+  // Connected (the server's state has come), and not stopped since.
+  bool connected() {
     std::lock_guard<std::mutex> hold(m_lock);
     for (size_t i = m_events.size(); i-- > 0;) {
       if (m_events[i] == L"ridivi_client_stopped")
-        return std::nullopt;
+        return false;
       if (m_events[i] == L"ridivi_client_connected")
-        return m_stamps[i];
+        return true;
     }
-    return std::nullopt;
+    return false;
   }
   size_t count(const std::wstring& event) {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -90,20 +88,29 @@ public:
     std::lock_guard<std::mutex> hold(m_lock);
     return m_events.empty() ? std::wstring() : m_events.back();
   }
+  // The values an event came with, in order.
+  std::vector<std::wstring> values(const std::wstring& event) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::vector<std::wstring> found;
+    for (size_t i = 0; i < m_events.size(); ++i)
+      if (m_events[i] == event)
+        found.push_back(m_values[i]);
+    return found;
+  }
   // The events so far, one per line, for a failure's message.
   std::string text() {
     std::lock_guard<std::mutex> hold(m_lock);
     std::string all;
-    for (const std::wstring& event : m_events)
-      all += std::string(event.begin(), event.end()) + "\n";
+    for (size_t i = 0; i < m_events.size(); ++i)
+      all += std::string(m_events[i].begin(), m_events[i].end()) +
+             (m_values[i].empty() ? "" : " " + std::string(m_values[i].begin(), m_values[i].end())) + "\n";
     return all;
   }
 
 private:
-  std::function<size_t()> m_states_heard;
   std::mutex m_lock;
   std::vector<std::wstring> m_events;
-  std::vector<size_t> m_stamps;
+  std::vector<std::wstring> m_values;
 };
 
 // Every packet that goes through a store, kept as a copy.
@@ -171,13 +178,23 @@ public:
     return listening;
   }
 
-  // Connected, and the server's state has come since: the connection it
-  // came with is still open. (The device raises "connected" and takes
-  // frames on one thread, so a state counted after the event came after
-  // the connection.)
-  bool holds_the_servers_state() {
-    const std::optional<size_t> at_connect = events.states_at_connect();
-    return at_connect && packets.count(sss1) > *at_connect;
+  // Connected (the device says so once the server's state has come on the
+  // connection still open), and the state is in the store's log.
+  bool holds_the_servers_state() { return events.connected() && packets.count(sss1) > 0; }
+
+  // Once a tick started a client: its connection is made, or refused and
+  // the client stopped (`stopped`: its stops before the tick). `sockets`:
+  // the station's TCP sockets toward the sessions port.
+  bool connection_settled(size_t stopped,
+                          const std::function<std::vector<s_core::s_test::s_tcp_socket>()>& sockets) {
+    return eventually([&] {
+      bool connecting = false, made = false;
+      for (const s_core::s_test::s_tcp_socket& s : sockets()) {
+        connecting = connecting || s.state == 2;
+        made = made || s.state == 1;
+      }
+      return !connecting && (made || events.count(L"ridivi_client_stopped") > stopped);
+    });
   }
 
   // The application's state, as the display publishes it.
@@ -189,7 +206,7 @@ public:
     store->put_data(s_core::s_proto::packet_type::sss1, s, 0);
   }
 
-  s_event_log events{[this] { return packets.count(sss1); }};
+  s_event_log events;
   s_packet_log packets;
   ref_ptr<s_core::s_proto::i_storage_packets> store;
   ref_ptr<s_core::s_devices::i_device> device;

@@ -22,6 +22,7 @@
 #include "platform/utf16.h"
 #include "tests/support/host_install.h"
 #include "tests/support/poll_until.h"
+#include "tests/support/sharing_device.h"
 #include "tests/support/x_display.h"
 #include "tools/demo-profile/demo_profile.h"
 #include "tools/demo-screen/display_layout.h"
@@ -110,25 +111,6 @@ private:
   bool m_stop = true;
   std::thread m_sender;
 };
-
-// The sharing device of a station: the server's role taken by force, or a
-// client's, on the group and ports the programs share.
-inline std::string sharing_device(bool server) {
-  std::string packets;
-  for (const char* id : {"TME", "DAT", "POS", "SPD", "HDG", "DPH", "TPW", "TFI", "TDS", "MES", "SC", "TC"})
-    packets += std::string("          <packet id=\"") + id + "\"/>\n";
-  return std::string("    <device_group module=\"devices/fleetcast.dev\">\n"
-                     "      <device id=\"NET1\" enabled=\"1\">\n"
-                     "        <role server=\"") +
-         (server ? "1" : "0") + "\" forced_start_server=\"" + (server ? "1" : "0") +
-         "\"/>\n"
-         "        <remote port=\"43213\"/>\n"
-         "        <packs group_ip=\"239.255.43.215\" group_port=\"43215\">\n" +
-         packets +
-         "        </packs>\n"
-         "      </device>\n"
-         "    </device_group>\n";
-}
 
 // One display program, its window at `window` on the screen.
 class s_sim_station {

@@ -59,6 +59,9 @@ public:
     m_calls.push_back("notice " + s_platform::to_utf8(text));
   }
   void hide_notice() override { m_calls.push_back("notice hidden"); }
+  void hide_notice(const std::wstring& text) override {
+    m_calls.push_back("notice hidden if " + s_platform::to_utf8(text));
+  }
 
 private:
   s_calls& m_calls;
@@ -271,6 +274,37 @@ TEST_F(events_part, a_client_station_loses_its_transceivers_only_with_the_server
   EXPECT_TRUE(c->local_control_permitted());
   EXPECT_THAT(step(L"ridivi_server_stopped"), ElementsAre("live off"));
   EXPECT_FALSE(c->local_control_permitted());
+  c->ridivi = nullptr;
+}
+
+// A station that could serve its own transceivers and waits for the server
+// another station announces says so on the notice: once a wait for that
+// server (a notice clicked away stays away), and the notice goes when the
+// station is served or serves, or when nothing announces any more.
+TEST_F(events_part, a_station_waiting_for_another_stations_server_says_so_on_the_notice) {
+  s_test_device ridivi(devices, "SHR");
+  c->ridivi = &ridivi;
+  auto step = [&](const s_event& event) {
+    calls.clear();
+    send(events(), event);
+    run_posted();
+    return calls;
+  };
+  const auto notice_of = [](const wchar_t* address) {
+    return text(s_app::sharing_awaited_text(nullptr, address));
+  };
+  const std::string first = notice_of(L"192.0.2.9"), second = notice_of(L"192.0.2.10");
+  EXPECT_THAT(step({L"ridivi_client_started"}), ElementsAre("live off"));
+  EXPECT_THAT(step({L"ridivi_awaited_server", -1, -1, L"192.0.2.9"}), ElementsAre("notice " + first));
+  EXPECT_THAT(step({L"ridivi_awaited_server", -1, -1, L"192.0.2.9"}), IsEmpty()) << "once a wait";
+  EXPECT_THAT(step({L"ridivi_awaited_server"}), ElementsAre("notice hidden if " + first)) << "none announces";
+  EXPECT_THAT(step({L"ridivi_awaited_server", -1, -1, L"192.0.2.9"}), ElementsAre("notice " + first));
+  EXPECT_THAT(step({L"ridivi_awaited_server", -1, -1, L"192.0.2.10"}), ElementsAre("notice " + second));
+  EXPECT_THAT(step({L"ridivi_client_connected"}), ElementsAre("notice hidden if " + second));
+  EXPECT_THAT(step({L"ridivi_awaited_server", -1, -1, L"192.0.2.9"}), IsEmpty()) << "served";
+  step({L"ridivi_client_stopped"});
+  EXPECT_THAT(step({L"ridivi_awaited_server", -1, -1, L"192.0.2.9"}), ElementsAre("notice " + first));
+  EXPECT_THAT(step({L"ridivi_server_started"}), ElementsAre("live on", "notice hidden if " + first));
   c->ridivi = nullptr;
 }
 

@@ -1,0 +1,160 @@
+// The ship's station held by a stranger, in the real program on the
+// simulated vessel: the station wired to the transceivers has the sharing
+// server's role by force, and a stranger elsewhere on the LAN announces a
+// server once a second and refuses every connection. The station, each on a
+// host of its own on the LAN of tools/netns-run --lan, says over its
+// echograms which server it waits for, then takes the role itself; the
+// operator's ping button works and its own transceivers' lines fill its
+// echograms. With KVR_NOTICE_PICTURES set to a folder, the held station's
+// screen is saved there as sharing-held.png.
+#include <arpa/inet.h>
+#include <gmock/gmock.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <regex>
+#include <thread>
+
+#include "tests/support/bridged_lan.h"
+#include "tests/support/sharing_device.h"
+#include "tools/demo-screen/tests/demo_station.h"
+#include "tools/demo-screen/tests/echo_views.h"
+#include "tools/demo-screen/tests/notice_on_screen.h"
+
+using namespace s_core;
+using namespace s_core::s_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A stranger on `host` that announces a sharing server once a second from
+// its address, and listens for no connection.
+class s_announcing_stranger {
+public:
+  explicit s_announcing_stranger(const s_lan_host& host) {
+    const s_on_host on(host);
+    m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, host.address.c_str(), &from.sin_addr);
+    EXPECT_EQ(::bind(m_fd, reinterpret_cast<const sockaddr*>(&from), sizeof from), 0);
+    m_thread = std::thread([this] { announce(); });
+  }
+  ~s_announcing_stranger() {
+    {
+      std::lock_guard<std::mutex> hold(m_lock);
+      m_stop = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+    ::close(m_fd);
+  }
+
+private:
+  void announce() {
+    static const uint8_t announce_bytes[] = {0xFF, 0xFF, 'K', 'V', 'R', '-', '7', '0', '0'};
+    sockaddr_in group{};
+    group.sin_family = AF_INET;
+    group.sin_port = htons(43215);
+    ::inet_pton(AF_INET, "239.255.43.215", &group.sin_addr);
+    std::unique_lock<std::mutex> hold(m_lock);
+    while (!m_stop) {
+      ::sendto(m_fd, announce_bytes, sizeof announce_bytes, 0, reinterpret_cast<const sockaddr*>(&group),
+               sizeof group);
+      m_wake.wait_for(hold, std::chrono::seconds(1), [&] { return m_stop; });
+    }
+  }
+
+  int m_fd = -1;
+  std::mutex m_lock; // leaf: guards m_stop
+  std::condition_variable m_wake;
+  bool m_stop = false;
+  std::thread m_thread;
+};
+
+// When a line of the program's log was written, in seconds of the day.
+double logged_at(const std::string& log, const std::string& line) {
+  const size_t at = log.find(line);
+  if (at == std::string::npos)
+    return -1;
+  const size_t start = log.rfind('\n', at) + 1;
+  std::smatch time;
+  const std::string head = log.substr(start, at - start);
+  if (!std::regex_search(head, time, std::regex(R"((\d\d):(\d\d):(\d\d\.\d+))")))
+    return -1;
+  return std::stoi(time[1]) * 3600.0 + std::stoi(time[2]) * 60.0 + std::stod(time[3]);
+}
+
+TEST(held_server, the_ships_station_says_whom_it_waits_for_then_serves_its_own_transceivers) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
+#endif
+  ASSERT_TRUE(inside_private_lan()) << "runs only inside tools/netns-run --lan (ctest does that)";
+  const std::vector<s_lan_host> hosts = lan_hosts();
+  ASSERT_GE(hosts.size(), 4u);
+  s_x_display x;
+  ASSERT_TRUE(x.is_open()) << "no X display";
+  const s_announcing_stranger stranger(hosts[3]);
+
+  s_demo_station station;
+  ASSERT_TRUE(station.installed());
+  fs::create_directories(station.bin() / "devices");
+  fs::copy_file(fs::path(KVR_BIN_DIR) / "devices" / "fleetcast.dev",
+                station.bin() / "devices" / "fleetcast.dev", fs::copy_options::overwrite_existing);
+  const fs::path file = station.bin() / "configuration.xml";
+  std::string text = s_demo_station::text_of(file);
+  const size_t devices_end = text.find("  </devices>");
+  ASSERT_NE(devices_end, std::string::npos) << text;
+  text.insert(devices_end, sharing_device(true));
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  {
+    // The simulator and the program on the ship's host: what they open, and
+    // what they start, is there.
+    const s_on_host on(hosts[0]);
+    ASSERT_TRUE(on.entered());
+    ASSERT_TRUE(station.start_simulator());
+    station.start_display();
+  }
+  const Window window = s_demo::s_operator_hand::wait_for_window(x);
+  ASSERT_NE(window, 0u) << station.log();
+  const s_demo::s_operator_hand hand(x, window);
+
+  const std::wstring held = L"Waiting for the sharing server announced at 192.0.2.4.\n"
+                            L"This station's own transceivers are not used meanwhile.";
+  s_notice_on_screen notice;
+  ASSERT_TRUE(notice.shows(hand, held, 60000)) << station.log();
+  if (const char* folder = std::getenv("KVR_NOTICE_PICTURES")) {
+    std::string error;
+    EXPECT_TRUE(hand.save(std::string(folder) + "/sharing-held.png", error)) << error;
+  }
+
+  // The role is taken: the log says why, and the notice goes.
+  const std::string serving = "This station is the sharing server";
+  ASSERT_TRUE(
+      s_demo_station::wait_until([&] { return station.log().find(serving) != std::string::npos; }, 90000))
+      << station.log();
+  const std::string log = station.log();
+  EXPECT_THAT(log,
+              testing::HasSubstr("|WARNING|\tNetwork sharing: 192.0.2.4 announces a server but has not "
+                                 "served this station for 3 checks; this station takes the server's role"));
+  // Within 30 s of its housekeeping's checks: the log's own time, with room
+  // for a loaded machine that gives the housekeeping thread its turns late.
+  const double waited = logged_at(log, serving) - logged_at(log, "Waiting for a sharing server");
+  EXPECT_GT(waited, 0) << log;
+  EXPECT_LT(waited, 60) << log;
+  EXPECT_TRUE(s_demo_station::wait_until([&] { return !notice.shows(hand, held, 0); }, 10000))
+      << "the notice is gone once the station serves";
+
+  // Its own transceivers' lines: both views of the sounder and the trawl
+  // sonar's.
+  EXPECT_TRUE(hand.ping());
+  EXPECT_TRUE(echo_views_shown(hand, 3)) << "three channel views with echo lines\n" << station.log();
+  EXPECT_TRUE(hand.close()) << "no exit confirmation";
+  EXPECT_EQ(station.wait_display(60000), 0) << station.log();
+}
+
+} // namespace
