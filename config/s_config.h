@@ -40,9 +40,12 @@ public:
   bool get_try_fbo() override { return m_data.try_fbo; }
   bool get_change_syscolors() override { return m_data.change_syscolors; }
   std::vector<s_absent_devices> get_absent_devices() override { return m_absent; }
+  std::vector<s_refused_link> get_refused_links() override { return m_refused_links; }
 
   // Loads the group's module and walks its links / devices.
   void on_links_group(const s_links_group& group, s_io::i_wirehub* wirehub) override;
+  // A link whose module cannot read one of its parameters is taken out
+  // again (said in the refused list).
   void on_link(const s_link_entry& entry, s_io::i_link_enumerator* enumerator,
                s_io::i_wirehub* wirehub) override;
   void on_devices_group(const s_device_group& group, s_devices::i_unitmaster* unitmaster) override;
@@ -66,6 +69,8 @@ protected:
   // (initialize_devices starts both anew).
   std::vector<s_absent_devices> m_absent;
   std::set<std::wstring> m_device_ids;
+  // What link start-up left out (initialize_io starts it anew).
+  std::vector<s_refused_link> m_refused_links;
 
 private:
   s_config_data m_data;

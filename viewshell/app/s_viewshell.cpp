@@ -161,16 +161,18 @@ void s_viewshell::pace_echo_frames() {
                   L"", 0, s_logger::INFO, renderer, m_echo_pace.rate());
 }
 
-// Devices the configuration names that did not start are said over the
-// echograms; the rest runs.
+// Devices and links the configuration names that did not start are said
+// over the echograms; the rest runs.
 void s_viewshell::tell_absent_devices() {
   i_config* config = m_c.main ? m_c.main->get_config() : nullptr;
   if (!config)
     return;
   s_resources::i_language* language = m_c.main->get_language();
-  const std::wstring text = s_app::absent_devices_text(language, config->get_absent_devices());
+  const std::wstring devices = s_app::absent_devices_text(language, config->get_absent_devices());
+  const std::wstring links = s_app::refused_links_text(language, config->get_refused_links());
   safe_release(language);
   config->release();
+  const std::wstring text = devices + (devices.empty() || links.empty() ? L"" : L"\n") + links;
   if (!text.empty())
     m_screen.show_notice(text);
 }

@@ -50,6 +50,9 @@ std::wstring recording_stopped_text(s_resources::i_language* language, bool disk
 // Empty when none.
 std::wstring absent_devices_text(s_resources::i_language* language,
                                  const std::vector<s_absent_devices>& absent);
+// Links start-up left out for a parameter their module cannot read, one
+// paragraph each. Empty when none.
+std::wstring refused_links_text(s_resources::i_language* language, const std::vector<s_refused_link>& links);
 
 // The notice's size for a text in its font at scale 1: its widest line and
 // its lines (the pack's own line breaks), the padding round them.
