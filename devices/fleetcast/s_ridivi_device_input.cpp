@@ -271,6 +271,9 @@ void s_ridivi_device::on_connected(s_client& client) {
     if (&client != m_client.get())
       return;
     m_client_connected = true;
+    // The refusals held back while the server was away are told before its
+    // return, not a minute after it.
+    m_logs.connect_failures.close_burst();
     m_logs.connects.log_s(s_logger::DEBUG, L"Client connected");
     // A connection's start and end are told to the operator each time: they
     // come at most once a tick, to a peer that accepted, never from a flood

@@ -1,7 +1,8 @@
 // A sharing device without a network for the dialog's tests: it answers the
 // names the relay sends and starts its "client" at the first tick after
 // "begin_work", on the relay's tick thread, as the real one starts its
-// client at a tick after hearing a server. With the attribute
+// client at a tick after hearing a server, and connects it at once. With
+// the attribute
 // test_bad_sentences="N" it then puts N shared depth sentences with a wrong
 // checksum into the store.
 #include <atomic>
@@ -38,6 +39,7 @@ public:
     if (!m_working || m_client.exchange(true))
       return;
     notify(L"ridivi_client_started", nullptr);
+    notify(L"ridivi_client_connected", nullptr);
     for (int i = 0; i < m_bad_sentences; ++i)
       share_bad_sentence();
   }
