@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -27,6 +28,7 @@
 #include "tests/support/poll_until.h"
 #include "tests/support/private_network.h"
 #include "tests/support/udp_listener.h"
+#include "tests/support/wx_pump.h"
 #include "tests/support/x_display.h"
 
 using namespace s_core;
@@ -104,35 +106,61 @@ private:
   int m_output = -1;
 };
 
-// Where the dialog's "Serial port" and Start lie, from its top left: the
-// dialog laid out here from the program's own resources, with the toolkit
-// on the same display and the same settings (`home`) as the program.
-struct s_dialog_spots {
+// The statuses the test reads off the screen.
+const wchar_t* const relaying_status = L"Connected to the sharing server: relaying to the NMEA port";
+const wchar_t* const lost_status =
+    L"The connection to the sharing server is lost: waiting for it to come back";
+
+// The dialog as the program shows it, laid out here from the program's own
+// resources with the toolkit on the same display and the same settings
+// (`home`) as the program: where "Serial port" and Start lie, from its top
+// left, and the status line's place and pixels for each status the test
+// reads.
+struct s_dialog_look {
   wxPoint serial, start;
+  struct s_status {
+    s_test::s_screen_rect at; // from the dialog's top left
+    std::vector<uint8_t> rgba;
+  };
+  std::map<std::wstring, s_status> statuses;
 };
-s_dialog_spots dialog_spots(const std::string& home) {
+s_dialog_look dialog_look(const s_test::s_x_display& x, const std::string& home) {
   ::setenv("HOME", home.c_str(), 1);
   wxApp::SetInstance(new wxApp);
   int argc = 1;
   char name[] = "relaytray";
   char* argv[] = {name, nullptr};
-  s_dialog_spots spots;
+  s_dialog_look look;
   if (!wxEntryStart(argc, argv))
-    return spots;
+    return look;
   {
     wxDialog dialog;
     dialog_resources().load_dialog(&dialog, nullptr, id_relay_dialog);
-    if (auto* status = dynamic_cast<wxStaticText*>(dialog.FindWindow(id_status)))
-      status->SetLabel("Ready: sharing device 'NET1', NMEA device 'NMEA1'");
-    dialog.GetSizer()->SetSizeHints(&dialog);
+    auto* status = dynamic_cast<wxStaticText*>(dialog.FindWindow(id_status));
     const auto centre = [&](int id) {
       const wxRect r = dialog.FindWindow(id)->GetRect();
       return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
     };
-    spots = {centre(id_port_serial), centre(id_start)};
+    // As the dialog shows a status: the text wrapped, the dialog fitted.
+    for (const wchar_t* text :
+         {L"Ready: sharing device 'NET1', NMEA device 'NMEA1'", relaying_status, lost_status}) {
+      status->SetLabel(text);
+      status->Wrap(360);
+      dialog.GetSizer()->SetSizeHints(&dialog);
+      dialog.Show();
+      s_test::pump(500);
+      const wxRect r = status->GetScreenRect();
+      const wxPoint origin = dialog.GetScreenPosition();
+      look.statuses[text] = {{r.x - origin.x, r.y - origin.y, r.width, r.height},
+                             x.pixels({r.x, r.y, r.width, r.height})};
+      dialog.Hide();
+    }
+    look.serial = centre(id_port_serial);
+    look.start = centre(id_start);
+    s_test::pump(200);
   }
   wxEntryCleanup();
-  return spots;
+  return look;
 }
 
 // The relay's sentences the plotter took since `from`.
@@ -166,8 +194,10 @@ TEST(relay_connection,
   ASSERT_TRUE(server.serving());
   s_relay_program relay(connection_configuration(),
                         {"devices/fleetcast.dev", "devices/nmea.dev", "links/ipwire.lci"});
-  const s_dialog_spots spots = dialog_spots(relay.root().string());
-  ASSERT_GT(spots.start.x, spots.serial.x) << "the dialog could not be laid out";
+  const s_dialog_look look = dialog_look(x, relay.root().string());
+  ASSERT_GT(look.start.x, look.serial.x) << "the dialog could not be laid out";
+  ASSERT_FALSE(look.statuses.at(lost_status).rgba.empty());
+  ASSERT_NE(look.statuses.at(lost_status).rgba, look.statuses.at(relaying_status).rgba);
   s_fake_tray tray;
   ASSERT_TRUE(tray.start(true));
   relay.start();
@@ -192,14 +222,22 @@ TEST(relay_connection,
 
   // "Serial port", then Start: the client connects and relays.
   const s_test::s_screen_rect dialog = x.geometry(x.find_window(title));
-  x.move_pointer(dialog.x + spots.serial.x, dialog.y + spots.serial.y);
+  x.move_pointer(dialog.x + look.serial.x, dialog.y + look.serial.y);
   x.click();
   std::this_thread::sleep_for(std::chrono::milliseconds(500)); // Start is enabled by the choice
-  x.move_pointer(dialog.x + spots.start.x, dialog.y + spots.start.y);
+  x.move_pointer(dialog.x + look.start.x, dialog.y + look.start.y);
   x.click();
+  // The status line as the user reads it, and as the log says it.
+  const auto says = [&](const wchar_t* text) {
+    const s_dialog_look::s_status& status = look.statuses.at(text);
+    const s_test::s_screen_rect at = x.geometry(x.find_window(title));
+    return x.pixels({at.x + status.at.x, at.y + status.at.y, status.at.width, status.at.height}) ==
+           status.rgba;
+  };
   ASSERT_TRUE(
       logged(relay, "Relay status: Connected to the sharing server: relaying to the NMEA port", 0, return_ms))
       << relay.log();
+  EXPECT_TRUE(poll_until([&] { return says(relaying_status); }, 5000)) << "the screen says it relays";
   EXPECT_TRUE(poll_until([&] { return relayed_since(plotter, {}) >= 1; }, 10000)) << relay.log();
 
   // The server killed: lost, within the loss time, and nothing relayed.
@@ -212,6 +250,7 @@ TEST(relay_connection,
              mark, loss_ms))
       << relay.log();
   const auto lost = std::chrono::steady_clock::now();
+  EXPECT_TRUE(poll_until([&] { return says(lost_status); }, 5000)) << "the screen says it is lost";
   std::this_thread::sleep_for(std::chrono::seconds(3));
   EXPECT_EQ(relayed_since(plotter, lost + std::chrono::seconds(2)), 0u) << "a sentence held back at the loss";
   EXPECT_EQ(relay.log().find("Relay status: Connected", mark), std::string::npos) << relay.log();
@@ -223,6 +262,7 @@ TEST(relay_connection,
   EXPECT_TRUE(logged(relay, "Relay status: Connected to the sharing server: relaying to the NMEA port", mark,
                      return_ms))
       << relay.log();
+  EXPECT_TRUE(poll_until([&] { return says(relaying_status); }, 5000)) << "the screen says it relays again";
   const auto back = std::chrono::steady_clock::now();
   EXPECT_TRUE(poll_until([&] { return relayed_since(plotter, back) >= 1; }, 10000)) << relay.log();
   // What the log held back of the outage came before the news of the
@@ -235,7 +275,11 @@ TEST(relay_connection,
 
   // The next double click hides the dialog; SIGTERM ends the program.
   double_click_icon();
-  EXPECT_TRUE(poll_until([&] { return !dialog_shown(); }, 10000)) << "a double click hides the dialog";
+  const s_test::s_screen_rect icon = x.geometry(tray.icon()), shown = x.geometry(x.find_window(title));
+  EXPECT_TRUE(poll_until([&] { return !dialog_shown(); }, 10000))
+      << "a double click hides the dialog: icon at " << icon.x << "," << icon.y << " " << icon.width << "x"
+      << icon.height << ", dialog at " << shown.x << "," << shown.y << " " << shown.width << "x"
+      << shown.height;
   relay.kill(SIGTERM);
   EXPECT_EQ(relay.wait(90000), 0) << relay.log();
 }

@@ -25,14 +25,16 @@ public:
   s_fake_tray& operator=(const s_fake_tray&) = delete;
 
   // Takes the tray selection and tells the screen's clients so. `shown`:
-  // the tray's window is on the screen at its top left, so that its icons
-  // can be clicked through the X server.
+  // the tray's window is on the screen, in its bottom right corner as a
+  // desktop panel's tray is, so that its icons can be clicked through the
+  // X server and no window placed in the middle covers them.
   bool start(bool shown = false) {
     if (!m_display)
       return false;
     const int screen = DefaultScreen(m_display);
     const Window root = RootWindow(m_display, screen);
-    m_window = XCreateSimpleWindow(m_display, root, 0, 0, 64, 64, 0, 0, 0);
+    m_window = XCreateSimpleWindow(m_display, root, DisplayWidth(m_display, screen) - 64,
+                                   DisplayHeight(m_display, screen) - 64, 64, 64, 0, 0, 0);
     if (shown)
       XMapWindow(m_display, m_window);
     char name[64];
