@@ -1,7 +1,9 @@
 // Devices the configuration names that do not start, in the real program on
 // the simulated vessel: the ship data's module missing from the program
 // folder and a device id given twice are said over the echograms in the
-// language pack's words, and the transceivers go on pinging.
+// language pack's words, and so is a LAN link whose destination is no
+// address (left out, rather than sending to the broadcast address); the
+// transceivers go on pinging.
 #include <gmock/gmock.h>
 
 #include <chrono>
@@ -34,6 +36,12 @@ TEST(absent_devices, a_missing_module_and_a_repeated_id_are_said_and_the_rest_ru
   const size_t clock = text.find(R"(<device id="TME1"/>)");
   ASSERT_NE(clock, std::string::npos) << text;
   text.replace(clock, 19, R"(<device id="KTRB1"/>)");
+  // A plotter's link typed wrong.
+  const std::string lan = R"(<links_group module="links/ipwire.lci">)";
+  const size_t links = text.find(lan);
+  ASSERT_NE(links, std::string::npos) << text;
+  text.insert(links + lan.size(),
+              R"(<link id="PLOTTER" port="0" param="enable_send:1;dst:999.1.1.1;port_send:40650;"/>)");
   std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 
   ASSERT_TRUE(station.start_simulator());
@@ -45,7 +53,13 @@ TEST(absent_devices, a_missing_module_and_a_repeated_id_are_said_and_the_rest_ru
   EXPECT_TRUE(notice.shows(hand, L"The device module 'devices/nmea.dev' cannot be loaded.\n"
                                  L"Not working: NMEA1.\n"
                                  L"The device id 'KTRB1' is given twice in the configuration.\n"
-                                 L"The second device (devices/time.dev) is not working."))
+                                 L"The second device (devices/time.dev) is not working.\n"
+                                 L"The link 'PLOTTER' (LAN) is not working:\n"
+                                 L"its parameter 'dst:999.1.1.1' cannot be read."))
+      << station.log();
+  EXPECT_NE(
+      station.log().find("Link 'PLOTTER' (LAN) is not used: its parameter 'dst:999.1.1.1' cannot be read"),
+      std::string::npos)
       << station.log();
   // Clicked away (it lies in the middle of the echograms, left of the
   // docked panels).
