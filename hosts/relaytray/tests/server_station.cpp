@@ -43,13 +43,8 @@ private:
 };
 
 void share_depth(s_proto::i_storage_packets* store) {
-  const std::string dbt = s_test::nmea_sentence("SDDBT,,f,031.20,M,,F");
-  s_data::s_nmea_message_struct m;
-  m.talker = L"SD";
-  m.formatter = L"DBT";
-  m.sentence.resize(uint32_t(dbt.size()), uint32_t(dbt.size()));
-  std::memcpy(m.sentence.data, dbt.data(), dbt.size());
-  store->put_data(s_proto::packet_type::nma1, m, 0);
+  store->put_data(s_proto::packet_type::nma1,
+                  s_test::nmea_message(L"SD", L"DBT", s_test::nmea_sentence("SDDBT,,f,031.20,M,,F")), 0);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "shared/i_storage_packets.h"
 #include "shared/packet_types.h"
 #include "shared/s_data_navigation.h"
+#include "tests/support/nmea_sentence.h"
 
 using namespace s_core;
 using namespace s_core::s_devices;
@@ -49,14 +50,9 @@ public:
 
 private:
   void share_bad_sentence() {
-    s_data::s_nmea_message_struct m;
-    m.talker = L"SD";
-    m.formatter = L"DBT";
-    const std::string dbt = "$SDDBT,,f,007.50,M,,F*00\r\n";
-    m.sentence.resize(uint32_t(dbt.size()), uint32_t(dbt.size()));
-    std::memcpy(m.sentence.data, dbt.data(), dbt.size());
     if (storage())
-      storage()->put_data(s_proto::packet_type::nma1, m, 0);
+      storage()->put_data(s_proto::packet_type::nma1,
+                          s_test::nmea_message(L"SD", L"DBT", "$SDDBT,,f,007.50,M,,F*00\r\n"), 0);
   }
 
   std::atomic<bool> m_working{false}, m_client{false};
