@@ -64,6 +64,7 @@ const std::map<std::string, std::wstring> placeholders = {
     // id, and the devices or the module
     {"loc_msg_module_missing", L"ss"},
     {"loc_msg_device_id_twice", L"ss"},
+    {"loc_msg_link_refused", L"sss"},
     {"loc_reason_code", L"s"},
     // echogram tooltip: position, depth and cursor depth texts
     {"loc_btn_tooltip_pos", L"s"},
@@ -81,6 +82,8 @@ std::wstring fill(const wchar_t* format, const std::wstring& conversions) {
     return s_platform::format_wide(256, format, L"ARG", 75);
   if (conversions == L"ss")
     return s_platform::format_wide(256, format, L"ARG", L"ARG");
+  if (conversions == L"sss")
+    return s_platform::format_wide(256, format, L"ARG", L"ARG", L"ARG");
   if (conversions == L"ssssd")
     return s_platform::format_wide(256, format, L"ARG", L"ARG", L"ARG", L"ARG", 75);
   return format;

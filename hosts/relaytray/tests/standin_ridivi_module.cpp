@@ -6,7 +6,6 @@
 // test_bad_sentences="N" it then puts N shared depth sentences with a wrong
 // checksum into the store.
 #include <atomic>
-#include <cstring>
 #include <string>
 #include <string_view>
 
