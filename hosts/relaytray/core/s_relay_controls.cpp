@@ -53,19 +53,21 @@ void s_relay_controls::client_stopped() {
   follow(was_relaying ? e_connection::lost : e_connection::waiting);
 }
 
+// Waiting again (a try that failed before the client relayed) says what the
+// start said.
 void s_relay_controls::follow(e_connection connection) {
   static constexpr const wchar_t* texts[] = {
-      L"Started: waiting for a sharing server",
+      nullptr,
       L"Sharing client started: connecting to the sharing server",
       L"Connected to the sharing server: relaying to the NMEA port",
       L"The connection to the sharing server is lost: waiting for it to come back",
   };
   const bool changed = connection != m_connection;
   m_connection = connection;
-  const wchar_t* text = texts[int(connection)];
+  const std::wstring text = connection == e_connection::waiting ? m_relay.status() : texts[int(connection)];
   if (changed)
     s_logger::log_f(L"Relay status: %s", L"", 0,
-                    connection == e_connection::lost ? s_logger::WARNING : s_logger::INFO, text);
+                    connection == e_connection::lost ? s_logger::WARNING : s_logger::INFO, text.c_str());
   show_status(text);
 }
 
