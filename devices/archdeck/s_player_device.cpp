@@ -108,8 +108,12 @@ bool s_player_device::can_load() const {
   return m_current && m_file.is_open() && m_stream_name == file_name();
 }
 
+// The frames of the chosen tape, from the first (those found before a
+// damaged one still play), and the configuration its first frame stands for;
+// a tape without a frame that reads publishes nothing and is refused.
 bool s_player_device::load_file(const t_progress& progress, s_load_result& result) {
-  publish_configuration();
+  s_result ignored;
+  m_current->scan(ignored);
   bool holds_frame = false;
   if (!m_current->first_readable_frame(progress, holds_frame))
     return false;
@@ -118,15 +122,13 @@ bool s_player_device::load_file(const t_progress& progress, s_load_result& resul
     result.code = code_nothing_to_play;
     s_logger::log_f(L"Tape file '%s' holds nothing to play (device '%s')", L"", 0, s_logger::WARNING,
                     m_stream_name.c_str(), device_id().c_str());
+    return true;
   }
+  publish_configuration();
   return true;
 }
 
-// The frames of the chosen tape, from the first, and the configuration its
-// first frame stands for. Frames found before a damaged one still play.
 void s_player_device::publish_configuration() {
-  s_result ignored;
-  m_current->scan(ignored);
   m_config_count = m_current->build_configuration(m_configs.data(), uint32_t(m_configs.size()));
   if (s_proto::i_storage_packets* store = storage())
     for (uint32_t i = 0; i < m_config_count; ++i)

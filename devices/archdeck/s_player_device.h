@@ -45,7 +45,8 @@ private:
   // Any tape file: there is one kind.
   bool check_file(bool select, uint32_t& code) override;
   bool can_load() const override;
-  // Every tape plays: its first frame is always listed.
+  // A tape plays when a frame of it reads, from its first frame; one that
+  // holds none is refused ("EKVR").
   bool load_file(const t_progress& progress, s_load_result& result) override;
   bool extension(uint8_t index, std::wstring& out) const override;
   // A tape plays from its first frame: it has no index to move through.
@@ -53,6 +54,7 @@ private:
 
   // Under the player lock.
   void close_stream();
+  // The configuration the tape's first frame stands for.
   void publish_configuration();
   void publish_frame();
   bool header_query(const std::wstring& name, s_variant* value, bool& answer);

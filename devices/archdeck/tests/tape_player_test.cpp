@@ -387,12 +387,14 @@ TEST_F(tape_player_test, a_tape_without_a_frame_that_reads_is_told_as_holding_no
   for (const s_case& c : cases) {
     SCOPED_TRACE(c.name);
     const size_t seen = events.count();
+    store->clear();
     ASSERT_TRUE(set_file(tape_file(c.tape, c.name)));
     ASSERT_TRUE(query(L"is_right_file_select"));
     ASSERT_TRUE(set(L"initial_packets"));
     ASSERT_TRUE(eventually([&] { return events.count() > seen; }));
     EXPECT_EQ(events.seen().back(), c.told);
     const bool refused = std::wstring(c.told).find(L"refused") != std::wstring::npos;
+    EXPECT_EQ(store->types(), refused ? "" : "CFS1") << "no transceiver of a tape of nothing";
     EXPECT_EQ(play(0), !refused); // a pause is answered once play is allowed
     EXPECT_EQ(log.count_lines("|WARNING|\tTape file '" + (dir.path() / c.name).string() +
                               "' holds nothing to play (device 'PLY1')"),
