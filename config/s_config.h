@@ -41,10 +41,13 @@ public:
   bool get_change_syscolors() override { return m_data.change_syscolors; }
   std::vector<s_absent_devices> get_absent_devices() override { return m_absent; }
   std::vector<s_absent_links> get_absent_links() override { return m_absent_links; }
+  std::vector<s_refused_link> get_refused_links() override { return m_refused_links; }
 
   // Loads the group's module and walks its links / devices; a link module
   // that cannot be loaded leaves its links out (said in the absent list).
   void on_links_group(const s_links_group& group, s_io::i_wirehub* wirehub) override;
+  // A link whose module cannot read one of its parameters is taken out
+  // again (said in the refused list).
   void on_link(const s_link_entry& entry, s_io::i_link_enumerator* enumerator,
                s_io::i_wirehub* wirehub) override;
   void on_devices_group(const s_device_group& group, s_devices::i_unitmaster* unitmaster) override;
@@ -73,6 +76,7 @@ protected:
   std::set<std::wstring> m_device_ids;
   // What link start-up left out (initialize_io starts it anew).
   std::vector<s_absent_links> m_absent_links;
+  std::vector<s_refused_link> m_refused_links;
 
 private:
   s_config_data m_data;

@@ -6,6 +6,7 @@
 #include "config/s_config.h"
 #include "platform/paths.h"
 #include "shared/i_lang_controller.h"
+#include "shared/i_link.h"
 #include "shared/i_link_enumerator.h"
 #include "shared/i_profile.h"
 #include "shared/i_theme_mgr.h"
@@ -41,6 +42,7 @@ bool s_config::initialize_devices(s_devices::i_unitmaster* unitmaster) {
 
 bool s_config::initialize_io(s_io::i_wirehub* wirehub) {
   m_absent_links.clear();
+  m_refused_links.clear();
   m_data.enum_links_groups<s_io::i_wirehub*>(this, wirehub);
   return true;
 }
@@ -109,7 +111,18 @@ void s_config::on_links_group(const s_links_group& group, s_io::i_wirehub* wireh
 
 void s_config::on_link(const s_link_entry& entry, s_io::i_link_enumerator* enumerator,
                        s_io::i_wirehub* wirehub) {
-  wirehub->add_link(enumerator, &entry);
+  if (!wirehub->add_link(enumerator, &entry))
+    return;
+  s_io::i_link* link = wirehub->get_link(entry.id.c_str());
+  const std::wstring unreadable = link ? link->unreadable_param() : std::wstring();
+  safe_release(link);
+  if (unreadable.empty())
+    return;
+  wirehub->remove_link(entry.id.c_str());
+  const wchar_t* kind = enumerator->get_name();
+  log_f(L"Link '%s' (%s) is not used: its parameter '%s' cannot be read", L"", 0, ERROR, entry.id.c_str(),
+        kind ? kind : L"", unreadable.c_str());
+  m_refused_links.push_back({entry.id, kind ? kind : L"", unreadable});
 }
 
 void s_config::on_devices_group(const s_device_group& group, s_devices::i_unitmaster* unitmaster) {

@@ -39,6 +39,14 @@ struct s_absent_links {
   std::vector<std::wstring> users; // devices naming one of them, in file order
 };
 
+// A link of the configuration that start-up left out: its module cannot
+// read one of its parameters.
+struct s_refused_link {
+  std::wstring id;
+  std::wstring kind;  // the module's name for its links ("LAN")
+  std::wstring param; // "key:value" as the file has it
+};
+
 // The configuration object: loads and saves the configuration file and drives
 // the start-up of languages, theme, profile store, devices and links from it.
 // Used from one thread only.
@@ -62,8 +70,10 @@ public:
   virtual bool get_change_syscolors() = 0;
   // What initialize_devices left out, for the operator to be told.
   virtual std::vector<s_absent_devices> get_absent_devices() { return {}; }
-  // What initialize_io left out.
+  // What initialize_io left out: links of a module that did not load, and
+  // links whose module cannot read one of their parameters.
   virtual std::vector<s_absent_links> get_absent_links() { return {}; }
+  virtual std::vector<s_refused_link> get_refused_links() { return {}; }
 };
 
 // A new configuration with the defaults and reference count 1; null only when

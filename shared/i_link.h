@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "shared/config_records.h"
 #include "shared/i_ref.h"
 #include "shared/s_guid.h"
@@ -39,6 +41,10 @@ public:
   // Sets one named parameter; keys the kind does not know are ignored.
   virtual bool set_param(const wchar_t* key, const wchar_t* value) = 0;
   virtual void set_flags(unsigned flags) = 0;
+  // The parameter of the configured entry this kind cannot read, as
+  // "key:value"; empty when it reads them all. Start-up leaves such a link
+  // out and says so, rather than have it carry bytes elsewhere.
+  virtual std::wstring unreadable_param() { return {}; }
 };
 
 } // namespace s_core::s_io

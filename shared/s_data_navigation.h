@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -76,14 +77,20 @@ struct s_temperature_struct {
   uint32_t source_kind = 0; // 0 NMEA water temperature, 1 sounder thermistor, 2 trawl sensor
 };
 
-// "DPH1": from the bottom search.
+// "DPH1": from the bottom search, published only for a bottom found.
 struct s_depth_struct {
   std::wstring formatter;
   std::wstring talker;
-  double depth = 0; // metres below the transducer
+  double depth = 0; // metres below the transducer; 0: no bottom
   uint8_t digits_before = 3;
   uint8_t digits_after = 2;
 };
+
+// Whether the payload holds a bottom depth. One that does not (the search's
+// "no bottom", from an older recording or peer) tells its listeners nothing.
+inline bool holds_depth(const s_depth_struct& p) {
+  return std::isfinite(p.depth) && p.depth > 0;
+}
 
 // "TDS1"
 struct s_trawl_depth_struct {
@@ -104,7 +111,12 @@ struct s_catch_trawl_struct {
 };
 
 // "NMA1": one sentence as received or composed. The talker comes first here.
+// The packet's tag says where the sentence comes from: 0 an input line, a
+// sharing server or a record file; own_measurement_tag composed by this
+// station from its own measurement (the tag is not stored or shared).
 struct s_nmea_message_struct {
+  static constexpr int32_t own_measurement_tag = 1;
+
   std::wstring talker;
   std::wstring formatter;
   tpl_buff_dynamic_resize<uint8_t> sentence;

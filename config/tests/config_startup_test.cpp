@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <map>
 #include <stdexcept>
 
 #include "config/s_config.h"
@@ -12,6 +13,7 @@
 #include "shared/i_unitmaster.h"
 #include "shared/i_window.h"
 #include "shared/i_wirehub.h"
+#include "tests/support/fake_link.h"
 #include "tests/support/fake_theme_mgr.h"
 #include "tests/support/null_profile.h"
 
@@ -29,11 +31,19 @@ struct fake_enumerator : s_io::i_link_enumerator {
   const wchar_t* get_name() override { return L"LAN"; }
 };
 
+// A link whose module reads its parameters as `unreadable` says.
+struct fake_link : s_test::s_fake_link {
+  std::wstring unreadable;
+  std::wstring unreadable_param() override { return unreadable; }
+};
+
 struct fake_wirehub : s_io::i_wirehub {
   std::vector<std::wstring> loaded;
   std::vector<std::wstring> added; // module path / link id
-  std::wstring refuse;             // a module that does not load
-  std::wstring no_enumerator;      // a module that loads but offers no enumerator
+  std::vector<std::wstring> removed;
+  std::map<std::wstring, fake_link> links; // by id: those get_link finds
+  std::wstring refuse;                     // a module that does not load
+  std::wstring no_enumerator;              // a module that loads but offers no enumerator
   fake_enumerator enumerator;
   std::wstring current;
 
@@ -49,14 +59,20 @@ struct fake_wirehub : s_io::i_wirehub {
     return &enumerator;
   }
   bool is_module_loaded(const wchar_t*) override { return false; }
-  s_io::i_link* get_link(const wchar_t*) override { return nullptr; }
+  s_io::i_link* get_link(const wchar_t* id) override {
+    const auto it = links.find(id);
+    if (it == links.end())
+      return nullptr;
+    it->second.add_ref();
+    return &it->second;
+  }
   bool has_link(const wchar_t*) override { return false; }
   bool add_link(s_io::i_link_enumerator* e, const s_link_entry* entry) override {
     EXPECT_EQ(e, &enumerator);
     added.push_back(current + L"|" + entry->id);
     return true;
   }
-  void remove_link(const wchar_t*) override {}
+  void remove_link(const wchar_t* id) override { removed.push_back(id); }
   bool get_param(const wchar_t*, const wchar_t*, s_variant*) override { return false; }
 };
 
@@ -184,6 +200,33 @@ TEST_F(config_startup, links_are_added_group_by_group) {
   // Another start-up starts the list anew.
   EXPECT_TRUE(m_config->initialize_io(&hub));
   EXPECT_EQ(m_config->get_absent_links().size(), 2u);
+}
+
+// A link whose module cannot read one of its parameters (a destination
+// that is no address) is taken out again, logged and listed for the
+// operator by its id, kind and parameter; the others stay.
+TEST_F(config_startup, a_link_with_a_parameter_its_module_cannot_read_is_left_out_and_named) {
+  data().add_links_group(L"links/ipwire.lci");
+  data().add_link(L"links/ipwire.lci", {L"GOOD", L"", L"dst:127.0.0.1;"});
+  data().add_link(L"links/ipwire.lci", {L"BAD", L"", L"dst:999.1.1.1;"});
+  fake_wirehub hub;
+  hub.links[L"GOOD"];
+  hub.links[L"BAD"].unreadable = L"dst:999.1.1.1";
+  EXPECT_TRUE(m_config->initialize_io(&hub)); // the rest starts
+  EXPECT_THAT(hub.removed, ElementsAre(L"BAD"));
+  const std::vector<s_refused_link> refused = m_config->get_refused_links();
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].id + L" " + refused[0].kind + L" " + refused[0].param, L"BAD LAN dst:999.1.1.1");
+  const auto errors = log_lines("|-ERROR-|");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Link 'BAD' (LAN) is not used: its parameter 'dst:999.1.1.1' cannot be read"),
+            std::string::npos)
+      << errors[0];
+  EXPECT_EQ(hub.links[L"BAD"].ref_count(), 1) << "every link looked at was released";
+  // A second start-up lists anew.
+  hub.links[L"BAD"].unreadable.clear();
+  EXPECT_TRUE(m_config->initialize_io(&hub));
+  EXPECT_TRUE(m_config->get_refused_links().empty());
 }
 
 TEST_F(config_startup, devices_are_created_group_by_group) {

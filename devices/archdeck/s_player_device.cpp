@@ -14,6 +14,11 @@ namespace {
 
 const wchar_t* const tape_extension = L"ech";
 
+// What the application asks every player after reading a file: the damaged
+// places a record file's reading passed. A tape's reader keeps none.
+constexpr const wchar_t* damage_queries[] = {L"get_damage_places", L"get_damage_offset", L"get_damage_time",
+                                             L"get_damage_skipped"};
+
 } // namespace
 
 s_player_device::s_player_device() {
@@ -103,17 +108,27 @@ bool s_player_device::can_load() const {
   return m_current && m_file.is_open() && m_stream_name == file_name();
 }
 
-bool s_player_device::load_file(const t_progress&, s_load_result& result) {
+// The frames of the chosen tape, from the first (those found before a
+// damaged one still play), and the configuration its first frame stands for;
+// a tape without a frame that reads publishes nothing and is refused.
+bool s_player_device::load_file(const t_progress& progress, s_load_result& result) {
+  s_result ignored;
+  m_current->scan(ignored);
+  bool holds_frame = false;
+  if (!m_current->first_readable_frame(progress, holds_frame))
+    return false;
+  result.playable = holds_frame;
+  if (!holds_frame) {
+    result.code = code_nothing_to_play;
+    s_logger::log_f(L"Tape file '%s' holds nothing to play (device '%s')", L"", 0, s_logger::WARNING,
+                    m_stream_name.c_str(), device_id().c_str());
+    return true;
+  }
   publish_configuration();
-  result.playable = true;
   return true;
 }
 
-// The frames of the chosen tape, from the first, and the configuration its
-// first frame stands for. Frames found before a damaged one still play.
 void s_player_device::publish_configuration() {
-  s_result ignored;
-  m_current->scan(ignored);
   m_config_count = m_current->build_configuration(m_configs.data(), uint32_t(m_configs.size()));
   if (s_proto::i_storage_packets* store = storage())
     for (uint32_t i = 0; i < m_config_count; ++i)
@@ -163,6 +178,9 @@ bool s_player_device::get_param(const wchar_t* name, s_variant* value) {
     return answer;
   if (header_query(n, value, answer))
     return answer;
+  for (const wchar_t* query : damage_queries)
+    if (n == query)
+      return false;
   return refuse_unknown_param(name);
 }
 

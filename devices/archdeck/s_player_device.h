@@ -17,7 +17,11 @@ namespace s_core::s_devices::s_tape_deck {
 // where its frames start, on the play thread, and one "CFS1" for the
 // transceiver configuration the tape stands for) and plays ("play_file"): one frame per play period, decoded
 // into echo lines, ship data and sensor values, from the first frame to the last, then "player_paused" back
-// at the first. A tape has no index and no marks: there is no navigation.
+// at the first. A tape has no index and no marks: there is no navigation
+// ("is_navigable" answers 0), and the questions of damage the record player
+// answers ("get_damage_places" and the like) are answered false without a
+// warning. A tape without a frame that reads is refused at reading
+// ("player_refused", "EKVR": it holds nothing to play).
 //
 // Threads and locks: see s_player_base. The play thread reads, decodes and
 // publishes a frame with the player lock held; the lock comes before the
@@ -41,12 +45,16 @@ private:
   // Any tape file: there is one kind.
   bool check_file(bool select, uint32_t& code) override;
   bool can_load() const override;
-  // Every tape plays: its first frame is always listed.
+  // A tape plays when a frame of it reads, from its first frame; one that
+  // holds none is refused ("EKVR").
   bool load_file(const t_progress& progress, s_load_result& result) override;
   bool extension(uint8_t index, std::wstring& out) const override;
+  // A tape plays from its first frame: it has no index to move through.
+  bool navigable() const override { return false; }
 
   // Under the player lock.
   void close_stream();
+  // The configuration the tape's first frame stands for.
   void publish_configuration();
   void publish_frame();
   bool header_query(const std::wstring& name, s_variant* value, bool& answer);

@@ -66,6 +66,7 @@ private:
   bool can_load() const override { return m_file.is_open(); }
   bool load_file(const t_progress& progress, s_load_result& result) override;
   bool extension(uint8_t index, std::wstring& out) const override;
+  bool navigable() const override { return true; }
 
   // What the chooser shows of a file: its header's texts, and for a file
   // whose writer never finished it the span of its records (empty when it

@@ -191,6 +191,9 @@ void s_ridivi_device::served_locked() {
   m_server_state_known = true;
   m_held_checks = 0;
   send_state_request_locked();
+  // The refusals held back while the server was away are told before its
+  // return, not a minute after it.
+  m_logs.connect_failures.close_burst();
   // At most once a connection, to a peer that sent a sound state: never a
   // flood of input.
   s_logger::log_f(L"Network sharing: connected to the server %S port %u", L"", 0, s_logger::INFO,

@@ -107,6 +107,8 @@ void s_kosval_exchange::take(uint32_t type, const void* payload) {
     n.mask |= nav_bit::heading;
   } else if (type == dph1.code) {
     const auto& d = as<s_data::s_depth_struct>(payload);
+    if (!s_data::holds_depth(d))
+      return;
     if (d.talker == L"SD") {
       s.depth = d.depth;
       s.sounder_mask |= sounder_bit::depth;

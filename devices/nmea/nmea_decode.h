@@ -1,6 +1,7 @@
 #pragma once
 #include "devices/nmea/s_nmea_sentence.h"
 #include "shared/s_data_navigation.h"
+#include "shared/ship_data_ranges.h"
 
 // Ship data out of parsed sentences. Each function reads the formatters its
 // sensor's list in nmea_groups.h names, fills a fresh payload and answers
@@ -49,17 +50,10 @@ s_decoded decode_heading(const s_nmea_sentence& s, s_data::s_heading_struct& p);
 // field none); refused outside water_temperature_range.
 s_decoded decode_water_temperature(const s_nmea_sentence& s, s_data::s_temperature_struct& p);
 
-// What each quantity can be, bounds included.
-struct s_nmea_range {
-  double lowest;
-  double highest;
-  bool holds(double v) const { return v >= lowest && v <= highest; }
-};
-// Knots: no vessel is faster.
-inline constexpr s_nmea_range speed_range{0, 100};
-// Degrees true; some receivers write north as 360.
-inline constexpr s_nmea_range course_range{0, 360};
-// Degrees Celsius: sea water freezes near -2, no sea is warmer than 40.
-inline constexpr s_nmea_range water_temperature_range{-5, 45};
+// What each quantity can be: the ranges every input of ship data keeps.
+using s_nmea_range = s_data::s_value_range;
+using s_data::course_range;
+using s_data::speed_range;
+using s_data::water_temperature_range;
 
 } // namespace s_core::s_nmea

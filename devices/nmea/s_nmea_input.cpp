@@ -164,15 +164,16 @@ void s_nmea_input::on_packet(s_proto::i_packet* packet) {
   if (packet->get_type() == type_state)
     on_server_state(packet->get_data());
   else if (packet->get_type() == type_sentence && m_outputs_enabled)
-    on_output_sentence(*static_cast<const s_data::s_nmea_message_struct*>(packet->get_data()));
+    on_output_sentence(*static_cast<const s_data::s_nmea_message_struct*>(packet->get_data()),
+                       packet->get_tag() == s_data::s_nmea_message_struct::own_measurement_tag);
 }
 
-void s_nmea_input::on_output_sentence(const s_data::s_nmea_message_struct& m) {
+void s_nmea_input::on_output_sentence(const s_data::s_nmea_message_struct& m, bool own) {
   // Recorded sentences are not live ones.
   if (m_state_gate.load())
     return;
   const uint32_t size = m.sentence.data ? m.sentence.count : 0;
-  if (m_outputs.on_sentence(m.talker, m.formatter, m.sentence.data, size) == s_nmea_outputs::malformed)
+  if (m_outputs.on_sentence(m.talker, m.formatter, m.sentence.data, size, own) == s_nmea_outputs::malformed)
     m_unfit_output.log_f(
         WARNING,
         L"NMEA device '%s': a sentence packet of %u bytes is no well-formed sentence, not written out",

@@ -77,7 +77,8 @@ public:
 private:
   void on_sentence(const uint8_t* bytes, int length);
   void on_server_state(const void* payload);
-  void on_output_sentence(const s_data::s_nmea_message_struct& m);
+  // `own`: composed from the station's own measurement (the packet's tag).
+  void on_output_sentence(const s_data::s_nmea_message_struct& m, bool own);
   void report_losses(const s_buffer_losses& losses);
   void unbind();
   std::array<s_devices::s_input_log_limiter*, 6> limiters() {

@@ -24,7 +24,7 @@ void s_nmea_outputs::add_formatter(const std::wstring& formatter) {
   for (const s_entry& e : m_entries)
     if (e.formatter == formatter)
       return;
-  m_entries.push_back(s_entry{L"*", formatter, false, {}});
+  m_entries.push_back(s_entry{L"*", formatter, false, false, false, {}});
 }
 
 bool s_nmea_outputs::empty() const {
@@ -50,7 +50,7 @@ bool s_nmea_outputs::well_formed(const std::wstring& talker, const std::wstring&
 }
 
 s_nmea_outputs::e_taken s_nmea_outputs::on_sentence(const std::wstring& talker, const std::wstring& formatter,
-                                                    const uint8_t* bytes, uint32_t size) {
+                                                    const uint8_t* bytes, uint32_t size, bool own) {
   std::lock_guard<std::mutex> hold(m_lock);
   s_entry* exact = nullptr;
   bool wanted = false;
@@ -65,11 +65,20 @@ s_nmea_outputs::e_taken s_nmea_outputs::on_sentence(const std::wstring& talker, 
   }
   if (!exact && !wanted)
     return not_an_output;
+  if (exact && exact->own && !own) {
+    if (!exact->held_told)
+      log_f(
+          L"NMEA output: '%s%s' sentences of input lines are not written, the station's own take their place",
+          L"", 0, INFO, talker.c_str(), formatter.c_str());
+    exact->held_told = true;
+    return held_by_own;
+  }
   if (!well_formed(talker, formatter, bytes, size))
     return malformed;
   if (exact) {
     exact->bytes.assign(bytes, bytes + size);
     exact->pending = true;
+    exact->own = exact->own || own;
     return taken;
   }
   if (m_entries.size() >= max_entries) {
@@ -79,7 +88,8 @@ s_nmea_outputs::e_taken s_nmea_outputs::on_sentence(const std::wstring& talker, 
     m_full_logged = true;
     return not_an_output;
   }
-  m_entries.push_back(s_entry{talker, formatter, true, std::vector<uint8_t>(bytes, bytes + size)});
+  m_entries.push_back(
+      s_entry{talker, formatter, true, own, false, std::vector<uint8_t>(bytes, bytes + size)});
   return taken;
 }
 

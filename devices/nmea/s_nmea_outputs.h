@@ -16,6 +16,12 @@ namespace s_core::s_nmea {
 // well-formed one is kept: "$" or "!", an address that agrees with the
 // packet's talker and formatter, printable fields, a correct checksum when
 // there is one, CR LF, at most 82 characters in all.
+//
+// A talker and formatter the station composes from its own measurement (its
+// bottom depth as "SDDBT") belong to it from its first such sentence on: a
+// sentence of the same pair relayed from an input line (a ship bus's own
+// sounder) is not written in its place, also while the station has nothing
+// to say (no bottom found).
 class s_nmea_outputs {
 public:
   // Talkers seen on outside lines are not trusted to be few: past this many
@@ -24,7 +30,7 @@ public:
   // The longest sentence NMEA 0183 allows, "$" through LF.
   static constexpr uint32_t max_sentence = 82;
 
-  enum e_taken { taken, not_an_output, malformed };
+  enum e_taken { taken, not_an_output, malformed, held_by_own };
 
   // Adds {any talker, formatter} unless an entry with that formatter exists.
   void add_formatter(const std::wstring& formatter);
@@ -32,9 +38,10 @@ public:
 
   // A sentence published by any device: kept when its formatter is an
   // output and it is well-formed; each talker gets its own entry on its first
-  // sentence.
+  // sentence. `own`: composed from the station's own measurement; a relayed
+  // one is refused for an entry that an own sentence holds.
   e_taken on_sentence(const std::wstring& talker, const std::wstring& formatter, const uint8_t* bytes,
-                      uint32_t size);
+                      uint32_t size, bool own);
 
   // Forgets what waits to be written, as when recorded data starts to flow.
   void drop_pending();
@@ -57,6 +64,8 @@ private:
     std::wstring talker; // L"*": the template for any talker
     std::wstring formatter;
     bool pending = false;
+    bool own = false;           // an own sentence came: relayed ones are refused
+    bool held_told = false;     // the log was told of a relayed one refused
     std::vector<uint8_t> bytes; // reused; grows only for a longer sentence
   };
 

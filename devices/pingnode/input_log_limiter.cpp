@@ -74,6 +74,15 @@ void s_input_log_limiter::flush() {
   }
 }
 
+void s_input_log_limiter::close_burst() {
+  std::lock_guard<std::mutex> hold(m_lock);
+  if (m_left_out != 0)
+    write_count(m_left_out_text, m_left_out);
+  m_written = false;
+  m_left_out = 0;
+  m_left_out_text.clear();
+}
+
 void s_input_log_limiter::write_count(const std::wstring& text, unsigned times) {
   if (m_count_format)
     s_logger::log_f(m_count_format, L"", 0, m_level, m_subject.c_str(), times);

@@ -44,6 +44,11 @@ public:
   // occurrences left out meanwhile. Owners with a periodic tick call it, so
   // that a burst that has ended is still counted.
   void flush();
+  // What the occurrences stand for has ended (a connection made at last):
+  // the count of those held back is written now, before the owner's line of
+  // the end, and the next occurrence, of a new outage, is written at once.
+  // For ends that come at a paced rate only: each one lets a line through.
+  void close_burst();
 
   unsigned left_out() const;
 

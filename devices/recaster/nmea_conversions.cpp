@@ -19,9 +19,12 @@ bool compose_mtw(const s_data::s_temperature_struct& p, s_nmea_composer& out) {
 }
 
 // Depth below the transducer, keel or surface: "$--DBx,,f,d.d,M,,F". Only the
-// metre value is known; feet and fathoms stay empty.
+// metre value is known; feet and fathoms stay empty. A payload without a
+// bottom makes no sentence: a plotter would take its 0 for a depth.
 bool compose_depth(const s_data::s_depth_struct& p, s_nmea_composer& out) {
   if (p.formatter != L"DBT" && p.formatter != L"DBK" && p.formatter != L"DBS")
+    return false;
+  if (!s_data::holds_depth(p))
     return false;
   if (!out.set_header(p.talker.c_str(), 6, p.formatter.c_str()))
     return false;

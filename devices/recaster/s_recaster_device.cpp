@@ -54,7 +54,7 @@ void s_recaster_device::on_packet(s_proto::i_packet* packet) {
   std::memcpy(m_message.sentence.data, text.data(), size);
   m_message.talker = m_composer.talker();
   m_message.formatter = m_composer.formatter();
-  store->put_data(s_proto::packet_type::nma1, m_message, 0);
+  store->put_data(s_proto::packet_type::nma1, m_message, s_data::s_nmea_message_struct::own_measurement_tag);
 }
 
 } // namespace s_core::s_devices

@@ -68,6 +68,7 @@ const std::map<std::string, std::wstring> placeholders = {
     // device and the number as the file has it
     {"loc_msg_link_module_missing", L"ss"},
     {"loc_msg_number_refused", L"ss"},
+    {"loc_msg_link_refused", L"sss"},
     {"loc_reason_code", L"s"},
     // what a station that could serve says while it waits for another
     // station's sharing server: its address
@@ -88,6 +89,8 @@ std::wstring fill(const wchar_t* format, const std::wstring& conversions) {
     return s_platform::format_wide(256, format, L"ARG", 75);
   if (conversions == L"ss")
     return s_platform::format_wide(256, format, L"ARG", L"ARG");
+  if (conversions == L"sss")
+    return s_platform::format_wide(256, format, L"ARG", L"ARG", L"ARG");
   if (conversions == L"ssssd")
     return s_platform::format_wide(256, format, L"ARG", L"ARG", L"ARG", L"ARG", 75);
   return format;

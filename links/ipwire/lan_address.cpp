@@ -6,20 +6,26 @@
 
 namespace s_core::s_io {
 
-uint32_t parse_destination(const std::wstring& text) {
+bool read_destination(const std::wstring& text, uint32_t& address) {
   constexpr size_t max_dotted = 15;
   if (text.empty() || text.size() > max_dotted)
-    return INADDR_BROADCAST;
+    return false;
   char narrow[max_dotted + 1] = {};
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] < 0x20 || text[i] > 0x7e)
-      return INADDR_BROADCAST;
+      return false;
     narrow[i] = char(text[i]);
   }
-  in_addr address{};
-  if (::inet_pton(AF_INET, narrow, &address) != 1)
-    return INADDR_BROADCAST;
-  return address.s_addr;
+  in_addr read{};
+  if (::inet_pton(AF_INET, narrow, &read) != 1)
+    return false;
+  address = read.s_addr;
+  return true;
+}
+
+uint32_t parse_destination(const std::wstring& text) {
+  uint32_t address = INADDR_BROADCAST;
+  return read_destination(text, address) ? address : INADDR_BROADCAST;
 }
 
 uint32_t source_value(const in_addr& address) {

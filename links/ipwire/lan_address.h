@@ -7,8 +7,11 @@
 namespace s_core::s_io {
 
 // Destination of a LAN link: dotted IPv4 text to the address as stored in a
-// socket address (network byte order). Anything that is not a plain dotted
-// quad of at most 15 characters gives the limited broadcast 255.255.255.255.
+// socket address (network byte order). False for anything that is not a
+// plain dotted quad of at most 15 characters.
+bool read_destination(const std::wstring& text, uint32_t& address);
+// The same, with the limited broadcast 255.255.255.255 for text that is not
+// an address.
 uint32_t parse_destination(const std::wstring& text);
 
 // The source value handed to receive subscribers and used as the routing key:

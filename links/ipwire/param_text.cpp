@@ -39,4 +39,26 @@ int32_t param_to_int(const std::wstring& text) {
   return value >= limit ? std::numeric_limits<int32_t>::max() : int32_t(value);
 }
 
+bool param_is_number(const std::wstring& text) {
+  size_t i = 0;
+  const auto blanks = [&] {
+    while (i < text.size() && std::iswspace(text[i]))
+      ++i;
+  };
+  blanks();
+  bool negative = false;
+  if (i < text.size() && (text[i] == L'+' || text[i] == L'-'))
+    negative = text[i++] == L'-';
+  const int64_t limit = int64_t(std::numeric_limits<int32_t>::max()) + (negative ? 1 : 0);
+  const size_t first_digit = i;
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
+    if ((value = value * 10 + (text[i] - L'0')) > limit)
+      return false;
+  if (i == first_digit)
+    return false;
+  blanks();
+  return i == text.size();
+}
+
 } // namespace s_core::s_io

@@ -17,4 +17,8 @@ void for_each_param(const std::wstring& text,
 // reads as 0. Values beyond 32 bits saturate instead of wrapping.
 int32_t param_to_int(const std::wstring& text);
 
+// Whether the text is wholly a decimal number param_to_int reads without
+// saturating: white space around it and a sign allowed, nothing else.
+bool param_is_number(const std::wstring& text);
+
 } // namespace s_core::s_io

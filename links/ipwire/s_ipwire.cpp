@@ -3,6 +3,7 @@
 #include <string>
 
 #include "links/ipwire/lan_address.h"
+#include "links/ipwire/lan_params.h"
 #include "links/ipwire/lan_ports.h"
 #include "links/ipwire/param_text.h"
 #include "links/ipwire/s_lan_enumerator.h"
@@ -115,6 +116,10 @@ bool s_ipwire::set_param(const wchar_t* key, const wchar_t* value) {
     return false;
   }
   return true;
+}
+
+std::wstring s_ipwire::unreadable_param() {
+  return unreadable_lan_param(get_entry()->param);
 }
 
 void s_ipwire::on_datagram(uint8_t* data, unsigned size, unsigned source) {

@@ -35,6 +35,8 @@ public:
   void close() override;
   int write(const unsigned char* data, unsigned size) override;
   bool set_param(const wchar_t* key, const wchar_t* value) override;
+  // See unreadable_lan_param.
+  std::wstring unreadable_param() override;
 
 private:
   void on_datagram(uint8_t* data, unsigned size, unsigned source) override;

@@ -92,6 +92,9 @@ bool s_udp_send::send_next() {
     return false;
   send_record(record);
   m_queue.pop();
+  // A burst of failures that has ended is counted with the next record.
+  m_connect_log.flush();
+  m_send_log.flush();
   return true;
 }
 
@@ -104,8 +107,8 @@ bool s_udp_send::connect_to(int socket, uint32_t destination, bool broadcast) co
   to.sin_port = htons(m_port);
   if (::connect(socket, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0)
     return true;
-  log_f(L"UDP Cannot connect to port: '%d', ip: '0x%x', WSAError: '0x%x'", L"", 0, ERROR, int(m_port),
-        destination, errno);
+  m_connect_log.log_f(ERROR, L"UDP Cannot connect to port: '%d', ip: '0x%x', WSAError: '0x%x'", int(m_port),
+                      destination, errno);
   return false;
 }
 
@@ -131,8 +134,8 @@ void s_udp_send::send_record(const s_send_record& record) {
     const uint32_t chunk = std::min<uint32_t>(datagram_size, record.size - offset);
     if (::sendto(m_socket, record.data + offset, chunk, 0, reinterpret_cast<const sockaddr*>(&to),
                  sizeof to) != ssize_t(chunk)) {
-      log_f(L"UDP Cannot send to port: '%d', ip: '0x%x', WSAError: '0x%x'", L"", 0, ERROR, int(m_port),
-            record.destination, errno);
+      m_send_log.log_f(ERROR, L"UDP Cannot send to port: '%d', ip: '0x%x', WSAError: '0x%x'", int(m_port),
+                       record.destination, errno);
       return;
     }
     offset += chunk;

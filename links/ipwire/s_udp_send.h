@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "devices/pingnode/input_log_limiter.h"
 #include "links/ipwire/s_send_queue.h"
 #include "platform/stoppable_thread.h"
 #include "shared/i_ref.h"
@@ -34,7 +35,9 @@ public:
   bool queue(uint32_t destination, bool broadcast, const uint8_t* data, size_t size);
   // Whether a datagram to the destination can leave at all (a route, and
   // broadcasts allowed where it is one); what cannot is logged as a send
-  // that cannot connect is.
+  // that cannot connect is. A writer asks at every write, so those lines,
+  // and those of sends that fail, go through the log limiter: the first,
+  // then a count at most once a minute.
   bool reachable(uint32_t destination, bool broadcast) const;
 
 private:
@@ -51,6 +54,9 @@ private:
   bool m_overflow = false; // a record was refused since the last one fitted
   int m_data_event = -1;
   int m_socket = -1; // the send thread's; made at its first record, closed by the destructor
+  // Writers' threads and the send thread; each limiter locks for itself.
+  mutable s_devices::s_input_log_limiter m_connect_log;
+  s_devices::s_input_log_limiter m_send_log;
   s_platform::s_stoppable_thread m_thread;
 };
 

@@ -307,7 +307,8 @@ void s_gui_freq_panel::on_depth(double depth) {
     if (depth > 0)
       m_last_bottom = depth;
     steps = take_depth_locked(depth);
-    publish = m_depth_output;
+    // No bottom found is no depth: listeners hear nothing until it is back.
+    publish = m_depth_output && s_data::holds_depth(m_depth);
     if (publish)
       payload = m_depth;
   }

@@ -114,9 +114,10 @@ bool s_shell_modes::allow_play() {
   pause.set_uchar(0);
   if (!player_set(L"play_file", &pause))
     return false;
-  m_c.screen.for_each_play_panel([](i_gui_play_panel* p) {
+  const bool navigates = player_navigates();
+  m_c.screen.for_each_play_panel([navigates](i_gui_play_panel* p) {
     for (e_button id : s_app::play_moves)
-      p->enable_button(button_id(id), true);
+      p->enable_button(button_id(id), navigates || id == e_button::play);
   });
   return true;
 }

@@ -108,6 +108,17 @@ bool s_shell_modes::player_set(const wchar_t* name, s_variant* value) {
   return taken;
 }
 
+// A player that says nothing of it (or none) is taken as one that plays
+// from the first record only.
+bool s_shell_modes::player_navigates() {
+  s_devices::i_device* player = m_c.manager->get_player_device();
+  s_variant v;
+  const bool navigates =
+      player && player->get_param(L"is_navigable", &v) && v.kind == var_uchar && v.value.uc;
+  safe_release(player);
+  return navigates;
+}
+
 void s_shell_modes::on_set_player_speed(int speed) {
   m_c.settings.record_play.player_speed = speed;
   s_variant v;

@@ -82,6 +82,9 @@ private:
   bool player_list_active() const;
   void show_screenshot(size_t index);
   bool player_set(const wchar_t* name, s_variant* value);
+  // Whether the player moves through a file: its buttons other than play
+  // are enabled only then.
+  bool player_navigates();
   void update_player_views();
   void remake_player_views();
   // "to_begin", "to_end" or a page: the views cleared, then the player moved.

@@ -163,9 +163,9 @@ void s_viewshell::pace_echo_frames() {
                   L"", 0, s_logger::INFO, renderer, m_echo_pace.rate());
 }
 
-// Devices the configuration names that did not start, links whose module
-// is missing and transceiver numbers that could not be taken are said over
-// the echograms; the rest runs.
+// Devices the configuration names that did not start, links left out (their
+// module missing, or a parameter it cannot read) and transceiver numbers that
+// could not be taken are said over the echograms; the rest runs.
 void s_viewshell::tell_absent_devices() {
   i_config* config = m_c.main ? m_c.main->get_config() : nullptr;
   if (!config)
@@ -178,6 +178,7 @@ void s_viewshell::tell_absent_devices() {
   };
   add(s_app::absent_devices_text(language, config->get_absent_devices()));
   add(s_app::absent_links_text(language, config->get_absent_links()));
+  add(s_app::refused_links_text(language, config->get_refused_links()));
   for (size_t i = 0, n = m_manager->get_installed_count(); i < n; ++i) {
     const s_sounder_entry entry = m_manager->get_installed_sounder(i);
     s_variant refused;

@@ -132,6 +132,15 @@ std::wstring defaulted_numbers_text(s_resources::i_language* language, const std
   return said;
 }
 
+std::wstring refused_links_text(s_resources::i_language* language, const std::vector<s_refused_link>& links) {
+  std::wstring said;
+  for (const s_refused_link& l : links)
+    said += (said.empty() ? L"" : L"\n") +
+            s_platform::format_checked(text_limit, text(language, "loc_msg_link_refused").c_str(), L"sss",
+                                       l.id.c_str(), l.kind.c_str(), l.param.c_str());
+  return said;
+}
+
 s_notice_size notice_size(s_graph::i_font* font, const std::wstring& text, int padding) {
   float widest = 0, width = 0;
   int lines = 1;

@@ -54,6 +54,9 @@ std::wstring sharing_awaited_text(s_resources::i_language* language, const std::
 // Empty when none.
 std::wstring absent_devices_text(s_resources::i_language* language,
                                  const std::vector<s_absent_devices>& absent);
+// Links start-up left out for a parameter their module cannot read, one
+// paragraph each. Empty when none.
+std::wstring refused_links_text(s_resources::i_language* language, const std::vector<s_refused_link>& links);
 
 // Links start-up left out, one paragraph a link module that could not be
 // loaded, with the devices that name its links (or the links themselves

@@ -6,6 +6,7 @@
 #include "devices/archdeck/reader/s_ktrb_file.h"
 #include "devices/pingnode/transceiver_type.h"
 #include "devices/recorder/format/record_layout.h"
+#include "shared/ship_data_ranges.h"
 
 namespace s_core {
 
@@ -113,46 +114,67 @@ void s_ktrb_file::decode_trawl_line(s_frame_payloads& out) {
   line->transducer = m_sensors[sensor::trawl_echo] != 0;
 }
 
+// A block the line wrote holds a time of day, a date that exists, and a
+// position, course and speed within what they can be. Any value outside
+// marks the block as not written by the line (a damaged frame, a random
+// body, zeros where a cut tape was filled up): none of it is published.
+// A coordinate of exactly 0 is a receiver without a fix, as the NMEA input
+// has it: the rest of the block stands.
 void s_ktrb_file::decode_navigation(s_frame_payloads& out) const {
   const uint8_t* n = m_navigation.data();
+  const double latitude = get_double(n + navigation::latitude);
+  const double longitude = get_double(n + navigation::longitude);
+  const double speed = get_double(n + navigation::speed);
+  const double course = get_double(n + navigation::course);
+  const uint8_t* time = n + navigation::time;
+  const uint8_t* date = n + navigation::date;
+  if (!s_data::latitude_range.holds(latitude) || !s_data::longitude_range.holds(longitude) ||
+      !s_data::speed_range.holds(speed) || !s_data::course_range.holds(course) ||
+      !s_data::is_clock_time(time[0], time[1], time[2]) ||
+      !s_data::is_calendar_date(date[0], date[1], date[2]))
+    return;
   out.position.formatter = out.date.formatter = out.time.formatter = L"RMC";
   out.speed.formatter = out.course.formatter = L"RMC";
   out.position.talker = out.date.talker = out.time.talker = L"GP";
   out.speed.talker = out.course.talker = L"GP";
-  out.position.latitude = get_double(n + navigation::latitude);
-  out.position.longitude = get_double(n + navigation::longitude);
+  out.position.latitude = latitude;
+  out.position.longitude = longitude;
   out.position.latitude_digits_before = 6;
   out.position.latitude_digits_after = 3;
   out.position.longitude_digits_before = 4;
   out.position.longitude_digits_after = 4;
-  out.speed.speed = get_double(n + navigation::speed);
+  out.speed.speed = speed;
   out.speed.digits_before = out.speed.digits_after = 3;
-  out.course.course = get_double(n + navigation::course);
+  out.course.course = course;
   out.course.digits_before = out.course.digits_after = 3;
-  out.time.hour = n[navigation::time];
-  out.time.minute = n[navigation::time + 1];
-  out.time.second = n[navigation::time + 2];
-  out.date.day = n[navigation::date];
-  out.date.month = n[navigation::date + 1];
-  out.date.year = n[navigation::date + 2];
-  out.has_position = out.has_speed = out.has_course = out.has_time = out.has_date = true;
+  out.time.hour = time[0];
+  out.time.minute = time[1];
+  out.time.second = time[2];
+  out.date.day = date[0];
+  out.date.month = date[1];
+  out.date.year = date[2];
+  out.has_position = latitude != 0 && longitude != 0;
+  out.has_speed = out.has_course = out.has_time = out.has_date = true;
 }
 
 // The own thermistor always, unless flagged off; the trawl sensors in trawl
-// mode only.
+// mode only. A water temperature no sea has is not published.
 void s_ktrb_file::decode_sensors(s_frame_payloads& out) const {
   const uint8_t* s = m_sensors.data();
   const uint8_t flags = s[sensor::flags];
-  if (!(flags & sensor::no_water_temperature))
+  const double water = tenths(s + sensor::water_temperature);
+  const double trawl_water = tenths(s + sensor::trawl_temperature);
+  if (!(flags & sensor::no_water_temperature) && s_data::water_temperature_range.holds(water))
     if (s_data::s_temperature_struct* t = out.own_temperatures.append())
-      *t = {source_id, L"MTW", L"SD", tenths(s + sensor::water_temperature), 2, 1, 1};
+      *t = {source_id, L"MTW", L"SD", water, 2, 1, 1};
   if (m_trawl_mode == 0)
     return;
   if (!(flags & sensor::no_trawl_depth))
     if (s_data::s_trawl_depth_struct* d = out.trawl_depths.append())
       *d = {source_id, L"TPT", L"TS", tenths(s + sensor::trawl_depth), 4, 1};
-  if (s_data::s_temperature_struct* t = out.trawl_temperatures.append())
-    *t = {source_id, L"MTW", L"TS", tenths(s + sensor::trawl_temperature), 2, 1, 2};
+  if (s_data::water_temperature_range.holds(trawl_water))
+    if (s_data::s_temperature_struct* t = out.trawl_temperatures.append())
+      *t = {source_id, L"MTW", L"TS", trawl_water, 2, 1, 2};
   if (s_data::s_catch_trawl_struct* c = out.catches.append()) {
     *c = {source_id, L"TFI", L"TS", {}};
     for (int i = 0; i < 4; ++i)

@@ -24,6 +24,17 @@ bool s_base_file::next_frame() {
   return false;
 }
 
+bool s_base_file::first_readable_frame(const std::function<bool(uint64_t, uint64_t)>& progress, bool& found) {
+  found = false;
+  bool went_on = true;
+  for (m_position = 0; m_position < m_frames.size() && !found && went_on; ++m_position) {
+    found = read_frame();
+    went_on = found || !progress || progress(uint64_t(m_position) + 1, m_frames.size());
+  }
+  m_position = 0;
+  return went_on;
+}
+
 void s_base_file::take_file(s_recorder::s_io_file& file) {
   m_file = &file;
   m_file_size = file.size();

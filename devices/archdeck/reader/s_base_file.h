@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,11 @@ public:
   // To the next frame. False when the table is empty, or when its end was
   // reached: the position is then back at the first frame.
   bool next_frame();
+  // Whether a frame of the table reads, looked for from the first until one
+  // does (`found`); the position is back at the first frame afterwards.
+  // `progress` (frames looked at, frames listed) is asked after each frame
+  // that does not read; false from it stops the search, and so answers false.
+  bool first_readable_frame(const std::function<bool(uint64_t done, uint64_t total)>& progress, bool& found);
 
   uint64_t file_size() const { return m_file_size; }
   uint32_t position() const { return m_position; }

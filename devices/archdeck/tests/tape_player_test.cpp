@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 
 #include "devices/archdeck/s_player_device.h"
 #include "devices/archdeck/tests/tape_fixture.h"
+#include "platform/utf16.h"
 #include "platform/wformat.h"
 #include "shared/s_variant.h"
 #include "tests/support/device_module_exports.h"
@@ -110,6 +112,19 @@ TEST_F(tape_player_test, commands_answer_by_state) {
   EXPECT_TRUE(play(0));
   EXPECT_TRUE(set(L"set_file_name"));
   EXPECT_FALSE(play(1));
+
+  // What the application asks of any player it is given, answered without
+  // a warning: a tape is not navigated, and its reader keeps no damaged
+  // places to tell.
+  const size_t warnings = log.count_lines("|WARNING|");
+  s_variant navigable;
+  ASSERT_TRUE(player->get_param(L"is_navigable", &navigable));
+  EXPECT_EQ(navigable.kind, var_uchar);
+  EXPECT_EQ(navigable.value.uc, 0);
+  for (const wchar_t* name :
+       {L"get_damage_places", L"get_damage_offset", L"get_damage_time", L"get_damage_skipped"})
+    EXPECT_FALSE(query(name)) << s_platform::to_utf8(name);
+  EXPECT_EQ(log.count_lines("|WARNING|"), warnings) << log.text();
 
   // No navigation on a tape, names it does not know, and known names with
   // values of another kind.
@@ -243,13 +258,153 @@ TEST_F(tape_player_test, a_frame_that_cannot_be_read_is_skipped_and_logged) {
                             "': frame 1 cannot be read and is skipped (device 'PLY1')"),
             1u)
       << log.text();
+}
 
-  // A tape of no frame at all pauses at once.
-  s_tape empty;
+namespace {
+
+// Whether every ship datum published is one a frame of `tape` carries, and
+// every water temperature one a sea has.
+::testing::AssertionResult only_written_ship_data(const s_capture_store& store, const s_tape& tape) {
+  namespace pt = s_proto::packet_type;
+  const auto written = [&](auto same) {
+    for (const s_tape_frame& f : tape.frames)
+      if (f.navigation && same(*f.navigation))
+        return true;
+    return false;
+  };
+  size_t n = 0;
+  for (const s_put& put : store.puts()) {
+    bool ok = true;
+    if (put.type == pt::pos1.code) {
+      const auto& v = put.as<s_data::s_position_struct>();
+      ok = written([&](const s_test::s_tape_navigation& w) {
+        return w.latitude == v.latitude && w.longitude == v.longitude;
+      });
+    } else if (put.type == pt::tme1.code) {
+      const auto& v = put.as<s_data::s_time_struct>();
+      ok = written([&](const s_test::s_tape_navigation& w) {
+        return w.hour == v.hour && w.minute == v.minute && w.second == v.second;
+      });
+    } else if (put.type == pt::dat1.code) {
+      const auto& v = put.as<s_data::s_date_struct>();
+      ok = written([&](const s_test::s_tape_navigation& w) {
+        return w.day == v.day && w.month == v.month && w.year == v.year;
+      });
+    } else if (put.type == pt::spd1.code) {
+      const auto& v = put.as<s_data::s_speed_struct>();
+      ok = written([&](const s_test::s_tape_navigation& w) { return w.speed == v.speed; });
+    } else if (put.type == pt::hdg1.code) {
+      const auto& v = put.as<s_data::s_heading_struct>();
+      ok = written([&](const s_test::s_tape_navigation& w) { return w.course == v.course; });
+    } else if (put.type == pt::tpw1.code) {
+      const double t = put.as<s_data::s_temperature_struct>().temperature;
+      ok = t >= -5 && t <= 45;
+    }
+    if (!ok)
+      return ::testing::AssertionFailure()
+             << "put " << n << " (" << fourcc_text(put.type) << ") was never written";
+    ++n;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// Tapes as accidents leave them: cut in a navigation block, cut and filled
+// up with zeros, a frame whose size is damaged (its navigation block is
+// read from where the next frame lies), a body of random bytes. What plays
+// shows only ship data a frame carried, never a time, date or position made
+// of other bytes; the whole frames around the damage play theirs.
+TEST_F(tape_player_test, damaged_and_cut_tapes_publish_no_ship_data_they_do_not_hold) {
+  const s_tape whole = three_frames();
+  const std::vector<uint8_t> bytes = s_test::write_tape(whole);
+  std::vector<uint8_t> cut = bytes;
+  cut.resize(bytes.size() - 4 - 20); // in the last navigation block
+  std::vector<uint8_t> filled = bytes;
+  filled.resize(bytes.size() - 4 - 30);
+  filled.resize(bytes.size() + 4096, 0);
+  s_tape damaged = whole;
+  damaged.frames[1].stated_size = uint32_t(damaged.frames[1].data.size() + 40);
+  s_tape random_body;
+  std::vector<uint8_t> random = s_test::write_tape(random_body);
+  uint32_t x = 12345;
+  for (int i = 0; i < 256 * 1024; ++i) {
+    x = x * 1664525u + 1013904223u;
+    random.push_back(uint8_t(x >> 24));
+  }
+  struct s_case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    size_t positions; // ship data published at least this often
+  } cases[] = {
+      {"cut.ech", cut, 2},
+      {"filled.ech", filled, 2},
+      {"damaged.ech", s_test::write_tape(damaged), 2},
+      {"random.ech", random, 0},
+  };
+  make();
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = dir.path() / c.name;
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+    const size_t seen = events.count();
+    ASSERT_TRUE(set_file(path));
+    ASSERT_TRUE(query(L"is_right_file_select"));
+    ASSERT_TRUE(set(L"initial_packets"));
+    ASSERT_TRUE(eventually([&] { return events.count() > seen; }));
+    store->clear();
+    if (events.seen().back() == L"PLY1 player_ready 0")
+      play_through();
+    EXPECT_TRUE(only_written_ship_data(*store, whole));
+    size_t positions = 0;
+    for (const s_put& put : store->puts())
+      positions += put.type == s_proto::packet_type::pos1.code;
+    EXPECT_GE(positions, c.positions) << store->types();
+  }
+}
+
+// A tape whose header says it lasted a minute but that holds no frame (or
+// only one that cannot be read) is told as holding nothing, not played.
+TEST_F(tape_player_test, a_tape_without_a_frame_that_reads_is_told_as_holding_nothing) {
+  s_test::s_log_capture log;
+  s_tape header_only;
+  s_tape unreadable;
+  unreadable.frames.push_back(channel_0_frame(0, 1));
+  unreadable.frames.back().channel[0].range_index = 10;
+  s_tape damaged_first = three_frames();
+  damaged_first.frames[0].channel[0].range_index = 10;
+  struct s_case {
+    const char* name;
+    s_tape tape;
+    const wchar_t* told;
+  } cases[] = {
+      {"header.ech", header_only, L"PLY1 player_refused EKVR"},
+      {"unreadable.ech", unreadable, L"PLY1 player_refused EKVR"},
+      {"first-damaged.ech", damaged_first, L"PLY1 player_ready 0"},
+  };
+  make();
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t seen = events.count();
+    store->clear();
+    ASSERT_TRUE(set_file(tape_file(c.tape, c.name)));
+    ASSERT_TRUE(query(L"is_right_file_select"));
+    ASSERT_TRUE(set(L"initial_packets"));
+    ASSERT_TRUE(eventually([&] { return events.count() > seen; }));
+    EXPECT_EQ(events.seen().back(), c.told);
+    const bool refused = std::wstring(c.told).find(L"refused") != std::wstring::npos;
+    EXPECT_EQ(store->types(), refused ? "" : "CFS1") << "no transceiver of a tape of nothing";
+    EXPECT_EQ(play(0), !refused); // a pause is answered once play is allowed
+    EXPECT_EQ(log.count_lines("|WARNING|\tTape file '" + (dir.path() / c.name).string() +
+                              "' holds nothing to play (device 'PLY1')"),
+              refused ? 1u : 0u)
+        << log.text();
+  }
+  // The tape that plays starts at its first frame, the one that cannot be read.
   store->clear();
-  choose(tape_file(empty, "empty.ech"));
   play_through();
-  EXPECT_EQ(store->types(), "CFS1");
+  EXPECT_EQ(store->types(), frame_types + " " + frame_types);
 }
 
 // What played from a file ends with it, and "initial_packets" publishes only

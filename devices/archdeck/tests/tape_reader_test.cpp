@@ -398,11 +398,101 @@ TEST(tape_reader, ship_data_and_own_temperature_outside_trawl_mode) {
   EXPECT_EQ(p.sounder_lines.count, 1u);
 }
 
+// A navigation block with one value it cannot hold was not written by the
+// line (a damaged frame, a random body, zeros where a cut tape was filled):
+// nothing of it is published. Values at the edge of what they can be are
+// published; a coordinate of 0 is a receiver without a fix, the position
+// alone is left out.
+TEST(tape_reader, a_navigation_block_with_an_impossible_value_publishes_nothing) {
+  using nav = s_test::s_tape_navigation;
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  struct s_case {
+    const char* what;
+    void (*change)(nav&);
+    int published; // 0 nothing, 1 all but the position, 2 all
+  };
+  const s_case cases[] = {
+      {"as written", [](nav&) {}, 2},
+      {"all zero bytes", [](nav& n) { n = nav{}; }, 0},
+      {"hour 24", [](nav& n) { n.hour = 24; }, 0},
+      {"minute 60", [](nav& n) { n.minute = 60; }, 0},
+      {"second 61", [](nav& n) { n.second = 61; }, 0},
+      {"day 0", [](nav& n) { n.day = 0; }, 0},
+      {"31 June", [](nav& n) { n.day = 31; }, 0},
+      {"29 February of a common year", [](nav& n) { n.day = 29, n.month = 2, n.year = 23; }, 0},
+      {"month 13", [](nav& n) { n.month = 13; }, 0},
+      {"year 100", [](nav& n) { n.year = 100; }, 0},
+      {"latitude beyond 90", [](nav& n) { n.latitude = 90.001; }, 0},
+      {"longitude beyond -180", [](nav& n) { n.longitude = -180.001; }, 0},
+      {"latitude not a number", [](nav& n) { n.latitude = nan; }, 0},
+      {"longitude infinite", [](nav& n) { n.longitude = inf; }, 0},
+      {"speed below 0", [](nav& n) { n.speed = -0.5; }, 0},
+      {"speed above 100 knots", [](nav& n) { n.speed = 100.5; }, 0},
+      {"course above 360", [](nav& n) { n.course = 360.5; }, 0},
+      {"course not a number", [](nav& n) { n.course = nan; }, 0},
+      {"the edges",
+       [](nav& n) {
+         n.latitude = -90, n.longitude = 180, n.speed = 0, n.course = 360;
+         n.hour = 23, n.minute = 59, n.second = 60, n.day = 29, n.month = 2, n.year = 24;
+       },
+       2},
+      {"latitude 0", [](nav& n) { n.latitude = 0; }, 1},
+      {"longitude 0", [](nav& n) { n.longitude = 0; }, 1},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s_tape_frame f = channel_0_frame(0, 1);
+    f.navigation = navigation_of(3);
+    c.change(*f.navigation);
+    s_opened o(write_tape(tape_of({f})));
+    ASSERT_TRUE(o.read(0));
+    const s_frame_payloads p = o.decode();
+    const bool rest = c.published > 0;
+    EXPECT_EQ(p.has_position, c.published == 2);
+    EXPECT_EQ(p.has_time, rest);
+    EXPECT_EQ(p.has_date, rest);
+    EXPECT_EQ(p.has_speed, rest);
+    EXPECT_EQ(p.has_course, rest);
+    EXPECT_EQ(p.sounder_lines.count, 1u) << "the echo line plays all the same";
+    if (c.published == 2) {
+      EXPECT_EQ(p.position.latitude, f.navigation->latitude);
+      EXPECT_EQ(p.time.second, f.navigation->second);
+      EXPECT_EQ(p.date.day, f.navigation->day);
+    }
+  }
+}
+
+// A water temperature no sea has is not published, from the own thermistor
+// or the trawl sensor; the edges are.
+TEST(tape_reader, water_temperatures_outside_what_a_sea_has_are_not_published) {
+  struct s_case {
+    int16_t tenths;
+    bool published;
+  } cases[] = {{-50, true}, {450, true}, {-51, false}, {451, false}, {-32768, false}, {32767, false}};
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.tenths);
+    s_tape_frame f = dual_frame(1, 0, 1, 9);
+    f.trawl_indicator = 2;
+    f.sensors.water_temperature = c.tenths;
+    f.sensors.trawl_temperature = c.tenths;
+    s_opened o(write_tape(tape_of({f})));
+    o.scan();
+    s_data::s_cfg_sounder_struct config;
+    ASSERT_EQ(o.reader.build_configuration(&config, 1), 1u);
+    ASSERT_TRUE(o.reader.read_frame());
+    const s_frame_payloads p = o.decode();
+    EXPECT_EQ(p.own_temperatures.count, c.published ? 1u : 0u);
+    EXPECT_EQ(p.trawl_temperatures.count, c.published ? 1u : 0u);
+    EXPECT_EQ(p.catches.count, 1u);
+  }
+}
+
 TEST(tape_reader, trawl_mode_reads_the_trawl_sensors_and_a_trawl_line) {
   s_tape_frame f = dual_frame(1, 0, 1, 9);
   f.trawl_indicator = 2;
   f.channel[0] = {1, 0, 11, 12, 13, 1};
-  f.sensors = {1234, -56, 78, 0b11100100, 0, 5};
+  f.sensors = {1234, -16, 78, 0b11100100, 0, 5};
   s_tape_frame no_depth = f;
   no_depth.sensors.flags = 0x02;
   s_opened o(write_tape(tape_of({f, no_depth})));
@@ -417,7 +507,7 @@ TEST(tape_reader, trawl_mode_reads_the_trawl_sensors_and_a_trawl_line) {
   EXPECT_EQ(p.trawl_depths.items[0].formatter + p.trawl_depths.items[0].talker, L"TPTTS");
   EXPECT_EQ(p.trawl_depths.items[0].digits_before * 10 + p.trawl_depths.items[0].digits_after, 41);
   ASSERT_EQ(p.trawl_temperatures.count, 1u);
-  EXPECT_DOUBLE_EQ(p.trawl_temperatures.items[0].temperature, -5.6);
+  EXPECT_DOUBLE_EQ(p.trawl_temperatures.items[0].temperature, -1.6);
   EXPECT_EQ(p.trawl_temperatures.items[0].source_kind, 2u);
   EXPECT_EQ(p.trawl_temperatures.items[0].talker, L"TS");
   ASSERT_EQ(p.catches.count, 1u);

@@ -187,6 +187,12 @@ bool s_player_base::file_name_command(const std::wstring& name, s_variant* value
 // The extensions are the configuration's: they are answered without the
 // lock, so the chooser never waits for a file being read.
 bool s_player_base::file_query(const std::wstring& name, s_variant* value, bool& answer) {
+  if (name == L"is_navigable") {
+    answer = value != nullptr;
+    if (value)
+      value->set_uchar(navigable() ? 1 : 0);
+    return true;
+  }
   const bool check = name == L"is_right_file" || name == L"is_right_file_select";
   if (!check && !(name == L"get_extension" && value && value->kind == var_uchar))
     return false;

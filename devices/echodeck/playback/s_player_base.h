@@ -94,6 +94,9 @@ protected:
   // The extension of the index-th kind of file the player plays; false past
   // the last.
   virtual bool extension(uint8_t index, std::wstring& out) const = 0;
+  // Whether the player moves through a file ("to_begin", "to_end", the
+  // pages), or only plays it from the first record on.
+  virtual bool navigable() const = 0;
 
   std::recursive_mutex& player_lock() const { return m_lock; }
   // Damage met while playing: a damaged file would otherwise write a line
@@ -130,9 +133,10 @@ protected:
   // The file chosen last, under the player lock.
   const std::wstring& file_name() const { return m_file_name; }
 
-  // "is_right_file", "is_right_file_select" (check_file) and "get_extension"
-  // (byte index: a text answer), under the player lock. True when `name` is
-  // one of them, with the query's answer in `answer`.
+  // "is_right_file", "is_right_file_select" (check_file), "get_extension"
+  // (byte index: a text answer) and "is_navigable" (a byte, 1 when the
+  // player navigates), under the player lock. True when `name` is one of
+  // them, with the query's answer in `answer`.
   bool file_query(const std::wstring& name, s_variant* value, bool& answer);
 
   // Whether a command got no value: the commands that take none accept a

@@ -50,6 +50,8 @@ struct s_payloads {
     depth.talker = L"SD", depth.depth = 42.5;
     sensor_depth.talker = L"TS", sensor_depth.depth = 30.0;
     other_depth.talker = L"GP", other_depth.depth = 99.0;
+    no_bottom.talker = L"SD", no_bottom.depth = 0.0;
+    no_trawl_bottom.talker = L"TS", no_trawl_bottom.depth = 0.0;
     nmea_water.source_kind = 0, nmea_water.temperature = 7.5;
     thermistor_water.source_kind = 1, thermistor_water.temperature = 6.5;
     trawl_water.source_kind = 2, trawl_water.temperature = 4.5;
@@ -62,7 +64,7 @@ struct s_payloads {
   s_data::s_position_struct position;
   s_data::s_speed_struct speed;
   s_data::s_heading_struct heading;
-  s_data::s_depth_struct depth, sensor_depth, other_depth;
+  s_data::s_depth_struct depth, sensor_depth, other_depth, no_bottom, no_trawl_bottom;
   s_data::s_temperature_struct nmea_water, thermistor_water, trawl_water, odd_water;
   s_data::s_catch_trawl_struct catches;
   s_data::s_trawl_depth_struct trawl_depth;
@@ -168,6 +170,12 @@ TEST(kosval_exchange, data_packets_set_the_mask_bits) {
       {"sounder depth", false, true, true, {packet(pt::dph1, p.depth)}, "00 01 01 00"},
       {"trawl-sensor depth", false, true, true, {packet(pt::dph1, p.sensor_depth)}, "00 02 00 02"},
       {"depth of another talker", false, true, true, {packet(pt::dph1, p.other_depth)}, "00 00 00 00"},
+      {"no bottom found is no depth",
+       false,
+       true,
+       true,
+       {packet(pt::dph1, p.no_bottom), packet(pt::dph1, p.no_trawl_bottom)},
+       "00 00 00 00"},
       {"water temperature from NMEA", false, true, true, {packet(pt::tpw1, p.nmea_water)}, "00 01 04 00"},
       {"water temperature from the thermistor",
        false,

@@ -43,7 +43,7 @@ std::wstring widen(std::string_view text) {
 // values of a valid sentence is always well-formed unless it grew too long.
 void offer(const std::wstring& talker, const std::wstring& formatter, std::string_view bytes, bool composed) {
   const auto taken = outputs().on_sentence(talker, formatter, reinterpret_cast<const uint8_t*>(bytes.data()),
-                                           static_cast<uint32_t>(bytes.size()));
+                                           static_cast<uint32_t>(bytes.size()), composed);
   if (composed && taken == s_nmea_outputs::malformed && bytes.size() <= s_nmea_outputs::max_sentence)
     std::abort();
 }
@@ -132,7 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       decode_date(sentence, date);
       decode_speed(sentence, speed);
       decode_heading(sentence, heading);
-      offer(widen(sentence.talker()), widen(sentence.formatter()), std::string_view(text, size_t(length)), false);
+      offer(widen(sentence.talker()), widen(sentence.formatter()), std::string_view(text, size_t(length)),
+            false);
       if (valid && !sentence.is_proprietary())
         recompose(sentence, pick);
     });

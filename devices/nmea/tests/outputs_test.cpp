@@ -11,10 +11,11 @@ using strings = std::vector<std::string>;
 
 namespace {
 
+// `own`: composed from the station's own measurement, not relayed.
 s_nmea_outputs::e_taken feed(s_nmea_outputs& o, const wchar_t* talker, const wchar_t* formatter,
-                             const std::string& text) {
+                             const std::string& text, bool own = false) {
   return o.on_sentence(talker, formatter, reinterpret_cast<const uint8_t*>(text.data()),
-                       static_cast<uint32_t>(text.size()));
+                       static_cast<uint32_t>(text.size()), own);
 }
 
 strings written(s_nmea_outputs& o) {
@@ -46,6 +47,41 @@ TEST(outputs, each_talker_gets_an_entry_and_only_its_newest_sentence_goes_out) {
   feed(o, L"TS", L"DBT", ts1);
   o.drop_pending(); // recorded data starts: what waits is stale
   EXPECT_TRUE(written(o).empty());
+}
+
+// The ship bus's own sounder says "SDDBT" too. Once the station's own depth
+// has gone out under that address, the bus's never takes its place: not
+// between two of the station's, and not while the station has no bottom.
+// Before it, and under another address, the bus's sentences go out.
+TEST(outputs, a_relayed_sentence_never_takes_the_place_of_the_stations_own) {
+  s_nmea_outputs o;
+  o.add_formatter(L"DBT");
+  const std::string bus = sentence("SDDBT,,f,67.7,M,,F");
+  const std::string own1 = sentence("SDDBT,,f,031.20,M,,F"), own2 = sentence("SDDBT,,f,031.40,M,,F");
+  const std::string other_bus = sentence("IIDBT,,f,67.7,M,,F");
+
+  EXPECT_EQ(feed(o, L"SD", L"DBT", bus), s_nmea_outputs::taken);
+  EXPECT_EQ(written(o), strings{bus});
+  EXPECT_EQ(feed(o, L"SD", L"DBT", bus), s_nmea_outputs::taken);
+  EXPECT_EQ(feed(o, L"SD", L"DBT", own1, true), s_nmea_outputs::taken); // after the bus's, in the same period
+  EXPECT_EQ(written(o), strings{own1});
+
+  EXPECT_EQ(feed(o, L"SD", L"DBT", own2, true), s_nmea_outputs::taken);
+  EXPECT_EQ(feed(o, L"SD", L"DBT", bus), s_nmea_outputs::held_by_own); // after the station's
+  EXPECT_EQ(feed(o, L"II", L"DBT", other_bus), s_nmea_outputs::taken);
+  EXPECT_EQ(written(o), (strings{own2, other_bus}));
+  // The bottom lost: the station sends nothing, and neither does the bus in its place.
+  EXPECT_EQ(feed(o, L"SD", L"DBT", bus), s_nmea_outputs::held_by_own);
+  EXPECT_TRUE(written(o).empty());
+  EXPECT_EQ(feed(o, L"SD", L"DBT", own1, true), s_nmea_outputs::taken);
+  EXPECT_EQ(written(o), strings{own1});
+
+  // The first sentence of the pair may be the station's own as well.
+  s_nmea_outputs fresh;
+  fresh.add_formatter(L"DBT");
+  EXPECT_EQ(feed(fresh, L"SD", L"DBT", own1, true), s_nmea_outputs::taken);
+  EXPECT_EQ(feed(fresh, L"SD", L"DBT", bus), s_nmea_outputs::held_by_own);
+  EXPECT_EQ(written(fresh), strings{own1});
 }
 
 // Sentence packets come from peers and record files: only a well-formed

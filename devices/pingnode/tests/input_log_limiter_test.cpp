@@ -126,3 +126,28 @@ TEST(input_log_limiter, a_single_held_back_line_says_how_long_ago_it_happened) {
                                                       "cannot connect: refused (34 s before this line)"}))
       << log.text();
 }
+
+// An outage that ends (the server accepts again) has its held-back count
+// written at once, before the owner's line of the end, not a minute later;
+// the first occurrence of the next outage is written at once.
+TEST(input_log_limiter, an_ended_outage_is_counted_at_its_end_and_the_next_told_at_once) {
+  s_log_capture log;
+  s_stepped_ms_clock clock;
+  s_input_log_limiter limiter(clock);
+  limiter.close_burst(); // nothing held back: nothing written
+  limiter.log_s(s_logger::WARNING, L"cannot connect: refused");
+  clock.advance(6000);
+  limiter.log_s(s_logger::WARNING, L"cannot connect: refused");
+  clock.advance(6000);
+  limiter.close_burst();
+  clock.advance(1000);
+  limiter.log_s(s_logger::WARNING, L"cannot connect: reset");
+  limiter.log_s(s_logger::WARNING, L"cannot connect: reset");
+  limiter.log_s(s_logger::WARNING, L"cannot connect: reset");
+  limiter.close_burst();
+  EXPECT_EQ(log.messages(),
+            (std::vector<std::string>{
+                "cannot connect: refused", "cannot connect: refused (6 s before this line)",
+                "cannot connect: reset", "cannot connect: reset (2 times since the last line)"}));
+  EXPECT_EQ(limiter.left_out(), 0u);
+}

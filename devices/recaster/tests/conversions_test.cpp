@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "devices/recaster/nmea_conversions.h"
@@ -82,4 +83,15 @@ TEST(conversions, nothing_without_the_rows_formatter_or_a_talker) {
   pos.talker = L"GP";
   EXPECT_EQ(sentence_of(fourcc("POS1"), &pos), "");
   EXPECT_EQ(sentence_of(fourcc("TPW1"), nullptr), "");
+}
+
+// The bottom search's "no bottom" is 0; a recording or a peer may carry
+// worse. None of it reaches a plotter as a depth.
+TEST(conversions, a_depth_packet_without_a_bottom_makes_no_sentence) {
+  for (const double d : {0.0, -0.0, -3.5, std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+    const auto dbt = depth(L"DBT", d);
+    EXPECT_EQ(sentence_of(fourcc("DPH1"), &dbt), "") << d;
+  }
+  const auto shallowest = depth(L"DBT", 0.01);
+  EXPECT_EQ(sentence_of(fourcc("DPH1"), &shallowest), "$SDDBT,,f,000.01,M,,F*37\r\n");
 }

@@ -40,7 +40,8 @@ TEST_F(recaster_device_test, publishes_each_converted_packet_as_a_sentence) {
   EXPECT_EQ(s.sentence, "$SDMTW,17.9,C*0B\r\n");
   EXPECT_EQ(s.talker, L"SD");
   EXPECT_EQ(s.formatter, L"MTW");
-  EXPECT_EQ(s.tag, 0);
+  // The NMEA output writes it in place of a relayed sentence of its address.
+  EXPECT_EQ(s.tag, s_data::s_nmea_message_struct::own_measurement_tag);
 }
 
 TEST_F(recaster_device_test, three_letter_ids_select_a_family_four_letters_one_type) {

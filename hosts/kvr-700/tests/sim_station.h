@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -127,12 +128,14 @@ public:
   static constexpr s_screen_rect trawl_depth_value{90, 256, 114, 28};
   static constexpr s_screen_rect trawl_temperature_value{90, 296, 114, 28};
 
-  // `devices_and_links`: the configuration's <links> and <devices> elements.
-  s_sim_station(const std::string& name, const std::string& links_and_devices, const s_screen_rect& window)
+  // `devices_and_links`: the configuration's <links> and <devices> elements;
+  // `operator_profile` changes the operator's profile before it is saved.
+  s_sim_station(const std::string& name, const std::string& links_and_devices, const s_screen_rect& window,
+                const std::function<void(s_profile_settings&)>& operator_profile = {})
       : m_folder(name), m_name(name), m_rect(window) {
     m_folder.use_real_application();
-    for (const char* file :
-         {"links/ipwire.lci", "devices/pingnode.dev", "devices/nmea.dev", "devices/fleetcast.dev"})
+    for (const char* file : {"links/ipwire.lci", "devices/pingnode.dev", "devices/nmea.dev",
+                             "devices/fleetcast.dev", "devices/recaster.dev"})
       m_folder.link_built(file);
     m_folder.write_configuration(links_and_devices);
     m_folder.install(KVR_KVR700, "kvr-700");
@@ -140,6 +143,8 @@ public:
     profile.view.snd_blocks.temperature = true;
     profile.view.trawl_blocks = {true, true, true};
     profile.view.window_rect = {window.x, window.y, window.width, window.height};
+    if (operator_profile)
+      operator_profile(profile);
     std::string error;
     if (!s_demo::save_profile(profile, s_platform::from_utf8((m_folder.bin() / "profile.dat").string()),
                               error))

@@ -36,12 +36,18 @@ void s_client_kvr_helper::on_device(const wchar_t* type_id, const wchar_t* devic
   }
 }
 
+// The client's life as the sharing device raises it: started (connecting),
+// connected, stopped (lost, refused or given up); the device logs each.
 void s_client_kvr_helper::on_device_event(const wchar_t*, const wchar_t* event, s_variant*) {
-  if (!event || std::wstring_view(event) != L"ridivi_client_started")
+  const std::wstring_view e = event ? event : L"";
+  if (!m_listener)
     return;
-  log_s(L"Relay: the sharing client has started", L"", 0, INFO);
-  if (m_listener)
+  if (e == L"ridivi_client_started")
     m_listener->on_client_started();
+  else if (e == L"ridivi_client_connected")
+    m_listener->on_client_connected();
+  else if (e == L"ridivi_client_stopped")
+    m_listener->on_client_stopped();
 }
 
 void s_client_kvr_helper::release() {

@@ -13,7 +13,8 @@ namespace s_core::s_relaytray {
 
 // The relay's core objects and the device picker over them: every device the
 // configuration creates gets the packet store; the first sharing device
-// ("RIDIVI") is held and reports its events here, the first NMEA device
+// ("RIDIVI") is held and reports its client's events here (started,
+// connected, stopped, passed on to the listener), the first NMEA device
 // ("NMEA") is bound to its link and held. A second device of either type is
 // left alone: holding it as well would leave the first one held when the
 // device controller goes.

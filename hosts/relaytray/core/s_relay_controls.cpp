@@ -1,6 +1,7 @@
 #include "hosts/relaytray/core/s_relay_controls.h"
 
 #include "platform/wformat.h"
+#include "shared/s_logger.h"
 
 namespace s_core::s_relaytray {
 
@@ -35,7 +36,39 @@ void s_relay_controls::client_started() {
     return;
   m_view.start_checked = true;
   m_view.start_enabled = true;
-  show_status(L"Sharing client started: relaying to the NMEA port");
+  // While the server is away, each try to reach it again is no news.
+  if (m_connection != e_connection::lost)
+    follow(e_connection::connecting);
+}
+
+void s_relay_controls::client_connected() {
+  if (m_started)
+    follow(e_connection::relaying);
+}
+
+void s_relay_controls::client_stopped() {
+  if (!m_started)
+    return;
+  const bool was_relaying = m_connection == e_connection::relaying || m_connection == e_connection::lost;
+  follow(was_relaying ? e_connection::lost : e_connection::waiting);
+}
+
+// Waiting again (a try that failed before the client relayed) says what the
+// start said.
+void s_relay_controls::follow(e_connection connection) {
+  static constexpr const wchar_t* texts[] = {
+      nullptr,
+      L"Sharing client started: connecting to the sharing server",
+      L"Connected to the sharing server: relaying to the NMEA port",
+      L"The connection to the sharing server is lost: waiting for it to come back",
+  };
+  const bool changed = connection != m_connection;
+  m_connection = connection;
+  const std::wstring text = connection == e_connection::waiting ? m_relay.status() : texts[int(connection)];
+  if (changed)
+    s_logger::log_f(L"Relay status: %s", L"", 0,
+                    connection == e_connection::lost ? s_logger::WARNING : s_logger::INFO, text.c_str());
+  show_status(text);
 }
 
 bool s_relay_controls::refresh() {
@@ -54,6 +87,7 @@ void s_relay_controls::show_status(std::wstring status) {
 }
 
 void s_relay_controls::start() {
+  m_connection = e_connection::waiting;
   m_started = m_relay.start_relay();
   m_view.start_checked = m_started;
   m_view.start_enabled = !m_started;

@@ -32,6 +32,10 @@ struct s_relay_view {
 // Start checked and enabled: the client runs; unchecking it stops. The
 // status line is the last outcome and, below it, how many relayed sentences
 // had a wrong checksum (the count of the last run stays after a stop).
+// While the relay runs it follows the client's connection: waiting for a
+// server, connecting, relaying, lost (and waiting for the server to come
+// back, through the retries that fail, until it relays again); each change
+// of it is logged.
 class s_relay_controls {
 public:
   explicit s_relay_controls(i_relay_actions& relay) : m_relay(relay) {}
@@ -43,9 +47,11 @@ public:
   void choose_port_type(int type);
   // The Start box changed to `checked`.
   void toggle_start(bool checked);
-  // The sharing device reported its client; ignored unless the relay runs
-  // (the report may come after a stop).
+  // The sharing device reported its client started, connected or stopped;
+  // ignored unless the relay runs (a report may come after a stop).
   void client_started();
+  void client_connected();
+  void client_stopped();
   // Takes the relay's count of dropped sentences into the status line, once
   // it is not 0; true when the status changed.
   bool refresh();
@@ -53,14 +59,20 @@ public:
   const s_relay_view& view() const { return m_view; }
 
 private:
+  // Where the client's connection stands while the relay runs.
+  enum class e_connection { waiting, connecting, relaying, lost };
+
   void start();
   void stop();
   void show_status(std::wstring status);
+  // The connection's new state, in the status line and the log.
+  void follow(e_connection connection);
 
   i_relay_actions& m_relay;
   s_relay_view m_view;
   std::wstring m_status; // the last outcome, before the count
   bool m_started = false;
+  e_connection m_connection = e_connection::waiting;
 };
 
 } // namespace s_core::s_relaytray

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "hosts/relaytray/core/startup_result.h"
 #include "platform/paths.h"
@@ -47,6 +49,8 @@ s_result s_relay_core::init_core(const std::wstring& base_folder, const std::wst
 s_result s_relay_core::build() {
   m_result.clear();
   s_client_kvr_helper& h = m_helper;
+  // A link left out would leave its device relaying to nobody.
+  std::optional<s_refused_link> refused;
   const auto step = [&]() -> uint32_t {
     if (!(h.config = m_factories.config(m_base.c_str())))
       return startup_no_configuration;
@@ -60,6 +64,10 @@ s_result s_relay_core::build() {
       return startup_no_links;
     if (!h.config->initialize_io(h.links))
       return startup_links_failed;
+    if (const std::vector<s_refused_link> left_out = h.config->get_refused_links(); !left_out.empty()) {
+      refused = left_out.front();
+      return startup_links_failed;
+    }
     if (!h.config->initialize_devices(h.units))
       return startup_devices_failed;
     h.units->enum_devices(nullptr, &h, 0);
@@ -75,7 +83,7 @@ s_result s_relay_core::build() {
     log_f(L"Relay start-up OK: '%s'. %s", L"", 0, INFO, path.c_str(), m_status.c_str());
   } else {
     h.release();
-    m_status = startup_failure_text(m_result, path, file_exists(path));
+    m_status = startup_failure_text(m_result, path, file_exists(path), refused ? &*refused : nullptr);
     log_f(L"Relay start-up failed ('%S'): %s", L"", 0, ERROR, fourcc_text(m_result.code).c_str(),
           m_status.c_str());
   }

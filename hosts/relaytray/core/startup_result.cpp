@@ -4,7 +4,12 @@
 
 namespace s_core::s_relaytray {
 
-std::wstring startup_failure_text(const s_result& result, const std::wstring& configuration, bool present) {
+std::wstring startup_failure_text(const s_result& result, const std::wstring& configuration, bool present,
+                                  const s_refused_link* refused) {
+  if (result.code == startup_links_failed && refused)
+    return s_platform::format_wide(
+        2048, L"The link '%s' (%s) of '%s' is not used: its parameter '%s' cannot be read",
+        refused->id.c_str(), refused->kind.c_str(), configuration.c_str(), refused->param.c_str());
   const wchar_t* text = nullptr;
   switch (result.code) {
   case 0: return {};

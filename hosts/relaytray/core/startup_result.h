@@ -3,6 +3,7 @@
 #include <string>
 
 #include "shared/fourcc.h"
+#include "shared/i_config.h"
 #include "shared/s_result.h"
 
 namespace s_core::s_relaytray {
@@ -19,7 +20,10 @@ inline constexpr uint32_t startup_no_sharing_device = fourcc("FNSY"); // no devi
 
 // What the user reads about a failed start-up, in the dialog and in the log.
 // `configuration` is the file's full path; `present` whether it exists, which
-// tells a missing file from one that cannot be read. Empty for success.
-std::wstring startup_failure_text(const s_result& result, const std::wstring& configuration, bool present);
+// tells a missing file from one that cannot be read; `refused` the link the
+// links' step left out for a parameter it cannot read, if that failed it.
+// Empty for success.
+std::wstring startup_failure_text(const s_result& result, const std::wstring& configuration, bool present,
+                                  const s_refused_link* refused = nullptr);
 
 } // namespace s_core::s_relaytray

@@ -100,6 +100,20 @@ void CProxyKVRDlg::on_client_started() {
   });
 }
 
+void CProxyKVRDlg::on_client_connected() {
+  CallAfter([this] {
+    m_controls.client_connected();
+    show_view();
+  });
+}
+
+void CProxyKVRDlg::on_client_stopped() {
+  CallAfter([this] {
+    m_controls.client_stopped();
+    show_view();
+  });
+}
+
 void CProxyKVRDlg::on_port_type(wxCommandEvent& event) {
   const int* button = std::find(std::begin(port_buttons), std::end(port_buttons), event.GetId());
   m_controls.choose_port_type(int(button - std::begin(port_buttons)));

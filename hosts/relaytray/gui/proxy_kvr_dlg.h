@@ -38,8 +38,10 @@ public:
   void StartRelay();
   void StopRelay();
 
-  // The sharing client started: the news goes to the user-interface thread.
+  // The sharing client's news go to the user-interface thread.
   void on_client_started() override;
+  void on_client_connected() override;
+  void on_client_stopped() override;
 
   // The About box (resource 100), made for the caller.
   std::unique_ptr<wxDialog> make_about_box();

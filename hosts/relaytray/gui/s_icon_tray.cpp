@@ -1,19 +1,31 @@
 #include "hosts/relaytray/gui/s_icon_tray.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/taskbar.h>
 
+#include "hosts/relaytray/core/s_click_pair.h"
 #include "hosts/relaytray/gui/relaytray_resources.h"
 
 namespace s_core::s_relaytray {
 
+// GTK reports every click of the icon as one, and, when a click is not
+// handled, a double click after it: a real double click would come as two.
+// Each click is taken here, and two within the desktop's double-click time
+// are the one gesture.
 class s_icon_tray::s_tray_icon final : public wxTaskBarIcon {
 public:
   s_tray_icon(std::function<void()> on_double_click, std::function<void()> on_about)
-      : m_on_double_click(std::move(on_double_click)), m_on_about(std::move(on_about)) {
-    Bind(wxEVT_TASKBAR_LEFT_DCLICK, [this](wxTaskBarIconEvent&) { m_on_double_click(); });
+      : m_on_double_click(std::move(on_double_click)), m_on_about(std::move(on_about)),
+        m_clicks(double_click_ms()) {
+    Bind(wxEVT_TASKBAR_LEFT_DOWN, [this](wxTaskBarIconEvent&) {
+      const auto now = std::chrono::steady_clock::now().time_since_epoch();
+      if (m_clicks.click(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()))
+        m_on_double_click();
+    });
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { m_on_about(); }, id_about_command);
   }
@@ -27,7 +39,14 @@ protected:
   }
 
 private:
+  // The desktop's setting, or GTK's usual 400 ms where it says none.
+  static int64_t double_click_ms() {
+    const int ms = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
+    return ms > 0 ? ms : 400;
+  }
+
   std::function<void()> m_on_double_click, m_on_about;
+  s_click_pair m_clicks;
 };
 
 s_icon_tray::s_icon_tray(std::function<void()> on_double_click, std::function<void()> on_about)

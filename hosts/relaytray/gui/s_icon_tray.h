@@ -10,8 +10,10 @@
 namespace s_core::s_relaytray {
 
 // The program's icons in the desktop's tray: named records, one of them
-// shown. A double click with the left button and the menu's "&About..." are
-// handed to the owner's callbacks on the user-interface thread.
+// shown. A double click with the left button (two clicks within the
+// desktop's double-click time, as the tray reports them one by one) and the
+// menu's "&About..." are handed to the owner's callbacks on the
+// user-interface thread.
 class s_icon_tray {
 public:
   enum e_message { add, remove };

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "hosts/relaytray/core/s_relay_controls.h"
+#include "platform/utf16.h"
+#include "tests/support/log_capture.h"
 
 using namespace s_core::s_relaytray;
 
@@ -69,13 +71,59 @@ TEST_F(controls_fixture, start_client_and_stop_through_the_start_box) {
   expect_view(controls, {port_serial, true, false, false, L"started"});
   controls.client_started();
   expect_view(controls,
-              {port_serial, true, true, false, L"Sharing client started: relaying to the NMEA port"});
+              {port_serial, true, true, false, L"Sharing client started: connecting to the sharing server"});
   controls.toggle_start(false);
   expect_view(controls, {port_serial, false, true, true, L"stopped"});
   // A report that comes after the stop changes nothing.
   controls.client_started();
   expect_view(controls, {port_serial, false, true, true, L"stopped"});
   EXPECT_EQ(relay.calls, "stop start stop ");
+}
+
+// The status line follows the client's connection for as long as the
+// relay runs: a refused try before any connection is still waiting; a
+// connection lost stays lost through the tries that fail, until it relays
+// again. Each change is logged once; the Start box stays as the client's
+// start left it.
+TEST_F(controls_fixture, the_status_follows_the_connection_lost_waiting_and_relaying_again) {
+  s_core::s_test::s_log_capture log;
+  const std::wstring waiting = L"started"; // what the relay said at its start
+  const std::wstring connecting = L"Sharing client started: connecting to the sharing server";
+  const std::wstring relaying = L"Connected to the sharing server: relaying to the NMEA port";
+  const std::wstring lost = L"The connection to the sharing server is lost: waiting for it to come back";
+  controls.init();
+  controls.choose_port_type(port_serial);
+  controls.toggle_start(true);
+  struct s_step {
+    void (s_relay_controls::*event)();
+    std::wstring status;
+  } const steps[] = {
+      {&s_relay_controls::client_started, connecting}, {&s_relay_controls::client_stopped, waiting},
+      {&s_relay_controls::client_started, connecting}, {&s_relay_controls::client_connected, relaying},
+      {&s_relay_controls::client_stopped, lost},       {&s_relay_controls::client_started, lost},
+      {&s_relay_controls::client_stopped, lost},       {&s_relay_controls::client_started, lost},
+      {&s_relay_controls::client_connected, relaying},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    (controls.*steps[i].event)();
+    expect_view(controls, {port_serial, true, true, false, steps[i].status});
+  }
+  EXPECT_EQ(log.count_lines("|WARNING|\tRelay status: " + s_core::s_platform::to_utf8(lost)), 1u)
+      << log.text();
+  EXPECT_EQ(log.count_lines("| INFO  |\tRelay status: " + s_core::s_platform::to_utf8(relaying)), 2u)
+      << log.text();
+  EXPECT_EQ(log.count("Relay status: "), 6u) << log.text();
+
+  // Stopped and started again, the run begins as waiting; reports of the
+  // old run that come after the stop change nothing.
+  controls.toggle_start(false);
+  controls.client_stopped();
+  controls.client_connected();
+  expect_view(controls, {port_serial, false, true, true, L"stopped"});
+  controls.toggle_start(true);
+  controls.client_started();
+  expect_view(controls, {port_serial, true, true, false, connecting});
 }
 
 TEST_F(controls_fixture, a_relay_that_cannot_start_leaves_start_enabled_and_unchecked_with_the_reason) {
@@ -120,11 +168,12 @@ TEST_F(controls_fixture, a_port_type_outside_the_buttons_is_ignored) {
 }
 
 TEST_F(controls_fixture, sentences_dropped_for_a_wrong_checksum_are_counted_in_the_status_line) {
-  const std::wstring started = L"Sharing client started: relaying to the NMEA port";
+  const std::wstring started = L"Connected to the sharing server: relaying to the NMEA port";
   controls.init();
   controls.choose_port_type(port_serial);
   controls.toggle_start(true);
   controls.client_started();
+  controls.client_connected();
   struct s_case {
     uint64_t dropped;
     bool changed;

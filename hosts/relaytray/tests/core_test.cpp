@@ -32,9 +32,9 @@ TEST_F(core, a_relay_without_an_nmea_device_starts_hears_its_client_and_stops) {
   ASSERT_TRUE(relay.start_relay());
   EXPECT_TRUE(relay.running());
   EXPECT_EQ(relay.status(), L"Started: waiting for a sharing server");
-  // The tick thread's first tick starts the stand-in's client.
-  EXPECT_TRUE(s_test::poll_until([&] { return listener.count == 1; }));
-  EXPECT_EQ(log.count("Relay: the sharing client has started"), 1u);
+  // The tick thread's first tick starts the stand-in's client, which
+  // connects at once.
+  EXPECT_TRUE(s_test::poll_until([&] { return listener.count == 1 && listener.connected == 1; }));
 
   relay.stop_relay();
   EXPECT_FALSE(relay.running());

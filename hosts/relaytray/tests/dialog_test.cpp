@@ -72,11 +72,14 @@ protected:
       toggle->SetValue(checked);
     w->GetEventHandler()->ProcessEvent(event);
   }
-  // A double click on the icon; the window has been mapped or unmapped
-  // when it returns, as it has by the time a user clicks again.
+  // A double click on the icon as GTK's tray tells it: two clicks. The
+  // window has been mapped or unmapped when it returns, as it has by the
+  // time a user clicks again. (relay_program clicks through the X server.)
   void double_click_tray() {
-    wxTaskBarIconEvent event(wxEVT_TASKBAR_LEFT_DCLICK, nullptr);
-    dlg()->tray().events().ProcessEvent(event);
+    for (int click = 0; click < 2; ++click) {
+      wxTaskBarIconEvent event(wxEVT_TASKBAR_LEFT_DOWN, nullptr);
+      dlg()->tray().events().ProcessEvent(event);
+    }
     pump();
   }
   // The status line as one line, however the dialog wraps it.
@@ -138,7 +141,8 @@ TEST_F(dialog, starts_in_the_tray_relays_and_ends_by_exit) {
   EXPECT_EQ(status(), L"Started: waiting for a sharing server");
   ASSERT_TRUE(pump_until([&] { return start_enabled(); }));
   EXPECT_TRUE(start_checked());
-  EXPECT_EQ(status(), L"Sharing client started: relaying to the NMEA port");
+  EXPECT_TRUE(
+      pump_until([&] { return status() == L"Connected to the sharing server: relaying to the NMEA port"; }));
 
   // Unchecking Start stops the relay.
   click(id_start, wxEVT_TOGGLEBUTTON, false);
@@ -160,8 +164,9 @@ TEST_F(dialog, the_status_line_counts_relayed_sentences_dropped_for_a_wrong_chec
   click(id_start, wxEVT_TOGGLEBUTTON, true);
   ASSERT_TRUE(pump_until([&] { return start_enabled(); }));
   EXPECT_TRUE(pump_until([&] {
-    return status() == L"Sharing client started: relaying to the NMEA port 3 relayed sentences with a wrong "
-                       L"checksum dropped";
+    return status() ==
+           L"Connected to the sharing server: relaying to the NMEA port 3 relayed sentences with a wrong "
+           L"checksum dropped";
   })) << status();
   EXPECT_EQ(dlg()->core().sentences_dropped(), 3u);
 }

@@ -118,12 +118,7 @@ public:
     store->put_data(s_proto::packet_type::sss1, state, 0);
   }
   void share_depth(const std::string& dbt = depth_sentence()) {
-    s_data::s_nmea_message_struct m;
-    m.talker = L"SD";
-    m.formatter = L"DBT";
-    m.sentence.resize(uint32_t(dbt.size()), uint32_t(dbt.size()));
-    std::memcpy(m.sentence.data, dbt.data(), dbt.size());
-    store->put_data(s_proto::packet_type::nma1, m, 0);
+    store->put_data(s_proto::packet_type::nma1, s_test::nmea_message(L"SD", L"DBT", dbt), 0);
   }
   // Announces every 3 s of its time: here every call, while the test waits.
   bool until(const std::function<bool()>& done, int rounds = 100) {

@@ -24,13 +24,19 @@ public:
   s_fake_tray(const s_fake_tray&) = delete;
   s_fake_tray& operator=(const s_fake_tray&) = delete;
 
-  // Takes the tray selection and tells the screen's clients so.
-  bool start() {
+  // Takes the tray selection and tells the screen's clients so. `shown`:
+  // the tray's window is on the screen, in its bottom right corner as a
+  // desktop panel's tray is, so that its icons can be clicked through the
+  // X server and no window placed in the middle covers them.
+  bool start(bool shown = false) {
     if (!m_display)
       return false;
     const int screen = DefaultScreen(m_display);
     const Window root = RootWindow(m_display, screen);
-    m_window = XCreateSimpleWindow(m_display, root, 0, 0, 64, 64, 0, 0, 0);
+    m_window = XCreateSimpleWindow(m_display, root, DisplayWidth(m_display, screen) - 64,
+                                   DisplayHeight(m_display, screen) - 64, 64, 64, 0, 0, 0);
+    if (shown)
+      XMapWindow(m_display, m_window);
     char name[64];
     std::snprintf(name, sizeof name, "_NET_SYSTEM_TRAY_S%d", screen);
     const Atom selection = XInternAtom(m_display, name, False);
@@ -55,6 +61,8 @@ public:
   int icons() const { return m_icons; }
   // Icons that were ever docked.
   int docked() const { return m_docked; }
+  // The window of the icon docked last (at the tray window's top left).
+  Window icon() const { return m_icon; }
 
 private:
   void run() {
@@ -71,6 +79,7 @@ private:
           XReparentWindow(m_display, icon, m_window, 0, 0);
           XMapWindow(m_display, icon);
           XFlush(m_display);
+          m_icon = icon;
           ++m_icons;
           ++m_docked;
         } else if (e.type == DestroyNotify || (e.type == ReparentNotify && e.xreparent.parent != m_window)) {
@@ -85,6 +94,7 @@ private:
   Window m_window = 0;
   std::atomic<bool> m_stop{false};
   std::atomic<int> m_icons{0}, m_docked{0};
+  std::atomic<Window> m_icon{0};
   std::thread m_thread;
 };
 

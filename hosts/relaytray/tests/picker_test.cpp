@@ -62,11 +62,14 @@ TEST(picker, holds_the_first_sharing_and_nmea_device_and_gives_every_device_the_
     EXPECT_EQ(log.count("Second network sharing device 'NET2' is not used"), 1u);
     EXPECT_EQ(log.count("Second NMEA device 'GPS2' is not used"), 1u);
 
-    // Only the client's start reaches the dialog.
+    // Only the client's start, connection and stop reach the dialog.
     for (const wchar_t* event :
-         {L"ridivi_client_connected", L"ridivi_server_started", L"ridivi_client_started"})
+         {L"ridivi_client_connected", L"ridivi_server_started", L"ridivi_client_started",
+          L"ridivi_client_stopped", L"ridivi_server_stopped", L"ridivi_can_start_server"})
       helper.on_device_event(L"NET1", event, nullptr);
     EXPECT_EQ(listener.count, 1);
+    EXPECT_EQ(listener.connected, 1);
+    EXPECT_EQ(listener.stopped, 1);
 
     helper.release();
     EXPECT_EQ(net1.callback, nullptr);

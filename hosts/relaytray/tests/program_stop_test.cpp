@@ -4,19 +4,13 @@
 // an NMEA device, on the suite's display, in the suite's network namespace.
 #include <gmock/gmock.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "hosts/relaytray/tests/relay_program.h"
 #include "tests/support/poll_until.h"
 
 using namespace s_core::s_test;
-namespace fs = std::filesystem;
 using testing::HasSubstr;
 
 namespace {
@@ -39,83 +33,34 @@ const char* const relay_configuration = R"(<?xml version="1.0" encoding="UTF-8"?
 </configuration>
 )";
 
-std::string text_of(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class relay_program : public testing::Test {
 protected:
   void SetUp() override {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
 #endif
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    m_root = fs::path(KVR_BIN_DIR).parent_path() / "tests" / "relay-program" /
-             (std::to_string(::getpid()) + "-" + test->name());
-    fs::remove_all(m_root);
-    fs::create_directories(m_root / "bin" / "devices");
-    fs::copy_file(KVR_RELAYTRAY, m_root / "bin" / "relaytray");
-    for (const auto& entry : fs::directory_iterator(KVR_BIN_DIR))
-      if (entry.path().extension() == ".so")
-        fs::create_symlink(entry.path(), m_root / "bin" / entry.path().filename());
-    for (const char* module : {"devices/fleetcast.dev", "devices/nmea.dev"})
-      fs::copy_file(fs::path(KVR_BIN_DIR) / module, m_root / "bin" / module);
-    std::ofstream(m_root / "bin" / "proxy_configuration.xml") << relay_configuration;
   }
-  void TearDown() override {
-    if (m_child > 0) {
-      ::kill(m_child, SIGKILL);
-      ::waitpid(m_child, nullptr, 0);
-    }
-    std::error_code ignored;
-    fs::remove_all(m_root, ignored);
-  }
-
-  void start() {
-    fs::remove(m_root / "Logs" / "relaytray.log");
-    m_child = ::fork();
-    if (m_child == 0) {
-      // Nothing of the user's: settings, desktop bus.
-      ::setenv("HOME", m_root.c_str(), 1);
-      ::setenv("NO_AT_BRIDGE", "1", 1);
-      const std::string program = (m_root / "bin" / "relaytray").string();
-      ::execl(program.c_str(), program.c_str(), nullptr);
-      ::_exit(127);
-    }
-  }
-  // The exit code once it ended within the time, -1 otherwise.
-  int wait(int timeout_ms) {
-    int status = -1;
-    poll_until([&] { return ::waitpid(m_child, &status, WNOHANG) == m_child; }, timeout_ms);
-    if (status == -1)
-      return -1;
-    m_child = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  std::string log() const {
-    return text_of(m_root / "Logs" / "relaytray.log");
-  }
-
-  fs::path m_root;
-  pid_t m_child = -1;
 };
+
+} // namespace
 
 // Started, its devices loaded, then each stop signal: the program ends
 // within 10 s with 0, its devices let go as at Exit, and the log's last line
 // names the signal.
 TEST_F(relay_program, a_stop_signal_ends_it_as_exit_does) {
+  relaytray_test::s_relay_program relay(relay_configuration, {"devices/fleetcast.dev", "devices/nmea.dev"});
   for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(signal);
-    start();
-    ASSERT_TRUE(poll_until([&] { return log().find("Relay start-up OK") != std::string::npos; }, 60000))
-        << log();
-    ASSERT_EQ(::kill(m_child, signal), 0);
+    relay.start();
+    ASSERT_TRUE(poll_until([&] { return relay.log().find("Relay start-up OK") != std::string::npos; }, 60000))
+        << relay.log();
+    relay.kill(signal);
     // Its end within 10 s is its log's last line; a sanitizer build then
     // checks its leaks before the process goes.
-    EXPECT_TRUE(poll_until([&] { return log().find("Ended on") != std::string::npos; }, 10000)) << log();
-    EXPECT_EQ(wait(90000), 0) << log();
-    const std::string text = log();
+    EXPECT_TRUE(poll_until([&] { return relay.log().find("Ended on") != std::string::npos; }, 10000))
+        << relay.log();
+    EXPECT_EQ(relay.wait(90000), 0) << relay.log();
+    const std::string text = relay.log();
     const size_t last = text.rfind('\n', text.size() - 2);
     const std::string name = signal == SIGTERM ? "SIGTERM" : signal == SIGHUP ? "SIGHUP" : "SIGINT";
     EXPECT_THAT(text.substr(last + 1), HasSubstr("| INFO  |\tEnded on " + name + " as on Exit"));
@@ -126,5 +71,3 @@ TEST_F(relay_program, a_stop_signal_ends_it_as_exit_does) {
     EXPECT_EQ(unloaded, 2u) << text;
   }
 }
-
-} // namespace

@@ -1,11 +1,11 @@
 // A sharing device without a network for the dialog's tests: it answers the
 // names the relay sends and starts its "client" at the first tick after
 // "begin_work", on the relay's tick thread, as the real one starts its
-// client at a tick after hearing a server. With the attribute
+// client at a tick after hearing a server, and connects it at once. With
+// the attribute
 // test_bad_sentences="N" it then puts N shared depth sentences with a wrong
 // checksum into the store.
 #include <atomic>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -14,6 +14,7 @@
 #include "shared/i_storage_packets.h"
 #include "shared/packet_types.h"
 #include "shared/s_data_navigation.h"
+#include "tests/support/nmea_sentence.h"
 
 using namespace s_core;
 using namespace s_core::s_devices;
@@ -38,6 +39,7 @@ public:
     if (!m_working || m_client.exchange(true))
       return;
     notify(L"ridivi_client_started", nullptr);
+    notify(L"ridivi_client_connected", nullptr);
     for (int i = 0; i < m_bad_sentences; ++i)
       share_bad_sentence();
   }
@@ -47,14 +49,9 @@ public:
 
 private:
   void share_bad_sentence() {
-    s_data::s_nmea_message_struct m;
-    m.talker = L"SD";
-    m.formatter = L"DBT";
-    const std::string dbt = "$SDDBT,,f,007.50,M,,F*00\r\n";
-    m.sentence.resize(uint32_t(dbt.size()), uint32_t(dbt.size()));
-    std::memcpy(m.sentence.data, dbt.data(), dbt.size());
     if (storage())
-      storage()->put_data(s_proto::packet_type::nma1, m, 0);
+      storage()->put_data(s_proto::packet_type::nma1,
+                          s_test::nmea_message(L"SD", L"DBT", "$SDDBT,,f,007.50,M,,F*00\r\n"), 0);
   }
 
   std::atomic<bool> m_working{false}, m_client{false};

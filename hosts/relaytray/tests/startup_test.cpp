@@ -42,6 +42,7 @@ public:
   const wchar_t* get_userdata_path() override { return m_inner->get_userdata_path(); }
   bool get_try_fbo() override { return false; }
   bool get_change_syscolors() override { return false; }
+  std::vector<s_refused_link> get_refused_links() override { return m_inner->get_refused_links(); }
 
 private:
   i_config* m_inner;
@@ -66,6 +67,11 @@ struct s_case {
 
 const std::string working = configuration_xml(serial_links(), standin_sharing_group() + nmea_group());
 const std::string without_sharing = configuration_xml(serial_links(), nmea_group());
+// A plotter's LAN link whose destination is typed wrong.
+const std::string unreadable_link =
+    configuration_xml("  <links_group module=\"links/ipwire.lci\">\n    <link id=\"PLOTTER\" port=\"0\" "
+                      "param=\"enable_send:1;dst:999.1.1.1;port_send:40650;\"/>\n  </links_group>\n",
+                      standin_sharing_group());
 
 const s_case cases[] = {
     {"no configuration object", working.c_str(), e_fail::config, "CCNC",
@@ -79,6 +85,8 @@ const s_case cases[] = {
     {"no link controller", working.c_str(), e_fail::links, "CCIC", "The link controller cannot be created"},
     {"links refused", working.c_str(), e_fail::io, "CIIC",
      "The links of '%s' cannot be created (see the log file)"},
+    {"a link it cannot read", unreadable_link.c_str(), e_fail::none, "CIIC",
+     "The link 'PLOTTER' (LAN) of '%s' is not used: its parameter 'dst:999.1.1.1' cannot be read"},
     {"devices refused", working.c_str(), e_fail::devices, "CIDC",
      "The devices of '%s' cannot be created (see the log file)"},
     {"no sharing device", without_sharing.c_str(), e_fail::none, "FNSY",

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "links/ipwire/lan_address.h"
+#include "links/ipwire/lan_params.h"
 #include "links/ipwire/param_text.h"
 #include "links/ipwire/s_lan_enumerator.h"
 #include "platform/utf16.h"
@@ -26,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     link->set_param(key.c_str(), value.c_str());
     param_to_int(value);
     parse_destination(value);
+    param_is_number(value);
   });
+  unreadable_lan_param(text);
   link->release();
   return 0;
 }

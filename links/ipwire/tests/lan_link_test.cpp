@@ -192,9 +192,39 @@ TEST_F(lan_link, a_write_that_cannot_leave_says_so) {
     EXPECT_EQ(link->write(data.data(), 64), c.result);
     std::vector<uint8_t> d;
     EXPECT_EQ(everyone.receive(d, c.result == 0 ? 2000 : 100), c.result == 0);
+    // A device writes once a second for days: the log hears of it once,
+    // then as a count at most once a minute.
+    for (int i = 0; i < 20; ++i)
+      EXPECT_EQ(link->write(data.data(), 64), c.result);
     link->close();
   }
-  EXPECT_EQ(log.count_lines("UDP Cannot connect to port: '40500'"), 1u);
+  EXPECT_EQ(log.count_lines("UDP Cannot connect to port: '40500'"), 1u) << log.text();
+}
+
+// A parameter the link cannot read is named, so that start-up leaves the
+// link out instead of sending to the broadcast address or another port.
+TEST_F(lan_link, the_parameter_a_link_cannot_read_is_named) {
+  const struct {
+    const wchar_t* param;
+    const wchar_t* unreadable;
+  } rows[] = {
+      {L"enable_listen:1;enable_send:1;dst:127.0.0.2;proto:udp;port_listen:40501;port_send:40500;", L""},
+      {L"enable_broadcast:0;enable_send:1;dst:255.255.255.255;port_send:65535;port_listen:0;", L""},
+      {L"dst:999.1.1.1;enable_send:1;", L"dst:999.1.1.1"},
+      {L"dst:;", L"dst:"},
+      {L"dst:ship-bus.local;", L"dst:ship-bus.local"},
+      {L"dst:127.0.0.1;port_send:99999999999;", L"port_send:99999999999"},
+      {L"port_send:65536;", L"port_send:65536"},
+      {L"port_listen:-1;", L"port_listen:-1"},
+      {L"port_listen:40501x;", L"port_listen:40501x"},
+      {L"enable_send:yes;", L"enable_send:yes"},
+      {L"dst:1.2.3;port_send:70000;", L"dst:1.2.3"}, // the first is named
+      {L"proto:UDP;speed:4800;", L""},               // no key the link reads as a number or address
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(s_platform::to_utf8(r.param));
+    EXPECT_EQ(make(L"lan", L"0", r.param)->unreadable_param(), r.unreadable);
+  }
 }
 
 TEST_F(lan_link, a_second_open_fails_and_does_not_apply_new_parameters) {

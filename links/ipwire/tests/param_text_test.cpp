@@ -60,3 +60,19 @@ TEST(param_text, numbers_read_like_atoi_without_overflow) {
   for (const auto& r : rows)
     EXPECT_EQ(param_to_int(r.text), r.value) << std::string(r.text, r.text + std::wcslen(r.text));
 }
+
+// What a configuration may hold where a number goes: only a number read
+// whole, within 32 bits, is one.
+TEST(param_text, a_number_is_one_only_when_it_reads_whole) {
+  const struct {
+    const wchar_t* text;
+    bool number;
+  } rows[] = {
+      {L"1045", true},       {L" 42 ", true},        {L"+7", true},          {L"-1062731584", true},
+      {L"2147483647", true}, {L"-2147483648", true}, {L"2147483648", false}, {L"99999999999", false},
+      {L"12abc", false},     {L"abc", false},        {L"", false},           {L"-", false},
+      {L"1 2", false},       {L"0x10", false},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(param_is_number(r.text), r.number) << std::string(r.text, r.text + std::wcslen(r.text));
+}

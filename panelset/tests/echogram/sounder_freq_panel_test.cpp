@@ -264,8 +264,9 @@ TEST(sounder_freq_panel, the_alarm_texts_carry_the_alarm_depth) {
   EXPECT_EQ(s_platform::to_utf8(f.panel->alarm_banner()->text()), "Deeper than %s");
 }
 
-// "DPH1" goes out only from the depth output channel and only while the
-// bottom search is on; the payload is the depth as the NMEA output reads it.
+// "DPH1" goes out only from the depth output channel, only while the
+// bottom search is on and only for a bottom found (the search's 0 is none);
+// the payload is the depth as the NMEA output reads it.
 TEST(sounder_freq_panel, the_depth_is_published_only_by_the_depth_output_channel) {
   sounder_fixture f;
   s_test::s_payload_watch<s_data::s_depth_struct> published;
@@ -282,6 +283,7 @@ TEST(sounder_freq_panel, the_depth_is_published_only_by_the_depth_output_channel
   f.panel->on_depth(22.5);
   marker(-1);
   f.bundles.snd.s_set_depth_out_channel_dlgt.invoke(&f.id, 1);
+  f.panel->on_depth(0); // no bottom found
   f.panel->on_depth(23.25);
   f.bundles.snd.s_enable_search_ground_dlgt.invoke(&f.id, false);
   f.panel->on_depth(24.5);

@@ -2,8 +2,9 @@
 // the simulated vessel: the ship data's module missing from the program
 // folder and a device id given twice are said over the echograms in the
 // language pack's words, and the transceivers go on pinging. The LAN's link
-// module missing, and transceiver numbers damaged in the file, are said the
-// same way.
+// module missing, a LAN link whose destination is no address (left out,
+// rather than sending to the broadcast address), and transceiver numbers
+// damaged in the file, are said the same way.
 #include <gmock/gmock.h>
 
 #include <chrono>
@@ -66,8 +67,12 @@ protected:
 };
 
 TEST_F(absent_devices, a_missing_module_and_a_repeated_id_are_said_and_the_rest_runs) {
-  // The clock device under the first transceiver's id.
-  damage(fs::path("devices") / "nmea.dev", {{R"(<device id="TME1"/>)", R"(<device id="KTRB1"/>)"}});
+  // The clock device under the first transceiver's id, and a plotter's link
+  // typed wrong.
+  const std::string lan = R"(<links_group module="links/ipwire.lci">)";
+  damage(fs::path("devices") / "nmea.dev",
+         {{R"(<device id="TME1"/>)", R"(<device id="KTRB1"/>)"},
+          {lan, lan + R"(<link id="PLOTTER" port="0" param="enable_send:1;dst:999.1.1.1;port_send:40650;"/>)"}});
   ASSERT_TRUE(m_station.start_simulator());
   const Window window = start_display();
   ASSERT_NE(window, 0u) << m_station.log();
@@ -76,7 +81,13 @@ TEST_F(absent_devices, a_missing_module_and_a_repeated_id_are_said_and_the_rest_
   EXPECT_TRUE(notice.shows(hand, L"The device module 'devices/nmea.dev' cannot be loaded.\n"
                                  L"Not working: NMEA1.\n"
                                  L"The device id 'KTRB1' is given twice in the configuration.\n"
-                                 L"The second device (devices/time.dev) is not working."))
+                                 L"The second device (devices/time.dev) is not working.\n"
+                                 L"The link 'PLOTTER' (LAN) is not working:\n"
+                                 L"its parameter 'dst:999.1.1.1' cannot be read."))
+      << m_station.log();
+  EXPECT_NE(
+      m_station.log().find("Link 'PLOTTER' (LAN) is not used: its parameter 'dst:999.1.1.1' cannot be read"),
+      std::string::npos)
       << m_station.log();
   // Clicked away (it lies in the middle of the echograms, left of the
   // docked panels).

@@ -26,6 +26,7 @@
 #include "devices/recorder/format/record_layout.h"
 #include "language/english/s_english_lang.h"
 #include "platform/utf16.h"
+#include "tests/support/tape_writer.h"
 #include "tools/demo-screen/tests/demo_station.h"
 #include "tools/demo-screen/tests/screen_text.h"
 #include "viewshell/core/notice_texts.h"
@@ -433,7 +434,11 @@ TEST_F(recordings, a_large_unfinished_file_is_read_while_the_window_answers) {
 // is none of the profile's: its views take the ranges of the profile's
 // views of their kind (100 m), and its lines are looked for in the band of
 // the transmit ringing at their top, which the pale noise of its 200 kHz
-// water column does not fill.
+// water column does not fill. A tape is played from its first frame only:
+// the play button is the one to press, the moves are disabled, and nothing
+// the program asks of the tape player is logged as a parameter it cannot
+// find. A tape whose header says it lasted a minute but that holds no frame
+// is told as holding nothing.
 TEST_F(recordings, a_tape_file_plays_through_the_tape_player) {
   s_demo_station station("--tape");
   ASSERT_TRUE(station.installed());
@@ -441,12 +446,31 @@ TEST_F(recordings, a_tape_file_plays_through_the_tape_player) {
                               "' --seconds 30 '" + station.records().string() + "' >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   ASSERT_TRUE(fs::exists(station.records() / "1206-0530-00.ech"));
+  s_test::s_tape header_only;
+  header_only.start[0] = 6, header_only.start[1] = 0;
+  header_only.stop[0] = 6, header_only.stop[1] = 1;
+  s_test::write_tape_file(station.records() / "1206-0600-00.ech", header_only);
   const auto hand = start(station);
   ASSERT_TRUE(hand);
   ASSERT_TRUE(hand->play_first_recording()) << station.log();
   const int top = 12;
   const std::vector<s_column_run> views = echoes(*hand, 2, 60, top, hand->on_screen().height - 18);
   EXPECT_EQ(views.size(), 2u) << "both channels of the tape's sounder\n" << station.log();
+  EXPECT_FALSE(hand->enabled(s_demo::to_start_button, 0)) << "a tape is not navigated";
+  EXPECT_FALSE(hand->enabled(s_demo::to_end_button, 0)) << "a tape is not navigated";
+
+  // The chooser again (the player is on), the tape of nothing chosen.
+  hand->click(s_demo::choose_button);
+  hand->hold_still(s_demo::play_button, s_demo::docked_width);
+  hand->double_click_row(1);
+  EXPECT_TRUE(
+      m_notice.shows(*hand, L"The recording '1206-0600-00.ech' cannot be played:\nit holds no echo lines."))
+      << station.log();
+  EXPECT_THAT(station.log(),
+              testing::HasSubstr("Tape file '" + (station.records() / "1206-0600-00.ech").string() +
+                                 "' holds nothing to play"));
+  EXPECT_THAT(station.log(), testing::Not(testing::HasSubstr("Cannot find param")));
+  hand->close_chooser();
   close(station, *hand);
 }
 

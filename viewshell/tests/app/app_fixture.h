@@ -159,8 +159,12 @@ public:
     m_journal.add(m_id + " " + s_platform::to_utf8(name) + describe_value(value));
     return true;
   }
-  bool get_param(const wchar_t* name, s_variant*) override {
+  bool get_param(const wchar_t* name, s_variant* value) override {
     m_journal.add(m_id + " ? " + s_platform::to_utf8(name));
+    if (std::wstring(name) == L"is_navigable" && value) {
+      value->set_uchar(navigable ? 1 : 0);
+      return true;
+    }
     return accepts_file;
   }
   void set_callback(s_devices::i_callback_device_obj* c) override { callback = c; }
@@ -170,6 +174,7 @@ public:
 
   s_devices::i_callback_device_obj* callback = nullptr;
   bool accepts_file = false;
+  bool navigable = true; // a player's answer to "is_navigable"
 
 private:
   s_device_journal& m_journal;

@@ -435,7 +435,7 @@ TEST_F(modes_part, live_to_player_and_back_hands_the_devices_over_in_order) {
 
   // Read: the player takes its pause, and the moves are enabled.
   EXPECT_TRUE(modes->allow_play());
-  EXPECT_THAT(devices.take(), ElementsAre("PLAY play_file u8 0"));
+  EXPECT_THAT(devices.take(), ElementsAre("PLAY play_file u8 0", "PLAY ? is_navigable"));
   EXPECT_TRUE(play_enabled(s_app::e_button::page_forward));
 
   calls.clear();
@@ -449,6 +449,21 @@ TEST_F(modes_part, live_to_player_and_back_hands_the_devices_over_in_order) {
   EXPECT_FALSE(play_enabled(s_app::e_button::page_forward));
   EXPECT_TRUE(in_order(calls, {"player enable off", "listfiles hidden"})) << testing::PrintToString(calls);
   EXPECT_EQ(store->published.back().state, 0);
+}
+
+// A player that only plays from the first record on (the tape player):
+// once its file is read, play is enabled and the moves it cannot serve stay
+// disabled, with every file chosen after.
+TEST_F(modes_part, the_moves_a_player_cannot_serve_stay_disabled) {
+  player->navigable = false;
+  for (const wchar_t* file : {L"/records/1206-0530-00.ech", L"/records/1206-0600-00.ech"}) {
+    modes->choose_record(file);
+    EXPECT_TRUE(modes->allow_play());
+    EXPECT_TRUE(play_enabled(s_app::e_button::play));
+    for (const s_app::e_button move : {s_app::e_button::page_back, s_app::e_button::page_forward,
+                                       s_app::e_button::to_begin, s_app::e_button::to_end})
+      EXPECT_FALSE(play_enabled(move)) << s_app::button_id(move);
+  }
 }
 
 // Recording starts only while pinging or playing; a refusal leaves the
