@@ -113,7 +113,7 @@ void s_gui_trawl_freq_panel::on_other_packet(i_packet* packet) {
     if (temperature.source_kind != 2 || !own_device(temperature.source_id))
       return;
     std::lock_guard<std::mutex> lock(m_lock);
-    m_temperature.take(temperature.temperature, true);
+    m_temperature.take(temperature.temperature);
   } else if (type == tds1) {
     // The trawl's depth plus its distance to the bottom: the bottom below
     // the surface, kept with the line.
@@ -121,7 +121,7 @@ void s_gui_trawl_freq_panel::on_other_packet(i_packet* packet) {
     if (!own_device(depth.source_id))
       return;
     std::lock_guard<std::mutex> lock(m_lock);
-    m_trawl_depth.take(depth.depth, true);
+    m_trawl_depth.take(depth.depth);
     m_history.current().bottom_depth = depth.depth + m_depth.depth;
   }
 }
