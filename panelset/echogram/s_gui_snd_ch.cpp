@@ -151,17 +151,26 @@ bool s_gui_snd_ch::commit_line() {
 }
 
 void s_gui_snd_ch::note_line_time(uint64_t stamp) {
-  if (m_line_time.jumped(stamp))
+  if (m_line_time.jumped(stamp)) {
     m_jump_pending = true;
+    m_window_changed.reset(); // the time of a change before it means nothing now
+  }
+  // A new range or shift: the columns before stay at the scale they were
+  // drawn at, so the join is marked.
+  const s_scale_window window = m_grid->window();
+  if (m_line_window && (window.start() != m_line_window->start() || window.range != m_line_window->range)) {
+    m_jump_pending = true;
+    m_window_changed = stamp;
+  }
+  m_line_window = window;
+  m_line_stamp = stamp;
+}
+
+bool s_gui_snd_ch::settling() const {
+  return m_window_changed && m_line_stamp - *m_window_changed < settle_pause;
 }
 
 bool s_gui_snd_ch::commit_jump_mark() {
-  // A new range or shift since the last line: the columns before stay at
-  // the scale they were drawn at, so the join is marked.
-  const s_scale_window window = m_grid->window();
-  if (m_line_window && (window.start() != m_line_window->start() || window.range != m_line_window->range))
-    m_jump_pending = true;
-  m_line_window = window;
   if (!m_jump_pending || !m_holder->commit_jump_mark())
     return false;
   m_jump_pending = false;

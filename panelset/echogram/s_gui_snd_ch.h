@@ -73,6 +73,10 @@ public:
   static constexpr int band_rows = 15; // the band under the bottom in white-line mode
   // More than the slowest ping and its ping period can part two lines: 5 s.
   static constexpr uint64_t jump_pause = 500;
+  // Lines within 1 s of a new range or shift are left out: the ranges an
+  // operator steps through on the way to another (each press, each turn of
+  // the wheel) leave no column drawn at a scale shown for a moment.
+  static constexpr uint64_t settle_pause = 100;
   // The caption's place over the echogram: its top and height.
   static constexpr int caption_top = 10;
   static constexpr int caption_height = 30;
@@ -99,13 +103,17 @@ public:
   // marks nor the timeline move, as the echogram does not.
   bool commit_line();
   // The stamp of each line meant for the view, drawn or not (hundredths of
-  // a second): a jump in time, back or on by more than jump_pause, is marked
-  // before the next line drawn.
+  // a second): a jump in time, back or on by more than jump_pause, or a new
+  // window (range or shift) since the line before, is marked before the
+  // next line drawn.
   void note_line_time(uint64_t stamp);
-  // When the lines' time jumped since the last column, or the view's window
-  // (its range or shift) changed since the last line, a column of the jump
-  // mark becomes the newest one (the grid's marks and the timeline move
-  // with it); true when one did. Before each line's put_line.
+  // Whether the line noted last is to be left out: the window changed less
+  // than settle_pause before it.
+  bool settling() const;
+  // When a jump or a new window was noted since the last column, a column
+  // of the jump mark becomes the newest one (the grid's marks and the
+  // timeline move with it); true when one did. Before the next line's
+  // put_line.
   bool commit_jump_mark();
   // A grid mark at the column of that history index, when it is shown.
   void add_mark(unsigned index);
@@ -205,10 +213,13 @@ private:
   bool m_labels_beyond = false; // the scale's labels stand over the a-scope
   bool m_shown = true;          // as last told: set_visible tells even when nothing changed
 
-  // The line writer's: the lines' time, the window of the last line, and
-  // a jump not marked yet.
+  // The line writer's: the lines' time, the window of the last line, the
+  // stamps of the last line and of the last new window, and a jump not
+  // marked yet.
   s_line_time m_line_time{jump_pause};
   std::optional<s_scale_window> m_line_window;
+  uint64_t m_line_stamp = 0;
+  std::optional<uint64_t> m_window_changed;
   bool m_jump_pending = false;
 
   // Set on the UI thread, read by the line writer.

@@ -132,9 +132,12 @@ void s_gui_sounder_freq_panel::take_line(i_packet* packet) {
   const uint16_t* whole = search ? m_writer.restore_whole(source) : nullptr;
   if (whole)
     search_line(whole, source.length);
-  const bool marked = m_primary->commit_jump_mark();
-  const bool taken = m_writer.draw_main(*m_primary, main_mode, bottom, source, whole);
-  if (ext_shown) {
+  // A view whose window settles after a new range or shift leaves the line
+  // out.
+  const bool settled = !m_primary->settling();
+  const bool marked = settled && m_primary->commit_jump_mark();
+  const bool taken = settled && m_writer.draw_main(*m_primary, main_mode, bottom, source, whole);
+  if (ext_shown && !m_ext->settling()) {
     m_ext->commit_jump_mark();
     m_writer.draw_extended(*m_ext, ext_mode, bottom, source, whole);
   }

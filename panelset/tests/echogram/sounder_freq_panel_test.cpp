@@ -738,26 +738,49 @@ TEST(sounder_freq_panel, a_depth_greys_once_its_lines_stay_away) {
 
 // A new range or shift marks the join in the main view as a jump in time
 // does (a column of the jump mark, an empty history point): the columns
-// before it stay at the scale they were drawn at. A line at the same window
-// marks nothing.
+// before it stay at the scale they were drawn at. The lines of the first
+// second after it are left out, so the ranges stepped through on the way to
+// another leave no column of their own. Lines at the same window mark
+// nothing.
 TEST(sounder_freq_panel, a_new_range_or_shift_is_marked_in_the_history) {
   sounder_fixture f;
   s_test::s_recording_holder* main = f.pool.holders[main_holder];
   const int mark = s_test::s_recording_holder::fill_mark + i_gui_draw_texture_data::jump_mark_level;
-  f.line(1, sounder_line());
-  f.line(2, sounder_line());
-  f.bundles.snd.s_set_shift_range_snd_dlgt.invoke(&f.id, 0, 4);
-  f.line(3, sounder_line());
-  f.line(4, sounder_line());
-  f.bundles.snd.s_set_shift_range_snd_dlgt.invoke(&f.id, 5, 4);
-  f.line(5, sounder_line());
+  const s_data::s_sounder_struct payload = sounder_line();
+  // Ten lines a second.
+  uint64_t stamp = 1000;
+  const auto line = [&](int32_t tag) {
+    s_proto::i_packet* packet = s_proto::create_packet(sc1(0).code, stamp, &payload, uint16_t(sizeof payload));
+    packet->set_tag(tag);
+    f.panel->on_packet(packet);
+    packet->release();
+    stamp += 10;
+  };
+  const auto window = [&](unsigned short shift, unsigned char index) {
+    f.bundles.snd.s_set_shift_range_snd_dlgt.invoke(&f.id, shift, index);
+  };
+  line(1);
+  line(2);
+  window(0, 4);
+  for (int32_t tag = 3; tag <= 13; ++tag)
+    line(tag); // 3 to 12 within the second after it
+  // Three steps a fifth of a second apart, then the shift.
+  for (unsigned char index : {5, 6, 7}) {
+    window(0, index);
+    line(14);
+    line(15);
+  }
+  window(5, 7);
+  for (int32_t tag = 16; tag <= 26; ++tag)
+    line(tag);
+  line(27);
   ASSERT_EQ(main->committed.size(), 7u);
-  for (size_t column : {2u, 5u})
+  for (size_t column : {2u, 4u})
     EXPECT_EQ(main->committed[column], std::vector<int>(s_test::s_recording_holder::rows, mark)) << column;
   std::vector<uint32_t> pings;
   for (uint32_t column = 1017; column < 1024; ++column)
     pings.push_back(f.panel->history_point(column)->ping_number);
-  EXPECT_EQ(pings, (std::vector<uint32_t>{1, 2, 0, 3, 4, 0, 5}));
+  EXPECT_EQ(pings, (std::vector<uint32_t>{1, 2, 0, 13, 0, 26, 27}));
 }
 
 // The operator's wheel on a scale goes out as the views' shift and range;
