@@ -96,18 +96,18 @@ std::vector<s_view_at> views_in(const s_picture::s_png_image& shot) {
     x += bar_width;
   }
   // Views are as wide as the distance between bars, less the frame between
-  // (a grey column, four of the frame's colour, the next view's grey); the
-  // last ends where two columns of the frame's colour begin, the colour
-  // of the frame before the first bar (black by day, light by dusk).
+  // (the panel's grey, two columns of the frame's colour, the next view's
+  // grey); the last ends where two columns of the panel's grey begin, the
+  // colour just before the first bar, whichever view is the active one.
   for (size_t i = 0; i + 1 < views.size(); ++i)
     views[i].width = views[i + 1].left - views[i].left - 6;
   if (!views.empty()) {
     s_view_at& v = views.back();
-    const uint8_t* frame = at(shot, views.front().left - 2, y);
-    const auto framed = [&](int x, int yy) { return same(at(shot, x, yy), frame); };
+    const uint8_t* grey = at(shot, views.front().left - 1, y);
+    const auto panel = [&](int x, int yy) { return same(at(shot, x, yy), grey); };
     for (int x = v.left + 30; x + 1 < shot.width && v.width == 0; ++x)
-      if (framed(x, y) && framed(x + 1, y) && framed(x, y + 9) && framed(x + 1, y + 9))
-        v.width = x - 1 - v.left;
+      if (panel(x, y) && panel(x + 1, y) && panel(x, y + 9) && panel(x + 1, y + 9))
+        v.width = x - v.left;
   }
   return views;
 }
