@@ -506,16 +506,14 @@ void s_gui_freq_panel::show_liveness() {
     each_view([lost](s_gui_snd_ch* view) { view->set_lost(lost); });
     m_primary->depth_digits()->set_lost(lost);
   }
+  // A line came: the frame that draws it draws the depth live again.
   if (m_stale_shown && m_pace.lines_since_tick())
     show_stale(false);
 }
 
 void s_gui_freq_panel::show_stale(bool stale) {
-  if (stale == m_stale_shown)
-    return;
   m_stale_shown = stale;
   m_primary->depth_digits()->set_stale(stale);
-  m_primary->invalidate();
 }
 
 void s_gui_freq_panel::invalidate_echoes() {
@@ -537,7 +535,10 @@ void s_gui_freq_panel::on_tick(unsigned elapsed_ms) {
   m_alarm->tick(elapsed_ms);
   if (m_lost.load(std::memory_order_relaxed))
     m_alarm->raise(m_kind.no_connection_id);
-  show_stale(m_pace.tick(elapsed_ms));
+  if (const bool stale = m_pace.tick(elapsed_ms); stale != m_stale_shown) {
+    show_stale(stale);
+    m_primary->invalidate();
+  }
   m_refusal_ms += elapsed_ms;
   if (m_refusal_ms < refusal_count_ms)
     return;

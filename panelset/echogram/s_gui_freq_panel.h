@@ -317,10 +317,11 @@ protected:
   void apply_alarm_steps(const s_alarm_steps& steps);
   // The depth digits of the primary view take the depth a worker found.
   void show_found_depth();
-  // UI thread: the views take the transceiver's loss, and the depth digits
-  // are greyed while the lines stay away (`stale`) and no longer once a
-  // line came.
+  // UI thread, drawing: the views take the transceiver's loss, and the
+  // depth digits are live again once a line came. The pass that draws it
+  // draws them: no frame is asked for.
   void show_liveness();
+  // The depth digits greyed while the lines stay away, or not.
   void show_stale(bool stale);
   // One language text filled with a depth in metres.
   static std::wstring depth_text(const std::wstring& format, int metres);

@@ -243,7 +243,6 @@ void s_gui_snd_ch::set_lost(bool lost) {
   color_caption();
   if (lost)
     m_ascope->clear();
-  invalidate();
 }
 
 void s_gui_snd_ch::note_widths() {

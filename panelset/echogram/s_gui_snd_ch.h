@@ -145,7 +145,8 @@ public:
   void set_frame_color(const tpl_s_color<uint8_t>& color) { m_frame_color = color; }
   // The view's transceiver is lost: the caption greyed and the a-scope
   // emptied (it never holds the last ping of a transceiver that went),
-  // until it is back.
+  // until it is back. Asks for no frame: the owner calls it as it draws the
+  // view (or asks for one).
   void set_lost(bool lost);
   bool lost() const { return m_lost; }
 

@@ -324,18 +324,32 @@ TEST(view_strips, timeline_bars_gone_from_view_are_dropped) {
   EXPECT_LE(timeline.bar_count(), 3u);
 }
 
+namespace {
+
+// A depth readout 390 x 80 with a font of 8 x 16 pixels a glyph (digits,
+// point, dash and "m") for the value and the unit "m".
+struct digits_fixture {
+  s_test::s_fake_bitmap atlas{512, 16};
+  s_graph::i_font* font = s_test::create_fixed_font(L"0123456789.-m", 8, 16, &atlas);
+  s_gui_depth_digit_panel digits;
+  digits_fixture() {
+    digits.set_size(390, 80);
+    digits.set_depth_font(font);
+    digits.set_big_font(font);
+    digits.set_unit(L"m");
+  }
+  ~digits_fixture() { font->release(); }
+};
+
+} // namespace
+
 // The depth stands in the band at the panel's bottom, its unit ending at
 // 280 or the panel's edge; a narrow or low panel draws it smaller, and one
 // too narrow even for the least scale cuts the value: never nothing.
 TEST(view_strips,
      the_depth_is_drawn_right_aligned_with_its_unit_smaller_where_narrow_and_nothing_without_a_bottom) {
-  s_test::s_fake_bitmap atlas(512, 16);
-  s_graph::i_font* font = s_test::create_fixed_font(L"0123456789.m", 8, 16, &atlas);
-  s_gui_depth_digit_panel digits;
-  digits.set_size(390, 80);
-  digits.set_depth_font(font);
-  digits.set_big_font(font);
-  digits.set_unit(L"m");
+  digits_fixture f;
+  s_gui_depth_digit_panel& digits = f.digits;
   s_test::s_recording_surface surface;
   digits.draw(&surface);
   EXPECT_TRUE(surface.calls().empty()) << "depth 0: no bottom";
@@ -389,7 +403,6 @@ TEST(view_strips,
   for (const auto& q : value)
     for (const auto& corner : q.corner)
       EXPECT_LE(corner.x, 10.0f);
-  font->release();
 }
 
 // With the scale labels' line height known, the value is never drawn
@@ -461,18 +474,13 @@ TEST(view_strips, the_depth_keeps_the_scale_labels_height_with_its_unit_above_wh
 // well apart from the live ones by their fill or their outline in every
 // scheme's colours.
 TEST(view_strips, a_depth_not_current_is_greyed_and_a_lost_one_is_dashes) {
-  s_test::s_fake_bitmap atlas(512, 16);
-  s_graph::i_font* font = s_test::create_fixed_font(L"0123456789.-m", 8, 16, &atlas);
-  s_gui_depth_digit_panel digits;
-  digits.set_size(390, 80);
-  digits.set_depth_font(font);
-  digits.set_big_font(font);
-  digits.set_unit(L"m");
+  digits_fixture f;
+  s_gui_depth_digit_panel& digits = f.digits;
   const tpl_s_color<uint8_t> text{255, 255, 255, 255}, outline{0, 0, 0, 255};
   digits.set_colors(text, outline);
   const tpl_s_color<uint8_t> grey = greyed(text);
   s_test::s_recording_surface surface;
-  surface.name(&atlas, "atlas");
+  surface.name(&f.atlas, "atlas");
   const auto drawn = [&] {
     surface.forget();
     digits.draw(&surface);
@@ -496,7 +504,6 @@ TEST(view_strips, a_depth_not_current_is_greyed_and_a_lost_one_is_dashes) {
   EXPECT_TRUE(drawn().empty()) << "back, no depth yet";
   digits.set_depth(13.5);
   EXPECT_EQ(drawn(), (lines{quads(6, text), quads(1, text)}));
-  font->release();
 
   s_test::s_fake_textures textures;
   s_gui_pallete_panel bar(textures.factory());
