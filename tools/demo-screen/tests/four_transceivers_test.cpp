@@ -25,6 +25,9 @@
 #include "panelset/echogram/view_overlays.h"
 #include "panelset/panels/i_gui_one_param_panel.h"
 #include "platform/utf16.h"
+#include "shared/control_delegates.h"
+#include "shared/s_data_sounder.h"
+#include "shared/sounder_delegates.h"
 #include "tests/support/contrast.h"
 #include "tests/support/poll_until.h"
 #include "tools/demo-screen/display_layout.h"
@@ -839,6 +842,20 @@ public:
       look.frame(p);
       p->update_texts(m_english.get());
     }
+    // Told the installation, as the program's are: two trawl sonars, so
+    // the captions name the one followed.
+    m_depth->connect_delegates(&m_sounder, &m_control);
+    m_temperature->connect_delegates(&m_sounder, &m_control);
+    for (const wchar_t* device : {L"KTRB1", L"KTRB2", L"KTRB3", L"KTRB4"}) {
+      s_data::s_cfg_sounder_struct config;
+      config.source_id = device;
+      config.trawl_type = config.source_id == L"KTRB2" || config.source_id == L"KTRB4" ? 1 : 0;
+      m_sounder.s_snd_installed_dlgt.invoke(config, true, 0);
+    }
+  }
+  ~s_trawl_panels() {
+    m_depth->disconnect_delegates(&m_sounder, &m_control);
+    m_temperature->disconnect_delegates(&m_sounder, &m_control);
   }
 
   // The first of the values, in tenths, that the panel shows (at the size
@@ -875,6 +892,8 @@ public:
 
 private:
   s_theme_look& m_look;
+  s_gui::s_gui_sounder_delegates m_sounder;
+  s_gui::s_gui_ctrl_delegates m_control;
   std::unique_ptr<s_resources::s_english_lang, s_releaser> m_english{new s_resources::s_english_lang()};
   std::unique_ptr<s_gui::i_gui_depth_trawl_panel, s_releaser> m_depth{s_gui::create_depth_trawl_panel()};
   std::unique_ptr<s_gui::i_gui_temperature_trawl_panel, s_releaser> m_temperature{
