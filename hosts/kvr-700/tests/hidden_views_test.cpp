@@ -95,7 +95,9 @@ protected:
     const s_screen_rect scope{view_right(n, views) - 58, 40, 54, w.height - 200};
     return m_station->screen(m_x)
                .count(scope,
-                      [](int r, int g, int b) { return std::max({r, g, b}) - std::min({r, g, b}) > 60; })
+                      [](int r, int g, int b) {
+                        return std::max({r, g, b}) - std::min({r, g, b}) > 60;
+                      })
                .first > 20;
   }
   // A view's echogram between its palette bar and its a-scope, below the

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -53,8 +54,9 @@ public:
   // The configuration's <links> and <devices> children for them.
   std::string links() const { return s_sim::links_configuration(m_transceivers, m_nmea_port); }
   std::string devices() const { return s_sim::devices_configuration(m_transceivers, m_nmea_port); }
-  // Whether it has a port to send ship data to.
+  // Whether it has a port to send ship data to, and which.
   bool has_ship_data() const { return m_nmea_port != 0; }
+  uint16_t nmea_port() const { return m_nmea_port; }
 
   // Transceiver i answers (again, as after a power cut); false when its
   // port cannot be had.
@@ -145,8 +147,10 @@ public:
   static constexpr s_screen_rect trawl_depth_value{90, 256, 114, 28};
   static constexpr s_screen_rect trawl_temperature_value{90, 296, 114, 28};
 
-  // `devices_and_links`: the configuration's <links> and <devices> elements.
-  s_sim_station(const std::string& name, const std::string& links_and_devices, const s_screen_rect& window)
+  // `devices_and_links`: the configuration's <links> and <devices> elements;
+  // `operator_settings` changes the profile the program starts with.
+  s_sim_station(const std::string& name, const std::string& links_and_devices, const s_screen_rect& window,
+                const std::function<void(s_profile_settings&)>& operator_settings = {})
       : m_folder(name), m_name(name), m_rect(window) {
     m_folder.use_real_application();
     for (const char* file :
@@ -158,6 +162,8 @@ public:
     profile.view.snd_blocks.temperature = true;
     profile.view.trawl_blocks = {true, true, true};
     profile.view.window_rect = {window.x, window.y, window.width, window.height};
+    if (operator_settings)
+      operator_settings(profile);
     std::string error;
     if (!s_demo::save_profile(profile, s_platform::from_utf8((m_folder.bin() / "profile.dat").string()),
                               error))
@@ -261,6 +267,8 @@ protected:
   s_one_station_test() : s_one_station_test({s_sim::e_sim_kind::sounder, s_sim::e_sim_kind::trawl}) {}
   explicit s_one_station_test(const std::vector<s_sim::e_sim_kind>& kinds)
       : m_kinds(kinds), m_vessel(kinds, 40500, 40600) {}
+  // What the operator set before the program starts.
+  virtual void operator_settings(s_profile_settings&) const {}
 
   void SetUp() override {
 #if defined(__SANITIZE_THREAD__)
@@ -270,7 +278,8 @@ protected:
     for (size_t i = 0; i < m_kinds.size(); ++i)
       ASSERT_TRUE(m_vessel.start_transceiver(i));
     m_station =
-        std::make_unique<s_sim_station>("", station_configuration(m_vessel), s_screen_rect{0, 0, 1280, 1024});
+        std::make_unique<s_sim_station>("", station_configuration(m_vessel), s_screen_rect{0, 0, 1280, 1024},
+                                        [this](s_profile_settings& p) { operator_settings(p); });
     ASSERT_TRUE(m_station->start(m_x, 150)) << m_station->log();
   }
 

@@ -35,7 +35,8 @@ constexpr size_t first_sonar = 1;
 class trawl_panels : public s_one_station_test {
 protected:
   trawl_panels()
-      : s_one_station_test({s_sim::e_sim_kind::sounder, s_sim::e_sim_kind::trawl, s_sim::e_sim_kind::trawl}) {}
+      : s_one_station_test({s_sim::e_sim_kind::sounder, s_sim::e_sim_kind::trawl, s_sim::e_sim_kind::trawl}) {
+  }
 
   e_value trawl_depth() const { return m_station->value(m_x, s_sim_station::trawl_depth_value); }
   e_value trawl_temperature() const { return m_station->value(m_x, s_sim_station::trawl_temperature_value); }
