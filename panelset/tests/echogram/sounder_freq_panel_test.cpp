@@ -750,7 +750,8 @@ TEST(sounder_freq_panel, a_new_range_or_shift_is_marked_in_the_history) {
   // Ten lines a second.
   uint64_t stamp = 1000;
   const auto line = [&](int32_t tag) {
-    s_proto::i_packet* packet = s_proto::create_packet(sc1(0).code, stamp, &payload, uint16_t(sizeof payload));
+    s_proto::i_packet* packet =
+        s_proto::create_packet(sc1(0).code, stamp, &payload, uint16_t(sizeof payload));
     packet->set_tag(tag);
     f.panel->on_packet(packet);
     packet->release();
