@@ -79,6 +79,7 @@ void s_nmea_input::set_storage(s_proto::i_storage_packets* store, const std::wst
   m_device_id = device_id;
   for (s_devices::s_input_log_limiter* l : limiters())
     l->set_subject(device_id);
+  m_out_of_range.set_subject(device_id);
   m_sensors.set_storage(store, device_id);
   m_store.store(store);
   store->add_listener(type_state, this, all_bits);
@@ -96,6 +97,7 @@ void s_nmea_input::tick(uint32_t elapsed_ms) {
     m_sensors.tick(elapsed_ms);
   for (s_devices::s_input_log_limiter* l : limiters())
     l->flush();
+  m_out_of_range.flush();
   if (!m_outputs_enabled)
     return;
   m_since_output_ms += elapsed_ms;
@@ -148,9 +150,9 @@ void s_nmea_input::on_sentence(const uint8_t* bytes, int length) {
                           m_device_id.c_str(), length);
     return;
   }
-  if (const wchar_t* refused = m_sensors.offer(m_sentence))
-    m_out_of_range.log_f(WARNING, L"NMEA device '%s': '%S' sentence refused, its %s is out of range",
-                         m_device_id.c_str(), std::string(m_sentence.address()).c_str(), refused);
+  const s_nmea_sensors::s_refused refused = m_sensors.offer(m_sentence);
+  for (unsigned k = 0; k < refused.count; ++k)
+    m_out_of_range.refused(m_sentence.address(), refused.quantities[k]);
 
   widen(m_sentence.talker(), m_message.talker);
   widen(m_sentence.formatter(), m_message.formatter);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "devices/nmea/nmea_settings.h"
+#include "devices/nmea/refusal_log.h"
 #include "devices/nmea/s_buffer_nmea.h"
 #include "devices/nmea/s_nmea_outputs.h"
 #include "devices/nmea/s_nmea_sensors.h"
@@ -30,7 +31,7 @@ namespace s_core::s_nmea {
 // that form no sentence), values outside what their quantity can be (a
 // water temperature of 999999.9: the sensors take nothing of them) and
 // sentence packets that are not fit to write are logged the first time, then
-// counted once a minute.
+// counted once a minute; a refused value once for each sentence and quantity.
 //
 // Threads: the link's receive thread (on_receive), the packet dispatcher
 // (on_packet) and the housekeeping thread (tick). Locks of its own: the
@@ -81,8 +82,8 @@ private:
   void on_output_sentence(const s_data::s_nmea_message_struct& m, bool own);
   void report_losses(const s_buffer_losses& losses);
   void unbind();
-  std::array<s_devices::s_input_log_limiter*, 6> limiters() {
-    return {&m_no_line_end, &m_too_long, &m_bad_checksum, &m_no_sentence, &m_out_of_range, &m_unfit_output};
+  std::array<s_devices::s_input_log_limiter*, 5> limiters() {
+    return {&m_no_line_end, &m_too_long, &m_bad_checksum, &m_no_sentence, &m_unfit_output};
   }
 
   s_nmea_settings m_settings;
@@ -110,7 +111,7 @@ private:
   s_limiter m_too_long{L"NMEA device '%s': %u more over-long sentences dropped", m_clock};
   s_limiter m_bad_checksum{L"NMEA device '%s': %u more sentences with a wrong checksum dropped", m_clock};
   s_limiter m_no_sentence{L"NMEA device '%s': %u more lines that form no sentence dropped", m_clock};
-  s_limiter m_out_of_range{L"NMEA device '%s': %u more sentences with a value out of range refused", m_clock};
+  s_refusal_log m_out_of_range{m_clock};
   s_limiter m_unfit_output{L"NMEA device '%s': %u more sentence packets unfit to write out dropped", m_clock};
 
   // Receive thread only: nothing here allocates per sentence.

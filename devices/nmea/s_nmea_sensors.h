@@ -27,11 +27,18 @@ public:
   void configure(const s_nmea_settings& settings);
   void set_storage(s_proto::i_storage_packets* store, const std::wstring& device_id);
 
+  // The quantities the sensors refused as out of range in one sentence,
+  // each once, in the sensors' order.
+  struct s_refused {
+    const wchar_t* quantities[sensor_count] = {};
+    unsigned count = 0;
+  };
+
   // Offers a valid sentence to every sensor that lists formatters, in the
   // order coordinates, date, time, log, gyro, temperature; each converts it
-  // when its formatter choice takes it. Answers the first quantity a sensor
-  // refused as out of range, or null. Receive thread.
-  const wchar_t* offer(const s_nmea_sentence& s);
+  // when its formatter choice takes it. Answers what the sensors refused as
+  // out of range. Receive thread.
+  s_refused offer(const s_nmea_sentence& s);
 
   // Adds the elapsed time and runs the loss check of every sensor each
   // time 4000 ms have gathered. Housekeeping thread.

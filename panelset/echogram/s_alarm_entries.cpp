@@ -64,6 +64,12 @@ void s_alarm_entries::clear_all() {
   m_shown_ms = 0;
 }
 
+void s_alarm_entries::hold(int id, bool held) {
+  std::lock_guard lock(m_lock);
+  if (s_entry* entry = find(id))
+    entry->held = held;
+}
+
 s_alarm_entries::s_shown s_alarm_entries::tick(unsigned elapsed_ms) {
   s_shown shown;
   std::lock_guard lock(m_lock);
@@ -78,12 +84,22 @@ s_alarm_entries::s_shown s_alarm_entries::tick(unsigned elapsed_ms) {
   if (m_shown == none)
     return shown;
   m_shown_ms += unsigned(elapsed);
-  if (m_shown_ms >= shown_ms) {
-    m_shown_ms = 0;
-    if (s_entry* entry = find(m_shown))
+  if (m_shown_ms < shown_ms)
+    return shown;
+  m_shown_ms = 0;
+  s_entry* entry = find(m_shown);
+  if (!entry || !entry->held) {
+    if (entry)
       retire(*entry);
     show_next(shown);
+    return shown;
   }
+  // Held: another's turn when one waits, else it stays.
+  for (const s_entry& other : m_entries)
+    if (&other != entry && other.raised && other.remaining_ms == 0) {
+      show(other, shown);
+      break;
+    }
   return shown;
 }
 
@@ -106,9 +122,12 @@ void s_alarm_entries::show_next(s_shown& shown) {
     m_shown_ms = 0;
     return;
   }
-  if (next->id == m_shown)
-    return;
-  m_shown = next->id;
+  if (next->id != m_shown)
+    show(*next, shown);
+}
+
+void s_alarm_entries::show(const s_entry& entry, s_shown& shown) {
+  m_shown = entry.id;
   m_shown_ms = 0;
   ++m_text_version;
   if (shown.count < 2)

@@ -13,6 +13,9 @@ namespace s_core::s_gui {
 // first raised entry, for 5 s at most; then (or when it is cleared) the
 // entry is retired: no longer raised, and locked out for its own lockout,
 // during which raising it again is ignored. The next raised entry follows.
+// A held entry (a condition that lasts, a lost transceiver) is never retired
+// by its time: at the end of its 5 s another raised entry takes its turn if
+// one waits, and the held one comes back after it; else it stays shown.
 //
 // An entry that comes up is reported back (the ids in s_shown) for the
 // banner to tell its listener once the lock is let go.
@@ -41,8 +44,10 @@ public:
   s_shown raise(int id);
   // A raised entry is retired; its lockout starts.
   s_shown clear(int id);
-  // Nothing raised, locked out or shown.
+  // Nothing raised, locked out or shown; holds stay.
   void clear_all();
+  // Holds the entry (or lets it go): see above.
+  void hold(int id, bool held);
   s_shown tick(unsigned elapsed_ms);
 
   int shown_id() const;
@@ -58,12 +63,15 @@ private:
     int lockout_ms = 0;
     int remaining_ms = 0; // lockout left, 0 = none
     bool raised = false;
+    bool held = false;
   };
 
   s_entry* find(int id);
   void retire(s_entry& entry);
   // Shows the first raised entry without lockout, or nothing.
   void show_next(s_shown& shown);
+  // Shows `entry`, which is not the one shown.
+  void show(const s_entry& entry, s_shown& shown);
 
   mutable std::mutex m_lock; // guards what follows
   std::vector<s_entry> m_entries;

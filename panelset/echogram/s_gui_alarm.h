@@ -38,6 +38,8 @@ public:
   void raise(int id);
   void clear(int id);
   void clear_all();
+  // A held entry stays shown past its time while no other waits.
+  void hold(int id, bool held) { m_entries.hold(id, held); }
   int shown_id() const { return m_entries.shown_id(); }
   void set_background_color(const tpl_s_color<uint8_t>& color) { m_background = color; }
 

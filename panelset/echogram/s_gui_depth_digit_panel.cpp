@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "panelset/controls/text_fit.h"
+#include "panelset/echogram/scheme_color.h"
 #include "platform/wformat.h"
 
 namespace s_core::s_gui {
@@ -22,7 +23,9 @@ float width_at(i_text& text, const std::wstring& string, float scale) {
 
 } // namespace
 
-s_gui_depth_digit_panel::s_gui_depth_digit_panel() : m_value(create_text()), m_unit_text(create_text()) {}
+s_gui_depth_digit_panel::s_gui_depth_digit_panel() : m_value(create_text()), m_unit_text(create_text()) {
+  set_colors(m_text_color, m_outline_color);
+}
 
 s_gui_depth_digit_panel::~s_gui_depth_digit_panel() = default;
 
@@ -61,6 +64,19 @@ void s_gui_depth_digit_panel::set_colors(const tpl_s_color<uint8_t>& text,
                                          const tpl_s_color<uint8_t>& outline) {
   m_text_color = text;
   m_outline_color = outline;
+  m_greyed_text = greyed(text);
+  m_greyed_outline = greyed(outline);
+}
+
+void s_gui_depth_digit_panel::set_stale(bool stale) {
+  m_stale = stale;
+}
+
+void s_gui_depth_digit_panel::set_lost(bool lost) {
+  if (lost == m_lost)
+    return;
+  m_lost = lost;
+  set_relayout();
 }
 
 void s_gui_depth_digit_panel::on_size(int, int) {
@@ -74,8 +90,20 @@ float s_gui_depth_digit_panel::least_scale() const {
   return std::max(min_readout_scale, m_least_line / line);
 }
 
+std::wstring s_gui_depth_digit_panel::value_text(const wchar_t* format, double depth) const {
+  if (!m_lost)
+    return s_platform::format_wide(64, format, depth);
+  // A dash for each digit of a depth of tens of metres in that format:
+  // "--.--".
+  std::wstring dashes = s_platform::format_wide(64, format, 10.0);
+  for (wchar_t& c : dashes)
+    if (c >= L'0' && c <= L'9')
+      c = L'-';
+  return dashes;
+}
+
 void s_gui_depth_digit_panel::layout(double depth) {
-  const std::wstring text = s_platform::format_wide(64, L"%.2f ", depth);
+  const std::wstring text = value_text(L"%.2f ", depth);
   const float height = float(get_height());
   const float end = std::min(unit_end, float(get_width()));
   const float natural = width_at(*m_value, text, 1);
@@ -116,7 +144,7 @@ void s_gui_depth_digit_panel::lay_out_stacked(double depth, float end) {
   std::wstring text;
   float natural = 0, scale = least;
   for (const wchar_t* format : {L"%.2f", L"%.1f", L"%.0f"}) {
-    text = s_platform::format_wide(64, format, depth);
+    text = value_text(format, depth);
     natural = width_at(*m_value, text, 1);
     scale = std::min({1.0f, natural > 0 ? end / natural : 1.0f, (height - unit_height) / band_height});
     if (scale >= least)
@@ -146,13 +174,18 @@ void s_gui_depth_digit_panel::draw(i_double_buffer* surface) {
   // The request first: a depth written after it brings a request of its own.
   const bool relayout = m_relayout.exchange(false, std::memory_order_acquire);
   const double depth = m_depth.load(std::memory_order_relaxed);
-  if (depth == 0 || !m_value || !m_unit_text || !m_value->font())
+  if (!m_value || !m_unit_text || !m_value->font())
+    return;
+  if (depth == 0 && !m_lost)
     return;
   if (relayout)
     layout(depth);
-  m_value->draw_outlined(surface, 0, &m_text_color, &m_outline_color);
+  const bool current = !m_stale && !m_lost;
+  const tpl_s_color<uint8_t>& text = current ? m_text_color : m_greyed_text;
+  const tpl_s_color<uint8_t>& outline = current ? m_outline_color : m_greyed_outline;
+  m_value->draw_outlined(surface, 0, &text, &outline);
   if (m_unit_text->font())
-    m_unit_text->draw_outlined(surface, 0, &m_text_color, &m_outline_color);
+    m_unit_text->draw_outlined(surface, 0, &text, &outline);
 }
 
 } // namespace s_core::s_gui

@@ -26,6 +26,10 @@ namespace s_core::s_gui {
 // taking the band's whole width, as large as it fits down to the labels'
 // height. A value too wide there drops its decimals, one by one, then is cut.
 //
+// A depth that is not current (the lines stopped) is drawn greyed; while
+// its transceiver is lost the place holds greyed dashes ("--.--") instead,
+// whatever the depth.
+//
 // set_depth comes from the bottom search's thread: the depth and the request
 // to lay it out are atomic, and the UI thread lays the text out when it next
 // draws. Everything else is called on the UI thread.
@@ -47,7 +51,14 @@ public:
   void set_unit(const wchar_t* unit);
   // The line height of the scale's labels beside the depth; 0: none known.
   void set_least_line(float line);
+  // The live colours; the greyed ones follow from them.
   void set_colors(const tpl_s_color<uint8_t>& text, const tpl_s_color<uint8_t>& outline);
+  // The depth drawn greyed: no line has come for a while.
+  void set_stale(bool stale);
+  bool stale() const { return m_stale; }
+  // Greyed dashes instead of any depth: the transceiver is lost.
+  void set_lost(bool lost);
+  bool lost() const { return m_lost; }
   const tpl_s_color<uint8_t>& text_color() const { return m_text_color; }
   const tpl_s_color<uint8_t>& outline_color() const { return m_outline_color; }
   // Lay the value out again at the next draw.
@@ -62,12 +73,17 @@ private:
   void layout(double depth);
   void lay_out_beside(const std::wstring& text, float natural, float scale, float end);
   void lay_out_stacked(double depth, float end);
+  // The value's text: the depth in `format`, or the dashes as wide.
+  std::wstring value_text(const wchar_t* format, double depth) const;
   // The value's least scale: min_readout_scale, or where it is larger, the
   // one at which its line is as high as the labels'.
   float least_scale() const;
 
   tpl_s_color<uint8_t> m_text_color{255, 255, 255, 255};
   tpl_s_color<uint8_t> m_outline_color{255, 0, 0, 255};
+  tpl_s_color<uint8_t> m_greyed_text, m_greyed_outline;
+  bool m_stale = false;
+  bool m_lost = false;
   std::unique_ptr<s_graph::i_text> m_value;
   std::unique_ptr<s_graph::i_text> m_unit_text;
   std::wstring m_unit;

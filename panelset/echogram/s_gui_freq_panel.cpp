@@ -223,6 +223,7 @@ void s_gui_freq_panel::take_mark(const s_data::s_request_set_point_struct& mark)
 }
 
 void s_gui_freq_panel::fire_history(uint64_t timestamp) {
+  m_pace.note_line(timestamp);
   if (m_snd)
     m_snd->s_set_history_packets_dlgt.invoke(m_id, timestamp);
 }
@@ -496,6 +497,24 @@ int s_gui_freq_panel::get_view_mode_ext() const {
 void s_gui_freq_panel::draw(i_double_buffer* surface) {
   s_gui_ctrls_mgr::draw(surface);
   show_found_depth();
+  show_liveness();
+}
+
+void s_gui_freq_panel::show_liveness() {
+  const bool lost = m_lost.load(std::memory_order_relaxed);
+  if (lost != m_lost_shown) {
+    m_lost_shown = lost;
+    each_view([lost](s_gui_snd_ch* view) { view->set_lost(lost); });
+    m_primary->depth_digits()->set_lost(lost);
+  }
+  // A line came: the frame that draws it draws the depth live again.
+  if (m_stale_shown && m_pace.lines_since_tick())
+    show_stale(false);
+}
+
+void s_gui_freq_panel::show_stale(bool stale) {
+  m_stale_shown = stale;
+  m_primary->depth_digits()->set_stale(stale);
 }
 
 void s_gui_freq_panel::invalidate_echoes() {
@@ -517,6 +536,10 @@ void s_gui_freq_panel::on_tick(unsigned elapsed_ms) {
   m_alarm->tick(elapsed_ms);
   if (m_lost.load(std::memory_order_relaxed))
     m_alarm->raise(m_kind.no_connection_id);
+  if (const bool stale = m_pace.tick(elapsed_ms); stale != m_stale_shown) {
+    show_stale(stale);
+    m_primary->invalidate();
+  }
   m_refusal_ms += elapsed_ms;
   if (m_refusal_ms < refusal_count_ms)
     return;
@@ -691,13 +714,16 @@ void s_gui_freq_panel::handle_installed(const s_data::s_cfg_sounder_struct& conf
   m_lost.store(!online, std::memory_order_relaxed);
   invalidate();
   if (online) {
+    m_alarm->hold(m_kind.no_connection_id, false);
     m_alarm->clear(m_kind.no_connection_id);
     return;
   }
-  // Lost: the banner says so instead of the alarms of old lines (and again
-  // each time its showing ends, from the tick), and the last depth goes
-  // (from the digits at the next draw) until lines bring a new one.
+  // Lost: the banner says so instead of the alarms of old lines, held for
+  // as long as the loss lasts, the views say it when they are drawn, and
+  // the last depth goes (from the digits at the next draw) until lines
+  // bring a new one.
   m_alarm->clear_all();
+  m_alarm->hold(m_kind.no_connection_id, true);
   m_alarm->raise(m_kind.no_connection_id);
   uint32_t generation;
   {

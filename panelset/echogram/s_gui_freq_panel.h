@@ -20,6 +20,7 @@
 #include "panelset/echogram/s_gui_alarm.h"
 #include "panelset/echogram/s_gui_graph_panel.h"
 #include "panelset/echogram/s_gui_snd_ch.h"
+#include "panelset/echogram/s_line_pace.h"
 #include "panelset/echogram/s_line_time.h"
 #include "panelset/echogram/s_value_trace.h"
 #include "shared/export.h"
@@ -316,6 +317,12 @@ protected:
   void apply_alarm_steps(const s_alarm_steps& steps);
   // The depth digits of the primary view take the depth a worker found.
   void show_found_depth();
+  // UI thread, drawing: the views take the transceiver's loss, and the
+  // depth digits are live again once a line came. The pass that draws it
+  // draws them: no frame is asked for.
+  void show_liveness();
+  // The depth digits greyed while the lines stay away, or not.
+  void show_stale(bool stale);
   // One language text filled with a depth in metres.
   static std::wstring depth_text(const std::wstring& format, int metres);
   // The depth scales' unit and the captions and tooltip formats.
@@ -407,6 +414,12 @@ private:
   std::atomic<bool> m_refusal_logged{false};
   // The transceiver was told lost and has not come back.
   std::atomic<bool> m_lost{false};
+  // UI thread: the views show the loss (set when drawing, so a hidden view
+  // shows it the moment it is drawn), and the depth digits greyed.
+  bool m_lost_shown = false;
+  bool m_stale_shown = false;
+  // The pace of the channel's lines: the depth greyed once they stay away.
+  s_line_pace m_pace;
   std::atomic<unsigned> m_refused{0};
   unsigned m_refusal_ms = 0; // UI thread
 

@@ -71,6 +71,8 @@ void s_gui_snd_ch::build(i_storage_draw_texture_data* pool, const s_texture_fact
   m_label->set_margins(0, 0, 0, 0);
   m_label->set_fit(true);
   m_label->set_fit_min_scale(caption_min_scale);
+  m_caption_text = m_label->text_color(0);
+  m_caption_outline = m_label->outline_color(0);
 
   apply_scheme_colors();
   note_widths();
@@ -149,8 +151,23 @@ bool s_gui_snd_ch::commit_line() {
 }
 
 void s_gui_snd_ch::note_line_time(uint64_t stamp) {
-  if (m_line_time.jumped(stamp))
+  if (m_line_time.jumped(stamp)) {
     m_jump_pending = true;
+    m_window_changed.reset(); // the time of a change before it means nothing now
+  }
+  // A new range or shift: the columns before stay at the scale they were
+  // drawn at, so the join is marked.
+  const s_scale_window window = m_grid->window();
+  if (m_line_window && (window.start() != m_line_window->start() || window.range != m_line_window->range)) {
+    m_jump_pending = true;
+    m_window_changed = stamp;
+  }
+  m_line_window = window;
+  m_line_stamp = stamp;
+}
+
+bool s_gui_snd_ch::settling() const {
+  return m_window_changed && m_line_stamp - *m_window_changed < settle_pause;
 }
 
 bool s_gui_snd_ch::commit_jump_mark() {
@@ -198,10 +215,9 @@ void s_gui_snd_ch::apply_scheme_colors() {
   m_ascope->set_line_color(m_grid->line_color());
   m_digits->set_colors(named(L"text", m_digits->text_color()),
                        named(L"conture_text", m_digits->outline_color()));
-  const tpl_s_color<uint8_t> label_text = named(L"text", m_label->text_color(0));
-  const tpl_s_color<uint8_t> label_outline = named(L"conture_text", m_label->outline_color(0));
-  m_label->set_text_color(&label_text, 0);
-  m_label->set_outline_color(&label_outline, 0);
+  m_caption_text = named(L"text", m_caption_text);
+  m_caption_outline = named(L"conture_text", m_caption_outline);
+  color_caption();
 
   m_alarm_text = named(L"text_alarm", m_alarm_text);
   m_alarm_outline = named(L"conture_text_alarm", m_alarm_outline);
@@ -211,6 +227,22 @@ void s_gui_snd_ch::apply_scheme_colors() {
     m_timeline->set_colors(named(L"bkg", m_timeline->background_color()),
                            named(L"line", m_timeline->bar_color()));
   invalidate();
+}
+
+void s_gui_snd_ch::color_caption() {
+  const tpl_s_color<uint8_t> text = m_lost ? greyed(m_caption_text) : m_caption_text;
+  const tpl_s_color<uint8_t> outline = m_lost ? greyed(m_caption_outline) : m_caption_outline;
+  m_label->set_text_color(&text, 0);
+  m_label->set_outline_color(&outline, 0);
+}
+
+void s_gui_snd_ch::set_lost(bool lost) {
+  if (lost == m_lost)
+    return;
+  m_lost = lost;
+  color_caption();
+  if (lost)
+    m_ascope->clear();
 }
 
 void s_gui_snd_ch::note_widths() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "panelset/controls/s_gui_ctrls_mgr.h"
 #include "panelset/controls/s_gui_static_ctrl.h"
@@ -72,6 +73,10 @@ public:
   static constexpr int band_rows = 15; // the band under the bottom in white-line mode
   // More than the slowest ping and its ping period can part two lines: 5 s.
   static constexpr uint64_t jump_pause = 500;
+  // Lines within 1 s of a new range or shift are left out: the ranges an
+  // operator steps through on the way to another (each press, each turn of
+  // the wheel) leave no column drawn at a scale shown for a moment.
+  static constexpr uint64_t settle_pause = 100;
   // The caption's place over the echogram: its top and height.
   static constexpr int caption_top = 10;
   static constexpr int caption_height = 30;
@@ -98,12 +103,17 @@ public:
   // marks nor the timeline move, as the echogram does not.
   bool commit_line();
   // The stamp of each line meant for the view, drawn or not (hundredths of
-  // a second): a jump in time, back or on by more than jump_pause, is marked
-  // before the next line drawn.
+  // a second): a jump in time, back or on by more than jump_pause, or a new
+  // window (range or shift) since the line before, is marked before the
+  // next line drawn.
   void note_line_time(uint64_t stamp);
-  // When the lines' time jumped since the last column, a column of the
-  // jump mark becomes the newest one (the grid's marks and the timeline
-  // move with it); true when one did. Before the next line's put_line.
+  // Whether the line noted last is to be left out: the window changed less
+  // than settle_pause before it.
+  bool settling() const;
+  // When a jump or a new window was noted since the last column, a column
+  // of the jump mark becomes the newest one (the grid's marks and the
+  // timeline move with it); true when one did. Before the next line's
+  // put_line.
   bool commit_jump_mark();
   // A grid mark at the column of that history index, when it is shown.
   void add_mark(unsigned index);
@@ -133,6 +143,12 @@ public:
   void set_blank_when_shown(bool blank) { m_blank_when_shown = blank; }
   // Drawn around the view while it is active.
   void set_frame_color(const tpl_s_color<uint8_t>& color) { m_frame_color = color; }
+  // The view's transceiver is lost: the caption greyed and the a-scope
+  // emptied (it never holds the last ping of a transceiver that went),
+  // until it is back. Asks for no frame: the owner calls it as it draws the
+  // view (or asks for one).
+  void set_lost(bool lost);
+  bool lost() const { return m_lost; }
 
   // The parts, borrowed.
   s_gui_pallete_panel* palette_bar() { return m_bar; }
@@ -172,6 +188,8 @@ private:
   void place_parts();
   void place_texts();
   void note_widths();
+  // The caption's colours: live, or greyed while lost.
+  void color_caption();
   bool over_grid(const s_point& p);
 
   tpl_buff_interpolator<uint16_t> m_resampler{rows};
@@ -189,12 +207,20 @@ private:
   i_sounder_channel_listen* m_listener = nullptr;
   const uint8_t m_timeline_height;
   int m_ping_filter = 0;
+  // The caption's live colours.
+  tpl_s_color<uint8_t> m_caption_text, m_caption_outline;
+  bool m_lost = false;
   bool m_blank_when_shown = false;
   bool m_labels_beyond = false; // the scale's labels stand over the a-scope
   bool m_shown = true;          // as last told: set_visible tells even when nothing changed
 
-  // The line writer's: the lines' time, and a jump not marked yet.
+  // The line writer's: the lines' time, the window of the last line, the
+  // stamps of the last line and of the last new window, and a jump not
+  // marked yet.
   s_line_time m_line_time{jump_pause};
+  std::optional<s_scale_window> m_line_window;
+  uint64_t m_line_stamp = 0;
+  std::optional<uint64_t> m_window_changed;
   bool m_jump_pending = false;
 
   // Set on the UI thread, read by the line writer.

@@ -93,14 +93,13 @@ void s_gui_sounder_freq_panel::on_other_packet(i_packet* packet) {
   }
   if (type != tpw1)
     return;
-  // The ship's water temperature from any source moves the curve on from
-  // where it is; the sounder's own thermistor starts it at its value.
+  // The ship's water temperature or the sounder's own thermistor.
   const auto& temperature = *static_cast<const s_data::s_temperature_struct*>(packet->get_data());
   const bool own_thermistor = temperature.source_kind == 1 && own_device(temperature.source_id);
   if (temperature.source_kind != 0 && !own_thermistor)
     return;
   std::lock_guard<std::mutex> lock(m_lock);
-  m_temperature.take(temperature.temperature, own_thermistor);
+  m_temperature.take(temperature.temperature);
 }
 
 void s_gui_sounder_freq_panel::take_line(i_packet* packet) {
@@ -133,9 +132,12 @@ void s_gui_sounder_freq_panel::take_line(i_packet* packet) {
   const uint16_t* whole = search ? m_writer.restore_whole(source) : nullptr;
   if (whole)
     search_line(whole, source.length);
-  const bool marked = m_primary->commit_jump_mark();
-  const bool taken = m_writer.draw_main(*m_primary, main_mode, bottom, source, whole);
-  if (ext_shown) {
+  // A view whose window settles after a new range or shift leaves the line
+  // out.
+  const bool settled = !m_primary->settling();
+  const bool marked = settled && m_primary->commit_jump_mark();
+  const bool taken = settled && m_writer.draw_main(*m_primary, main_mode, bottom, source, whole);
+  if (ext_shown && !m_ext->settling()) {
     m_ext->commit_jump_mark();
     m_writer.draw_extended(*m_ext, ext_mode, bottom, source, whole);
   }

@@ -113,7 +113,7 @@ void s_gui_trawl_freq_panel::on_other_packet(i_packet* packet) {
     if (temperature.source_kind != 2 || !own_device(temperature.source_id))
       return;
     std::lock_guard<std::mutex> lock(m_lock);
-    m_temperature.take(temperature.temperature, true);
+    m_temperature.take(temperature.temperature);
   } else if (type == tds1) {
     // The trawl's depth plus its distance to the bottom: the bottom below
     // the surface, kept with the line.
@@ -121,7 +121,7 @@ void s_gui_trawl_freq_panel::on_other_packet(i_packet* packet) {
     if (!own_device(depth.source_id))
       return;
     std::lock_guard<std::mutex> lock(m_lock);
-    m_trawl_depth.take(depth.depth, true);
+    m_trawl_depth.take(depth.depth);
     m_history.current().bottom_depth = depth.depth + m_depth.depth;
   }
 }
@@ -185,9 +185,12 @@ void s_gui_trawl_freq_panel::take_line(i_packet* packet) {
   const uint16_t* whole = search ? m_writer.restore_whole(source) : nullptr;
   if (whole)
     search_line(whole, source.length);
-  const bool marked = view->commit_jump_mark();
-  const bool taken = m_writer.draw_main(*view, mode, bottom, source, whole);
-  if (ext_shown) {
+  // A view whose window settles after a new range or shift leaves the line
+  // out.
+  const bool settled = !view->settling();
+  const bool marked = settled && view->commit_jump_mark();
+  const bool taken = settled && m_writer.draw_main(*view, mode, bottom, source, whole);
+  if (ext_shown && !m_ext->settling()) {
     m_ext->commit_jump_mark();
     m_writer.draw_extended(*m_ext, ext_mode, bottom, source, whole);
   }

@@ -12,11 +12,12 @@ struct s_value_trace {
   double shown = 0;
   bool valid = false;
 
-  // A new measurement. `jump` starts a curve that was not valid at the value
-  // itself; otherwise the curve moves on from where it is shown.
-  void take(double v, bool jump) {
+  // A new measurement. A curve that was not valid starts at the value
+  // itself, whatever gives it: never a climb from 0 or from where it
+  // stopped. A valid one moves on from where it is shown.
+  void take(double v) {
     value = v;
-    if (jump && !valid)
+    if (!valid)
       shown = v;
     valid = true;
   }

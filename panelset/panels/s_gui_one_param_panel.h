@@ -12,7 +12,9 @@
 #include "panelset/controls/s_gui_window.h"
 #include "panelset/panels/one_value_rules.h"
 #include "panelset/panels/s_move_wnd_panel.h"
+#include "panelset/panels/view_names.h"
 #include "shared/i_storage_packets.h"
+#include "shared/transceiver_name.h"
 
 namespace s_core::s_gui {
 
@@ -32,7 +34,10 @@ namespace s_core::s_gui {
 // a transceiver, takes values only from the transceiver its binding follows
 // (e_binding): a value from any other is never shown, and one shown goes
 // when the panel comes to follow another. A transceiver told lost clears
-// the value that came from it, until its lines bring values again.
+// the value that came from it, until its lines bring values again; a trawl
+// panel goes on following it meanwhile. Where more than one trawl sonar is
+// known, a trawl panel's caption begins with the number of the one it
+// follows, as the views' captions number them ("2. TSD").
 // Dragging the panel moves the main window; its children never see the
 // left button.
 //
@@ -104,7 +109,11 @@ public:
     m_caption_label.set_text_color(color, index);
     m_value_label.set_text_color(color, index);
   }
-  virtual void set_caption_text(const wchar_t* text) { m_caption_label.set_text(text); }
+  // The caption, after the followed trawl sonar's number where it has one.
+  virtual void set_caption_text(const wchar_t* text) {
+    m_caption_text = text ? text : L"";
+    m_caption_label.set_text(named_caption(m_caption_name, m_caption_text).c_str());
+  }
   virtual void set_value_text(const wchar_t* text) { m_value_label.set_text(text); }
 
   void on_size(int width, int height) override {
@@ -138,6 +147,7 @@ public:
   void sync_labels() {
     s_shown shown;
     bool showing;
+    std::wstring name;
     {
       std::lock_guard<std::mutex> lock(m_lock);
       if (!m_news)
@@ -145,9 +155,14 @@ public:
       m_news = false;
       shown = shown_locked();
       showing = m_showing;
-      m_drawn = s_look{shown, marks_locked(), showing};
+      name = caption_name_locked();
+      m_drawn = s_look{shown, marks_locked(), showing, name};
     }
-    if (shown.caption && *shown.caption != m_caption_label.text())
+    if (name != m_caption_name) {
+      m_caption_name = name;
+      set_caption_text(m_caption_text.c_str());
+    }
+    if (shown.caption && *shown.caption != m_caption_text)
       set_caption_text(shown.caption->c_str());
     if (shown.value != m_value_label.text())
       set_value_text(shown.value.c_str());
@@ -213,7 +228,7 @@ protected:
   }
   // With m_lock held: whether the panel takes a value from `source` (empty:
   // the ship's instruments). A trawl panel learns here which transceivers
-  // give its data.
+  // give its data: each is a trawl sonar.
   bool takes_source_locked(std::wstring_view source) {
     switch (m_binding) {
     case e_binding::none: return true;
@@ -240,7 +255,7 @@ protected:
         return;
       if (shows)
         m_showing = true;
-      if (m_news || m_drawn == s_look{shown_locked(), marks_locked(), m_showing})
+      if (m_news || m_drawn == s_look{shown_locked(), marks_locked(), m_showing, caption_name_locked()})
         return;
       m_news = true;
     }
@@ -296,14 +311,54 @@ private:
   static bool known(const std::vector<std::wstring>& devices, std::wstring_view device) {
     return std::find(devices.begin(), devices.end(), device) != devices.end();
   }
-  // With m_lock held: the transceiver whose values the panel takes now.
+  // With m_lock held: whether `device` is a trawl sonar, as told installed
+  // or as it gave the panel's data.
+  bool trawl_sonar_locked(std::wstring_view device) const {
+    return known(m_trawl_sonars, device) || known(m_givers, device);
+  }
+  // With m_lock held: the transceiver whose values the panel takes now. A
+  // trawl panel follows the trawl sonar whose view the operator activated
+  // last; before he did, the lowest-numbered one installed (or, where none
+  // was told installed, the first that gave its data). A lost one is still
+  // followed.
   std::wstring_view followed_locked() const {
     if (m_binding != e_binding::trawl)
       return m_device;
     for (const std::wstring& device : m_activated)
-      if (known(m_givers, device))
+      if (trawl_sonar_locked(device))
         return device;
-    return m_givers.empty() ? std::wstring_view() : std::wstring_view(m_givers.front());
+    if (m_trawl_sonars.empty())
+      return m_givers.empty() ? std::wstring_view() : std::wstring_view(m_givers.front());
+    return *std::min_element(
+        m_trawl_sonars.begin(), m_trawl_sonars.end(),
+        [](const std::wstring& a, const std::wstring& b) { return number_of(a) < number_of(b); });
+  }
+  // A transceiver's number (the digits ending its id), for the order of the
+  // trawl sonars; one without a number comes after every numbered one, and
+  // equal numbers keep the order the sonars were told in.
+  static uint64_t number_of(const std::wstring& device) {
+    const std::wstring name = transceiver_name(device);
+    if (name.empty() || name.size() > 9 || name.find_first_not_of(L"0123456789") != std::wstring::npos)
+      return UINT64_MAX;
+    return std::stoull(name);
+  }
+  // With m_lock held: the number the caption begins with, where more than
+  // one trawl sonar is known; empty otherwise.
+  std::wstring caption_name_locked() const {
+    if (m_binding != e_binding::trawl)
+      return {};
+    const std::wstring_view followed = followed_locked();
+    size_t sonars = m_trawl_sonars.size();
+    for (const std::wstring& giver : m_givers)
+      sonars += !known(m_trawl_sonars, giver);
+    if (sonars < 2 || followed.empty())
+      return {};
+    // Numbered among the transceivers as their views are.
+    std::vector<std::wstring> devices = m_transceivers;
+    for (const std::wstring& giver : m_givers)
+      if (!known(devices, giver))
+        devices.push_back(giver);
+    return transceiver_number(devices, std::wstring(followed));
   }
   // With m_lock held: a value from a transceiver the panel no longer
   // follows goes.
@@ -330,19 +385,24 @@ private:
         },
         false);
   }
-  // A transceiver told lost (on the housekeeping thread or, handed over,
-  // the UI thread): the value it gave is no longer current, and a trawl
-  // panel follows another that gives its data, if any. Told back, it
-  // changes nothing: its lines bring the values.
+  // A transceiver told installed, online or not (on the UI thread at start,
+  // on the housekeeping thread or, handed over, the UI thread later): a
+  // trawl panel learns the transceivers and which are trawl sonars. Told
+  // lost, the value it gave is no longer current; told back, it changes
+  // nothing: its lines bring the values.
   void on_installed(const s_data::s_cfg_sounder_struct& config, bool online, unsigned char) {
-    if (online)
-      return;
     change(
         [&] {
-          const auto giver = std::find(m_givers.begin(), m_givers.end(), config.source_id);
-          if (giver != m_givers.end())
-            m_givers.erase(giver);
-          return m_showing && !m_value_device.empty() && m_value_device == config.source_id && clear();
+          if (!known(m_transceivers, config.source_id) && m_transceivers.size() < known_limit)
+            m_transceivers.push_back(config.source_id);
+          if (config.trawl_type != 0 && !known(m_trawl_sonars, config.source_id) &&
+              m_trawl_sonars.size() < known_limit)
+            m_trawl_sonars.push_back(config.source_id);
+          if (!online && m_showing && !m_value_device.empty() && m_value_device == config.source_id)
+            clear();
+          drop_unfollowed_locked();
+          // The caption's number may have changed: change() compares.
+          return true;
         },
         false);
   }
@@ -350,14 +410,19 @@ private:
   const std::vector<uint32_t> m_types;
   const s_loss_rule& m_loss;
   const e_binding m_binding;
-  // m_lock: the devices of the channels activated, the last first; and
-  // those that gave a trawl panel's data, in the order they first did.
+  // m_lock: the devices of the channels activated, the last first; those
+  // that gave a trawl panel's data, in the order they first did; the
+  // transceivers told installed, in their order, and those of them that
+  // are trawl sonars.
   std::vector<std::wstring> m_activated;
   std::vector<std::wstring> m_givers;
+  std::vector<std::wstring> m_transceivers;
+  std::vector<std::wstring> m_trawl_sonars;
   struct s_look {
     s_shown shown;
     std::vector<uint32_t> marks;
     bool showing = false;
+    std::wstring caption_name;
     bool operator==(const s_look&) const = default;
   };
 
@@ -365,6 +430,9 @@ private:
   bool m_showing = false; // m_lock
   // m_lock: what the labels took at their last sync; none before it.
   std::optional<s_look> m_drawn;
+  // UI thread: the caption as it was given, and the number before it.
+  std::wstring m_caption_text;
+  std::wstring m_caption_name;
 };
 
 #if defined(__clang__)

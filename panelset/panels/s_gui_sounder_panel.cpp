@@ -162,13 +162,21 @@ void s_gui_sounder_panel::unsubscribe_packets(s_proto::i_storage_packets* store)
 void s_gui_sounder_panel::connect_delegates(s_gui_sounder_delegates* sounder, s_gui_ctrl_delegates* control) {
   m_snd = sounder;
   m_ctrl = control;
+  // The first panel shown is the active one, as the user tab makes it: the
+  // program activates no other transceiver's view of its own accord (the
+  // trawl data panels follow the trawl sonar whose view the operator
+  // activates).
+  i_gui_frequency_panel* first = nullptr;
   each_panel([&](i_gui_frequency_panel* panel) {
     panel->connect_delegates(sounder, control);
     if (panel->is_visible()) {
       panel->on_visible_changed(true);
-      activate(panel);
+      if (!first)
+        first = panel;
     }
   });
+  if (first)
+    activate(first);
 }
 
 void s_gui_sounder_panel::disconnect_delegates(s_gui_sounder_delegates* sounder,

@@ -13,6 +13,13 @@ struct s_panel_captions {
   std::vector<std::wstring> captions;
 };
 
+// How a transceiver is numbered among `devices` (the transceivers in the
+// order of their panels) where its name must tell it from the others: its
+// transceiver_name where that is a number no other of them has, else its
+// place among them, from 1 (0 when it is not among them).
+KVR_EXPORT std::wstring transceiver_number(const std::vector<std::wstring>& devices,
+                                           const std::wstring& device);
+
 // The name each panel puts before its captions: empty where no other
 // transceiver's panel shows one of its captions, else its transceiver's name
 // (transceiver_name); where that is no number (the caption font has few

@@ -496,3 +496,52 @@ TEST(input_ranges, absurd_values_are_refused_and_edge_values_taken) {
     }
   }
 }
+
+// Each sentence and quantity refused is named when it is first refused,
+// however many refusals of others came within the minute; its repeats are
+// counted on a line of their own. Beyond the pairs told apart (talkers come
+// from outside), the refusals are counted together.
+TEST(input_ranges, each_refused_sentence_and_quantity_is_named_the_first_time) {
+  s_test::s_log_capture log;
+  fake_store store;
+  s_test::s_fake_link link;
+  const auto device = ship_data_input(store, link);
+  const std::string latitude = "GPRMC,123519,A,9100.000,N,01131.000,E,,,230394,,";
+  const std::string longitude = "GPRMC,123519,A,4807.038,N,18100.000,E,,,230394,,";
+  const std::string speed = "GPVTG,45.0,T,,M,-3.0,N,23.2,K,A";
+  const std::string course_and_speed = "IIVTG,360.1,T,,M,5000,N,23.2,K,A";
+  const std::string temperature = "YXMTW,999999.9,C";
+  for (const std::string& body :
+       {latitude, latitude, speed, latitude, longitude, speed, course_and_speed, temperature, temperature}) {
+    link.deliver(sentence(body));
+    device->tick(1000);
+  }
+  const std::string refused = "|WARNING|\tNMEA device 'NMEA1': ";
+  for (const char* named : {"'GPRMC' sentence refused, its latitude is out of range",
+                            "'GPRMC' sentence refused, its longitude is out of range",
+                            "'GPVTG' sentence refused, its speed is out of range",
+                            "'IIVTG' sentence refused, its course is out of range",
+                            "'IIVTG' sentence refused, its speed is out of range",
+                            "'YXMTW' sentence refused, its water temperature is out of range"})
+    EXPECT_EQ(log.count_lines(refused + named), 1u) << named << "\n" << log.text();
+  EXPECT_EQ(log.count("out of range"), 6u) << "the repeats wait for the minute\n" << log.text();
+
+  device->tick(60000);
+  EXPECT_EQ(log.count("its latitude is out of range (2 times since the last line)"), 1u) << log.text();
+  EXPECT_EQ(log.count("its speed is out of range ("), 1u) << "the GPVTG speed's repeat\n" << log.text();
+  EXPECT_EQ(log.count("its water temperature is out of range ("), 1u) << log.text();
+  EXPECT_EQ(log.count("out of range"), 9u) << log.text();
+
+  // Talkers without end: the pairs beyond those told apart share a count.
+  for (int talker = 0; talker < 40; ++talker) {
+    std::string body = temperature;
+    body[0] = char('A' + talker / 26); // never "P": a proprietary sentence
+    body[1] = char('A' + talker % 26);
+    link.deliver(sentence(body));
+  }
+  device->tick(60000);
+  // Six pairs were known: ten more named, then the first of the rest.
+  EXPECT_EQ(log.count("sentence refused"), 9u + (s_refusal_log::kinds - 6) + 1) << log.text();
+  EXPECT_EQ(log.count("NMEA device 'NMEA1': 29 more sentences with a value out of range refused"), 1u)
+      << log.text();
+}

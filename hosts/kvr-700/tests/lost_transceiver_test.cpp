@@ -113,9 +113,6 @@ TEST_F(lost_transceiver, shows_no_connection_while_its_lines_stay_away) {
   picture(window, "transceiver-lost.png");
   EXPECT_THAT(log(), HasSubstr("|WARNING|\tTransceiver 'KTRB1' (sn 4711) is lost"));
   EXPECT_FALSE(depth_shown(window));
-  // Shown again after the pause between showings.
-  poll_until([&] { return !no_connection_shown(window); }, action_ms);
-  EXPECT_TRUE(poll_until([&] { return no_connection_shown(window); }, action_ms)) << "while it stays lost";
 
   // Lines again: "No conn" goes, a depth comes, the log says it is back.
   m_fake->set_auto_ping(true);

@@ -5,7 +5,10 @@
 // back. With KVR_NOTICE_PICTURES set to a folder, the screens are saved there.
 #include <gmock/gmock.h>
 
+#include <cstdio>
+
 #include "hosts/kvr-700/tests/sim_station.h"
+#include "tools/sim/loopback_sender.h"
 
 using namespace s_core;
 using namespace s_core::s_test;
@@ -19,7 +22,43 @@ constexpr int ship_data_loss_ms = 20000;
 
 class lost_values : public s_one_station_test {
 protected:
+  // The first sounder's high frequency with its water temperature graph
+  // under its view.
+  void operator_settings(s_profile_settings& p) const override { p.sounders[0].hf.ext_view = 2; }
+  // The water temperature curve of that graph, in the lowest quarter of the
+  // first of the three panels, right of the scale's labels (as magenta as
+  // the curve) and left of the a-scope's place: for each column it is drawn
+  // in (oldest first), its topmost row.
+  std::vector<int> temperature_curve() const {
+    const s_screen_rect w = m_x.geometry(m_station->window());
+    const s_screen_rect graph{w.x + 60, w.y + w.height * 3 / 4,
+                              (w.width - s_sim_station::strip_width) / 3 - 60 - 70, w.height / 4 - 40};
+    const std::vector<uint8_t> rgba = m_x.pixels(graph);
+    std::vector<int> tops;
+    for (int x = 0; x < graph.width; ++x)
+      for (int y = 0; y < graph.height; ++y) {
+        const uint8_t* p = &rgba[(size_t(y) * size_t(graph.width) + size_t(x)) * 4];
+        if (p[0] > 200 && p[1] < 80 && p[2] > 200) { // the graph's magenta, by day
+          tops.push_back(y);
+          break;
+        }
+      }
+    return tops;
+  }
   e_value value(const s_screen_rect& where) const { return m_station->value(m_x, where); }
+  // A sentence of `body` framed with its checksum, to the program's NMEA
+  // port, as a faulty instrument on the bus would send it.
+  void send_sentence(const std::string& body) const {
+    unsigned sum = 0;
+    for (char c : body)
+      sum ^= static_cast<unsigned char>(c);
+    char checksum[4];
+    std::snprintf(checksum, sizeof checksum, "%02X", sum);
+    s_sim::s_loopback_sender sender;
+    std::string error;
+    ASSERT_TRUE(sender.open("127.0.0.1", m_vessel.nmea_port(), error)) << error;
+    EXPECT_TRUE(sender.send("$" + body + "*" + checksum + "\r\n"));
+  }
   // Every one of the values drawn as `look`.
   bool all(std::initializer_list<s_screen_rect> values, e_value look) const {
     return std::all_of(values.begin(), values.end(),
@@ -35,8 +74,10 @@ constexpr auto trawl_values = {s_sim_station::trawl_depth_value, s_sim_station::
 
 // At a start, nothing has come yet: every value is drawn lost. The ship's
 // water temperature is on screen within 2 s of its first sentence, whichever
-// transceiver's channel is the active one.
-TEST_F(lost_values, the_water_temperature_is_shown_within_2_s_of_the_first_sentence) {
+// transceiver's channel is the active one. Sentences then refused for values
+// no quantity can have, of three kinds within a second, are each named in
+// the log.
+TEST_F(lost_values, the_water_temperature_is_shown_within_2_s_and_each_refused_sentence_is_named) {
   EXPECT_TRUE(screen_until([&] { return all(ship_values, e_value::lost); }, action_ms));
   // The empty value's pixels: a value shown is drawn live, and as another text.
   const s_screen_rect water = m_station->on_screen(m_x, s_sim_station::water_value);
@@ -59,12 +100,25 @@ TEST_F(lost_values, the_water_temperature_is_shown_within_2_s_of_the_first_sente
       << "still not shown that long after the first sentence";
   EXPECT_TRUE(screen_until([&] { return all(ship_values, e_value::live); }, action_ms));
   m_station->picture(m_x, "ship-data-live.png");
+
+  send_sentence("GPRMC,123519,A,9100.000,N,01131.000,E,,,230394,,");
+  send_sentence("GPVTG,45.0,T,,M,-3.0,N,23.2,K,A");
+  send_sentence("YXMTW,999999.9,C");
+  for (const char* named : {"'GPRMC' sentence refused, its latitude is out of range",
+                            "'GPVTG' sentence refused, its speed is out of range",
+                            "'YXMTW' sentence refused, its water temperature is out of range"})
+    EXPECT_TRUE(poll_until([&] { return m_station->log().find(named) != std::string::npos; }, action_ms))
+        << named << "\n"
+        << m_station->log();
 }
 
 // The ship's data and the trawl sonar stop together: within each one's loss
 // time the position, speed, course and water temperature, and the trawl's
 // depth and temperature, are drawn lost (not their last values, not as
-// zeros read as measured); when they come back, so do their values.
+// zeros read as measured); when they come back, so do their values. The
+// water temperature's curve, under the first view, starts at the first
+// temperature (the ship's, come before the first line), not climbing from
+// 0 degrees.
 TEST_F(lost_values, stopped_ship_data_and_trawl_sonar_turn_their_values_lost_until_they_return) {
   m_vessel.start_ship_data();
   // Pinging, and the trawl sonar's view active: the trawl panels follow it.
@@ -76,6 +130,12 @@ TEST_F(lost_values, stopped_ship_data_and_trawl_sonar_turn_their_values_lost_unt
                    transceiver_return_ms))
       << m_station->log();
   m_station->picture(m_x, "values-live.png");
+  std::vector<int> curve;
+  EXPECT_TRUE(screen_until([&] { return (curve = temperature_curve()).size() >= 10; }, action_ms));
+  if (!curve.empty()) {
+    EXPECT_LE(std::abs(curve.front() - curve.back()), 2)
+        << "from " << curve.front() << " to " << curve.back();
+  }
 
   const auto stopped = std::chrono::steady_clock::now();
   m_vessel.stop_ship_data();

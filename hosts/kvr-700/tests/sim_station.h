@@ -55,8 +55,9 @@ public:
   // The configuration's <links> and <devices> children for them.
   std::string links() const { return s_sim::links_configuration(m_transceivers, m_nmea_port); }
   std::string devices() const { return s_sim::devices_configuration(m_transceivers, m_nmea_port); }
-  // Whether it has a port to send ship data to.
+  // Whether it has a port to send ship data to, and which.
   bool has_ship_data() const { return m_nmea_port != 0; }
+  uint16_t nmea_port() const { return m_nmea_port; }
 
   // Transceiver i answers (again, as after a power cut); false when its
   // port cannot be had.
@@ -242,23 +243,31 @@ inline std::string station_configuration(const s_sim_vessel& vessel, const std::
 }
 
 // One display program filling the screen on a vessel with a sounder and a
-// trawl sonar, both answering from the start.
+// trawl sonar (or the transceivers given), all answering from the start.
 class s_one_station_test : public testing::Test {
 protected:
+  s_one_station_test() : s_one_station_test({s_sim::e_sim_kind::sounder, s_sim::e_sim_kind::trawl}) {}
+  explicit s_one_station_test(const std::vector<s_sim::e_sim_kind>& kinds)
+      : m_kinds(kinds), m_vessel(kinds, 40500, 40600) {}
+  // What the operator set before the program starts.
+  virtual void operator_settings(s_profile_settings&) const {}
+
   void SetUp() override {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
 #endif
     ASSERT_TRUE(m_x.is_open()) << "no X display";
-    for (size_t i = 0; i < 2; ++i)
+    for (size_t i = 0; i < m_kinds.size(); ++i)
       ASSERT_TRUE(m_vessel.start_transceiver(i));
     m_station =
-        std::make_unique<s_sim_station>("", station_configuration(m_vessel), s_screen_rect{0, 0, 1280, 1024});
+        std::make_unique<s_sim_station>("", station_configuration(m_vessel), s_screen_rect{0, 0, 1280, 1024},
+                                        [this](s_profile_settings& p) { operator_settings(p); });
     ASSERT_TRUE(m_station->start(m_x, 150)) << m_station->log();
   }
 
+  const std::vector<s_sim::e_sim_kind> m_kinds;
   s_x_display m_x;
-  s_sim_vessel m_vessel{{s_sim::e_sim_kind::sounder, s_sim::e_sim_kind::trawl}, 40500, 40600};
+  s_sim_vessel m_vessel;
   std::unique_ptr<s_sim_station> m_station;
 };
 

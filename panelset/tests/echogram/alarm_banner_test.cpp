@@ -82,6 +82,35 @@ TEST(alarm_banner, the_first_raised_entry_shows_for_five_seconds_then_the_next) 
   EXPECT_EQ(f.banner.shown_id(), 4);
 }
 
+// A held entry (no connection, while the transceiver stays lost) is never
+// put away by its time: alone it stays shown, tick after tick; with another
+// raised, each takes its 5 s in turn, the other retired as ever. Let go, it
+// is retired at its next turn's end.
+TEST(alarm_banner, a_held_entry_stays_shown_and_takes_turns_with_others) {
+  banner_fixture f;
+  f.banner.hold(3, true);
+  f.banner.raise(3);
+  for (int second = 0; second < 30; ++second) {
+    f.banner.tick(1000);
+    ASSERT_EQ(f.banner.shown_id(), 3) << "after " << second + 1 << " s";
+  }
+  f.banner.raise(2);
+  f.banner.tick(5000);
+  EXPECT_EQ(f.banner.shown_id(), 2) << "the other's turn";
+  f.banner.tick(5000);
+  EXPECT_EQ(f.banner.shown_id(), 3) << "back at once, never locked out";
+  f.banner.raise(2);
+  f.banner.tick(5000);
+  EXPECT_EQ(f.banner.shown_id(), 3) << "the other is locked out (10 s)";
+  EXPECT_EQ(f.shown.ids, (std::vector<int>{3, 2, 3}));
+
+  f.banner.hold(3, false);
+  f.banner.tick(5000);
+  EXPECT_EQ(f.banner.shown_id(), s_alarm_entries::none);
+  f.banner.raise(3);
+  EXPECT_EQ(f.banner.shown_id(), s_alarm_entries::none) << "its own lockout, as any entry";
+}
+
 TEST(alarm_banner, clearing_the_shown_entry_shows_the_next_at_once_and_locks_it_out) {
   banner_fixture f;
   f.banner.raise(2);

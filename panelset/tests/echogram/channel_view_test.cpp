@@ -12,6 +12,7 @@
 
 #include "panelset/echogram/s_gui_snd_ch.h"
 #include "panelset/echogram/s_storage_draw_texture_data.h"
+#include "panelset/echogram/scheme_color.h"
 #include "panelset/tests/controls/probe_ctrl.h"
 #include "panelset/tests/echogram/fake_textures.h"
 #include "panelset/tests/echogram/recording_holder.h"
@@ -341,6 +342,46 @@ TEST(channel_view, the_scheme_colours_reach_grid_scales_strips_and_the_alarm_col
   EXPECT_EQ(f.view.grid()->line_color(), line);
   EXPECT_EQ(f.view.alarm_outline_color(), alarm);
   EXPECT_EQ(f.view.depth_digits()->text_color(), text);
+}
+
+// A view of a lost transceiver: its caption greyed and its a-scope empty,
+// whether the a-scope is shown or comes back later; back, the caption's
+// live colours, in the scheme chosen meanwhile.
+TEST(channel_view, a_lost_view_greys_its_caption_and_empties_its_ascope) {
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "the a-scope shown" : "the a-scope shown after the loss");
+    view_fixture f;
+    s_colors::i_dyn_color_tbl* table = f.view.palette_bar()->color_table();
+    const auto named = [table](const wchar_t* name) {
+      tpl_s_color<uint8_t> color{1, 2, 3, 4};
+      table->named_color(name, &color);
+      return color;
+    };
+    s_test::s_fake_bitmap* scope = f.textures.bitmaps.at(1);
+    s_test::s_recording_surface surface;
+    f.view.show_ascope(true);
+    const std::vector<uint16_t> cm = counting_line(1000 * 10);
+    f.view.put_line(unsigned(cm.size()), cm.data());
+    f.view.show_ascope(shown);
+
+    f.view.set_lost(true);
+    EXPECT_EQ(f.view.label()->text_color(0), greyed(named(L"text")));
+    EXPECT_EQ(f.view.label()->outline_color(0), greyed(named(L"conture_text")));
+    f.view.show_ascope(true);
+    scope->forget_uploads();
+    f.view.ascope()->draw(&surface);
+    ASSERT_EQ(scope->uploads().size(), 1u);
+    EXPECT_EQ(scope->uploads()[0].pixels,
+              std::vector<uint8_t>(size_t(s_gui_ascope_panel::rows) * s_gui_ascope_panel::columns, 0))
+        << "no echo of the last ping";
+
+    ASSERT_TRUE(table->select_scheme("black_night_theme"));
+    f.view.apply_scheme_colors();
+    EXPECT_EQ(f.view.label()->text_color(0), greyed(named(L"text"))) << "greyed in the new scheme";
+    f.view.set_lost(false);
+    EXPECT_EQ(f.view.label()->text_color(0), named(L"text"));
+    EXPECT_EQ(f.view.label()->outline_color(0), named(L"conture_text"));
+  }
 }
 
 TEST(channel_view, a_view_without_a_holder_or_palette_is_not_built) {

@@ -1,7 +1,7 @@
 // The frequency panels' arithmetic apart from any view: the depth alarm and
 // the trawl limits as sequences of depths, the tooltip's texts, the graph
-// curves, the gate that keeps the bottom search from calling out, and the
-// jumps in the lines' time.
+// curves, the gate that keeps the bottom search from calling out, the
+// jumps in the lines' time and the pace that tells a depth is not current.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,6 +12,7 @@
 #include "panelset/echogram/depth_alarms.h"
 #include "panelset/echogram/freq_panel_texts.h"
 #include "panelset/echogram/s_call_gate.h"
+#include "panelset/echogram/s_line_pace.h"
 #include "panelset/echogram/s_line_time.h"
 #include "panelset/echogram/s_value_trace.h"
 #include "platform/utf16.h"
@@ -158,29 +159,34 @@ TEST(freq_panel_texts, a_language_text_with_other_placeholders_is_shown_as_it_is
   EXPECT_EQ(fill_text(63, wide + L"%s", L"s", L"y").size(), 63u) << "cut at the limit";
 }
 
-// A curve moves half way to the measured value per column and settles when
-// the move is below 0.01; one that was not valid starts at its value.
-TEST(freq_panel_graph, a_curve_moves_half_way_per_column) {
+// A curve starts at its first value, moves half way to the measured value
+// per column and settles when the move is below 0.01; one that stopped
+// starts again at its value.
+TEST(freq_panel_graph, a_curve_starts_at_its_first_value_and_moves_half_way_per_column) {
   s_value_trace trace;
   double from = 0, to = 0;
   EXPECT_FALSE(trace.step(&from, &to));
-  trace.take(10, false);
+  trace.take(10);
   ASSERT_TRUE(trace.step(&from, &to));
-  EXPECT_EQ(from, 0);
-  EXPECT_EQ(to, 5);
-  trace.step(&from, &to);
-  EXPECT_EQ(to, 7.5);
-  for (int k = 0; k < 20; ++k)
-    trace.step(&from, &to);
-  EXPECT_EQ(trace.shown, 10) << "settled on the value";
+  EXPECT_EQ(from, 10) << "no climb from 0";
+  EXPECT_EQ(to, 10);
+  trace.take(20);
   trace.step(&from, &to);
   EXPECT_EQ(from, 10);
-  EXPECT_EQ(to, 10);
+  EXPECT_EQ(to, 15);
+  trace.step(&from, &to);
+  EXPECT_EQ(to, 17.5);
+  for (int k = 0; k < 20; ++k)
+    trace.step(&from, &to);
+  EXPECT_EQ(trace.shown, 20) << "settled on the value";
+  trace.step(&from, &to);
+  EXPECT_EQ(from, 20);
+  EXPECT_EQ(to, 20);
 
   trace.valid = false;
-  trace.take(20, true);
+  trace.take(-1.5);
   trace.step(&from, &to);
-  EXPECT_EQ(from, 20) << "a curve that stopped starts again at its value";
+  EXPECT_EQ(from, -1.5) << "a curve that stopped starts again at its value";
 }
 
 // close() waits for the passes that entered and lets none through after it.
@@ -226,5 +232,45 @@ TEST(freq_panel_line_time, a_jump_is_time_going_back_or_on_by_more_than_the_paus
     for (const uint64_t stamp : c.stamps)
       jumps += time.jumped(stamp) ? 'J' : '.';
     EXPECT_EQ(jumps, c.jumps) << c.what;
+  }
+}
+
+// A depth is not current once a few ping periods passed without a line,
+// and never before a whole tick of the display: lines 0.2 s apart go quiet
+// at the second tick without one; lines 1.5 s apart (a deep range) at
+// three periods; a channel pinged in turn with others keeps its slowest
+// period; a pause longer than any ping leaves the period alone. A line
+// ends the quiet at once.
+TEST(freq_panel_pace, a_depth_is_not_current_after_a_few_ping_periods_without_a_line) {
+  struct s_case {
+    const char* name;
+    std::vector<uint64_t> stamps; // hundredths of a second
+    unsigned period_ms;
+    int quiet_ticks; // ticks of 1 s without a line until not current
+  };
+  const s_case cases[] = {
+      {"ten lines a second", {100, 110, 120, 130, 140}, 100, 1},
+      {"five lines a second", {100, 120, 140, 160}, 200, 1},
+      {"a deep range", {100, 250, 400}, 1500, 5},
+      {"pinged in turn: the slowest", {100, 105, 140, 145, 180}, 350, 2},
+      {"a pause is no period", {100, 120, 5000, 5020}, 200, 1},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s_line_pace pace;
+    EXPECT_TRUE(pace.tick(1000)) << "no line yet";
+    for (uint64_t stamp : c.stamps)
+      pace.note_line(stamp);
+    EXPECT_EQ(pace.period_ms(), c.period_ms);
+    EXPECT_TRUE(pace.lines_since_tick());
+    EXPECT_FALSE(pace.tick(1000)) << "the tick that saw the lines";
+    EXPECT_FALSE(pace.lines_since_tick());
+    for (int tick = 1; tick < c.quiet_ticks; ++tick)
+      EXPECT_FALSE(pace.tick(1000)) << "quiet tick " << tick;
+    EXPECT_TRUE(pace.tick(1000));
+    EXPECT_TRUE(pace.tick(1000)) << "and stays so";
+    pace.note_line(c.stamps.back() + 10);
+    EXPECT_TRUE(pace.lines_since_tick()) << "a line ends it";
+    EXPECT_FALSE(pace.tick(1000));
   }
 }

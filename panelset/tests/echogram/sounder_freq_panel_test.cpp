@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "panelset/echogram/s_gui_sounder_freq_panel.h"
+#include "panelset/echogram/scheme_color.h"
 #include "panelset/tests/echogram/freq_panel_fixture.h"
 #include "platform/utf16.h"
 #include "shared/fourcc.h"
@@ -542,14 +543,13 @@ TEST(sounder_freq_panel, every_handler_changes_what_it_should) {
          EXPECT_EQ(f.panel->alarm_banner()->shown_id(), 3);
          EXPECT_EQ(f.panel->depth_payload().depth, 0);
          EXPECT_EQ(main->depth_digits()->depth(), 0);
-         // Shown for its time, and again after its lockout, for as long as
-         // the transceiver stays lost.
+         // Shown for as long as the transceiver stays lost.
          std::vector<int> shown;
          for (int second = 0; second < 10; ++second) {
            f.panel->on_tick(1000);
            shown.push_back(f.panel->alarm_banner()->shown_id());
          }
-         EXPECT_EQ(shown, (std::vector<int>{3, 3, 3, 3, -1, -1, 3, 3, 3, 3}));
+         EXPECT_EQ(shown, std::vector<int>(10, 3));
        }},
       {"transceiver online clears no connection",
        [&] {
@@ -612,6 +612,30 @@ TEST(sounder_freq_panel, every_handler_changes_what_it_should) {
   }
 }
 
+// The water temperature curve starts at its first value, whichever source
+// gives it: the ship's instrument or the sounder's own thermistor. Its first
+// column is one segment of the graph's own height, never a climb from 0.
+TEST(sounder_freq_panel, the_temperature_curve_starts_at_its_first_value) {
+  for (const bool thermistor : {false, true}) {
+    SCOPED_TRACE(thermistor ? "the thermistor" : "the ship's instrument");
+    sounder_fixture f;
+    s_test::s_recording_holder* graph = f.pool.holders[graph_holder];
+    s_data::s_temperature_struct temperature;
+    temperature.source_id = thermistor ? L"TRX1" : L"";
+    temperature.source_kind = thermistor ? 1 : 0;
+    temperature.temperature = 12.5;
+    f.deliver(s_proto::packet_type::tpw1, temperature);
+    graph->start_line();
+    f.line(1, sounder_line());
+    ASSERT_EQ(graph->committed.size(), 1u);
+    strings fills;
+    for (const std::string& op : graph->ops)
+      if (op.rfind("fill_line_part", 0) == 0)
+        fills.push_back(op.substr(op.find(", ") + 2));
+    EXPECT_EQ(fills, strings{"2, " + std::to_string(s_gui_graph_panel::segment_rows) + ")"});
+  }
+}
+
 // The search answers on its own thread, so the depth of a line from before
 // the transceiver was lost may come after the panel was told: it is not
 // shown. Lines after the loss bring depths again.
@@ -644,6 +668,122 @@ TEST(sounder_freq_panel, a_depth_for_a_line_from_before_the_loss_is_dropped) {
   f.panel->paint(&surface);
   EXPECT_EQ(f.panel->depth_payload().depth, 31);
   EXPECT_EQ(f.panel->main_view()->depth_digits()->depth(), 31);
+}
+
+// A lost transceiver's panel says so for the whole loss: the banner keeps
+// "No conn", every view its greyed caption and empty a-scope, the main
+// view greyed dashes where its depth stood, tick after tick; a panel hidden
+// (its tab not chosen) when the loss came says it from its first frame
+// shown. Back, the live look returns.
+TEST(sounder_freq_panel, a_lost_transceiver_says_so_in_every_view_for_the_whole_loss) {
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "hidden at the loss, then shown" : "shown");
+    sounder_fixture f;
+    s_test::s_recording_surface surface;
+    f.bundles.snd.s_ascope_enable_dlgt.invoke(true);
+    f.bundles.snd.s_activate_ext_view_dlgt.invoke(&f.id, 1);
+    f.line(1, sounder_line());
+    f.panel->on_depth(30);
+    f.panel->paint(&surface);
+    s_data::s_cfg_sounder_struct config;
+    config.source_id = L"TRX1";
+    f.panel->set_visible(!hidden);
+    f.bundles.snd.s_snd_installed_dlgt.invoke(config, false, 0);
+    for (int second = 0; second < 5; ++second)
+      f.panel->tick(1000);
+    f.panel->set_visible(true);
+    s_gui_snd_ch* const views[] = {f.panel->main_view(), f.panel->extended_view()};
+    for (int second = 0; second < 20; ++second) {
+      f.panel->paint(&surface);
+      for (s_gui_snd_ch* view : views) {
+        ASSERT_TRUE(view->lost()) << second << " s";
+        EXPECT_EQ(view->label()->text_color(0), greyed(view->depth_digits()->text_color()));
+      }
+      ASSERT_TRUE(f.panel->main_view()->depth_digits()->lost()) << second << " s";
+      ASSERT_EQ(f.panel->alarm_banner()->shown_id(), 3) << second << " s";
+      f.panel->tick(1000);
+    }
+
+    f.bundles.snd.s_snd_installed_dlgt.invoke(config, true, 0);
+    f.panel->paint(&surface);
+    for (s_gui_snd_ch* view : views) {
+      EXPECT_FALSE(view->lost());
+      EXPECT_EQ(view->label()->text_color(0), view->depth_digits()->text_color());
+    }
+    EXPECT_FALSE(f.panel->main_view()->depth_digits()->lost());
+    EXPECT_EQ(f.panel->alarm_banner()->shown_id(), s_alarm_entries::none);
+  }
+}
+
+// Lines that stop (a transceiver switched off, its pinging stopped) leave
+// their depth greyed from the second tick without one (lines come here far
+// faster than a tick), long before a loss is declared; the next line brings
+// the live look back at once.
+TEST(sounder_freq_panel, a_depth_greys_once_its_lines_stay_away) {
+  sounder_fixture f;
+  s_test::s_recording_surface surface;
+  s_gui_depth_digit_panel* digits = f.panel->main_view()->depth_digits();
+  f.lines_of(3, sounder_line());
+  f.panel->on_depth(30);
+  f.panel->tick(1000);
+  f.panel->paint(&surface);
+  EXPECT_FALSE(digits->stale()) << "lines came since the last tick";
+  f.panel->tick(1000);
+  EXPECT_TRUE(digits->stale()) << "a whole tick without a line";
+  f.panel->tick(1000);
+  EXPECT_TRUE(digits->stale());
+  EXPECT_EQ(digits->depth(), 30) << "the depth stays, greyed";
+  f.line(4, sounder_line());
+  f.panel->paint(&surface);
+  EXPECT_FALSE(digits->stale()) << "a line came";
+}
+
+// A new range or shift marks the join in the main view as a jump in time
+// does (a column of the jump mark, an empty history point): the columns
+// before it stay at the scale they were drawn at. The lines of the first
+// second after it are left out, so the ranges stepped through on the way to
+// another leave no column of their own. Lines at the same window mark
+// nothing.
+TEST(sounder_freq_panel, a_new_range_or_shift_is_marked_in_the_history) {
+  sounder_fixture f;
+  s_test::s_recording_holder* main = f.pool.holders[main_holder];
+  const int mark = s_test::s_recording_holder::fill_mark + i_gui_draw_texture_data::jump_mark_level;
+  const s_data::s_sounder_struct payload = sounder_line();
+  // Ten lines a second.
+  uint64_t stamp = 1000;
+  const auto line = [&](int32_t tag) {
+    s_proto::i_packet* packet =
+        s_proto::create_packet(sc1(0).code, stamp, &payload, uint16_t(sizeof payload));
+    packet->set_tag(tag);
+    f.panel->on_packet(packet);
+    packet->release();
+    stamp += 10;
+  };
+  const auto window = [&](unsigned short shift, unsigned char index) {
+    f.bundles.snd.s_set_shift_range_snd_dlgt.invoke(&f.id, shift, index);
+  };
+  line(1);
+  line(2);
+  window(0, 4);
+  for (int32_t tag = 3; tag <= 13; ++tag)
+    line(tag); // 3 to 12 within the second after it
+  // Three steps a fifth of a second apart, then the shift.
+  for (unsigned char index : {5, 6, 7}) {
+    window(0, index);
+    line(14);
+    line(15);
+  }
+  window(5, 7);
+  for (int32_t tag = 16; tag <= 26; ++tag)
+    line(tag);
+  line(27);
+  ASSERT_EQ(main->committed.size(), 7u);
+  for (size_t column : {2u, 4u})
+    EXPECT_EQ(main->committed[column], std::vector<int>(s_test::s_recording_holder::rows, mark)) << column;
+  std::vector<uint32_t> pings;
+  for (uint32_t column = 1017; column < 1024; ++column)
+    pings.push_back(f.panel->history_point(column)->ping_number);
+  EXPECT_EQ(pings, (std::vector<uint32_t>{1, 2, 0, 13, 0, 26, 27}));
 }
 
 // The operator's wheel on a scale goes out as the views' shift and range;

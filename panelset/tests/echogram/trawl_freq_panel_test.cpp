@@ -321,6 +321,32 @@ TEST(trawl_freq_panel, trawl_modes_and_layouts) {
   EXPECT_EQ(f.panel->extended_view()->grid()->view_start(), 0);
 }
 
+// A lost trawl sonar's panel says so in both directions' views (greyed
+// captions, empty a-scopes), with "No conn" held on its banner and greyed
+// dashes for its distance to the bottom, for as long as the loss lasts.
+TEST(trawl_freq_panel, a_lost_trawl_sonar_says_so_in_both_directions_views) {
+  trawl_fixture f;
+  s_test::s_recording_surface surface;
+  f.bundles.snd.s_set_trawl_mode_dlgt.invoke(&f.id, s_sounder::e_trawl_mode::upper_lower);
+  f.line(1, 1);
+  f.line(2, 0);
+  f.panel->on_depth(12);
+  s_data::s_cfg_sounder_struct config;
+  config.source_id = L"TRX1";
+  f.bundles.snd.s_snd_installed_dlgt.invoke(config, false, 0);
+  for (int second = 0; second < 15; ++second) {
+    f.panel->paint(&surface);
+    ASSERT_TRUE(f.panel->down_view()->lost() && f.panel->up_view()->lost()) << second << " s";
+    ASSERT_TRUE(f.panel->down_view()->depth_digits()->lost()) << second << " s";
+    ASSERT_EQ(f.panel->alarm_banner()->shown_id(), 8) << second << " s";
+    f.panel->tick(1000);
+  }
+  f.bundles.snd.s_snd_installed_dlgt.invoke(config, true, 0);
+  f.panel->paint(&surface);
+  EXPECT_FALSE(f.panel->down_view()->lost() || f.panel->up_view()->lost());
+  EXPECT_EQ(f.panel->alarm_banner()->shown_id(), s_alarm_entries::none);
+}
+
 // The scales of the trawl mode go out as events, whose handlers set the
 // views and announce the ranges the transceiver is to sound.
 TEST(trawl_freq_panel, ranges_follow_the_trawl_mode) {

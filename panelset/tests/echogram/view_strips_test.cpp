@@ -15,6 +15,7 @@
 #include "panelset/echogram/s_gui_depth_digit_panel.h"
 #include "panelset/echogram/s_gui_pallete_panel.h"
 #include "panelset/echogram/s_gui_timeline_panel.h"
+#include "panelset/echogram/scheme_color.h"
 #include "panelset/tests/echogram/fake_textures.h"
 #include "shared/color_schemes.h"
 #include "tests/support/contrast.h"
@@ -323,18 +324,32 @@ TEST(view_strips, timeline_bars_gone_from_view_are_dropped) {
   EXPECT_LE(timeline.bar_count(), 3u);
 }
 
+namespace {
+
+// A depth readout 390 x 80 with a font of 8 x 16 pixels a glyph (digits,
+// point, dash and "m") for the value and the unit "m".
+struct digits_fixture {
+  s_test::s_fake_bitmap atlas{512, 16};
+  s_graph::i_font* font = s_test::create_fixed_font(L"0123456789.-m", 8, 16, &atlas);
+  s_gui_depth_digit_panel digits;
+  digits_fixture() {
+    digits.set_size(390, 80);
+    digits.set_depth_font(font);
+    digits.set_big_font(font);
+    digits.set_unit(L"m");
+  }
+  ~digits_fixture() { font->release(); }
+};
+
+} // namespace
+
 // The depth stands in the band at the panel's bottom, its unit ending at
 // 280 or the panel's edge; a narrow or low panel draws it smaller, and one
 // too narrow even for the least scale cuts the value: never nothing.
 TEST(view_strips,
      the_depth_is_drawn_right_aligned_with_its_unit_smaller_where_narrow_and_nothing_without_a_bottom) {
-  s_test::s_fake_bitmap atlas(512, 16);
-  s_graph::i_font* font = s_test::create_fixed_font(L"0123456789.m", 8, 16, &atlas);
-  s_gui_depth_digit_panel digits;
-  digits.set_size(390, 80);
-  digits.set_depth_font(font);
-  digits.set_big_font(font);
-  digits.set_unit(L"m");
+  digits_fixture f;
+  s_gui_depth_digit_panel& digits = f.digits;
   s_test::s_recording_surface surface;
   digits.draw(&surface);
   EXPECT_TRUE(surface.calls().empty()) << "depth 0: no bottom";
@@ -388,7 +403,6 @@ TEST(view_strips,
   for (const auto& q : value)
     for (const auto& corner : q.corner)
       EXPECT_LE(corner.x, 10.0f);
-  font->release();
 }
 
 // With the scale labels' line height known, the value is never drawn
@@ -452,6 +466,59 @@ TEST(view_strips, the_depth_keeps_the_scale_labels_height_with_its_unit_above_wh
     }
   }
   font->release();
+}
+
+// A depth whose lines stopped is drawn greyed, value and unit; while the
+// transceiver is lost the place holds greyed dashes, with or without a
+// depth, and the live look comes back with it. The greyed colours stand
+// well apart from the live ones by their fill or their outline in every
+// scheme's colours.
+TEST(view_strips, a_depth_not_current_is_greyed_and_a_lost_one_is_dashes) {
+  digits_fixture f;
+  s_gui_depth_digit_panel& digits = f.digits;
+  const tpl_s_color<uint8_t> text{255, 255, 255, 255}, outline{0, 0, 0, 255};
+  digits.set_colors(text, outline);
+  const tpl_s_color<uint8_t> grey = greyed(text);
+  s_test::s_recording_surface surface;
+  surface.name(&f.atlas, "atlas");
+  const auto drawn = [&] {
+    surface.forget();
+    digits.draw(&surface);
+    return surface.lines();
+  };
+  const auto quads = [](int glyphs, const tpl_s_color<uint8_t>& c) {
+    return "draw_quads(atlas, " + std::to_string(glyphs) + " quads, rgba " + std::to_string(c.r) + " " +
+           std::to_string(c.g) + " " + std::to_string(c.b) + " " + std::to_string(c.a) + ")";
+  };
+  using lines = std::vector<std::string>;
+  digits.set_depth(12.34);
+  EXPECT_EQ(drawn(), (lines{quads(6, text), quads(1, text)}));
+  digits.set_stale(true);
+  EXPECT_EQ(drawn(), (lines{quads(6, grey), quads(1, grey)})) << "not current";
+  digits.set_lost(true);
+  digits.set_depth(0);
+  EXPECT_EQ(drawn(), (lines{quads(6, grey), quads(1, grey)})) << "\"--.-- \" while lost";
+  EXPECT_EQ(surface.quads(surface.calls()[0].args[1]).size(), 6u);
+  digits.set_stale(false);
+  digits.set_lost(false);
+  EXPECT_TRUE(drawn().empty()) << "back, no depth yet";
+  digits.set_depth(13.5);
+  EXPECT_EQ(drawn(), (lines{quads(6, text), quads(1, text)}));
+
+  s_test::s_fake_textures textures;
+  s_gui_pallete_panel bar(textures.factory());
+  for (const s_colors::s_color_scheme& scheme : s_colors::color_schemes) {
+    SCOPED_TRACE(scheme.name);
+    ASSERT_TRUE(bar.color_table()->select_scheme(scheme.name));
+    tpl_s_color<uint8_t> fill{}, edge{};
+    bar.color_table()->named_color(L"text", &fill);
+    bar.color_table()->named_color(L"conture_text", &edge);
+    const auto apart = [](const tpl_s_color<uint8_t>& a, const tpl_s_color<uint8_t>& b) {
+      const uint8_t x[] = {a.r, a.g, a.b}, y[] = {b.r, b.g, b.b};
+      return s_test::contrast_ratio(s_test::relative_luminance(x), s_test::relative_luminance(y));
+    };
+    EXPECT_GE(std::max(apart(fill, greyed(fill)), apart(edge, greyed(edge))), 2.0);
+  }
 }
 
 // The bottom search writes depths on its own thread while the UI thread

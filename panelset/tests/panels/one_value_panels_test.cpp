@@ -492,10 +492,11 @@ TEST_F(panelset_one_value, a_lost_transceiver_greys_the_values_that_came_from_it
   }
 }
 
-// The trawl panels follow the transceiver that gives their data: the active
-// channel's when it gives it, else the one the operator activated last that
-// gave it, else the first that gave it; a value from any other is never
-// shown, and the value shown goes the moment the panel follows another.
+// The trawl panels follow one trawl sonar: the one the operator activated
+// last, else (none told installed here) the first that gave their data; a
+// value from any other is never shown, and the value shown goes the moment
+// the panel follows another. The one followed lost, its value greys and
+// the other's is not taken in its place; it comes back with its own.
 template <class T> void follows_the_trawl_transceiver(void (*send)(s_fed_panel<T>&, const wchar_t*, double)) {
   s_fed_panel<T> fed;
   s_test::s_fake_echo_channel sounder(L"SND1", 0), first(L"TS1", 0), second(L"TS2", 0);
@@ -531,14 +532,14 @@ template <class T> void follows_the_trawl_transceiver(void (*send)(s_fed_panel<T
         follows("TS2", true);
       },
       [&] {
-        SCOPED_TRACE("the followed one lost: the other, without a click");
+        SCOPED_TRACE("the followed one lost: grey, and the other's value never in its place");
         fed.snd.s_snd_installed_dlgt.invoke(second_config, false, 0);
-        follows("TS1", false);
+        follows("TS2", false);
         send(fed, L"TS1", 49.0);
-        follows("TS1", true);
+        follows("TS2", false);
       },
       [&] {
-        SCOPED_TRACE("back: followed again");
+        SCOPED_TRACE("back: its own value again");
         send(fed, L"TS2", 22.0);
         follows("TS2", true);
       },
@@ -572,6 +573,61 @@ TEST(panelset_one_value_panel, trawl_panels_follow_the_trawl_transceiver) {
           f.feed(types::tfi1, data);
         });
   }
+}
+
+// With the trawl sonars told installed (as the application tells every
+// transceiver at start), the trawl depth follows the lowest-numbered one
+// whichever gives its depth first (here, the installation's order), and where there are two its caption
+// says whose depth it shows, numbered as the views' captions number them.
+TEST(panelset_one_value_panel, the_trawl_depth_follows_the_lowest_numbered_trawl_sonar_and_names_it) {
+  const auto installed = [](const wchar_t* device, uint32_t trawl_type) {
+    s_data::s_cfg_sounder_struct config;
+    config.source_id = device;
+    config.trawl_type = trawl_type;
+    return config;
+  };
+  struct s_case {
+    const char* name;
+    std::vector<s_data::s_cfg_sounder_struct> installation;
+    const char* followed;
+    const char* caption;
+  };
+  const s_case cases[] = {
+      {"one trawl sonar", {installed(L"KTRB1", 0), installed(L"KTRB4", 1)}, "KTRB4", "TSD"},
+      {"two, the higher first",
+       {installed(L"KTRB1", 0), installed(L"KTRB4", 1), installed(L"KTRB2", 1)},
+       "KTRB2",
+       "2. TSD"},
+      {"two without numbers: their places",
+       {installed(L"SND", 0), installed(L"TS", 1), installed(L"TSB", 1)},
+       "TS",
+       "2. TSD"},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    s_fed_panel<s_gui_depth_trawl_panel> fed;
+    for (const s_data::s_cfg_sounder_struct& config : c.installation)
+      fed.snd.s_snd_installed_dlgt.invoke(config, true, 0);
+    for (const s_data::s_cfg_sounder_struct& config : c.installation)
+      if (config.trawl_type != 0)
+        fed.feed(types::tds1, trawl_depth(config.source_id.c_str(), 40));
+    fed.shown();
+    EXPECT_EQ(s_platform::to_utf8(fed.panel.followed_device()), c.followed);
+    EXPECT_TRUE(fed.panel.value_label().is_enabled());
+    EXPECT_EQ(s_platform::to_utf8(fed.panel.caption_label().text()), c.caption);
+  }
+
+  // Two installed: the one activated is followed and named.
+  s_fed_panel<s_gui_temperature_trawl_panel> fed;
+  for (const s_data::s_cfg_sounder_struct& config : {installed(L"KTRB2", 1), installed(L"KTRB4", 1)})
+    fed.snd.s_snd_installed_dlgt.invoke(config, false, 0);
+  s_test::s_fake_echo_channel fourth(L"KTRB4", 0);
+  fed.snd.s_activate_channel_dlgt.invoke(&fourth);
+  fed.feed(types::tpw1, temperature(L"KTRB2", 2, 3.5));
+  EXPECT_EQ(fed.shown(), "0.0 \u00b0C") << "the one not followed";
+  fed.feed(types::tpw1, temperature(L"KTRB4", 2, 2.5));
+  EXPECT_EQ(fed.shown(), "2.5 \u00b0C");
+  EXPECT_EQ(s_platform::to_utf8(fed.panel.caption_label().text()), "4. TMPT");
 }
 
 // What the trawl depth panel shows, read as the skipper reads it: never a

@@ -25,6 +25,9 @@
 #include "panelset/echogram/view_overlays.h"
 #include "panelset/panels/i_gui_one_param_panel.h"
 #include "platform/utf16.h"
+#include "shared/control_delegates.h"
+#include "shared/s_data_sounder.h"
+#include "shared/sounder_delegates.h"
 #include "tests/support/contrast.h"
 #include "tests/support/poll_until.h"
 #include "tools/demo-screen/display_layout.h"
@@ -96,18 +99,18 @@ std::vector<s_view_at> views_in(const s_picture::s_png_image& shot) {
     x += bar_width;
   }
   // Views are as wide as the distance between bars, less the frame between
-  // (a grey column, four of the frame's colour, the next view's grey); the
-  // last ends where two columns of the frame's colour begin, the colour
-  // of the frame before the first bar (black by day, light by dusk).
+  // (the panel's grey, two columns of the frame's colour, the next view's
+  // grey); the last ends where two columns of the panel's grey begin, the
+  // colour just before the first bar, whichever view is the active one.
   for (size_t i = 0; i + 1 < views.size(); ++i)
     views[i].width = views[i + 1].left - views[i].left - 6;
   if (!views.empty()) {
     s_view_at& v = views.back();
-    const uint8_t* frame = at(shot, views.front().left - 2, y);
-    const auto framed = [&](int x, int yy) { return same(at(shot, x, yy), frame); };
+    const uint8_t* grey = at(shot, views.front().left - 1, y);
+    const auto panel = [&](int x, int yy) { return same(at(shot, x, yy), grey); };
     for (int x = v.left + 30; x + 1 < shot.width && v.width == 0; ++x)
-      if (framed(x, y) && framed(x + 1, y) && framed(x, y + 9) && framed(x + 1, y + 9))
-        v.width = x - 1 - v.left;
+      if (panel(x, y) && panel(x + 1, y) && panel(x, y + 9) && panel(x + 1, y + 9))
+        v.width = x - v.left;
   }
   return views;
 }
@@ -839,6 +842,20 @@ public:
       look.frame(p);
       p->update_texts(m_english.get());
     }
+    // Told the installation, as the program's are: two trawl sonars, so
+    // the captions name the one followed.
+    m_depth->connect_delegates(&m_sounder, &m_control);
+    m_temperature->connect_delegates(&m_sounder, &m_control);
+    for (const wchar_t* device : {L"KTRB1", L"KTRB2", L"KTRB3", L"KTRB4"}) {
+      s_data::s_cfg_sounder_struct config;
+      config.source_id = device;
+      config.trawl_type = config.source_id == L"KTRB2" || config.source_id == L"KTRB4" ? 1 : 0;
+      m_sounder.s_snd_installed_dlgt.invoke(config, true, 0);
+    }
+  }
+  ~s_trawl_panels() {
+    m_depth->disconnect_delegates(&m_sounder, &m_control);
+    m_temperature->disconnect_delegates(&m_sounder, &m_control);
   }
 
   // The first of the values, in tenths, that the panel shows (at the size
@@ -875,6 +892,8 @@ public:
 
 private:
   s_theme_look& m_look;
+  s_gui::s_gui_sounder_delegates m_sounder;
+  s_gui::s_gui_ctrl_delegates m_control;
   std::unique_ptr<s_resources::s_english_lang, s_releaser> m_english{new s_resources::s_english_lang()};
   std::unique_ptr<s_gui::i_gui_depth_trawl_panel, s_releaser> m_depth{s_gui::create_depth_trawl_panel()};
   std::unique_ptr<s_gui::i_gui_temperature_trawl_panel, s_releaser> m_temperature{

@@ -153,14 +153,15 @@ TEST_F(installer_day, search_install_save_and_ping) {
     EXPECT_GE(echoes[i].width, int(lines[i] * 8 / 10)) << "view " << i;
     EXPECT_LE(echoes[i].width, int(lines[i]) + 2) << "view " << i;
   }
-  // The ship's position, speed and water temperature, as the LAN port
-  // carried them: the water temperature's panel is shown for the
-  // thermistor chosen.
+  // The ship's position and speed, as the LAN port carried them, and the
+  // water temperature: its panel is shown for the thermistor chosen, and
+  // the sounder's view, active from the start, shows its thermistor's
+  // reading of the sea (within 0.3 degrees of the ship's instrument).
   s_theme_look look;
   ASSERT_TRUE(look.loaded) << s_platform::to_utf8(look.error);
   s_ship_panels ship(look);
   ship.find(shot, sent.fixes, shot_ms);
-  ship.find_water(shot, sent.fixes, shot_ms);
+  ship.find_water(shot, sent.fixes, shot_ms, 3);
   EXPECT_TRUE(ship.position) << "the position sent";
   EXPECT_TRUE(ship.speed) << "the speed sent";
   EXPECT_TRUE(ship.water) << "the water temperature sent";

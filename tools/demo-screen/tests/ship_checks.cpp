@@ -108,14 +108,17 @@ void s_ship_panels::find(const s_picture::s_png_image& shot, const std::vector<s
 }
 
 void s_ship_panels::find_water(const s_picture::s_png_image& shot, const std::vector<s_fix_sent>& fixes,
-                               int64_t shot_ms) {
+                               int64_t shot_ms, long tenths_apart) {
   for (auto it = fixes.rbegin(); it != fixes.rend() && !water; ++it) {
     if (it->ms > shot_ms || it->ms < shot_ms - 3000)
       continue;
-    s_data::s_temperature_struct celsius;
-    celsius.temperature = std::round(it->water * 10) / 10; // as MTW carries it
-    water =
-        panel_shows(m_look, shot, m_water.get(), s_proto::packet_type::tpw1, celsius, {210, 40}).has_value();
+    const long sent = std::lround(it->water * 10); // as MTW carries it
+    for (long tenths = sent - tenths_apart; tenths <= sent + tenths_apart && !water; ++tenths) {
+      s_data::s_temperature_struct celsius;
+      celsius.temperature = double(tenths) / 10;
+      water = panel_shows(m_look, shot, m_water.get(), s_proto::packet_type::tpw1, celsius, {210, 40})
+                  .has_value();
+    }
   }
 }
 

@@ -130,8 +130,11 @@ public:
   // Newest first: whether the panels show a fix sent in the three seconds
   // before `shot_ms` (the last one, or the one before while it was on its way).
   void find(const s_picture::s_png_image& shot, const std::vector<s_fix_sent>& fixes, int64_t shot_ms);
-  // Likewise the water temperature panel, which only some profiles show.
-  void find_water(const s_picture::s_png_image& shot, const std::vector<s_fix_sent>& fixes, int64_t shot_ms);
+  // Likewise the water temperature panel, which only some profiles show: a
+  // temperature sent, or one up to `tenths_apart` tenths of a degree from
+  // it (a transceiver's thermistor reads the same sea).
+  void find_water(const s_picture::s_png_image& shot, const std::vector<s_fix_sent>& fixes, int64_t shot_ms,
+                  long tenths_apart = 0);
   bool position = false;
   bool water = false;
   std::optional<s_size> speed; // where the speed was found
