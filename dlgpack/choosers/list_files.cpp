@@ -75,10 +75,9 @@ void CListFiles::fill_from_player(s_devices::i_device* player) {
       std::stable_sort(m_found.begin() + long(before), m_found.end(), by_name);
     }
   }
+  // Each file is looked at by its path: the player's chosen file (one being
+  // read or played while the chooser is open again) stays as it is.
   for (const std::wstring& path : m_found) {
-    s_variant file;
-    file.set_wstring(path.c_str());
-    player->set_param(L"set_file_name", &file);
     s_variant check;
     check.set_wstring(path.c_str());
     if (!player->get_param(L"is_right_file", &check))

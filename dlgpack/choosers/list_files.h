@@ -18,7 +18,9 @@ namespace s_core::s_dlgpack {
 // time, duration (or the word for an unfinished file when the player cannot
 // tell it), format version and size, all as the player reports them; OK or
 // a double click reports the chosen file's path through the control
-// bundle. The player is asked only through its named parameters.
+// bundle. The player is asked only through its named parameters, each file
+// by its path ("is_right_file" with the path, then the text queries), so
+// listing leaves the file it plays alone.
 class CListFiles final : public tpl_s_os_panel<s_gui::i_gui_os_listfile_panel>,
                          public i_listen_filenames,
                          public i_list_ldblclk {

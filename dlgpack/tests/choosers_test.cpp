@@ -76,7 +76,9 @@ TEST_F(play_files, lists_the_files_the_player_accepts_extension_by_extension) {
   player.playable[L"/rec/a.kvr"] = {L"01-02-2026", L"10:00:00", L"00:05:00", L"KVR(E)", L"1.500"};
   player.playable[L"/rec/b.ech"] = {L"02-02-2026", L"", L"00:01:00", L"ECH", L"0.100", false};
   player.playable[L"/rec/2503-1405-09.ech"] = {L"25-03-2026", L"14:05:09", L"", L"ECH", L""};
+  player.file_name = L"/rec/a.kvr"; // being played
   chooser.fill_from_player(&player);
+  EXPECT_EQ(player.file_name, L"/rec/a.kvr") << "each file is looked at by its path; the one played stays";
   EXPECT_THAT(main.searches, ElementsAre(L"/rec/*.kvr", L"/rec/*.ech"));
   EXPECT_THAT(column(0), ElementsAre(L"a", L"2503-1405-09", L"b"));
   EXPECT_THAT(column(1), ElementsAre(L"01-02-2026 (10:00:00)", L"25-03-2026 (14:05:09)", L"02-02-2026"));

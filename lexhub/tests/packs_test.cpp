@@ -58,6 +58,8 @@ const std::map<std::string, std::wstring> placeholders = {
     {"loc_msg_file_refused", L"ss"},
     {"loc_msg_file_damaged", L"ss"},
     {"loc_msg_file_skipped", L"ssssd"},
+    {"loc_msg_file_cut", L"sss"},
+    {"loc_msg_mark_not_kept", L"s"},
     {"loc_msg_disk_full", L"s"},
     {"loc_msg_record_failed", L"s"},
     // what the display says of devices start-up left out: the module or
@@ -81,6 +83,8 @@ std::wstring fill(const wchar_t* format, const std::wstring& conversions) {
     return s_platform::format_wide(256, format, L"ARG", 75);
   if (conversions == L"ss")
     return s_platform::format_wide(256, format, L"ARG", L"ARG");
+  if (conversions == L"sss")
+    return s_platform::format_wide(256, format, L"ARG", L"ARG", L"ARG");
   if (conversions == L"ssssd")
     return s_platform::format_wide(256, format, L"ARG", L"ARG", L"ARG", L"ARG", 75);
   return format;

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 // The application object over fakes: a main controller whose services write
 // one life journal, devices that journal their parameters, the panel fakes,
 // the test build of the dialogs' library in a program folder of the test's
@@ -159,8 +160,12 @@ public:
     m_journal.add(m_id + " " + s_platform::to_utf8(name) + describe_value(value));
     return true;
   }
-  bool get_param(const wchar_t* name, s_variant*) override {
+  bool get_param(const wchar_t* name, s_variant* value) override {
     m_journal.add(m_id + " ? " + s_platform::to_utf8(name));
+    if (const auto it = numbers.find(name); it != numbers.end() && value) {
+      value->set_uint(it->second);
+      return true;
+    }
     return accepts_file;
   }
   void set_callback(s_devices::i_callback_device_obj* c) override { callback = c; }
@@ -170,6 +175,7 @@ public:
 
   s_devices::i_callback_device_obj* callback = nullptr;
   bool accepts_file = false;
+  std::map<std::wstring, uint32_t> numbers; // uint answers by query name
 
 private:
   s_device_journal& m_journal;
