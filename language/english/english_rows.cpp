@@ -342,6 +342,7 @@ constexpr s_lang_row rows[] = {
     {"loc_reason_cut_short", L"it is cut short"},
     {"loc_reason_code", L"error %s"},
     {"loc_unfinished", L"unfinished"},
+    {"loc_size_gb", L"%s GB"},
     {"loc_wait_sharing_server", L"Waiting for a sharing server"},
 };
 

@@ -341,6 +341,7 @@ constexpr s_lang_row rows[] = {
     {"loc_reason_cut_short", L"она обрезана"},
     {"loc_reason_code", L"ошибка %s"},
     {"loc_unfinished", L"не завершена"},
+    {"loc_size_gb", L"%s ГБ"},
     {"loc_wait_sharing_server", L"Ожидание сервера сети"},
 };
 

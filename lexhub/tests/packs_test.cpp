@@ -67,6 +67,8 @@ const std::map<std::string, std::wstring> placeholders = {
     {"loc_msg_module_missing", L"ss"},
     {"loc_msg_device_id_twice", L"ss"},
     {"loc_reason_code", L"s"},
+    // the record chooser's size from a gigabyte on
+    {"loc_size_gb", L"s"},
     // echogram tooltip: position, depth and cursor depth texts
     {"loc_btn_tooltip_pos", L"s"},
     {"loc_btn_tooltip_depth", L"s"},
