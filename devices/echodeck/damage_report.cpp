@@ -10,12 +10,11 @@ namespace s_core::s_devices {
 
 namespace {
 
-// Time stamps are hundredths of a second; a place before any line lies at
-// the start.
+// Time stamps are hundredths of a second, counted from the first line; a
+// place before any line lies at the start.
 uint64_t hundredths_into(const s_kvr700_file& reader, uint64_t time) {
-  const s_recorder::s_index_table* table = reader.index().table(reader.selected());
-  const uint64_t first = table && !table->entries.empty() ? table->entries.front().timestamp : time;
-  return time > first ? time - first : 0;
+  const uint64_t first = reader.first_entry_time();
+  return first != 0 && time > first ? time - first : 0;
 }
 
 uint32_t clamped(uint64_t n) {

@@ -46,6 +46,7 @@ bool s_kvr700_file::open_header(s_result& result, s_io_file& file, const std::ws
 void s_kvr700_file::select(uint8_t sample_id) {
   m_index.drop_tables();
   forget_gaps();
+  m_first_time = 0;
   m_last_time = 0;
   m_damaged_marks.clear();
   m_marks.clear();
@@ -61,6 +62,8 @@ bool s_kvr700_file::load(s_result& result, s_proto::i_storage_packets* store, co
   load_leading_configuration(result, store);
   if (!load_index(watch))
     return false;
+  if (const s_index_table* table = m_index.table(m_sample); table && !table->entries.empty())
+    m_first_time = entry_time(*table, 0);
   if (m_gap_count != 0)
     note_code(result, code_bad_record);
   load_marks(result);

@@ -139,6 +139,9 @@ public:
   // Whether the file ends before the blocks its header names (or inside
   // its mark table): what was recorded before the cut plays.
   bool cut_short() const { return m_cut; }
+  // The time stamp of the record that opens the first entry (read from the
+  // record when the index carries no times); 0 when there is none.
+  uint64_t first_entry_time() const { return m_first_time; }
   // The latest time stamp of the records a scan read whole, or for a file
   // cut short behind its records, that of its last record; 0 when not
   // known.
@@ -230,6 +233,7 @@ private:
   uint8_t m_sample = 0;
   bool m_damaged = false;
   bool m_cut = false;
+  uint64_t m_first_time = 0;
   uint64_t m_last_time = 0;
   uint64_t m_read_time = 0;  // of the last record whose head read sound
   std::vector<s_gap> m_gaps; // by place

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "devices/echodeck/damage_report.h"
 #include "devices/echodeck/marks/mark_write_back.h"
 #include "devices/echodeck/reader/s_kvr700_file.h"
 #include "devices/echodeck/tests/capture_store.h"
@@ -409,7 +410,7 @@ TEST(record_reader, damaged_records_give_their_code_and_the_next_record_still_pl
 // once, in the order met, with the time of the line before it.
 TEST(record_reader, damaged_places_of_a_finished_file_are_found_once_as_play_meets_them) {
   s_temp_dir dir;
-  const s_session s = record_echo_session(dir, 12);
+  const s_session s = record_echo_session(dir, 12, true, 100); // pings a second apart
   std::vector<uint8_t> bytes = read_bytes(s.file);
   s_playback clean;
   ASSERT_TRUE(clean.open(s.file, 100));
@@ -424,14 +425,19 @@ TEST(record_reader, damaged_places_of_a_finished_file_are_found_once_as_play_mee
   ASSERT_TRUE(play.open(path, 100));
   EXPECT_EQ(play.load_result.code, 0u) << "nothing is known of the damage before it is met";
   EXPECT_TRUE(play.reader.take_new_gaps().empty());
-  // A jump to ping 6 puts the three pings before it: the first place is met.
-  play.reader.forward(6);
+  // A jump to ping 5 puts the pings of the 3 s before it: the first place is
+  // met.
+  play.reader.forward(5);
   s_result r;
   play.reader.publish_state(r, &play.store);
   std::vector<s_kvr700_file::s_gap> found = play.reader.take_new_gaps();
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].at, at[record_of(3)]);
   EXPECT_EQ(found[0].time, s.records[record_of(3) - 1].timestamp);
+  // Told in seconds from the first line, though the stored index of the
+  // echo lines carries no times.
+  ASSERT_FALSE(play.reader.index().table(100)->has_times());
+  EXPECT_EQ(s_devices::damage_of(play.reader, &found[0]).seconds, 3u);
   // Played from the start: only the second place is new, at its ping.
   play.reader.rewind();
   const auto steps = play.play_all();

@@ -5,9 +5,10 @@
 // fills are told on the screen in the language pack's words; a large
 // unfinished file is read while the window goes on answering, then plays;
 // a tape file plays through the tape player; marks set before a kill replay
-// on their lines; a record head damaged mid-file is told, each line of the
-// notice in its font's size, and what follows plays; the docked chooser
-// shows every row whole and lists what was copied into the folder.
+// on their lines; damaged record heads mid-file, in unfinished and finished
+// files, and a finished file cut short are told where the damage lies, each
+// line of the notice in its font's size, and what follows plays; the docked
+// chooser shows every row whole and lists what was copied into the folder.
 #include <gmock/gmock.h>
 #include <unistd.h>
 
@@ -535,56 +536,142 @@ TEST_F(recordings, marks_set_while_recording_replay_after_a_kill) {
   close(station, *hand);
 }
 
-// A recording whose writer never finished it, one record head in its middle
-// damaged: chosen, it is read past the damage, and the notice says where the
-// damage lies and how much was skipped, in the pack's words.
-TEST_F(recordings, a_damaged_record_head_mid_file_is_told_and_the_rest_plays) {
+namespace {
+
+// The offsets of the records of a file, from offset 40 up to `end`.
+std::vector<uint64_t> record_starts(const std::vector<uint8_t>& file, uint64_t end) {
+  std::vector<uint64_t> starts;
+  for (uint64_t at = s_recorder::file_header_size; at + s_recorder::record_head_size <= end;) {
+    starts.push_back(at);
+    at += s_recorder::record_head_size + s_recorder::decode_record_head(&file[at]).stored_size();
+  }
+  return starts;
+}
+
+// What the player finds in a file as the program plays it from the start:
+// read, then stepped to its end; the report names the place found last.
+s_devices::s_damage_report damage_played(const fs::path& file) {
+  s_recorder::s_io_file io;
+  s_kvr700_file reader;
+  s_result r;
+  if (!io.open_read(file.wstring()) || !reader.open_header(r, io))
+    return {};
+  reader.select(100);
+  if (!reader.load(r, nullptr))
+    return {};
+  while (reader.step(r, nullptr) == s_kvr700_file::step_played) {
+  }
+  return s_devices::damage_of(reader, reader.gaps().empty() ? nullptr : &reader.gaps().back());
+}
+
+} // namespace
+
+// Damaged recordings, chosen one after another in one player session as a
+// skipper meets them, each told on the screen in the pack's words and in the
+// log where its damage lies: one whose writer never finished it with a
+// record head in its middle damaged (read past at once); a finished one
+// (its stored index used) with one damaged head, told as play meets the
+// place and played on; a second finished one with two, chosen in the same
+// minute; and a finished one cut short, which says so.
+TEST_F(recordings, damaged_recordings_are_told_where_the_damage_is_and_play_on) {
   s_demo_station station;
   ASSERT_TRUE(station.installed());
   const fs::path made = demo_recording(station, 20, station.root() / "made");
   ASSERT_FALSE(made.empty());
   const std::vector<uint8_t> good = bytes_of(made);
-  std::vector<uint8_t> damaged = unfinished_header(good);
   const std::vector<uint8_t> records = records_of(good);
-  damaged.insert(damaged.end(), records.begin(), records.end());
-  uint64_t at = s_recorder::file_header_size;
-  for (;;) {
-    const uint64_t next =
-        at + s_recorder::record_head_size + s_recorder::decode_record_head(&damaged[at]).stored_size();
-    if (next >= damaged.size() / 2)
-      break;
-    at = next;
-  }
-  damaged[at] ^= 0xFF;
-  const fs::path file = station.records() / "0101-0000-04.kvr";
-  write_file(file, damaged);
+  const std::vector<uint64_t> starts =
+      record_starts(good, s_recorder::file_header_size + uint64_t(records.size()));
+  ASSERT_GT(starts.size(), 30u);
+  const auto record_at = [&](size_t n, size_t of) { return starts[starts.size() * n / of]; };
 
-  // What the reader finds: one place, where the head was damaged.
-  s_recorder::s_io_file io;
-  ASSERT_TRUE(io.open_read(file.wstring()));
-  s_kvr700_file reader;
-  s_result r;
-  ASSERT_TRUE(reader.open_header(r, io));
-  reader.select(100);
-  ASSERT_TRUE(reader.load(r, nullptr));
-  const s_devices::s_damage_report found = s_devices::damage_of(reader);
-  io.close();
-  ASSERT_EQ(found.places, 1u);
-  ASSERT_EQ(found.offset, at);
-  const std::wstring told = s_app::play_skipped_text(
-      m_english.get(), file.wstring(), {found.seconds, found.offset, found.skipped, found.places});
+  // An unfinished file: its index is rebuilt when it is read.
+  std::vector<uint8_t> unfinished = unfinished_header(good);
+  unfinished.insert(unfinished.end(), records.begin(), records.end());
+  const uint64_t unfinished_at = record_at(1, 2);
+  unfinished[unfinished_at] ^= 0xFF;
+  // Finished files: their index is read as stored.
+  std::vector<uint8_t> one = good, two = good;
+  const uint64_t one_at = record_at(1, 2), two_at[] = {record_at(1, 3), record_at(2, 3)};
+  one[one_at] ^= 0xFF;
+  for (uint64_t at : two_at)
+    two[at] ^= 0xFF;
+  const std::vector<uint8_t> cut(good.begin(), good.begin() + long(good.size() * 6 / 10));
+  const fs::path files[] = {station.records() / "0101-0000-04.kvr", station.records() / "0101-0000-05.kvr",
+                            station.records() / "0101-0000-06.kvr", station.records() / "0101-0000-07.kvr"};
+  write_file(files[0], unfinished);
+  write_file(files[1], one);
+  write_file(files[2], two);
+  write_file(files[3], cut);
+
+  // What the reader finds: the places (the unfinished file's as it is read,
+  // the finished files' as they play), and where the cut file ends.
+  s_devices::s_damage_report found[3];
+  for (size_t i = 0; i < 3; ++i)
+    found[i] = damage_played(files[i]);
+  ASSERT_EQ(found[0].places, 1u);
+  ASSERT_EQ(found[0].offset, unfinished_at);
+  ASSERT_EQ(found[1].places, 1u);
+  ASSERT_EQ(found[1].offset, one_at);
+  ASSERT_EQ(found[2].places, 2u);
+  ASSERT_EQ(found[2].offset, two_at[1]);
+  const s_devices::s_damage_report cut_found = damage_played(files[3]);
+  ASSERT_EQ(cut_found.cut_offset, cut.size());
+  // Each place, and the cut, lies within the recording's 20 seconds.
+  for (const s_devices::s_damage_report& d : found)
+    ASSERT_LT(d.seconds, 20u);
+  ASSERT_LT(cut_found.cut_seconds, 20u);
+  const auto skipped_told = [&](size_t i) {
+    const s_devices::s_damage_report& d = found[i];
+    return s_app::play_skipped_text(m_english.get(), files[i].wstring(),
+                                    {d.seconds, d.offset, d.skipped, d.places});
+  };
+  const std::string log_line = "|-ERROR-|\tFile '";
 
   const auto hand = start(station);
   ASSERT_TRUE(hand);
   hand->open_chooser();
   ASSERT_TRUE(hand->choose_first_row(std::chrono::seconds(30))) << station.log();
-  EXPECT_THAT(station.log(), testing::HasSubstr("is damaged at byte " + std::to_string(at)));
+  EXPECT_THAT(station.log(), testing::HasSubstr(log_line + files[0].string() + "' is damaged at byte " +
+                                                std::to_string(unfinished_at)));
   // The chooser closed, the notice has the echograms' width: each of its
   // lines in its font's size and colours.
   hand->close_chooser();
-  EXPECT_TRUE(m_notice.shows(*hand, told)) << s_platform::to_utf8(told) << "\n" << station.log();
+  EXPECT_TRUE(m_notice.shows(*hand, skipped_told(0))) << s_platform::to_utf8(skipped_told(0)) << "\n"
+                                                      << station.log();
   ASSERT_TRUE(hand->play());
   EXPECT_EQ(echoes(*hand, 3, 20).size(), 3u) << "three channel views with echo lines\n" << station.log();
+
+  // The finished files, one after the other: each place told as play meets
+  // it, the notice naming the place found last.
+  for (size_t i : {1, 2}) {
+    SCOPED_TRACE(files[i].string());
+    hand->click(s_demo::choose_button);
+    hand->hold_still(s_demo::play_button, s_demo::docked_width);
+    ASSERT_TRUE(hand->choose_row(int(i), std::chrono::seconds(30))) << station.log();
+    hand->close_chooser();
+    ASSERT_TRUE(hand->play());
+    EXPECT_TRUE(m_notice.shows(*hand, skipped_told(i))) << s_platform::to_utf8(skipped_told(i)) << "\n"
+                                                        << station.log();
+    const std::vector<uint64_t> places =
+        i == 1 ? std::vector<uint64_t>{one_at} : std::vector<uint64_t>{two_at[0], two_at[1]};
+    for (uint64_t at : places)
+      EXPECT_THAT(station.log(), testing::HasSubstr(log_line + files[i].string() + "' is damaged at byte " +
+                                                    std::to_string(at)));
+  }
+
+  // Cut short: said so, where it ends, and that what came before plays.
+  hand->click(s_demo::choose_button);
+  hand->hold_still(s_demo::play_button, s_demo::docked_width);
+  ASSERT_TRUE(hand->choose_row(3, std::chrono::seconds(30))) << station.log();
+  hand->close_chooser();
+  const std::wstring cut_told =
+      s_app::play_cut_text(m_english.get(), files[3].wstring(), cut_found.cut_seconds, cut_found.cut_offset);
+  EXPECT_THAT(s_platform::to_utf8(cut_told), testing::HasSubstr("is cut short"));
+  EXPECT_TRUE(m_notice.shows(*hand, cut_told)) << s_platform::to_utf8(cut_told) << "\n" << station.log();
+  EXPECT_THAT(station.log(),
+              testing::HasSubstr(log_line + files[3].string() + "' is cut short: it ends at byte " +
+                                 std::to_string(cut.size())));
   close(station, *hand);
 }
 
