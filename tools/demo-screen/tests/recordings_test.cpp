@@ -493,25 +493,36 @@ uint32_t marks_kept_beside(const fs::path& record_file) {
 
 } // namespace
 
-// Two event marks set on the echogram while recording, then the program
-// killed (kill -9) before the file is finished: started again, the
-// recording plays and both marks are drawn on the lines they were set on.
+// Pinging a while before recording starts, then recording: a mark set on
+// a line shown before the start is told on the screen (the file cannot keep
+// it) and in the log; two event marks set on lines of the recording, then
+// the program killed (kill -9) before the file is finished: started again,
+// the recording plays and both marks are drawn on the lines they were set
+// on.
 TEST_F(recordings, marks_set_while_recording_replay_after_a_kill) {
   s_demo_station station;
   ASSERT_TRUE(station.installed());
   ASSERT_TRUE(station.start_simulator());
   {
-    const auto hand = start_recording(station);
+    const auto hand = start(station);
     ASSERT_TRUE(hand);
+    hand->ping();
+    ASSERT_EQ(echoes(*hand, 3, 20).size(), 3u) << "lines shown before recording\n" << station.log();
+    hand->record();
     const fs::path file = recorded_file(station);
     ASSERT_FALSE(file.empty()) << station.log();
     hand->click(event_mark_button);
-    // Two clicks on the first view's echogram, on two of its latest lines
-    // (the right end of its run of lines, left of the A-scope).
+    // Clicks on the first view's echogram: on its oldest line (the left end
+    // of its run of lines, shown before recording started), then on two of
+    // its latest lines (the right end, left of the A-scope).
     const std::vector<s_column_run> views = echoes(*hand, 3, 20);
     ASSERT_FALSE(views.empty()) << station.log();
-    const int newest = views[0].left + views[0].width - 1;
     const s_screen_rect r = hand->on_screen();
+    hand->click({r.width - (views[0].left + 1), 150});
+    const std::wstring not_kept = s_app::mark_not_kept_text(m_english.get(), file.wstring());
+    EXPECT_TRUE(m_notice.shows(*hand, not_kept)) << s_platform::to_utf8(not_kept) << "\n" << station.log();
+    EXPECT_THAT(station.log(), testing::HasSubstr("is not kept in record file '" + file.string() + "'"));
+    const int newest = views[0].left + views[0].width - 1;
     hand->click({r.width - (newest - 3), 150});
     std::this_thread::sleep_for(std::chrono::seconds(1));
     hand->click({r.width - (newest - 30), 150});
