@@ -155,11 +155,8 @@ s_player_base::s_file_texts s_player_device::texts_of(const s_base_file& tape) {
           tape.duration_text(), tape.version_text(), megabytes_text(tape.file_size())};
 }
 
-// On its own stream and reader: the tape being played is not touched.
-bool s_player_device::look_at_file(const std::wstring& path) {
-  s_recorder::s_io_file file;
-  if (!file.open_read(path))
-    return false;
+// On a reader of its own: the tape being played is not touched.
+bool s_player_device::look_at_file(s_recorder::s_io_file& file, const std::wstring&) {
   s_ktrb_file tape;
   s_result result;
   if (!tape.open(file, result))

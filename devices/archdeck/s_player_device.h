@@ -44,7 +44,7 @@ private:
   // Every tape plays: its first frame is always listed.
   bool load_file(const t_progress& progress, s_load_result& result) override;
   bool extension(uint8_t index, std::wstring& out) const override;
-  bool look_at_file(const std::wstring& path) override;
+  bool look_at_file(s_recorder::s_io_file& file, const std::wstring& path) override;
   static s_file_texts texts_of(const s_base_file& tape);
 
   // Under the player lock.

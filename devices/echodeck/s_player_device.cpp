@@ -292,12 +292,8 @@ s_player_base::s_file_texts s_player_device::texts_of(s_kvr700_file& reader) {
   return texts;
 }
 
-// On its own stream and reader: the file being read or played is not
-// touched.
-bool s_player_device::look_at_file(const std::wstring& path) {
-  s_recorder::s_io_file file;
-  if (!file.open_read(path))
-    return false;
+// On a reader of its own: the file being read or played is not touched.
+bool s_player_device::look_at_file(s_recorder::s_io_file& file, const std::wstring& path) {
   s_kvr700_file reader;
   s_result result;
   if (!reader.open_header(result, file, path))

@@ -70,7 +70,7 @@ private:
   bool load_file(const t_progress& progress, s_load_result& result) override;
   bool extension(uint8_t index, std::wstring& out) const override;
   // A record file of any group a descriptor names.
-  bool look_at_file(const std::wstring& path) override;
+  bool look_at_file(s_recorder::s_io_file& file, const std::wstring& path) override;
 
   // What the chooser shows of a file: its header's texts, and for a file
   // whose writer never finished it the span of its records (empty when it

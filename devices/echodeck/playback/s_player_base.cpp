@@ -10,6 +10,7 @@
 #include <iterator>
 #include <utility>
 
+#include "devices/recorder/format/s_io_file.h"
 #include "platform/wformat.h"
 #include "shared/s_logger.h"
 #include "shared/s_variant.h"
@@ -198,7 +199,8 @@ bool s_player_base::file_query(const std::wstring& name, s_variant* value, bool&
   }
   if (name == L"is_right_file" && value && value->kind == var_wstring && value->value.ws &&
       *value->value.ws) {
-    answer = look_at_file(value->value.ws);
+    s_recorder::s_io_file file;
+    answer = file.open_read(value->value.ws) && look_at_file(file, value->value.ws);
     return true;
   }
   const auto lock = lock_stopping_load();

@@ -11,6 +11,10 @@
 #include "platform/stoppable_thread.h"
 #include "shared/fourcc.h"
 
+namespace s_core::s_recorder {
+class s_io_file;
+}
+
 namespace s_core::s_devices {
 
 // What the players of recordings share (the record player here, the tape
@@ -138,9 +142,9 @@ protected:
   // answer in `answer`.
   bool file_query(const std::wstring& name, s_variant* value, bool& answer);
   // Any thread, without the player lock: whether the player plays the file
-  // at `path`; its texts are kept (keep_texts) when it does. The chosen
-  // file is left alone.
-  virtual bool look_at_file(const std::wstring& path) = 0;
+  // at `path`, open for reading in `file` (a stream of its own); its texts
+  // are kept (keep_texts) when it does. The chosen file is left alone.
+  virtual bool look_at_file(s_recorder::s_io_file& file, const std::wstring& path) = 0;
 
   // What the file chooser shows of a file, answered by the text queries.
   struct s_file_texts {
