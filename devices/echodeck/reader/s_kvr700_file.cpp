@@ -69,8 +69,8 @@ bool s_kvr700_file::load(s_result& result, s_proto::i_storage_packets* store, co
   load_marks(result);
   // Where a file cut short behind its records ends in time: its last record.
   uint64_t first = 0;
-  if (m_cut && m_last_time == 0 && !recorded_span(first, m_last_time))
-    m_last_time = 0;
+  if (m_cut && m_last_time == 0)
+    recorded_span(first, m_last_time);
   load_initial_packets(result, store);
   rewind();
   return true;

@@ -52,7 +52,7 @@ public:
   static constexpr uint32_t code_bad_initial = fourcc("CKVR");
   // The file ends before the blocks its header names: it was cut short.
   static constexpr uint32_t code_cut_short = fourcc("TKVR");
-  // Damaged places kept with where they are; more are only counted.
+  // Damaged places kept with where they are; more are passed over untold.
   static constexpr size_t max_gaps = 256;
 
   // A damaged place among the records, passed over to the next record head

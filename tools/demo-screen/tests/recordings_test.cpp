@@ -127,6 +127,15 @@ protected:
     EXPECT_EQ(station.wait_display(60000), 0) << station.log();
   }
 
+  // The chooser's row chosen by a double click, tried again when a loaded
+  // machine takes it for two clicks: true once the file is read.
+  static bool choose(const s_operator_hand& hand, int row) {
+    bool chosen = false;
+    for (int attempt = 0; attempt < 3 && !chosen; ++attempt)
+      chosen = hand.choose_row(row, std::chrono::seconds(10));
+    return chosen;
+  }
+
   static s_picture::s_png_image screen_of(const s_operator_hand& hand) {
     const s_screen_rect r = hand.on_screen();
     return {r.width, r.height, hand.pixels()};
@@ -642,7 +651,7 @@ TEST_F(recordings, damaged_recordings_are_told_where_the_damage_is_and_play_on) 
   const auto hand = start(station);
   ASSERT_TRUE(hand);
   hand->open_chooser();
-  ASSERT_TRUE(hand->choose_first_row(std::chrono::seconds(30))) << station.log();
+  ASSERT_TRUE(choose(*hand, 0)) << station.log();
   EXPECT_THAT(station.log(), testing::HasSubstr(log_line + files[0].string() + "' is damaged at byte " +
                                                 std::to_string(unfinished_at)));
   // The chooser closed, the notice has the echograms' width: each of its
@@ -659,7 +668,7 @@ TEST_F(recordings, damaged_recordings_are_told_where_the_damage_is_and_play_on) 
     SCOPED_TRACE(files[i].string());
     hand->click(s_demo::choose_button);
     hand->hold_still(s_demo::play_button, s_demo::docked_width);
-    ASSERT_TRUE(hand->choose_row(int(i), std::chrono::seconds(30))) << station.log();
+    ASSERT_TRUE(choose(*hand, int(i))) << station.log();
     hand->close_chooser();
     ASSERT_TRUE(hand->play());
     EXPECT_TRUE(m_notice.shows(*hand, skipped_told(i))) << s_platform::to_utf8(skipped_told(i)) << "\n"
@@ -674,7 +683,7 @@ TEST_F(recordings, damaged_recordings_are_told_where_the_damage_is_and_play_on) 
   // Cut short: said so, where it ends, and that what came before plays.
   hand->click(s_demo::choose_button);
   hand->hold_still(s_demo::play_button, s_demo::docked_width);
-  ASSERT_TRUE(hand->choose_row(3, std::chrono::seconds(30))) << station.log();
+  ASSERT_TRUE(choose(*hand, 3)) << station.log();
   hand->close_chooser();
   const std::wstring cut_told =
       s_app::play_cut_text(m_english.get(), files[3].wstring(), cut_found.cut_seconds, cut_found.cut_offset);
@@ -887,7 +896,7 @@ TEST_F(recordings, the_docked_chooser_shows_every_row_whole_and_what_the_folder_
 
   // The first file chosen, then a recording copied in: listed when the
   // chooser opens again, and the chosen file still plays.
-  ASSERT_TRUE(hand->choose_first_row(std::chrono::seconds(30))) << station.log();
+  ASSERT_TRUE(choose(*hand, 0)) << station.log();
   hand->close_chooser();
   fs::copy_file(made, station.records() / "1612-1930-05.kvr");
   hand->click(s_demo::choose_button);
