@@ -15,9 +15,10 @@ namespace {
 const wchar_t* const tape_extension = L"ech";
 
 // What the application asks every player after reading a file: the damaged
-// places a record file's reading passed. A tape's reader keeps none.
-constexpr const wchar_t* damage_queries[] = {L"get_damage_places", L"get_damage_offset", L"get_damage_time",
-                                             L"get_damage_skipped"};
+// places a record file's reading passed, and where a file cut short ends. A
+// tape's reader keeps neither.
+constexpr const wchar_t* damage_queries[] = {L"get_damage_places",  L"get_damage_offset", L"get_damage_time",
+                                             L"get_damage_skipped", L"get_cut_offset",    L"get_cut_time"};
 
 } // namespace
 
@@ -157,10 +158,26 @@ bool s_player_device::check_file(bool select, uint32_t& code) {
     return false;
   }
   m_current = &m_reader;
+  keep_texts(texts_of(m_reader));
   if (select)
     m_stream_name = file_name();
   else
     m_file.close();
+  return true;
+}
+
+s_player_base::s_file_texts s_player_device::texts_of(const s_base_file& tape) {
+  return {tape.date_text(),     tape.start_text(),   tape.stop_text(),
+          tape.duration_text(), tape.version_text(), megabytes_text(tape.file_size())};
+}
+
+// On a reader of its own: the tape being played is not touched.
+bool s_player_device::look_at_file(s_recorder::s_io_file& file, const std::wstring&) {
+  s_ktrb_file tape;
+  s_result result;
+  if (!tape.open(file, result))
+    return false;
+  keep_texts(texts_of(tape));
   return true;
 }
 
@@ -184,28 +201,26 @@ bool s_player_device::get_param(const wchar_t* name, s_variant* value) {
   return refuse_unknown_param(name);
 }
 
-// The texts of the tape checked last; false before any tape passed a check.
+// The texts of the tape checked (or looked at) last; false before any tape
+// passed a check.
 bool s_player_device::header_query(const std::wstring& name, s_variant* value, bool& answer) {
-  std::wstring (s_base_file::*text)() const = nullptr;
+  std::wstring s_file_texts::*text = nullptr;
   if (name == L"get_date_create")
-    text = &s_base_file::date_text;
+    text = &s_file_texts::date;
   else if (name == L"get_time_begin")
-    text = &s_base_file::start_text;
+    text = &s_file_texts::start;
   else if (name == L"get_time_end")
-    text = &s_base_file::stop_text;
+    text = &s_file_texts::stop;
   else if (name == L"get_duration")
-    text = &s_base_file::duration_text;
+    text = &s_file_texts::duration;
   else if (name == L"get_version")
-    text = &s_base_file::version_text;
-  else if (name != L"get_size")
-    return false;
-  std::lock_guard lock(player_lock());
-  if (!m_current)
-    answer = false;
-  else if (text)
-    answer = answer_text(value, (m_current->*text)());
+    text = &s_file_texts::version;
+  else if (name == L"get_size")
+    text = &s_file_texts::size;
   else
-    answer = answer_text(value, megabytes_text(m_current->file_size()));
+    return false;
+  s_file_texts texts;
+  answer = kept_texts(texts) && answer_text(value, texts.*text);
   return true;
 }
 

@@ -19,7 +19,7 @@ namespace s_core::s_devices::s_tape_deck {
 // into echo lines, ship data and sensor values, from the first frame to the last, then "player_paused" back
 // at the first. A tape has no index and no marks: there is no navigation
 // ("is_navigable" answers 0), and the questions of damage the record player
-// answers ("get_damage_places" and the like) are answered false without a
+// answers ("get_damage_places", "get_cut_offset" and the like) are answered false without a
 // warning. A tape without a frame that reads is refused at reading
 // ("player_refused", "EKVR": it holds nothing to play).
 //
@@ -51,6 +51,8 @@ private:
   bool extension(uint8_t index, std::wstring& out) const override;
   // A tape plays from its first frame: it has no index to move through.
   bool navigable() const override { return false; }
+  bool look_at_file(s_recorder::s_io_file& file, const std::wstring& path) override;
+  static s_file_texts texts_of(const s_base_file& tape);
 
   // Under the player lock.
   void close_stream();

@@ -3,50 +3,74 @@
 #include <algorithm>
 
 #include "devices/echodeck/record_texts.h"
+#include "devices/recorder/format/s_mark_journal.h"
 #include "shared/s_logger.h"
 
 namespace s_core::s_devices {
 
 namespace {
 
-// Time stamps are hundredths of a second; a place before any line lies at
-// the start.
+// Time stamps are hundredths of a second, counted from the first line; a
+// place before any line lies at the start.
 uint64_t hundredths_into(const s_kvr700_file& reader, uint64_t time) {
-  const s_recorder::s_index_table* table = reader.index().table(reader.selected());
-  const uint64_t first = table && !table->entries.empty() ? table->entries.front().timestamp : time;
-  return time > first ? time - first : 0;
+  const uint64_t first = reader.first_entry_time();
+  return first != 0 && time > first ? time - first : 0;
+}
+
+uint32_t clamped(uint64_t n) {
+  return uint32_t(std::min<uint64_t>(n, UINT32_MAX));
 }
 
 } // namespace
 
-s_damage_report damage_of(const s_kvr700_file& reader) {
+s_damage_report damage_of(const s_kvr700_file& reader, const s_kvr700_file::s_gap* told) {
   s_damage_report report;
-  if (reader.gaps().empty())
+  if (reader.cut_short()) {
+    report.cut_offset = clamped(reader.file_size());
+    report.cut_seconds = clamped(hundredths_into(reader, reader.last_record_time()) / 100);
+  }
+  if (!told && !reader.gaps().empty())
+    told = &reader.gaps().front();
+  if (!told)
     return report;
-  const s_kvr700_file::s_gap& first = reader.gaps().front();
   report.places = reader.gap_count();
-  report.offset = uint32_t(std::min<uint64_t>(first.at, UINT32_MAX));
-  report.seconds = uint32_t(std::min<uint64_t>(hundredths_into(reader, first.time) / 100, UINT32_MAX));
-  report.skipped = uint32_t(std::min<uint64_t>(reader.skipped_bytes(), UINT32_MAX));
+  report.offset = clamped(told->at);
+  report.seconds = clamped(hundredths_into(reader, told->time) / 100);
+  report.skipped = clamped(reader.skipped_bytes());
   return report;
 }
 
-void log_damage(const s_kvr700_file& reader, const std::wstring& file, const std::wstring& device) {
-  uint32_t logged = 0;
-  for (const s_kvr700_file::s_gap& gap : reader.gaps()) {
-    if (logged++ == damage_lines)
-      break;
-    const uint64_t into = hundredths_into(reader, gap.time);
+void log_places(const s_kvr700_file& reader, const std::vector<s_kvr700_file::s_gap>& places,
+                const std::wstring& file, const std::wstring& device) {
+  for (const s_kvr700_file::s_gap& gap : places)
     s_logger::log_f(L"File '%s' is damaged at byte %llu (%s into the recording): %llu bytes skipped, the "
                     L"records behind them play (device '%s')",
                     L"", 0, s_logger::ERROR, file.c_str(), static_cast<unsigned long long>(gap.at),
-                    record_span_text(0, into).c_str(), static_cast<unsigned long long>(gap.skipped),
+                    record_span_text(0, hundredths_into(reader, gap.time)).c_str(),
+                    static_cast<unsigned long long>(gap.skipped), device.c_str());
+}
+
+void log_untold_places(const std::wstring& file, const std::wstring& device) {
+  s_logger::log_f(L"File '%s' has more than %u damaged places: those further on are passed over without a "
+                  L"line (device '%s')",
+                  L"", 0, s_logger::ERROR, file.c_str(), unsigned(s_kvr700_file::max_gaps), device.c_str());
+}
+
+void log_cut(const s_kvr700_file& reader, const std::wstring& file, const std::wstring& device) {
+  s_logger::log_f(L"File '%s' is cut short: it ends at byte %llu (%s into the recording); what was recorded "
+                  L"before plays (device '%s')",
+                  L"", 0, s_logger::ERROR, file.c_str(), static_cast<unsigned long long>(reader.file_size()),
+                  record_span_text(0, hundredths_into(reader, reader.last_record_time())).c_str(),
+                  device.c_str());
+}
+
+void log_damaged_marks(const s_kvr700_file& reader, const std::wstring& file, const std::wstring& device) {
+  const std::wstring where = reader.marks_beside() ? s_recorder::mark_journal_path(file) : file;
+  for (const uint64_t at : reader.damaged_marks())
+    s_logger::log_f(L"File '%s': the mark at byte %llu cannot be read back whole and is left out; the other "
+                    L"marks are kept (device '%s')",
+                    L"", 0, s_logger::ERROR, where.c_str(), static_cast<unsigned long long>(at),
                     device.c_str());
-  }
-  if (reader.gap_count() > damage_lines)
-    s_logger::log_f(L"File '%s' has %u damaged places in all: %llu bytes skipped (device '%s')", L"", 0,
-                    s_logger::ERROR, file.c_str(), unsigned(reader.gap_count()),
-                    static_cast<unsigned long long>(reader.skipped_bytes()), device.c_str());
 }
 
 } // namespace s_core::s_devices

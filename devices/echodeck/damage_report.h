@@ -1,26 +1,39 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "devices/echodeck/reader/s_kvr700_file.h"
 
-// What the player tells of the damaged places a file's records were read
-// past: in the log, a line for each of the first few places (the file is
-// outside input), and for the application's notice, the first place and
-// how much was skipped in all.
+// What the player tells of the damage a file was read past: in the log, a
+// line for each damaged place as it is found (once: a place met again is
+// known), for a file cut short, and for each mark left out; and for the
+// application's notice, the place found last with how much was skipped in
+// all, and where a file cut short ends.
 namespace s_core::s_devices {
 
 struct s_damage_report {
   uint32_t places = 0;
-  uint32_t offset = 0;  // byte of the file where the first damaged place begins
+  uint32_t offset = 0;  // byte of the file where the place told last begins
   uint32_t seconds = 0; // how far into the recording it lies
   uint32_t skipped = 0; // bytes skipped at all places (at most UINT32_MAX)
+  // A file cut short: where it ends (0 for a whole file), and how far into
+  // the recording its last record lies.
+  uint32_t cut_offset = 0;
+  uint32_t cut_seconds = 0;
 };
 
-// Places logged one by one; the others are counted in a closing line.
-constexpr uint32_t damage_lines = 8;
-
-s_damage_report damage_of(const s_kvr700_file& reader);
-void log_damage(const s_kvr700_file& reader, const std::wstring& file, const std::wstring& device);
+// The report naming `told` (a place the reader kept), or the first place
+// in the file when none is given.
+s_damage_report damage_of(const s_kvr700_file& reader, const s_kvr700_file::s_gap* told = nullptr);
+// A line for each of `places`.
+void log_places(const s_kvr700_file& reader, const std::vector<s_kvr700_file::s_gap>& places,
+                const std::wstring& file, const std::wstring& device);
+// The line that places beyond those kept go untold.
+void log_untold_places(const std::wstring& file, const std::wstring& device);
+// A file cut short: where it ends.
+void log_cut(const s_kvr700_file& reader, const std::wstring& file, const std::wstring& device);
+// A line for each mark left out at the load.
+void log_damaged_marks(const s_kvr700_file& reader, const std::wstring& file, const std::wstring& device);
 
 } // namespace s_core::s_devices

@@ -87,15 +87,38 @@ uint32_t s_player_device::position() const {
 
 // --- the play thread ---
 
-// Codes met in a step come from damaged records only; the step has already
-// gone past them. A damaged file would otherwise write a line per step.
+// Damaged places a step passed over are told each as it is found; other
+// codes met in a step come from damaged records the step has already gone
+// past: a damaged file would otherwise write a line per step.
 bool s_player_device::play_step() {
   s_result result;
   const s_kvr700_file::e_step step = m_reader.step(result, &m_delivery);
-  if (!result.ok())
+  tell_damage_met(result);
+  return step == s_kvr700_file::step_played;
+}
+
+// Under the player lock: the places found by the last step or jump, each
+// logged and raised ("player_damaged", uint: the places found so far) for
+// the notice.
+void s_player_device::tell_damage_met(const s_result& result) {
+  const std::vector<s_kvr700_file::s_gap> found = m_reader.take_new_gaps();
+  if (!found.empty()) {
+    log_places(m_reader, found, m_stream_name, device_id());
+    {
+      std::lock_guard lock(m_damage_lock);
+      m_damage = damage_of(m_reader, &found.front());
+    }
+    s_variant places;
+    places.set_uint(m_reader.gap_count());
+    notify(L"player_damaged", &places);
+  }
+  if (m_reader.gaps_overflowed() && !m_untold_logged) {
+    m_untold_logged = true;
+    log_untold_places(m_stream_name, device_id());
+  }
+  if (!result.ok() && result.code != s_kvr700_file::code_bad_record)
     damage_log().log_f(s_logger::ERROR, error_line, result_code_text(result.code).c_str(),
                        m_stream_name.c_str(), device_id().c_str());
-  return step == s_kvr700_file::step_played;
 }
 
 void s_player_device::after_step(const s_platform::s_stoppable_thread& thread) {
@@ -138,25 +161,35 @@ bool s_player_device::navigate(const std::wstring& name, s_variant* value, bool&
   // or playing: every channel's line and depth, the ship's data and the time.
   s_result result;
   m_reader.publish_state(result, &m_delivery);
-  if (!result.ok())
-    damage_log().log_f(s_logger::ERROR, error_line, result_code_text(result.code).c_str(),
-                       m_stream_name.c_str(), device_id().c_str());
+  tell_damage_met(result);
   return true;
 }
 
 // The chosen file's index, marks and initial packets. Damage met on the way
-// is logged; the file plays all the same, unless it holds no entry to play.
+// is logged, each place where it lies; the file plays all the same, unless
+// it holds no entry to play.
 bool s_player_device::load_file(const t_progress& progress, s_load_result& out) {
   s_result result;
   if (!m_reader.load(result, storage(), progress))
     return false;
-  if (!result.ok())
+  const std::vector<s_kvr700_file::s_gap> found = m_reader.take_new_gaps();
+  m_untold_logged = m_reader.gaps_overflowed();
+  if (m_reader.cut_short())
+    log_cut(m_reader, m_stream_name, device_id());
+  log_places(m_reader, found, m_stream_name, device_id());
+  if (m_untold_logged)
+    log_untold_places(m_stream_name, device_id());
+  log_damaged_marks(m_reader, m_stream_name, device_id());
+  // A code the lines above do not tell.
+  const bool told = (result.code == s_kvr700_file::code_cut_short && m_reader.cut_short()) ||
+                    (result.code == s_kvr700_file::code_bad_record && !found.empty()) ||
+                    (result.code == s_recorder::code_bad_mark && !m_reader.damaged_marks().empty());
+  if (!result.ok() && !told)
     s_logger::log_f(error_line, L"", 0, s_logger::ERROR, result_code_text(result.code).c_str(),
                     m_stream_name.c_str(), device_id().c_str());
-  log_damage(m_reader, m_stream_name, device_id());
   {
-    std::lock_guard lock(m_texts_lock);
-    m_damage = damage_of(m_reader);
+    std::lock_guard lock(m_damage_lock);
+    m_damage = damage_of(m_reader, found.empty() ? nullptr : &found.front());
   }
   const s_recorder::s_index_table* table = m_reader.index().table(m_reader.selected());
   out.playable = table && !table->entries.empty();
@@ -225,7 +258,7 @@ bool s_player_device::check_file(bool select, uint32_t& code) {
   const bool valid = m_reader.open_header(result, m_file, m_stream_name);
   code = result.code;
   if (valid)
-    take_texts();
+    keep_texts(texts_of(m_reader));
   if (valid && select) {
     const s_recorder::t_group_name name = m_reader.header().name;
     for (const s_play_sample& s : m_samples)
@@ -242,22 +275,31 @@ bool s_player_device::check_file(bool select, uint32_t& code) {
 // A file whose writer never finished it has no stop time in its header (nor
 // when marks were written back into it later): its duration is the span of
 // its records, or empty when that cannot be told.
-void s_player_device::take_texts() {
-  const s_recorder::s_file_header& h = m_reader.header();
-  s_texts texts{record_date_text(h),     record_start_text(h),   record_stop_text(h),
-                record_duration_text(h), record_version_text(h), megabytes_text(m_reader.file_size())};
+s_player_base::s_file_texts s_player_device::texts_of(s_kvr700_file& reader) {
+  const s_recorder::s_file_header& h = reader.header();
+  s_file_texts texts{record_date_text(h),     record_start_text(h),   record_stop_text(h),
+                     record_duration_text(h), record_version_text(h), megabytes_text(reader.file_size())};
   // A stop before the start is taken across midnight, unless the records
   // tell their span.
   const bool known = record_stop_known(h);
   if (!known || record_stop_before_start(h)) {
     uint64_t first = 0, last = 0;
-    if (m_reader.recorded_span(first, last))
+    if (reader.recorded_span(first, last))
       texts.duration = record_span_text(first, last);
     else if (!known)
       texts.duration.clear();
   }
-  std::lock_guard lock(m_texts_lock);
-  m_texts = std::move(texts);
+  return texts;
+}
+
+// On a reader of its own: the file being read or played is not touched.
+bool s_player_device::look_at_file(s_recorder::s_io_file& file, const std::wstring& path) {
+  s_kvr700_file reader;
+  s_result result;
+  if (!reader.open_header(result, file, path))
+    return false;
+  keep_texts(texts_of(reader));
+  return true;
 }
 
 bool s_player_device::extension(uint8_t index, std::wstring& out) const {
@@ -277,30 +319,32 @@ bool s_player_device::get_param(const wchar_t* name, s_variant* value) {
   return refuse_unknown_param(name);
 }
 
-// The texts of the header checked last.
+// The texts of the header checked last; empty before any.
 bool s_player_device::header_query(const std::wstring& name, s_variant* value) {
-  std::wstring s_texts::*text = nullptr;
+  std::wstring s_file_texts::*text = nullptr;
   if (name == L"get_date_create")
-    text = &s_texts::date;
+    text = &s_file_texts::date;
   else if (name == L"get_time_begin")
-    text = &s_texts::start;
+    text = &s_file_texts::start;
   else if (name == L"get_time_end")
-    text = &s_texts::stop;
+    text = &s_file_texts::stop;
   else if (name == L"get_duration")
-    text = &s_texts::duration;
+    text = &s_file_texts::duration;
   else if (name == L"get_version")
-    text = &s_texts::version;
+    text = &s_file_texts::version;
   else if (name != L"get_size")
     return false;
-  std::lock_guard lock(m_texts_lock);
+  s_file_texts texts;
+  kept_texts(texts);
   if (text)
-    answer_text(value, m_texts.*text);
+    answer_text(value, texts.*text);
   else if (value)
-    value->set_wstring(m_texts.size.c_str());
+    value->set_wstring(texts.size.c_str());
   return true;
 }
 
-// What reading the file met last: its damaged places.
+// What reading and playing the file met last: its damaged places, and
+// where it ends when it was cut short.
 bool s_player_device::damage_query(const std::wstring& name, s_variant* value) {
   uint32_t s_damage_report::*field = nullptr;
   if (name == L"get_damage_places")
@@ -311,9 +355,13 @@ bool s_player_device::damage_query(const std::wstring& name, s_variant* value) {
     field = &s_damage_report::seconds;
   else if (name == L"get_damage_skipped")
     field = &s_damage_report::skipped;
+  else if (name == L"get_cut_offset")
+    field = &s_damage_report::cut_offset;
+  else if (name == L"get_cut_time")
+    field = &s_damage_report::cut_seconds;
   else
     return false;
-  std::lock_guard lock(m_texts_lock);
+  std::lock_guard lock(m_damage_lock);
   if (value)
     value->set_uint(m_damage.*field);
   return true;

@@ -24,11 +24,14 @@ namespace s_core::s_devices {
 // "player_paused" at the end; the next entry is put once the store has
 // handed out the one before (s_step_delivery). A file with no entry of the sample is
 // refused ("player_refused"). The texts of queries are those of the file
-// checked last, taken at the check, so they are answered without waiting
-// for a file being read. The damaged places its records were read past are
-// logged, and the first of them and the bytes skipped are answered
-// ("get_damage_places", "get_damage_offset", "get_damage_time" in seconds
-// into the recording, "get_damage_skipped": uints). Marks the operator
+// checked (or looked at by the chooser) last, taken at the check, so they
+// are answered without waiting for a file being read. The damaged places its records were read past, at
+// the load or while it plays (each once, as it is found: "player_damaged",
+// uint: the places so far), are logged, and the place found last and the
+// bytes skipped are answered ("get_damage_places", "get_damage_offset",
+// "get_damage_time" in seconds into the recording, "get_damage_skipped":
+// uints); so is where a file cut short ends ("get_cut_offset", 0 for a whole
+// file, and "get_cut_time"). Marks the operator
 // sets meanwhile ("RSP1" packets) are collected and written back into the
 // file when it is closed: by the next "set_file_name" or check, or when the
 // device goes. While the file is being recorded (a recorder holds its lock)
@@ -67,14 +70,13 @@ private:
   bool load_file(const t_progress& progress, s_load_result& result) override;
   bool extension(uint8_t index, std::wstring& out) const override;
   bool navigable() const override { return true; }
+  // A record file of any group a descriptor names.
+  bool look_at_file(s_recorder::s_io_file& file, const std::wstring& path) override;
 
   // What the chooser shows of a file: its header's texts, and for a file
   // whose writer never finished it the span of its records (empty when it
   // cannot be told).
-  struct s_texts {
-    std::wstring date, start, stop, duration, version, size;
-  };
-  void take_texts();
+  static s_file_texts texts_of(s_kvr700_file& reader);
 
   // Under the player lock.
   void close_stream();
@@ -85,6 +87,7 @@ private:
   bool navigate(const std::wstring& name, s_variant* value, bool& answer);
   bool header_query(const std::wstring& name, s_variant* value);
   bool damage_query(const std::wstring& name, s_variant* value);
+  void tell_damage_met(const s_result& result);
 
   s_kvr700_file m_reader;
   std::vector<s_play_sample> m_samples;
@@ -92,10 +95,10 @@ private:
   std::wstring m_stream_name; // the file the open stream belongs to
   s_pending_marks m_waiting;  // marks of files being recorded
   s_proto::i_storage_packets* m_subscribed = nullptr;
-  s_step_delivery m_delivery; // the steps go through it into the store
-  std::mutex m_texts_lock;    // leaf: guards m_texts and m_damage
-  s_texts m_texts;
-  s_damage_report m_damage; // of the file read last
+  s_step_delivery m_delivery;   // the steps go through it into the store
+  std::mutex m_damage_lock;     // leaf: guards m_damage
+  s_damage_report m_damage;     // of the file read last
+  bool m_untold_logged = false; // under the player lock: places beyond those kept were told of
 };
 
 } // namespace s_core::s_devices

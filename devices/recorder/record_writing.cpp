@@ -87,15 +87,21 @@ bool s_record_file::write_record(int8_t sample, s_proto::i_packet* packet, bool 
 }
 
 // A mark goes under the entry of the latest line with its ping number; a
-// mark on a line this file does not hold is not kept.
+// mark on a line this file does not hold (one shown before recording
+// started) cannot be kept: the log and the operator are told.
 void s_record_file::take_mark(s_proto::i_packet* packet) {
   if (!m_recording || !m_file.is_open())
     return;
   const auto* mark = static_cast<const t_mark*>(packet->get_data());
   const auto it = std::find_if(m_line_entries.rbegin(), m_line_entries.rend(),
                                [&](const auto& line) { return line.first == mark->point.ping_number; });
-  if (it == m_line_entries.rend() || it->second > uint32_t(INT32_MAX))
+  if (it == m_line_entries.rend() || it->second > uint32_t(INT32_MAX)) {
+    s_logger::log_f(L"A mark on the line of ping %u is not kept in record file '%s': the file does not hold "
+                    L"that line",
+                    L"", 0, s_logger::WARNING, unsigned(mark->point.ping_number), m_file_name.c_str());
+    m_unkept_mark_file = m_file_name;
     return;
+  }
   const auto key = int32_t(it->second);
   m_marks.insert(*mark, key);
   // Kept on the disk at once: the mark table is written only at the close.

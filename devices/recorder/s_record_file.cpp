@@ -286,6 +286,12 @@ void s_record_file::run() {
     // file could be made. A command's caller returns after it.
     if (stop_event)
       raise_stop_event();
+    if (!m_unkept_mark_file.empty() && m_owner) {
+      s_variant file;
+      file.set_wstring(m_unkept_mark_file.c_str());
+      m_owner->notify(L"mark_not_kept", &file);
+    }
+    m_unkept_mark_file.clear();
     if (job.kind == s_write_job::e_kind::command)
       m_queue.done(job.serial);
     job = s_write_job{};

@@ -66,7 +66,9 @@ struct s_writer_options {
 //
 // Marks are keyed by the number of the index entry that holds the marked
 // line (the line's ping number is looked up among the lines written), as a
-// player numbers the entries it plays. Each mark also reaches the disk as it
+// player numbers the entries it plays. A mark on a line the file does not
+// hold (shown before recording started) cannot be kept: it is logged and
+// "mark_not_kept" is raised with the file's path. Each mark also reaches the disk as it
 // is set, in a companion file beside the record file (s_mark_journal) that
 // stays for the readers of a file left without its mark table and goes once
 // the table is written.
@@ -228,6 +230,9 @@ private:
   // the lines of each ping number of the marked samples (in file order).
   uint32_t m_entries[256] = {};
   std::vector<std::pair<uint32_t, uint32_t>> m_line_entries;
+  // The writer's thread alone: the file a mark just taken could not be kept
+  // in, for "mark_not_kept", raised once the file lock is let go.
+  std::wstring m_unkept_mark_file;
 
   std::thread m_thread; // last: started when everything else is made
 };

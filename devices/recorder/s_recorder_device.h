@@ -13,7 +13,8 @@ namespace s_core::s_devices {
 // configured sample group, each with its own file, extension, size limit and
 // on/off state. No link. Driven by named commands from the application;
 // "stop_recorder_limit" tells it that a group reached its size limit without
-// auto-restart and closed its file.
+// auto-restart and closed its file; "mark_not_kept" (the file's path) that a
+// mark was set on a line the file being recorded does not hold.
 //
 // Commands arrive on the application's thread, packets on the store's
 // dispatcher thread; each writer writes its file on a thread of its own and

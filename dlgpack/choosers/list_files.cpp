@@ -4,6 +4,8 @@
 #include <cwctype>
 
 #include "dlgpack/framework/texts.h"
+#include "platform/decimal_text.h"
+#include "platform/wformat.h"
 #include "shared/control_delegates.h"
 #include "shared/i_device.h"
 #include "shared/s_variant.h"
@@ -25,6 +27,12 @@ std::optional<std::wstring> ask_text(s_devices::i_device& player, const wchar_t*
   return std::wstring(value.value.ws ? value.value.ws : L"");
 }
 
+// The list's font in pixels: the original's dialog font (8 points of a
+// bitmap sans serif) as wide, so that every column of a row fits the docked
+// column whole at 1280x1024, whatever font the desktop gives dialogs.
+constexpr int list_font_pixels = 12;
+const wchar_t* const list_font_face = L"DejaVu Sans";
+
 // Names compared as a Windows folder orders them: character by character,
 // upper and lower case alike.
 bool by_name(const std::wstring& a, const std::wstring& b) {
@@ -36,7 +44,18 @@ bool by_name(const std::wstring& a, const std::wstring& b) {
 } // namespace
 
 void CListFiles::init() {
+  view()->set_font(id_list, {list_font_face, list_font_pixels, false});
   show_rows();
+}
+
+// The player tells sizes in megabytes; from a gigabyte on, a size is shown in
+// gigabytes with the pack's unit, as short as a size in megabytes.
+std::wstring CListFiles::size_text(const std::wstring& megabytes) const {
+  const double mb = s_platform::decimal_to_double(megabytes);
+  if (mb < 1024.0)
+    return megabytes;
+  return s_platform::format_checked(64, m_gigabytes.c_str(), L"s",
+                                    s_platform::fixed_decimal_text(mb / 1024.0, 2).c_str());
 }
 
 void CListFiles::connect_delegates(s_gui::s_gui_sounder_delegates*, s_gui::s_gui_ctrl_delegates* ctrl) {
@@ -75,10 +94,9 @@ void CListFiles::fill_from_player(s_devices::i_device* player) {
       std::stable_sort(m_found.begin() + long(before), m_found.end(), by_name);
     }
   }
+  // Each file is looked at by its path: the player's chosen file (one being
+  // read or played while the chooser is open again) stays as it is.
   for (const std::wstring& path : m_found) {
-    s_variant file;
-    file.set_wstring(path.c_str());
-    player->set_param(L"set_file_name", &file);
     s_variant check;
     check.set_wstring(path.c_str());
     if (!player->get_param(L"is_right_file", &check))
@@ -86,16 +104,18 @@ void CListFiles::fill_from_player(s_devices::i_device* player) {
     // The name within the folder, without the dot and a three-letter extension.
     std::wstring name = path.compare(0, m_folder.size(), m_folder) == 0 ? path.substr(m_folder.size()) : path;
     name.resize(name.size() >= 4 ? name.size() - 4 : 0);
+    // Date and time, without the brackets round the time: the room is the
+    // docked column's.
     std::wstring begin = ask_text(*player, L"get_date_create", path).value_or(L"");
     if (const auto time = ask_text(*player, L"get_time_begin", path))
-      begin += L" (" + *time + L")";
+      begin += L" " + *time;
     // A file whose writer never finished it, when the player cannot tell how
     // long it lasted.
     std::wstring duration = ask_text(*player, L"get_duration", path).value_or(L"");
     if (duration.empty())
       duration = m_unfinished;
     m_rows.push_back({name, begin, duration, ask_text(*player, L"get_version", path).value_or(L""),
-                      ask_text(*player, L"get_size", path).value_or(L"")});
+                      size_text(ask_text(*player, L"get_size", path).value_or(L""))});
     m_row_paths.push_back(path);
   }
   show_rows();
@@ -105,6 +125,7 @@ void CListFiles::update_texts(s_resources::i_language* language) {
   for (size_t i = 0; i < m_headings.size(); ++i)
     m_headings[i] = text_of(language, heading_keys[i]);
   m_unfinished = text_of(language, "loc_unfinished");
+  m_gigabytes = text_of(language, "loc_size_gb");
   if (!view())
     return;
   view()->set_text(s_dialogs::id_ok, text_of(language, "loc_btn_ok"));

@@ -16,9 +16,13 @@ namespace s_core::s_dlgpack {
 // The record-file chooser: the files of the records folder that the active
 // player can play, by name, one row each with its name, date and begin
 // time, duration (or the word for an unfinished file when the player cannot
-// tell it), format version and size, all as the player reports them; OK or
+// tell it), format version and size (from a gigabyte on in gigabytes), all
+// as the player reports them, in a font that fits every column of a row in
+// the docked column whole; OK or
 // a double click reports the chosen file's path through the control
-// bundle. The player is asked only through its named parameters.
+// bundle. The player is asked only through its named parameters, each file
+// by its path ("is_right_file" with the path, then the text queries), so
+// listing leaves the file it plays alone.
 class CListFiles final : public tpl_s_os_panel<s_gui::i_gui_os_listfile_panel>,
                          public i_listen_filenames,
                          public i_list_ldblclk {
@@ -45,6 +49,7 @@ private:
   void init() override;
   void show_rows();
   void choose();
+  std::wstring size_text(const std::wstring& megabytes) const;
 
   s_gui::s_gui_ctrl_delegates* m_ctrl = nullptr;
   std::wstring m_folder;
@@ -55,6 +60,7 @@ private:
   std::vector<std::wstring> m_row_paths;
   std::vector<std::wstring> m_headings = std::vector<std::wstring>(5);
   std::wstring m_unfinished = L"loc_unfinished";
+  std::wstring m_gigabytes = L"%s GB"; // the pack's "loc_size_gb"
 };
 
 } // namespace s_core::s_dlgpack

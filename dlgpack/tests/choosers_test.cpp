@@ -76,10 +76,12 @@ TEST_F(play_files, lists_the_files_the_player_accepts_extension_by_extension) {
   player.playable[L"/rec/a.kvr"] = {L"01-02-2026", L"10:00:00", L"00:05:00", L"KVR(E)", L"1.500"};
   player.playable[L"/rec/b.ech"] = {L"02-02-2026", L"", L"00:01:00", L"ECH", L"0.100", false};
   player.playable[L"/rec/2503-1405-09.ech"] = {L"25-03-2026", L"14:05:09", L"", L"ECH", L""};
+  player.file_name = L"/rec/a.kvr"; // being played
   chooser.fill_from_player(&player);
+  EXPECT_EQ(player.file_name, L"/rec/a.kvr") << "each file is looked at by its path; the one played stays";
   EXPECT_THAT(main.searches, ElementsAre(L"/rec/*.kvr", L"/rec/*.ech"));
   EXPECT_THAT(column(0), ElementsAre(L"a", L"2503-1405-09", L"b"));
-  EXPECT_THAT(column(1), ElementsAre(L"01-02-2026 (10:00:00)", L"25-03-2026 (14:05:09)", L"02-02-2026"));
+  EXPECT_THAT(column(1), ElementsAre(L"01-02-2026 10:00:00", L"25-03-2026 14:05:09", L"02-02-2026"));
   EXPECT_THAT(column(4), ElementsAre(L"1.500", L"", L"0.100"));
 
   // The row shown, not the row found, is reported.
@@ -110,6 +112,33 @@ TEST_F(play_files, lists_by_name_and_tells_an_unfinished_file) {
   EXPECT_THAT(column(0), ElementsAre(L"0101-0000-01", L"0612-1005-33", L"a", L"b", L"C"));
   EXPECT_THAT(column(2),
               ElementsAre(L"00:05:00", L"T:loc_unfinished", L"00:05:00", L"00:05:00", L"00:05:00"));
+}
+
+// Sizes the player tells in megabytes are shown so up to a gigabyte, and in
+// gigabytes with the pack's unit from there on, as short.
+TEST_F(play_files, sizes_from_a_gigabyte_on_are_shown_in_gigabytes) {
+  const std::pair<const wchar_t*, const wchar_t*> sizes[] = {
+      {L"0.188", L"0.188"},
+      {L"1023.999", L"1023.999"},
+      {L"1024.000", L"T:loc_size_gb[1.00]"},
+      {L"3814.697", L"T:loc_size_gb[3.73]"},
+      {L"", L""},
+      {L"51200.000", L"T:loc_size_gb[50.00]"},
+  };
+  player.extensions = {L"kvr"};
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    const std::wstring name = L"f" + std::to_wstring(i) + L".kvr";
+    main.folders[L"/rec/"].push_back(name);
+    player.playable[L"/rec/" + name] = {L"01-02-2026", L"10:00:00", L"00:05:00", L"KVR(E)", sizes[i].first};
+  }
+  s_test::s_fake_language language;
+  language.texts["loc_size_gb"] = L"T:loc_size_gb[%s]";
+  chooser.update_texts(&language);
+  chooser.fill_from_player(&player);
+  std::vector<std::wstring> want;
+  for (const auto& [told, shown] : sizes)
+    want.push_back(shown);
+  EXPECT_EQ(column(4), want);
 }
 
 TEST_F(play_files, reports_nothing_without_a_selection_or_a_bundle_and_the_close_box_hides) {

@@ -117,7 +117,8 @@ public:
     bool time_is_text = true;
   };
   std::map<std::wstring, s_file> playable;
-  std::wstring file_name;
+  std::wstring file_name; // chosen
+  std::wstring looked_at; // the file whose texts are answered
 
   bool set_param(const wchar_t* name, s_variant* value) override {
     if (std::wstring(name) != L"set_file_name" || !value || value->kind != var_wstring)
@@ -133,9 +134,14 @@ public:
       value->set_wstring(extensions[value->value.uc].c_str());
       return true;
     }
-    const auto file = playable.find(file_name);
-    if (n == L"is_right_file")
-      return file != playable.end();
+    if (n == L"is_right_file") {
+      // The chooser looks at a file by its path; the chosen one stays.
+      if (!value || value->kind != var_wstring)
+        return false;
+      looked_at = value->value.ws;
+      return playable.count(looked_at) != 0;
+    }
+    const auto file = playable.find(looked_at);
     if (file == playable.end())
       return false;
     const s_file& f = file->second;

@@ -439,7 +439,7 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
   auto* records = dynamic_cast<wxListCtrl*>(frame->FindWindow(7002)->FindWindow(7014));
   ASSERT_NE(records, nullptr);
   EXPECT_EQ(records->GetItemCount(), 2);
-  EXPECT_EQ(records->GetItemText(0, 1), "25-03-2026 (14:05:09)");
+  EXPECT_EQ(records->GetItemText(0, 1), "25-03-2026 14:05:09");
   picture("dlgpack-records.png", 300);
 
   // Screenshots as their thumbnails arrive, the latest first.

@@ -316,6 +316,12 @@ constexpr s_lang_row rows[] = {
     {"loc_msg_file_damaged", L"The recording '%s' is damaged:\n%s.\nWhat could be read plays."},
     {"loc_msg_file_skipped", L"The recording '%s' is damaged at %s (byte %s).\n%s bytes were skipped, "
                              L"damaged places: %d.\nThe rest of the recording plays."},
+    {"loc_msg_file_cut",
+     L"The recording '%s' is cut short: it ends at %s (byte %s).\nWhat was recorded before "
+     L"plays."},
+    {"loc_msg_mark_not_kept",
+     L"The mark is not kept in the recording '%s':\nthe line it was set on is not in "
+     L"it."},
     {"loc_msg_disk_full",
      L"Recording stopped: the disk is full.\nThe file '%s' keeps what was recorded until then."},
     {"loc_msg_disk_full_not_started", L"The disk is full: no recording was started."},
@@ -336,8 +342,10 @@ constexpr s_lang_row rows[] = {
     {"loc_reason_bad_settings", L"its transceiver settings are damaged"},
     {"loc_reason_no_lines", L"it holds no echo lines"},
     {"loc_reason_not_tape", L"it is not a tape file"},
+    {"loc_reason_cut_short", L"it is cut short"},
     {"loc_reason_code", L"error %s"},
     {"loc_unfinished", L"unfinished"},
+    {"loc_size_gb", L"%s GB"},
     {"loc_wait_sharing_server", L"Waiting for a sharing server"},
     {"loc_msg_sharing_awaited", L"Waiting for the sharing server announced at %s.\nThis station's own "
                                 L"transceivers are not used meanwhile."},

@@ -58,6 +58,8 @@ const std::map<std::string, std::wstring> placeholders = {
     {"loc_msg_file_refused", L"ss"},
     {"loc_msg_file_damaged", L"ss"},
     {"loc_msg_file_skipped", L"ssssd"},
+    {"loc_msg_file_cut", L"sss"},
+    {"loc_msg_mark_not_kept", L"s"},
     {"loc_msg_disk_full", L"s"},
     {"loc_msg_record_failed", L"s"},
     // what the display says of devices start-up left out: the module or
@@ -73,6 +75,8 @@ const std::map<std::string, std::wstring> placeholders = {
     // what a station that could serve says while it waits for another
     // station's sharing server: its address
     {"loc_msg_sharing_awaited", L"s"},
+    // the record chooser's size from a gigabyte on
+    {"loc_size_gb", L"s"},
     // echogram tooltip: position, depth and cursor depth texts
     {"loc_btn_tooltip_pos", L"s"},
     {"loc_btn_tooltip_depth", L"s"},

@@ -105,6 +105,17 @@ struct s_player_calls {
       return L"(false)";
     return v.kind == var_wstring && v.value.ws ? v.value.ws : L"(not a text)";
   }
+  // The file chooser's look at a file by its path.
+  bool look_at(const std::filesystem::path& path) {
+    s_variant v;
+    v.set_wstring(path.wstring().c_str());
+    return device->get_param(L"is_right_file", &v);
+  }
+  // A uint answer, or UINT32_MAX when there is none.
+  uint32_t number(const wchar_t* name) {
+    s_variant v;
+    return device->get_param(name, &v) && v.kind == var_uint ? v.value.u : UINT32_MAX;
+  }
   // The application's order: choose, check and keep, have it read; then
   // waits until it is read (play is allowed: it answers a pause).
   void choose(const std::filesystem::path& path) {

@@ -31,6 +31,6 @@ inline constexpr s_spot choose_button{33, 211};
 // The record-file chooser's first row, below its caption and the list's
 // heading, counted from the chooser's left edge and the window's top.
 inline constexpr int first_row_from_left = 61, first_row_from_top = 65;
-inline constexpr int row_height = 20; // from one row to the next
+inline constexpr int row_height = 18; // from one row to the next, in the list's own font
 
 } // namespace s_core::s_demo

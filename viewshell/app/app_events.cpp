@@ -77,11 +77,13 @@ void s_shell_events::handle_device_event(const std::wstring& event, const s_devi
   if (event == L"player_paused") {
     m_c.screen.for_each_play_panel(
         [](i_gui_play_panel* p) { p->set_button_checked(button_id(e_button::play), false); });
-  } else if (event == L"player_loading" || event == L"player_ready" || event == L"player_refused") {
+  } else if (event == L"player_loading" || event == L"player_ready" || event == L"player_refused" ||
+             event == L"player_damaged") {
     told_by_player(event, value);
   } else if (event == L"stop_recorder_limit") {
     m_modes.recording(false);
-  } else if (event == L"stop_recorder_disk_full" || event == L"stop_recorder_failed") {
+  } else if (event == L"stop_recorder_disk_full" || event == L"stop_recorder_failed" ||
+             event == L"mark_not_kept") {
     told_by_recorder(event, value);
   } else if (event == L"get_pallete") {
     if (m_c.kosval && m_c.theme) {
@@ -154,7 +156,8 @@ void s_shell_events::on_packet(s_proto::i_packet* packet) {
 // notice says how far, and play stays refused; then it plays (the notice
 // telling of damage met, if any), or the notice says why it cannot. Play is
 // allowed only when the player says so itself: an event of a file left
-// meanwhile changes nothing.
+// meanwhile changes nothing. Damaged places the player finds while the
+// file plays are told as they are found.
 void s_shell_events::told_by_player(const std::wstring& event, const s_device_value& value) {
   s_resources::i_language* language = m_c.main ? m_c.main->get_language() : nullptr;
   if (event == L"player_refused") {
@@ -163,45 +166,65 @@ void s_shell_events::told_by_player(const std::wstring& event, const s_device_va
   } else if (event == L"player_loading") {
     m_notice.show_notice(s_app::reading_text(language, m_modes.chosen_file(), value.byte),
                          s_app::reading_text(language, m_modes.chosen_file(), 100));
-  } else if (m_modes.allow_play()) {
+  } else if (event == L"player_damaged") {
     const s_app::s_skipped_damage skipped = skipped_damage();
     if (skipped.places != 0)
       m_notice.show_notice(s_app::play_skipped_text(language, m_modes.chosen_file(), skipped));
-    else if (value.uint != 0)
-      m_notice.show_notice(s_app::play_damaged_text(language, m_modes.chosen_file(), value.uint));
-    else
+  } else if (m_modes.allow_play()) {
+    const std::wstring told = damage_told(language, value.uint);
+    if (told.empty())
       m_notice.hide_notice();
+    else
+      m_notice.show_notice(told);
   }
   safe_release(language);
+}
+
+std::wstring s_shell_events::damage_told(s_resources::i_language* language, uint32_t code) const {
+  std::wstring told;
+  if (const uint32_t cut = player_answer(L"get_cut_offset"))
+    told = s_app::play_cut_text(language, m_modes.chosen_file(), player_answer(L"get_cut_time"), cut);
+  const s_app::s_skipped_damage skipped = skipped_damage();
+  if (skipped.places != 0)
+    told += (told.empty() ? L"" : L"\n") + s_app::play_skipped_text(language, m_modes.chosen_file(), skipped);
+  if (told.empty() && code != 0)
+    told = s_app::play_damaged_text(language, m_modes.chosen_file(), code);
+  return told;
 }
 
 // The damaged places the player read past in the file it read last, as it
 // answers them (none from a player that does not tell).
 s_app::s_skipped_damage s_shell_events::skipped_damage() const {
   s_app::s_skipped_damage damage;
-  s_devices::i_device* player = m_c.manager ? m_c.manager->get_player_device() : nullptr;
-  if (!player)
-    return damage;
-  const auto ask = [&](const wchar_t* name, uint32_t& out) {
-    s_variant v;
-    if (player->get_param(name, &v) && v.kind == var_uint)
-      out = v.value.u;
-  };
-  ask(L"get_damage_places", damage.places);
-  ask(L"get_damage_offset", damage.offset);
-  ask(L"get_damage_time", damage.seconds);
-  ask(L"get_damage_skipped", damage.skipped);
-  safe_release(player);
+  damage.places = player_answer(L"get_damage_places");
+  damage.offset = player_answer(L"get_damage_offset");
+  damage.seconds = player_answer(L"get_damage_time");
+  damage.skipped = player_answer(L"get_damage_skipped");
   return damage;
 }
 
+uint32_t s_shell_events::player_answer(const wchar_t* name) const {
+  s_devices::i_device* player = m_c.manager ? m_c.manager->get_player_device() : nullptr;
+  if (!player)
+    return 0;
+  s_variant v;
+  const uint32_t answer = player->get_param(name, &v) && v.kind == var_uint ? v.value.u : 0;
+  safe_release(player);
+  return answer;
+}
+
 // Recording stopped by itself: the record button goes out, and the notice
-// says why and which file keeps what was recorded.
+// says why and which file keeps what was recorded. A mark that the file
+// cannot keep is told too; recording goes on.
 void s_shell_events::told_by_recorder(const std::wstring& event, const s_device_value& value) {
-  m_modes.recording(false);
   s_resources::i_language* language = m_c.main ? m_c.main->get_language() : nullptr;
-  m_notice.show_notice(
-      s_app::recording_stopped_text(language, event == L"stop_recorder_disk_full", value.text));
+  if (event == L"mark_not_kept") {
+    m_notice.show_notice(s_app::mark_not_kept_text(language, value.text));
+  } else {
+    m_modes.recording(false);
+    m_notice.show_notice(
+        s_app::recording_stopped_text(language, event == L"stop_recorder_disk_full", value.text));
+  }
   safe_release(language);
 }
 

@@ -1,11 +1,8 @@
 // The buttons that switch and steer the modes, and the screenshots slides
 // show in turn.
-#include "shared/i_device.h"
-#include "shared/i_main.h"
 #include "shared/s_variant.h"
 #include "viewshell/app/s_shell_modes.h"
 #include "viewshell/app/s_shell_screen.h"
-#include "viewshell/core/app_folders.h"
 #include "viewshell/core/s_echosounder_mgr.h"
 
 namespace s_core {
@@ -48,14 +45,7 @@ void s_shell_modes::slides_button(bool down) {
 void s_shell_modes::player_button(bool down) {
   m_screen.show_play_panels(down);
   m_screen.enable_button_on_options(e_button::slides, !down);
-  if (down) {
-    s_devices::i_device* player = m_c.manager->get_player_device();
-    if (i_gui_os_listfile_panel* chooser = m_c.dialogs.listfiles()) {
-      chooser->load(s_app::records_folder_of(m_c.root_folder, m_c.userdata_folder()).c_str(), m_c.main);
-      chooser->fill_from_player(player);
-    }
-    safe_release(player);
-  } else {
+  if (!down) {
     if (m_c.is_player_mode())
       player_mode(false);
     m_c.ctrl_bundle.s_listfiles_dlgt.invoke(false);

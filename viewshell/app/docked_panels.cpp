@@ -2,9 +2,11 @@
 // pixels of the window beside a narrowed root frame.
 #include <algorithm>
 
+#include "shared/i_device.h"
 #include "shared/i_double_buffer.h"
 #include "viewshell/app/s_shell_screen.h"
 #include "viewshell/core/app_folders.h"
+#include "viewshell/core/s_echosounder_mgr.h"
 
 namespace s_core {
 
@@ -57,6 +59,16 @@ void s_shell_screen::resize_to_root() {
   place_notice();
 }
 
+void s_shell_screen::fill_record_chooser() {
+  i_gui_os_listfile_panel* chooser = m_c.dialogs.listfiles();
+  s_devices::i_device* player = m_c.manager ? m_c.manager->get_player_device() : nullptr;
+  if (chooser) {
+    chooser->load(s_app::records_folder_of(m_c.root_folder, m_c.userdata_folder()).c_str(), m_c.main);
+    chooser->fill_from_player(player);
+  }
+  safe_release(player);
+}
+
 void s_shell_screen::show_docked(e_docked which, bool show) {
   i_gui_os_window_panel* panel = docked_panel(which);
   // Without the dialogs (a start that failed) there is nothing to dock.
@@ -68,6 +80,10 @@ void s_shell_screen::show_docked(e_docked which, bool show) {
     else
       m_c.dialogs.profiles()->clear();
   }
+  // The records folder as it is now: files recorded or copied in since the
+  // chooser was open last are listed.
+  if (which == e_docked::listfiles && show)
+    fill_record_chooser();
   s_gui_ctrl_delegates& c = m_c.ctrl_bundle;
   if (show) {
     switch (which) {

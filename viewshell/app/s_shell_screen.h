@@ -79,6 +79,8 @@ private:
   void control_toggle(bool side_strip, bool page_changed);
   void update_strips();
   s_gui::i_gui_os_window_panel* docked_panel(e_docked which) const;
+  // The record-file chooser lists the records folder as the player finds it.
+  void fill_record_chooser();
   void place_notice();
 
   s_shell_context& m_c;

@@ -27,6 +27,11 @@ std::wstring file_name_of(const std::wstring& path) {
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
+// Seconds into a recording as hh:mm:ss.
+std::wstring clock_text(uint32_t s) {
+  return s_platform::format_wide(text_limit, L"%02u:%02u:%02u", s / 3600, s / 60 % 60, s % 60);
+}
+
 } // namespace
 
 std::wstring play_reason_text(s_resources::i_language* language, uint32_t code) {
@@ -36,6 +41,7 @@ std::wstring play_reason_text(s_resources::i_language* language, uint32_t code) 
       {fourcc("GKVR"), "loc_reason_other_kind"},  {fourcc("RKVR"), "loc_reason_bad_records"},
       {fourcc("NPEM"), "loc_reason_bad_marks"},   {fourcc("CKVR"), "loc_reason_bad_settings"},
       {fourcc("EKVR"), "loc_reason_no_lines"},    {fourcc("NKTB"), "loc_reason_not_tape"},
+      {fourcc("TKVR"), "loc_reason_cut_short"},
   };
   for (const auto& [known, key] : reasons)
     if (known == code)
@@ -64,13 +70,23 @@ std::wstring play_damaged_text(s_resources::i_language* language, const std::wst
 
 std::wstring play_skipped_text(s_resources::i_language* language, const std::wstring& path,
                                const s_skipped_damage& damage) {
-  const uint32_t s = damage.seconds;
-  const std::wstring at =
-      s_platform::format_wide(text_limit, L"%02u:%02u:%02u", s / 3600, s / 60 % 60, s % 60);
+  const std::wstring at = clock_text(damage.seconds);
   return s_platform::format_checked(text_limit, text(language, "loc_msg_file_skipped").c_str(), L"ssssd",
                                     file_name_of(path).c_str(), at.c_str(),
                                     std::to_wstring(damage.offset).c_str(),
                                     std::to_wstring(damage.skipped).c_str(), int(damage.places));
+}
+
+std::wstring play_cut_text(s_resources::i_language* language, const std::wstring& path, uint32_t seconds,
+                           uint32_t offset) {
+  return s_platform::format_checked(text_limit, text(language, "loc_msg_file_cut").c_str(), L"sss",
+                                    file_name_of(path).c_str(), clock_text(seconds).c_str(),
+                                    std::to_wstring(offset).c_str());
+}
+
+std::wstring mark_not_kept_text(s_resources::i_language* language, const std::wstring& path) {
+  return s_platform::format_checked(text_limit, text(language, "loc_msg_mark_not_kept").c_str(), L"s",
+                                    file_name_of(path).c_str());
 }
 
 std::wstring recording_stopped_text(s_resources::i_language* language, bool disk_full,

@@ -40,6 +40,13 @@ struct s_skipped_damage {
 };
 std::wstring play_skipped_text(s_resources::i_language* language, const std::wstring& path,
                                const s_skipped_damage& damage);
+// The chosen file plays, but it was cut short: it ends at byte `offset`,
+// `seconds` into the recording.
+std::wstring play_cut_text(s_resources::i_language* language, const std::wstring& path, uint32_t seconds,
+                           uint32_t offset);
+// A mark set while recording could not be kept in the file: the line it was
+// set on is not in it.
+std::wstring mark_not_kept_text(s_resources::i_language* language, const std::wstring& path);
 // Recording stopped by itself: the disk is full, or the file cannot be
 // written (or made). A full disk without a file: no recording was started.
 std::wstring recording_stopped_text(s_resources::i_language* language, bool disk_full,

@@ -121,8 +121,8 @@ TEST_F(tape_player_test, commands_answer_by_state) {
   ASSERT_TRUE(player->get_param(L"is_navigable", &navigable));
   EXPECT_EQ(navigable.kind, var_uchar);
   EXPECT_EQ(navigable.value.uc, 0);
-  for (const wchar_t* name :
-       {L"get_damage_places", L"get_damage_offset", L"get_damage_time", L"get_damage_skipped"})
+  for (const wchar_t* name : {L"get_damage_places", L"get_damage_offset", L"get_damage_time",
+                              L"get_damage_skipped", L"get_cut_offset", L"get_cut_time"})
     EXPECT_FALSE(query(name)) << s_platform::to_utf8(name);
   EXPECT_EQ(log.count_lines("|WARNING|"), warnings) << log.text();
 
@@ -171,7 +171,15 @@ TEST_F(tape_player_test, checks_files_and_answers_their_texts) {
     EXPECT_EQ(query(L"is_right_file_select"), c.right);
   }
 
-  // The texts of the tape checked last.
+  // The texts of the tape checked last, or looked at by the chooser while
+  // another is chosen; that one stays ready.
+  ASSERT_TRUE(set_file(tape_file(three_frames(), "chosen.ech")));
+  ASSERT_TRUE(query(L"is_right_file_select"));
+  EXPECT_TRUE(set(L"initial_packets"));
+  ASSERT_TRUE(wait_read());
+  EXPECT_FALSE(look_at(not_tape));
+  EXPECT_TRUE(look_at(tape));
+  EXPECT_TRUE(play(0)) << "still ready";
   EXPECT_EQ(text(L"get_date_create"), L"04-03-26");
   EXPECT_EQ(text(L"get_time_begin"), L"23:50:07");
   EXPECT_EQ(text(L"get_time_end"), L"00:20:08");

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cwchar>
 #include <iterator>
+#include <utility>
 
+#include "devices/recorder/format/s_io_file.h"
 #include "platform/wformat.h"
 #include "shared/s_logger.h"
 #include "shared/s_variant.h"
@@ -201,6 +203,12 @@ bool s_player_base::file_query(const std::wstring& name, s_variant* value, bool&
     answer = extension(value->value.uc, ext) && answer_text(value, ext);
     return true;
   }
+  if (name == L"is_right_file" && value && value->kind == var_wstring && value->value.ws &&
+      *value->value.ws) {
+    s_recorder::s_io_file file;
+    answer = file.open_read(value->value.ws) && look_at_file(file, value->value.ws);
+    return true;
+  }
   const auto lock = lock_stopping_load();
   const bool select = name == L"is_right_file_select";
   uint32_t code = 0;
@@ -211,6 +219,18 @@ bool s_player_base::file_query(const std::wstring& name, s_variant* value, bool&
     notify(L"player_refused", &why);
   }
   return true;
+}
+
+void s_player_base::keep_texts(s_file_texts texts) {
+  std::lock_guard lock(m_texts_lock);
+  m_texts = std::move(texts);
+  m_has_texts = true;
+}
+
+bool s_player_base::kept_texts(s_file_texts& out) const {
+  std::lock_guard lock(m_texts_lock);
+  out = m_texts;
+  return m_has_texts;
 }
 
 bool s_player_base::no_value(const s_variant* value) {

@@ -11,6 +11,10 @@
 #include "platform/stoppable_thread.h"
 #include "shared/fourcc.h"
 
+namespace s_core::s_recorder {
+class s_io_file;
+}
+
 namespace s_core::s_devices {
 
 // What the players of recordings share (the record player here, the tape
@@ -133,11 +137,27 @@ protected:
   // The file chosen last, under the player lock.
   const std::wstring& file_name() const { return m_file_name; }
 
-  // "is_right_file", "is_right_file_select" (check_file), "get_extension"
-  // (byte index: a text answer) and "is_navigable" (a byte, 1 when the
-  // player navigates), under the player lock. True when `name` is one of
-  // them, with the query's answer in `answer`.
+  // "is_right_file", "is_right_file_select" (check_file, under the player
+  // lock), "get_extension" (byte index: a text answer) and "is_navigable" (a
+  // byte, 1 when the player navigates). "is_right_file" given a path (the
+  // file chooser lists its folder) looks at that file instead
+  // (look_at_file): the chosen file, and one being read or played, stay as
+  // they are. True when `name` is one of them, with the query's answer in
+  // `answer`.
   bool file_query(const std::wstring& name, s_variant* value, bool& answer);
+  // Any thread, without the player lock: whether the player plays the file
+  // at `path`, open for reading in `file` (a stream of its own); its texts
+  // are kept (keep_texts) when it does. The chosen file is left alone.
+  virtual bool look_at_file(s_recorder::s_io_file& file, const std::wstring& path) = 0;
+
+  // What the file chooser shows of a file, answered by the text queries.
+  struct s_file_texts {
+    std::wstring date, start, stop, duration, version, size;
+  };
+  // The texts of the file checked or looked at last; any thread.
+  void keep_texts(s_file_texts texts);
+  // False before any file was kept.
+  bool kept_texts(s_file_texts& out) const;
 
   // Whether a command got no value: the commands that take none accept a
   // null or an empty variant.
@@ -170,6 +190,9 @@ private:
   std::atomic<int32_t> m_period_ms{min_play_period_ms};
   std::mutex m_text_lock; // leaf: guards m_text
   wchar_t m_text[64] = {};
+  mutable std::mutex m_texts_lock; // leaf: guards m_texts and m_has_texts
+  s_file_texts m_texts;
+  bool m_has_texts = false;
   s_input_log_limiter m_damage_log;
   s_platform::s_stoppable_thread m_thread; // last: stopped before the rest goes
 };

@@ -10,6 +10,22 @@ namespace s_core {
 
 using namespace s_recorder;
 
+namespace {
+
+// A file that ends before the end block its header names, while the
+// header's offsets keep the order a writer lays the blocks in, was cut
+// short. A damaged offset breaks the order, or leaves the end block in the
+// file.
+bool cut_before_end_block(const s_file_header& h, uint64_t file_size) {
+  if (h.end_offset == 0 || uint64_t(h.end_offset) + end_block_size <= file_size)
+    return false;
+  if (h.index_offset != 0 && h.index_offset >= h.end_offset)
+    return false;
+  return h.initial_offset == 0 || h.initial_offset < (h.index_offset ? h.index_offset : h.end_offset);
+}
+
+} // namespace
+
 // The end block at `at`: flag 1, and a mark table right behind it or none.
 bool s_kvr700_file::read_end_block(uint64_t at, s_end_block& end) {
   uint8_t bytes[end_block_size];
@@ -55,6 +71,7 @@ uint64_t s_kvr700_file::initial_records_end(uint64_t at) {
 
 void s_kvr700_file::check_closing_blocks() {
   s_file_header& h = m_header;
+  const s_file_header named = h;
   s_end_block end;
   bool end_ok = h.end_offset != 0 && read_end_block(h.end_offset, end);
   // The index ends where the end block begins; initial records end where
@@ -73,6 +90,7 @@ void s_kvr700_file::check_closing_blocks() {
     end_ok = true;
   }
   m_damaged = (end_named && !end_ok) || (h.index_offset && !index_ok) || (h.initial_offset && !initial_ok);
+  m_cut = m_damaged && cut_before_end_block(named, m_file_size);
   if (!end_ok)
     h.end_offset = 0;
   if (!index_ok)

@@ -119,6 +119,8 @@ bool s_kvr700_file::rebuild_index(const t_load_watch& watch) {
     if (uint8_t(head.sample) == m_sample)
       m_index.add_entry(m_sample, head.timestamp, uint32_t(offset));
     last_time = head.timestamp;
+    // The initial records a scan may read behind the records are older.
+    m_last_time = std::max(m_last_time, head.timestamp);
     offset += size;
   }
   m_records_end = offset;

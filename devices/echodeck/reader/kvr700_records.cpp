@@ -10,7 +10,7 @@ using namespace s_recorder;
 // The head is checked in full before anything is sized from it: marker,
 // payload cap, packed size within the raw size, and the whole record within
 // `limit` (the end of the records, or of the file). A record that passes
-// and whose payload then does not read back is skipped: the position is
+// and whose payload then does not read back is damaged: the position is
 // behind it, at the next record.
 s_kvr700_file::e_record s_kvr700_file::read_record(s_result& result, uint64_t limit, bool entry_check,
                                                    s_proto::i_packet*& packet) {
@@ -29,10 +29,11 @@ s_kvr700_file::e_record s_kvr700_file::read_record(s_result& result, uint64_t li
   const uint64_t end = at + record_head_size + head.stored_size();
   if (!record_head_valid(head) || end > limit)
     return note_code(result, code_bad_record), e_record::broken;
+  m_read_time = head.timestamp;
   const bool read = read_payload(head);
   m_file->seek(end);
   if (!read)
-    return note_code(result, code_bad_record), e_record::skipped;
+    return note_code(result, code_bad_record), e_record::damaged;
   // A type this program does not know (a newer writer's) is passed over.
   packet = s_proto::create_packet(head.type, head.timestamp, nullptr, 0);
   if (!packet)

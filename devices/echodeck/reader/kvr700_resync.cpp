@@ -64,11 +64,29 @@ uint64_t s_kvr700_file::find_record(uint64_t from, uint64_t bound, const t_load_
   return 0;
 }
 
-void s_kvr700_file::note_gap(uint64_t at, uint64_t next, uint64_t last_time) {
+bool s_kvr700_file::note_gap(uint64_t at, uint64_t next, uint64_t last_time) {
+  const auto it = std::lower_bound(m_gaps.begin(), m_gaps.end(), at,
+                                   [](const s_gap& g, uint64_t offset) { return g.at < offset; });
+  if ((it != m_gaps.end() && it->at == at) || next <= at)
+    return false;
+  if (m_gaps.size() >= max_gaps) {
+    m_gaps_overflowed = true;
+    return false;
+  }
+  const s_gap gap{at, next - at, last_time};
+  m_gaps.insert(it, gap);
+  m_new_gaps.push_back(gap);
   ++m_gap_count;
-  m_skipped += next - at;
-  if (m_gaps.size() < max_gaps)
-    m_gaps.push_back({at, next - at, last_time});
+  m_skipped += gap.skipped;
+  return true;
+}
+
+void s_kvr700_file::forget_gaps() {
+  m_gaps.clear();
+  m_new_gaps.clear();
+  m_gap_count = 0;
+  m_skipped = 0;
+  m_gaps_overflowed = false;
 }
 
 uint64_t s_kvr700_file::gap_end(uint64_t at) const {

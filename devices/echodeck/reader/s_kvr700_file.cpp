@@ -25,6 +25,8 @@ bool s_kvr700_file::open_header(s_result& result, s_io_file& file, const std::ws
   m_end = s_end_block{};
   m_end.flag = 0;
   m_damaged = false;
+  m_cut = false;
+  m_last_time = 0;
   file.seek(0);
   if (m_file_size == 0)
     return note_code(result, code_end_of_file), false;
@@ -43,9 +45,10 @@ bool s_kvr700_file::open_header(s_result& result, s_io_file& file, const std::ws
 
 void s_kvr700_file::select(uint8_t sample_id) {
   m_index.drop_tables();
-  m_gaps.clear();
-  m_gap_count = 0;
-  m_skipped = 0;
+  forget_gaps();
+  m_first_time = 0;
+  m_last_time = 0;
+  m_damaged_marks.clear();
   m_marks.clear();
   m_sample = sample_id;
   m_position = 0;
@@ -55,13 +58,19 @@ bool s_kvr700_file::load(s_result& result, s_proto::i_storage_packets* store, co
   if (!file_open())
     return note_code(result, code_end_of_file), false;
   if (m_damaged)
-    note_code(result, code_bad_header);
+    note_code(result, m_cut ? code_cut_short : code_bad_header);
   load_leading_configuration(result, store);
   if (!load_index(watch))
     return false;
+  if (const s_index_table* table = m_index.table(m_sample); table && !table->entries.empty())
+    m_first_time = entry_time(*table, 0);
   if (m_gap_count != 0)
     note_code(result, code_bad_record);
   load_marks(result);
+  // Where a file cut short behind its records ends in time: its last record.
+  uint64_t first = 0;
+  if (m_cut && m_last_time == 0)
+    recorded_span(first, m_last_time);
   load_initial_packets(result, store);
   rewind();
   return true;
@@ -69,16 +78,24 @@ bool s_kvr700_file::load(s_result& result, s_proto::i_storage_packets* store, co
 
 // Marks sit on lines: a table that holds more than the file has lines is
 // damaged, and its size is no measure of what to allocate. A file without a
-// table (its writer never finished it) may have its marks beside it.
+// table (its writer never finished it) may have its marks beside it. A
+// table that runs past the end of the file was cut short with it (a writer
+// writes it whole, last).
 void s_kvr700_file::load_marks(s_result& result) {
   s_result marks;
+  m_marks_beside = false;
   if (m_end.mark_offset != 0) {
-    m_marks.load(marks, *m_file, m_end.mark_offset, entry_count());
+    m_marks.load(marks, *m_file, m_end.mark_offset, entry_count(), e_mark_form::file_table, &m_damaged_marks);
+    if (marks.code == code_end_of_file || marks.code == code_short_read) {
+      m_cut = true;
+      marks.code = code_cut_short;
+    }
   } else if (!m_path.empty()) {
     s_io_file kept;
     if (!kept.open_read(mark_journal_path(m_path)) || kept.size() < 4)
       return;
-    m_marks.load(marks, kept, 0, entry_count());
+    m_marks_beside = true;
+    m_marks.load(marks, kept, 0, entry_count(), e_mark_form::journal, &m_damaged_marks);
   }
   note_code(result, marks.code);
 }
@@ -162,8 +179,9 @@ uint64_t s_kvr700_file::entry_time(const s_index_table& table, uint32_t entry) {
 // sample, up to the next record that opens an entry of the selected sample.
 // The first entry also brings the records before it (the initial packets a
 // writer puts first, the first position and time). Damaged records on the
-// way are skipped (their code stays in the result); where no record can be
-// found the entry ends there.
+// way are skipped (their code stays in the result) and kept as damaged
+// places; behind a damaged head the entry goes on at the next record found
+// before the next entry, and where none is found it ends there.
 bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* store, const s_index_table& table,
                               uint32_t entry) {
   const uint64_t opening = table.entries[entry].offset;
@@ -180,21 +198,31 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
         store->put_packet(packet);
       packet->release();
     }
-    if (got == e_record::broken && at < opening) {
+    if (got == e_record::damaged)
+      note_gap(at, m_file->position(), m_read_time);
+    if (got == e_record::next_entry)
+      return false;
+    if (got != e_record::broken)
+      continue;
+    const uint64_t known = gap_end(at);
+    if (at < opening) {
       // Where the leading records break off, the entry itself still plays.
-      m_file->seek(opening);
+      const uint64_t next = known && known <= opening ? known : opening;
+      note_gap(at, next, m_read_time);
+      m_file->seek(next);
       continue;
     }
-    if (got == e_record::broken && at >= opening) {
-      // The records of the entry go on behind a damaged place.
-      const uint64_t next = gap_end(at) ? gap_end(at) : find_record(at + 1, entry_bound(table));
-      if (next != 0) {
-        m_file->seek(next);
-        continue;
-      }
+    // The records of the entry go on behind a damaged place, or the place
+    // reaches to the end of the entry.
+    uint64_t next = known;
+    if (next == 0) {
+      const uint64_t bound = entry_bound(table);
+      next = find_record(at + 1, bound);
+      note_gap(at, next ? next : bound, m_read_time);
     }
-    if (got == e_record::next_entry || got == e_record::broken)
+    if (next == 0)
       return false;
+    m_file->seek(next);
   }
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devices/recorder/format/record_layout.h"
@@ -29,12 +30,17 @@ namespace s_core {
 // was never finished (its writer was killed) has its index rebuilt by
 // scanning up to its last complete record; so has a file whose header names
 // blocks that are not there (a finished file cut short, a damaged offset),
-// whose good blocks are still used. A damaged record head among the records
-// does not end them: the scan goes on at the next place that holds a sound
-// head followed by another, and the place and the bytes skipped are kept
-// (gaps()). Damaged marks or initial packets are
-// reported and the records still play; a mark table is read only as far as
-// the file has entries.
+// whose good blocks are still used; a file that ends before the end block
+// its header names was cut short (cut_short()). A damaged record head among
+// the records does not end them: the scan goes on at the next place that
+// holds a sound head followed by another. Every damaged place passed over,
+// while the index is rebuilt or while a file with its stored index plays,
+// is kept with where it is and the bytes skipped (gaps()), once, and handed
+// to the player as it is found (take_new_gaps()). Damaged marks or initial
+// packets are reported and the records still play; a mark that does not
+// read back whole is left out and its place kept (damaged_marks()), the
+// other marks are kept; a mark table is read only as far as the file has
+// entries.
 //
 // Not thread-safe except for the marks: the player's lock guards everything
 // else. Marks arrive on the packet store's dispatcher thread and go straight
@@ -44,7 +50,9 @@ public:
   static constexpr uint32_t code_bad_header = fourcc("NKVR");
   static constexpr uint32_t code_bad_record = fourcc("RKVR");
   static constexpr uint32_t code_bad_initial = fourcc("CKVR");
-  // Damaged places kept with where they are; more are only counted.
+  // The file ends before the blocks its header names: it was cut short.
+  static constexpr uint32_t code_cut_short = fourcc("TKVR");
+  // Damaged places kept with where they are; more are passed over untold.
   static constexpr size_t max_gaps = 256;
 
   // A damaged place among the records, passed over to the next record head
@@ -128,11 +136,30 @@ public:
   const s_recorder::s_file_header& header() const { return m_header; }
   // Whether the header named blocks that are not there.
   bool damaged() const { return m_damaged; }
-  // The damaged places the rebuild of the index passed over, in file order
-  // (the first max_gaps), how many there were and the bytes they held.
+  // Whether the file ends before the blocks its header names (or inside
+  // its mark table): what was recorded before the cut plays.
+  bool cut_short() const { return m_cut; }
+  // The time stamp of the record that opens the first entry (read from the
+  // record when the index carries no times); 0 when there is none.
+  uint64_t first_entry_time() const { return m_first_time; }
+  // The latest time stamp of the records a scan read whole, or for a file
+  // cut short behind its records, that of its last record; 0 when not
+  // known.
+  uint64_t last_record_time() const { return m_last_time; }
+  // The damaged places passed over, in file order (max_gaps of them; places
+  // beyond are passed over all the same, untold), how many and the bytes
+  // they held.
   const std::vector<s_gap>& gaps() const { return m_gaps; }
   uint32_t gap_count() const { return m_gap_count; }
   uint64_t skipped_bytes() const { return m_skipped; }
+  // The places found since this was last asked, in the order found.
+  std::vector<s_gap> take_new_gaps() { return std::exchange(m_new_gaps, {}); }
+  // Whether places went untold because max_gaps were kept.
+  bool gaps_overflowed() const { return m_gaps_overflowed; }
+  // Where the marks left out at the load lie: bytes of the file (or of the
+  // marks kept beside it, marks_beside()).
+  const std::vector<uint64_t>& damaged_marks() const { return m_damaged_marks; }
+  bool marks_beside() const { return m_marks_beside; }
   uint64_t file_size() const { return m_file_size; }
   uint32_t position() const { return m_position; }
   uint8_t selected() const { return m_sample; }
@@ -145,7 +172,8 @@ public:
 private:
   enum class e_record {
     packet,     // a packet to publish
-    skipped,    // read, but nothing to publish (damaged payload, unknown type)
+    skipped,    // read, but nothing to publish (a type this program does not know)
+    damaged,    // its head is sound, its payload does not read back: passed over
     broken,     // no record here: the next one cannot be found
     next_entry, // opens the next entry; left for the next step
   };
@@ -184,7 +212,10 @@ private:
   // (or ends the records), before `bound`; 0 when there is none.
   uint64_t find_record(uint64_t from, uint64_t bound, const t_load_watch& watch = {});
   static bool strict_head(const uint8_t* bytes, uint64_t at, uint64_t bound, uint64_t& end);
-  void note_gap(uint64_t at, uint64_t next, uint64_t last_time);
+  // Keeps a damaged place (once) with the time of the last record read
+  // before it; false when it was known, or untold past max_gaps.
+  bool note_gap(uint64_t at, uint64_t next, uint64_t last_time);
+  void forget_gaps();
   // Where the known damaged place that begins at `at` ends; 0 when none does.
   uint64_t gap_end(uint64_t at) const;
 
@@ -201,9 +232,17 @@ private:
   uint32_t m_position = 0; // number of the next entry
   uint8_t m_sample = 0;
   bool m_damaged = false;
-  std::vector<s_gap> m_gaps;
+  bool m_cut = false;
+  uint64_t m_first_time = 0;
+  uint64_t m_last_time = 0;
+  uint64_t m_read_time = 0;  // of the last record whose head read sound
+  std::vector<s_gap> m_gaps; // by place
+  std::vector<s_gap> m_new_gaps;
   uint32_t m_gap_count = 0;
   uint64_t m_skipped = 0;
+  bool m_gaps_overflowed = false;
+  std::vector<uint64_t> m_damaged_marks;
+  bool m_marks_beside = false;
 };
 
 } // namespace s_core

@@ -163,6 +163,24 @@ TEST_F(player_test, checks_files_and_answers_their_texts) {
   EXPECT_EQ(text(L"get_extension", &index), L"(false)");
 }
 
+// The file chooser looks at each file by its path while a file is chosen
+// and read: that file stays ready and plays; the texts are those of the
+// file looked at last.
+TEST_F(player_test, the_chooser_looks_at_files_and_the_chosen_one_stays) {
+  s_temp_dir other_dir;
+  const s_session chosen = record_echo_session(dir, 3);
+  const s_session other = record_echo_session(other_dir, 2, false, 100);
+  make();
+  choose(chosen.file);
+  EXPECT_TRUE(look_at(other.file));
+  EXPECT_FALSE(look_at(dir.path() / "none.kvr"));
+  EXPECT_EQ(text(L"get_time_end"), L"00:00:00") << "the unfinished file's";
+  EXPECT_NE(text(L"get_duration"), L"00:00:00");
+  ASSERT_TRUE(play(1)) << "still ready";
+  EXPECT_TRUE(wait_paused(0));
+  EXPECT_EQ(events.count(L"PLY1 player_ready"), 1u);
+}
+
 TEST(player_config, reads_one_descriptor_per_samples_element) {
   std::vector<s_config_node> children;
   for (const wchar_t* sampled : {L"100", L"127", L"128", L"-1", L"abc", L"", L" 7"})
@@ -495,6 +513,11 @@ TEST_F(player_test, commands_marks_and_steps_run_side_by_side) {
   player.reset();
 }
 
+// A finished file (its stored index used) with two damaged record heads and
+// a damaged mark: the mark is told where it lies at the load, each damaged
+// place as play meets it (a line each, and "player_damaged" for the
+// notice, answered with that place), and playing goes on. A second such
+// file played right after is told place by place too.
 TEST_F(player_test, damage_is_logged_and_playing_goes_on) {
   s_test::s_log_capture log;
   const s_session s = record_echo_session(dir, 8);
@@ -513,20 +536,43 @@ TEST_F(player_test, damage_is_logged_and_playing_goes_on) {
   const uint32_t end = s_recorder::get_u32(&bytes[16]);
   const uint32_t marks_at = s_recorder::get_u32(&bytes[end + 1]);
   s_recorder::put_u32(&bytes[marks_at + 12], 2); // third word of the first mark record
-  std::ofstream(s.file, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+  const std::filesystem::path second = dir.path() / "second.kvr";
+  for (const std::filesystem::path& file : {s.file, second})
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
 
   make();
-  choose(s.file);
-  const std::string name = s.file.string();
-  EXPECT_EQ(log.count_lines("|-ERROR-|\tError: ('N','P','E','M') file: '" + name + "' device 'PLY1'"), 1u)
-      << log.text();
-  EXPECT_EQ(events.seen(), std::vector<std::wstring>{L"PLY1 player_ready NPEM"});
-  ASSERT_TRUE(play(1)); // the file plays all the same
-  ASSERT_TRUE(wait_paused(0));
-  EXPECT_EQ(store->packets().size(), 1 + s.records.size() - 2);
-  EXPECT_EQ(log.count_lines("|-ERROR-|\tError: ('R','K','V','R') file: '" + name + "' device 'PLY1'"), 1u)
-      << log.text();
+  size_t paused = 0, chosen = 0;
+  for (const std::filesystem::path& file : {s.file, second}) {
+    SCOPED_TRACE(file.string());
+    const size_t damaged_before = events.count(L"PLY1 player_damaged");
+    store->clear();
+    choose(file);
+    const std::string name = file.string();
+    EXPECT_EQ(log.count_lines("|-ERROR-|\tFile '" + name + "': the mark at byte " +
+                              std::to_string(marks_at + 4) + " cannot be read back whole"),
+              1u)
+        << log.text();
+    EXPECT_EQ(log.count_lines("Error: ('N','P','E','M')"), 0u) << "the mark's line tells it";
+    EXPECT_EQ(events.count(L"PLY1 player_ready NPEM"), ++chosen);
+    ASSERT_TRUE(play(1)); // the file plays all the same
+    ASSERT_TRUE(wait_paused(paused++));
+    EXPECT_EQ(store->packets().size(), 1 + s.records.size() - 2) << "every record but the damaged ones";
+    for (size_t i : {1, 3})
+      EXPECT_EQ(log.count_lines("|-ERROR-|\tFile '" + name + "' is damaged at byte " +
+                                std::to_string(positions[i]) + " ("),
+                1u)
+          << log.text();
+    EXPECT_EQ(events.count(L"PLY1 player_damaged"), damaged_before + 2);
+    EXPECT_EQ(number(L"get_damage_places"), 2u);
+    EXPECT_EQ(number(L"get_damage_offset"), positions[3]) << "the place found last";
+    EXPECT_EQ(number(L"get_cut_offset"), 0u);
+    // Played again: the places are known, nothing more is said.
+    ASSERT_TRUE(play(1));
+    ASSERT_TRUE(wait_paused(paused++));
+    EXPECT_EQ(events.count(L"PLY1 player_damaged"), damaged_before + 2);
+  }
+  EXPECT_EQ(log.count_lines("Error: ('R','K','V','R')"), 0u) << "the places' lines tell it";
 }
 
 TEST(echodeck_module, exports_the_player_and_no_tuner) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "devices/echodeck/damage_report.h"
 #include "devices/echodeck/marks/mark_write_back.h"
 #include "devices/echodeck/reader/s_kvr700_file.h"
 #include "devices/echodeck/tests/capture_store.h"
@@ -44,6 +45,7 @@ struct s_playback {
     s_kvr700_file::e_step result;
     uint32_t code;
     std::vector<s_seen> packets;
+    std::vector<s_kvr700_file::s_gap> gaps; // damaged places found by the step
   };
   // Steps until one does not play on; each step with what it delivered.
   std::vector<s_step> play_all(size_t limit = 1000000) {
@@ -54,7 +56,7 @@ struct s_playback {
       s_result r;
       const s_kvr700_file::e_step got = reader.step(r, &store);
       const std::vector<s_seen> all = store.packets();
-      steps.push_back({got, r.code, {all.begin() + long(before), all.end()}});
+      steps.push_back({got, r.code, {all.begin() + long(before), all.end()}, reader.take_new_gaps()});
       if (got != s_kvr700_file::step_played)
         break;
     }
@@ -251,11 +253,12 @@ TEST(record_reader, headers_a_player_refuses) {
   }
 }
 
-// A finished file cut anywhere behind its records, or whose header has a
-// flipped bit in a block's offset, plays every record it holds: offsets of
-// blocks that are not there are dropped and the records are scanned. An end
-// block that is still there is found behind the blocks before it, with its
-// marks.
+// A finished file cut anywhere (inside its records, or behind them), or
+// whose header has a flipped bit in a block's offset, plays every record it
+// holds: offsets of blocks that are not there are dropped and the records
+// are scanned. A cut file says it is cut short, and the time of its last
+// complete record; a flipped bit says the header is damaged. An end block
+// that is still there is found behind the blocks before it, with its marks.
 TEST(record_reader, files_cut_short_or_with_damaged_offsets_play_what_they_hold) {
   s_temp_dir dir;
   const s_session s = record_echo_session(dir, 12);
@@ -265,23 +268,36 @@ TEST(record_reader, files_cut_short_or_with_damaged_offsets_play_what_they_hold)
   ASSERT_EQ(h.initial_count, 1);
   ASSERT_EQ(get_u32(&good[h.end_offset + 1]), marks_at);
   ASSERT_EQ(get_u32(&good[marks_at]), 4u); // pings 1, 4, 7 and 10
+  const std::vector<uint64_t> at = record_offsets(good, h.initial_offset);
+  ASSERT_EQ(at.size(), s.records.size());
 
   struct s_case {
     std::string what;
     std::vector<uint8_t> bytes;
-    bool damaged; // the header names a block that is not there
-    size_t marks; // marks found
+    bool damaged;       // the header names a block that is not there
+    bool cut;           // the file ends before its end block
+    size_t marks;       // marks found
+    size_t records = 0; // records whole before a cut among them (0: all)
   };
   std::vector<s_case> cases;
   const uint64_t initial = h.initial_offset, index = h.index_offset, end = h.end_offset;
   for (const uint64_t cut :
        {initial, initial + 1, initial + 30, index, index + 5, index + 20, end, end + 1, end + 28}) {
     std::vector<uint8_t> bytes(good.begin(), good.begin() + long(cut));
-    cases.push_back({"cut at " + std::to_string(cut), bytes, true, 0});
+    cases.push_back({"cut at " + std::to_string(cut), bytes, true, true, 0});
   }
+  // 60 % kept: inside a record, seven records before the initial ones.
+  const size_t whole = at.size() - 7;
+  cases.push_back({"cut inside the records",
+                   std::vector<uint8_t>(good.begin(), good.begin() + long(at[whole] + 30)), true, true, 0,
+                   whole});
+  // Cut inside the mark table: the records and index are whole.
+  cases.push_back({"cut inside the mark table",
+                   std::vector<uint8_t>(good.begin(), good.begin() + long(marks_at + 4 + 20)), false, true,
+                   0});
   std::vector<uint8_t> end60 = good;
   put_u32(&end60[16], 60); // inside the records: not an end block
-  cases.push_back({"end offset 60", end60, false, 4});
+  cases.push_back({"end offset 60", end60, false, false, 4});
   for (const auto& [name, at] : {std::pair{"initial", 32}, std::pair{"end", 16}, std::pair{"index", 36}})
     for (int bit = 0; bit < 32; ++bit) {
       std::vector<uint8_t> bytes = good;
@@ -292,7 +308,7 @@ TEST(record_reader, files_cut_short_or_with_damaged_offsets_play_what_they_hold)
       // at the end block, whatever offset the index has.
       const bool damaged =
           std::string(name) == "index" || (std::string(name) == "initial" && !flipped_to_none);
-      cases.push_back({std::string(name) + " offset bit " + std::to_string(bit), bytes, damaged, 4});
+      cases.push_back({std::string(name) + " offset bit " + std::to_string(bit), bytes, damaged, false, 4});
     }
 
   for (const s_case& c : cases) {
@@ -302,15 +318,23 @@ TEST(record_reader, files_cut_short_or_with_damaged_offsets_play_what_they_hold)
     s_playback play;
     ASSERT_TRUE(play.open(path, 100));
     EXPECT_EQ(play.reader.damaged(), c.damaged);
-    EXPECT_EQ(fourcc_text(play.load_result.code),
-              fourcc_text(c.damaged ? s_kvr700_file::code_bad_header : 0));
+    EXPECT_EQ(play.reader.cut_short(), c.cut);
+    const uint32_t code = c.cut       ? s_kvr700_file::code_cut_short
+                          : c.damaged ? s_kvr700_file::code_bad_header
+                                      : 0;
+    EXPECT_EQ(fourcc_text(play.load_result.code), fourcc_text(code));
     EXPECT_EQ(play.reader.marks().marks().size(), c.marks);
+    const size_t records = c.records ? c.records : s.records.size();
+    if (c.cut) {
+      EXPECT_EQ(play.reader.last_record_time(), s.records[records - 1].timestamp);
+    }
     // Every record; behind them at most the initial packet, which a scan
     // reads as a record too.
     const std::vector<s_seen> got = delivered(play.play_all());
-    ASSERT_GE(got.size(), s.records.size());
-    expect_same_records(std::vector<s_seen>(got.begin(), got.begin() + long(s.records.size())), s.records);
-    for (size_t i = s.records.size(); i < got.size(); ++i)
+    ASSERT_GE(got.size(), records);
+    expect_same_records(std::vector<s_seen>(got.begin(), got.begin() + long(records)),
+                        std::vector<s_seen>(s.records.begin(), s.records.begin() + long(records)));
+    for (size_t i = records; i < got.size(); ++i)
       EXPECT_TRUE(got[i].same_record(s.initial[0]));
   }
 }
@@ -362,11 +386,74 @@ TEST(record_reader, damaged_records_give_their_code_and_the_next_record_still_pl
         want.push_back(s.records[i]);
     expect_same_records(delivered(steps), want);
     const bool known_type = std::string(c.what) != "unknown packet type";
-    for (size_t i = 0; i < steps.size(); ++i)
+    for (size_t i = 0; i < steps.size(); ++i) {
       EXPECT_EQ(fourcc_text(steps[i].code),
                 fourcc_text(i == entry && known_type ? s_kvr700_file::code_bad_record : 0))
           << "step " << i;
+      // The step that passed over the damaged record keeps its place and
+      // size, though the file's stored index was used.
+      ASSERT_EQ(steps[i].gaps.size(), i == entry && known_type ? 1u : 0u) << "step " << i;
+      if (!steps[i].gaps.empty()) {
+        EXPECT_EQ(steps[i].gaps[0].at, at[c.record]);
+        EXPECT_EQ(steps[i].gaps[0].skipped, at[c.record + 1] - at[c.record]);
+      }
+    }
+    // Played again, the place is known: it is not found a second time.
+    for (const auto& step : play.play_all())
+      EXPECT_TRUE(step.gaps.empty());
+    EXPECT_EQ(play.reader.gap_count(), known_type ? 1u : 0u);
   }
+}
+
+// A finished file (its stored index used) with damaged record heads in two
+// entries: each place is found when play or a jump first passes over it,
+// once, in the order met, with the time of the line before it.
+TEST(record_reader, damaged_places_of_a_finished_file_are_found_once_as_play_meets_them) {
+  s_temp_dir dir;
+  const s_session s = record_echo_session(dir, 12, true, 100); // pings a second apart
+  std::vector<uint8_t> bytes = read_bytes(s.file);
+  s_playback clean;
+  ASSERT_TRUE(clean.open(s.file, 100));
+  const std::vector<uint64_t> at = record_offsets(bytes, clean.reader.records_end());
+  const auto record_of = [](size_t ping) { return 1 + 4 * ping + 2; }; // the ping's third record
+  for (size_t ping : {3, 9})
+    bytes[at[record_of(ping)]] = 0x41;
+  const std::filesystem::path path = dir.path() / "damaged.kvr";
+  write_bytes(path, bytes);
+
+  s_playback play;
+  ASSERT_TRUE(play.open(path, 100));
+  EXPECT_EQ(play.load_result.code, 0u) << "nothing is known of the damage before it is met";
+  EXPECT_TRUE(play.reader.take_new_gaps().empty());
+  // A jump to ping 5 puts the pings of the 3 s before it: the first place is
+  // met.
+  play.reader.forward(5);
+  s_result r;
+  play.reader.publish_state(r, &play.store);
+  std::vector<s_kvr700_file::s_gap> found = play.reader.take_new_gaps();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].at, at[record_of(3)]);
+  EXPECT_EQ(found[0].time, s.records[record_of(3) - 1].timestamp);
+  // Told in seconds from the first line, though the stored index of the
+  // echo lines carries no times.
+  ASSERT_FALSE(play.reader.index().table(100)->has_times());
+  EXPECT_EQ(s_devices::damage_of(play.reader, &found[0]).seconds, 3u);
+  // Played from the start: only the second place is new, at its ping.
+  play.reader.rewind();
+  const auto steps = play.play_all();
+  for (size_t i = 0; i < steps.size(); ++i) {
+    ASSERT_EQ(steps[i].gaps.size(), i == 9 ? 1u : 0u) << "step " << i;
+    if (i == 9) {
+      EXPECT_EQ(steps[i].gaps[0].at, at[record_of(9)]);
+    }
+  }
+  EXPECT_EQ(play.reader.gap_count(), 2u);
+  EXPECT_EQ(play.reader.skipped_bytes(),
+            at[record_of(3) + 1] - at[record_of(3)] + at[record_of(9) + 1] - at[record_of(9)]);
+  std::vector<s_seen> want = s.records;
+  want.erase(want.begin() + long(record_of(9)));
+  want.erase(want.begin() + long(record_of(3)));
+  expect_same_records(delivered(steps), want);
 }
 
 // One damaged record head in the middle of a file whose index is rebuilt
@@ -580,6 +667,76 @@ TEST(record_reader, marks_set_while_recording_survive_an_unfinished_file) {
   s_playback again;
   ASSERT_TRUE(again.open(killed.file, 100, true));
   EXPECT_EQ(again.reader.marks().marks().size(), 4u);
+}
+
+// The marks kept beside an unfinished file carry a check each: a mark whose
+// payload was overwritten is left out and its place told, the others are
+// kept on their lines. A companion written before the check (its records
+// as a file's own table holds them) still reads whole.
+TEST(record_reader, a_damaged_mark_beside_a_file_is_told_and_the_others_are_kept) {
+  s_temp_dir dir;
+  const s_session s = record_echo_session(dir, 10, false);
+  const std::filesystem::path companion = s.file.string() + ".marks";
+  const std::vector<uint8_t> journal = read_bytes(companion);
+  ASSERT_EQ(get_u32(journal.data()), 3u) << "a mark on every third ping";
+  // Where each record lies: head, archive form, check.
+  std::vector<uint64_t> records;
+  for (uint64_t at = 4; at + mark_record_head_size <= journal.size();
+       at += mark_record_head_size + get_u32(&journal[at + 4]) + mark_check_size)
+    records.push_back(at);
+  ASSERT_EQ(records.size(), 3u);
+  const auto keys = [](const s_playback& play) {
+    std::vector<int32_t> out;
+    for (const auto& [key, m] : play.reader.marks().marks())
+      out.push_back(key);
+    return out;
+  };
+  s_playback whole;
+  ASSERT_TRUE(whole.open(s.file, 100, true));
+  const std::vector<int32_t> all = keys(whole);
+  ASSERT_EQ(all.size(), 3u);
+
+  struct s_case {
+    const char* what;
+    size_t record;  // the one overwritten
+    uint32_t bytes; // overwritten from the start of its archive form
+  };
+  for (const s_case& c : {s_case{"the first mark's form", 0, 40}, s_case{"the second mark's form", 1, 40},
+                          s_case{"the last mark's ping number", 2, 0}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> damaged = journal;
+    const uint64_t form = records[c.record] + mark_record_head_size;
+    const uint64_t from =
+        c.bytes ? form + 10
+                : records[c.record] + mark_record_head_size + get_u32(&journal[records[c.record] + 4]) - 4;
+    for (uint64_t i = from; i < from + (c.bytes ? c.bytes : 4); ++i)
+      damaged[i] ^= 0x5A;
+    write_bytes(companion, damaged);
+    s_playback play;
+    ASSERT_TRUE(play.open(s.file, 100, true));
+    EXPECT_EQ(fourcc_text(play.load_result.code), "NPEM");
+    EXPECT_TRUE(play.reader.marks_beside());
+    EXPECT_EQ(play.reader.damaged_marks(), std::vector<uint64_t>{records[c.record]});
+    std::vector<int32_t> kept = all;
+    kept.erase(kept.begin() + long(c.record));
+    EXPECT_EQ(keys(play), kept);
+  }
+
+  // Before the check: the same marks as a table holds them.
+  s_em_tables old;
+  for (const auto& [key, m] : whole.reader.marks().marks())
+    old.insert(m, key);
+  std::filesystem::remove(companion);
+  {
+    s_io_file f;
+    s_result r;
+    ASSERT_TRUE(f.create_new(companion.wstring()));
+    ASSERT_TRUE(old.save(r, f, 0));
+  }
+  s_playback unchecked;
+  ASSERT_TRUE(unchecked.open(s.file, 100, true));
+  EXPECT_EQ(unchecked.load_result.code, 0u);
+  EXPECT_EQ(keys(unchecked), all);
 }
 
 TEST(record_reader, a_write_back_that_does_not_fit_leaves_the_file_as_it_was) {

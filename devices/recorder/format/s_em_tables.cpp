@@ -1,5 +1,9 @@
 #include "devices/recorder/format/s_em_tables.h"
 
+#include <zlib.h>
+
+#include <algorithm>
+
 #include "devices/recorder/format/record_layout.h"
 #include "protocol/serialize_payload.h"
 
@@ -7,6 +11,14 @@ namespace s_core::s_recorder {
 namespace {
 
 const uint32_t mark_type = fourcc("RSP1");
+// The third word of a mark record's head: as a record file holds it, and
+// with a check behind the archive form.
+constexpr uint32_t plain_record = 1;
+constexpr uint32_t checked_record = 2;
+
+uint32_t check_of(const uint8_t* record, uint32_t size) {
+  return uint32_t(::crc32(::crc32(0L, Z_NULL, 0), record, size));
+}
 
 bool same_point(const t_mark& stored, const t_mark& m) {
   return stored.channel_id == m.channel_id && stored.channel_index == m.channel_index &&
@@ -15,19 +27,25 @@ bool same_point(const t_mark& stored, const t_mark& m) {
 
 } // namespace
 
-bool encode_mark_record(const t_mark& m, tpl_buff_dynamic_resize<uint8_t>& buffer, uint32_t& size) {
+bool encode_mark_record(const t_mark& m, tpl_buff_dynamic_resize<uint8_t>& buffer, uint32_t& size,
+                        e_mark_form form) {
   t_mark copy = m;
   s_proto::s_archive measure{nullptr, 0, 0, s_proto::archive_measure};
   s_proto::serialize_payload(mark_type, measure, copy);
   const uint32_t payload = measure.limit;
-  if (!buffer.resize(mark_record_head_size + payload, 0))
+  const bool checked = form == e_mark_form::journal;
+  if (!buffer.resize(mark_record_head_size + payload + (checked ? mark_check_size : 0), 0))
     return false;
   put_u32(buffer.data, mark_type);
   put_u32(buffer.data + 4, payload);
-  put_u32(buffer.data + 8, 1);
+  put_u32(buffer.data + 8, checked ? checked_record : plain_record);
   s_proto::s_archive ar{buffer.data + mark_record_head_size, 0, payload, s_proto::archive_write};
   s_proto::serialize_payload(mark_type, ar, copy);
   size = mark_record_head_size + payload;
+  if (checked) {
+    put_u32(buffer.data + size, check_of(buffer.data, size));
+    size += mark_check_size;
+  }
   return true;
 }
 
@@ -73,51 +91,80 @@ void s_em_tables::replay(int32_t key, i_em_tables_listener* listener, void* cont
       listener->on_mark(&m, context);
 }
 
-bool s_em_tables::load(s_result& result, s_io_file& file, uint64_t offset, uint32_t max_marks) {
+bool s_em_tables::load(s_result& result, s_io_file& file, uint64_t offset, uint32_t max_marks,
+                       e_mark_form form, std::vector<uint64_t>* damaged) {
   std::lock_guard lock(m_lock);
   m_marks.clear();
-  const bool ok = load_locked(result, file, offset, max_marks);
+  const bool ok = load_locked(result, file, offset, max_marks, form, damaged);
   m_changed = false;
   return ok;
 }
 
-bool s_em_tables::load_locked(s_result& result, s_io_file& file, uint64_t offset, uint32_t max_marks) {
-  const auto failed = [&](uint32_t code) {
-    result.code = code;
-    result.detail = 0;
+bool s_em_tables::load_locked(s_result& result, s_io_file& file, uint64_t offset, uint32_t max_marks,
+                              e_mark_form form, std::vector<uint64_t>* damaged) {
+  const auto note = [&](uint32_t code) {
+    if (result.code == 0) {
+      result.code = code;
+      result.detail = 0;
+    }
+  };
+  const auto failed = [&](uint32_t code, uint64_t at) {
+    if (damaged && code == code_bad_mark)
+      damaged->push_back(at);
+    note(code);
     return false;
   };
   file.seek(offset);
   if (file.at_end())
-    return failed(code_end_of_file);
+    return failed(code_end_of_file, offset);
   uint8_t word[4];
   if (file.read(word, 4) != 4)
-    return failed(code_short_read);
+    return failed(code_short_read, offset);
   const uint32_t count = get_u32(word);
+  bool whole = true;
   for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t at = file.position();
     if (i == max_marks)
-      return failed(code_bad_mark);
+      return failed(code_bad_mark, at);
     if (file.at_end())
-      return failed(code_end_of_file);
+      return failed(code_end_of_file, at);
     uint8_t head[mark_record_head_size];
     if (file.read(head, sizeof head) != sizeof head)
-      return failed(code_short_read);
+      return failed(code_short_read, at);
     const uint32_t size = get_u32(head + 4);
-    if (get_u32(head + 8) != 1 || size > max_mark_payload)
-      return failed(code_bad_mark);
-    if (!m_buffer.resize(size ? size : 1, 0))
-      return failed(code_bad_mark);
-    // A cut-off payload is read only as far as it goes: the fields past it
-    // keep their defaults rather than bytes of an earlier mark.
-    const size_t got = file.read(m_buffer.data, size);
+    const uint32_t kind = get_u32(head + 8);
+    const bool checked = form == e_mark_form::journal && kind == checked_record;
+    if ((kind != plain_record && !checked) || size > max_mark_payload)
+      return failed(code_bad_mark, at);
+    const uint32_t stored = size + (checked ? mark_check_size : 0);
+    if (!m_buffer.resize(mark_record_head_size + (stored ? stored : 1), 0))
+      return failed(code_bad_mark, at);
+    std::copy(head, head + sizeof head, m_buffer.data);
+    uint8_t* payload = m_buffer.data + mark_record_head_size;
+    const size_t got = file.read(payload, stored);
     if (got == 0)
-      return failed(code_bad_mark);
+      return failed(code_bad_mark, at);
+    // The table ends inside the record: it was cut there.
+    if (got != stored) {
+      if (damaged)
+        damaged->push_back(at);
+      return failed(code_end_of_file, at);
+    }
+    // A checked mark that does not read back whole is left out; the next
+    // record follows it.
     t_mark m;
-    s_proto::s_archive ar{m_buffer.data, 0, uint32_t(got), s_proto::archive_read};
+    s_proto::s_archive ar{payload, 0, size, s_proto::archive_read};
     s_proto::serialize_payload(mark_type, ar, m);
+    const bool read_whole =
+        !checked || get_u32(payload + size) == check_of(m_buffer.data, mark_record_head_size + size);
+    if (!read_whole) {
+      failed(code_bad_mark, at);
+      whole = false;
+      continue;
+    }
     insert_locked(m, int32_t(m.point.ping_number));
   }
-  return true;
+  return whole;
 }
 
 bool s_em_tables::save(s_result& result, s_io_file& file, uint64_t offset) {

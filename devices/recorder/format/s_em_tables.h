@@ -18,6 +18,13 @@
 //   the mark's archive form}, keys ascending, each key's marks in order.
 // A mark's key is not stored: a mark is kept with its ping number set to its
 // key, and a loaded mark goes under its ping number.
+//
+// The marks a recorder keeps beside a file it writes (s_mark_journal) are
+// this program's own: there each record carries a check, its third word 2
+// and a CRC-32 of its head and archive form behind the archive form, so a
+// damaged mark is found and left out while the others are kept. Records
+// with the third word 1 (the table's form, and older companions) are read
+// as they stand.
 namespace s_core::s_recorder {
 
 using t_mark = s_data::s_request_set_point_struct;
@@ -27,10 +34,17 @@ using t_mark = s_data::s_request_set_point_struct;
 constexpr uint32_t code_bad_mark = fourcc("NPEM");
 constexpr uint32_t mark_record_head_size = 12;
 constexpr uint32_t max_mark_payload = 100000;
+constexpr uint32_t mark_check_size = 4;
 
-// A mark's record as a table holds it (head and archive form), into
-// `buffer`; `size` is its length. False when the buffer cannot grow.
-bool encode_mark_record(const t_mark& m, tpl_buff_dynamic_resize<uint8_t>& buffer, uint32_t& size);
+// Where a table of marks lies: behind a record file's end block, or in the
+// companion a recorder keeps beside a file it writes (checked records).
+enum class e_mark_form : uint8_t { file_table, journal };
+
+// A mark's record as the form holds it (head, archive form and, in a
+// companion, the check), into `buffer`; `size` is its length. False when the
+// buffer cannot grow.
+bool encode_mark_record(const t_mark& m, tpl_buff_dynamic_resize<uint8_t>& buffer, uint32_t& size,
+                        e_mark_form form = e_mark_form::file_table);
 
 // Receives the marks of one key during a replay.
 class i_em_tables_listener {
@@ -63,8 +77,14 @@ public:
   // result gets the code (end of file, short read, bad mark record) and the
   // marks read before it stay. A table that counts more than `max_marks`
   // marks (a file has no more marks than lines to put them on) gives its
-  // first `max_marks` and the bad-mark code. The changed flag is cleared.
-  bool load(s_result& result, s_io_file& file, uint64_t offset, uint32_t max_marks = UINT32_MAX);
+  // first `max_marks` and the bad-mark code. A checked record (in a
+  // companion) whose check fails is left out with the bad-mark code, and the
+  // marks behind it are read on; a record cut off by the end of the file is
+  // left out with the end-of-file code. `damaged` (when given) gets the byte
+  // of each record left out, and of one the load ended at. The changed flag
+  // is cleared.
+  bool load(s_result& result, s_io_file& file, uint64_t offset, uint32_t max_marks = UINT32_MAX,
+            e_mark_form form = e_mark_form::file_table, std::vector<uint64_t>* damaged = nullptr);
   // Writes the table at `offset`; the changed flag is cleared only when all
   // of it was written. A failed write gives the short-write code.
   bool save(s_result& result, s_io_file& file, uint64_t offset);
@@ -76,7 +96,8 @@ public:
 
 private:
   void insert_locked(const t_mark& m, int32_t key);
-  bool load_locked(s_result& result, s_io_file& file, uint64_t offset, uint32_t max_marks);
+  bool load_locked(s_result& result, s_io_file& file, uint64_t offset, uint32_t max_marks, e_mark_form form,
+                   std::vector<uint64_t>* damaged);
 
   mutable std::mutex m_lock; // guards what follows
   std::map<int32_t, std::vector<t_mark>> m_marks;

@@ -46,7 +46,7 @@ bool s_mark_journal::append(const std::wstring& record_path, const t_mark& mark,
   t_mark keyed = mark;
   keyed.point.ping_number = uint32_t(key);
   uint32_t size = 0;
-  if (!encode_mark_record(keyed, m_buffer, size))
+  if (!encode_mark_record(keyed, m_buffer, size, e_mark_form::journal))
     return false;
   m_file.seek(m_end);
   if (!m_file.write(m_buffer.data, size) || !m_file.sync()) {

@@ -10,7 +10,8 @@
 // as they are set, so that a killed program or a power cut does not lose
 // them: a companion file beside the record file ("<record file>.marks") that
 // holds a mark table as a record file ends with one (u32 count, then the
-// mark records, each mark's ping number set to its key). Each mark is
+// mark records, each mark's ping number set to its key), each record with
+// its check (s_em_tables, e_mark_form::journal). Each mark is
 // appended and reaches the disk before the count that takes it in, so the
 // count never claims a record that is not there whole. A reader takes the
 // marks from there for a record file without a mark table; the companion

@@ -5,6 +5,7 @@
 #include "devices/pingnode/s_device.h"
 #include "devices/recorder/s_record_file.h"
 #include "devices/recorder/tests/record_scan.h"
+#include "platform/utf16.h"
 #include "shared/s_variant.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/record_fixture.h"
@@ -150,8 +151,11 @@ TEST_F(writer_test, initial_packets_are_kept_and_written_first_and_behind_the_re
 }
 
 // A mark goes under the number of the entry whose line it was set on, as a
-// player numbers the entries: lost pings do not move it.
+// player numbers the entries: lost pings do not move it. A mark on a line
+// the file does not hold (shown before recording started, or lost) is told,
+// each in the log and to the application, naming the file.
 TEST_F(writer_test, marks_are_filed_under_the_entry_of_their_line) {
+  s_test::s_log_capture log;
   auto w = make(echo_group());
   w->start_record(dir.prefix());
   feed(*w, mark(5000));       // before any line: not in this file
@@ -166,7 +170,14 @@ TEST_F(writer_test, marks_are_filed_under_the_entry_of_their_line) {
   feed(*w, mark(5000));              // key 0, set late
   feed(*w, mark(5005));              // a lost ping: no line to put it on
   feed(*w, mark(5007, 0));           // not to be stored
+  const std::wstring file = w->file_name();
   w->close_file();
+  EXPECT_EQ(owner.events, std::vector<std::wstring>(2, L"mark_not_kept " + file));
+  for (const char* ping : {"5000", "5005"})
+    EXPECT_EQ(log.count_lines(std::string("|WARNING|\tA mark on the line of ping ") + ping +
+                              " is not kept in record file '" + s_platform::to_utf8(file) + "'"),
+              1u)
+        << log.text();
   const s_scanned_file f = scan("0403-0506-07.kvr");
   ASSERT_EQ(f.problem, "");
   std::vector<std::tuple<int32_t, uint32_t, std::wstring>> got;

@@ -5,9 +5,10 @@
 // fills are told on the screen in the language pack's words; a large
 // unfinished file is read while the window goes on answering, then plays;
 // a tape file plays through the tape player; marks set before a kill replay
-// on their lines; a record head damaged mid-file is told, each line of the
-// notice in its font's size, and what follows plays; the docked chooser
-// shows every name whole.
+// on their lines; damaged record heads mid-file, in unfinished and finished
+// files, and a finished file cut short are told where the damage lies, each
+// line of the notice in its font's size, and what follows plays; the docked
+// chooser shows every row whole and lists what was copied into the folder.
 #include <gmock/gmock.h>
 #include <unistd.h>
 
@@ -125,6 +126,15 @@ protected:
   void close(s_demo_station& station, const s_operator_hand& hand) {
     ASSERT_TRUE(hand.close()) << "no exit confirmation";
     EXPECT_EQ(station.wait_display(60000), 0) << station.log();
+  }
+
+  // The chooser's row chosen by a double click, tried again when a loaded
+  // machine takes it for two clicks: true once the file is read.
+  static bool choose(const s_operator_hand& hand, int row) {
+    bool chosen = false;
+    for (int attempt = 0; attempt < 3 && !chosen; ++attempt)
+      chosen = hand.choose_row(row, std::chrono::seconds(10));
+    return chosen;
   }
 
   static s_picture::s_png_image screen_of(const s_operator_hand& hand) {
@@ -516,25 +526,36 @@ uint32_t marks_kept_beside(const fs::path& record_file) {
 
 } // namespace
 
-// Two event marks set on the echogram while recording, then the program
-// killed (kill -9) before the file is finished: started again, the
-// recording plays and both marks are drawn on the lines they were set on.
+// Pinging a while before recording starts, then recording: a mark set on
+// a line shown before the start is told on the screen (the file cannot keep
+// it) and in the log; two event marks set on lines of the recording, then
+// the program killed (kill -9) before the file is finished: started again,
+// the recording plays and both marks are drawn on the lines they were set
+// on.
 TEST_F(recordings, marks_set_while_recording_replay_after_a_kill) {
   s_demo_station station;
   ASSERT_TRUE(station.installed());
   ASSERT_TRUE(station.start_simulator());
   {
-    const auto hand = start_recording(station);
+    const auto hand = start(station);
     ASSERT_TRUE(hand);
+    hand->ping();
+    ASSERT_EQ(echoes(*hand, 3, 20).size(), 3u) << "lines shown before recording\n" << station.log();
+    hand->record();
     const fs::path file = recorded_file(station);
     ASSERT_FALSE(file.empty()) << station.log();
     hand->click(event_mark_button);
-    // Two clicks on the first view's echogram, on two of its latest lines
-    // (the right end of its run of lines, left of the A-scope).
+    // Clicks on the first view's echogram: on its oldest line (the left end
+    // of its run of lines, shown before recording started), then on two of
+    // its latest lines (the right end, left of the A-scope).
     const std::vector<s_column_run> views = echoes(*hand, 3, 20);
     ASSERT_FALSE(views.empty()) << station.log();
-    const int newest = views[0].left + views[0].width - 1;
     const s_screen_rect r = hand->on_screen();
+    hand->click({r.width - (views[0].left + 1), 150});
+    const std::wstring not_kept = s_app::mark_not_kept_text(m_english.get(), file.wstring());
+    EXPECT_TRUE(m_notice.shows(*hand, not_kept)) << s_platform::to_utf8(not_kept) << "\n" << station.log();
+    EXPECT_THAT(station.log(), testing::HasSubstr("is not kept in record file '" + file.string() + "'"));
+    const int newest = views[0].left + views[0].width - 1;
     hand->click({r.width - (newest - 3), 150});
     std::this_thread::sleep_for(std::chrono::seconds(1));
     hand->click({r.width - (newest - 30), 150});
@@ -559,66 +580,146 @@ TEST_F(recordings, marks_set_while_recording_replay_after_a_kill) {
   close(station, *hand);
 }
 
-// A recording whose writer never finished it, one record head in its middle
-// damaged: chosen, it is read past the damage, and the notice says where the
-// damage lies and how much was skipped, in the pack's words.
-TEST_F(recordings, a_damaged_record_head_mid_file_is_told_and_the_rest_plays) {
+namespace {
+
+// The offsets of the records of a file, from offset 40 up to `end`.
+std::vector<uint64_t> record_starts(const std::vector<uint8_t>& file, uint64_t end) {
+  std::vector<uint64_t> starts;
+  for (uint64_t at = s_recorder::file_header_size; at + s_recorder::record_head_size <= end;) {
+    starts.push_back(at);
+    at += s_recorder::record_head_size + s_recorder::decode_record_head(&file[at]).stored_size();
+  }
+  return starts;
+}
+
+// What the player finds in a file as the program plays it from the start:
+// read, then stepped to its end; the report names the place found last.
+s_devices::s_damage_report damage_played(const fs::path& file) {
+  s_recorder::s_io_file io;
+  s_kvr700_file reader;
+  s_result r;
+  if (!io.open_read(file.wstring()) || !reader.open_header(r, io))
+    return {};
+  reader.select(100);
+  if (!reader.load(r, nullptr))
+    return {};
+  while (reader.step(r, nullptr) == s_kvr700_file::step_played) {
+  }
+  return s_devices::damage_of(reader, reader.gaps().empty() ? nullptr : &reader.gaps().back());
+}
+
+} // namespace
+
+// Damaged recordings, chosen one after another in one player session as a
+// skipper meets them, each told on the screen in the pack's words and in the
+// log where its damage lies: one whose writer never finished it with a
+// record head in its middle damaged (read past at once); a finished one
+// (its stored index used) with one damaged head, told as play meets the
+// place and played on; a second finished one with two, chosen in the same
+// minute; and a finished one cut short, which says so.
+TEST_F(recordings, damaged_recordings_are_told_where_the_damage_is_and_play_on) {
   s_demo_station station;
   ASSERT_TRUE(station.installed());
   const fs::path made = demo_recording(station, 20, station.root() / "made");
   ASSERT_FALSE(made.empty());
   const std::vector<uint8_t> good = bytes_of(made);
-  std::vector<uint8_t> damaged = unfinished_header(good);
   const std::vector<uint8_t> records = records_of(good);
-  damaged.insert(damaged.end(), records.begin(), records.end());
-  uint64_t at = s_recorder::file_header_size;
-  for (;;) {
-    const uint64_t next =
-        at + s_recorder::record_head_size + s_recorder::decode_record_head(&damaged[at]).stored_size();
-    if (next >= damaged.size() / 2)
-      break;
-    at = next;
-  }
-  damaged[at] ^= 0xFF;
-  const fs::path file = station.records() / "0101-0000-04.kvr";
-  write_file(file, damaged);
+  const std::vector<uint64_t> starts =
+      record_starts(good, s_recorder::file_header_size + uint64_t(records.size()));
+  ASSERT_GT(starts.size(), 30u);
+  const auto record_at = [&](size_t n, size_t of) { return starts[starts.size() * n / of]; };
 
-  // What the reader finds: one place, where the head was damaged.
-  s_recorder::s_io_file io;
-  ASSERT_TRUE(io.open_read(file.wstring()));
-  s_kvr700_file reader;
-  s_result r;
-  ASSERT_TRUE(reader.open_header(r, io));
-  reader.select(100);
-  ASSERT_TRUE(reader.load(r, nullptr));
-  const s_devices::s_damage_report found = s_devices::damage_of(reader);
-  io.close();
-  ASSERT_EQ(found.places, 1u);
-  ASSERT_EQ(found.offset, at);
-  const std::wstring told = s_app::play_skipped_text(
-      m_english.get(), file.wstring(), {found.seconds, found.offset, found.skipped, found.places});
+  // An unfinished file: its index is rebuilt when it is read.
+  std::vector<uint8_t> unfinished = unfinished_header(good);
+  unfinished.insert(unfinished.end(), records.begin(), records.end());
+  const uint64_t unfinished_at = record_at(1, 2);
+  unfinished[unfinished_at] ^= 0xFF;
+  // Finished files: their index is read as stored.
+  std::vector<uint8_t> one = good, two = good;
+  const uint64_t one_at = record_at(1, 2), two_at[] = {record_at(1, 3), record_at(2, 3)};
+  one[one_at] ^= 0xFF;
+  for (uint64_t at : two_at)
+    two[at] ^= 0xFF;
+  const std::vector<uint8_t> cut(good.begin(), good.begin() + long(good.size() * 6 / 10));
+  const fs::path files[] = {station.records() / "0101-0000-04.kvr", station.records() / "0101-0000-05.kvr",
+                            station.records() / "0101-0000-06.kvr", station.records() / "0101-0000-07.kvr"};
+  write_file(files[0], unfinished);
+  write_file(files[1], one);
+  write_file(files[2], two);
+  write_file(files[3], cut);
+
+  // What the reader finds: the places (the unfinished file's as it is read,
+  // the finished files' as they play), and where the cut file ends.
+  s_devices::s_damage_report found[3];
+  for (size_t i = 0; i < 3; ++i)
+    found[i] = damage_played(files[i]);
+  ASSERT_EQ(found[0].places, 1u);
+  ASSERT_EQ(found[0].offset, unfinished_at);
+  ASSERT_EQ(found[1].places, 1u);
+  ASSERT_EQ(found[1].offset, one_at);
+  ASSERT_EQ(found[2].places, 2u);
+  ASSERT_EQ(found[2].offset, two_at[1]);
+  const s_devices::s_damage_report cut_found = damage_played(files[3]);
+  ASSERT_EQ(cut_found.cut_offset, cut.size());
+  // Each place, and the cut, lies within the recording's 20 seconds.
+  for (const s_devices::s_damage_report& d : found)
+    ASSERT_LT(d.seconds, 20u);
+  ASSERT_LT(cut_found.cut_seconds, 20u);
+  const auto skipped_told = [&](size_t i) {
+    const s_devices::s_damage_report& d = found[i];
+    return s_app::play_skipped_text(m_english.get(), files[i].wstring(),
+                                    {d.seconds, d.offset, d.skipped, d.places});
+  };
+  const std::string log_line = "|-ERROR-|\tFile '";
 
   const auto hand = start(station);
   ASSERT_TRUE(hand);
   hand->open_chooser();
-  ASSERT_TRUE(hand->choose_first_row(std::chrono::seconds(30))) << station.log();
-  EXPECT_THAT(station.log(), testing::HasSubstr("is damaged at byte " + std::to_string(at)));
+  ASSERT_TRUE(choose(*hand, 0)) << station.log();
+  EXPECT_THAT(station.log(), testing::HasSubstr(log_line + files[0].string() + "' is damaged at byte " +
+                                                std::to_string(unfinished_at)));
   // The chooser closed, the notice has the echograms' width: each of its
   // lines in its font's size and colours.
   hand->close_chooser();
-  EXPECT_TRUE(m_notice.shows(*hand, told)) << s_platform::to_utf8(told) << "\n" << station.log();
+  EXPECT_TRUE(m_notice.shows(*hand, skipped_told(0))) << s_platform::to_utf8(skipped_told(0)) << "\n"
+                                                      << station.log();
   ASSERT_TRUE(hand->play());
   EXPECT_EQ(echoes(*hand, 3, 20).size(), 3u) << "three channel views with echo lines\n" << station.log();
+
+  // The finished files, one after the other: each place told as play meets
+  // it, the notice naming the place found last.
+  for (size_t i : {1, 2}) {
+    SCOPED_TRACE(files[i].string());
+    hand->click(s_demo::choose_button);
+    hand->hold_still(s_demo::play_button, s_demo::docked_width);
+    ASSERT_TRUE(choose(*hand, int(i))) << station.log();
+    hand->close_chooser();
+    ASSERT_TRUE(hand->play());
+    EXPECT_TRUE(m_notice.shows(*hand, skipped_told(i))) << s_platform::to_utf8(skipped_told(i)) << "\n"
+                                                        << station.log();
+    const std::vector<uint64_t> places =
+        i == 1 ? std::vector<uint64_t>{one_at} : std::vector<uint64_t>{two_at[0], two_at[1]};
+    for (uint64_t at : places)
+      EXPECT_THAT(station.log(), testing::HasSubstr(log_line + files[i].string() + "' is damaged at byte " +
+                                                    std::to_string(at)));
+  }
+
+  // Cut short: said so, where it ends, and that what came before plays.
+  hand->click(s_demo::choose_button);
+  hand->hold_still(s_demo::play_button, s_demo::docked_width);
+  ASSERT_TRUE(choose(*hand, 3)) << station.log();
+  hand->close_chooser();
+  const std::wstring cut_told =
+      s_app::play_cut_text(m_english.get(), files[3].wstring(), cut_found.cut_seconds, cut_found.cut_offset);
+  EXPECT_THAT(s_platform::to_utf8(cut_told), testing::HasSubstr("is cut short"));
+  EXPECT_TRUE(m_notice.shows(*hand, cut_told)) << s_platform::to_utf8(cut_told) << "\n" << station.log();
+  EXPECT_THAT(station.log(),
+              testing::HasSubstr(log_line + files[3].string() + "' is cut short: it ends at byte " +
+                                 std::to_string(cut.size())));
   close(station, *hand);
 }
 
 namespace {
-
-// The chooser's name column on a screenshot: from a little right of the
-// list's left edge to the first column rule of its heading.
-struct s_name_column {
-  int left = 0, right = 0;
-};
 
 int colour_distance(const uint8_t* a, const uint8_t* b) {
   return std::abs(int(a[0]) - int(b[0])) + std::abs(int(a[1]) - int(b[1])) + std::abs(int(a[2]) - int(b[2]));
@@ -628,86 +729,204 @@ const uint8_t* pixel(const s_picture::s_png_image& shot, int x, int y) {
   return &shot.rgba[(size_t(y) * size_t(shot.width) + size_t(x)) * 4];
 }
 
-// The heading lies a row above the first row; a column rule crosses it
-// from top to bottom in a colour apart from its ground. Right 0: none found.
-s_name_column name_column(const s_picture::s_png_image& shot) {
-  s_name_column column;
-  column.left = shot.width - s_demo::docked_width + 8;
+// The text's pixels; the grid's rules and the rows' grounds are light.
+bool dark(const s_picture::s_png_image& shot, int x, int y) {
+  const uint8_t* p = pixel(shot, x, y);
+  return int(p[0]) + int(p[1]) + int(p[2]) < 3 * 128;
+}
+
+// The docked chooser's list on a screenshot: its left edge, and the column
+// rules of its heading, left to right (a rule crosses the heading, a row
+// above the first row, from top to bottom in a colour apart from its
+// ground). No rules: no list found.
+struct s_list_columns {
+  int left = 0;
+  std::vector<int> rules;
+};
+
+s_list_columns list_columns(const s_picture::s_png_image& shot) {
+  s_list_columns columns;
+  columns.left = shot.width - s_demo::docked_width + 8;
   const int heading = s_demo::first_row_from_top - s_demo::row_height;
-  const uint8_t* ground = pixel(shot, column.left, heading - 6);
-  for (int x = column.left + 10; x < shot.width && !column.right; ++x) {
+  const uint8_t* ground = pixel(shot, columns.left, heading - 6);
+  // Within the list's border, as far from the window's edge as its left one.
+  for (int x = columns.left + 10; x < shot.width - 8; ++x) {
     bool rule = true;
     for (int y = heading - 6; y < heading + 6 && rule; ++y)
       rule = colour_distance(pixel(shot, x, y), ground) >= 20;
-    if (rule)
-      column.right = x;
+    if (rule && (columns.rules.empty() || columns.rules.back() < x - 1))
+      columns.rules.push_back(x);
   }
-  return column;
+  return columns;
 }
 
-// The names in the list's first column, top down, each as a mask of its
-// dark pixels (the text's; the grid's rules and the rows' grounds are
-// light): a run of pixel rows with such pixels is one name.
-std::vector<std::vector<bool>> names_shown(const s_picture::s_png_image& shot, const s_name_column& column) {
-  const auto dark = [&](int x, int y) {
-    const uint8_t* p = pixel(shot, x, y);
-    return int(p[0]) + int(p[1]) + int(p[2]) < 3 * 128;
-  };
-  std::vector<std::vector<bool>> names;
+// The rows listed, top down, as the text of their first column shows them:
+// a run of pixel rows with dark pixels is one name, kept as a mask of them.
+struct s_row_shown {
+  int top = 0, bottom = 0;
   std::vector<bool> name;
+  bool operator==(const s_row_shown&) const = default;
+};
+
+std::vector<s_row_shown> rows_shown(const s_picture::s_png_image& shot, const s_list_columns& columns) {
+  std::vector<s_row_shown> rows;
+  s_row_shown row;
   // From below the heading's lower edge.
   for (int y = s_demo::first_row_from_top - s_demo::row_height / 2 + 2; y < shot.height; ++y) {
-    std::vector<bool> row;
-    for (int x = column.left; x < column.right - 1; ++x)
-      row.push_back(dark(x, y));
-    if (std::find(row.begin(), row.end(), true) != row.end()) {
-      name.insert(name.end(), row.begin(), row.end());
-    } else if (!name.empty()) {
-      names.push_back(std::move(name));
-      name.clear();
+    std::vector<bool> line;
+    for (int x = columns.left; x < columns.rules.front() - 1; ++x)
+      line.push_back(dark(shot, x, y));
+    if (std::find(line.begin(), line.end(), true) != line.end()) {
+      if (row.name.empty())
+        row.top = y;
+      row.bottom = y;
+      row.name.insert(row.name.end(), line.begin(), line.end());
+    } else if (!row.name.empty()) {
+      rows.push_back(std::move(row));
+      row = {};
     }
   }
-  return names;
+  return rows;
+}
+
+// Whether a cell's text ends in dots, as the list cuts a text too wide for
+// its column: its last two marks (runs of pixel columns with dark pixels)
+// are each at most 3 pixels wide and high. No whole text of the chooser
+// ends in a dot. An empty cell is cut too: every row has a text in each.
+bool cut_in_cell(const s_picture::s_png_image& shot, int left, int right, const s_row_shown& row) {
+  struct s_mark {
+    int width = 0, top = 1 << 30, bottom = -1;
+  };
+  std::vector<s_mark> marks;
+  bool in_mark = false;
+  for (int x = left + 1; x < right - 1; ++x) {
+    s_mark column;
+    for (int y = row.top - 2; y <= row.bottom + 2; ++y)
+      if (dark(shot, x, y)) {
+        column.top = std::min(column.top, y);
+        column.bottom = std::max(column.bottom, y);
+      }
+    if (column.bottom < 0) {
+      in_mark = false;
+      continue;
+    }
+    if (!in_mark)
+      marks.push_back({});
+    in_mark = true;
+    s_mark& m = marks.back();
+    ++m.width;
+    m.top = std::min(m.top, column.top);
+    m.bottom = std::max(m.bottom, column.bottom);
+  }
+  const auto dot = [](const s_mark& m) { return m.width <= 3 && m.bottom - m.top < 3; };
+  return marks.size() < 2 || (dot(marks.back()) && dot(marks[marks.size() - 2]));
+}
+
+// How many rows the list holds: the grid's rules under its rows, each a
+// pixel row of one grey across the second column (a selected row's ground is
+// blue, its focus frame dotted), one below the other a row apart.
+size_t row_count(const s_picture::s_png_image& shot, const s_list_columns& columns) {
+  if (columns.rules.size() < 2)
+    return 0;
+  const int left = columns.rules[0] + 2, right = columns.rules[1] - 2;
+  const auto rule = [&](int y) {
+    const uint8_t* first = pixel(shot, left, y);
+    const int sum = int(first[0]) + int(first[1]) + int(first[2]);
+    if (sum < 300 || sum > 600 ||
+        std::max({first[0], first[1], first[2]}) - std::min({first[0], first[1], first[2]}) > 12)
+      return false;
+    for (int x = left; x < right; x += 4)
+      if (colour_distance(pixel(shot, x, y), first) > 12)
+        return false;
+    return true;
+  };
+  size_t rows = 0;
+  int last = s_demo::first_row_from_top - s_demo::row_height / 2;
+  for (int y = last + 1; y < shot.height && y - last <= s_demo::row_height + 2; ++y)
+    if (rule(y) && !rule(y - 1)) {
+      ++rows;
+      last = y;
+    }
+  return rows;
+}
+
+// The list once it holds `count` rows and has held still a moment (its
+// columns fitted to every row): its rows as their names show them (none
+// when it does not; a selected row's name is not dark), its columns and the
+// screen.
+std::vector<s_row_shown> listed(const s_operator_hand& hand, size_t count, s_list_columns& columns,
+                                s_picture::s_png_image& shot) {
+  std::vector<s_row_shown> rows, before;
+  const bool held = s_demo_station::wait_until(
+      [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const s_screen_rect r = hand.on_screen();
+        shot = {r.width, r.height, hand.pixels()};
+        columns = list_columns(shot);
+        before = std::move(rows);
+        rows = columns.rules.empty() ? std::vector<s_row_shown>{} : rows_shown(shot, columns);
+        return row_count(shot, columns) == count && rows == before;
+      },
+      30000);
+  return held ? rows : std::vector<s_row_shown>{};
 }
 
 } // namespace
 
-// The chooser docked beside the side strip, its columns too wide for it (a
-// long start time, and a size of 50 GiB): the names of recordings that
-// differ only in their last figure read apart (a name cut short ends in
-// dots and reads as the one before).
-TEST_F(recordings, the_docked_chooser_shows_every_name_whole) {
+// The chooser docked beside the side strip at 1280x1024, its folder holding
+// a file of 4 GB (sparse) beside short ones and an unfinished one whose
+// length cannot be told: every column of every row reads whole (the start
+// time, the duration or the word for an unfinished file, the version, the
+// size in GB), and the names of recordings that differ only in their last
+// figure read apart. A file copied into the folder while in player mode is
+// listed when the chooser opens again, and the file chosen before plays.
+TEST_F(recordings, the_docked_chooser_shows_every_row_whole_and_what_the_folder_holds) {
   s_demo_station station;
   ASSERT_TRUE(station.installed());
-  const fs::path made = demo_recording(station, 5, station.root() / "made");
+  const fs::path made = demo_recording(station, 20, station.root() / "made");
   ASSERT_FALSE(made.empty());
   const std::vector<uint8_t> good = bytes_of(made);
   for (const char* name : {"1612-1930-01.kvr", "1612-1930-02.kvr", "1612-1930-03.kvr"})
     write_file(station.records() / name, good);
   // Sparse: it takes no room on the disk.
-  fs::resize_file(station.records() / "1612-1930-03.kvr", 50ull << 30);
+  fs::resize_file(station.records() / "1612-1930-03.kvr", 4000000000ull);
+  // Unfinished, cut inside its last record: how long it lasted cannot be told.
+  std::vector<uint8_t> unfinished = unfinished_header(good);
+  const std::vector<uint8_t> records = records_of(good);
+  unfinished.insert(unfinished.end(), records.begin(), records.end() - 10);
+  write_file(station.records() / "1612-1930-04.kvr", unfinished);
+
   const auto hand = start(station);
   ASSERT_TRUE(hand);
   hand->open_chooser();
-  // The three rows listed, and the list as it was a moment before (its
-  // columns fitted to every row).
-  std::vector<std::vector<bool>> names, before;
-  const bool apart = s_demo_station::wait_until(
-      [&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const s_picture::s_png_image shot = screen_of(*hand);
-        const s_name_column column = name_column(shot);
-        before = std::move(names);
-        names = column.right ? names_shown(shot, column) : std::vector<std::vector<bool>>{};
-        return names.size() >= 3 && names == before && names[0] != names[1] && names[1] != names[2];
-      },
-      30000);
-  if (!apart) {
+  s_list_columns columns;
+  s_picture::s_png_image shot;
+  const std::vector<s_row_shown> rows = listed(*hand, 4, columns, shot);
+  // On a failure the screen is kept beside the station's log.
+  const auto keep_shot = [&] {
     std::string error;
     hand->save((station.root() / "chooser.png").string(), error);
-  }
-  EXPECT_TRUE(apart) << "the chooser's names read alike or are not there (" << station.root().string()
-                     << "/chooser.png)\n"
-                     << station.log();
+    return "(" + station.root().string() + "/chooser.png)\n" + station.log();
+  };
+  ASSERT_EQ(rows.size(), 4u) << "four rows listed " << keep_shot();
+  ASSERT_EQ(columns.rules.size(), 5u) << "five columns " << keep_shot();
+  EXPECT_TRUE(rows[0].name != rows[1].name && rows[1].name != rows[2].name && rows[2].name != rows[3].name)
+      << "names read alike " << keep_shot();
+  const char* const headings[] = {"start time", "duration", "version", "size"};
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 1; c < columns.rules.size(); ++c)
+      EXPECT_FALSE(cut_in_cell(shot, columns.rules[c - 1], columns.rules[c], rows[r]))
+          << "row " << r << ": the " << headings[c - 1] << " is cut " << keep_shot();
+
+  // The first file chosen, then a recording copied in: listed when the
+  // chooser opens again, and the chosen file still plays.
+  ASSERT_TRUE(choose(*hand, 0)) << station.log();
+  hand->close_chooser();
+  fs::copy_file(made, station.records() / "1612-1930-05.kvr");
+  hand->click(s_demo::choose_button);
+  EXPECT_FALSE(listed(*hand, 5, columns, shot).empty()) << "the copied file listed " << keep_shot();
+  hand->close_chooser();
+  ASSERT_TRUE(hand->play());
+  EXPECT_EQ(echoes(*hand, 3, 20).size(), 3u) << "three channel views with echo lines\n" << station.log();
   close(station, *hand);
 }

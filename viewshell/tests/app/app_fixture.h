@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 // The application object over fakes: a main controller whose services write
 // one life journal, devices that journal their parameters, the panel fakes,
 // the test build of the dialogs' library in a program folder of the test's
@@ -165,6 +166,10 @@ public:
       value->set_uchar(navigable ? 1 : 0);
       return true;
     }
+    if (const auto it = numbers.find(name); it != numbers.end() && value) {
+      value->set_uint(it->second);
+      return true;
+    }
     return accepts_file;
   }
   void set_callback(s_devices::i_callback_device_obj* c) override { callback = c; }
@@ -175,6 +180,7 @@ public:
   s_devices::i_callback_device_obj* callback = nullptr;
   bool accepts_file = false;
   bool navigable = true; // a player's answer to "is_navigable"
+  std::map<std::wstring, uint32_t> numbers; // uint answers by query name
 
 private:
   s_device_journal& m_journal;

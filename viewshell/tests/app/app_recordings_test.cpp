@@ -38,6 +38,9 @@ protected:
     main->language->texts["loc_msg_disk_full_not_started"] = L"loc_msg_disk_full_not_started";
     main->language->texts["loc_msg_file_refused"] = L"refused [%s] [%s]";
     main->language->texts["loc_msg_file_damaged"] = L"damaged [%s] [%s]";
+    main->language->texts["loc_msg_file_cut"] = L"cut [%s] [%s] [%s]";
+    main->language->texts["loc_msg_file_skipped"] = L"skipped [%s] [%s] [%s] [%s] [%d]";
+    main->language->texts["loc_msg_mark_not_kept"] = L"not kept [%s]";
     for (const char* key : {"loc_reason_no_lines", "loc_reason_bad_marks", "loc_reason_bad_header"})
       main->language->texts[key] = std::wstring(key, key + std::strlen(key));
   }
@@ -156,6 +159,65 @@ TEST_F(app_recordings, a_chosen_file_is_read_before_it_plays_and_its_failures_ar
   choose(L"/records/cut.kvr");
   event_code(L"player_refused", "NKVR");
   EXPECT_EQ(notice(), "refused [cut.kvr] [loc_reason_bad_header]");
+}
+
+// Damage the player tells beyond its code: a file cut short (where it
+// ends), damaged places read past (told again as play meets more), both at
+// once; an event of damage while not in player mode changes nothing.
+TEST_F(app_recordings, a_file_cut_short_and_places_met_while_playing_are_told) {
+  const auto ready = [&](uint32_t code) {
+    choose(L"/records/0612-1005-33.kvr");
+    s_variant v;
+    v.set_uint(code);
+    event(L"player_ready", &v);
+  };
+  player->numbers = {{L"get_cut_offset", 1234567}, {L"get_cut_time", 83}};
+  ready(fourcc("TKVR"));
+  EXPECT_EQ(notice(), "cut [0612-1005-33.kvr] [00:01:23] [1234567]");
+  EXPECT_TRUE(play_enabled());
+
+  player->numbers.clear();
+  ready(0);
+  EXPECT_EQ(notice(), "") << "nothing met while reading";
+  player->numbers = {{L"get_damage_places", 1},
+                     {L"get_damage_offset", 5000},
+                     {L"get_damage_time", 3725},
+                     {L"get_damage_skipped", 96}};
+  s_variant places;
+  places.set_uint(1);
+  event(L"player_damaged", &places);
+  EXPECT_EQ(notice(), "skipped [0612-1005-33.kvr] [01:02:05] [5000] [96] [1]");
+  player->numbers[L"get_damage_places"] = 2;
+  player->numbers[L"get_damage_offset"] = 9000;
+  event(L"player_damaged", &places);
+  EXPECT_EQ(notice(), "skipped [0612-1005-33.kvr] [01:02:05] [9000] [96] [2]");
+
+  player->numbers[L"get_cut_offset"] = 1234567;
+  ready(fourcc("TKVR"));
+  EXPECT_EQ(notice(), "cut [0612-1005-33.kvr] [00:00:00] [1234567]\n"
+                      "skipped [0612-1005-33.kvr] [01:02:05] [9000] [96] [2]");
+
+  app->on_lbutton_down(0, 0, 0);
+  s_clicked_button up(false);
+  app->on_button(&up, 21); // the player list ends
+  ASSERT_NE(app->manager().get_work_mode(), s_echosounder_mgr::work_mode_player);
+  event(L"player_damaged", &places);
+  EXPECT_EQ(notice(), "");
+}
+
+// A mark the recorder cannot keep in the file it records is told, naming
+// the file; recording goes on.
+TEST_F(app_recordings, a_mark_the_recording_cannot_keep_is_told) {
+  main->theme->set_variant(0);
+  s_clicked_button down(true);
+  app->on_button(&down, 7);
+  app->on_button(&down, 2);
+  s_variant file;
+  file.set_wstring(L"/data/EchoData/0612-1005-33.kvr");
+  app->events().on_device_event(L"REC", L"mark_not_kept", &file);
+  app->on_timer(true);
+  EXPECT_EQ(notice(), "not kept [0612-1005-33.kvr]");
+  EXPECT_THAT(checked(2), testing::ElementsAre(1, 0, 1, 0)) << "still recording";
 }
 
 // A full disk stops recording by itself: the record button goes out and
