@@ -55,9 +55,8 @@ private:
   s_shell_context& m_c;
   s_shell_screen& m_screen;
   uint8_t m_pending_variant = 255;
-  // Kept beside the settings, not in the profile: the day palette chosen
-  // last (0 white, 1 blue, 2 black) and whether navigation data is recorded.
-  uint8_t m_day_palette = 0;
+  // Kept beside the settings, not in the profile: whether navigation data
+  // is recorded.
   bool m_nav_recording = false;
   // The profile file may be written back at done: it was read, there was
   // none yet, or a damaged one was kept aside. A file that cannot be opened

@@ -2,6 +2,7 @@
 // start and written when the settings change and at the end, profiles saved
 // and the defaults, and the handlers of the display's and the recorder's
 // settings.
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 
@@ -107,13 +108,18 @@ void s_shell_settings::on_set_scrollspeed(unsigned char speed) {
     m_c.settings.view.scroll_speed = speed;
 }
 
+// The profile keeps the day scheme chosen last, whatever variant shows: a
+// day scheme is kept and shown by day, while dusk and night show their own
+// (which the variant decides). Another scheme is shown as it comes.
 void s_shell_settings::on_set_palette(const char* scheme) {
   const std::string name = scheme ? scheme : "";
+  const int day = s_colors::day_scheme_index(name.c_str());
+  if (day >= 0)
+    m_c.settings.view.palette = name;
+  const char* shown =
+      day >= 0 ? s_colors::variant_scheme(m_c.settings.view.theme_variant, size_t(day)) : name.c_str();
   if (m_c.screen.sounder)
-    m_c.screen.sounder->set_palette(nullptr, name.c_str());
-  m_c.settings.view.palette = name;
-  if (const int day = s_colors::day_scheme_index(name.c_str()); day >= 0)
-    m_day_palette = uint8_t(day);
+    m_c.screen.sounder->set_palette(nullptr, shown);
 }
 
 void s_shell_settings::on_ascope_enable(bool on) {
@@ -145,7 +151,10 @@ void s_shell_settings::on_vactive_tab_num(unsigned char tab, bool apply) {
 void s_shell_settings::on_chg_theme(unsigned char variant, bool from_peer) {
   m_pending_variant = variant;
   m_c.settings.view.theme_variant = variant;
-  m_c.sounder_bundle.s_set_palette_dlgt.invoke(s_colors::variant_scheme(variant, m_day_palette));
+  // A profile whose palette names no day scheme (one kept at night by an
+  // earlier version) has the first.
+  const int day = std::max(0, s_colors::day_scheme_index(m_c.settings.view.palette.c_str()));
+  m_c.sounder_bundle.s_set_palette_dlgt.invoke(s_colors::variant_scheme(variant, size_t(day)));
   if (!from_peer && m_c.kosval) {
     s_variant v;
     v.set_uchar(variant);

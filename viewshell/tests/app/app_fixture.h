@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,15 +78,28 @@ class s_test_profile final : public s_journaled<i_profile> {
 public:
   using s_journaled::s_journaled;
   void reserved(uint32_t, uint32_t) override {}
-  void load(s_result* result, const wchar_t* path, void**, int*) override {
+  void load(s_result* result, const wchar_t* path, void** data, int* size) override {
     m_life.add("profile load " + s_platform::to_utf8(path));
-    // Never read: a store that cannot open the file, unless told otherwise.
+    // Never read: a store that cannot open the file, unless told otherwise
+    // or given a disk, which holds what was saved.
     result->code = load_code;
+    if (!disk)
+      return;
+    const auto found = disk->find(path);
+    result->code = found == disk->end() ? fourcc("PFCO") : 0;
+    if (found != disk->end()) {
+      *data = found->second.data();
+      *size = int(found->second.size());
+    }
   }
   uint32_t load_code = fourcc("PFCO");
-  void save(s_result*, const wchar_t* path, const wchar_t*, const void*, int) override {
+  void save(s_result*, const wchar_t* path, const wchar_t*, const void* data, int size) override {
     m_life.add("profile save " + s_platform::to_utf8(path));
+    if (disk)
+      (*disk)[path].assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
   }
+  // Blobs by path, kept across the programs of a test.
+  std::map<std::wstring, std::vector<uint8_t>>* disk = nullptr;
   void check_password(s_result*, const wchar_t*, const wchar_t*) override {}
   void check_password2(s_result*, const wchar_t*, const wchar_t*) override {}
   void check_password_ex(s_result*, const wchar_t*, const wchar_t*, const wchar_t*) override {}

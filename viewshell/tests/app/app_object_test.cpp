@@ -330,8 +330,49 @@ TEST_F(app_object, the_day_scheme_chosen_last_comes_back_after_dusk_and_night) {
       const std::string shown = variant == 0 ? day : scheme_of(variant == 1 ? 1 : 2);
       ASSERT_FALSE(shown.empty());
       EXPECT_THAT(panel_journal(), Contains("sounder palette " + shown)) << day << " " << int(variant);
-      EXPECT_EQ(app->settings().view.palette, shown) << day << " " << int(variant);
+      EXPECT_EQ(app->settings().view.palette, day) << "the profile keeps the day scheme";
     }
+  }
+}
+
+// The skipper's day scheme outlives an end at dusk or night: the next start
+// shows the variant's own scheme, and the day brings his back.
+TEST_F(app_object, the_day_scheme_chosen_comes_back_after_an_end_at_dusk_or_night) {
+  std::map<std::wstring, std::vector<uint8_t>> disk;
+  const auto run = [&] {
+    std::filesystem::remove(m_root / "bin" / "dlgpack.so");
+    install_dialogs();
+    make();
+    ASSERT_TRUE(app->init(L"configuration.xml", &window, false));
+    main->profile->disk = &disk;
+    ASSERT_TRUE(app->set_hwnd(nullptr));
+  };
+  const auto end = [&] {
+    app->done();
+    app->release();
+    app = nullptr;
+  };
+  const auto last_palette = [] {
+    std::string last;
+    for (const std::string& line : panel_journal())
+      if (line.rfind("sounder palette ", 0) == 0)
+        last = line;
+    return last;
+  };
+  for (const unsigned char variant : {1, 2, 3}) {
+    SCOPED_TRACE(int(variant));
+    disk.clear();
+    run();
+    app->sounder_bundle().s_set_palette_dlgt.invoke("black_theme");
+    app->ctrl_bundle().s_chg_theme_dlgt.invoke(variant, false);
+    end();
+    panel_journal().clear();
+    run();
+    EXPECT_EQ(last_palette(),
+              variant == 1 ? "sounder palette blue_dusk_theme" : "sounder palette black_night_theme");
+    app->ctrl_bundle().s_chg_theme_dlgt.invoke(0, false);
+    EXPECT_EQ(last_palette(), "sounder palette black_theme");
+    end();
   }
 }
 
