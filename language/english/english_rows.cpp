@@ -307,6 +307,7 @@ constexpr s_lang_row rows[] = {
     {"loc_btn_tooltip_depth", L"Depth: %s m\n"},
     {"loc_btn_tooltip_cursor", L"%s m\n"},
     {"loc_enter_number", L"Please enter a number."},
+    {"loc_enter_number_range", L"Please enter a number from %s to %s."},
     {"loc_file_name_wrong", L"A name cannot contain '/', '\\', '..' or control characters."},
     {"loc_file_name_long", L"The name is too long."},
     {"loc_error_save_profile", L"Cannot save the profile: the file '%s' cannot be written."},

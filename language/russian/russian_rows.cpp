@@ -308,6 +308,7 @@ constexpr s_lang_row rows[] = {
     {"loc_btn_tooltip_depth", L"Глуб: %s м\n"},
     {"loc_btn_tooltip_cursor", L"%s м\n"},
     {"loc_enter_number", L"Введите число."},
+    {"loc_enter_number_range", L"Введите число от %s до %s."},
     {"loc_file_name_wrong", L"Имя не может содержать '/', '\\', '..' и управляющие символы."},
     {"loc_file_name_long", L"Слишком длинное имя."},
     {"loc_error_save_profile", L"Невозможно сохранить профиль: файл '%s' не записывается."},

@@ -65,6 +65,8 @@ const std::map<std::string, std::wstring> placeholders = {
     {"loc_msg_module_missing", L"ss"},
     {"loc_msg_device_id_twice", L"ss"},
     {"loc_reason_code", L"s"},
+    // a number refused: the two ends of its range
+    {"loc_enter_number_range", L"ss"},
     // echogram tooltip: position, depth and cursor depth texts
     {"loc_btn_tooltip_pos", L"s"},
     {"loc_btn_tooltip_depth", L"s"},
