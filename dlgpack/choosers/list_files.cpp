@@ -1,8 +1,8 @@
 #include "dlgpack/choosers/list_files.h"
 
 #include <algorithm>
-#include <cwctype>
 
+#include "dlgpack/choosers/name_order.h"
 #include "dlgpack/framework/texts.h"
 #include "shared/control_delegates.h"
 #include "shared/i_device.h"
@@ -23,14 +23,6 @@ std::optional<std::wstring> ask_text(s_devices::i_device& player, const wchar_t*
   if (!player.get_param(name, &value) || value.kind != var_wstring)
     return std::nullopt;
   return std::wstring(value.value.ws ? value.value.ws : L"");
-}
-
-// Names compared as a Windows folder orders them: character by character,
-// upper and lower case alike.
-bool by_name(const std::wstring& a, const std::wstring& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) {
-    return std::towupper(wint_t(x)) < std::towupper(wint_t(y));
-  });
 }
 
 } // namespace
@@ -70,8 +62,6 @@ void CListFiles::fill_from_player(s_devices::i_device* player) {
       const std::wstring mask = L"*." + std::wstring(extension.value.ws ? extension.value.ws : L"");
       const size_t before = m_found.size();
       m_main->find_files(m_folder.c_str(), mask.c_str(), this);
-      // By name, as a Windows folder lists them (letters of either case
-      // alike): the file system's own order is arbitrary here.
       std::stable_sort(m_found.begin() + long(before), m_found.end(), by_name);
     }
   }
