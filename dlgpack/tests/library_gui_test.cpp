@@ -523,6 +523,8 @@ TEST_F(library, every_settings_tab_can_be_clicked_and_every_page_fits) {
   transceiver.trawl_type = 4;
   sounder.s_snd_installed_dlgt.invoke(transceiver, true, 0);
   pump(50); // the announcements reach the pages on the UI thread
+  // The recorder page with its reason why navigation data is not recorded.
+  ctrl.s_recorder_sample_available_dlgt.invoke(s_gui::nav_sample_group, false);
 
   for (const char* pack : {"english", "russian"}) {
     SCOPED_TRACE(pack);

@@ -171,10 +171,20 @@ public:
   void configure(const s_device_entry*) override {}
   bool set_param(const wchar_t* name, s_variant* value) override {
     m_journal.add(m_id + " " + s_platform::to_utf8(name) + describe_value(value));
+    const std::wstring n = name ? name : L"";
+    if ((n == L"enable_record" || n == L"disable_record") && value && value->kind == var_wstring &&
+        groups.count(value->value.ws))
+      groups[value->value.ws] = n == L"enable_record";
     return true;
   }
-  bool get_param(const wchar_t* name, s_variant*) override {
+  bool get_param(const wchar_t* name, s_variant* value) override {
     m_journal.add(m_id + " ? " + s_platform::to_utf8(name));
+    if (name && std::wstring(name) == L"is_record_enabled") {
+      const auto group = value && value->kind == var_wstring ? groups.find(value->value.ws) : groups.end();
+      if (group != groups.end())
+        value->set_uchar(group->second ? 1 : 0);
+      return group != groups.end();
+    }
     return accepts_file;
   }
   void set_callback(s_devices::i_callback_device_obj* c) override { callback = c; }
@@ -184,6 +194,8 @@ public:
 
   s_devices::i_callback_device_obj* callback = nullptr;
   bool accepts_file = false;
+  // A recorder's groups by name, each enabled or not.
+  std::map<std::wstring, bool> groups;
 
 private:
   s_device_journal& m_journal;

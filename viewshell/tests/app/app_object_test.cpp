@@ -9,6 +9,7 @@
 #include "shared/s_data_navigation.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/poll_until.h"
+#include "viewshell/core/profile_blob.h"
 #include "viewshell/core/s_echosounder_mgr.h"
 #include "viewshell/tests/app/app_fixture.h"
 
@@ -374,6 +375,91 @@ TEST_F(app_object, the_day_scheme_chosen_comes_back_after_an_end_at_dusk_or_nigh
     EXPECT_EQ(last_palette(), "sounder palette black_theme");
     end();
   }
+}
+
+// "Record navigation data" shows what the recorder does from the start (a
+// profile that never kept the choice: the recorder's own start), keeps the
+// skipper's choice in the profile, and is offered only where the recorder
+// has the group.
+TEST_F(app_object, navigation_recording_shows_what_is_in_effect_and_is_kept) {
+  std::map<std::wstring, std::vector<uint8_t>> disk;
+  const std::wstring file = bin() + L"profile.dat";
+  s_device_journal devices;
+  auto* recorder = new s_test_device(devices, "REC");
+  struct s_heard {
+    std::vector<std::string> lines;
+    void enabled(const wchar_t* group, unsigned char on) {
+      lines.push_back("record " + s_platform::to_utf8(group) + " " + std::to_string(on));
+    }
+    void available(const wchar_t* group, bool there) {
+      lines.push_back("available " + s_platform::to_utf8(group) + " " + std::to_string(there));
+    }
+  };
+  s_heard heard;
+  const auto run = [&] {
+    std::filesystem::remove(m_root / "bin" / "dlgpack.so");
+    install_dialogs();
+    make();
+    ASSERT_TRUE(app->init(L"configuration.xml", &window, false));
+    main->profile->disk = &disk;
+    main->unitmaster->devices = {{L"RECORDER", L"REC", recorder}};
+    heard.lines.clear();
+    app->ctrl_bundle().s_recorder_enable_type_sample_dlgt.add(
+        new tpl_s_methode_delegate_object(&heard, &s_heard::enabled));
+    app->ctrl_bundle().s_recorder_sample_available_dlgt.add(
+        new tpl_s_methode_delegate_object(&heard, &s_heard::available));
+    ASSERT_TRUE(app->set_hwnd(nullptr));
+  };
+  const auto end = [&] {
+    app->ctrl_bundle().s_recorder_enable_type_sample_dlgt.remove(&heard, &s_heard::enabled);
+    app->ctrl_bundle().s_recorder_sample_available_dlgt.remove(&heard, &s_heard::available);
+    app->done();
+    app->release();
+    app = nullptr;
+  };
+  const auto kept = [&] {
+    s_profile_settings read;
+    EXPECT_TRUE(read_profile_blob(disk[file].data(), disk[file].size(), read));
+    return int(read.record_play.record_nav);
+  };
+
+  // A group that waits for its command, a first start: off, and said so.
+  recorder->groups = {{L"NAV_T", false}};
+  run();
+  EXPECT_THAT(heard.lines, ElementsAre("record NAV_T 0", "available NAV_T 1"));
+  // The skipper ticks it: recorded, and kept.
+  app->ctrl_bundle().s_recorder_enable_type_sample_dlgt.invoke(L"NAV_T", 1);
+  EXPECT_TRUE(recorder->groups[L"NAV_T"]);
+  end();
+  EXPECT_EQ(kept(), 2);
+
+  // The next start takes it from the profile, whatever the recorder's own
+  // start.
+  recorder->groups = {{L"NAV_T", false}};
+  run();
+  EXPECT_TRUE(recorder->groups[L"NAV_T"]);
+  EXPECT_THAT(heard.lines,
+              ElementsAre("record NAV_T 1", "available NAV_T 1", "record NAV_T 1", "available NAV_T 1"));
+  end();
+
+  // A group recorded from the start, and a profile that never kept the
+  // choice: it stays on, and is shown so.
+  disk.clear();
+  recorder->groups = {{L"NAV_T", true}};
+  run();
+  EXPECT_TRUE(recorder->groups[L"NAV_T"]);
+  EXPECT_THAT(heard.lines, ElementsAre("record NAV_T 1", "available NAV_T 1"));
+  end();
+  EXPECT_EQ(kept(), 2);
+
+  // A recorder without the group: nothing to offer; the kept choice stays
+  // for an installation that has one.
+  recorder->groups.clear();
+  run();
+  EXPECT_THAT(heard.lines, ElementsAre("record NAV_T 1", "available NAV_T 0", "available NAV_T 0"));
+  end();
+  EXPECT_EQ(kept(), 2);
+  recorder->release();
 }
 
 TEST_F(app_object, the_docked_dialogs_share_the_right_edge) {
