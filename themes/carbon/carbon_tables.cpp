@@ -129,12 +129,14 @@ const std::array<s_named_color, 26> named_colors = {{
     // (the night's live text is a little brighter to leave room for it).
     {L"lost_value_color", {{{84, 82, 78, 255}, {118, 115, 110, 255}, {102, 98, 90, 255}, {0, 88, 0, 255}}}},
     {L"windows_background", {{{160, 160, 130, 255}, {64, 64, 52, 255}, {53, 53, 43, 255}, {10, 15, 10, 255}}}},
-    {L"pushbutton_text_normal", {{{0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 84, 0, 255}}}},
+    // A dialog's push buttons: their texts as the dialogs' own (the system
+    // colours below), dark by day and light on the dark skins from dusk on.
+    {L"pushbutton_text_normal", {{{0, 0, 0, 255}, {200, 196, 188, 255}, {185, 178, 166, 255}, {0, 170, 0, 255}}}},
     {L"pushbutton_text_pressed", {{{0, 255, 0, 255}, {0, 99, 0, 255}, {0, 55, 0, 255}, {0, 93, 0, 255}}}},
     {L"pushbutton_text_disabled_pressed", {{{158, 154, 148, 255}, {63, 62, 59, 255}, {53, 51, 49, 255}, {10, 19, 17, 255}}}},
     {L"pushbutton_text_disabled", {{{158, 154, 148, 255}, {63, 62, 59, 255}, {53, 51, 49, 255}, {10, 19, 17, 255}}}},
-    {L"pushbutton_text_focused", {{{0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 96, 0, 255}}}},
-    {L"pushbutton_text_default", {{{0, 0, 0, 255}, {0, 99, 0, 255}, {0, 11, 0, 255}, {44, 66, 44, 255}}}},
+    {L"pushbutton_text_focused", {{{0, 0, 0, 255}, {200, 196, 188, 255}, {185, 178, 166, 255}, {0, 170, 0, 255}}}},
+    {L"pushbutton_text_default", {{{0, 0, 0, 255}, {200, 196, 188, 255}, {185, 178, 166, 255}, {0, 170, 0, 255}}}},
 }};
 
 // The colours of the settings dialogs (the toolkit's windows): their texts
