@@ -145,9 +145,13 @@ public:
   static constexpr s_screen_rect trawl_depth_value{90, 256, 114, 28};
   static constexpr s_screen_rect trawl_temperature_value{90, 296, 114, 28};
 
-  // `devices_and_links`: the configuration's <links> and <devices> elements.
-  s_sim_station(const std::string& name, const std::string& links_and_devices, const s_screen_rect& window)
+  // `devices_and_links`: the configuration's <links> and <devices> elements;
+  // `system_colours`: the theme changes the system colours, as on a ship.
+  s_sim_station(const std::string& name, const std::string& links_and_devices, const s_screen_rect& window,
+                bool system_colours = false)
       : m_folder(name), m_name(name), m_rect(window) {
+    if (system_colours)
+      m_folder.use_system_colours();
     m_folder.use_real_application();
     for (const char* file :
          {"links/ipwire.lci", "devices/pingnode.dev", "devices/nmea.dev", "devices/fleetcast.dev"})
@@ -192,8 +196,18 @@ public:
   }
   // The program goes at once, as on a power cut.
   void kill() { m_run.reset(); }
+  // SIGTERM, as a shutdown sends it: the program ends as on its own exit.
+  // Its exit code once it ended within the time, else -1.
+  int terminate(int timeout_ms) {
+    const pid_t pid = m_run ? m_run->program() : -1;
+    if (pid <= 0)
+      return -1;
+    ::kill(pid, SIGTERM);
+    return m_run->wait(timeout_ms);
+  }
 
   Window window() const { return m_window; }
+  const s_host_install& folder() const { return m_folder; }
   std::string log() const { return m_folder.log_text("sounder.log"); }
   s_screen_reading screen(const s_x_display& x) const { return s_screen_reading(x, m_window); }
 
