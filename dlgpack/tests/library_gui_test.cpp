@@ -52,7 +52,7 @@ using s_core::s_test::pump_until;
 namespace {
 
 // A theme manager that makes system colours change, with the carbon
-// theme's colours and button skin in its day variant.
+// theme's colours and button skin in its day variant, or another.
 class s_carbon_look final : public s_test::s_fake_theme_mgr {
 public:
   bool open(std::wstring& error) {
@@ -66,12 +66,17 @@ public:
       error = L"the carbon theme does not start";
       return false;
     }
+    set_variant(0);
+    return true;
+  }
+  // The theme's light variant, its system colours set as the manager does.
+  void set_variant(int variant) {
+    m_theme->set_variant(variant);
     s_resources::s_system_palette::colors colors{};
     for (int i = 0; i < s_resources::s_system_palette::count; ++i)
       if (s_platform::colorref c = 0; m_theme->system_color(i, &c))
         colors[size_t(i)] = c;
     system_palette()->set(colors);
-    return true;
   }
   ~s_carbon_look() override {
     if (m_theme) {
@@ -346,6 +351,12 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
   EXPECT_TRUE(settings->is_visible());
   EXPECT_TRUE(frame->FindWindow(7001)->IsShown());
   picture("dlgpack-display.png");
+  // The same page at night.
+  look->set_variant(2);
+  pump(150);
+  picture("dlgpack-display-night.png");
+  look->set_variant(0);
+  pump(150);
 
   {
     // The transceiver page with two transceivers announced, the first shown.
