@@ -106,17 +106,13 @@ std::string rgb_text(const s_rgb& c) {
   return "(" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + ")";
 }
 
-class settings_panel : public testing::Test {
+class settings_panel : public s_one_station_installed {
 protected:
+  settings_panel() : s_one_station_installed(true) {}
   void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
-#endif
-    ASSERT_TRUE(m_x.is_open()) << "no X display";
-    for (size_t i = 0; i < 2; ++i)
-      ASSERT_TRUE(m_vessel.start_transceiver(i));
-    m_station = std::make_unique<s_sim_station>("", station_configuration(m_vessel),
-                                                s_screen_rect{0, 0, 1280, 1024}, true);
+    s_one_station_installed::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
     // Sounds for the alarm lists, beside the program folder.
     const std::filesystem::path sounds = m_station->folder().root() / "Alarm";
     std::filesystem::create_directories(sounds);
@@ -137,13 +133,9 @@ protected:
     std::string error;
     ASSERT_TRUE(s_demo::save_profile(p, s_platform::from_utf8(profile_file().string()), error)) << error;
   }
-  std::filesystem::path profile_file() const {
-    return m_station->folder().bin() / "profile.dat";
-  }
+  std::filesystem::path profile_file() const { return m_station->folder().bin() / "profile.dat"; }
 
-  void click(s_at at) const {
-    m_station->click_at(m_x, panel_x + at.x, at.y);
-  }
+  void click(s_at at) const { m_station->click_at(m_x, panel_x + at.x, at.y); }
   // The panel as it is drawn once it holds still for a while: the toolkit
   // draws a new look or page over a few turns of its loop.
   bool panel_holds_still() const {
@@ -227,17 +219,9 @@ protected:
       }
     EXPECT_LE(brightest, brightest_text * 1.1) << "the brightest of the page: " << rgb_text(at);
   }
-  double water_luminance() const {
-    return mean_luminance(m_x, water);
-  }
+  double water_luminance() const { return mean_luminance(m_x, water); }
   // The side strip's title panel: light by day, dark at night.
-  double strip_luminance() const {
-    return mean_luminance(m_x, {1280 - 150, 5, 100, 20});
-  }
-
-  s_x_display m_x;
-  s_sim_vessel m_vessel{{s_sim::e_sim_kind::sounder, s_sim::e_sim_kind::trawl}, 40500, 40600};
-  std::unique_ptr<s_sim_station> m_station;
+  double strip_luminance() const { return mean_luminance(m_x, {1280 - 150, 5, 100, 20}); }
 };
 
 } // namespace

@@ -269,9 +269,11 @@ inline std::string station_configuration(const s_sim_vessel& vessel, const std::
 }
 
 // One display program filling the screen on a vessel with a sounder and a
-// trawl sonar, both answering from the start.
-class s_one_station_test : public testing::Test {
+// trawl sonar, both answering from the start: installed (`system_colours`:
+// its theme changing them, as on a ship), for the test to start.
+class s_one_station_installed : public testing::Test {
 protected:
+  explicit s_one_station_installed(bool system_colours = false) : m_system_colours(system_colours) {}
   void SetUp() override {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
@@ -279,14 +281,25 @@ protected:
     ASSERT_TRUE(m_x.is_open()) << "no X display";
     for (size_t i = 0; i < 2; ++i)
       ASSERT_TRUE(m_vessel.start_transceiver(i));
-    m_station =
-        std::make_unique<s_sim_station>("", station_configuration(m_vessel), s_screen_rect{0, 0, 1280, 1024});
-    ASSERT_TRUE(m_station->start(m_x, 150)) << m_station->log();
+    m_station = std::make_unique<s_sim_station>("", station_configuration(m_vessel),
+                                                s_screen_rect{0, 0, 1280, 1024}, m_system_colours);
   }
 
+  const bool m_system_colours;
   s_x_display m_x;
   s_sim_vessel m_vessel{{s_sim::e_sim_kind::sounder, s_sim::e_sim_kind::trawl}, 40500, 40600};
   std::unique_ptr<s_sim_station> m_station;
+};
+
+// The same, started.
+class s_one_station_test : public s_one_station_installed {
+protected:
+  void SetUp() override {
+    s_one_station_installed::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    ASSERT_TRUE(m_station->start(m_x, 150)) << m_station->log();
+  }
 };
 
 // Two display programs sharing, a skipper's server above a mate's client on

@@ -441,6 +441,28 @@ protected:
     ASSERT_TRUE(app->set_hwnd(nullptr));
     app->on_size(1000, 700);
   }
+  // Made and started again in the same folder, as the next run of a host:
+  // its profile store keeps what is saved on `disk` from run to run;
+  // `before_window` runs once the application is made, before its start.
+  void start_on(std::map<std::wstring, std::vector<uint8_t>>& disk,
+                std::vector<s_fake_unitmaster::s_item> devices = {},
+                const std::function<void()>& before_window = {}) {
+    std::filesystem::remove(m_root / "bin" / "dlgpack.so");
+    install_dialogs();
+    make();
+    ASSERT_TRUE(app->init(L"configuration.xml", &window, false));
+    main->profile->disk = &disk;
+    main->unitmaster->devices = std::move(devices);
+    if (before_window)
+      before_window();
+    ASSERT_TRUE(app->set_hwnd(nullptr));
+  }
+  // The run's end: done, and the application gone.
+  void end_run() {
+    app->done();
+    app->release();
+    app = nullptr;
+  }
   std::vector<std::string> dialogs() const { return s_host_lines(m_journal); }
   static std::vector<std::string> s_host_lines(const std::filesystem::path& file) {
     std::ifstream in(file);

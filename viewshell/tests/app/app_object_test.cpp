@@ -340,19 +340,6 @@ TEST_F(app_object, the_day_scheme_chosen_last_comes_back_after_dusk_and_night) {
 // shows the variant's own scheme, and the day brings his back.
 TEST_F(app_object, the_day_scheme_chosen_comes_back_after_an_end_at_dusk_or_night) {
   std::map<std::wstring, std::vector<uint8_t>> disk;
-  const auto run = [&] {
-    std::filesystem::remove(m_root / "bin" / "dlgpack.so");
-    install_dialogs();
-    make();
-    ASSERT_TRUE(app->init(L"configuration.xml", &window, false));
-    main->profile->disk = &disk;
-    ASSERT_TRUE(app->set_hwnd(nullptr));
-  };
-  const auto end = [&] {
-    app->done();
-    app->release();
-    app = nullptr;
-  };
   const auto last_palette = [] {
     std::string last;
     for (const std::string& line : panel_journal())
@@ -363,17 +350,17 @@ TEST_F(app_object, the_day_scheme_chosen_comes_back_after_an_end_at_dusk_or_nigh
   for (const unsigned char variant : {1, 2, 3}) {
     SCOPED_TRACE(int(variant));
     disk.clear();
-    run();
+    start_on(disk);
     app->sounder_bundle().s_set_palette_dlgt.invoke("black_theme");
     app->ctrl_bundle().s_chg_theme_dlgt.invoke(variant, false);
-    end();
+    end_run();
     panel_journal().clear();
-    run();
+    start_on(disk);
     EXPECT_EQ(last_palette(),
               variant == 1 ? "sounder palette blue_dusk_theme" : "sounder palette black_night_theme");
     app->ctrl_bundle().s_chg_theme_dlgt.invoke(0, false);
     EXPECT_EQ(last_palette(), "sounder palette black_theme");
-    end();
+    end_run();
   }
 }
 
@@ -397,25 +384,18 @@ TEST_F(app_object, navigation_recording_shows_what_is_in_effect_and_is_kept) {
   };
   s_heard heard;
   const auto run = [&] {
-    std::filesystem::remove(m_root / "bin" / "dlgpack.so");
-    install_dialogs();
-    make();
-    ASSERT_TRUE(app->init(L"configuration.xml", &window, false));
-    main->profile->disk = &disk;
-    main->unitmaster->devices = {{L"RECORDER", L"REC", recorder}};
     heard.lines.clear();
-    app->ctrl_bundle().s_recorder_enable_type_sample_dlgt.add(
-        new tpl_s_methode_delegate_object(&heard, &s_heard::enabled));
-    app->ctrl_bundle().s_recorder_sample_available_dlgt.add(
-        new tpl_s_methode_delegate_object(&heard, &s_heard::available));
-    ASSERT_TRUE(app->set_hwnd(nullptr));
+    start_on(disk, {{L"RECORDER", L"REC", recorder}}, [&] {
+      app->ctrl_bundle().s_recorder_enable_type_sample_dlgt.add(
+          new tpl_s_methode_delegate_object(&heard, &s_heard::enabled));
+      app->ctrl_bundle().s_recorder_sample_available_dlgt.add(
+          new tpl_s_methode_delegate_object(&heard, &s_heard::available));
+    });
   };
   const auto end = [&] {
     app->ctrl_bundle().s_recorder_enable_type_sample_dlgt.remove(&heard, &s_heard::enabled);
     app->ctrl_bundle().s_recorder_sample_available_dlgt.remove(&heard, &s_heard::available);
-    app->done();
-    app->release();
-    app = nullptr;
+    end_run();
   };
   const auto kept = [&] {
     s_profile_settings read;
