@@ -66,11 +66,11 @@ public:
       error = L"the carbon theme does not start";
       return false;
     }
-    set_variant(0);
+    take_variant(0);
     return true;
   }
   // The theme's light variant, its system colours set as the manager does.
-  void set_variant(int variant) {
+  void take_variant(int variant) {
     m_theme->set_variant(variant);
     s_resources::s_system_palette::colors colors{};
     for (int i = 0; i < s_resources::s_system_palette::count; ++i)
@@ -352,10 +352,10 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
   EXPECT_TRUE(frame->FindWindow(7001)->IsShown());
   picture("dlgpack-display.png");
   // The same page at night.
-  look->set_variant(2);
+  look->take_variant(2);
   pump(150);
   picture("dlgpack-display-night.png");
-  look->set_variant(0);
+  look->take_variant(0);
   pump(150);
 
   {

@@ -9,8 +9,10 @@
 // set to a folder, the screens are saved there.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -35,7 +37,8 @@ struct s_at {
 };
 constexpr s_at display_tab{35, 41}, alarms_tab{326, 41};
 // The display page: the colour scheme's list, the day and night variants.
-constexpr s_at scheme_list{180, 120}, day_variant{24, 226}, night_variant{24, 248};
+constexpr s_at scheme_list{180, 120}, day_variant{24, 226}, night_variant{24, 248},
+    palette_shift_edit{332, 538};
 // The alarm page with the sounder's tab: its high channel's sub-page on the
 // left, its low channel's 164 pixels to the right; in each the danger
 // depth and the depth alarm with their up-downs, and the three sound lists.
@@ -113,12 +116,12 @@ protected:
     s_one_station_installed::SetUp();
     if (IsSkipped() || HasFatalFailure())
       return;
-    // Sounds for the alarm lists, beside the program folder.
+    // Sounds for the alarm lists, beside the program folder: the lists
+    // show their names; nothing plays them (sound alarms are off).
     const std::filesystem::path sounds = m_station->folder().root() / "Alarm";
     std::filesystem::create_directories(sounds);
     for (const char* name : {"bell.wav", "horn.wav", "siren.wav"})
-      std::filesystem::copy_file(std::filesystem::path(KVR_BIN_DIR).parent_path() / "Alarm" / "alarm1.wav",
-                                 sounds / name);
+      std::ofstream(sounds / name) << "RIFF";
   }
 
   // The profile the station starts with, as its constructor wrote it.
@@ -162,17 +165,27 @@ protected:
         effect_ms);
     return docked && panel_holds_still();
   }
-  // Another page's tab; true once that page shows and holds still (a click
-  // the panel takes while it lays itself out again is given again).
-  bool show_page(s_at tab) const {
-    const s_screen_rect panel{panel_x, 0, s_demo::docked_width, 1024};
-    const std::vector<uint8_t> before = m_x.pixels(panel);
+  // An operator's action, given again while its effect does not show (the
+  // panel lays itself out again over a few turns of its loop, and an input
+  // it takes meanwhile is lost); true once it shows.
+  template <class A, class F> bool until_it_shows(A act, F shows) const {
     for (int attempt = 0; attempt < 3; ++attempt) {
-      click(tab);
-      if (screen_until([&] { return m_x.pixels(panel) != before; }, effect_ms / 3))
-        return panel_holds_still();
+      act();
+      if (screen_until(shows, effect_ms / 3))
+        return true;
     }
     return false;
+  }
+  // Another page's tab; true once `shows` finds that page there and it
+  // holds still.
+  template <class F> bool show_page(s_at tab, F shows) const {
+    return until_it_shows([&] { click(tab); }, shows) && panel_holds_still();
+  }
+  bool show_alarm_page() const {
+    return show_page(alarms_tab, [&] { return !edit_text(danger_edit).empty(); });
+  }
+  bool show_display_page() const {
+    return show_page(display_tab, [&] { return edit_text(palette_shift_edit) == "0"; });
   }
   // What an edit shows: a triple click selects it whole, and the X server
   // hands the selection over.
@@ -220,6 +233,13 @@ protected:
     EXPECT_LE(brightest, brightest_text * 1.1) << "the brightest of the page: " << rgb_text(at);
   }
   double water_luminance() const { return mean_luminance(m_x, water); }
+  // The view's water in the black scheme: no channel above a trace.
+  bool water_is_black() const {
+    const std::vector<s_rgb> all = colours(m_x, water);
+    return !all.empty() && std::all_of(all.begin(), all.end(), [](const s_rgb& c) {
+      return std::max({c[0], c[1], c[2]}) < 24;
+    });
+  }
   // The side strip's title panel: light by day, dark at night.
   double strip_luminance() const { return mean_luminance(m_x, {1280 - 150, 5, 100, 20}); }
 };
@@ -249,7 +269,7 @@ TEST_F(settings_panel, the_alarm_page_shows_the_profiles_alarms_and_steps_from_t
   ASSERT_TRUE(m_station->start(m_x, 200)) << m_station->log();
 
   ASSERT_TRUE(open_settings()) << m_station->log();
-  ASSERT_TRUE(show_page(alarms_tab));
+  ASSERT_TRUE(show_alarm_page());
   EXPECT_TRUE(edit_shows(danger_edit, "3")) << "danger depth: " << edit_text(danger_edit);
   EXPECT_EQ(edit_text(depth_edit), "25");
   EXPECT_EQ(edit_text({danger_edit.x + low_channel_dx, danger_edit.y}), "7");
@@ -291,16 +311,19 @@ TEST_F(settings_panel, the_day_scheme_outlives_an_end_at_night_and_the_panel_rea
   save(profile()); // by day, the white scheme
   ASSERT_TRUE(m_station->start(m_x, 200)) << m_station->log();
   ASSERT_TRUE(open_settings()) << m_station->log();
-  const double white = water_luminance();
-  // The scheme's list stepped twice with the wheel: White, Blue, Black.
-  m_x.move_pointer(panel_x + scheme_list.x, scheme_list.y);
-  m_x.click(5);
-  m_x.click(5);
-  EXPECT_TRUE(screen_until([&] { return water_luminance() < white / 2; }, effect_ms))
-      << "the views in the black scheme: " << water_luminance() << " against " << white;
+  // The scheme's list stepped down with the wheel: White, Blue, Black (the
+  // black scheme's water is black, the blue one's blue).
+  EXPECT_TRUE(until_it_shows(
+      [&] {
+        m_x.move_pointer(panel_x + scheme_list.x, scheme_list.y);
+        m_x.click(5);
+      },
+      [&] { return water_is_black(); }))
+      << "the views in the black scheme";
   const double day_strip = strip_luminance();
-  click(night_variant);
-  EXPECT_TRUE(screen_until([&] { return strip_luminance() < day_strip / 2; }, effect_ms)) << "night";
+  EXPECT_TRUE(
+      until_it_shows([&] { click(night_variant); }, [&] { return strip_luminance() < day_strip / 2; }))
+      << "night";
   ASSERT_EQ(m_station->terminate(end_ms), 0) << m_station->log();
 
   ASSERT_TRUE(m_station->start(m_x, 200)) << m_station->log();
@@ -330,7 +353,7 @@ TEST_F(settings_panel, the_day_scheme_outlives_an_end_at_night_and_the_panel_rea
   m_station->picture(m_x, "settings-night.png");
   // The alarm page: a number of an up-down's edit, a sound list, the error
   // list's header.
-  ASSERT_TRUE(show_page(alarms_tab));
+  ASSERT_TRUE(show_alarm_page());
   check_texts("alarm page", {
                                 {"label Danger depth, m", {16, 129, 96, 14}},
                                 {"edit 10", {20, 159, 36, 14}},
@@ -341,10 +364,11 @@ TEST_F(settings_panel, the_day_scheme_outlives_an_end_at_night_and_the_panel_rea
   m_station->picture(m_x, "settings-night-alarms.png");
 
   // The day: the skipper's black scheme.
-  ASSERT_TRUE(show_page(display_tab));
+  ASSERT_TRUE(show_display_page());
   const double night_strip = strip_luminance();
-  click(day_variant);
-  EXPECT_TRUE(screen_until([&] { return strip_luminance() > night_strip * 2; }, effect_ms)) << "day";
-  EXPECT_LT(water_luminance(), white / 2) << "the black scheme by day, not the white";
+  EXPECT_TRUE(
+      until_it_shows([&] { click(day_variant); }, [&] { return strip_luminance() > night_strip * 2; }))
+      << "day";
+  EXPECT_TRUE(water_is_black()) << "the black scheme by day, not the white: " << water_luminance();
   m_station->picture(m_x, "settings-day-again.png");
 }
