@@ -74,6 +74,14 @@ struct s_gui_ctrl_delegates {
   } s_set_default_settings_dlgt;
   struct s_message_dlgt : tpl_s_delegate1<const s_data::s_message_struct&> {
   } s_message_dlgt;
+  // packet group name (such as "NAV_T"), whether the recorder has that
+  // group to record: told after each s_recorder_enable_type_sample_dlgt
+  struct s_recorder_sample_available_dlgt : tpl_s_delegate2<const wchar_t*, bool> {
+  } s_recorder_sample_available_dlgt;
 };
+
+// The recorder's group of navigation data, which the operator records or
+// not.
+inline constexpr wchar_t nav_sample_group[] = L"NAV_T";
 
 } // namespace s_core::s_gui

@@ -129,6 +129,10 @@ struct s_gui_sounder_delegates {
   } s_set_alarm_filename_dlgt;
   struct s_play_sound_alarm_dlgt : tpl_s_delegate2<channel, s_data::e_alarm_files_idx> {
   } s_play_sound_alarm_dlgt;
+  // channel, palette shift of its views (-30..30: colours weaker below 0,
+  // stronger above), extended view
+  struct s_set_palette_gain_dlgt : tpl_s_delegate3<channel, signed char, bool> {
+  } s_set_palette_gain_dlgt;
 };
 
 } // namespace s_core::s_gui

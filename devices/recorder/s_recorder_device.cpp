@@ -90,7 +90,14 @@ bool s_recorder_device::set_param(const wchar_t* name, s_variant* value) {
   return false;
 }
 
-bool s_recorder_device::get_param(const wchar_t* name, s_variant*) {
+bool s_recorder_device::get_param(const wchar_t* name, s_variant* value) {
+  const wchar_t* text = value && value->kind == var_wstring ? value->value.ws : nullptr;
+  if (name && std::wstring(name) == L"is_record_enabled" && text) {
+    const s_record_file* w = writer(text);
+    if (w)
+      value->set_uchar(w->enabled() ? 1 : 0);
+    return w != nullptr;
+  }
   return refuse_unknown_param(name);
 }
 

@@ -34,7 +34,10 @@ public:
   void set_storage(s_proto::i_storage_packets* storage) override;
   // The recorder's commands; false in every case, as its callers expect.
   bool set_param(const wchar_t* name, s_variant* value) override;
-  // The recorder answers no query.
+  // One query: "is_record_enabled" with a group name (wide text) answers
+  // true when a group of that name is configured, the value then a byte: 1
+  // while the group is enabled, 0 while not; false when no group has the
+  // name.
   bool get_param(const wchar_t* name, s_variant* value) override;
   void apply_config() override;
 

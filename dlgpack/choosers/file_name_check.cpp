@@ -19,7 +19,8 @@ bool is_control(wchar_t c) {
 } // namespace
 
 e_file_name check_file_name(const std::wstring& name, const std::wstring& extension) {
-  const bool bad = name.find_first_of(L"/\\") != std::wstring::npos ||
+  // A leading dot would make the file hidden, where no one looks for it.
+  const bool bad = (!name.empty() && name[0] == L'.') || name.find_first_of(L"/\\") != std::wstring::npos ||
                    name.find(L"..") != std::wstring::npos ||
                    std::any_of(name.begin(), name.end(), is_control);
   if (bad)

@@ -1,8 +1,8 @@
 #include "dlgpack/choosers/list_files.h"
 
 #include <algorithm>
-#include <cwctype>
 
+#include "dlgpack/choosers/name_order.h"
 #include "dlgpack/framework/texts.h"
 #include "platform/decimal_text.h"
 #include "platform/wformat.h"
@@ -27,19 +27,11 @@ std::optional<std::wstring> ask_text(s_devices::i_device& player, const wchar_t*
   return std::wstring(value.value.ws ? value.value.ws : L"");
 }
 
-// The list's font in pixels: the original's dialog font (8 points of a
-// bitmap sans serif) as wide, so that every column of a row fits the docked
-// column whole at 1280x1024, whatever font the desktop gives dialogs.
+// The list's font in pixels, about as wide as an 8-point dialog font, so
+// that every column of a row fits the docked column whole at 1280x1024,
+// whatever font the desktop gives dialogs.
 constexpr int list_font_pixels = 12;
 const wchar_t* const list_font_face = L"DejaVu Sans";
-
-// Names compared as a Windows folder orders them: character by character,
-// upper and lower case alike.
-bool by_name(const std::wstring& a, const std::wstring& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) {
-    return std::towupper(wint_t(x)) < std::towupper(wint_t(y));
-  });
-}
 
 } // namespace
 
@@ -89,8 +81,6 @@ void CListFiles::fill_from_player(s_devices::i_device* player) {
       const std::wstring mask = L"*." + std::wstring(extension.value.ws ? extension.value.ws : L"");
       const size_t before = m_found.size();
       m_main->find_files(m_folder.c_str(), mask.c_str(), this);
-      // By name, as a Windows folder lists them (letters of either case
-      // alike): the file system's own order is arbitrary here.
       std::stable_sort(m_found.begin() + long(before), m_found.end(), by_name);
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dlgpack/choosers/file_name_check.h"
+#include "dlgpack/choosers/name_order.h"
 #include "dlgpack/framework/texts.h"
 #include "platform/wformat.h"
 #include "shared/control_delegates.h"
@@ -41,6 +42,9 @@ void CListProfilesFiles::open_folder(const wchar_t* folder) {
   m_folder = folder ? folder : L"";
   if (m_main)
     m_main->find_files(m_folder.c_str(), L"*.dat", this);
+  std::stable_sort(
+      m_entries.begin(), m_entries.end(),
+      [](const s_profile_entry& a, const s_profile_entry& b) { return by_name(a.name, b.name); });
   if (view())
     view()->post([this] { fill_list(); });
 }

@@ -1,5 +1,7 @@
 #include "dlgpack/pages/alarm_dlg.h"
 
+#include <algorithm>
+
 #include "dlgpack/framework/page_registry.h"
 #include "dlgpack/framework/subscribe.h"
 #include "dlgpack/framework/texts.h"
@@ -35,14 +37,11 @@ constexpr std::pair<uint32_t, const char*> message_keys[] = {
 };
 
 // The records take the frequencies and trawl type of the first announcement.
-s_alarm_trn_entry new_entry(const s_data::s_cfg_sounder_struct& cfg, bool online) {
-  s_alarm_trn_entry entry;
-  entry.cfg = cfg;
-  entry.online = online;
+void first_announcement(s_alarm_trn_entry& entry, const s_data::s_cfg_sounder_struct& cfg) {
+  entry.announced = true;
   entry.low.frequency = cfg.lf_frequency;
   entry.high.frequency = cfg.hf_frequency;
   entry.trawl.trawl_type = cfg.trawl_type;
-  return entry;
 }
 
 } // namespace
@@ -157,20 +156,19 @@ void CAlarmDlg::on_command(int id) {
 void CAlarmDlg::on_snd_installed(const s_data::s_cfg_sounder_struct& cfg, bool online, unsigned char is_new) {
   if (is_new != 0) // the record player's
     return;
-  m_hand_over.post([this, cfg, online] { installed(cfg, online); });
+  m_hand_over.deliver([this, cfg, online] { installed(cfg, online); });
 }
 
 void CAlarmDlg::installed(const s_data::s_cfg_sounder_struct& cfg, bool online) {
-  const auto found = m_entries.find(cfg.source_id);
-  if (found == m_entries.end()) {
-    m_entries.emplace(cfg.source_id, new_entry(cfg, online));
+  s_alarm_trn_entry& entry = m_entries[cfg.source_id];
+  entry.cfg = cfg;
+  entry.online = online;
+  if (!entry.announced) {
+    first_announcement(entry, cfg);
     const int before = view()->tab_count(id_tabs);
     view()->insert_tab(id_tabs, before, transceiver_label(cfg), intptr_t(cfg.serial_number));
     if (before == 0)
       select_tab();
-  } else {
-    found->second.cfg = cfg;
-    found->second.online = online;
   }
   if (cfg.source_id == m_current)
     show_current();
@@ -183,7 +181,7 @@ void CAlarmDlg::select_tab() {
   if (serial == 0)
     return;
   for (const auto& [id, entry] : m_entries)
-    if (intptr_t(entry.cfg.serial_number) == serial) {
+    if (entry.announced && intptr_t(entry.cfg.serial_number) == serial) {
       m_current = id;
       show_current();
       return;
@@ -192,7 +190,7 @@ void CAlarmDlg::select_tab() {
 
 void CAlarmDlg::show_current() {
   const auto found = m_entries.find(m_current);
-  if (found == m_entries.end())
+  if (found == m_entries.end() || !found->second.announced)
     return;
   const s_alarm_trn_entry& entry = found->second;
   auto show = [](CSubAlarmDlg& sub, bool on) {
@@ -212,10 +210,14 @@ void CAlarmDlg::show_current() {
 }
 
 s_alarm_trn_entry* CAlarmDlg::entry_of(const s_gui::i_id_trn_channel* channel) {
-  if (!channel)
+  if (!channel || !channel->get_device_id() || (channel->get_channel() != 0 && channel->get_channel() != 1))
     return nullptr;
-  const auto found = m_entries.find(channel->get_device_id() ? channel->get_device_id() : L"");
-  return found == m_entries.end() ? nullptr : &found->second;
+  const std::wstring id = channel->get_device_id();
+  if (const auto found = m_entries.find(id); found != m_entries.end())
+    return &found->second;
+  const auto waiting = std::count_if(m_entries.begin(), m_entries.end(),
+                                     [](const auto& entry) { return !entry.second.announced; });
+  return size_t(waiting) < max_waiting ? &m_entries[id] : nullptr;
 }
 
 // Shows the transceiver's records again on the sub-pages that show it.
@@ -231,7 +233,7 @@ void CAlarmDlg::show_again(const std::wstring& device_id) {
 
 void CAlarmDlg::on_depth_alarm(const s_gui::i_id_trn_channel* channel, int depth) {
   s_alarm_trn_entry* entry = entry_of(channel);
-  if (!entry || (channel->get_channel() != 0 && channel->get_channel() != 1))
+  if (!entry)
     return;
   (channel->get_channel() == 1 ? entry->high : entry->low).depth_alarm = depth;
   show_again(channel->get_device_id());
@@ -239,39 +241,38 @@ void CAlarmDlg::on_depth_alarm(const s_gui::i_id_trn_channel* channel, int depth
 
 void CAlarmDlg::on_danger_depth(const s_gui::i_id_trn_channel* channel, int depth) {
   s_alarm_trn_entry* entry = entry_of(channel);
-  if (!entry || (channel->get_channel() != 0 && channel->get_channel() != 1))
+  if (!entry)
     return;
   (channel->get_channel() == 1 ? entry->high : entry->low).danger_depth = depth;
   show_again(channel->get_device_id());
 }
 
 void CAlarmDlg::on_trawl_alarm(const s_gui::i_id_trn_channel* channel, int up, int down) {
-  s_alarm_trn_entry* entry = entry_of(channel);
-  if (!entry || channel->get_channel() != 0)
+  s_alarm_trn_entry* entry = channel && channel->get_channel() == 0 ? entry_of(channel) : nullptr;
+  if (!entry)
     return;
   entry->trawl.up_depth = up;
   entry->trawl.down_depth = down;
   show_again(channel->get_device_id());
 }
 
+// Channel 0 keeps the sounder's sounds (0 to 2) and the trawl's (3 to 7)
+// each in its record: a transceiver not announced yet has no trawl type to
+// tell which one its channel 0 is.
 void CAlarmDlg::on_alarm_file(const s_gui::i_id_trn_channel* channel, e_alarm_files_idx index,
                               const wchar_t* name) {
   s_alarm_trn_entry* entry = entry_of(channel);
   if (!entry)
     return;
-  const std::wstring file = name ? name : L"";
   std::wstring* target = nullptr;
-  s_snd_alarm_rec* sounder = channel->get_channel() == 1                                 ? &entry->high
-                             : channel->get_channel() == 0 && entry->cfg.trawl_type == 0 ? &entry->low
-                                                                                         : nullptr;
-  if (sounder) {
-    switch (index) {
-    case e_alarm_files_idx::depth_more: target = &sounder->more_file; break;
-    case e_alarm_files_idx::depth_less: target = &sounder->less_file; break;
-    case e_alarm_files_idx::danger_depth: target = &sounder->danger_file; break;
-    default: break;
-    }
-  } else if (channel->get_channel() == 0) {
+  s_snd_alarm_rec& sounder = channel->get_channel() == 1 ? entry->high : entry->low;
+  switch (index) {
+  case e_alarm_files_idx::depth_more: target = &sounder.more_file; break;
+  case e_alarm_files_idx::depth_less: target = &sounder.less_file; break;
+  case e_alarm_files_idx::danger_depth: target = &sounder.danger_file; break;
+  default: break;
+  }
+  if (channel->get_channel() == 0) {
     switch (index) {
     case e_alarm_files_idx::trawl_up: target = &entry->trawl.up_file; break;
     case e_alarm_files_idx::trawl_down: target = &entry->trawl.down_file; break;
@@ -283,7 +284,7 @@ void CAlarmDlg::on_alarm_file(const s_gui::i_id_trn_channel* channel, e_alarm_fi
   }
   if (!target)
     return;
-  *target = file;
+  *target = name ? name : L"";
   show_again(channel->get_device_id());
 }
 
@@ -302,7 +303,7 @@ void CAlarmDlg::show_errors() {
 
 std::wstring CAlarmDlg::source_of(const std::wstring& text) const {
   const auto found = m_entries.find(text);
-  if (found != m_entries.end())
+  if (found != m_entries.end() && found->second.announced)
     return serial_label(found->second.cfg.serial_number);
   return text.substr(0, s_alarm_error_list::max_source);
 }

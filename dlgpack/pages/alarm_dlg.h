@@ -15,9 +15,11 @@
 namespace s_core::s_dlgpack {
 
 // One live transceiver of the alarm page: its last announcement and the
-// alarm settings of its channels as the events last told them.
+// alarm settings of its channels as the events last told them. Values may
+// come before the announcement: they are kept, and shown once it comes.
 struct s_alarm_trn_entry {
   s_data::s_cfg_sounder_struct cfg;
+  bool announced = false;
   bool online = false;
   s_snd_alarm_rec low;  // channel 0
   s_snd_alarm_rec high; // channel 1
@@ -34,7 +36,10 @@ struct s_alarm_trn_entry {
 // Announcements and status messages also arrive on the packet store's
 // dispatcher and on the one-second thread: their handlers copy what they
 // get and hand it to the UI thread (s_ui_hand_over), where alone the page's
-// state is touched. The sound names are the "*.wav" files of the alarm
+// state is touched; an announcement fired on the UI thread is taken at
+// once, so the values fired after it find its entry. Values of a
+// transceiver not announced yet are kept (for at most max_waiting of them)
+// until it is. The sound names are the "*.wav" files of the alarm
 // folder (the program folder's parent's "Alarm"), each kept as its name
 // under that folder; a name that would lead out of it is not listed.
 class CAlarmDlg final : public CBaseDlg, public i_listen_filenames {
@@ -49,6 +54,8 @@ public:
   // The sub-pages' area on the tab control, in pixels; the height is the
   // least one, the panel makes the sub-pages as tall as what they hold needs.
   static constexpr int area_x = 3, area_y = 25, area_width = 326, area_height = 355;
+  // Transceivers whose values came before their announcement, kept at most.
+  static constexpr size_t max_waiting = 8;
 
   bool create_page(i_dialog_view& owner, int parent_id) override {
     return create_from(owner, parent_id, template_id);
@@ -85,6 +92,9 @@ private:
   void show_current();
   void show_errors();
   std::wstring source_of(const std::wstring& text) const;
+  // The entry of the event's transceiver, one made to wait for its
+  // announcement if need be; null for a channel other than 0 and 1, or
+  // when none can be had.
   s_alarm_trn_entry* entry_of(const s_gui::i_id_trn_channel* channel);
   void show_again(const std::wstring& device_id);
 

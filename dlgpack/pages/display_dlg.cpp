@@ -338,8 +338,10 @@ void CDisplayDlg::fire_channel_control(int id) {
     break;
   case id_palette_shift: {
     const int shift = std::clamp(view()->value(id), shift_low, shift_high);
-    // The view keeps the gain as a signed byte.
+    // The view keeps the gain as a signed byte; the event takes it to the
+    // channel's other views of its kind and into the profile.
     channel->set_gain((unsigned char)(signed char)shift);
+    m_sounder->s_set_palette_gain_dlgt.invoke(trn, (signed char)shift, channel->is_ext_view());
     break;
   }
   default: return;

@@ -29,7 +29,7 @@ void CRecorderDlg::init() {
   view()->set_range(id_speed_slider, min_speed, max_speed);
   view()->set_page_size(id_speed_slider, speed_page);
   view()->set_value(id_speed_slider, m_player_speed);
-  view()->set_checked(id_save_nav, m_save_nav);
+  show_nav();
 }
 
 void CRecorderDlg::connect_delegates(s_gui_sounder_delegates*, s_gui_ctrl_delegates* ctrl) {
@@ -37,9 +37,11 @@ void CRecorderDlg::connect_delegates(s_gui_sounder_delegates*, s_gui_ctrl_delega
   subscribe(ctrl->s_recorder_set_type_record_dlgt, this, &CRecorderDlg::on_type_record);
   subscribe(ctrl->s_set_player_speed_dlgt, this, &CRecorderDlg::on_player_speed);
   subscribe(ctrl->s_recorder_enable_type_sample_dlgt, this, &CRecorderDlg::on_enable_sample);
+  subscribe(ctrl->s_recorder_sample_available_dlgt, this, &CRecorderDlg::on_sample_available);
 }
 
 void CRecorderDlg::disconnect_delegates(s_gui_sounder_delegates*, s_gui_ctrl_delegates* ctrl) {
+  ctrl->s_recorder_sample_available_dlgt.remove(this, &CRecorderDlg::on_sample_available);
   ctrl->s_recorder_enable_type_sample_dlgt.remove(this, &CRecorderDlg::on_enable_sample);
   ctrl->s_recorder_set_type_record_dlgt.remove(this, &CRecorderDlg::on_type_record);
   ctrl->s_set_player_speed_dlgt.remove(this, &CRecorderDlg::on_player_speed);
@@ -60,6 +62,7 @@ void CRecorderDlg::update_texts(i_language* language) {
       {id_file_size_label, "loc_size_echo_file"}, {id_file_size_units, "loc_size_file_mb"},
       {id_speed_group, "loc_player_speed"},       {id_speed_label, "loc_scale_player_time"},
       {id_nav_group, "loc_title_nav_recorder"},   {id_save_nav, "loc_save_navigational_data"},
+      {id_nav_reason, "loc_nav_not_recorded"},
   };
   for (const auto& [id, key] : captions)
     view()->set_text(id, text_of(language, key));
@@ -79,7 +82,11 @@ void CRecorderDlg::on_command(int id) {
   case id_file_size_slider:
   case id_save_type: fire_type_record(); break;
   case id_speed_slider: m_ctrl->s_set_player_speed_dlgt.invoke(view()->value(id_speed_slider)); break;
-  case id_save_nav: m_ctrl->s_recorder_enable_type_sample_dlgt.invoke(nav_sample, m_save_nav ? 0 : 1); break;
+  case id_save_nav:
+    if (m_nav_available)
+      m_ctrl->s_recorder_enable_type_sample_dlgt.invoke(s_gui::nav_sample_group, m_save_nav ? 0 : 1);
+    show_nav();
+    break;
   default: break;
   }
 }
@@ -112,11 +119,27 @@ void CRecorderDlg::on_player_speed(int speed) {
 }
 
 void CRecorderDlg::on_enable_sample(const wchar_t* name, unsigned char on) {
-  if (!name || std::wcscmp(name, nav_sample) != 0)
+  if (!name || std::wcscmp(name, s_gui::nav_sample_group) != 0)
     return;
   m_save_nav = on != 0;
-  if (view())
-    view()->set_checked(id_save_nav, m_save_nav);
+  show_nav();
+}
+
+void CRecorderDlg::on_sample_available(const wchar_t* name, bool available) {
+  if (!name || std::wcscmp(name, s_gui::nav_sample_group) != 0)
+    return;
+  m_nav_available = available;
+  show_nav();
+}
+
+// Ticked only while navigation data is recorded: never where the recorder
+// has no group for it.
+void CRecorderDlg::show_nav() {
+  if (!view())
+    return;
+  view()->set_checked(id_save_nav, m_save_nav && m_nav_available);
+  view()->enable(id_save_nav, m_nav_available);
+  view()->show(id_nav_reason, !m_nav_available);
 }
 
 } // namespace s_core::s_dlgpack

@@ -7,7 +7,9 @@ namespace s_core::s_dlgpack {
 // The recorder page: how echo data is saved (the file mode and the size of
 // a file), the record player's speed, and whether navigational data is
 // recorded. Its controls fire events of the control bundle; what it shows
-// comes back through its own subscriptions to the same events.
+// comes back through its own subscriptions to the same events. Where the
+// recorder has no navigation group the check box is disabled and clear,
+// and a line under it says why.
 class CRecorderDlg final : public CBaseDlg {
 public:
   static constexpr int template_id = 7017;
@@ -25,11 +27,10 @@ public:
     id_speed_slider = 7157,
     id_nav_group = 7222,
     id_save_nav = 7082,
+    id_nav_reason = 7226, // shown while the recorder has no navigation group
   };
   static constexpr int min_file_size = 5, max_file_size = 100, file_size_page = 10;
   static constexpr int min_speed = 20, max_speed = 500, speed_page = 50;
-  // The packet kind the check box records.
-  static constexpr wchar_t nav_sample[] = L"NAV_T";
 
   bool create_page(i_dialog_view& owner, int parent_id) override {
     return create_from(owner, parent_id, template_id);
@@ -45,15 +46,18 @@ public:
   void on_type_record(s_gui::e_type_record type, unsigned char size);
   void on_player_speed(int speed);
   void on_enable_sample(const wchar_t* name, unsigned char on);
+  void on_sample_available(const wchar_t* name, bool available);
 
 private:
   void init() override;
   void fire_type_record();
+  void show_nav();
 
   s_gui_ctrl_delegates* m_ctrl = nullptr;
   int m_player_speed = min_speed;
   int m_file_size = min_file_size;
   bool m_save_nav = false;
+  bool m_nav_available = true; // until the application says otherwise
 };
 
 } // namespace s_core::s_dlgpack

@@ -15,7 +15,7 @@ constexpr int sub_controls[] = {
     CSubSensorDlg::id_catch_1,     CSubSensorDlg::id_catch_1 + 1,  CSubSensorDlg::id_catch_1 + 2,
     CSubSensorDlg::id_catch_1 + 3, CSubSensorDlg::id_depth_slider, CSubSensorDlg::id_depth,
     CSubSensorDlg::id_depth_units, CSubSensorDlg::id_depth_label,  CSubSensorDlg::id_catch_group,
-    CSubSensorDlg::id_depth_group,
+    CSubSensorDlg::id_depth_group, CSubSensorDlg::id_depth_reason,
 };
 
 } // namespace
@@ -31,9 +31,17 @@ void CSubSensorDlg::update_texts(i_language* language) {
       {id_catch_1 + 3, "log_catch_4"},
       {id_depth_group, "loc_trawl_depth_sensor"},
       {id_depth_label, "loc_adjusment_depth_sensor"},
+      {id_depth_reason, "loc_depth_sensor_no_correction"},
   };
   for (const auto& [id, key] : captions)
     view()->set_text(id, text_of(language, key));
+}
+
+// The trawl depth is shown as the sensor sends it: no correction.
+void CSubSensorDlg::init() {
+  view()->set_value(id_depth_slider, 0);
+  view()->enable(id_depth_slider, false);
+  view()->set_text(id_depth, decimal(0));
 }
 
 void CSubSensorDlg::show_props(const s_prop_sensor_data& props, const std::wstring& device_id) {

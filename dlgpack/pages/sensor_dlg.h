@@ -9,10 +9,11 @@
 namespace s_core::s_dlgpack {
 
 // The trawl sensors of one transceiver: a check box per catch sensor, and
-// the depth sensor's controls, which only come and go with the others. A
-// click fires the catch sensors with its own negated; the boxes change when
-// the event comes back (show_props). Everything is hidden while the
-// transceiver shown has no trawl channel. UI thread only.
+// the depth sensor's correction, which the system does not apply: its
+// slider is disabled at 0 and a line says so. A click fires the catch
+// sensors with its own negated; the boxes change when the event comes back
+// (show_props). Everything is hidden while the transceiver shown has no
+// trawl channel. UI thread only.
 class CSubSensorDlg final : public CSubPageDlg {
 public:
   static constexpr int template_id = 7016;
@@ -24,6 +25,7 @@ public:
     id_depth = 7092,
     id_depth_units = 7223,
     id_depth_slider = 7139,
+    id_depth_reason = 7227,
   };
 
   bool create_page(i_dialog_view& owner, int parent_id) override {
@@ -37,6 +39,8 @@ public:
   void show_props(const s_prop_sensor_data& props, const std::wstring& device_id);
 
 private:
+  void init() override;
+
   std::wstring m_device_id;
   s_prop_sensor_data m_props;
 };

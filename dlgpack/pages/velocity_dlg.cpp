@@ -8,7 +8,6 @@
 #include "dlgpack/framework/texts.h"
 #include "platform/decimal_text.h"
 #include "platform/wformat.h"
-#include "platform/wxdialogs/data_exchange.h"
 #include "shared/sounder_delegates.h"
 
 namespace s_core::s_dlgpack {
@@ -25,19 +24,17 @@ std::wstring whole(double value) {
 } // namespace
 
 double sound_velocity(double temperature, double depth, double salinity) {
-  const double t = std::clamp(temperature, 0.0, 50.0);
-  const double d = std::clamp(depth, 0.0, 500.0);
-  const double s = std::clamp(salinity, 0.0, 45.0);
+  const double t = temperature, d = depth, s = salinity;
   double v = 4.206 * t + 1450;
   v = v - 0.0366 * t * t;
   v = v + 1.137 * (s - 35);
   v = v + 0.0175 * d;
   v = v + 0.5;
-  return std::clamp(std::floor(v), CVelocityDlg::min_velocity, CVelocityDlg::max_velocity);
+  return std::floor(v);
 }
 
 const CVelocityDlg::s_field CVelocityDlg::fields[4] = {
-    {id_temperature, id_temperature_spin, 0, 50},
+    {id_temperature, id_temperature_spin, -2, 50},
     {id_depth, id_depth_spin, 0, 500},
     {id_salinity, id_salinity_spin, 0, 45},
     {id_velocity, id_velocity_spin, int(min_velocity), int(max_velocity)},
@@ -79,7 +76,7 @@ void CVelocityDlg::update_texts(i_language* language) {
   };
   for (const auto& [id, key] : captions)
     view()->set_text(id, text_of(language, key));
-  m_enter_number = text_of(language, "loc_enter_number");
+  m_refusals = {text_of(language, "loc_enter_number"), text_of(language, "loc_enter_number_range")};
 }
 
 void CVelocityDlg::on_command(int id) {
@@ -100,15 +97,8 @@ void CVelocityDlg::on_command(int id) {
   }
 }
 
-// The velocity edit goes through the dialogs' number check: a text that is
-// no plain decimal (an exponent, a number beyond any range) is reported in
-// the operator's language and the kept velocity stays.
-void CVelocityDlg::read_edits() {
-  m_temperature = view()->text(id_temperature);
-  m_depth = view()->text(id_depth);
-  m_salinity = view()->text(id_salinity);
-  if (const std::optional<double> typed = s_dialogs::exchange_decimal(*view(), id_velocity, m_enter_number))
-    m_velocity = *typed;
+std::optional<double> CVelocityDlg::typed(const s_field& field) {
+  return s_dialogs::exchange_decimal(*view(), field.edit, field.low, field.high, m_refusals);
 }
 
 void CVelocityDlg::write_edits() {
@@ -118,25 +108,26 @@ void CVelocityDlg::write_edits() {
   view()->set_text(id_velocity, whole(m_velocity));
 }
 
+// The texts stay as typed; the velocity computed is shown as it is, and
+// Apply says so when it lies outside what a transceiver takes.
 void CVelocityDlg::calculate() {
-  read_edits();
-  const double t = std::clamp(s_platform::decimal_to_double(m_temperature), 0.0, 50.0);
-  const double d = std::clamp(s_platform::decimal_to_double(m_depth), 0.0, 500.0);
-  const double s = std::clamp(s_platform::decimal_to_double(m_salinity), 0.0, 45.0);
-  m_velocity = sound_velocity(t, d, s);
-  m_temperature = whole(t);
-  m_depth = whole(d);
-  m_salinity = whole(s);
-  write_edits();
-  for (const s_field& f : fields)
-    view()->set_value(f.spin, int(s_platform::decimal_to_int(view()->text(f.edit))));
+  const std::optional<double> t = typed(fields[0]);
+  const std::optional<double> d = t ? typed(fields[1]) : std::nullopt;
+  const std::optional<double> s = d ? typed(fields[2]) : std::nullopt;
+  if (!s)
+    return;
+  m_temperature = view()->text(id_temperature);
+  m_depth = view()->text(id_depth);
+  m_salinity = view()->text(id_salinity);
+  m_velocity = sound_velocity(*t, *d, *s);
+  view()->set_text(id_velocity, whole(m_velocity));
+  view()->set_value(id_velocity_spin, int(std::clamp(m_velocity, min_velocity, max_velocity)));
 }
 
 void CVelocityDlg::apply() {
-  read_edits();
-  m_velocity = std::clamp(m_velocity, min_velocity, max_velocity);
-  if (m_sounder)
-    m_sounder->s_set_velocity_dlgt.invoke(m_velocity);
+  const std::optional<double> velocity = typed(fields[3]);
+  if (velocity && m_sounder)
+    m_sounder->s_set_velocity_dlgt.invoke(*velocity);
 }
 
 void CVelocityDlg::on_velocity(double velocity) {

@@ -1,22 +1,27 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "dlgpack/framework/base_dlg.h"
+#include "platform/wxdialogs/data_exchange.h"
 
 namespace s_core::s_dlgpack {
 
 // The sound velocity in water from temperature (degrees Celsius), depth (m)
-// and salinity, each clamped to its range first (0..50, 0..500, 0..45),
-// rounded down to whole m/s and clamped to 1400..1550.
+// and salinity, rounded down to whole m/s.
 double sound_velocity(double temperature, double depth, double salinity);
 
 // The sound-velocity page: the velocity typed, or computed from water
 // temperature, depth and salinity (Calculate, which sends nothing), and sent
 // with Apply. The velocity shown is the one that comes back in the
 // velocity event, whoever fired it. Every up-down counts in tens and writes
-// its number into its edit, and starts from the number typed there. A typed
-// velocity that is no plain decimal is refused with the language's
-// "loc_enter_number", and the kept velocity is sent.
+// its number into its edit, and starts from the number typed there. Each
+// number is read whole, with a point or a comma as its decimal sign, and
+// must lie in its range (the water temperature from -2 degrees, sea water
+// that has not frozen): a text that is no number is refused with the
+// language's "loc_enter_number", one outside its range with
+// "loc_enter_number_range" naming it; the edit then has the focus and
+// nothing is computed or sent.
 class CVelocityDlg final : public CBaseDlg {
 public:
   static constexpr int template_id = 7018;
@@ -63,7 +68,8 @@ private:
   static const s_field fields[4];
 
   void init() override;
-  void read_edits();
+  // The field's number as typed; nothing when refused (the operator told).
+  std::optional<double> typed(const s_field& field);
   void write_edits();
   void calculate();
   void apply();
@@ -72,9 +78,9 @@ private:
   std::wstring m_depth = L"85";
   std::wstring m_salinity = L"35";
   double m_velocity = 1500.0;
-  // What a velocity that is no number is answered with (the key until the
-  // texts arrive).
-  std::wstring m_enter_number = L"loc_enter_number";
+  // What a refused number is answered with (the keys until the texts
+  // arrive).
+  s_dialogs::s_decimal_refusals m_refusals{L"loc_enter_number", L"loc_enter_number_range"};
   s_gui_sounder_delegates* m_sounder = nullptr;
   s_gui_ctrl_delegates* m_ctrl = nullptr;
 };

@@ -172,6 +172,76 @@ TEST_F(alarm_page, a_tab_per_live_transceiver_and_its_channels_shown_by_kind) {
   EXPECT_THAT(shown(), ElementsAre(false, false, false));
 }
 
+// A profile applied at the start fires a transceiver's alarm values right
+// after its announcement, or (an announcement handed over from another
+// thread) before it is taken: either way the page shows them at once, and
+// the next step goes on from them.
+TEST_F(alarm_page, values_fired_around_the_announcement_are_shown_whichever_comes_first) {
+  const s_gui::s_id_trn_channel high_channel(L"SND1", 1), low_channel(L"SND1", 0), trawl(L"TS1", 0);
+  const auto apply = [&] {
+    sounder.s_enable_danger_depth_alarm_snd_dlgt.invoke(&high_channel, 3);
+    sounder.s_enable_depth_alarm_snd_dlgt.invoke(&high_channel, 25);
+    sounder.s_set_alarm_filename_dlgt.invoke(&high_channel, e_alarm_files_idx::danger_depth, L"siren.wav");
+    sounder.s_set_alarm_filename_dlgt.invoke(&low_channel, e_alarm_files_idx::depth_less, L"bell.wav");
+    sounder.s_enable_depth_alarm_ts_dlgt.invoke(&trawl, 10, 40);
+    sounder.s_set_alarm_filename_dlgt.invoke(&trawl, e_alarm_files_idx::trawl_up, L"Horn.wav");
+  };
+  const auto check = [&](const char* order) {
+    SCOPED_TRACE(order);
+    EXPECT_EQ(page.current(), L"SND1");
+    EXPECT_EQ(high()[alarm_sounder_dlg::id_danger].text, L"3");
+    EXPECT_EQ(high()[alarm_sounder_dlg::id_depth].text, L"25");
+    EXPECT_EQ(high()[alarm_sounder_dlg::id_danger_sound].selection, 3);
+    EXPECT_EQ(low()[alarm_sounder_dlg::id_less_sound].selection, 1);
+    journal.events.clear();
+    high().slide(alarm_sounder_dlg::id_danger_spin, 1);
+    EXPECT_THAT(journal.events, ElementsAre("danger SND1/1 4"));
+    view.click_row(CAlarmDlg::id_tabs, 1);
+    EXPECT_EQ(trawl_page()[alarm_trawl_dlg::id_up].text, L"10");
+    EXPECT_EQ(trawl_page()[alarm_trawl_dlg::id_down].text, L"40");
+    EXPECT_EQ(trawl_page()[alarm_trawl_dlg::id_up_sound].selection, 2);
+  };
+
+  // On the UI thread, nothing run in between.
+  sounder.s_snd_installed_dlgt.invoke(tuned_transceiver(L"SND1", 5, 1, 1), true, 0);
+  sounder.s_snd_installed_dlgt.invoke(tuned_transceiver(L"TS1", 9, 1, 0, 3), true, 0);
+  apply();
+  check("announced, then the values");
+
+  // The values first, the announcements from the dispatcher's thread.
+  page.disconnect_delegates(&sounder, &ctrl);
+  view.close();
+  page.open(view);
+  page.connect_delegates(&sounder, &ctrl);
+  apply();
+  std::thread dispatcher([&] {
+    sounder.s_snd_installed_dlgt.invoke(tuned_transceiver(L"SND1", 5, 1, 1), true, 0);
+    sounder.s_snd_installed_dlgt.invoke(tuned_transceiver(L"TS1", 9, 1, 0, 3), true, 0);
+  });
+  dispatcher.join();
+  EXPECT_EQ(view.tab_count(CAlarmDlg::id_tabs), 0);
+  view.run_posted();
+  check("the values, then announced");
+}
+
+// Values of transceivers that are never announced wait within a bound, and
+// hold no tab.
+TEST_F(alarm_page, values_of_transceivers_never_announced_wait_within_a_bound) {
+  for (size_t i = 0; i < CAlarmDlg::max_waiting + 5; ++i) {
+    const std::wstring id = L"GHOST" + std::to_wstring(i);
+    const s_gui::s_id_trn_channel channel(id.c_str(), 1);
+    sounder.s_enable_danger_depth_alarm_snd_dlgt.invoke(&channel, 7);
+  }
+  announce(tuned_transceiver(L"GHOST0", 5, 1, 1));
+  EXPECT_EQ(view.tab_count(CAlarmDlg::id_tabs), 1);
+  EXPECT_EQ(high()[alarm_sounder_dlg::id_danger].text, L"7");
+  // The last ones found no room: announced, they start from nothing.
+  const std::wstring last = L"GHOST" + std::to_wstring(CAlarmDlg::max_waiting + 4);
+  announce(tuned_transceiver(last.c_str(), 6, 1, 1));
+  view.click_row(CAlarmDlg::id_tabs, 1);
+  EXPECT_EQ(high()[alarm_sounder_dlg::id_danger].text, L"0");
+}
+
 TEST_F(alarm_page, a_tab_whose_serial_is_zero_selects_nothing) {
   announce(tuned_transceiver(L"SND1", 5, 1, 1));
   announce(tuned_transceiver(L"ZERO", 0, 1, 1));

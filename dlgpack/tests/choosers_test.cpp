@@ -213,6 +213,19 @@ TEST_F(profiles, lists_names_and_a_selected_row_fills_the_form) {
   EXPECT_THAT(reports.events, ElementsAre(L"chosen /prof/deep.dat"));
 }
 
+// By name whatever order the file system gives them, capitals among the
+// small letters; the rows stay with their files.
+TEST_F(profiles, are_listed_by_name) {
+  main.folders[L"/prof/"] = {L"trawl.dat", L"Bank.dat", L"coast.dat", L"Arctic cod.dat", L"deep.dat"};
+  chooser.clear();
+  chooser.open_folder(L"/prof/");
+  view.run_posted();
+  EXPECT_THAT(listed(), ElementsAre(L"Arctic cod", L"Bank", L"coast", L"deep", L"trawl"));
+  view.click_row(CListProfilesFiles::id_list, 3);
+  view.click(s_dialogs::id_ok);
+  EXPECT_THAT(reports.events, ElementsAre(L"chosen /prof/deep.dat"));
+}
+
 TEST_F(profiles, load_without_a_selection_reports_nothing) {
   view.click(s_dialogs::id_ok);
   chooser.on_double_click();
@@ -283,6 +296,8 @@ TEST_F(profiles, saving_refuses_a_name_that_is_no_file_name_of_the_folder) {
       {L"..\\sp", wrong},
       {L"night\\shift", wrong},
       {L"..", wrong},
+      {L".", wrong}, // a hidden file: "..dat"
+      {L".night", wrong},
       {L"night..shift", wrong},
       {L"night\tshift", wrong},
       {L"night\nshift", wrong},
@@ -294,6 +309,7 @@ TEST_F(profiles, saving_refuses_a_name_that_is_no_file_name_of_the_folder) {
       {std::wstring(120, L'\x436'), nullptr}, // two bytes each: 244
       {std::wstring(121, L'\x436'), too_long},
       {L"Night shift. Cod", nullptr},
+      {L"night.", nullptr},
   };
   for (const s_case& c : cases) {
     SCOPED_TRACE(testing::Message() << "name of " << c.name.size() << ": "

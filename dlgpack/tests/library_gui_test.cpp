@@ -52,7 +52,7 @@ using s_core::s_test::pump_until;
 namespace {
 
 // A theme manager that makes system colours change, with the carbon
-// theme's colours and button skin in its day variant.
+// theme's colours and button skin in its day variant, or another.
 class s_carbon_look final : public s_test::s_fake_theme_mgr {
 public:
   bool open(std::wstring& error) {
@@ -66,12 +66,17 @@ public:
       error = L"the carbon theme does not start";
       return false;
     }
+    take_variant(0);
+    return true;
+  }
+  // The theme's light variant, its system colours set as the manager does.
+  void take_variant(int variant) {
+    m_theme->set_variant(variant);
     s_resources::s_system_palette::colors colors{};
     for (int i = 0; i < s_resources::s_system_palette::count; ++i)
       if (s_platform::colorref c = 0; m_theme->system_color(i, &c))
         colors[size_t(i)] = c;
     system_palette()->set(colors);
-    return true;
   }
   ~s_carbon_look() override {
     if (m_theme) {
@@ -346,6 +351,12 @@ TEST_F(library, runs_in_a_frame_through_its_exports_and_ends_cleanly) {
   EXPECT_TRUE(settings->is_visible());
   EXPECT_TRUE(frame->FindWindow(7001)->IsShown());
   picture("dlgpack-display.png");
+  // The same page at night.
+  look->take_variant(2);
+  pump(150);
+  picture("dlgpack-display-night.png");
+  look->take_variant(0);
+  pump(150);
 
   {
     // The transceiver page with two transceivers announced, the first shown.
@@ -523,6 +534,8 @@ TEST_F(library, every_settings_tab_can_be_clicked_and_every_page_fits) {
   transceiver.trawl_type = 4;
   sounder.s_snd_installed_dlgt.invoke(transceiver, true, 0);
   pump(50); // the announcements reach the pages on the UI thread
+  // The recorder page with its reason why navigation data is not recorded.
+  ctrl.s_recorder_sample_available_dlgt.invoke(s_gui::nav_sample_group, false);
 
   for (const char* pack : {"english", "russian"}) {
     SCOPED_TRACE(pack);

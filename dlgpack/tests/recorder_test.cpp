@@ -103,6 +103,30 @@ TEST_F(recorder_page, events_from_elsewhere_set_the_controls) {
   EXPECT_EQ(view[recorder_dlg::id_save_type].selection, 1);
 }
 
+// Where the recorder has no navigation group the box is disabled and clear,
+// its reason shown, and a click fires nothing; the choice comes back with
+// the group.
+TEST_F(recorder_page, navigation_data_is_offered_only_where_the_recorder_has_its_group) {
+  const auto box = [&] {
+    return std::string(view[recorder_dlg::id_save_nav].checked ? "ticked" : "clear") +
+           (view[recorder_dlg::id_save_nav].enabled ? "" : " disabled") +
+           (view[recorder_dlg::id_nav_reason].shown ? " with its reason" : "");
+  };
+  EXPECT_EQ(view[recorder_dlg::id_nav_reason].text, L"T:loc_nav_not_recorded");
+  ctrl.s_recorder_enable_type_sample_dlgt.invoke(L"NAV_T", 1);
+  EXPECT_EQ(box(), "ticked");
+  ctrl.s_recorder_sample_available_dlgt.invoke(L"NAV_T", false);
+  EXPECT_EQ(box(), "clear disabled with its reason");
+  journal.events.clear();
+  view.tick(recorder_dlg::id_save_nav, true);
+  EXPECT_TRUE(journal.events.empty());
+  EXPECT_EQ(box(), "clear disabled with its reason");
+  ctrl.s_recorder_sample_available_dlgt.invoke(L"ECHO_T", true); // another group's
+  EXPECT_EQ(box(), "clear disabled with its reason");
+  ctrl.s_recorder_sample_available_dlgt.invoke(L"NAV_T", true);
+  EXPECT_EQ(box(), "ticked");
+}
+
 TEST_F(recorder_page, nothing_is_fired_once_disconnected) {
   page.disconnect_delegates(nullptr, &ctrl);
   view.slide(recorder_dlg::id_speed_slider, 300);

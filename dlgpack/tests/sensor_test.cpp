@@ -70,11 +70,11 @@ protected:
   // Whether every control of the sub-page is shown (1), hidden (0) or
   // some of each (?).
   char controls_shown() {
-    const int ids[] = {7135, 7136, 7137, 7138, 7139, 7092, 7223, 7224, 7140, 7141};
+    const int ids[] = {7135, 7136, 7137, 7138, 7139, 7092, 7223, 7224, 7140, 7141, 7227};
     int shown = 0;
     for (int id : ids)
       shown += (*sensors)[id].shown ? 1 : 0;
-    return shown == 10 ? '1' : shown == 0 ? '0' : '?';
+    return shown == 11 ? '1' : shown == 0 ? '0' : '?';
   }
 
   CSensorDlg page;
@@ -107,6 +107,17 @@ TEST_F(sensor_page, the_sensors_show_only_for_a_trawl_transceiver) {
   EXPECT_EQ(controls_shown(), '0');
   EXPECT_FALSE(sensors->window_visible);
   EXPECT_FALSE(page.find_props(L"S")->is_trawl);
+}
+
+// The trawl depth is shown as the sensor sends it: the correction's slider
+// cannot be moved, shows 0, and a line says why.
+TEST_F(sensor_page, the_depth_correction_is_disabled_at_0_with_its_reason) {
+  announce(transceiver(L"T", 2, 1, 1, 3));
+  EXPECT_FALSE((*sensors)[sensor_sub_dlg::id_depth_slider].enabled);
+  EXPECT_EQ((*sensors)[sensor_sub_dlg::id_depth_slider].value, 0);
+  EXPECT_EQ((*sensors)[sensor_sub_dlg::id_depth].text, L"0");
+  EXPECT_EQ((*sensors)[sensor_sub_dlg::id_depth_reason].text, L"T:loc_depth_sensor_no_correction");
+  EXPECT_TRUE((*sensors)[sensor_sub_dlg::id_depth_reason].shown);
 }
 
 // A click fires the stored flags with its own negated; the boxes follow

@@ -7,10 +7,12 @@
 #include <wx/window.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "dlgpack/framework/subscribe.h"
 #include "dlgpack/ui/system_button.h"
 #include "platform/wxdialogs/dib_image.h"
+#include "platform/wxdialogs/program_style.h"
 #include "shared/i_theme_mgr.h"
 #include "themes/buttons/s_windows_btn.h"
 
@@ -20,13 +22,30 @@ namespace {
 // System colour numbers of the palette.
 constexpr int color_window = 5;
 constexpr int color_window_text = 8;
+constexpr int color_highlight = 13;
+constexpr int color_highlight_text = 14;
 constexpr int color_button_face = 15;
+constexpr int color_button_shadow = 16;
+constexpr int color_gray_text = 17;
+constexpr int color_button_text = 18;
 
 wxColour colour_of(const s_resources::s_system_palette* palette, int index) {
   s_resources::s_system_palette::colorref c = 0;
   if (!palette || !palette->color(index, &c))
     return wxNullColour; // the toolkit's own
   return s_dialogs::colour_of(c);
+}
+
+std::optional<uint32_t> palette_colour(const s_resources::s_system_palette& palette, int index) {
+  s_resources::s_system_palette::colorref c = 0;
+  return palette.color(index, &c) ? std::optional<uint32_t>(c) : std::nullopt;
+}
+
+// The toolkit's own parts in the palette's colours.
+s_dialogs::s_system_colours toolkit_colours(const s_resources::s_system_palette& palette) {
+  const auto of = [&](int index) { return palette_colour(palette, index); };
+  return {of(color_button_face),   of(color_button_text), of(color_window),    of(color_window_text),
+          of(color_button_shadow), of(color_gray_text),   of(color_highlight), of(color_highlight_text)};
 }
 
 bool is_field(wxWindow* window) {
@@ -64,6 +83,7 @@ void s_system_look::release() {
     button->set_skin(nullptr);
     skin.reset();
   }
+  s_dialogs::set_program_style(nullptr);
   safe_release(m_manager);
 }
 
@@ -111,6 +131,12 @@ void s_system_look::skin_buttons() {
 }
 
 void s_system_look::on_palette_changed() {
+  if (has_colors()) {
+    const s_dialogs::s_system_colours colours = toolkit_colours(*m_manager->system_palette());
+    s_dialogs::set_program_style(&colours);
+  } else {
+    s_dialogs::set_program_style(nullptr);
+  }
   skin_buttons();
   for (auto& [button, skin] : m_buttons)
     if (skin) {

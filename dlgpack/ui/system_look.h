@@ -16,10 +16,13 @@ class s_system_button;
 
 // How the library's windows look: the theme manager's system palette on
 // every window it dresses (face and text colours, field colours for edits
-// and lists), and the theme's skin on every push button, while the palette
-// holds colours (a manager made to change system colours); otherwise the
-// toolkit's own look. It follows every change of the palette. The first
-// manager given is kept with a reference until release. UI thread only.
+// and lists), on the toolkit's own parts of the program's windows (the
+// program's style: frames and buttons of drop-down lists and up-downs, list
+// headers, borders), and the theme's skin on every push button, while the
+// palette holds colours (a manager made to change system colours);
+// otherwise the toolkit's own look. It follows every change of the palette.
+// The first manager given is kept with a reference until release. UI thread
+// only.
 class s_system_look {
 public:
   s_system_look();

@@ -77,6 +77,8 @@ const std::map<std::string, std::wstring> placeholders = {
     {"loc_msg_sharing_awaited", L"s"},
     // the record chooser's size from a gigabyte on
     {"loc_size_gb", L"s"},
+    // a number refused: the two ends of its range
+    {"loc_enter_number_range", L"ss"},
     // echogram tooltip: position, depth and cursor depth texts
     {"loc_btn_tooltip_pos", L"s"},
     {"loc_btn_tooltip_depth", L"s"},

@@ -628,6 +628,7 @@ void s_gui_freq_panel::bind_shared_handlers(bool add) {
   bind(add, s.s_enable_search_ground_dlgt, &self::handle_enable_search);
   bind(add, s.s_set_type_search_ground_dlgt, &self::handle_type_search);
   bind(add, s.s_set_filter_db_dlgt, &self::handle_filter_db);
+  bind(add, s.s_set_palette_gain_dlgt, &self::handle_palette_gain);
   bind(add, s.s_set_scale_db_dlgt, &self::handle_scale_db);
   bind(add, s.s_set_ping_filter_dlgt, &self::handle_ping_filter);
   bind(add, s.s_change_ext_view_dlgt, &self::handle_change_ext_view);

@@ -340,6 +340,7 @@ protected:
   void bind_shared_handlers(bool add);
   // Events both panels handle, each in its own way.
   virtual void handle_filter_db(const i_id_trn_channel* channel, short level, bool extended) = 0;
+  virtual void handle_palette_gain(const i_id_trn_channel* channel, signed char gain, bool extended) = 0;
   virtual void handle_scale_db(const i_id_trn_channel* channel, unsigned char step) = 0;
   virtual void handle_ping_filter(const i_id_trn_channel* channel, s_sounder::e_snd_filter filter) = 0;
   virtual void handle_change_ext_view(bool value) = 0;

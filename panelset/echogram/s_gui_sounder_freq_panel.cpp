@@ -282,6 +282,12 @@ void s_gui_sounder_freq_panel::handle_filter_db(const i_id_trn_channel* channel,
     (extended ? m_ext : m_primary)->palette_bar()->set_filter(level);
 }
 
+void s_gui_sounder_freq_panel::handle_palette_gain(const i_id_trn_channel* channel, signed char gain,
+                                                   bool extended) {
+  if (own(channel))
+    (extended ? m_ext : m_primary)->set_palette_gain(gain);
+}
+
 void s_gui_sounder_freq_panel::handle_scale_db(const i_id_trn_channel* channel, unsigned char step) {
   if (!own(channel))
     return;

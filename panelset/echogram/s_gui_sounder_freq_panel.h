@@ -71,6 +71,7 @@ private:
   void handle_shift_range(const i_id_trn_channel* channel, unsigned short shift, unsigned char index);
   void handle_shift_range_ext(const i_id_trn_channel* channel, unsigned short shift, unsigned char index);
   void handle_filter_db(const i_id_trn_channel* channel, short level, bool extended) override;
+  void handle_palette_gain(const i_id_trn_channel* channel, signed char gain, bool extended) override;
   void handle_scale_db(const i_id_trn_channel* channel, unsigned char step) override;
   void handle_ping_filter(const i_id_trn_channel* channel, s_sounder::e_snd_filter filter) override;
   void handle_change_ext_view(bool) override;

@@ -411,6 +411,16 @@ void s_gui_trawl_freq_panel::handle_filter_db(const i_id_trn_channel* channel, s
     each_direction([level](s_gui_snd_ch* view) { view->palette_bar()->set_filter(level); });
 }
 
+void s_gui_trawl_freq_panel::handle_palette_gain(const i_id_trn_channel* channel, signed char gain,
+                                                 bool extended) {
+  if (!own(channel))
+    return;
+  if (extended)
+    m_ext->set_palette_gain(gain);
+  else
+    each_direction([gain](s_gui_snd_ch* view) { view->set_palette_gain(gain); });
+}
+
 void s_gui_trawl_freq_panel::handle_scale_db(const i_id_trn_channel* channel, unsigned char step) {
   if (!own(channel))
     return;

@@ -43,7 +43,7 @@ std::optional<double> in_range(const std::wstring& number) {
   const bool negative = signed_ && number[0] == L'-';
   std::string chars;
   for (size_t i = signed_ ? 1 : 0; i < number.size(); ++i)
-    chars += char(number[i]); // digits, point and exponent only
+    chars += number[i] == L',' ? '.' : char(number[i]); // digits, point and exponent only
   double value = 0.0;
   const auto [end, error] = std::from_chars(chars.data(), chars.data() + chars.size(), value);
   if (error != std::errc() || end != chars.data() + chars.size())
@@ -96,7 +96,7 @@ std::optional<double> parse_decimal(const std::wstring& text) {
   size_t at = 0;
   skip_sign(t, at);
   size_t digits = skip_digits(t, at);
-  if (at < t.size() && t[at] == L'.') {
+  if (at < t.size() && (t[at] == L'.' || t[at] == L',')) {
     ++at;
     digits += skip_digits(t, at);
   }
@@ -144,10 +144,20 @@ std::optional<t_octets> exchange_address(i_dialog_view& view, int id) {
   return octets;
 }
 
-std::optional<double> exchange_decimal(i_dialog_view& view, int id, const std::wstring& refusal) {
+std::optional<double> exchange_decimal(i_dialog_view& view, int id, double low, double high,
+                                       const s_decimal_refusals& refusals) {
   const std::optional<double> value = parse_decimal(view.text(id));
-  if (!value)
-    refuse(view, id, refusal);
+  if (!value) {
+    refuse(view, id, refusals.not_number);
+    return std::nullopt;
+  }
+  if (*value < low || *value > high) {
+    const std::wstring from = s_platform::format_wide(32, L"%g", low),
+                       to = s_platform::format_wide(32, L"%g", high);
+    refuse(view, id,
+           s_platform::format_checked(255, refusals.out_of_range.c_str(), L"ss", from.c_str(), to.c_str()));
+    return std::nullopt;
+  }
   return value;
 }
 

@@ -16,7 +16,8 @@ namespace s_core::s_dialogs {
 std::optional<int64_t> parse_integer(const std::wstring& text);
 std::optional<double> parse_number(const std::wstring& text);
 // A plain decimal: an optional sign and digits with at most one point, no
-// exponent.
+// exponent. A comma is read as the point, as people type it where it is
+// their decimal sign ("3,8").
 std::optional<double> parse_decimal(const std::wstring& text);
 
 // The fields of an IP address control as typed, first octet first: each a
@@ -32,8 +33,17 @@ std::optional<double> exchange_number(i_dialog_view& view, int id);
 // The IP address control's address; nothing when a field is refused (the
 // user has been told).
 std::optional<t_octets> exchange_address(i_dialog_view& view, int id);
-// The edit's plain decimal; nothing when it is not one, after `refusal`
-// (the user's language) has been shown.
-std::optional<double> exchange_decimal(i_dialog_view& view, int id, const std::wstring& refusal);
+// What a refused decimal is answered with, in the user's language: a text
+// that is no number, and a number outside its range (a format taking the
+// two bounds as texts, "%s" each).
+struct s_decimal_refusals {
+  std::wstring not_number;
+  std::wstring out_of_range;
+};
+
+// The edit's plain decimal from `low` to `high`; nothing when refused, after
+// the user has been told why.
+std::optional<double> exchange_decimal(i_dialog_view& view, int id, double low, double high,
+                                       const s_decimal_refusals& refusals);
 
 } // namespace s_core::s_dialogs

@@ -72,7 +72,8 @@ template <class H> using hub_args = decltype(args_of(static_cast<H*>(nullptr)));
   X(s_enable_depth_alarm_ts_dlgt, ch, int, int)                                                              \
   X(s_enable_danger_depth_alarm_snd_dlgt, ch, int)                                                           \
   X(s_set_alarm_filename_dlgt, ch, e_alarm_files_idx, const wchar_t*)                                        \
-  X(s_play_sound_alarm_dlgt, ch, e_alarm_files_idx)
+  X(s_play_sound_alarm_dlgt, ch, e_alarm_files_idx)                                                          \
+  X(s_set_palette_gain_dlgt, ch, signed char, bool)
 
 #define CONTROL_HUBS(X)                                                                                      \
   X(s_vactive_tab_num_dlgt, unsigned char, bool)                                                             \
@@ -100,7 +101,8 @@ template <class H> using hub_args = decltype(args_of(static_cast<H*>(nullptr)));
   X(s_view_tw_blocks_dlgt, const s_trawl_blocks_struct&)                                                     \
   X(s_view_trn_blocks_dlgt, const s_trn_blocks_struct&)                                                      \
   X(s_set_default_settings_dlgt, unsigned char)                                                              \
-  X(s_message_dlgt, const s_message_struct&)
+  X(s_message_dlgt, const s_message_struct&)                                                                 \
+  X(s_recorder_sample_available_dlgt, const wchar_t*, bool)
 
 #define CHECK_SOUNDER_ARGS(name, ...)                                                                        \
   static_assert(std::is_same_v<hub_args<decltype(s_gui_sounder_delegates::name)>, std::tuple<__VA_ARGS__>>,  \
@@ -126,11 +128,11 @@ template <class B> void expect_layout(const B& bundle, const std::vector<const c
 TEST(Bundles, HubsInTableOrder) {
   {
     s_gui_sounder_delegates bundle;
-    expect_layout(bundle, {SOUNDER_HUBS(HUB_ADDRESS)}, 46);
+    expect_layout(bundle, {SOUNDER_HUBS(HUB_ADDRESS)}, 47);
   }
   {
     s_gui_ctrl_delegates bundle;
-    expect_layout(bundle, {CONTROL_HUBS(HUB_ADDRESS)}, 26);
+    expect_layout(bundle, {CONTROL_HUBS(HUB_ADDRESS)}, 27);
   }
 }
 

@@ -93,6 +93,9 @@ public:
     link_built("language/" + pack + ".lng");
     m_language = pack;
   }
+  // The theme changes the system colours (as a ship's installation has it),
+  // in the configurations written after.
+  void use_system_colours() { m_system_colours = true; }
   // The minimal installation's configuration, with `links_and_devices`
   // (whole <links> and <devices> elements) after its language and theme.
   void write_configuration(const std::string& links_and_devices = "") const {
@@ -103,7 +106,8 @@ public:
     <screen fullscreen="0" fixedscreen="0" try_fbo="1"/>
   </main>
   <theme module="themes/carbon.thm">
-    <settings change_syscolors="0"/>
+    <settings change_syscolors=")" << (m_system_colours ? 1 : 0)
+                                               << R"("/>
   </theme>
 )" << links_and_devices << "</configuration>\n";
   }
@@ -126,6 +130,7 @@ private:
   std::filesystem::path m_root;
   std::filesystem::path m_runtime;
   std::string m_language = "english";
+  bool m_system_colours = false;
 };
 
 } // namespace s_core::s_test

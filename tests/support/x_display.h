@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -218,6 +219,40 @@ public:
   void focus(Window window) const {
     XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);
     XFlush(m_display);
+  }
+  // The text of the primary selection (what a program's user selected last,
+  // such as an edit's text after a triple click); empty when there is none
+  // within `timeout_ms`.
+  std::string primary_selection(int timeout_ms = 2000) const {
+    const Window asking = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+    const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+    const Atom into = XInternAtom(m_display, "KVR_TEST_SELECTION", False);
+    XConvertSelection(m_display, XA_PRIMARY, utf8, into, asking, CurrentTime);
+    XFlush(m_display);
+    std::string text;
+    for (int waited = 0; waited < timeout_ms; waited += 10) {
+      XEvent event{};
+      if (!XCheckTypedWindowEvent(m_display, asking, SelectionNotify, &event)) {
+        ::usleep(10000);
+        continue;
+      }
+      if (event.xselection.property != None) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_display, asking, into, 0, 4096, True, AnyPropertyType, &type, &format,
+                               &count, &after, &data) == Success &&
+            data)
+          text.assign(reinterpret_cast<const char*>(data), count);
+        if (data)
+          XFree(data);
+      }
+      break;
+    }
+    XDestroyWindow(m_display, asking);
+    XFlush(m_display);
+    return text;
   }
   // The window manager's close request (the close box).
   void request_close(Window window) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,16 +50,16 @@ public:
 
 private:
   std::wstring profile_file() const;
+  // Whether the recorder records `group`; nothing when it has no such group
+  // (or there is no recorder).
+  std::optional<bool> recorder_enabled(const std::wstring& group) const;
+  void show_nav_recording();
   // The configuration reports of the sounders of the current mode.
   std::vector<s_data::s_cfg_sounder_struct> installed_configs() const;
 
   s_shell_context& m_c;
   s_shell_screen& m_screen;
   uint8_t m_pending_variant = 255;
-  // Kept beside the settings, not in the profile: the day palette chosen
-  // last (0 white, 1 blue, 2 black) and whether navigation data is recorded.
-  uint8_t m_day_palette = 0;
-  bool m_nav_recording = false;
   // The profile file may be written back at done: it was read, there was
   // none yet, or a damaged one was kept aside. A file that cannot be opened
   // (its permissions) is left alone.

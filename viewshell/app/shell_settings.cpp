@@ -2,6 +2,7 @@
 // start and written when the settings change and at the end, profiles saved
 // and the defaults, and the handlers of the display's and the recorder's
 // settings.
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 
@@ -52,6 +53,7 @@ void s_shell_settings::load_start_profile(native_window owner) {
     m_c.settings.view.active_tab = all_views_tab;
   }
   apply_profile_settings(read == e_profile_read::loaded ? loaded : m_c.settings, true, to);
+  show_nav_recording();
   switch (read) {
   case e_profile_read::loaded:
   case e_profile_read::missing: m_profile_writable = true; break;
@@ -107,13 +109,18 @@ void s_shell_settings::on_set_scrollspeed(unsigned char speed) {
     m_c.settings.view.scroll_speed = speed;
 }
 
+// The profile keeps the day scheme chosen last, whatever variant shows: a
+// day scheme is kept and shown by day, while dusk and night show their own
+// (which the variant decides). Another scheme is shown as it comes.
 void s_shell_settings::on_set_palette(const char* scheme) {
   const std::string name = scheme ? scheme : "";
+  const int day = s_colors::day_scheme_index(name.c_str());
+  if (day >= 0)
+    m_c.settings.view.palette = name;
+  const char* shown =
+      day >= 0 ? s_colors::variant_scheme(m_c.settings.view.theme_variant, size_t(day)) : name.c_str();
   if (m_c.screen.sounder)
-    m_c.screen.sounder->set_palette(nullptr, name.c_str());
-  m_c.settings.view.palette = name;
-  if (const int day = s_colors::day_scheme_index(name.c_str()); day >= 0)
-    m_day_palette = uint8_t(day);
+    m_c.screen.sounder->set_palette(nullptr, shown);
 }
 
 void s_shell_settings::on_ascope_enable(bool on) {
@@ -145,7 +152,10 @@ void s_shell_settings::on_vactive_tab_num(unsigned char tab, bool apply) {
 void s_shell_settings::on_chg_theme(unsigned char variant, bool from_peer) {
   m_pending_variant = variant;
   m_c.settings.view.theme_variant = variant;
-  m_c.sounder_bundle.s_set_palette_dlgt.invoke(s_colors::variant_scheme(variant, m_day_palette));
+  // A profile whose palette names no day scheme (one kept at night by an
+  // earlier version) has the first.
+  const int day = std::max(0, s_colors::day_scheme_index(m_c.settings.view.palette.c_str()));
+  m_c.sounder_bundle.s_set_palette_dlgt.invoke(s_colors::variant_scheme(variant, size_t(day)));
   if (!from_peer && m_c.kosval) {
     s_variant v;
     v.set_uchar(variant);
@@ -182,16 +192,40 @@ void s_shell_settings::on_recorder_set_type_record(e_type_record type, unsigned 
   }
 }
 
+// The choice is kept whether or not this installation's recorder has the
+// group; the settings page hears which, and offers the choice only then.
 void s_shell_settings::on_recorder_enable_type_sample(const wchar_t* type, unsigned char on) {
   if (!type)
     return;
-  if (std::wcscmp(type, L"NAV_T") == 0)
-    m_nav_recording = on != 0;
+  const std::wstring group = type;
+  if (group == s_gui::nav_sample_group)
+    m_c.settings.record_play.record_nav = on != 0 ? 2 : 1;
   if (m_c.recorder) {
     s_variant v;
-    v.set_wstring(type);
+    v.set_wstring(group.c_str());
     m_c.recorder->set_param(on ? L"enable_record" : L"disable_record", &v);
   }
+  m_c.ctrl_bundle.s_recorder_sample_available_dlgt.invoke(group.c_str(), recorder_enabled(group).has_value());
+}
+
+std::optional<bool> s_shell_settings::recorder_enabled(const std::wstring& group) const {
+  if (!m_c.recorder)
+    return std::nullopt;
+  s_variant v;
+  v.set_wstring(group.c_str());
+  if (!m_c.recorder->get_param(L"is_record_enabled", &v))
+    return std::nullopt;
+  return v.kind == var_uchar && v.value.uc != 0;
+}
+
+// The page shows what the recorder does once the profile applied: the
+// profile's choice, or the recorder's own start; a recorder without the
+// group disables the choice.
+void s_shell_settings::show_nav_recording() {
+  if (const std::optional<bool> enabled = recorder_enabled(s_gui::nav_sample_group))
+    m_c.ctrl_bundle.s_recorder_enable_type_sample_dlgt.invoke(s_gui::nav_sample_group, *enabled ? 1 : 0);
+  else
+    m_c.ctrl_bundle.s_recorder_sample_available_dlgt.invoke(s_gui::nav_sample_group, false);
 }
 
 void s_shell_settings::on_set_default_settings(unsigned char) {

@@ -121,6 +121,15 @@ void s_echosounder_mgr::on_set_filter_db(channel ch, short level, bool ext) {
   });
 }
 
+void s_echosounder_mgr::on_set_palette_gain(channel ch, signed char gain, bool ext) {
+  store_channel(ch, [&](s_channel_records& r) {
+    if (ext)
+      store_with_trawl(r, &s_channel_profile::palette_gain_ext, &s_trawl_profile::palette_gain_ext, gain);
+    else
+      store_with_trawl(r, &s_channel_profile::palette_gain, &s_trawl_profile::palette_gain, gain);
+  });
+}
+
 void s_echosounder_mgr::on_set_scale_db(channel ch, unsigned char step) {
   store_channel(ch, [&](s_channel_records& r) {
     store_with_trawl(r, &s_channel_profile::scale_db, &s_trawl_profile::scale_db, step);

@@ -9,6 +9,11 @@ void apply_profile_settings(const s_profile_settings& source, bool with_panel_po
   const s_profile_settings record = to.manager ? to.manager->copy_settings(source) : source;
   const s_view_profile& v = record.view;
 
+  // The recorder's group of navigation data, where the profile kept the
+  // choice; otherwise the recorder goes on as it is.
+  if (to.ctrl && record.record_play.record_nav != 0)
+    to.ctrl->s_recorder_enable_type_sample_dlgt.invoke(s_gui::nav_sample_group,
+                                                       record.record_play.record_nav == 2 ? 1 : 0);
   if (to.manager)
     to.manager->apply_profile(record);
   if (to.window)

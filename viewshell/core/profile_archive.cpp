@@ -35,10 +35,10 @@ void archive_channel(s_archive& ar, s_channel_profile& c) {
   archive_value(ar, c.filter_db);
   archive_value(ar, c.filter_db_ext);
   archive_value(ar, c.scale_db);
-  archive_value(ar, c.reserved_1);
+  archive_value(ar, c.palette_gain);
   archive_value(ar, c.shift_byte);
   archive_value(ar, c.shift_byte_ext);
-  archive_value(ar, c.reserved_2);
+  archive_value(ar, c.palette_gain_ext);
   archive_value(ar, c.shift);
   archive_value(ar, c.shift_ext);
   archive_value(ar, c.reserved_3);
@@ -71,11 +71,11 @@ void archive_trawl(s_archive& ar, s_trawl_profile& t) {
   archive_value(ar, t.filter_db);
   archive_value(ar, t.filter_db_ext);
   archive_value(ar, t.scale_db);
-  archive_value(ar, t.reserved_2);
+  archive_value(ar, t.palette_gain);
   archive_value(ar, t.shift_byte_up);
   archive_value(ar, t.shift_byte_down);
   archive_value(ar, t.shift_byte_ext);
-  archive_value(ar, t.reserved_3);
+  archive_value(ar, t.palette_gain_ext);
   archive_value(ar, t.shift_up);
   archive_value(ar, t.shift_down);
   archive_value(ar, t.shift_ext);
@@ -130,7 +130,7 @@ void archive_record_play(s_archive& ar, s_record_play_profile& r) {
   archive_value(ar, r.player_speed);
   archive_value(ar, r.record_file_size);
   archive_byte_enum(ar, r.record_type);
-  archive_value(ar, r.reserved);
+  archive_value(ar, r.record_nav);
 }
 
 } // namespace

@@ -45,6 +45,7 @@ private:
 };
 
 const s_range gain_steps{0, 15};
+const s_range palette_gains{-30, 30};
 const s_range scale_steps{0, 0, {1, 3, 6}, 3};
 const s_range two_states{0, 1};
 const s_range three_states{0, 2};
@@ -64,6 +65,8 @@ void check_channel(s_channel_profile& c, const std::wstring& where) {
   check(L"scale step", c.scale_db, d.scale_db, scale_steps);
   check(L"gain", c.gain, d.gain, gain_steps);
   check(L"bottom search type", c.search_type, d.search_type, two_states);
+  check(L"palette shift", c.palette_gain, d.palette_gain, palette_gains);
+  check(L"extended view's palette shift", c.palette_gain_ext, d.palette_gain_ext, palette_gains);
 }
 
 void check_trawl(s_trawl_profile& t, const std::wstring& where) {
@@ -81,6 +84,8 @@ void check_trawl(s_trawl_profile& t, const std::wstring& where) {
   check(L"scale step", t.scale_db, d.scale_db, scale_steps);
   check(L"gain", t.gain, d.gain, gain_steps);
   check(L"bottom search type", t.search_type, d.search_type, two_states);
+  check(L"palette shift", t.palette_gain, d.palette_gain, palette_gains);
+  check(L"extended view's palette shift", t.palette_gain_ext, d.palette_gain_ext, palette_gains);
 }
 
 } // namespace
@@ -112,6 +117,7 @@ void check_profile_settings(s_profile_settings& record) {
   check(L"player speed", r.player_speed, d.record_play.player_speed, s_range{20, 500});
   check(L"record file size", r.record_file_size, d.record_play.record_file_size, s_range{5, 100});
   check(L"record type", r.record_type, d.record_play.record_type, three_states);
+  check(L"navigation recording", r.record_nav, d.record_play.record_nav, three_states);
 }
 
 } // namespace s_core

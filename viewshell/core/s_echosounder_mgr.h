@@ -239,6 +239,7 @@ private:
   void on_set_type_search_ground(channel ch, s_sounder::e_type_search type, signed char level);
   void on_set_depth_out_channel(channel ch, unsigned char out);
   void on_set_filter_db(channel ch, short level, bool ext);
+  void on_set_palette_gain(channel ch, signed char gain, bool ext);
   void on_set_scale_db(channel ch, unsigned char step);
   void on_set_ping_filter(channel ch, s_sounder::e_snd_filter filter);
   void on_activate_ext_view(channel ch, unsigned char mode);

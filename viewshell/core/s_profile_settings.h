@@ -10,7 +10,9 @@
 // fields in the order of the profile blob (profile_archive.cpp reads and
 // writes them in that order) and starts with the defaults of a fresh
 // installation. Reserved fields are carried so that the blob keeps its shape;
-// nothing reads them.
+// nothing reads them. Settings added since take reserved bytes, which
+// earlier profiles hold as 0: 0 is their default, so such a profile loads
+// as it was.
 namespace s_core {
 
 // One sounder channel (HF, or LF without a trawl transducer).
@@ -27,11 +29,11 @@ struct s_channel_profile {
   int32_t danger_depth_alarm = 10;
   int16_t filter_db = 0;
   int16_t filter_db_ext = 0;
-  uint8_t scale_db = 1; // 1, 3 or 6 dB a colour step
-  uint8_t reserved_1 = 0;
+  uint8_t scale_db = 1;      // 1, 3 or 6 dB a colour step
+  int8_t palette_gain = 0;   // the views' palette shift, -30..30 (a reserved byte before)
   uint8_t shift_byte = 0;
   uint8_t shift_byte_ext = 0;
-  uint8_t reserved_2 = 0;
+  int8_t palette_gain_ext = 0; // the extended view's (a reserved byte before)
   uint16_t shift = 0;
   uint16_t shift_ext = 0;
   uint16_t reserved_3 = 0;
@@ -67,11 +69,11 @@ struct s_trawl_profile {
   int16_t filter_db = 0;
   int16_t filter_db_ext = 0;
   uint8_t scale_db = 1;
-  uint8_t reserved_2 = 0;
+  int8_t palette_gain = 0; // both directions' palette shift, -30..30 (a reserved byte before)
   uint8_t shift_byte_up = 0;
   uint8_t shift_byte_down = 0;
   uint8_t shift_byte_ext = 0;
-  uint8_t reserved_3 = 0;
+  int8_t palette_gain_ext = 0; // the extended view's (a reserved byte before)
   uint16_t shift_up = 0;
   uint16_t shift_down = 0;
   uint16_t shift_ext = 0;
@@ -125,7 +127,9 @@ struct s_record_play_profile {
   int32_t player_speed = 50;    // 20..500
   int32_t record_file_size = 5; // megabytes, 5..100
   s_gui::e_type_record record_type = s_gui::e_type_record::without_limit;
-  uint8_t reserved = 0;
+  // Navigation data: 0 as the recorder starts (a profile that never kept
+  // the choice), 1 not recorded, 2 recorded (a reserved byte before).
+  uint8_t record_nav = 0;
 };
 
 inline constexpr int profile_sounders = 4;

@@ -27,6 +27,8 @@ void apply_channel(s_gui_sounder_delegates& b, const s_id_trn_channel& ch, const
   b.s_set_scale_db_dlgt.invoke(&ch, c.scale_db);
   b.s_set_filter_db_dlgt.invoke(&ch, c.filter_db, false);
   b.s_set_filter_db_dlgt.invoke(&ch, c.filter_db_ext, true);
+  b.s_set_palette_gain_dlgt.invoke(&ch, c.palette_gain, false);
+  b.s_set_palette_gain_dlgt.invoke(&ch, c.palette_gain_ext, true);
   b.s_set_ping_filter_dlgt.invoke(&ch, c.ping_filter);
   for (int32_t i = 0; i < first_trawl_alarm_file; ++i)
     b.s_set_alarm_filename_dlgt.invoke(&ch, s_data::e_alarm_files_idx(i), c.alarm_files[i].c_str());
@@ -54,6 +56,8 @@ void apply_trawl(s_gui_sounder_delegates& b, const s_id_trn_channel& ch, const s
   b.s_set_scale_db_dlgt.invoke(&ch, t.scale_db);
   b.s_set_filter_db_dlgt.invoke(&ch, t.filter_db, false);
   b.s_set_filter_db_dlgt.invoke(&ch, t.filter_db_ext, true);
+  b.s_set_palette_gain_dlgt.invoke(&ch, t.palette_gain, false);
+  b.s_set_palette_gain_dlgt.invoke(&ch, t.palette_gain_ext, true);
   b.s_set_ping_filter_dlgt.invoke(&ch, t.ping_filter);
   for (int32_t i = 0; i < s_data::alarm_files_count - first_trawl_alarm_file; ++i)
     b.s_set_alarm_filename_dlgt.invoke(&ch, s_data::e_alarm_files_idx(first_trawl_alarm_file + i),

@@ -51,6 +51,7 @@ void s_echosounder_mgr::hook_delegates(s_gui::s_gui_sounder_delegates& b, bool o
   hook(b.s_set_type_search_ground_dlgt, this, &m::on_set_type_search_ground, on);
   hook(b.s_set_depth_out_channel_dlgt, this, &m::on_set_depth_out_channel, on);
   hook(b.s_set_filter_db_dlgt, this, &m::on_set_filter_db, on);
+  hook(b.s_set_palette_gain_dlgt, this, &m::on_set_palette_gain, on);
   hook(b.s_set_scale_db_dlgt, this, &m::on_set_scale_db, on);
   hook(b.s_set_ping_filter_dlgt, this, &m::on_set_ping_filter, on);
   hook(b.s_activate_ext_view_dlgt, this, &m::on_activate_ext_view, on);

@@ -54,11 +54,15 @@ s_profile_settings changed_record() {
     s.hf.alarm_files[2] = L"тревога " + std::to_wstring(i) + L".wav";
     s.lf.tvg = s_sounder::e_tvg_sd_state::normal;
     s.lf.filter_db_ext = -7;
+    s.lf.palette_gain = -30;
+    s.hf.palette_gain_ext = 30;
     s.lf.depth_alarm = 250;
     s.trawl.gain_down = s_sounder::e_gain_trawl_state::normal;
     s.trawl.catch_sensors.sensor[2] = true;
     s.trawl.alarm_files[4] = L"";
     s.trawl.trawl_mode = s_sounder::e_trawl_mode::upper_lower;
+    s.trawl.palette_gain = 7;
+    s.trawl.palette_gain_ext = -12;
   }
   r.dlt_pingrate = 300;
   r.range_pingrate = 450;
@@ -71,7 +75,7 @@ s_profile_settings changed_record() {
   r.view.scroll_speed = 8;
   r.view.grid_lines = 10;
   r.view.palette = "black_night_theme";
-  r.record_play = {250, 40, s_gui::e_type_record::auto_new_files, 0};
+  r.record_play = {250, 40, s_gui::e_type_record::auto_new_files, 2};
   return r;
 }
 
@@ -108,6 +112,12 @@ TEST(profile_blob, changed_record_reads_back_field_for_field) {
   EXPECT_EQ(read.view.window_rect.height, 1024);
   EXPECT_EQ(read.view.palette, "black_night_theme");
   EXPECT_EQ(read.record_play.record_type, s_gui::e_type_record::auto_new_files);
+  // Settings kept in what were reserved bytes.
+  EXPECT_EQ(read.sounders[2].lf.palette_gain, -30);
+  EXPECT_EQ(read.sounders[2].hf.palette_gain_ext, 30);
+  EXPECT_EQ(read.sounders[1].trawl.palette_gain, 7);
+  EXPECT_EQ(read.sounders[1].trawl.palette_gain_ext, -12);
+  EXPECT_EQ(read.record_play.record_nav, 2);
   EXPECT_EQ(read.velocity, 1499);
 }
 
@@ -174,6 +184,10 @@ TEST(profile_blob, values_out_of_range_fall_back_to_their_defaults) {
       {4 + 8, {3, 0, 0, 0}, "sounder 1 HF extended view = 3"},
       {4 + 44, {2, 0, 0, 0}, "sounder 1 HF scale step = 2"},
       {4 + 55, {16}, "sounder 1 HF gain = 16"},
+      {4 + 45, {31}, "sounder 1 HF palette shift = 31"},
+      {4 + 143 + 48, {0xE1}, "sounder 1 LF extended view's palette shift = -31"},
+      {4 + 286 + 61, {0x80}, "sounder 1 trawl palette shift = -128"},
+      {4 + 286 + 65, {100}, "sounder 1 trawl extended view's palette shift = 100"},
       {4 + 3 * sounder_size + 286 + 20, {3, 0, 0, 0}, "sounder 4 trawl TVG up = 3"},
       {4 + 286 + 12, {7, 0, 0, 0}, "sounder 1 trawl layout = 7"},
       {sounders_end, {0x85, 0x03, 0, 0}, "ping period delta = 901"},
@@ -187,6 +201,7 @@ TEST(profile_blob, values_out_of_range_fall_back_to_their_defaults) {
       {record_play_at, {10, 0, 0, 0}, "player speed = 10"},
       {record_play_at + 4, {0, 1, 0, 0}, "record file size = 256"},
       {record_play_at + 8, {3}, "record type = 3"},
+      {record_play_at + 9, {3}, "navigation recording = 3"},
   };
   const std::vector<uint8_t> defaults = fixture_defaults();
   for (const auto& c : cases) {

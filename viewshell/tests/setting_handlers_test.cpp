@@ -139,6 +139,7 @@ const s_case cases[] = {
        b.s_set_alarm_filename_dlgt.invoke(&c, s_data::e_alarm_files_idx::danger_depth, L"x.wav");
        b.s_enable_search_ground_dlgt.invoke(&c, false);
        b.s_set_filter_db_dlgt.invoke(&c, 4, true);
+       b.s_set_palette_gain_dlgt.invoke(&c, -20, false);
        b.s_set_view_mode_main_dlgt.invoke(&c, e_mode_view_main::contour);
        b.s_show_catch_sensor_dlgt.invoke(&c, sensors);
        b.s_sound_alarm_enable_dlgt.invoke(true);
@@ -206,6 +207,8 @@ TEST_F(setting_handlers, values_are_stored_in_the_records_of_their_channel) {
   m_snd.s_enable_depth_alarm_ts_dlgt.invoke(&lf2, 30, 40);
   m_snd.s_set_type_search_ground_dlgt.invoke(&lf, e_type_search::by_level, -20);
   m_snd.s_set_filter_db_dlgt.invoke(&hf, 5, true);
+  m_snd.s_set_palette_gain_dlgt.invoke(&hf, -30, true);
+  m_snd.s_set_palette_gain_dlgt.invoke(&lf2, 17, false); // LF: also the trawl record
   m_snd.s_set_velocity_dlgt.invoke(1499.9);
   m_snd.s_set_dlt_pingrate_dlgt.invoke(250);
   m_snd.s_external_sync_enable_dlgt.invoke(1);
@@ -242,6 +245,11 @@ TEST_F(setting_handlers, values_are_stored_in_the_records_of_their_channel) {
   EXPECT_EQ(s1.trawl.search_level, -20);
   EXPECT_EQ(s1.hf.filter_db_ext, 5);
   EXPECT_EQ(s1.hf.filter_db, 0);
+  EXPECT_EQ(s1.hf.palette_gain_ext, -30);
+  EXPECT_EQ(s1.hf.palette_gain, 0);
+  EXPECT_EQ(s2.lf.palette_gain, 17);
+  EXPECT_EQ(s2.trawl.palette_gain, 17);
+  EXPECT_EQ(s2.trawl.palette_gain_ext, 0);
   EXPECT_EQ(m_settings.velocity, 1499);
   EXPECT_EQ(m_settings.dlt_pingrate, 250);
   EXPECT_EQ(m_settings.external_sync, 1);
@@ -296,4 +304,26 @@ TEST_F(setting_handlers, disconnected_manager_hears_nothing) {
     c.fire(m_snd);
   EXPECT_TRUE(m_journal.take().empty());
   m_mgr.connect_delegates(&m_snd); // for the fixture's own disconnect
+}
+
+// A profile's palette shifts go to the views of each channel, main and
+// extended, as the other colour settings do.
+TEST_F(setting_handlers, a_profile_applied_sets_the_views_palette_shift) {
+  struct s_shifts {
+    strings fired;
+    void gain(const s_gui::i_id_trn_channel* c, signed char g, bool ext) {
+      fired.push_back(s_platform::to_utf8(c->get_device_id()) + "/" + std::to_string(c->get_channel()) + " " +
+                      std::to_string(g) + (ext ? " ext" : ""));
+    }
+  } shifts;
+  m_snd.s_set_palette_gain_dlgt.add(new tpl_s_methode_delegate_object(&shifts, &s_shifts::gain));
+  s_profile_settings record;
+  record.sounders[0].hf.palette_gain = -5;
+  record.sounders[0].lf.palette_gain_ext = 9;
+  record.sounders[1].trawl.palette_gain = 30;
+  record.sounders[1].trawl.palette_gain_ext = -30;
+  m_mgr.apply_profile(record);
+  EXPECT_EQ(shifts.fired, (strings{"KTRB1/1 -5", "KTRB1/1 0 ext", "KTRB1/0 0", "KTRB1/0 9 ext", "KTRB2/1 0",
+                                   "KTRB2/1 0 ext", "KTRB2/0 30", "KTRB2/0 -30 ext"}));
+  m_snd.s_set_palette_gain_dlgt.remove(&shifts, &s_shifts::gain);
 }

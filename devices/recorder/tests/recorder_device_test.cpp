@@ -149,6 +149,21 @@ TEST_F(device_test, commands_act_on_every_writer_or_on_the_named_one) {
   EXPECT_FALSE(set(L"stop_record"));
   s_variant answer;
   EXPECT_FALSE(device->get_param(L"config", &answer));
+  // Whether a group is there, and enabled: asked quietly.
+  const struct {
+    const wchar_t* group;
+    bool there;
+    uint8_t enabled;
+  } groups[] = {{L"NAV_T", true, 1}, {L"ECHO_T", true, 0}, {L"NAV", false, 0}};
+  for (const auto& g : groups) {
+    answer.set_wstring(g.group);
+    EXPECT_EQ(device->get_param(L"is_record_enabled", &answer), g.there);
+    if (g.there) {
+      EXPECT_EQ(answer.kind, var_uchar);
+      EXPECT_EQ(answer.value.uc, g.enabled);
+    }
+  }
+  EXPECT_FALSE(device->get_param(L"is_record_enabled", &number));
   for (const char* name : {"enable_limit", "start_record", "close", "enable_record", "stop_record", "config"})
     EXPECT_EQ(log.count_lines(std::string("|WARNING|\tCannot find param: '") + name + "'"), 1u) << log.text();
   EXPECT_TRUE(dir.files().empty());

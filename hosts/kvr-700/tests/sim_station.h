@@ -130,10 +130,14 @@ public:
   static constexpr s_screen_rect trawl_temperature_value{90, 296, 114, 28};
 
   // `devices_and_links`: the configuration's <links> and <devices> elements;
-  // `operator_profile` changes the operator's profile before it is saved.
+  // `operator_profile` changes the operator's profile before it is saved;
+  // `system_colours`: the theme changes the system colours, as on a ship.
   s_sim_station(const std::string& name, const std::string& links_and_devices, const s_screen_rect& window,
-                const std::function<void(s_profile_settings&)>& operator_profile = {})
+                const std::function<void(s_profile_settings&)>& operator_profile = {},
+                bool system_colours = false)
       : m_folder(name), m_name(name), m_rect(window) {
+    if (system_colours)
+      m_folder.use_system_colours();
     m_folder.use_real_application();
     for (const char* file : {"links/ipwire.lci", "devices/pingnode.dev", "devices/nmea.dev",
                              "devices/fleetcast.dev", "devices/recaster.dev"})
@@ -180,8 +184,18 @@ public:
   }
   // The program goes at once, as on a power cut.
   void kill() { m_run.reset(); }
+  // SIGTERM, as a shutdown sends it: the program ends as on its own exit.
+  // Its exit code once it ended within the time, else -1.
+  int terminate(int timeout_ms) {
+    const pid_t pid = m_run ? m_run->program() : -1;
+    if (pid <= 0)
+      return -1;
+    ::kill(pid, SIGTERM);
+    return m_run->wait(timeout_ms);
+  }
 
   Window window() const { return m_window; }
+  const s_host_install& folder() const { return m_folder; }
   std::string log() const { return m_folder.log_text("sounder.log"); }
   s_screen_reading screen(const s_x_display& x) const { return s_screen_reading(x, m_window); }
 
@@ -243,12 +257,15 @@ inline std::string station_configuration(const s_sim_vessel& vessel, const std::
 }
 
 // One display program filling the screen on a vessel with a sounder and a
-// trawl sonar (or the transceivers given), all answering from the start.
-class s_one_station_test : public testing::Test {
+// trawl sonar (or the transceivers given), all answering from the start:
+// installed (`system_colours`: its theme changing them, as on a ship), for
+// the test to start.
+class s_one_station_installed : public testing::Test {
 protected:
-  s_one_station_test() : s_one_station_test({s_sim::e_sim_kind::sounder, s_sim::e_sim_kind::trawl}) {}
-  explicit s_one_station_test(const std::vector<s_sim::e_sim_kind>& kinds)
-      : m_kinds(kinds), m_vessel(kinds, 40500, 40600) {}
+  explicit s_one_station_installed(bool system_colours = false)
+      : s_one_station_installed({s_sim::e_sim_kind::sounder, s_sim::e_sim_kind::trawl}, system_colours) {}
+  s_one_station_installed(const std::vector<s_sim::e_sim_kind>& kinds, bool system_colours)
+      : m_kinds(kinds), m_system_colours(system_colours), m_vessel(kinds, 40500, 40600) {}
   // What the operator set before the program starts.
   virtual void operator_settings(s_profile_settings&) const {}
 
@@ -259,16 +276,30 @@ protected:
     ASSERT_TRUE(m_x.is_open()) << "no X display";
     for (size_t i = 0; i < m_kinds.size(); ++i)
       ASSERT_TRUE(m_vessel.start_transceiver(i));
-    m_station =
-        std::make_unique<s_sim_station>("", station_configuration(m_vessel), s_screen_rect{0, 0, 1280, 1024},
-                                        [this](s_profile_settings& p) { operator_settings(p); });
-    ASSERT_TRUE(m_station->start(m_x, 150)) << m_station->log();
+    m_station = std::make_unique<s_sim_station>(
+        "", station_configuration(m_vessel), s_screen_rect{0, 0, 1280, 1024},
+        [this](s_profile_settings& p) { operator_settings(p); }, m_system_colours);
   }
 
   const std::vector<s_sim::e_sim_kind> m_kinds;
+  const bool m_system_colours;
   s_x_display m_x;
   s_sim_vessel m_vessel;
   std::unique_ptr<s_sim_station> m_station;
+};
+
+// The same, started.
+class s_one_station_test : public s_one_station_installed {
+protected:
+  s_one_station_test() = default;
+  explicit s_one_station_test(const std::vector<s_sim::e_sim_kind>& kinds)
+      : s_one_station_installed(kinds, false) {}
+  void SetUp() override {
+    s_one_station_installed::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    ASSERT_TRUE(m_station->start(m_x, 150)) << m_station->log();
+  }
 };
 
 // Two display programs sharing, a skipper's server above a mate's client on

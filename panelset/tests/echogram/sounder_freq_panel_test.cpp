@@ -455,6 +455,17 @@ TEST(sounder_freq_panel, every_handler_changes_what_it_should) {
        }},
       {"filter of the main view", [&] { snd.s_set_filter_db_dlgt.invoke(&f.id, 2, false); },
        [&] { EXPECT_EQ(main->palette_bar()->filter(), 2); }},
+      {"palette shift of the extended view", [&] { snd.s_set_palette_gain_dlgt.invoke(&f.id, -30, true); },
+       [&] {
+         EXPECT_EQ(ext->palette_bar()->gain(), -30);
+         EXPECT_EQ(f.pool.holders[ext_holder]->gain, ext->palette_bar()->gain_factor());
+         EXPECT_EQ(main->palette_bar()->gain(), 0);
+       }},
+      {"palette shift of the main view", [&] { snd.s_set_palette_gain_dlgt.invoke(&f.id, 12, false); },
+       [&] {
+         EXPECT_EQ(main->palette_bar()->gain(), 12);
+         EXPECT_EQ(f.pool.holders[main_holder]->gain, main->palette_bar()->gain_factor());
+       }},
       {"dB step of both", [&] { snd.s_set_scale_db_dlgt.invoke(&f.id, 3); },
        [&] {
          EXPECT_EQ(main->palette_bar()->step(), 3);

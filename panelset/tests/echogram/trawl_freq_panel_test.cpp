@@ -416,6 +416,9 @@ TEST(trawl_freq_panel, colour_settings_follow_the_direction_shown) {
     snd.s_set_scale_db_dlgt.invoke(&f.id, step);
     snd.s_set_ping_filter_dlgt.invoke(&f.id, s_sounder::e_snd_filter(step % 4));
     snd.s_set_filter_db_dlgt.invoke(&f.id, step, false);
+    snd.s_set_palette_gain_dlgt.invoke(&f.id, -step, false);
+    EXPECT_EQ(f.panel->down_view()->palette_bar()->gain() == -step, c.down) << int(c.mode);
+    EXPECT_EQ(f.panel->up_view()->palette_bar()->gain() == -step, c.up) << int(c.mode);
     EXPECT_EQ(f.panel->down_view()->palette_bar()->step() == step, c.down) << int(c.mode);
     EXPECT_EQ(f.panel->down_view()->ping_filter() == step % 4, c.down) << int(c.mode);
     EXPECT_EQ(f.panel->down_view()->palette_bar()->filter() == step, c.down) << int(c.mode);
@@ -426,6 +429,8 @@ TEST(trawl_freq_panel, colour_settings_follow_the_direction_shown) {
   }
   snd.s_set_filter_db_dlgt.invoke(&f.id, 1, true);
   EXPECT_EQ(f.panel->extended_view()->palette_bar()->filter(), 1);
+  snd.s_set_palette_gain_dlgt.invoke(&f.id, 25, true);
+  EXPECT_EQ(f.panel->extended_view()->palette_bar()->gain(), 25);
 }
 
 // A click on either direction's view makes a trawl mark, drawn on the

@@ -30,9 +30,11 @@ TEST(data_exchange, numbers_are_whole_texts) {
 TEST(data_exchange, address_fields_are_whole_octets) {
   EXPECT_EQ(parse_address_fields({L"192", L"168", L"1", L"10"}), (t_octets{192, 168, 1, 10}));
   EXPECT_EQ(parse_address_fields({L"0", L"0", L"0", L"255"}), (t_octets{0, 0, 0, 255}));
-  for (const std::array<std::wstring, 4>& bad :
-       {std::array<std::wstring, 4>{L"999", L"", L"1", L"200"}, {L"1", L"2", L"3", L""}, {L"256", L"0", L"0", L"0"},
-        {L"-1", L"0", L"0", L"0"}, {L"1", L"2", L"3", L"4x"}})
+  for (const std::array<std::wstring, 4>& bad : {std::array<std::wstring, 4>{L"999", L"", L"1", L"200"},
+                                                 {L"1", L"2", L"3", L""},
+                                                 {L"256", L"0", L"0", L"0"},
+                                                 {L"-1", L"0", L"0", L"0"},
+                                                 {L"1", L"2", L"3", L"4x"}})
     EXPECT_FALSE(parse_address_fields(bad)) << bad[0] << L"." << bad[1] << L"." << bad[2] << L"." << bad[3];
   s_fake_view view;
   view[9].address = std::nullopt;
@@ -42,7 +44,8 @@ TEST(data_exchange, address_fields_are_whole_octets) {
   EXPECT_EQ(view.focused, 9);
 }
 
-// Plain decimals: no exponent, and in the range of a double.
+// Plain decimals: no exponent, in the range of a double, with a point or a
+// comma.
 TEST(data_exchange, plain_decimals) {
   const struct {
     std::wstring text;
@@ -59,7 +62,11 @@ TEST(data_exchange, plain_decimals) {
       {L"0x10", std::nullopt},
       {L"inf", std::nullopt},
       {L"nan", std::nullopt},
-      {L"1,5", std::nullopt},
+      {L"1,5", 1.5},
+      {L"-1,5", -1.5},
+      {L"1,5.2", std::nullopt},
+      {L"1.5,2", std::nullopt},
+      {L",", std::nullopt},
       {L"--1", std::nullopt},
       {L"", std::nullopt},
       {L".", std::nullopt},
@@ -81,13 +88,19 @@ TEST(data_exchange, refusals_say_what_is_wanted) {
   EXPECT_EQ(exchange_integer(view, 7, 30000, 50000), 30000);
   view[8].text = L"many";
   EXPECT_FALSE(exchange_number(view, 8));
-  view[9].text = L"1e999";
-  EXPECT_FALSE(exchange_decimal(view, 9, L"Enter a decimal."));
-  view[9].text = L"1480.5";
-  EXPECT_EQ(exchange_decimal(view, 9, L"Enter a decimal."), 1480.5);
+  const s_decimal_refusals words{L"Enter a decimal.", L"From %s to %s, please."};
+  for (const wchar_t* refused : {L"1e999", L"1550.5", L"-2,5"}) {
+    view[9].text = refused;
+    EXPECT_FALSE(exchange_decimal(view, 9, -2, 1550, words));
+  }
+  view[9].text = L"1480,5";
+  EXPECT_EQ(exchange_decimal(view, 9, -2, 1550, words), 1480.5);
+  view[9].text = L"-2";
+  EXPECT_EQ(exchange_decimal(view, 9, -2, 1550, words), -2);
   EXPECT_THAT(view.messages_text(),
               ElementsAre(L"Please enter an integer between 30000 and 50000.", L"Please enter an integer.",
-                          L"Please enter a number.", L"Enter a decimal."));
+                          L"Please enter a number.", L"Enter a decimal.", L"From -2 to 1550, please.",
+                          L"From -2 to 1550, please."));
   EXPECT_EQ(view.focused, 9);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shared/i_bitmap.h"
+#include "tests/support/contrast.h"
 #include "themes/carbon/carbon_resources.h"
 #include "themes/carbon/s_carbon_theme.h"
 #include "themes/carbon/tests/theme_ptr.h"
@@ -135,12 +136,12 @@ const s_expected_colors expected_named_colors[] = {
     {L"windows_text_inactive", {{30, 28, 26, 255}, {172, 167, 160, 255}, {131, 125, 116, 255}, {30, 118, 30, 255}}},
     {L"lost_value_color", {{84, 82, 78, 255}, {118, 115, 110, 255}, {102, 98, 90, 255}, {0, 88, 0, 255}}},
     {L"windows_background", {{160, 160, 130, 255}, {64, 64, 52, 255}, {53, 53, 43, 255}, {10, 15, 10, 255}}},
-    {L"pushbutton_text_normal", {{0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 84, 0, 255}}},
+    {L"pushbutton_text_normal", {{0, 0, 0, 255}, {200, 196, 188, 255}, {185, 178, 166, 255}, {0, 170, 0, 255}}},
     {L"pushbutton_text_pressed", {{0, 255, 0, 255}, {0, 99, 0, 255}, {0, 55, 0, 255}, {0, 93, 0, 255}}},
     {L"pushbutton_text_disabled_pressed", {{158, 154, 148, 255}, {63, 62, 59, 255}, {53, 51, 49, 255}, {10, 19, 17, 255}}},
     {L"pushbutton_text_disabled", {{158, 154, 148, 255}, {63, 62, 59, 255}, {53, 51, 49, 255}, {10, 19, 17, 255}}},
-    {L"pushbutton_text_focused", {{0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 96, 0, 255}}},
-    {L"pushbutton_text_default", {{0, 0, 0, 255}, {0, 99, 0, 255}, {0, 11, 0, 255}, {44, 66, 44, 255}}},
+    {L"pushbutton_text_focused", {{0, 0, 0, 255}, {200, 196, 188, 255}, {185, 178, 166, 255}, {0, 170, 0, 255}}},
+    {L"pushbutton_text_default", {{0, 0, 0, 255}, {200, 196, 188, 255}, {185, 178, 166, 255}, {0, 170, 0, 255}}},
 };
 
 // System-colour index -> 0x00BBGGRR per variant.
@@ -152,18 +153,18 @@ const std::map<int, std::vector<s_platform::colorref>> expected_system_colors = 
     {4, {0x949a9e, 0x3b3e3f, 0x313335, 0x11130a}},
     {5, {0x82a0a0, 0x344040, 0x2b3535, 0x0a0f0a}},
     {6, {0x291d0f, 0x291d0f, 0x1f130f, 0x000000}},
-    {7, {0x000000, 0x000000, 0x000000, 0x005400}},
-    {8, {0x000000, 0x000000, 0x000000, 0x005400}},
+    {7, {0x000000, 0xbcc4c8, 0xa6b2b9, 0x00aa00}},
+    {8, {0x000000, 0xbcc4c8, 0xa6b2b9, 0x00aa00}},
     {9, {0xaaaaaa, 0xaaaaaa, 0xaaaaaa, 0xaaaaaa}},
     {10, {0xd0d8df, 0x525a5a, 0x525a5a, 0x11130a}},
     {11, {0x949a9e, 0x3b3e3f, 0x313335, 0x000000}},
     {12, {0x949a9e, 0x3b3e3f, 0x313335, 0x11130a}},
-    {13, {0x004600, 0x003200, 0x002800, 0x004600}},
-    {14, {0xfafafa, 0xc8c8c8, 0x969696, 0x000000}},
+    {13, {0x004600, 0x003200, 0x002800, 0x002800}},
+    {14, {0xfafafa, 0xc8c8c8, 0x969696, 0x00aa00}},
     {15, {0x949a9e, 0x3b3e3f, 0x313335, 0x11130a}},
     {16, {0x6a7277, 0x2a2e30, 0x232628, 0x000000}},
     {17, {0x788296, 0x788296, 0x788296, 0x005400}},
-    {18, {0x000000, 0x000000, 0x000000, 0x005400}},
+    {18, {0x000000, 0xbcc4c8, 0xa6b2b9, 0x00aa00}},
     {19, {0x969696, 0x969696, 0x969696, 0x969696}},
     {20, {0xc0c7cc, 0x4d5052, 0x404244, 0x2a2c2d}},
     {21, {0x35393c, 0x151718, 0x111314, 0x000000}},
@@ -337,6 +338,29 @@ TEST(carbon_theme, named_and_system_colours_per_variant) {
   }
   EXPECT_EQ(theme->get_color(L"no_such_colour"), (color{255, 255, 255, 255}));
   EXPECT_EQ(theme->get_color(nullptr), (color{255, 255, 255, 255}));
+}
+
+// The settings dialogs read in every light: each text colour stands 4.5 : 1
+// and more from the faces and fields it is drawn on.
+TEST(carbon_theme, dialog_texts_stand_out_from_their_faces_in_every_variant) {
+  theme_ptr theme = loaded_theme();
+  const auto luminance = [&](int index) {
+    s_platform::colorref c = 0;
+    EXPECT_TRUE(theme->system_color(index, &c)) << index;
+    const uint8_t rgb[3] = {uint8_t(c & 0xFF), uint8_t(c >> 8 & 0xFF), uint8_t(c >> 16 & 0xFF)};
+    return s_test::relative_luminance(rgb);
+  };
+  constexpr int menu = 4, window = 5, menu_text = 7, window_text = 8, highlight = 13, highlight_text = 14,
+                face = 15, button_text = 18;
+  const std::pair<int, int> pairs[] = {{window_text, window}, {window_text, face},
+                                       {button_text, face},   {menu_text, menu},
+                                       {menu_text, window},   {highlight_text, highlight}};
+  for (int v = 0; v < 4; ++v) {
+    theme->set_variant(v);
+    for (const auto& [text, under] : pairs)
+      EXPECT_GE(s_test::contrast_ratio(luminance(text), luminance(under)), 4.5)
+          << "variant " << v << ": " << text << " on " << under;
+  }
 }
 
 TEST(carbon_theme, done_lets_the_pictures_go_and_keeps_names_and_colours) {

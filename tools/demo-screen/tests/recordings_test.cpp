@@ -823,17 +823,20 @@ bool cut_in_cell(const s_picture::s_png_image& shot, int left, int right, const 
 }
 
 // How many rows the list holds: the grid's rules under its rows, each a
-// pixel row of one grey across the second column (a selected row's ground is
-// blue, its focus frame dotted), one below the other a row apart.
+// pixel row of one colour across the second column, apart from the pixel
+// rows above and below it (a selected row's ground is as wide but taller,
+// its focus frame dotted), one below the other a row apart. The rules take
+// the theme's colours, so their colour is not asked.
 size_t row_count(const s_picture::s_png_image& shot, const s_list_columns& columns) {
   if (columns.rules.size() < 2)
     return 0;
   const int left = columns.rules[0] + 2, right = columns.rules[1] - 2;
   const auto rule = [&](int y) {
+    if (y < 1 || y + 1 >= shot.height)
+      return false;
     const uint8_t* first = pixel(shot, left, y);
-    const int sum = int(first[0]) + int(first[1]) + int(first[2]);
-    if (sum < 300 || sum > 600 ||
-        std::max({first[0], first[1], first[2]}) - std::min({first[0], first[1], first[2]}) > 12)
+    if (colour_distance(pixel(shot, left, y - 1), first) < 20 ||
+        colour_distance(pixel(shot, left, y + 1), first) < 20)
       return false;
     for (int x = left; x < right; x += 4)
       if (colour_distance(pixel(shot, x, y), first) > 12)

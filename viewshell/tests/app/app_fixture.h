@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,15 +79,28 @@ class s_test_profile final : public s_journaled<i_profile> {
 public:
   using s_journaled::s_journaled;
   void reserved(uint32_t, uint32_t) override {}
-  void load(s_result* result, const wchar_t* path, void**, int*) override {
+  void load(s_result* result, const wchar_t* path, void** data, int* size) override {
     m_life.add("profile load " + s_platform::to_utf8(path));
-    // Never read: a store that cannot open the file, unless told otherwise.
+    // Never read: a store that cannot open the file, unless told otherwise
+    // or given a disk, which holds what was saved.
     result->code = load_code;
+    if (!disk)
+      return;
+    const auto found = disk->find(path);
+    result->code = found == disk->end() ? fourcc("PFCO") : 0;
+    if (found != disk->end()) {
+      *data = found->second.data();
+      *size = int(found->second.size());
+    }
   }
   uint32_t load_code = fourcc("PFCO");
-  void save(s_result*, const wchar_t* path, const wchar_t*, const void*, int) override {
+  void save(s_result*, const wchar_t* path, const wchar_t*, const void* data, int size) override {
     m_life.add("profile save " + s_platform::to_utf8(path));
+    if (disk)
+      (*disk)[path].assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
   }
+  // Blobs by path, kept across the programs of a test.
+  std::map<std::wstring, std::vector<uint8_t>>* disk = nullptr;
   void check_password(s_result*, const wchar_t*, const wchar_t*) override {}
   void check_password2(s_result*, const wchar_t*, const wchar_t*) override {}
   void check_password_ex(s_result*, const wchar_t*, const wchar_t*, const wchar_t*) override {}
@@ -158,6 +172,10 @@ public:
   void configure(const s_device_entry*) override {}
   bool set_param(const wchar_t* name, s_variant* value) override {
     m_journal.add(m_id + " " + s_platform::to_utf8(name) + describe_value(value));
+    const std::wstring n = name ? name : L"";
+    if ((n == L"enable_record" || n == L"disable_record") && value && value->kind == var_wstring &&
+        groups.count(value->value.ws))
+      groups[value->value.ws] = n == L"enable_record";
     return true;
   }
   bool get_param(const wchar_t* name, s_variant* value) override {
@@ -170,6 +188,12 @@ public:
       value->set_uint(it->second);
       return true;
     }
+    if (name && std::wstring(name) == L"is_record_enabled") {
+      const auto group = value && value->kind == var_wstring ? groups.find(value->value.ws) : groups.end();
+      if (group != groups.end())
+        value->set_uchar(group->second ? 1 : 0);
+      return group != groups.end();
+    }
     return accepts_file;
   }
   void set_callback(s_devices::i_callback_device_obj* c) override { callback = c; }
@@ -181,6 +205,8 @@ public:
   bool accepts_file = false;
   bool navigable = true; // a player's answer to "is_navigable"
   std::map<std::wstring, uint32_t> numbers; // uint answers by query name
+  // A recorder's groups by name, each enabled or not.
+  std::map<std::wstring, bool> groups;
 
 private:
   s_device_journal& m_journal;
@@ -425,6 +451,28 @@ protected:
     main->unitmaster->devices = std::move(devices);
     ASSERT_TRUE(app->set_hwnd(nullptr));
     app->on_size(1000, 700);
+  }
+  // Made and started again in the same folder, as the next run of a host:
+  // its profile store keeps what is saved on `disk` from run to run;
+  // `before_window` runs once the application is made, before its start.
+  void start_on(std::map<std::wstring, std::vector<uint8_t>>& disk,
+                std::vector<s_fake_unitmaster::s_item> devices = {},
+                const std::function<void()>& before_window = {}) {
+    std::filesystem::remove(m_root / "bin" / "dlgpack.so");
+    install_dialogs();
+    make();
+    ASSERT_TRUE(app->init(L"configuration.xml", &window, false));
+    main->profile->disk = &disk;
+    main->unitmaster->devices = std::move(devices);
+    if (before_window)
+      before_window();
+    ASSERT_TRUE(app->set_hwnd(nullptr));
+  }
+  // The run's end: done, and the application gone.
+  void end_run() {
+    app->done();
+    app->release();
+    app = nullptr;
   }
   std::vector<std::string> dialogs() const { return s_host_lines(m_journal); }
   static std::vector<std::string> s_host_lines(const std::filesystem::path& file) {

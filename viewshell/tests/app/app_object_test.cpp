@@ -9,6 +9,7 @@
 #include "shared/s_data_navigation.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/poll_until.h"
+#include "viewshell/core/profile_blob.h"
 #include "viewshell/core/s_echosounder_mgr.h"
 #include "viewshell/tests/app/app_fixture.h"
 
@@ -330,9 +331,115 @@ TEST_F(app_object, the_day_scheme_chosen_last_comes_back_after_dusk_and_night) {
       const std::string shown = variant == 0 ? day : scheme_of(variant == 1 ? 1 : 2);
       ASSERT_FALSE(shown.empty());
       EXPECT_THAT(panel_journal(), Contains("sounder palette " + shown)) << day << " " << int(variant);
-      EXPECT_EQ(app->settings().view.palette, shown) << day << " " << int(variant);
+      EXPECT_EQ(app->settings().view.palette, day) << "the profile keeps the day scheme";
     }
   }
+}
+
+// The skipper's day scheme outlives an end at dusk or night: the next start
+// shows the variant's own scheme, and the day brings his back.
+TEST_F(app_object, the_day_scheme_chosen_comes_back_after_an_end_at_dusk_or_night) {
+  std::map<std::wstring, std::vector<uint8_t>> disk;
+  const auto last_palette = [] {
+    std::string last;
+    for (const std::string& line : panel_journal())
+      if (line.rfind("sounder palette ", 0) == 0)
+        last = line;
+    return last;
+  };
+  for (const unsigned char variant : {1, 2, 3}) {
+    SCOPED_TRACE(int(variant));
+    disk.clear();
+    start_on(disk);
+    app->sounder_bundle().s_set_palette_dlgt.invoke("black_theme");
+    app->ctrl_bundle().s_chg_theme_dlgt.invoke(variant, false);
+    end_run();
+    panel_journal().clear();
+    start_on(disk);
+    EXPECT_EQ(last_palette(),
+              variant == 1 ? "sounder palette blue_dusk_theme" : "sounder palette black_night_theme");
+    app->ctrl_bundle().s_chg_theme_dlgt.invoke(0, false);
+    EXPECT_EQ(last_palette(), "sounder palette black_theme");
+    end_run();
+  }
+}
+
+// "Record navigation data" shows what the recorder does from the start (a
+// profile that never kept the choice: the recorder's own start), keeps the
+// skipper's choice in the profile, and is offered only where the recorder
+// has the group.
+TEST_F(app_object, navigation_recording_shows_what_is_in_effect_and_is_kept) {
+  std::map<std::wstring, std::vector<uint8_t>> disk;
+  const std::wstring file = bin() + L"profile.dat";
+  s_device_journal devices;
+  auto* recorder = new s_test_device(devices, "REC");
+  struct s_heard {
+    std::vector<std::string> lines;
+    void enabled(const wchar_t* group, unsigned char on) {
+      lines.push_back("record " + s_platform::to_utf8(group) + " " + std::to_string(on));
+    }
+    void available(const wchar_t* group, bool there) {
+      lines.push_back("available " + s_platform::to_utf8(group) + " " + std::to_string(there));
+    }
+  };
+  s_heard heard;
+  const auto run = [&] {
+    heard.lines.clear();
+    start_on(disk, {{L"RECORDER", L"REC", recorder}}, [&] {
+      app->ctrl_bundle().s_recorder_enable_type_sample_dlgt.add(
+          new tpl_s_methode_delegate_object(&heard, &s_heard::enabled));
+      app->ctrl_bundle().s_recorder_sample_available_dlgt.add(
+          new tpl_s_methode_delegate_object(&heard, &s_heard::available));
+    });
+  };
+  const auto end = [&] {
+    app->ctrl_bundle().s_recorder_enable_type_sample_dlgt.remove(&heard, &s_heard::enabled);
+    app->ctrl_bundle().s_recorder_sample_available_dlgt.remove(&heard, &s_heard::available);
+    end_run();
+  };
+  const auto kept = [&] {
+    s_profile_settings read;
+    EXPECT_TRUE(read_profile_blob(disk[file].data(), disk[file].size(), read));
+    return int(read.record_play.record_nav);
+  };
+
+  // A group that waits for its command, a first start: off, and said so.
+  recorder->groups = {{L"NAV_T", false}};
+  run();
+  EXPECT_THAT(heard.lines, ElementsAre("record NAV_T 0", "available NAV_T 1"));
+  // The skipper ticks it: recorded, and kept.
+  app->ctrl_bundle().s_recorder_enable_type_sample_dlgt.invoke(L"NAV_T", 1);
+  EXPECT_TRUE(recorder->groups[L"NAV_T"]);
+  end();
+  EXPECT_EQ(kept(), 2);
+
+  // The next start takes it from the profile, whatever the recorder's own
+  // start.
+  recorder->groups = {{L"NAV_T", false}};
+  run();
+  EXPECT_TRUE(recorder->groups[L"NAV_T"]);
+  EXPECT_THAT(heard.lines,
+              ElementsAre("record NAV_T 1", "available NAV_T 1", "record NAV_T 1", "available NAV_T 1"));
+  end();
+
+  // A group recorded from the start, and a profile that never kept the
+  // choice: it stays on, and is shown so.
+  disk.clear();
+  recorder->groups = {{L"NAV_T", true}};
+  run();
+  EXPECT_TRUE(recorder->groups[L"NAV_T"]);
+  EXPECT_THAT(heard.lines, ElementsAre("record NAV_T 1", "available NAV_T 1"));
+  end();
+  EXPECT_EQ(kept(), 2);
+
+  // A recorder without the group: nothing to offer; the kept choice stays
+  // for an installation that has one.
+  recorder->groups.clear();
+  run();
+  EXPECT_THAT(heard.lines, ElementsAre("record NAV_T 1", "available NAV_T 0", "available NAV_T 0"));
+  end();
+  EXPECT_EQ(kept(), 2);
+  recorder->release();
 }
 
 TEST_F(app_object, the_docked_dialogs_share_the_right_edge) {

@@ -298,11 +298,12 @@ TEST_F(app_recordings, views_are_made_again_when_a_recording_names_its_sounders_
 }
 
 // Views made again while recordings play (another file, other sounders)
-// take the profile's look, not the views' defaults: its palette, the ranges
-// of its views (for a sounder the installation lacks, those of a view of
-// its kind) and, with a trawl view among them, the trawl blocks.
+// take the profile's look, not the views' defaults: the palette of its
+// light variant (dusk here), the ranges of its views (for a sounder the
+// installation lacks, those of a view of its kind) and, with a trawl view
+// among them, the trawl blocks.
 TEST_F(app_recordings, views_made_again_take_the_profiles_look_and_the_trawl_blocks) {
-  app->sounder_bundle().s_set_palette_dlgt.invoke("blue_dusk_theme");
+  app->ctrl_bundle().s_chg_theme_dlgt.invoke(1, true);
   choose(L"/records/a.kvr");
   app->on_timer(true);
   report(L"KTRB1", 1);

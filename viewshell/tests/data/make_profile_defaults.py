@@ -30,8 +30,8 @@ def channel_record():
         i32(0), i32(0), i32(0), i32(0),  # FM, power, TVG, +12 dB
         i32(10), i32(10),                # depth alarm, danger depth alarm
         i16(0), i16(0),                  # filter level, extended-view filter level
-        u8(1), u8(0),                    # scale step, reserved
-        u8(0), u8(0), u8(0),             # shift byte, extended-view shift byte, reserved
+        u8(1), u8(0),                    # scale step, palette shift
+        u8(0), u8(0), u8(0),             # shift byte, extended-view shift byte, its palette shift
         u16(0), u16(0), u16(0),          # shift, extended-view shift, reserved
         u8(6), u8(0), u8(0),             # gain, reserved, gain auto
         i32(0),                          # bottom search type
@@ -46,8 +46,8 @@ def trawl_record():
         i32(0), i32(0), i32(0), i32(0), i32(0),  # TVG up, TVG down, gain up, gain down, +12 dB
         i32(10), i32(20), i32(1), i32(1),        # depth alarm up, down, reserved, trawl mode
         i16(0), i16(0),                          # filter levels
-        u8(1), u8(0),                            # scale step, reserved
-        u8(0), u8(0), u8(0), u8(0),              # shift bytes up, down, extended view, reserved
+        u8(1), u8(0),                            # scale step, palette shift
+        u8(0), u8(0), u8(0), u8(0),              # shift bytes up, down, extended view, its palette shift
         u16(0), u16(0), u16(0), u16(0),          # shift up, down, extended view, reserved
         u8(6), u8(0), u8(0),                     # gain, reserved, gain auto
         i32(0),                                  # bottom search type
@@ -74,7 +74,7 @@ def blob():
         out += channel_record() + channel_record() + trawl_record()
     out += i32(500) + i32(100) + i16(1500) + u8(0)
     out += view_record()
-    out += i32(50) + i32(5) + u8(0) + u8(0)
+    out += i32(50) + i32(5) + u8(0) + u8(0)  # player speed, file size, record type, navigation recording
     return out
 
 
