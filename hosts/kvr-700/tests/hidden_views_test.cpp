@@ -6,7 +6,7 @@
 // are saved there.
 #include <gmock/gmock.h>
 
-#include "hosts/kvr-700/tests/screen_tabs.h"
+#include "tests/support/screen_tabs.h"
 #include "hosts/kvr-700/tests/sim_station.h"
 
 using namespace s_core;

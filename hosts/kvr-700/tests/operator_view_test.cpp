@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "hosts/kvr-700/tests/program_run.h"
-#include "hosts/kvr-700/tests/screen_tabs.h"
+#include "tests/support/screen_tabs.h"
 #include "platform/gdi_bitmap.h"
 #include "platform/utf16.h"
 #include "shared/i_bitmap_resource.h"
