@@ -4,11 +4,9 @@
 // language pack's words, and the transceivers go on pinging.
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "tools/demo-screen/tests/demo_station.h"
 #include "tools/demo-screen/tests/notice_on_screen.h"
@@ -52,9 +50,7 @@ TEST(absent_devices, a_missing_module_and_a_repeated_id_are_said_and_the_rest_ru
   const s_screen_rect r = hand.on_screen();
   hand.click({s_demo::docked_width + (r.width - s_demo::docked_width) / 2, r.height / 2});
   // The transceivers ping on: both views of the first and the second's.
-  // (After its first frame the program still applies the operator's
-  // profile, which may undo a button pressed meanwhile.)
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(station.log_says(s_demo_station::profile_applied, 90000)) << station.log();
   EXPECT_TRUE(hand.ping());
   std::vector<s_column_run> runs;
   EXPECT_TRUE(s_demo_station::wait_until(
