@@ -10,11 +10,13 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/screen_tabs.h"
@@ -63,6 +65,9 @@ public:
     m_screen_width = WidthOfScreen(screen);
     m_screen_height = HeightOfScreen(screen);
   }
+
+  // The tabs as the window starts, by day.
+  void look_at_tabs() { tabs(area()); }
 
   // The command of the file, then one action drawn from the table.
   void act() {
@@ -144,10 +149,11 @@ private:
   // while. False when the tabs cannot be read.
   bool take_tab(e_tab_kind kind) {
     const s_screen_rect r = area();
-    const s_test::s_tab_band band = s_test::read_tab_band(m_x.pixels(r), r.width, r.height);
     const size_t views = m_owners.size();
-    if (band.captions.size() != views + 3)
+    const std::optional<s_test::s_tab_band> read = tabs(r);
+    if (!read)
       return false;
+    const s_test::s_tab_band& band = *read;
     std::vector<size_t> choice;
     for (size_t i = 0; i < band.captions.size(); ++i) {
       const bool other_view = i < views && m_owners[i] != m_hidden;
@@ -192,6 +198,20 @@ private:
   void tab() {
     if (!take_tab(e_tab_kind::any))
       say("tab: the tabs not read");
+  }
+
+  // The tabs of a window of this size: read off the screen, or as last read
+  // at this size (where they stand does not change with the colours, and
+  // the night's are not read).
+  std::optional<s_test::s_tab_band> tabs(const s_screen_rect& r) {
+    const s_test::s_tab_band band = s_test::read_tab_band(m_x.pixels(r), r.width, r.height);
+    const std::pair size{r.width, r.height};
+    if (band.captions.size() == m_owners.size() + 3)
+      return m_tabs[size] = band;
+    const auto kept = m_tabs.find(size);
+    if (kept == m_tabs.end())
+      return std::nullopt;
+    return kept->second;
   }
 
   // The settings panel docked for a few seconds, then its close box.
@@ -248,7 +268,8 @@ private:
   t_clock::time_point m_start;
   std::vector<int> m_owners;
   std::string m_commands;
-  int m_hidden = -1; // the transceiver whose views stay hidden
+  std::map<std::pair<int, int>, s_test::s_tab_band> m_tabs; // by window size
+  int m_hidden = -1;                                        // the transceiver whose views stay hidden
   int m_screen_width = 0, m_screen_height = 0;
   bool m_recording = false;
   long m_next_record_toggle = 60;
@@ -309,6 +330,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   s_hand hand(x, window, seed, owners, commands);
+  hand.look_at_tabs();
   const auto end = t_clock::now() + std::chrono::seconds(seconds);
   std::mt19937 gaps(seed + 1);
   while (t_clock::now() < end) {
