@@ -6,8 +6,8 @@
 // are saved there.
 #include <gmock/gmock.h>
 
-#include "tests/support/screen_tabs.h"
 #include "hosts/kvr-700/tests/sim_station.h"
+#include "tests/support/screen_tabs.h"
 
 using namespace s_core;
 using namespace s_core::s_test;
