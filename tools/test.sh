@@ -94,5 +94,21 @@ fi
 cd "$dir"
 # A test that fails runs once more and fails the run only if it fails
 # again: the real-program tests wait on a loaded machine's X server and
-# scheduler. Its first failure stays in the output.
-ctest --output-on-failure -j "$jobs" --repeat until-pass:2 "${ctest_args[@]}"
+# scheduler. Its first failure stays in the output, and the run ends with
+# the tests that passed only on their second run (none on a clean run), so
+# a flaky test is seen and mended.
+status=0
+ctest --output-on-failure -j "$jobs" --repeat until-pass:2 "${ctest_args[@]}" || status=$?
+mapfile -t second < <(awk '
+  /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name); outcome = "" }
+  /^Test / && !/^Test time/ { outcome = $0 }
+  /^"[^"]*" end time:/ { if (outcome == "Test Passed.") passed[name] = 1; else failed[name] = 1 }
+  END { for (n in failed) if (n in passed) print n }' Testing/Temporary/LastTest.log 2>/dev/null | sort)
+printf '%s\n' "${second[@]}" | sed '/^$/d' >second-runs.txt
+if [ ${#second[@]} -eq 0 ]; then
+  echo "Tests that passed only on their second run: none"
+else
+  echo "Tests that passed only on their second run (${#second[@]}): their first failure is above"
+  printf '  %s\n' "${second[@]}"
+fi
+exit "$status"

@@ -43,7 +43,6 @@ struct s_sounder_param_row {
   int8_t lf, hf, trawl_up, trawl_down;
   bool word;           // the value is 16 bits, else one byte
   bool reports_change; // true from the device only when the byte changed
-  const char* profile; // the profile field an applied profile sends it from, "" none
 };
 
 namespace param_detail {
@@ -55,39 +54,36 @@ constexpr int8_t at(size_t offset) {
 // The channel is bytes 0-3 of a block; the upper-transducer flag byte 4.
 inline constexpr s_sounder_param_row sounder_param_table[] = {
     {e_sounder_param::enable_ping, L"enable_ping", var_uchar, 0, false, 0, no_byte, no_byte, no_byte, no_byte,
-     false, false, ""},
+     false, false},
     {e_sounder_param::enable_frequency, L"enable_frequency", var_blob, 8, false, 4, no_byte, no_byte, no_byte,
-     no_byte, false, false, ""},
+     no_byte, false, false},
     {e_sounder_param::set_trawl_mode, L"set_trawl_mode", var_blob, 4, false, 0,
-     param_detail::at(body::ch0_tvg), no_byte, no_byte, no_byte, false, false, ""},
+     param_detail::at(body::ch0_tvg), no_byte, no_byte, no_byte, false, false},
     {e_sounder_param::set_ranges, L"set_ranges", var_blob, 8, false, 6, param_detail::at(body::ch0_range),
      param_detail::at(body::ch1_range), param_detail::at(body::ch0_range),
-     param_detail::at(body::lower_range), true, true, ""},
+     param_detail::at(body::lower_range), true, true},
     {e_sounder_param::set_power, L"set_power", var_blob, 8, false, 4, param_detail::at(body::ch0_power),
-     param_detail::at(body::ch1_power), no_byte, no_byte, false, false, "power"},
+     param_detail::at(body::ch1_power), no_byte, no_byte, false, false},
     {e_sounder_param::set_tvg, L"set_tvg", var_blob, 8, false, 4, param_detail::at(body::ch0_tvg),
-     param_detail::at(body::ch1_tvg), no_byte, no_byte, false, false, "tvg"},
+     param_detail::at(body::ch1_tvg), no_byte, no_byte, false, false},
     {e_sounder_param::set_tvg_trawl, L"set_tvg_trawl", var_blob, 12, false, 8, no_byte, no_byte,
-     param_detail::at(body::upper_tvg), param_detail::at(body::lower_tvg), false, false,
-     "trawl.tvg_up/tvg_down"},
+     param_detail::at(body::upper_tvg), param_detail::at(body::lower_tvg), false, false},
     {e_sounder_param::set_gain_trawl, L"set_gain_trawl", var_blob, 12, false, 8, no_byte, no_byte,
-     param_detail::at(body::upper_gain), param_detail::at(body::lower_gain), false, false,
-     "trawl.gain_up/gain_down"},
+     param_detail::at(body::upper_gain), param_detail::at(body::lower_gain), false, false},
     {e_sounder_param::set_fm, L"set_fm", var_blob, 8, false, 4, param_detail::at(body::ch0_fm),
-     param_detail::at(body::ch1_fm), no_byte, no_byte, false, false, "fm"},
+     param_detail::at(body::ch1_fm), no_byte, no_byte, false, false},
     {e_sounder_param::set_add_12db, L"set_add_12db", var_blob, 8, false, 4,
      param_detail::at(body::ch0_add_12db), param_detail::at(body::ch1_add_12db),
-     param_detail::at(body::trawl_add_12db), param_detail::at(body::trawl_add_12db), false, false,
-     "add_12db"},
+     param_detail::at(body::trawl_add_12db), param_detail::at(body::trawl_add_12db), false, false},
     {e_sounder_param::set_gain, L"set_gain", var_blob, 8, false, 4, param_detail::at(body::ch0_gain),
      param_detail::at(body::ch1_gain), param_detail::at(body::trawl_gain), param_detail::at(body::trawl_gain),
-     false, true, "gain"},
+     false, true},
     {e_sounder_param::set_velocity, L"set_velocity", var_double, 0, true, 0, no_byte, no_byte, no_byte,
-     no_byte, false, false, "velocity"},
+     no_byte, false, false},
     {e_sounder_param::set_ext_synchro, L"set_ext_synchro", var_uchar, 0, true, 0, no_byte, no_byte, no_byte,
-     no_byte, false, false, "external_sync"},
+     no_byte, false, false},
     {e_sounder_param::forced_pingrate, L"forced_pingrate", var_blob, 4, false, 0, no_byte, no_byte, no_byte,
-     no_byte, false, false, "dlt_pingrate+range_pingrate"},
+     no_byte, false, false},
 };
 
 inline constexpr size_t sounder_param_count = sizeof sounder_param_table / sizeof sounder_param_table[0];

@@ -67,11 +67,12 @@ protected:
     std::filesystem::remove_all(folder);
   }
 
-  // The default-settings button with the operator's answer to the prompt.
-  void press_default(const std::wstring& typed, bool ok) {
+  // The default-settings button, then the password typed and OK pressed; a
+  // prompt that refuses it is cancelled.
+  void press_default(const std::wstring& typed) {
     runner.expect(CPasswordDlg::template_id, [=](s_fake_view& prompt, s_dialogs::i_dialog_logic&) {
       prompt.type(CPasswordDlg::id_password, typed);
-      return ok && prompt.ok();
+      return prompt.ok();
     });
     view.click(CAboutDlg::id_default_settings);
     EXPECT_TRUE(runner.all_shown());
@@ -108,8 +109,8 @@ TEST_F(about_page, the_default_settings_need_the_service_password) {
   page.connect_delegates(nullptr, &ctrl);
   // No sp.dat: the factory default.
   page.load((folder.wstring() + L"/").c_str(), nullptr);
-  press_default(L"Quorle", false); // refused, then cancelled
-  press_default(L"quorle", true);
+  press_default(L"Quorle"); // refused
+  press_default(L"quorle");
   EXPECT_THAT(defaults, ElementsAre(1));
 
   // A stored password replaces the default.
@@ -118,24 +119,33 @@ TEST_F(about_page, the_default_settings_need_the_service_password) {
   store.password = L"abc";
   ASSERT_TRUE(s_rigtune::password_store_save(store));
   page.load((folder.wstring() + L"/").c_str(), nullptr);
-  press_default(L"quorle", false);
-  press_default(L"abc", true);
+  press_default(L"quorle");
+  press_default(L"abc");
   EXPECT_THAT(defaults, ElementsAre(1, 1));
 
   // Without the bundle the prompt runs but nothing is fired.
   page.disconnect_delegates(nullptr, &ctrl);
-  press_default(L"abc", true);
+  press_default(L"abc");
   EXPECT_THAT(defaults, ElementsAre(1, 1));
 }
 
+// The factory password opens the default settings, and no other: the
+// damaged file's bytes, read as a password, do not either.
 TEST_F(about_page, a_damaged_password_file_leaves_the_factory_default) {
+  subscribe(ctrl.s_set_default_settings_dlgt, &listener, &s_listener::on);
+  page.connect_delegates(nullptr, &ctrl);
   std::filesystem::create_directories(folder);
   {
     std::ofstream damaged(folder / "sp.dat", std::ios::binary);
     damaged << std::string(120, 'x');
   }
   page.load((folder.wstring() + L"/").c_str(), nullptr);
-  press_default(L"quorle", true); // ends: the default applies
+  press_default(L"xxxxxxxxxxxx");
+  press_default(L"abc");
+  EXPECT_TRUE(defaults.empty());
+  press_default(L"quorle");
+  EXPECT_THAT(defaults, ElementsAre(1));
+  page.disconnect_delegates(nullptr, &ctrl);
 }
 
 // A password file that is there but cannot be read (another account's)
@@ -146,8 +156,8 @@ TEST_F(about_page, an_unreadable_password_file_refuses_every_password) {
   page.connect_delegates(nullptr, &ctrl);
   std::filesystem::create_directory(folder / "sp.dat");
   page.load((folder.wstring() + L"/").c_str(), nullptr);
-  press_default(L"quorle", true);
-  press_default(L"", true);
+  press_default(L"quorle");
+  press_default(L"");
   EXPECT_TRUE(defaults.empty());
 }
 

@@ -265,10 +265,16 @@ TEST_F(display_page, incoming_events_set_the_controls) {
   EXPECT_EQ(view[display_dlg::id_grid_lines].selection, 1);
   sounder.s_set_scrollspeed_dlgt.invoke(16);
   EXPECT_EQ(view[display_dlg::id_scroll_speed].selection, 4);
-  sounder.s_set_palette_dlgt.invoke("black_theme");
-  EXPECT_EQ(view[display_dlg::id_scheme].selection, 2);
-  sounder.s_set_palette_dlgt.invoke("green_theme");
-  EXPECT_EQ(view[display_dlg::id_scheme].selection, 2);
+  const size_t last_day = s_colors::day_scheme_count - 1;
+  sounder.s_set_palette_dlgt.invoke(s_colors::day_scheme(last_day)->name);
+  EXPECT_EQ(view[display_dlg::id_scheme].selection, int(last_day));
+  // The dusk's and the night's own schemes are not in the list: the day's
+  // choice stays.
+  for (const s_colors::s_color_scheme& scheme : s_colors::color_schemes)
+    if (scheme.variant != 0) {
+      sounder.s_set_palette_dlgt.invoke(scheme.name);
+      EXPECT_EQ(view[display_dlg::id_scheme].selection, int(last_day)) << scheme.name;
+    }
 
   ctrl.s_chg_theme_dlgt.invoke(2, false);
   EXPECT_THAT(variant_checks(), ElementsAre(false, false, true, false));

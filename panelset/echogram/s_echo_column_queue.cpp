@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "panelset/echogram/echo_ring.h"
 
@@ -16,7 +17,9 @@ bool s_echo_column_queue::reshape(int capacity, int line_length) {
   // the new slots are made outside the lock.
   if (new_capacity == this->capacity() && new_length == this->line_length())
     return true;
-  std::vector<uint8_t> slots(size_t(new_capacity) * new_length, 0);
+  t_slots slots(static_cast<uint8_t*>(std::calloc(size_t(new_capacity) * new_length, 1)));
+  if (!slots)
+    throw std::bad_alloc();
   std::lock_guard lock(m_lock);
   if (new_length != m_length) {
     m_slots.swap(slots);
@@ -29,8 +32,10 @@ bool s_echo_column_queue::reshape(int capacity, int line_length) {
     m_cleared = true;
     return true;
   }
+  // Lines that never were (numbers below 0) are zero in both: not copied,
+  // so the new slots' pages stay untouched until lines come.
   const uint32_t kept = std::min(new_capacity, m_capacity);
-  for (int64_t line = m_committed - kept; line < m_committed; ++line) {
+  for (int64_t line = std::max<int64_t>(0, m_committed - kept); line < m_committed; ++line) {
     std::memcpy(&slots[size_t(ring_column(int(new_capacity), line)) * new_length], slot(line), new_length);
   }
   m_slots.swap(slots);
@@ -41,7 +46,7 @@ bool s_echo_column_queue::reshape(int capacity, int line_length) {
 
 void s_echo_column_queue::rewind() {
   std::lock_guard lock(m_lock);
-  m_taken = std::min(m_taken, std::max<int64_t>(0, m_committed - m_capacity));
+  m_taken = std::max<int64_t>(0, m_committed - m_capacity);
 }
 
 void s_echo_column_queue::set_index_table(const s_echo_index_table& table) {
@@ -82,7 +87,8 @@ bool s_echo_column_queue::has_news() {
 
 void s_echo_column_queue::clear() {
   std::lock_guard lock(m_lock);
-  std::fill(m_slots.begin(), m_slots.end(), 0);
+  if (m_slots)
+    std::memset(m_slots.get(), 0, size_t(m_capacity) * m_length);
   m_taken = m_committed;
   m_cleared = true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -46,8 +48,10 @@ public:
   // the next take hand over every slot (a drawer mirroring the slots in a
   // texture uploads them all). Values that are not positive are refused.
   bool reshape(int capacity, int line_length);
-  // The next take hands over every slot again (the drawer's copy of them
-  // was let go).
+  // The next take hands over every line held again: the drawer's copy of
+  // them was let go, and the texture it makes comes cleared, so slots of
+  // lines that never were need no upload (the views a start makes would
+  // each upload their whole ring of them in the first frame).
   void rewind();
   void set_index_table(const s_echo_index_table& table);
   uint32_t capacity();
@@ -87,11 +91,20 @@ private:
   bool cut(int offset, int count, uint32_t& from, uint32_t& rows) const;
   void filter_into(uint8_t* column);
 
+  // The slots come zeroed from calloc, which leaves a large block's pages to
+  // the system until lines are written into them: a queue as wide as its
+  // ring costs its memory as its lines come, not all at once when the views
+  // are made (a start makes a dozen or more).
+  struct s_free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  using t_slots = std::unique_ptr<uint8_t[], s_free>;
+
   const e_full_queue m_full;
   std::mutex m_lock; // guards what follows; a leaf
   uint32_t m_capacity = 0;
   uint32_t m_length = 0;
-  std::vector<uint8_t> m_slots; // m_capacity x m_length
+  t_slots m_slots; // m_capacity x m_length
   std::vector<uint8_t> m_current;
   std::vector<uint8_t> m_previous[3];
   s_echo_index_table m_index;

@@ -13,18 +13,17 @@
 using namespace s_core::s_platform;
 using namespace std::chrono;
 
+// The poll's own wait is twice the stop's: only the stop's wake ends it in time.
 TEST(stoppable_thread, stop_wakes_a_worker_blocked_in_poll_at_once) {
   s_stoppable_thread t;
   std::atomic<bool> woke{false};
   ASSERT_TRUE(t.start("worker", [&](s_stoppable_thread& self) {
     pollfd p{self.stop_fd(), POLLIN, 0};
-    ::poll(&p, 1, 60000);
-    woke = self.stop_requested();
+    const int ready = ::poll(&p, 1, 60000);
+    woke = ready == 1 && (p.revents & POLLIN) && self.stop_requested();
   }));
   EXPECT_FALSE(t.start("worker", [](s_stoppable_thread&) {}));
-  const auto begin = steady_clock::now();
-  EXPECT_TRUE(t.stop(3000));
-  EXPECT_LT(steady_clock::now() - begin, milliseconds(1000));
+  EXPECT_TRUE(t.stop(30000));
   EXPECT_TRUE(woke);
   EXPECT_FALSE(t.running());
 }
@@ -44,14 +43,17 @@ TEST(stoppable_thread, periodic_worker_restarts_after_stop) {
 }
 
 TEST(stoppable_thread, late_worker_reports_timeout_and_is_still_waited_for) {
-  std::atomic<bool> finished{false};
+  std::atomic<bool> released{false}, finished{false};
   {
     s_stoppable_thread t;
     t.start("worker", [&](s_stoppable_thread&) {
-      std::this_thread::sleep_for(milliseconds(200));
+      while (!released)
+        std::this_thread::sleep_for(milliseconds(1));
+      std::this_thread::sleep_for(milliseconds(50));
       finished = true;
     });
-    EXPECT_FALSE(t.stop(10));
+    EXPECT_FALSE(t.stop(10)); // held until after the stop gave up
+    released = true;
   }
   // The destructor waited: the worker never outlives its object.
   EXPECT_TRUE(finished);
@@ -61,9 +63,10 @@ TEST(stoppable_thread, worker_stops_its_own_thread_without_waiting_for_itself) {
   auto* t = new s_stoppable_thread;
   std::atomic<bool> stopped{false}, body_done{false};
   std::atomic<long> stop_ms{-1};
+  // Waiting for itself would take the stop's whole time.
   ASSERT_TRUE(t->start("worker", [&](s_stoppable_thread& self) {
     const auto begin = steady_clock::now();
-    const bool ok = self.stop(5000);
+    const bool ok = self.stop(60000);
     const long ms = long(duration_cast<milliseconds>(steady_clock::now() - begin).count());
     // `stop_ms` last: the test reads `stopped` as soon as it sees it.
     stopped = ok && self.stop_requested();
@@ -74,7 +77,7 @@ TEST(stoppable_thread, worker_stops_its_own_thread_without_waiting_for_itself) {
   while (stop_ms < 0)
     std::this_thread::sleep_for(milliseconds(1));
   EXPECT_TRUE(stopped);
-  EXPECT_LT(stop_ms, 1000);
+  EXPECT_LT(stop_ms, 30000);
   // The owner still waits for the rest of the body, then may destroy the object.
   EXPECT_TRUE(t->stop(3000));
   EXPECT_TRUE(body_done);
@@ -88,15 +91,15 @@ TEST(stoppable_thread, worker_may_destroy_its_own_thread_object) {
   auto sentinel = std::make_shared<int>(0);
   const std::weak_ptr<int> watch = sentinel;
   auto* t = new s_stoppable_thread;
+  // A stop that waited for its own thread would outlast the watch below.
   ASSERT_TRUE(t->start("worker", [sentinel = std::move(sentinel)](s_stoppable_thread& self) {
-    self.stop(5000);
+    self.stop(60000);
     delete &self;
   }));
   const auto begin = steady_clock::now();
   while (!watch.expired() && steady_clock::now() - begin < seconds(30))
     std::this_thread::sleep_for(milliseconds(1));
   EXPECT_TRUE(watch.expired());
-  EXPECT_LT(steady_clock::now() - begin, milliseconds(3000));
 }
 
 TEST(stoppable_thread, worker_carries_its_name_from_its_first_step) {

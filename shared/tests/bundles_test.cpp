@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <boost/preprocessor/repetition/enum_params.hpp>
+#include <boost/preprocessor/repetition/repeat_from_to.hpp>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,6 +11,8 @@
 #include <vector>
 
 #include "shared/control_delegates.h"
+#include "shared/s_data_navigation.h"
+#include "shared/s_data_sounder.h"
 #include "shared/sounder_delegates.h"
 
 namespace {
@@ -15,125 +20,97 @@ namespace {
 using namespace s_core;
 using namespace s_core::s_gui;
 using namespace s_core::s_sounder;
-using s_data::e_alarm_files_idx;
-using s_data::s_cfg_sounder_struct;
-using s_data::s_message_struct;
 using ch = const i_id_trn_channel*;
 
-// Argument types of a hub, read back from the hub template it derives from.
-template <class... A> std::tuple<A...> args_of(const tpl_s_delegate<A...>*);
-template <class H> using hub_args = decltype(args_of(static_cast<H*>(nullptr)));
+// A level is signed char, not plain char, which is unsigned on some targets.
+static_assert(std::is_base_of_v<tpl_s_delegate<ch, e_type_search, signed char>,
+                                decltype(s_gui_sounder_delegates::s_set_type_search_ground_dlgt)>);
 
-// Every hub in bundle order with its argument types. A level is signed char, not
-// plain char, which is unsigned on some targets.
-#define SOUNDER_HUBS(X)                                                                                      \
-  X(s_set_ranges_sounder_dlgt, ch, unsigned short)                                                           \
-  X(s_set_shift_range_snd_dlgt, ch, unsigned short, unsigned char)                                           \
-  X(s_set_shift_range_snd_ext_dlgt, ch, unsigned short, unsigned char)                                       \
-  X(s_set_tvg_dlgt, ch, e_tvg_sd_state)                                                                      \
-  X(s_set_power_dlgt, ch, e_power_state)                                                                     \
-  X(s_set_fm_dlgt, ch, e_fm_state)                                                                           \
-  X(s_set_filter_db_dlgt, ch, short, bool)                                                                   \
-  X(s_set_scale_db_dlgt, ch, unsigned char)                                                                  \
-  X(s_set_ping_filter_dlgt, ch, e_snd_filter)                                                                \
-  X(s_set_view_mode_main_dlgt, ch, e_mode_view_main)                                                         \
-  X(s_set_view_mode_ext_dlgt, ch, e_mode_view_ext)                                                           \
-  X(s_set_ranges_trawl_dlgt, ch, bool, unsigned short)                                                       \
-  X(s_set_shift_range_trawl_dlgt, ch, bool, unsigned short, unsigned char)                                   \
-  X(s_set_shift_range_trawl_ext_dlgt, ch, bool, unsigned short, unsigned char)                               \
-  X(s_set_trawl_mode_dlgt, ch, e_trawl_mode)                                                                 \
-  X(s_set_tvg_trawl_dlgt, ch, bool, e_tvg_tr_state)                                                          \
-  X(s_set_gain_trawl_dlgt, ch, bool, e_gain_trawl_state)                                                     \
-  X(s_show_catch_sensor_dlgt, ch, s_catch_sensor_struct&)                                                    \
-  X(s_set_cnt_gridlines_dlgt, unsigned char)                                                                 \
-  X(s_set_scrollspeed_dlgt, unsigned char)                                                                   \
-  X(s_set_palette_dlgt, const char*)                                                                         \
-  X(s_change_ext_view_dlgt, bool)                                                                            \
-  X(s_activate_ext_view_dlgt, ch, unsigned char)                                                             \
-  X(s_activate_channel_dlgt, i_echo_channel*)                                                                \
-  X(s_snd_installed_dlgt, const s_cfg_sounder_struct&, bool, unsigned char)                                  \
-  X(s_ping_enable_dlgt, bool)                                                                                \
-  X(s_external_sync_enable_dlgt, unsigned char)                                                              \
-  X(s_ascope_enable_dlgt, bool)                                                                              \
-  X(s_sound_alarm_enable_dlgt, bool)                                                                         \
-  X(s_magnifier_trigger_dlgt, bool)                                                                          \
-  X(s_em_enable_dlgt, bool)                                                                                  \
-  X(s_frequency_enable_dlgt, ch, bool)                                                                       \
-  X(s_set_dlt_pingrate_dlgt, int)                                                                            \
-  X(s_set_range_pingrate_dlgt, int)                                                                          \
-  X(s_set_history_packets_dlgt, ch, std::uint64_t)                                                           \
-  X(s_set_12db_dlgt, ch, e_12db_state)                                                                       \
-  X(s_set_gain_dlgt, ch, unsigned char, bool)                                                                \
-  X(s_set_velocity_dlgt, double)                                                                             \
-  X(s_set_depth_out_channel_dlgt, ch, unsigned char)                                                         \
-  X(s_enable_search_ground_dlgt, ch, bool)                                                                   \
-  X(s_set_type_search_ground_dlgt, ch, e_type_search, signed char)                                           \
-  X(s_enable_depth_alarm_snd_dlgt, ch, int)                                                                  \
-  X(s_enable_depth_alarm_ts_dlgt, ch, int, int)                                                              \
-  X(s_enable_danger_depth_alarm_snd_dlgt, ch, int)                                                           \
-  X(s_set_alarm_filename_dlgt, ch, e_alarm_files_idx, const wchar_t*)                                        \
-  X(s_play_sound_alarm_dlgt, ch, e_alarm_files_idx)                                                          \
-  X(s_set_palette_gain_dlgt, ch, signed char, bool)
-
-#define CONTROL_HUBS(X)                                                                                      \
-  X(s_vactive_tab_num_dlgt, unsigned char, bool)                                                             \
-  X(s_chg_theme_dlgt, unsigned char, bool)                                                                   \
-  X(s_settings_dlgt, bool)                                                                                   \
-  X(s_listfiles_dlgt, bool)                                                                                  \
-  X(s_screenshots_dlgt, unsigned char)                                                                       \
-  X(s_profile_dlgt, unsigned char)                                                                           \
-  X(s_save_curr_profile_dlgt, const wchar_t*, const wchar_t*)                                                \
-  X(s_ctrlpanel_pos_dlgt, bool, unsigned char)                                                               \
-  X(s_movemainwnd_dlgt, bool)                                                                                \
-  X(s_exit_dlgt, bool)                                                                                       \
-  X(s_player_enable_dlgt, bool)                                                                              \
-  X(s_set_player_speed_dlgt, int)                                                                            \
-  X(s_choosed_file_dlgt, const wchar_t*)                                                                     \
-  X(s_begin_play_file_dlgt, bool)                                                                            \
-  X(s_pause_play_file_dlgt, bool)                                                                            \
-  X(s_stop_play_file_dlgt, bool)                                                                             \
-  X(s_side_play_file_dlgt, bool)                                                                             \
-  X(s_repite_play_file_dlgt, bool)                                                                           \
-  X(s_recorder_set_type_record_dlgt, e_type_record, unsigned char)                                           \
-  X(s_recorder_enable_type_sample_dlgt, const wchar_t*, unsigned char)                                       \
-  X(s_view_nav_blocks_dlgt, const s_nav_blocks_struct&)                                                      \
-  X(s_view_snd_blocks_dlgt, const s_snd_blocks_struct&)                                                      \
-  X(s_view_tw_blocks_dlgt, const s_trawl_blocks_struct&)                                                     \
-  X(s_view_trn_blocks_dlgt, const s_trn_blocks_struct&)                                                      \
-  X(s_set_default_settings_dlgt, unsigned char)                                                              \
-  X(s_message_dlgt, const s_message_struct&)                                                                 \
-  X(s_recorder_sample_available_dlgt, const wchar_t*, bool)
-
-#define CHECK_SOUNDER_ARGS(name, ...)                                                                        \
-  static_assert(std::is_same_v<hub_args<decltype(s_gui_sounder_delegates::name)>, std::tuple<__VA_ARGS__>>,  \
-                #name);
-#define CHECK_CONTROL_ARGS(name, ...)                                                                        \
-  static_assert(std::is_same_v<hub_args<decltype(s_gui_ctrl_delegates::name)>, std::tuple<__VA_ARGS__>>,     \
-                #name);
-SOUNDER_HUBS(CHECK_SOUNDER_ARGS)
-CONTROL_HUBS(CHECK_CONTROL_ARGS)
-
-#define HUB_ADDRESS(name, ...) reinterpret_cast<const char*>(&bundle.name),
-
-// Hubs follow one another in the table's order with nothing in between.
-template <class B> void expect_layout(const B& bundle, const std::vector<const char*>& hubs, size_t count) {
-  using any_hub = tpl_s_delegate1<int>;
-  ASSERT_EQ(hubs.size(), count);
-  EXPECT_EQ(sizeof(B), count * sizeof(any_hub));
-  EXPECT_EQ(hubs.front(), reinterpret_cast<const char*>(&bundle));
-  for (size_t i = 1; i < hubs.size(); ++i)
-    EXPECT_EQ(hubs[i] - hubs[i - 1], static_cast<std::ptrdiff_t>(sizeof(any_hub))) << "hub " << i;
+// Every hub of a bundle, in declaration order, handed to `visit` at once. A
+// bundle holds hubs and nothing else, and every hub has one layout: its
+// member count is its size over a hub's, and binding that many members
+// checks it.
+constexpr size_t most_hubs = 80;
+template <class B, class F> void for_each_hub(B& bundle, F visit) {
+  constexpr size_t hub_size = sizeof(tpl_s_delegate<int>);
+  constexpr size_t count = sizeof(B) / hub_size;
+  static_assert(count * hub_size == sizeof(B), "a bundle holds hubs alone");
+  static_assert(count <= most_hubs, "raise most_hubs");
+#define KVR_BIND_HUBS(z, n, unused)                                                                          \
+  if constexpr (count == n) {                                                                                \
+    auto& [BOOST_PP_ENUM_PARAMS(n, hub)] = bundle;                                                           \
+    visit(BOOST_PP_ENUM_PARAMS(n, hub));                                                                     \
+  }
+  BOOST_PP_REPEAT_FROM_TO(1, 81, KVR_BIND_HUBS, ~)
+#undef KVR_BIND_HUBS
 }
 
-TEST(Bundles, HubsInTableOrder) {
-  {
-    s_gui_sounder_delegates bundle;
-    expect_layout(bundle, {SOUNDER_HUBS(HUB_ADDRESS)}, 47);
-  }
-  {
-    s_gui_ctrl_delegates bundle;
-    expect_layout(bundle, {CONTROL_HUBS(HUB_ADDRESS)}, 27);
-  }
+// A subscriber of a hub with the arguments A that counts what it hears.
+struct s_hub_probe_base {
+  virtual ~s_hub_probe_base() = default;
+  int heard = 0;
+};
+template <class... A> struct s_hub_probe final : s_hub_probe_base {
+  void on(A...) { ++heard; }
+};
+
+// Fires a hub with value-initialised arguments (references to such values).
+template <class... A> void fire(tpl_s_delegate<A...>& hub) {
+  std::tuple<std::remove_cvref_t<A>...> values{};
+  std::apply([&](auto&... v) { hub.invoke(v...); }, values);
+}
+
+template <class... A> std::unique_ptr<s_hub_probe_base> subscribe(tpl_s_delegate<A...>& hub) {
+  auto probe = std::make_unique<s_hub_probe<A...>>();
+  hub.add(new tpl_s_methode_delegate_object(probe.get(), &s_hub_probe<A...>::on));
+  return probe;
+}
+
+template <class... A> bool unsubscribe(tpl_s_delegate<A...>& hub, s_hub_probe_base& probe) {
+  auto& own = static_cast<s_hub_probe<A...>&>(probe);
+  return hub.remove(&own, &s_hub_probe<A...>::on);
+}
+
+std::vector<int> heard(const std::vector<std::unique_ptr<s_hub_probe_base>>& probes) {
+  std::vector<int> out;
+  for (const auto& p : probes)
+    out.push_back(std::exchange(p->heard, 0));
+  return out;
+}
+
+// Each hub of the bundle takes a subscriber, reaches it alone when fired, and
+// lets it go: fired again, nobody hears it, and a second removal finds nothing.
+template <class B> void every_hub_connects_and_disconnects() {
+  B bundle;
+  std::vector<std::unique_ptr<s_hub_probe_base>> probes;
+  for_each_hub(bundle, [&](auto&... hub) { (probes.push_back(subscribe(hub)), ...); });
+  ASSERT_GT(probes.size(), 1u);
+  size_t fired = 0;
+  for_each_hub(bundle, [&](auto&... hub) {
+    const auto fire_one = [&](auto& h) {
+      fire(h);
+      std::vector<int> only(probes.size(), 0);
+      only[fired++] = 1;
+      EXPECT_EQ(heard(probes), only) << "hub " << fired - 1;
+    };
+    (fire_one(hub), ...);
+  });
+  // What each removal of the hubs' own subscribers answered, in hub order.
+  const auto remove_all = [&] {
+    std::vector<bool> found;
+    for_each_hub(bundle,
+                 [&](auto&... hub) { (found.push_back(unsubscribe(hub, *probes[found.size()])), ...); });
+    return found;
+  };
+  EXPECT_EQ(remove_all(), std::vector<bool>(probes.size(), true));
+  for_each_hub(bundle, [&](auto&... hub) { (fire(hub), ...); });
+  EXPECT_EQ(heard(probes), std::vector<int>(probes.size(), 0));
+  EXPECT_EQ(remove_all(), std::vector<bool>(probes.size(), false));
+}
+
+TEST(Bundles, EveryHubConnectsFiresAloneAndDisconnects) {
+  every_hub_connects_and_disconnects<s_gui_sounder_delegates>();
+  every_hub_connects_and_disconnects<s_gui_ctrl_delegates>();
 }
 
 // What a settings page does with the bundles: subscribe in connect_delegates,
@@ -208,17 +185,19 @@ TEST(Bundles, PageConnectsFiresAndDisconnects) {
   EXPECT_EQ(app.log, std::vector<std::string>{"app power"});
 }
 
+// Gone with subscribers on every hub, twice over: LeakSanitizer fails the run
+// if one stays.
 TEST(Bundles, DestroyedWithSubscribersFreesThem) {
-  std::vector<std::string> log;
-  s_fake_page page(log);
   auto snd = std::make_unique<s_gui_sounder_delegates>();
   auto ctrl = std::make_unique<s_gui_ctrl_delegates>();
-  page.connect_delegates(snd.get(), ctrl.get());
-  page.connect_delegates(snd.get(), ctrl.get());
-  // Gone without a disconnect: LeakSanitizer fails the run if a subscriber stays.
+  std::vector<std::unique_ptr<s_hub_probe_base>> probes;
+  for (int round = 0; round < 2; ++round) {
+    for_each_hub(*snd, [&](auto&... hub) { (probes.push_back(subscribe(hub)), ...); });
+    for_each_hub(*ctrl, [&](auto&... hub) { (probes.push_back(subscribe(hub)), ...); });
+  }
   snd.reset();
   ctrl.reset();
-  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(heard(probes), std::vector<int>(probes.size(), 0));
 }
 
 } // namespace

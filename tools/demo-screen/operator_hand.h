@@ -42,9 +42,8 @@ public:
   void click(s_spot spot, int shift = 0, bool twice = false) const;
 
   // The ping button, pressed again while it still looks as it did before
-  // the first press: a program that starts slowly applies the operator's
-  // profile after its first frames, and that takes a press made meanwhile
-  // back. False when the button never looked pressed.
+  // the first press (a click lost on a loaded X server). False when the
+  // button never looked pressed.
   bool ping() const;
   void record() const { click(record_button); }
   // The colour button: the theme's next light variant, once the program

@@ -446,6 +446,17 @@ int32_t s_echosounder_mgr::store_pingrate() {
 }
 
 void s_echosounder_mgr::send_forced_pingrate() {
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_applying_profile) {
+      m_forced_pingrate_due = true;
+      return;
+    }
+  }
+  send_forced_pingrate_now();
+}
+
+void s_echosounder_mgr::send_forced_pingrate_now() {
   int64_t sum;
   {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -305,7 +305,10 @@ private:
   // whether it was lost.
   static bool come_back_locked(s_sounder_entry& entry);
   static void log_back(const s_data::s_cfg_sounder_struct& config);
+  // The shortest ping period plus the delta, to every sounder; while a
+  // profile is applied, once at its end (it sets the two in turn).
   void send_forced_pingrate();
+  void send_forced_pingrate_now();
   void request_redraw();
   void restart_liveness_locked();
   // The redraw request, after counting the redraw for the sounders with new
@@ -352,7 +355,8 @@ private:
   bool m_toggle = true;                     // this period only skips the check
   bool m_ping_enabled = false;
   bool m_local_control = false;
-  bool m_applying_profile = false; // holds back the per-setting "cmd"
+  bool m_applying_profile = false;    // holds back the per-setting "cmd"
+  bool m_forced_pingrate_due = false; // and the forced ping period
   bool m_sound_alarm_enabled = false;
   bool m_replay_overflow_logged = false;
 };

@@ -2,6 +2,7 @@
 // if the operator made each change, so the manager, the panels and the pages
 // all take it in.
 #include <algorithm>
+#include <utility>
 
 #include "shared/i_device.h"
 #include "viewshell/core/s_echosounder_mgr.h"
@@ -128,6 +129,7 @@ void s_echosounder_mgr::apply_profile_part(const s_profile_settings& source, boo
   {
     std::lock_guard<std::mutex> lock(m_lock);
     m_applying_profile = true;
+    m_forced_pingrate_due = false;
     bundle = m_bundle;
     const bool player = is_player_locked();
     sounders = shown_channels(record, m_installed, player ? &m_replayed : nullptr);
@@ -168,6 +170,13 @@ void s_echosounder_mgr::apply_profile_part(const s_profile_settings& source, boo
         bundle->s_external_sync_enable_dlgt.invoke(record.external_sync);
       }
     }
+    bool pingrate_due;
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      pingrate_due = std::exchange(m_forced_pingrate_due, false);
+    }
+    if (pingrate_due)
+      send_forced_pingrate_now();
   }
   // One settings frame per sounder for everything the apply changed.
   for (s_devices::i_device* device : installed_devices(true))

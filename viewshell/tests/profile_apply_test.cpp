@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <sstream>
 
 #include "shared/fourcc.h"
 #include "tests/support/log_capture.h"
@@ -13,6 +16,8 @@
 #include "viewshell/core/default_blocks.h"
 #include "viewshell/core/profile_apply.h"
 #include "viewshell/core/profile_blob.h"
+#include "viewshell/core/sounder_param_blocks.h"
+#include "viewshell/core/sounder_param_profile.h"
 #include "viewshell/core/view_ranges.h"
 #include "viewshell/tests/manager_fixture.h"
 
@@ -184,6 +189,127 @@ strings joined(std::initializer_list<strings> parts) {
   return out;
 }
 
+// The transceiver settings of records for the two turns of the test below:
+// each channel's power, TVG, chirp, +12 dB and gain, and the trawl's gain,
+// +12 dB, TVG up and down, gain step up and down.
+struct s_channel_values {
+  int power, tvg, fm, add_12db, gain;
+};
+struct s_trawl_values {
+  int gain, add_12db, tvg_up, tvg_down, gain_up, gain_down;
+};
+void set(s_channel_profile& c, const s_channel_values& v) {
+  c.power = e_power_state(v.power);
+  c.tvg = e_tvg_sd_state(v.tvg);
+  c.fm = e_fm_state(v.fm);
+  c.add_12db = e_12db_state(v.add_12db);
+  c.gain = uint8_t(v.gain);
+}
+
+s_profile_settings spread_record(int turn) {
+  constexpr s_channel_values first_hf[] = {{2, 1, 1, 0, 11}, {0, 3, 0, 1, 5}};
+  constexpr s_channel_values first_lf[] = {{1, 3, 0, 1, 4}, {2, 0, 1, 0, 9}};
+  constexpr s_channel_values second_hf[] = {{0, 2, 1, 1, 13}, {1, 1, 0, 0, 2}};
+  constexpr s_trawl_values trawl[] = {{7, 1, 2, 1, 0, 2}, {12, 0, 1, 0, 2, 0}};
+  s_profile_settings r = distinct_record();
+  set(r.sounders[0].hf, first_hf[turn]);
+  set(r.sounders[0].lf, first_lf[turn]);
+  set(r.sounders[1].hf, second_hf[turn]);
+  s_trawl_profile& t = r.sounders[1].trawl;
+  const s_trawl_values& v = trawl[turn];
+  t.gain = uint8_t(v.gain);
+  t.add_12db = e_12db_state(v.add_12db);
+  t.tvg_up = e_tvg_tr_state(v.tvg_up);
+  t.tvg_down = e_tvg_tr_state(v.tvg_down);
+  t.gain_up = e_gain_trawl_state(v.gain_up);
+  t.gain_down = e_gain_trawl_state(v.gain_down);
+  if (turn == 1) {
+    r.dlt_pingrate = 120;
+    r.range_pingrate = 90;
+    r.velocity = 1520;
+    r.external_sync = 0;
+  }
+  return r;
+}
+
+// The fixture's sounders: KTRB1 without a trawl, KTRB2 with one.
+struct s_installed {
+  const char* id;
+  int index;
+  bool trawl;
+};
+constexpr s_installed installed_sounders[] = {{"KTRB1", 0, false}, {"KTRB2", 1, true}};
+
+// Values sent, by parameter and by where they went: "ch1", "ch0", "ch0 up"
+// or "ch0 down" for a channel's block, "" for the sounder as a whole.
+using sent_map = std::map<std::string, std::map<std::string, std::vector<double>>>;
+
+// Journal lines ("set_power [01 00 00 00 02 00 00 00]", "set_velocity f64
+// 1470") read as the device reads them: a block's channel in bytes 0-3
+// where the value stands after them, the transducer flag in byte 4 where the
+// row takes trawl bytes alone, the value a little-endian number from the
+// row's place to the block's end.
+sent_map sent_values(const strings& lines) {
+  using namespace s_devices::s_ktrb_network;
+  sent_map out;
+  for (const std::string& line : lines) {
+    std::istringstream in(line);
+    std::string name, kind;
+    in >> name >> kind;
+    const auto row =
+        std::find_if(std::begin(sounder_param_table), std::end(sounder_param_table),
+                     [&](const s_sounder_param_row& r) { return s_platform::to_utf8(r.name) == name; });
+    if (row == std::end(sounder_param_table) || kind.empty() || kind[0] != '[') {
+      double value = 0;
+      in >> value;
+      out[name][""].push_back(value);
+      continue;
+    }
+    std::vector<uint8_t> bytes{uint8_t(std::stoul(kind.substr(1), nullptr, 16))};
+    for (std::string b; in >> b;)
+      bytes.push_back(uint8_t(std::stoul(b, nullptr, 16)));
+    const auto number = [&](size_t from, size_t to) {
+      uint64_t v = 0;
+      for (size_t i = std::min(to, bytes.size()); i > from; --i)
+        v = v << 8 | bytes[i - 1];
+      return v;
+    };
+    std::string slot; // a block of a value alone is the sounder's as a whole
+    if (row->value_at >= 4)
+      slot = "ch" + std::to_string(number(0, 4));
+    if (row->lf == no_byte && row->trawl_up != no_byte)
+      slot += bytes.at(4) ? " up" : " down";
+    out[name][slot].push_back(double(number(row->value_at, bytes.size())));
+  }
+  return out;
+}
+
+// What an apply of `record` sends one sounder, from the profile's rows.
+sent_map expected_values(const s_sounder_profile& p, bool trawl, const s_profile_settings& record) {
+  sent_map out;
+  for (const s_param_profile_row& row : param_profile_table) {
+    const std::string name = s_platform::to_utf8(param_name(row.id));
+    if (row.channel) {
+      out[name]["ch1"].push_back(double(row.channel.read(p.hf)));
+      if (!trawl)
+        out[name]["ch0"].push_back(double(row.channel.read(p.lf)));
+    }
+    if (row.trawl && trawl && row.trawl_down) {
+      out[name]["ch0 up"].push_back(double(row.trawl.read(p.trawl)));
+      out[name]["ch0 down"].push_back(double(row.trawl_down.read(p.trawl)));
+    } else if (row.trawl && trawl) {
+      out[name]["ch0"].push_back(double(row.trawl.read(p.trawl)));
+    }
+    if (row.settings[0]) {
+      int64_t sum = 0;
+      for (const auto& f : row.settings)
+        sum += f ? f.read(record) : 0;
+      out[name][""].push_back(double(sum));
+    }
+  }
+  return out;
+}
+
 class s_fake_window final : public i_window {
 public:
   explicit s_fake_window(s_hub_recorder& events) : m_events(events) {}
@@ -250,46 +376,31 @@ TEST_F(profile_apply, sounder_part_fires_each_installed_channel_then_the_globals
                                          "set_velocity(1470)", "external_sync_enable(1)"}}));
 }
 
-TEST_F(profile_apply, settings_reach_the_sounders_and_one_cmd_each_follows) {
-  m_mgr.apply_profile(distinct_record());
-
-  const strings sent = m_journal.take();
-  const auto first_cmd = std::find_if(
-      sent.begin(), sent.end(), [](const std::string& s) { return s.find(" cmd") != std::string::npos; });
-  ASSERT_EQ(sent.end() - first_cmd, 2) << "cmd only at the end";
-  EXPECT_EQ(strings(first_cmd, sent.end()), (strings{"KTRB1 cmd", "KTRB2 cmd"}));
-  EXPECT_EQ(strings(sent.begin(), first_cmd),
-            (strings{
-                "KTRB1 set_add_12db [01 00 00 00 01 00 00 00]",
-                "KTRB1 set_gain [01 00 00 00 01 00 00 00]",
-                "KTRB1 set_tvg [01 00 00 00 02 00 00 00]",
-                "KTRB1 set_fm [01 00 00 00 01 00 00 00]",
-                "KTRB1 set_power [01 00 00 00 02 00 00 00]",
-                "KTRB1 set_add_12db [00 00 00 00 01 00 00 00]",
-                "KTRB1 set_gain [00 00 00 00 02 00 00 00]",
-                "KTRB1 set_tvg [00 00 00 00 02 00 00 00]",
-                "KTRB1 set_fm [00 00 00 00 01 00 00 00]",
-                "KTRB1 set_power [00 00 00 00 02 00 00 00]",
-                "KTRB2 set_add_12db [01 00 00 00 01 00 00 00]",
-                "KTRB2 set_gain [01 00 00 00 0b 00 00 00]",
-                "KTRB2 set_tvg [01 00 00 00 02 00 00 00]",
-                "KTRB2 set_fm [01 00 00 00 01 00 00 00]",
-                "KTRB2 set_power [01 00 00 00 02 00 00 00]",
-                "KTRB2 set_gain [00 00 00 00 07 00 00 00]",
-                "KTRB2 set_add_12db [00 00 00 00 01 00 00 00]",
-                "KTRB2 set_tvg_trawl [00 00 00 00 01 00 00 00 02 00 00 00]",
-                "KTRB2 set_tvg_trawl [00 00 00 00 00 00 00 00 01 00 00 00]",
-                "KTRB2 set_gain_trawl [00 00 00 00 01 00 00 00 01 00 00 00]",
-                "KTRB2 set_gain_trawl [00 00 00 00 00 00 00 00 02 00 00 00]",
-                "KTRB1 forced_pingrate [5e 01 00 00]", // the delta comes first: 100 + 250
-                "KTRB2 forced_pingrate [5e 01 00 00]",
-                "KTRB1 forced_pingrate [47 02 00 00]", // 333 + 250
-                "KTRB2 forced_pingrate [47 02 00 00]",
-                "KTRB1 set_velocity f64 1470",
-                "KTRB2 set_velocity f64 1470",
-                "KTRB1 set_ext_synchro u8 1",
-                "KTRB2 set_ext_synchro u8 1",
-            }));
+// Every parameter the profile keeps reaches each channel it belongs to once,
+// with the value of its field (sounder_param_profile.h), nothing else is
+// sent, and each sounder's settings go in one "cmd" at the end. Over the two
+// records every pair of a channel's transceiver fields differs somewhere, so
+// a parameter sent from another field than its row names is caught.
+TEST_F(profile_apply, every_kept_parameter_is_sent_once_from_its_field_then_one_cmd) {
+  for (int turn : {0, 1}) {
+    SCOPED_TRACE("record " + n(turn));
+    const s_profile_settings record = spread_record(turn);
+    m_mgr.apply_profile(record);
+    const strings sent = m_journal.take();
+    for (const s_installed& sounder : installed_sounders) {
+      SCOPED_TRACE(sounder.id);
+      const std::string prefix = std::string(sounder.id) + " ";
+      strings own;
+      for (const std::string& line : sent)
+        if (line.rfind(prefix, 0) == 0)
+          own.push_back(line.substr(prefix.size()));
+      ASSERT_FALSE(own.empty());
+      EXPECT_EQ(own.back(), "cmd");
+      EXPECT_EQ(std::count(own.begin(), own.end(), "cmd"), 1);
+      own.pop_back();
+      EXPECT_EQ(sent_values(own), expected_values(record.sounders[sounder.index], sounder.trawl, record));
+    }
+  }
 
   // Afterwards a setting has its own settings frame again.
   const auto hf = ch(L"KTRB1", 1);

@@ -17,6 +17,7 @@
 #include "tests/support/panel_language.h"
 #include "viewshell/core/notice_texts.h"
 #include "viewshell/core/s_echosounder_mgr.h"
+#include "viewshell/core/sounder_param_profile.h"
 #include "viewshell/tests/fake_sounder.h"
 
 using namespace s_core;
@@ -74,7 +75,7 @@ std::string missing_rows(const std::set<std::string>& sent, bool profile_only) {
   std::string missing;
   for (const auto& row : s_devices::s_ktrb_network::sounder_param_table) {
     const std::string name = s_platform::to_utf8(row.name);
-    if ((!profile_only || *row.profile) && !sent.count(name))
+    if ((!profile_only || param_profile(row.id).kept()) && !sent.count(name))
       missing += " " + name;
   }
   return missing;

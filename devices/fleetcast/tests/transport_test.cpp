@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <netinet/tcp.h>
 
+#include <boost/asio/post.hpp>
+
 #include <condition_variable>
+#include <future>
+#include <memory>
 #include <mutex>
 
 #include "devices/fleetcast/s_client.h"
@@ -78,6 +82,17 @@ private:
   }
   std::mutex m_lock;
 };
+
+// Every completion queued on the I/O thread so far has run, and what those
+// queued in turn: a handler posted after them has.
+void drain(s_io_thread& io) {
+  for (int round = 0; round < 2; ++round) {
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> ran = done->get_future();
+    boost::asio::post(io.context(), [done] { done->set_value(); });
+    ASSERT_EQ(ran.wait_for(30s), std::future_status::ready) << "the I/O thread is stuck";
+  }
+}
 
 bytes stepped_bytes(size_t size) {
   bytes b(size);
@@ -163,7 +178,7 @@ TEST_F(transport, an_ended_connection_is_told_once_and_a_closed_one_not_at_all) 
     return 0;
   });
   ASSERT_TRUE(recorder.wait_for("disconnected"));
-  std::this_thread::sleep_for(100ms);
+  drain(io);
   EXPECT_EQ(recorder.count("disconnected"), 1u);
   EXPECT_EQ(recorder.count("session closed"), 1u);
   EXPECT_FALSE(kept->is_open());
@@ -246,6 +261,6 @@ TEST_F(transport, a_probe_finds_out_whether_another_station_accepts_sessions) {
     }
   }
   // The one replaced by the last case's probe of the same address never answered.
-  std::this_thread::sleep_for(200ms);
+  drain(io);
   EXPECT_EQ(recorder.with([&] { return recorder.events.size(); }), std::size(cases));
 }

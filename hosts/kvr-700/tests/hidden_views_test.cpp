@@ -13,8 +13,8 @@
 // KVR_NOTICE_PICTURES set to a folder, the screens are saved there.
 #include <gmock/gmock.h>
 
-#include "hosts/kvr-700/tests/screen_tabs.h"
 #include "hosts/kvr-700/tests/sim_station.h"
+#include "tests/support/screen_tabs.h"
 
 using namespace s_core;
 using namespace s_core::s_test;

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "hosts/kvr-700/tests/program_run.h"
-#include "hosts/kvr-700/tests/screen_tabs.h"
 #include "platform/gdi_bitmap.h"
 #include "platform/utf16.h"
 #include "shared/i_bitmap_resource.h"
@@ -24,6 +23,7 @@
 #include "tests/support/poll_until.h"
 #include "tests/support/real_program_fixture.h"
 #include "tests/support/screen_icons.h"
+#include "tests/support/screen_tabs.h"
 #include "tests/support/x_display.h"
 #include "themes/pictures/picture_file.h"
 #include "tools/picture/png_writer.h"

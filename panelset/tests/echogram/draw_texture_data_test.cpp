@@ -89,6 +89,27 @@ TEST(draw_texture_data, the_frame_buffer_holder_keeps_a_rings_worth_of_lines_bet
   EXPECT_EQ(f.holder->lines_shown(), 1200);
 }
 
+// The views a start makes are given the texture width before they draw: the
+// first draw makes the ring's texture, which comes cleared, and uploads the
+// lines there are, not a column for every slot of the wider ring.
+template <class Fixture> void first_draw_uploads_only_lines(const char* kind) {
+  for (const int lines : {0, 13}) {
+    Fixture f;
+    f.ring()->release_texture(); // not made yet, as a GL texture before its first draw
+    f.holder->set_texture_width(1500);
+    for (int n = 0; n < lines; ++n)
+      f.line(uint8_t(n + 1));
+    f.draw();
+    EXPECT_GE(f.ring()->width(), 1500) << kind;
+    EXPECT_EQ(f.ring()->uploads().size(), size_t(lines)) << kind << ", " << lines << " lines";
+  }
+}
+
+TEST(draw_texture_data, a_first_draw_uploads_only_the_lines_there_are) {
+  first_draw_uploads_only_lines<fbo_fixture>("frame buffer");
+  first_draw_uploads_only_lines<sw_fixture>("software");
+}
+
 // A pass that repaints only part of an echogram leaves it as it was (its
 // new lines would show in that part alone, the rest stale on the screen) and
 // asks for a pass over all of it, which takes them.

@@ -18,6 +18,12 @@ using s_core::s_test::s_synth_line;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true; // slower code, and its tree runs beside the builds of others
+#else
+constexpr bool sanitized = false;
+#endif
+
 std::vector<uint16_t> line_with_bottom(double bottom_m, double hardness = 0.7, uint32_t range_m = 100) {
   s_synth_line s;
   s.range_m = range_m;
@@ -110,10 +116,16 @@ TEST(ground_thread, callers_on_several_threads_and_a_stop_in_the_middle_of_a_lin
   put(*ground, shallow);
   EXPECT_TRUE(listener.wait_depths(seen + 1));
 
+  // The stop is checked inside every scan: the worker goes within a scan's
+  // time, milliseconds, not at the end of the line nor after the search's
+  // own 3 s limit. Timed in the plain tree only, with room for a loaded
+  // machine; a sanitizer build only has to stop.
   put(*ground, deep);
   const auto t0 = std::chrono::steady_clock::now();
   ground.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2500));
+  if (!sanitized) {
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2500));
+  }
 }
 
 TEST(ground_thread, init_again_hands_the_lines_to_the_new_listener) {

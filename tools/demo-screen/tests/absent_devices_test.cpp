@@ -7,11 +7,9 @@
 // damaged in the file, are said the same way.
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -70,9 +68,10 @@ TEST_F(absent_devices, a_missing_module_and_a_repeated_id_are_said_and_the_rest_
   // The clock device under the first transceiver's id, and a plotter's link
   // typed wrong.
   const std::string lan = R"(<links_group module="links/ipwire.lci">)";
-  damage(fs::path("devices") / "nmea.dev",
-         {{R"(<device id="TME1"/>)", R"(<device id="KTRB1"/>)"},
-          {lan, lan + R"(<link id="PLOTTER" port="0" param="enable_send:1;dst:999.1.1.1;port_send:40650;"/>)"}});
+  damage(
+      fs::path("devices") / "nmea.dev",
+      {{R"(<device id="TME1"/>)", R"(<device id="KTRB1"/>)"},
+       {lan, lan + R"(<link id="PLOTTER" port="0" param="enable_send:1;dst:999.1.1.1;port_send:40650;"/>)"}});
   ASSERT_TRUE(m_station.start_simulator());
   const Window window = start_display();
   ASSERT_NE(window, 0u) << m_station.log();
@@ -94,9 +93,7 @@ TEST_F(absent_devices, a_missing_module_and_a_repeated_id_are_said_and_the_rest_
   const s_screen_rect r = hand.on_screen();
   hand.click({s_demo::docked_width + (r.width - s_demo::docked_width) / 2, r.height / 2});
   // The transceivers ping on: both views of the first and the second's.
-  // (After its first frame the program still applies the operator's
-  // profile, which may undo a button pressed meanwhile.)
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(m_station.log_says(s_demo_station::profile_applied, 90000)) << m_station.log();
   EXPECT_TRUE(hand.ping());
   std::vector<s_column_run> runs;
   EXPECT_TRUE(s_demo_station::wait_until(

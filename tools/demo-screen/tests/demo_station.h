@@ -66,6 +66,13 @@ public:
   std::filesystem::path bin() const { return m_root / "bin"; }
   std::filesystem::path records() const { return m_root / "Data" / "EchoData"; }
   std::string log() const { return text_of(m_root / "Logs" / "sounder.log"); }
+  // Whether the program's log says `line` within the time. The display
+  // program logs `profile_applied` once its start-up, the operator's profile
+  // applied, is done: a button pressed after it stays as pressed.
+  static constexpr const char* profile_applied = "Settings window ... OK";
+  bool log_says(const std::string& line, int timeout_ms) const {
+    return wait_until([&] { return log().find(line) != std::string::npos; }, timeout_ms);
+  }
 
   // The simulator, listening once it says where.
   bool start_simulator() {

@@ -113,8 +113,8 @@ TEST_F(player_views, every_file_chosen_opens_with_the_profiles_views) {
   station.start_display();
   const Window window = s_operator_hand::wait_for_window(m_x);
   ASSERT_NE(window, 0u) << station.log();
-  // The program applies the operator's profile after its first frame.
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // The chooser's choice is applied over the operator's profile.
+  ASSERT_TRUE(station.log_says(s_demo_station::profile_applied, 90000)) << station.log();
   const s_operator_hand hand(m_x, window);
   hand.open_chooser();
   for (int row = 0; row < int(std::size(files)); ++row) {
@@ -230,7 +230,7 @@ TEST_F(player_views, to_the_end_and_to_the_start_clear_the_views_and_set_the_clo
   station.start_display();
   const Window window = s_operator_hand::wait_for_window(m_x);
   ASSERT_NE(window, 0u) << station.log();
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(station.log_says(s_demo_station::profile_applied, 90000)) << station.log();
   const s_operator_hand hand(m_x, window);
   ASSERT_TRUE(hand.play_first_recording()) << station.log();
   const auto views = [&](const s_picture::s_png_image& shot) {

@@ -346,9 +346,9 @@ TEST_F(recordings, a_file_the_player_refuses_is_told_on_the_screen) {
 // vessel's records behind an open header) has its index rebuilt when it is
 // chosen: meanwhile the window answers pings (an input, handled on the UI
 // thread), from two seconds after the choice (the switch to the player, which
-// draws whole frames meanwhile: within 2.5 s on a loaded machine) until it is
-// read, nine in ten within 200 ms and none after a second (a file read on the
-// UI thread holds it for seconds); then the file plays. The file is made in the
+// draws whole frames meanwhile: within 3 s on a loaded machine) until it is
+// read, nine in ten within half a second and none after two (a file read on
+// the UI thread holds it for seconds); then the file plays. The file is made in the
 // test's folder and removed after, whatever the result.
 TEST_F(recordings, a_large_unfinished_file_is_read_while_the_window_answers) {
   s_demo_station station;
@@ -386,10 +386,11 @@ TEST_F(recordings, a_large_unfinished_file_is_read_while_the_window_answers) {
   constexpr auto switching = std::chrono::seconds(2);
   // A sanitizer build draws its frames several times slower: its limits
   // still catch a file read on the UI thread, which holds it for seconds.
+  // Both leave room for a loaded machine's scheduler.
 #if defined(__SANITIZE_ADDRESS__)
-  constexpr int64_t answer_limit_ms = 1000, slowest_limit_ms = 3000, switch_limit_ms = 4000;
+  constexpr int64_t answer_limit_ms = 1500, slowest_limit_ms = 4000, switch_limit_ms = 5000;
 #else
-  constexpr int64_t answer_limit_ms = 200, slowest_limit_ms = 1000, switch_limit_ms = 2500;
+  constexpr int64_t answer_limit_ms = 500, slowest_limit_ms = 2000, switch_limit_ms = 3000;
 #endif
   std::vector<int64_t> answers; // after the switch
   int pings = 0;

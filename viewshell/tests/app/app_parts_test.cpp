@@ -8,8 +8,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
+#include <span>
+#include <string>
 #include <thread>
 
+#include "language/english/s_english_lang.h"
+#include "language/russian/s_russian_lang.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/poll_until.h"
 #include "viewshell/app/app_buttons.h"
@@ -118,27 +124,50 @@ TEST(app_panels_mapper, channels_keep_their_rows_and_the_seventh_gets_none) {
   EXPECT_EQ(place.row, 1) << "cleared entries are free again";
 }
 
-TEST(app_buttons, each_panel_gets_its_set_and_the_embedded_columns_lack_live_control) {
-  auto ids = [](e_button_set set, bool embedded) {
-    std::vector<unsigned> v;
-    for (const s_button_def& b : button_table)
-      if (button_in_set(b, set, embedded))
-        v.push_back(b.id);
-    return v;
+// What the operator reads over a button is in both language packs (a key
+// in neither shows "Not finded"), and no panel shows one icon for two of its
+// buttons. The play and control panels are apart: their arrows are alike.
+TEST(app_buttons, every_tooltip_is_in_both_packs_and_no_panel_shows_an_icon_twice) {
+  for (std::span<const s_resources::s_lang_row> pack :
+       {s_resources::english_rows(), s_resources::russian_rows()}) {
+    std::set<std::string> keys;
+    for (const s_resources::s_lang_row& row : pack)
+      keys.insert(row.key);
+    for (const s_button_row& r : button_rows)
+      for (const char* key : {r.def.tooltip, r.def.tooltip_down})
+        if (key) {
+          EXPECT_TRUE(keys.count(key)) << "button " << r.def.id << ": " << key << " is missing from a pack";
+        }
+  }
+
+  const auto no_cell_twice = [](const std::vector<s_button_def>& panel, const std::string& name) {
+    std::map<std::pair<int, int>, unsigned> cells;
+    for (const s_button_def& b : panel) {
+      const auto [at, fresh] = cells.emplace(std::pair{b.column, b.row}, b.id);
+      EXPECT_TRUE(fresh) << name << ": buttons " << at->second << " and " << b.id << " share the icon at "
+                         << b.column << "," << b.row;
+    }
   };
-  EXPECT_THAT(ids(e_button_set::main_page, false), ElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 23));
-  EXPECT_THAT(ids(e_button_set::main_column, false), ElementsAre(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 23));
-  EXPECT_THAT(ids(e_button_set::options_page, false),
-              ElementsAre(12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23));
-  EXPECT_THAT(ids(e_button_set::options_column, false),
-              ElementsAre(11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23));
-  EXPECT_THAT(ids(e_button_set::main_page, true), ElementsAre());
-  EXPECT_THAT(ids(e_button_set::main_column, true), ElementsAre(0, 1, 2, 4, 5, 6, 9, 10, 11, 23));
-  EXPECT_THAT(ids(e_button_set::options_column, true), ElementsAre(11, 12, 13, 17, 18, 19, 20, 21, 23));
-  std::vector<unsigned> play;
-  for (const s_button_def& b : play_buttons)
-    play.push_back(b.id);
-  EXPECT_THAT(play, ElementsAre(1003, 1001, 1000, 1002, 1004, 1005));
+  for (const bool embedded : {false, true})
+    for (const e_button_set set : {e_button_set::main_page, e_button_set::main_column,
+                                   e_button_set::options_page, e_button_set::options_column}) {
+      std::vector<s_button_def> panel;
+      for (const s_button_def& b : button_table)
+        if (button_in_set(b, set, embedded))
+          panel.push_back(b);
+      no_cell_twice(panel, "button set " + std::to_string(int(set)) + (embedded ? " embedded" : ""));
+    }
+  no_cell_twice({play_buttons.begin(), play_buttons.end()}, "play panel");
+  no_cell_twice({control_buttons.begin(), control_buttons.end()}, "control panel");
+
+  // A button of the four button panels that none of them carries is dead.
+  for (const s_button_def& b : button_table) {
+    bool carried = false;
+    for (const e_button_set set : {e_button_set::main_page, e_button_set::main_column,
+                                   e_button_set::options_page, e_button_set::options_column})
+      carried = carried || button_in_set(b, set, false);
+    EXPECT_TRUE(carried) << "button " << b.id;
+  }
 }
 
 // A button the panels carry without an action is dead to the operator; an

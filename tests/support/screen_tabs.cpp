@@ -1,4 +1,4 @@
-#include "hosts/kvr-700/tests/screen_tabs.h"
+#include "tests/support/screen_tabs.h"
 
 #include <algorithm>
 #include <array>
