@@ -216,6 +216,17 @@ protected:
   // brighter than its texts.
   void check_texts(const char* page, const std::vector<s_night_text>& texts) const {
     SCOPED_TRACE(page);
+    // A loaded machine may still be drawing the page's controls after the
+    // panel held still for a moment: wait until each text reads, then
+    // tell those that never did.
+    screen_until(
+        [&] {
+          return std::all_of(texts.begin(), texts.end(), [&](const s_night_text& t) {
+            return text_look(m_x, {panel_x + t.box.x, t.box.y, t.box.width, t.box.height}).ratio >=
+                   (t.enabled ? 4.5 : 3.0);
+          });
+        },
+        effect_ms);
     double brightest_text = 0;
     for (const s_night_text& t : texts) {
       const s_text_look look = text_look(m_x, {panel_x + t.box.x, t.box.y, t.box.width, t.box.height});
