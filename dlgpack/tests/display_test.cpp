@@ -17,6 +17,7 @@
 
 using namespace s_core;
 using namespace s_core::s_dlgpack;
+using s_core::s_test::s_fake_channel;
 using s_core::s_test::s_fake_runner;
 using s_core::s_test::s_fake_view;
 using testing::ElementsAre;
@@ -25,39 +26,6 @@ namespace {
 
 using display_dlg = CDisplayDlg;
 using strings = std::vector<std::string>;
-
-// An echogram view whose settings a test sets; it notes the gains set.
-class s_fake_channel final : public s_gui::i_echo_channel {
-public:
-  s_gui::s_id_trn_channel id{L"SND1", 1};
-  int filter = 0, main_mode = 0, ext_mode = 0;
-  unsigned char scale = 6, gain = 0;
-  bool ext = false;
-  std::vector<int> gains_set;
-
-  const s_gui::i_id_trn_channel* get_id_trn_channel() const override { return &id; }
-  unsigned short get_range() const override { return 100; }
-  unsigned char get_range_index() const override { return 0; }
-  bool step_range(int) override { return false; }
-  unsigned short get_shift() const override { return 0; }
-  bool step_shift(short) override { return false; }
-  void set_ping_filter(int) override {}
-  int get_ping_filter() const override { return filter; }
-  void set_scale_db(unsigned char) override {}
-  unsigned char get_scale_db() const override { return scale; }
-  void set_gain(unsigned char value) override {
-    gain = value;
-    gains_set.push_back((signed char)value);
-  }
-  unsigned char get_gain() const override { return gain; }
-  void set_filter_db(short) override {}
-  short get_filter_db() const override { return 0; }
-  bool is_ext_view() const override { return ext; }
-  void set_view_mode_main(int) override {}
-  int get_view_mode_main() const override { return main_mode; }
-  void set_view_mode_ext(int) override {}
-  int get_view_mode_ext() const override { return ext_mode; }
-};
 
 // Every event the page fires, as text.
 struct s_display_journal {

@@ -7,6 +7,7 @@
 #include "shared/fourcc.h"
 #include "shared/i_bitmap_resource.h"
 #include "shared/i_device.h"
+#include "shared/i_echo_channel.h"
 #include "shared/i_lang_controller.h"
 #include "shared/i_main.h"
 #include "shared/s_variant.h"
@@ -168,6 +169,40 @@ public:
   void tick(unsigned) override {}
   void notify(const wchar_t*, s_variant*) override {}
   void apply_config() override {}
+};
+
+// An echogram view, main or extended, whose settings a test sets; it notes
+// the gains set.
+class s_fake_channel final : public s_gui::i_echo_channel {
+public:
+  s_gui::s_id_trn_channel id{L"SND1", 1};
+  int filter = 0, main_mode = 0, ext_mode = 0;
+  unsigned char scale = 6, gain = 0;
+  bool ext = false;
+  std::vector<int> gains_set;
+
+  const s_gui::i_id_trn_channel* get_id_trn_channel() const override { return &id; }
+  unsigned short get_range() const override { return 100; }
+  unsigned char get_range_index() const override { return 0; }
+  bool step_range(int) override { return false; }
+  unsigned short get_shift() const override { return 0; }
+  bool step_shift(short) override { return false; }
+  void set_ping_filter(int) override {}
+  int get_ping_filter() const override { return filter; }
+  void set_scale_db(unsigned char) override {}
+  unsigned char get_scale_db() const override { return scale; }
+  void set_gain(unsigned char value) override {
+    gain = value;
+    gains_set.push_back((signed char)value);
+  }
+  unsigned char get_gain() const override { return gain; }
+  void set_filter_db(short) override {}
+  short get_filter_db() const override { return 0; }
+  bool is_ext_view() const override { return ext; }
+  void set_view_mode_main(int) override {}
+  int get_view_mode_main() const override { return main_mode; }
+  void set_view_mode_ext(int) override {}
+  int get_view_mode_ext() const override { return ext_mode; }
 };
 
 // A thumbnail as the theme manager's loader hands it over: a picture of the

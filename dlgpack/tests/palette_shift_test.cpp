@@ -17,34 +17,6 @@ using testing::ElementsAre;
 
 namespace {
 
-// An echogram view, main or extended, that keeps the gain set on it.
-class s_shifted_view final : public s_gui::i_echo_channel {
-public:
-  s_gui::s_id_trn_channel id{L"TS1", 0};
-  unsigned char gain = 0;
-  bool ext = false;
-
-  const s_gui::i_id_trn_channel* get_id_trn_channel() const override { return &id; }
-  unsigned short get_range() const override { return 100; }
-  unsigned char get_range_index() const override { return 0; }
-  bool step_range(int) override { return false; }
-  unsigned short get_shift() const override { return 0; }
-  bool step_shift(short) override { return false; }
-  void set_ping_filter(int) override {}
-  int get_ping_filter() const override { return 0; }
-  void set_scale_db(unsigned char) override {}
-  unsigned char get_scale_db() const override { return 1; }
-  void set_gain(unsigned char value) override { gain = value; }
-  unsigned char get_gain() const override { return gain; }
-  void set_filter_db(short) override {}
-  short get_filter_db() const override { return 0; }
-  bool is_ext_view() const override { return ext; }
-  void set_view_mode_main(int) override {}
-  int get_view_mode_main() const override { return 0; }
-  void set_view_mode_ext(int) override {}
-  int get_view_mode_ext() const override { return 0; }
-};
-
 struct s_gains {
   std::vector<std::string> fired;
   void gain(const s_gui::i_id_trn_channel* c, signed char g, bool ext) {
@@ -64,13 +36,13 @@ TEST(palette_shift, is_fired_for_the_active_view_whether_main_or_extended) {
   s_gains gains;
   subscribe(sounder.s_set_palette_gain_dlgt, &gains, &s_gains::gain);
 
-  s_shifted_view active;
+  s_test::s_fake_channel active;
   sounder.s_activate_channel_dlgt.invoke(&active);
   view.slide(CDisplayDlg::id_palette_shift, -30);
   active.ext = true;
   sounder.s_activate_channel_dlgt.invoke(&active);
   view.slide(CDisplayDlg::id_palette_shift, 12);
-  EXPECT_THAT(gains.fired, ElementsAre("TS1/0 -30 main", "TS1/0 12 ext"));
+  EXPECT_THAT(gains.fired, ElementsAre("SND1/1 -30 main", "SND1/1 12 ext"));
   EXPECT_EQ((signed char)active.gain, 12);
   EXPECT_EQ(view[CDisplayDlg::id_shift_number].text, L"12");
 
