@@ -3,9 +3,11 @@
 // started and ticked on a host of its own, so that it has an address and a
 // network stack of its own as on a ship's LAN; and an ear on each station's
 // host, by which a test knows that what was sent has reached the station.
+#include <map>
 #include <memory>
 #include <string>
 
+#include "devices/fleetcast/ridivi_frame.h"
 #include "devices/fleetcast/s_ridivi_device.h"
 #include "devices/fleetcast/tests/station.h"
 #include "tests/support/bridged_lan.h"
@@ -17,7 +19,8 @@ using s_core::s_test::s_on_host;
 
 // A member of the group on a host, beside its station's reader: a datagram
 // it hears, the reader has in its queue too (the host hands a group datagram
-// to every socket of the port at once).
+// to every socket of the port at once). It counts the server states ("SSS1")
+// it hears, by sender: made before the stations, it hears every one.
 class s_ear {
 public:
   explicit s_ear(const s_lan_host& host) : m_host(host), m_group(made_on(host)) {}
@@ -28,14 +31,36 @@ public:
   bool heard(const std::string& from, const bytes& datagram) {
     bytes d;
     std::string sender;
-    while (m_group->receive(d, 3000, &sender))
+    while (next(d, sender))
       if (d == datagram && sender == from)
-        return eventually(
-            [&] { return s_core::s_test::udp_port_drained(m_host, group_port, m_group->inode()); });
+        return drained();
     return false;
   }
 
+  // As heard, for the `count`-th server state from `from` since the LAN
+  // began.
+  bool heard_states(const std::string& from, size_t count) {
+    bytes d;
+    std::string sender;
+    while (m_states[from] < count)
+      if (!next(d, sender))
+        return false;
+    return drained();
+  }
+
 private:
+  bool next(bytes& datagram, std::string& sender) {
+    if (!m_group->receive(datagram, 3000, &sender))
+      return false;
+    uint32_t type = 0;
+    if (s_core::s_devices::is_whole_ridivi_frame(datagram, type) && type == sss1)
+      ++m_states[sender];
+    return true;
+  }
+  bool drained() {
+    return eventually([&] { return s_core::s_test::udp_port_drained(m_host, group_port, m_group->inode()); });
+  }
+
   // It reads only when asked: room for the seconds between, as the
   // station's reader asks for.
   static std::unique_ptr<s_group_listener> made_on(const s_lan_host& host) {
@@ -47,13 +72,16 @@ private:
 
   const s_lan_host m_host;
   std::unique_ptr<s_group_listener> m_group;
+  std::map<std::string, size_t> m_states; // server states heard, by sender
 };
 
-// A station on `host`: whatever the device opens, it opens there.
+// A station on `host`, with the host's ear: whatever the device opens, it
+// opens there.
 class s_lan_station {
 public:
-  s_lan_station(const s_lan_host& host, bool server, bool forced, const s_core::s_devices::i_ms_clock& clock)
-      : m_host(host), m_ear(host) {
+  s_lan_station(const s_lan_host& host, s_ear& ear, bool server, bool forced,
+                const s_core::s_devices::i_ms_clock& clock)
+      : m_host(host), m_ear(ear) {
     const s_on_host on(host);
     auto* device = new s_core::s_devices::s_ridivi_device(clock);
     const s_core::s_device_entry entry{L"NET1", sharing_element(server, forced, {L"POS", L"SC"})};
@@ -94,7 +122,7 @@ public:
 
 private:
   const s_lan_host m_host;
-  s_ear m_ear;
+  s_ear& m_ear;
   std::unique_ptr<s_station> m_station;
 };
 

@@ -6,7 +6,10 @@
 // station time, the stations' clock moved with it) and the server's
 // application (a state request answered with its state, its transceivers'
 // lines put in its store); between seconds it waits until what was sent has
-// reached the stations. The bounds are in station time.
+// reached the stations, the server's answers to state requests too: a second
+// passes here in milliseconds, and an answer that a loaded machine holds back
+// for a few of them must not reach the clients seconds late, as it never
+// would on a ship. The bounds are in station time.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -36,6 +39,8 @@ protected:
     ASSERT_TRUE(s_test::inside_private_lan())
         << "LAN tests run only inside tools/netns-run --lan (ctest does that)";
     ASSERT_GE(hosts.size(), 4u);
+    for (size_t host = 0; host < 3; ++host)
+      ears.push_back(std::make_unique<s_ear>(hosts[host]));
   }
 
   // Addresses 192.0.2.100 and on, on the strangers' host.
@@ -67,12 +72,12 @@ protected:
   // The ship's station: the server's role by force; it answers every state
   // request as its application does.
   void start_server() {
-    server = std::make_unique<s_lan_station>(hosts[0], true, true, clock);
+    server = std::make_unique<s_lan_station>(hosts[0], *ears[0], true, true, clock);
     ASSERT_TRUE(server->begin_work());
     answer = std::make_unique<s_state_answer>(**server);
   }
   s_lan_station& add_client(size_t host) {
-    clients.push_back(std::make_unique<s_lan_station>(hosts[host], false, false, clock));
+    clients.push_back(std::make_unique<s_lan_station>(hosts[host], *ears[host], false, false, clock));
     EXPECT_TRUE(clients.back()->begin_work());
     return *clients.back();
   }
@@ -81,8 +86,9 @@ protected:
 
   // One second of station time: the strangers' datagrams (every station has
   // taken them once it has taken the last announce), the server's tick (its
-  // announce heard by the clients) and lines, then each client's tick and
-  // the connection it started made or refused.
+  // announce heard by the clients) and lines, the answers to the requests
+  // the server has taken, then each client's tick and the connection it
+  // started made or refused.
   void second() {
     ++seconds;
     if (!senders.empty()) {
@@ -108,8 +114,25 @@ protected:
         line.serial_number = uint32_t(lines_put++);
         (*server)->store->put_data(s_proto::packet_type::sc1(1), line, 0);
       }
+    ASSERT_NO_FATAL_FAILURE(answers_heard());
     for (auto& client : clients)
       tick(*client);
+  }
+
+  // The application has answered every state request the server's station
+  // has taken (the answers have gone through its store), and each answer has
+  // reached every client's host and its reader: no client ticks while the
+  // state it may go by is still on its way.
+  void answers_heard() {
+    s_station& ship = **server;
+    ASSERT_TRUE(eventually([&] { return ship.packets.count(sss1) >= ship.packets.count(ssr1); }))
+        << ship.packets.count(ssr1) << " requests, " << ship.packets.count(sss1) << " answers\n"
+        << failure_text();
+    const size_t answers = ship.packets.count(sss1);
+    for (auto& client : clients)
+      ASSERT_TRUE(client->ear().heard_states(server->address(), answers))
+          << client->address() << " has not heard all " << answers << " answers\n"
+          << failure_text();
   }
 
   // A station's tick, and what it started come about. A client whose
@@ -161,6 +184,7 @@ protected:
   s_test::s_log_capture log; // outlives the stations, whose threads log
   s_test_clock clock;
   const std::vector<s_lan_host> hosts = s_test::lan_hosts();
+  std::vector<std::unique_ptr<s_ear>> ears; // on the stations' hosts, from the start; outlive the stations
   std::unique_ptr<s_lan_station> server;
   std::unique_ptr<s_state_answer> answer;
   std::vector<std::unique_ptr<s_lan_station>> clients;

@@ -197,9 +197,14 @@ private:
 
 inline const bytes announce_bytes = {0xFF, 0xFF, 'K', 'V', 'R', '-', '7', '0', '0'};
 
-// A TCP connection from `from` to `to`:`port`; -1 when refused.
+// A TCP connection from `from` to `to`:`port`; -1 when refused. Its port is
+// any free one, the sessions port too: reusable, so that what it leaves
+// behind (closed and waiting, or still open) never keeps a stand-in server
+// from listening at `from` later (listen_at).
 inline s_fd connect_from(const char* from, const char* to, uint16_t port) {
   s_fd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const int on = 1;
+  ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   const sockaddr_in local = address_of(from, 0), remote = address_of(to, port);
   if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
       ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&remote), sizeof remote) != 0)
@@ -229,7 +234,8 @@ inline s_fd listen_at(const char* at, uint16_t port, int backlog = 16) {
   const int on = 1;
   ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   const sockaddr_in a = address_of(at, port);
-  EXPECT_EQ(::bind(fd.get(), reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+  EXPECT_EQ(::bind(fd.get(), reinterpret_cast<const sockaddr*>(&a), sizeof a), 0)
+      << at << ":" << port << ": " << std::strerror(errno);
   EXPECT_EQ(::listen(fd.get(), backlog), 0);
   return fd;
 }
