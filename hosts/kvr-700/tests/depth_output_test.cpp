@@ -114,6 +114,27 @@ protected:
     const s_screen_rect w = m_x.geometry(m_station->window());
     m_station->click_at(m_x, w.width - docked_width + at.x, at.y);
   }
+  // An operator's click that changes the docked panel's place (the panel
+  // opened, a page chosen); true once the place has changed and holds still
+  // (the toolkit draws a page over a few turns of its loop).
+  template <class A> bool panel_changes(A act) const {
+    const s_screen_rect w = m_x.geometry(m_station->window());
+    const s_screen_rect panel{w.width - docked_width, 0, docked_width, w.height};
+    std::vector<uint8_t> before = m_x.pixels(panel);
+    act();
+    bool changed = false;
+    return poll_until(
+        [&] {
+          if (changed) // a pace between samples, to see it hold still
+            std::this_thread::sleep_for(milliseconds(300));
+          std::vector<uint8_t> now = m_x.pixels(panel);
+          const bool still = changed && now == before;
+          changed = changed || now != before;
+          before = std::move(now);
+          return still;
+        },
+        action_ms);
+  }
   void step_level(s_offset button) const {
     for (int i = 0; i < level_steps; ++i) {
       click_docked(button);
@@ -145,10 +166,8 @@ TEST_F(depth_output, a_bottom_lost_sends_no_depth_and_none_of_the_bus_and_comes_
         return gear.has_value();
       },
       action_ms));
-  m_station->click_at(m_x, gear->x, gear->y);
-  std::this_thread::sleep_for(milliseconds(1500));
-  click_docked(bottom_tab);
-  std::this_thread::sleep_for(milliseconds(1000));
+  ASSERT_TRUE(panel_changes([&] { m_station->click_at(m_x, gear->x, gear->y); })) << "the settings panel";
+  ASSERT_TRUE(panel_changes([&] { click_docked(bottom_tab); })) << "the bottom page";
   m_station->picture(m_x, "depth-output-bottom-page.png");
   step_level(level_up);
   ASSERT_TRUE(screen_until([&] { return !depth_shown(); }, action_ms)) << m_station->log();
