@@ -222,9 +222,12 @@ TEST(relay_connection,
 
   // "Serial port", then Start: the client connects and relays.
   const s_test::s_screen_rect dialog = x.geometry(x.find_window(title));
+  // Start is enabled by the choice: its face changes.
+  const s_test::s_screen_rect start_face{dialog.x + look.start.x - 16, dialog.y + look.start.y - 6, 32, 12};
+  const std::vector<uint8_t> start_disabled = x.pixels(start_face);
   x.move_pointer(dialog.x + look.serial.x, dialog.y + look.serial.y);
   x.click();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500)); // Start is enabled by the choice
+  ASSERT_TRUE(poll_until([&] { return x.pixels(start_face) != start_disabled; }, 10000)) << "Start enabled";
   x.move_pointer(dialog.x + look.start.x, dialog.y + look.start.y);
   x.click();
   // The status line as the user reads it, and as the log says it.
