@@ -66,11 +66,18 @@ void log_cut(const s_kvr700_file& reader, const std::wstring& file, const std::w
 
 void log_damaged_marks(const s_kvr700_file& reader, const std::wstring& file, const std::wstring& device) {
   const std::wstring where = reader.marks_beside() ? s_recorder::mark_journal_path(file) : file;
-  for (const uint64_t at : reader.damaged_marks())
+  // As many lines as for damaged places; a companion damaged throughout
+  // gets their count on one line more.
+  const std::vector<uint64_t>& damaged = reader.damaged_marks();
+  const size_t told = std::min(damaged.size(), s_kvr700_file::max_gaps);
+  for (size_t i = 0; i < told; ++i)
     s_logger::log_f(L"File '%s': the mark at byte %llu cannot be read back whole and is left out; the other "
                     L"marks are kept (device '%s')",
-                    L"", 0, s_logger::ERROR, where.c_str(), static_cast<unsigned long long>(at),
+                    L"", 0, s_logger::ERROR, where.c_str(), static_cast<unsigned long long>(damaged[i]),
                     device.c_str());
+  if (damaged.size() > told)
+    s_logger::log_f(L"File '%s': %u more marks cannot be read back whole and are left out (device '%s')", L"",
+                    0, s_logger::ERROR, where.c_str(), unsigned(damaged.size() - told), device.c_str());
 }
 
 } // namespace s_core::s_devices

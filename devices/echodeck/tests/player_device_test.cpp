@@ -575,6 +575,32 @@ TEST_F(player_test, damage_is_logged_and_playing_goes_on) {
   EXPECT_EQ(log.count_lines("Error: ('R','K','V','R')"), 0u) << "the places' lines tell it";
 }
 
+// A companion whose every mark is damaged (an unfinished file's, 300 marks)
+// is told in as many lines as damaged places are, and the count of the rest
+// on one line more.
+TEST_F(player_test, a_companion_damaged_throughout_is_told_in_bounded_lines) {
+  s_test::s_log_capture log;
+  const s_session s = record_echo_session(dir, 900, false);
+  const std::filesystem::path companion = s.file.string() + ".marks";
+  std::vector<uint8_t> journal = read_bytes(companion);
+  ASSERT_EQ(s_recorder::get_u32(journal.data()), 300u);
+  for (uint64_t at = 4; at + s_recorder::mark_record_head_size <= journal.size();
+       at += s_recorder::mark_record_head_size + s_recorder::get_u32(&journal[at + 4]) +
+             s_recorder::mark_check_size)
+    journal[at + s_recorder::mark_record_head_size] ^= 0xFF; // the payload's first byte
+  std::ofstream(companion, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(journal.data()), long(journal.size()));
+
+  make();
+  choose(s.file);
+  const std::string where = "|-ERROR-|\tFile '" + companion.string() + "': ";
+  EXPECT_EQ(log.count_lines(where + "the mark at byte "), s_kvr700_file::max_gaps) << log.text();
+  EXPECT_EQ(log.count_lines(where + std::to_string(300 - s_kvr700_file::max_gaps) +
+                            " more marks cannot be read back whole"),
+            1u)
+      << log.text();
+}
+
 TEST(echodeck_module, exports_the_player_and_no_tuner) {
   s_test::expect_device_module_without_tuner(L"devices/echodeck.dev", L"PLAYER", [](i_device* d) {
     s_variant v;
