@@ -113,7 +113,7 @@ function(kvr_test deliverable)
     add_executable(${exe} ${A_SOURCES})
   endif()
   set_property(GLOBAL APPEND PROPERTY KVR_TEST_EXES ${exe})
-  target_link_libraries(${exe} PRIVATE kvr_shared ${A_LINKS} GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${exe} PRIVATE kvr_shared ${A_LINKS} GTest::gmock GTest::gtest_main rapidcheck_gtest Threads::Threads)
   target_compile_options(${exe} PRIVATE ${KVR_TEST_OPT})
   # The suite's files compile together, KVR_TEST_UNITY_BATCH to a translation
   # unit: the gtest, gmock and delegate templates they all use are then

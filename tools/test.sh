@@ -69,7 +69,8 @@ fi
 # Paths relative to the checkout, so clones and worktrees share one compiler cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
-jobs=$(nproc)
+# KVR_JOBS holds a build to fewer jobs where several trees build at once.
+jobs=${KVR_JOBS:-$(nproc)}
 # Test programs build warning-free, here and so in CI.
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVR_TEST_WERROR=ON -DKVR_TEST_LIST="$listed" \
   "${flags[@]}"
