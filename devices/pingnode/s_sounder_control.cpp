@@ -52,7 +52,7 @@ void s_sounder_control::apply_config(const s_config_node& node) {
 }
 
 e_rx_result s_sounder_control::on_datagram(const uint8_t* data, size_t size, i_echo_sink& sink) {
-  const s_rx_context context{m_pinging, m_hf_enabled, m_config.record};
+  const s_rx_context context{m_pinging && !m_refused, m_hf_enabled, m_config.record};
   const e_rx_result result = m_rx.on_datagram(data, size, context, *this, sink);
   if (result == e_rx_result::decoded)
     on_decoded();
@@ -68,7 +68,7 @@ void s_sounder_control::send_frame(const uint8_t* frame) {
 
 void s_sounder_control::send_body(s_settings_body& body) {
   m_keep_alive = keep_alive_frames;
-  if (!m_port.is_open())
+  if (!m_port.is_open() || m_refused)
     return;
   m_forced_period = std::max(m_forced_period, min_period);
   m_rx.history().stamp(body);
@@ -151,7 +151,7 @@ void s_sounder_control::tick(unsigned elapsed_ms) {
   m_serial_refused_log.flush();
   m_type_refused_log.flush();
   m_trawl_refused_log.flush();
-  if (!m_pinging || !m_port.is_open())
+  if (!m_pinging || !m_port.is_open() || m_refused)
     return;
   const uint64_t silent = m_clock.now_ms() - m_heard_at;
   if (silent < silence_limit_ms())
@@ -198,6 +198,8 @@ bool s_sounder_control::send_stop() {
   if (!m_pinging)
     return false;
   m_pinging = false;
+  if (m_refused)
+    return false;
   send_body(m_rx.history().current());
   return m_port.is_open();
 }
@@ -207,14 +209,19 @@ void s_sounder_control::on_reply(const s_exchange_cmd& reply) {
     return;
   const uint8_t* b = reply.body();
   s_data::s_cfg_sounder_struct& record = m_config.record;
+  // Another transceiver answers where this one was: taking its lines would
+  // draw them as this one's, and pinging it would drive it from here.
   if (get_le32(b) != record.serial_number) {
     m_serial_refused_log.log_s(s_logger::WARNING, L"Error: 162");
+    m_refused = s_refused_transceiver{get_le32(b), b[4]};
     return;
   }
   if (b[4] != record.type_code) {
     m_type_refused_log.log_s(s_logger::WARNING, L"Error: 163");
+    m_refused = s_refused_transceiver{get_le32(b), b[4]};
     return;
   }
+  m_refused.reset();
   const uint16_t trawl_word = get_le16(b + 18);
   const uint32_t trawl_type = (trawl_word >= 1 && trawl_word <= 4) ? trawl_word : 0;
   if (trawl_type && !has_trawl(record)) {

@@ -2,6 +2,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "devices/pingnode/input_log_limiter.h"
 #include "devices/pingnode/ms_clock.h"
@@ -28,6 +29,13 @@ protected:
 
 // What a query reads: a copy of the state taken under the device lock, so
 // that the answer is built without it.
+// A transceiver that answered the connect as another one (its serial number
+// or type code not the configured ones), as it answered.
+struct s_refused_transceiver {
+  uint32_t serial_number = 0;
+  uint8_t type_code = 0;
+};
+
 struct s_sounder_snapshot {
   s_settings_body pending{};
   bool pinging = false;
@@ -65,7 +73,10 @@ public:
   bool set_param(const wchar_t* name, const s_variant* value);
 
   // One datagram from the link. Payloads go to the sink; a connect reply that
-  // matches the configuration makes report() ready.
+  // matches the configuration makes report() ready. One whose serial number
+  // or type code is not the configured one refuses the transceiver until a
+  // matching reply comes: it is sent no settings, no keep-alives and no stop,
+  // and its echo frames are not decoded.
   e_rx_result on_datagram(const uint8_t* data, size_t size, i_echo_sink& sink);
 
   // The housekeeping tick: moves the control's time on, writes the counts of
@@ -85,6 +96,7 @@ public:
   const std::wstring& link_id() const { return m_config.link_id; }
   // The numbers of the configuration that could not be taken (read as 0).
   const std::vector<s_refused_number>& refused_numbers() const { return m_config.refused; }
+  const std::optional<s_refused_transceiver>& refused_transceiver() const { return m_refused; }
   // The record to publish as "CFS1" after a good connect reply; cleared by take.
   bool take_report(s_data::s_cfg_sounder_struct& out);
   // The device's time, as its ticks step it; safe to read on any thread.
@@ -150,6 +162,7 @@ private:
 
   s_data::s_cfg_sounder_struct m_report;
   bool m_report_ready = false;
+  std::optional<s_refused_transceiver> m_refused;
 
   // A connect reply refused: whoever answers on the link may do so to every
   // connect frame, so each refusal is logged through a limiter of its own.

@@ -140,6 +140,16 @@ bool s_sounder_device::get_param(const wchar_t* name, s_variant* value) {
     value->set_wstring(text.c_str());
     return true;
   }
+  if (value && name && std::wstring(name) == L"refused_transceiver") {
+    std::wstring text;
+    {
+      std::lock_guard<std::mutex> lock(m_lock);
+      if (const auto& refused = m_control.refused_transceiver())
+        text = refused_transceiver_text(m_refused_at, m_control.record(), *refused);
+    }
+    value->set_wstring(text.c_str());
+    return true;
+  }
   s_sounder_snapshot state;
   {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -167,7 +177,8 @@ void s_sounder_device::on_receive(unsigned char* data, unsigned size, unsigned s
   bool report;
   {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_control.on_datagram(data, size, m_outbox);
+    if (m_control.on_datagram(data, size, m_outbox) == e_rx_result::reply && m_control.refused_transceiver())
+      m_refused_at = s_link_peer::sender_text(source);
     report = m_control.take_report(m_report);
   }
   s_proto::i_storage_packets* store = storage();

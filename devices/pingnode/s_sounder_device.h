@@ -63,6 +63,8 @@ private:
   // Receive thread only: payloads of one datagram, put after the lock is released.
   s_payload_outbox m_outbox;
   s_data::s_cfg_sounder_struct m_report;
+  // Under the device lock: where the transceiver refused last answered from.
+  std::wstring m_refused_at;
 
   // Records lent by the "config" query. A lent record stays as it was lent
   // until lent_records newer, different ones were lent: an equal one is lent

@@ -43,4 +43,10 @@ bool answer_query(const s_sounder_snapshot& state, const wchar_t* name, s_varian
   return refuse_unknown_param(n.c_str());
 }
 
+std::wstring refused_transceiver_text(const std::wstring& address, const s_data::s_cfg_sounder_struct& record,
+                                      const s_refused_transceiver& refused) {
+  return address + L"\t" + std::to_wstring(record.serial_number) + L"\t" + std::to_wstring(record.type_code) +
+         L"\t" + std::to_wstring(refused.serial_number) + L"\t" + std::to_wstring(refused.type_code);
+}
+
 } // namespace s_core::s_devices::s_ktrb_network

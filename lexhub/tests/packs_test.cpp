@@ -71,6 +71,11 @@ const std::map<std::string, std::wstring> placeholders = {
     {"loc_msg_link_module_missing", L"ss"},
     {"loc_msg_number_refused", L"ss"},
     {"loc_msg_link_refused", L"sss"},
+    // a transceiver refused: the device, the address and what it answered
+    // (the answered and the configured serial number, or type)
+    {"loc_msg_transceiver_refused", L"sss"},
+    {"loc_transceiver_serial_differs", L"ss"},
+    {"loc_transceiver_type_differs", L"ss"},
     {"loc_reason_code", L"s"},
     // what a station that could serve says while it waits for another
     // station's sharing server: its address

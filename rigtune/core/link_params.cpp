@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "links/ipwire/lan_ports.h"
 #include "links/ipwire/param_text.h"
 #include "platform/decimal_text.h"
 #include "platform/wformat.h"
@@ -31,26 +30,17 @@ std::wstring edit_link_params(const std::wstring& param,
   auto pairs = parse_link_params(param);
   for (const auto& change : changes) {
     const auto same = [&change](const auto& pair) { return pair.first == change.first; };
-    if (const auto it = std::find_if(pairs.begin(), pairs.end(), same); it != pairs.end())
+    if (const auto it = std::find_if(pairs.begin(), pairs.end(), same); it != pairs.end()) {
       it->second = change.second;
-    else
+      pairs.erase(std::remove_if(std::next(it), pairs.end(), same), pairs.end());
+    } else {
       pairs.push_back(change);
+    }
   }
   std::wstring text;
   for (const auto& [key, value] : pairs)
     text += key + L":" + value + L";";
   return text;
-}
-
-std::wstring lan_params_in_range(const s_link_entry& entry) {
-  std::vector<std::pair<std::wstring, std::wstring>> changes;
-  for (const auto& [key, value] : parse_link_params(entry.param))
-    if (s_io::is_lan_port_key(key)) {
-      const uint16_t port = s_io::lan_port(entry.id, key, value);
-      if (s_io::param_to_int(value) != port)
-        changes.emplace_back(key, std::to_wstring(port));
-    }
-  return changes.empty() ? entry.param : edit_link_params(entry.param, changes);
 }
 
 s_link_entry lan_link_moved(const s_link_entry& link, const t_octets& ip) {

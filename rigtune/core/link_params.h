@@ -17,14 +17,10 @@ std::vector<std::pair<std::wstring, std::wstring>> parse_link_params(const std::
 bool find_link_param(const std::wstring& param, const std::wstring& key, std::wstring& value);
 // The parameter text of an edited link: every pair of `param` kept as it was
 // written and in its place, except that each key of `changes` takes its new
-// value (the first pair of that key; a key not there is appended).
+// value (the first pair of that key, whose later pairs go; a key not there
+// is appended).
 std::wstring edit_link_params(const std::wstring& param,
                               const std::vector<std::pair<std::wstring, std::wstring>>& changes);
-
-// A LAN link's parameter text as the link reads it: a port key whose value
-// is not a port from 0 to 65535 takes its default (logged at WARNING, as the
-// link does); all else stays as written.
-std::wstring lan_params_in_range(const s_link_entry& entry);
 
 // A LAN link that reaches another peer: its port field (the sender filter)
 // and "dst" name the new address; every other key stays as it was.

@@ -59,13 +59,10 @@ bool s_config_tuner::initialize_devices(s_devices::i_unitmaster* unitmaster) {
 
 void s_config_tuner::on_link(const s_link_entry& entry, s_io::i_link_enumerator* enumerator,
                              s_io::i_wirehub* wirehub) {
-  // A LAN port out of range is taken as the link would take it, so that
-  // the sheet shows and a save writes what the display program uses.
-  s_link_entry read = entry;
-  if (std::wstring(enumerator->get_name()) == L"LAN")
-    read.param = lan_params_in_range(entry);
+  // Kept as the file holds it, also a link the display program cannot open:
+  // its port dialog shows it and refuses it at OK.
   // An id already present reports the link that holds it.
-  wirehub->add_link(enumerator, &read);
+  wirehub->add_link(enumerator, &entry);
   s_io::i_link* link = wirehub->get_link(entry.id.c_str());
   if (!link)
     return;

@@ -1,19 +1,21 @@
 #include "rigtune/pages/port_dialogs.h"
 
+#include "links/ipwire/lan_params.h"
 #include "platform/decimal_text.h"
 #include "platform/mailslot.h"
 #include "platform/wformat.h"
 #include "platform/wxdialogs/data_exchange.h"
+#include "rigtune/core/link_params.h"
 #include "rigtune/core/module_tables.h"
 #include "rigtune/core/s_main_tuner.h"
-#include "rigtune/core/link_params.h"
 #include "shared/i_link.h"
 
 namespace s_core::s_rigtune {
 namespace {
 
 const std::vector<std::wstring> port_kinds = {L"COM", L"LAN", L"MSL", L"VMP"};
-const std::vector<std::wstring> protocols = {L"udp", L"tcp"};
+// No LAN link carries TCP: only what a link can open is offered.
+const std::vector<std::wstring> protocols = {L"udp"};
 
 struct s_coded {
   const wchar_t* name;
@@ -121,8 +123,14 @@ void s_lan_port_dialog::fill() {
   view().set_text(id_port, L"46578");
   if (has_link()) {
     std::wstring value;
-    if (find_link_param(m_row.param, L"proto", value) && index_of(protocols, value) >= 0)
-      view().select(id_protocol, index_of(protocols, value));
+    // What the file holds is shown, also a protocol no link opens: OK
+    // refuses it until udp is chosen.
+    if (find_link_param(m_row.param, L"proto", value) && index_of(protocols, value) < 0) {
+      std::vector<std::wstring> items = protocols;
+      items.push_back(value);
+      view().set_items(id_protocol, items);
+      view().select(id_protocol, int(protocols.size()));
+    }
     if (find_link_param(m_row.param, L"port_listen", value))
       view().set_text(id_port, value);
     view().set_address(id_address, lan_port_octets(m_row.port));
@@ -149,6 +157,17 @@ bool s_lan_port_dialog::read_entry(s_link_entry& entry) {
   }
   entry.port = *ip == m_shown.address ? m_row.port : lan_port_field(*ip);
   entry.param = edit_link_params(m_row.param, lan_changes(*ip, protocol, port));
+  // The display program leaves out a link it cannot open as written.
+  std::wstring refused;
+  if (!s_io::read_lan_params(entry.param, &refused)) {
+    view().message(s_platform::format_wide(1024,
+                                           L"The LAN port cannot be opened as its parameters are written: "
+                                           L"'%s'.\nChoose what the dialog offers, or correct the "
+                                           L"configuration file.",
+                                           refused.c_str()),
+                   caption_error, e_icon::error);
+    return false;
+  }
   return true;
 }
 

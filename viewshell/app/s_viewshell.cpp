@@ -192,6 +192,33 @@ void s_viewshell::tell_absent_devices() {
     m_screen.show_notice(text);
 }
 
+// A transceiver refused for answering the connect as another one is said
+// over the echograms once it is found; the notice goes when the configured
+// one answers.
+void s_viewshell::tell_refused_transceivers() {
+  s_resources::i_language* language = m_c.main ? m_c.main->get_language() : nullptr;
+  std::wstring text;
+  for (size_t i = 0, n = m_manager->get_installed_count(); i < n; ++i) {
+    const s_sounder_entry entry = m_manager->get_installed_sounder(i);
+    s_variant refused;
+    if (!entry.device || !entry.device->get_param(L"refused_transceiver", &refused) ||
+        refused.kind != var_wstring || !refused.value.ws)
+      continue;
+    const std::wstring said =
+        s_app::refused_transceiver_text(language, entry.config.source_id, refused.value.ws);
+    if (!said.empty())
+      text += (text.empty() ? L"" : L"\n") + said;
+  }
+  safe_release(language);
+  if (text == m_refusals_told)
+    return;
+  if (text.empty())
+    m_screen.hide_notice(m_refusals_told);
+  else
+    m_screen.show_notice(text);
+  m_refusals_told = text;
+}
+
 bool s_viewshell::startup_failed(s_app::e_startup_failure failure, native_window owner) {
   const std::wstring text = s_app::startup_failure_text(
       failure, m_c.config_file, s_platform::join_path(m_c.module_folder, s_gui::dlgpack_file),
@@ -274,6 +301,7 @@ void s_viewshell::on_timer(bool clear_dirty) {
         tooltip->tick(1000);
     }
     m_settings.keep_profile();
+    tell_refused_transceivers();
   }
   // New echo lines change the echograms and the strips beside them. Where
   // frames are paced they wait for their time in the views' queues, and a

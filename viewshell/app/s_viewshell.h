@@ -153,6 +153,7 @@ private:
   // display cannot start; false, for the failed step to return.
   bool startup_failed(s_app::e_startup_failure failure, native_window owner = nullptr);
   void tell_absent_devices();
+  void tell_refused_transceivers();
   // Paces the frames of echo lines where the renderer draws on the processor.
   void pace_echo_frames();
   void forward_mouse(bool (s_gui::i_gui_ctrl::*op)(const s_graph::s_point*, unsigned), int x, int y,
@@ -185,6 +186,7 @@ private:
   // When the frames new echo lines ask for are drawn (UI thread).
   s_app::s_echo_frame_pace m_echo_pace;
   std::atomic<int> m_ticks_pending{0};
+  std::wstring m_refusals_told; // UI thread: the refused transceivers the notice says
   s_app::s_frame_stats m_frame_stats;
   std::mutex m_post_lock; // leaf: guards m_posted and m_posting
   std::vector<std::function<void()>> m_posted;

@@ -148,6 +148,30 @@ std::wstring defaulted_numbers_text(s_resources::i_language* language, const std
   return said;
 }
 
+std::wstring refused_transceiver_text(s_resources::i_language* language, const std::wstring& device,
+                                      const std::wstring& answer) {
+  std::vector<std::wstring> fields;
+  for (size_t start = 0; start <= answer.size() && !answer.empty();) {
+    const size_t end = std::min(answer.find(L'\t', start), answer.size());
+    fields.push_back(answer.substr(start, end - start));
+    start = end + 1;
+  }
+  if (fields.size() != 5)
+    return {};
+  const auto differs = [&](const char* key, const std::wstring& configured, const std::wstring& answered) {
+    return s_platform::format_checked(text_limit, text(language, key).c_str(), L"ss", answered.c_str(),
+                                      configured.c_str());
+  };
+  std::wstring answered;
+  if (fields[1] != fields[3])
+    answered = differs("loc_transceiver_serial_differs", fields[1], fields[3]);
+  if (fields[2] != fields[4])
+    answered +=
+        (answered.empty() ? L"" : L", ") + differs("loc_transceiver_type_differs", fields[2], fields[4]);
+  return s_platform::format_checked(text_limit, text(language, "loc_msg_transceiver_refused").c_str(), L"sss",
+                                    device.c_str(), fields[0].c_str(), answered.c_str());
+}
+
 std::wstring refused_links_text(s_resources::i_language* language, const std::vector<s_refused_link>& links) {
   std::wstring said;
   for (const s_refused_link& l : links)

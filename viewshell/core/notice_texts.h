@@ -72,6 +72,12 @@ std::wstring absent_links_text(s_resources::i_language* language, const std::vec
 // The numbers of a transceiver's configuration that could not be taken and
 // are read as 0, given one a line as the file has them
 // (`lf_freq freq="4294967297"`): a line each. Empty when none.
+// A transceiver refused for answering the connect as another one, as its
+// device answers "refused_transceiver" (the address it answered from, the
+// configured serial number and type, the answered ones, tab-separated).
+// Empty for an empty answer.
+std::wstring refused_transceiver_text(s_resources::i_language* language, const std::wstring& device,
+                                      const std::wstring& answer);
 std::wstring defaulted_numbers_text(s_resources::i_language* language, const std::wstring& device,
                                     const std::wstring& refused);
 

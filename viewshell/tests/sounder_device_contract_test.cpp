@@ -183,6 +183,30 @@ TEST(sounder_device_contract, refused_numbers_reach_the_start_notice) {
   }
 }
 
+// A transceiver refused for answering as another one is said with its
+// address and each of the two numbers that differ, answered then configured.
+TEST(start_notice, a_refused_transceiver_is_said_with_what_it_answered) {
+  s_panel_language language;
+  language.texts["loc_msg_transceiver_refused"] = L"%s refused: %s answers %s.";
+  language.texts["loc_transceiver_serial_differs"] = L"sn %s not %s";
+  language.texts["loc_transceiver_type_differs"] = L"type %s not %s";
+  const struct {
+    const wchar_t* answer;
+    const wchar_t* said;
+  } rows[] = {
+      {L"10.0.0.2\t1001\t196\t1002\t196", L"DEV1 refused: 10.0.0.2 answers sn 1002 not 1001."},
+      {L"10.0.0.2\t1001\t196\t1001\t66", L"DEV1 refused: 10.0.0.2 answers type 66 not 196."},
+      {L"10.0.0.2\t1001\t196\t1002\t66",
+       L"DEV1 refused: 10.0.0.2 answers sn 1002 not 1001, type 66 not 196."},
+      {L"", L""},
+      {L"10.0.0.2\t1001", L""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(s_platform::to_utf8(r.answer));
+    EXPECT_EQ(s_app::refused_transceiver_text(&language, L"DEV1", r.answer), r.said);
+  }
+}
+
 // A link module that could not be loaded is said with the devices that go
 // without their links, or with its links when no device names them.
 TEST(start_notice, absent_links_are_said_by_their_devices) {

@@ -2,6 +2,7 @@
 // configuration report, the lock discipline around the link and the store,
 // the lent configuration record and the stop frame at the end.
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -407,4 +408,68 @@ TEST(sounder_device_unbound, parameters_work_without_a_link) {
   EXPECT_EQ(rate.value.i, 100);
   device->tick(5000);
   device->release();
+}
+
+namespace {
+
+std::wstring refused_transceiver(s_sounder_device* device) {
+  s_variant v;
+  if (!device->get_param(L"refused_transceiver", &v) || v.kind != var_wstring || !v.value.ws)
+    return L"?";
+  return v.value.ws;
+}
+
+} // namespace
+
+// Whatever the serial number and type code another transceiver answers the
+// connect with, as long as either is not the configured one: it is sent
+// nothing but connect frames, however the application drives the device and
+// time passes, none of its echo frames becomes a line, no report is put, and
+// the refusal names where it answered from and both identities.
+RC_GTEST_FIXTURE_PROP(sounder_device, a_transceiver_answering_as_another_is_neither_driven_nor_drawn, ()) {
+  const uint32_t serial =
+      *rc::gen::oneOf(rc::gen::just(4711u), rc::gen::just(4712u), rc::gen::arbitrary<uint32_t>());
+  const uint8_t type = *rc::gen::oneOf(rc::gen::just(uint8_t(196)), rc::gen::arbitrary<uint8_t>());
+  RC_PRE(serial != 4711u || type != 196);
+  const auto sequences = *rc::gen::container<std::vector<uint8_t>>(rc::gen::arbitrary<uint8_t>());
+
+  RC_ASSERT(connect(true));
+  const auto connects = m_link->frames();
+  RC_ASSERT(!connects.empty());
+  m_link->deliver(connect_reply(connects.back(), {serial, type, 1, 1, 0}), transceiver_source);
+  uchar(L"enable_ping", 1);
+  cmd();
+  for (uint8_t sequence : sequences) {
+    m_link->deliver(echo_frame(sequence), transceiver_source);
+    m_device->tick(5000);
+  }
+  m_device->tick(60000);
+  uchar(L"enable_ping", 0);
+  cmd();
+
+  RC_ASSERT(m_link->frames().size() == connects.size());
+  RC_ASSERT(echo_lines() == 0u);
+  RC_ASSERT(puts_of(fourcc("CFS1")).empty());
+  RC_ASSERT(refused_transceiver(m_device) ==
+            L"127.0.0.1\t4711\t196\t" + std::to_wstring(serial) + L"\t" + std::to_wstring(type));
+}
+
+// The configured transceiver answering again (put back at its address) ends
+// the refusal: it is reported, driven and drawn.
+TEST_F(sounder_device, the_right_transceiver_answering_again_ends_the_refusal) {
+  connect_and_answer({1002, 196, 1, 1, 0});
+  uchar(L"enable_ping", 1);
+  cmd();
+  EXPECT_EQ(m_link->frames().size(), 1u);
+  EXPECT_NE(refused_transceiver(m_device), L"");
+
+  connect_and_answer();
+  EXPECT_EQ(refused_transceiver(m_device), L"");
+  EXPECT_EQ(puts_of(fourcc("CFS1")).size(), 1u);
+  uchar(L"enable_ping", 1);
+  cmd();
+  const auto frames = m_link->frames();
+  ASSERT_EQ(frames.back()[1], frame_settings_ping);
+  m_link->deliver(echo_frame(frames.back()[cmd_body_offset + body::sequence]), transceiver_source);
+  EXPECT_GE(echo_lines(), 1u);
 }

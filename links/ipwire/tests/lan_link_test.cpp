@@ -201,15 +201,18 @@ TEST_F(lan_link, a_write_that_cannot_leave_says_so) {
   EXPECT_EQ(log.count_lines("UDP Cannot connect to port: '40500'"), 1u) << log.text();
 }
 
-// A parameter the link cannot read is named, so that start-up leaves the
-// link out instead of sending to the broadcast address or another port.
-TEST_F(lan_link, the_parameter_a_link_cannot_read_is_named) {
+// A parameter the link cannot open as written is named, so that start-up
+// leaves the link out instead of sending to the broadcast address or another
+// port, binding any free port, opening nothing or taking one of two values.
+TEST_F(lan_link, the_parameter_a_link_cannot_open_is_named) {
   const struct {
     const wchar_t* param;
     const wchar_t* unreadable;
   } rows[] = {
       {L"enable_listen:1;enable_send:1;dst:127.0.0.2;proto:udp;port_listen:40501;port_send:40500;", L""},
-      {L"enable_broadcast:0;enable_send:1;dst:255.255.255.255;port_send:65535;port_listen:0;", L""},
+      {L"enable_broadcast:0;enable_send:1;dst:255.255.255.255;port_send:65535;port_listen:1;", L""},
+      {L"enable_listen:1;port_listen:0;", L"port_listen:0"},
+      {L"enable_send:1;port_send:0;", L"port_send:0"},
       {L"dst:999.1.1.1;enable_send:1;", L"dst:999.1.1.1"},
       {L"dst:;", L"dst:"},
       {L"dst:ship-bus.local;", L"dst:ship-bus.local"},
@@ -219,7 +222,13 @@ TEST_F(lan_link, the_parameter_a_link_cannot_read_is_named) {
       {L"port_listen:40501x;", L"port_listen:40501x"},
       {L"enable_send:yes;", L"enable_send:yes"},
       {L"dst:1.2.3;port_send:70000;", L"dst:1.2.3"}, // the first is named
-      {L"proto:UDP;speed:4800;", L""},               // no key the link reads as a number or address
+      {L"proto:udp;speed:4800;speed:9600;", L""},    // keys that are not the link's are left alone
+      {L"proto:tcp;", L"proto:tcp"},                 // no LAN link opens TCP
+      {L"proto:UDP;", L"proto:UDP"},
+      {L"proto:;", L"proto:"},
+      {L"dst:127.0.0.2;enable_send:1;dst:127.0.0.3;", L"dst:127.0.0.2;dst:127.0.0.3"},
+      {L"port_listen:40501;port_listen:40501;", L"port_listen:40501;port_listen:40501"},
+      {L"enable_send:1;dst:127.0.0.2;dst:1.2.3;", L"dst:1.2.3"}, // a value no reading takes comes first
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(s_platform::to_utf8(r.param));

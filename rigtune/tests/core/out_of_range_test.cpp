@@ -1,13 +1,14 @@
 // Numbers of the configuration that are out of range read alike by the
-// display program's readers (the LAN link's ports, the NMEA device's output
-// period) and by the utility: refused with a WARNING and the default used,
-// never cut to 16 bits; the utility lists them among what a save writes
-// otherwise.
+// display program and by the utility. The NMEA device's output period is
+// refused with a WARNING and the default used, never cut to 16 bits, and the
+// utility lists it among what a save writes otherwise. A LAN link's port out
+// of range keeps the display program from opening the link, which it leaves
+// out naming the port; the utility keeps it as the file holds it (its port
+// dialog refuses it at OK).
 #include <gmock/gmock.h>
 
 #include "devices/nmea/nmea_settings.h"
-#include "links/ipwire/lan_ports.h"
-#include "rigtune/core/link_params.h"
+#include "links/ipwire/lan_params.h"
 #include "rigtune/tests/core/rigtune_fixture.h"
 #include "shared/i_link.h"
 #include "shared/i_wirehub.h"
@@ -26,17 +27,16 @@ TEST_F(out_of_range, numbers_are_refused_alike_by_both_programs) {
     const char* listen;
     const char* send;
     const char* period;
-    const wchar_t* read_listen; // as both programs take them
-    const wchar_t* read_send;
+    const wchar_t* refused; // the port the display program names, "" when it opens the link
     uint16_t read_period;
     size_t warnings;
   };
   const s_case cases[] = {
-      {"40501", "40500", "500", L"40501", L"40500", 500, 0},
-      {"0", "65535", "65535", L"0", L"65535", 65535, 0},
-      {"99999", "65536", "99999999999", L"1045", L"1043", 1000, 3},
-      {"-1", "40500", "soon", L"1045", L"40500", 1000, 2},
-      {"40501", "99999999999999", "", L"40501", L"1043", 1000, 2},
+      {"40501", "40500", "500", L"", 500, 0},
+      {"0", "65535", "65535", L"port_listen:0", 65535, 0},
+      {"99999", "65536", "99999999999", L"port_listen:99999", 1000, 1},
+      {"-1", "40500", "soon", L"port_listen:-1", 1000, 1},
+      {"40501", "99999999999999", "", L"port_send:99999999999999", 1000, 1},
   };
   for (const s_case& c : cases) {
     SCOPED_TRACE(std::string(c.listen) + " " + c.send + " " + c.period);
@@ -62,32 +62,20 @@ TEST_F(out_of_range, numbers_are_refused_alike_by_both_programs) {
     const s_nmea::s_nmea_settings nmea = s_nmea::read_nmea_settings(data.device_groups[0].devices[0].node);
     EXPECT_EQ(nmea.out_period_ms, c.read_period);
     const std::wstring wide_param = s_platform::from_utf8(param);
-    std::wstring listen, send;
-    ASSERT_TRUE(find_link_param(wide_param, L"port_listen", listen));
-    ASSERT_TRUE(find_link_param(wide_param, L"port_send", send));
-    EXPECT_EQ(std::to_wstring(s_io::lan_port(L"LINK1", L"port_listen", listen)), c.read_listen);
-    EXPECT_EQ(std::to_wstring(s_io::lan_port(L"LINK1", L"port_send", send)), c.read_send);
+    EXPECT_EQ(s_io::unreadable_lan_param(wide_param), c.refused);
     EXPECT_EQ(m_log.count_lines("|WARNING|\t") - warned, c.warnings) << m_log.text();
 
     // The utility's, on the same file.
-    const size_t refused =
-        m_log.count_lines("|WARNING|\tLAN link 'LINK1': ") + m_log.count_lines("|WARNING|\tNMEA device");
+    const size_t refused = m_log.count_lines("|WARNING|\tNMEA device");
     ASSERT_TRUE(start()) << m_log.text();
     s_io::i_link* link = m_core->links()->get_link(L"LINK1");
     ASSERT_NE(link, nullptr);
-    std::wstring shown;
-    EXPECT_TRUE(find_link_param(link->get_entry()->param, L"port_listen", shown));
-    EXPECT_EQ(shown, c.read_listen);
-    EXPECT_TRUE(find_link_param(link->get_entry()->param, L"port_send", shown));
-    EXPECT_EQ(shown, c.read_send);
+    EXPECT_EQ(link->get_entry()->param, wide_param);
     link->release();
     s_nmea_device_record device;
     ASSERT_TRUE(m_core->get_nmea_device(L"DEV3", device));
     EXPECT_EQ(device.out_period_ms, c.read_period);
-    EXPECT_EQ(m_log.count_lines("|WARNING|\tLAN link 'LINK1': ") +
-                  m_log.count_lines("|WARNING|\tNMEA device") - refused,
-              c.warnings)
-        << m_log.text();
+    EXPECT_EQ(m_log.count_lines("|WARNING|\tNMEA device") - refused, c.warnings) << m_log.text();
     // Said at start-up among what a save writes otherwise.
     if (c.warnings == 0) {
       EXPECT_TRUE(m_messages.warnings.empty());
@@ -95,10 +83,8 @@ TEST_F(out_of_range, numbers_are_refused_alike_by_both_programs) {
     }
     ASSERT_EQ(m_messages.warnings.size(), 1u);
     const std::string said = s_platform::to_utf8(m_messages.warnings[0]);
-    EXPECT_THAT(said, HasSubstr("link 'LINK1': 'param' key 'port_"));
-    if (c.read_period == 1000) {
-      EXPECT_THAT(said, HasSubstr(std::string("out_period: 'ms' = '") + c.period + "'"));
-    }
+    EXPECT_THAT(said, HasSubstr(std::string("out_period: 'ms' = '") + c.period + "'"));
+    EXPECT_THAT(said, testing::Not(HasSubstr("'param' key 'port_")));
   }
 }
 

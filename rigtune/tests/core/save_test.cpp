@@ -118,13 +118,13 @@ TEST_F(save, what_a_save_would_lose_is_said_and_the_file_kept) {
       {"huge numbers",
        {{R"(<config sn="1001" type="196"/>)", R"(<config sn="99999999999999999999" type="196"/>)"}},
        {"config: 'sn' = '99999999999999999999' is written as '"}},
-      // A link's parameter text by the keys that change, never as two
-      // texts cut alike; an octet out of range refused, never wrapped.
+      // An octet out of range refused, never wrapped; a link's port out of
+      // range is kept as written (the display program refuses the link
+      // and names it, the port dialog refuses it at OK).
       {"a link's port and a transceiver's octet out of range",
        {{"dst:127.0.0.2;proto:udp;port_listen:40501;", "dst:127.0.0.2;proto:udp;port_listen:99999;"},
         {R"(ip4="2" mac1)", R"(ip4="300" mac1)"}},
-       {"link 'LINK1': 'param' key 'port_listen' = '99999' is written as '1045'",
-        "device 'DEV1' / info: 'ip4' = '300' is written as '0'"}},
+       {"device 'DEV1' / info: 'ip4' = '300' is written as '0'"}},
       {"unknown elements",
        {{R"(<sound/>)", R"(<sound/><backlight level="7"/>)"},
         {R"(<config sn="1001" type="196"/>)", R"(<config sn="1001" type="196" gain="3"/><heater/>)"}},

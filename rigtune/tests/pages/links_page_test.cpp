@@ -2,6 +2,7 @@
 // what each dialog writes as port field and parameter text, the refusals,
 // and deleting.
 #include <gmock/gmock.h>
+#include <rapidcheck/gtest.h>
 
 #include <array>
 #include <functional>
@@ -24,7 +25,7 @@ namespace {
 // virtual port 40.
 const char* const ports_xml = R"(<configuration><links>
   <links_group module="links/ipwire.lci">
-    <link id="LINK1" port="167880896" param="enable_broadcast:0;enable_listen:1;enable_send:1;dst:192.168.1.10;proto:tcp;port_listen:40501;port_send:40500;"/>
+    <link id="LINK1" port="167880896" param="enable_broadcast:0;enable_listen:1;enable_send:1;dst:192.168.1.10;proto:udp;port_listen:40501;port_send:40500;"/>
     <link id="LINK2" port="-939524086" param="enable_listen:1;enable_send:1;dst:10.0.0.200;proto:udp;port_listen:3000;port_send:3000;"/>
   </links_group>
   <links_group module="links/comwire.lci">
@@ -172,19 +173,13 @@ TEST_F(links_page, editing_a_lan_port_changes_only_what_the_installer_changed) {
          view.set_address_by_user(1152, {192, 168, 1, 200});
        },
        {L"LINK1", L"-939415360",
-        L"enable_broadcast:0;enable_listen:1;enable_send:1;dst:192.168.1.200;proto:tcp;port_listen:40501;"
+        L"enable_broadcast:0;enable_listen:1;enable_send:1;dst:192.168.1.200;proto:udp;port_listen:40501;"
         L"port_send:40500;"}},
       {"listen port",
        L"LINK1",
        [](s_fake_view& view) { view.type(1154, L"40601"); },
        {L"LINK1", L"167880896",
-        L"enable_broadcast:0;enable_listen:1;enable_send:1;dst:192.168.1.10;proto:tcp;port_listen:40601;"
-        L"port_send:40500;"}},
-      {"protocol",
-       L"LINK1",
-       [](s_fake_view& view) { view.choose(1151, std::wstring(L"udp")); },
-       {L"LINK1", L"167880896",
-        L"enable_broadcast:0;enable_listen:1;enable_send:1;dst:192.168.1.10;proto:udp;port_listen:40501;"
+        L"enable_broadcast:0;enable_listen:1;enable_send:1;dst:192.168.1.10;proto:udp;port_listen:40601;"
         L"port_send:40500;"}},
       // Where both were one port, the send port follows.
       {"the one port",
@@ -201,7 +196,7 @@ TEST_F(links_page, editing_a_lan_port_changes_only_what_the_installer_changed) {
     edit(c.link_id, 146, [&](s_fake_view& view, i_dialog_logic&) {
       if (std::wstring(c.link_id) == L"LINK1") {
         EXPECT_EQ(view[1152].address, (t_octets{192, 168, 1, 10}));
-        EXPECT_EQ(view.selected_item(1151), L"tcp");
+        EXPECT_EQ(view.selected_item(1151), L"udp");
         EXPECT_EQ(view[1154].text, L"40501");
       }
       c.act(view);
@@ -209,6 +204,54 @@ TEST_F(links_page, editing_a_lan_port_changes_only_what_the_installer_changed) {
     });
     EXPECT_EQ(entry(c.link_id), c.after);
     EXPECT_EQ(rows()[size_t(row_of(L"LINK1"))][1], L"DEV1");
+  }
+}
+
+// A link the display program cannot open is shown as the file holds it
+// (no link carries TCP, so the dialog offers udp alone) and refused at OK,
+// naming what keeps it from opening, until it is made one the display
+// opens: udp chosen, a key given twice written once by the edit of its field.
+TEST_F(links_page, a_lan_port_the_display_cannot_open_is_shown_and_refused_at_ok) {
+  struct s_case {
+    const char* what;
+    const wchar_t* param;
+    const wchar_t* refused;
+    std::function<void(s_fake_view&)> mend;
+    const wchar_t* mended;
+  };
+  const s_case cases[] = {
+      {"tcp", L"enable_listen:1;enable_send:1;dst:192.168.1.10;proto:tcp;port_listen:40501;port_send:40500;",
+       L"proto:tcp", [](s_fake_view& view) { view.choose(1151, std::wstring(L"udp")); },
+       L"enable_listen:1;enable_send:1;dst:192.168.1.10;proto:udp;port_listen:40501;port_send:40500;"},
+      {"unknown protocol", L"enable_listen:1;dst:192.168.1.10;proto:xyz;port_listen:40501;", L"proto:xyz",
+       [](s_fake_view& view) { view.choose(1151, std::wstring(L"udp")); },
+       L"enable_listen:1;dst:192.168.1.10;proto:udp;port_listen:40501;"},
+      {"listen port twice",
+       L"enable_listen:1;dst:192.168.1.10;proto:udp;port_listen:40501;port_listen:40601;",
+       L"port_listen:40501;port_listen:40601", [](s_fake_view& view) { view.type(1154, L"40601"); },
+       L"enable_listen:1;dst:192.168.1.10;proto:udp;port_listen:40601;"},
+      {"send port 0", L"enable_send:1;dst:192.168.1.10;proto:udp;port_listen:40501;port_send:0;",
+       L"port_send:0", nullptr, nullptr},
+  };
+  open_page();
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(m_core->configure_port({L"LINK1", L"167880896", c.param}));
+    edit(L"LINK1", 146, [&](s_fake_view& view, i_dialog_logic&) {
+      const std::wstring proto = std::wstring(c.param).find(L"proto:xyz") != std::wstring::npos   ? L"xyz"
+                                 : std::wstring(c.param).find(L"proto:tcp") != std::wstring::npos ? L"tcp"
+                                                                                                  : L"udp";
+      EXPECT_EQ(view.selected_item(1151), proto);
+      EXPECT_EQ(view[1151].items.front(), L"udp");
+      EXPECT_FALSE(view.ok());
+      EXPECT_THAT(view.messages_text(),
+                  ElementsAre(testing::HasSubstr(L"'" + std::wstring(c.refused) + L"'")));
+      if (!c.mend)
+        return false;
+      c.mend(view);
+      return view.ok();
+    });
+    EXPECT_EQ(entry(L"LINK1").param, c.mended ? c.mended : c.param);
   }
 }
 
@@ -404,3 +447,85 @@ TEST_F(links_page, the_core_only_posts_a_rebuild) {
 }
 
 } // namespace
+
+namespace {
+
+// Pairs a hand edit leaves in a LAN link's text: the link's keys with usable
+// and unusable values, a key that is not the link's, and any key again.
+rc::Gen<std::wstring> lan_link_text() {
+  const auto pair = rc::gen::oneOf(
+      rc::gen::map(rc::gen::element<std::wstring>(L"192.168.1.10", L"10.0.0.2", L"999.1.1.1", L"", L"ship"),
+                   [](const std::wstring& v) { return L"dst:" + v; }),
+      rc::gen::map(rc::gen::element<std::wstring>(L"udp", L"tcp", L"xyz", L"UDP"),
+                   [](const std::wstring& v) { return L"proto:" + v; }),
+      rc::gen::map(rc::gen::pair(rc::gen::element<std::wstring>(L"port_listen", L"port_send"),
+                                 rc::gen::element<std::wstring>(L"40501", L"1025", L"63999", L"0", L"70000",
+                                                                L"-1", L"abc", L"")),
+                   [](const auto& kv) { return kv.first + L":" + kv.second; }),
+      rc::gen::map(
+          rc::gen::pair(rc::gen::element<std::wstring>(L"enable_listen", L"enable_send", L"enable_broadcast"),
+                        rc::gen::element<std::wstring>(L"0", L"1", L"yes")),
+          [](const auto& kv) { return kv.first + L":" + kv.second; }),
+      rc::gen::just(std::wstring(L"ttl:4")));
+  return rc::gen::map(rc::gen::container<std::vector<std::wstring>>(pair),
+                      [](const std::vector<std::wstring>& pairs) {
+                        std::wstring text;
+                        for (const std::wstring& p : pairs)
+                          text += p + L";";
+                        return text;
+                      });
+}
+
+// The first value a text gives a key; `fallback` without one.
+std::wstring first_value(const std::wstring& text, const std::wstring& key, const std::wstring& fallback) {
+  std::wstring value;
+  return find_link_param(text, key, value) ? value : fallback;
+}
+
+} // namespace
+
+// Whatever a LAN link's text holds, the display program and the utility read
+// it alike: the link the display would open is refused by the port dialog's
+// OK exactly when the display leaves it out, the dialog shows the protocol
+// and listen port the file holds, and what OK keeps is a link the display
+// opens, as written when the dialog had nothing to fill in.
+RC_GTEST_FIXTURE_PROP(links_page, both_programs_read_a_lan_link_alike_or_both_refuse_it, ()) {
+  const std::wstring text = *lan_link_text();
+  RC_ASSERT(m_core->configure_port({L"LINK1", L"167880896", text}));
+  s_io::i_link* link = m_core->links()->get_link(L"LINK1");
+  RC_ASSERT(link != nullptr);
+  const std::wstring refused_by_display = link->unreadable_param();
+  link->release();
+
+  open_page();
+  std::wstring protocol, port;
+  bool accepted = false;
+  std::vector<std::wstring> said;
+  edit(L"LINK1", 146, [&](s_fake_view& view, i_dialog_logic&) {
+    protocol = view.selected_item(1151);
+    port = view[1154].text;
+    accepted = view.ok();
+    said = view.messages_text();
+    return accepted;
+  });
+
+  RC_ASSERT(protocol == first_value(text, L"proto", L"udp"));
+  RC_ASSERT(port == first_value(text, L"port_listen", L"46578"));
+  RC_ASSERT(accepted == refused_by_display.empty());
+  if (!accepted) {
+    RC_ASSERT(said.size() == 1u);
+    RC_ASSERT(said[0].find(L"'" + refused_by_display + L"'") != std::wstring::npos ||
+              said[0] == L"Port number must be between: 1024 - 64000");
+    RC_ASSERT(entry(L"LINK1").param == text);
+    return;
+  }
+  s_io::i_link* kept = m_core->links()->get_link(L"LINK1");
+  RC_ASSERT(kept != nullptr);
+  const std::wstring refused_after = kept->unreadable_param();
+  kept->release();
+  RC_ASSERT(refused_after.empty());
+  std::wstring ignored;
+  if (find_link_param(text, L"dst", ignored) && find_link_param(text, L"proto", ignored) &&
+      find_link_param(text, L"port_listen", ignored))
+    RC_ASSERT(entry(L"LINK1").param == text);
+}
