@@ -3,8 +3,9 @@
 // folder and a device id given twice are said over the echograms in the
 // language pack's words, and the transceivers go on pinging. The LAN's link
 // module missing, a LAN link whose destination is no address (left out,
-// rather than sending to the broadcast address), and transceiver numbers
-// damaged in the file, are said the same way.
+// rather than sending to the broadcast address), links the display cannot
+// open as written, and transceiver numbers damaged in the file, are said the
+// same way, as are transceivers that answer as others and are refused.
 #include <gmock/gmock.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/utf16.h"
 #include "tools/demo-screen/tests/demo_station.h"
 #include "tools/demo-screen/tests/notice_on_screen.h"
 
@@ -37,8 +39,10 @@ protected:
     ASSERT_TRUE(m_station.installed());
   }
 
+  // An empty `module` leaves the folder whole.
   void damage(const fs::path& module, const t_edits& edits) {
-    fs::remove(m_station.bin() / module);
+    if (!module.empty())
+      fs::remove(m_station.bin() / module);
     const fs::path file = m_station.bin() / "configuration.xml";
     std::string text = s_demo_station::text_of(file);
     for (const auto& [from, to] : edits) {
@@ -126,6 +130,97 @@ TEST_F(absent_devices, a_missing_link_module_and_refused_numbers_are_said) {
                            L"Transceiver KTRB2: lf_freq freq=\"4294967297\" in the configuration cannot be "
                            L"taken; 0 is used."))
       << m_station.log();
+  close(hand);
+}
+
+// Links the display cannot open as the file writes them, each said by name
+// with what keeps it from opening: a protocol no LAN link carries, one no
+// link knows, a listen port of 0 (any free port) and a destination given
+// twice (the second would take the first's transceiver's commands).
+TEST_F(absent_devices, each_link_the_display_cannot_open_is_said) {
+  const std::string lan = R"(<links_group module="links/ipwire.lci">)";
+  damage(
+      fs::path("devices") / "recorder.dev",
+      {{lan,
+        lan +
+            R"(<link id="PLOTTER" port="0" param="enable_send:1;dst:127.0.0.1;proto:tcp;port_send:40650;"/>)"
+            R"(<link id="SONAR" port="0" param="enable_listen:1;dst:127.0.0.1;proto:xyz;port_listen:40651;"/>)"
+            R"(<link id="LOG" port="0" param="enable_listen:1;dst:127.0.0.1;port_listen:0;"/>)"
+            R"(<link id="SPARE" port="0" param="enable_send:1;dst:127.0.0.2;port_send:40652;dst:127.0.0.3;"/>)"}});
+  const Window window = start_display();
+  ASSERT_NE(window, 0u) << m_station.log();
+  const s_demo::s_operator_hand hand(m_x, window);
+  s_notice_on_screen notice;
+  EXPECT_TRUE(notice.shows(hand, L"The link 'PLOTTER' (LAN) is not working:\n"
+                                 L"its parameter 'proto:tcp' cannot be read.\n"
+                                 L"The link 'SONAR' (LAN) is not working:\n"
+                                 L"its parameter 'proto:xyz' cannot be read.\n"
+                                 L"The link 'LOG' (LAN) is not working:\n"
+                                 L"its parameter 'port_listen:0' cannot be read.\n"
+                                 L"The link 'SPARE' (LAN) is not working:\n"
+                                 L"its parameter 'dst:127.0.0.2;dst:127.0.0.3' cannot be read."))
+      << m_station.log();
+  close(hand);
+}
+
+// Two transceivers swapped at sea: each device's link leads to the other's
+// transceiver, which answers the connect with its own serial number and
+// type. Neither is pinged nor drawn, however long the operator has the
+// pinging on, and the notice says where each answered and with what.
+TEST_F(absent_devices, transceivers_answering_as_each_other_are_refused_and_draw_nothing) {
+  const fs::path file = m_station.bin() / "configuration.xml";
+  const std::string text = s_demo_station::text_of(file);
+  const auto attributes = [&](const std::string& id) {
+    const size_t from = text.find("<link id=\"" + id + "\" ");
+    EXPECT_NE(from, std::string::npos) << text;
+    const size_t start = from + id.size() + 12, end = text.find("/>", start);
+    return text.substr(start, end - start);
+  };
+  const auto address = [](const std::string& link) {
+    const size_t at = link.find("dst:") + 4;
+    return s_platform::from_utf8(link.substr(at, link.find(';', at) - at));
+  };
+  const std::string first = attributes("KTRB1_LAN"), second = attributes("KTRB2_LAN");
+  damage({}, {{first, second}, {"<link id=\"KTRB2_LAN\" " + second, "<link id=\"KTRB2_LAN\" " + first}});
+  const fs::path journal = m_station.root() / "Logs" / "journal.txt";
+  ASSERT_TRUE(m_station.start_simulator({"--journal", journal.string()}));
+  const Window window = start_display();
+  ASSERT_NE(window, 0u) << m_station.log();
+  const s_demo::s_operator_hand hand(m_x, window);
+  s_notice_on_screen notice;
+  EXPECT_TRUE(notice.shows(hand,
+                           L"Transceiver KTRB1 is not used:\n"
+                           L"the one at " +
+                               address(second) +
+                               L" answers with serial number 1002, not 1001, type 66, not 196.\n"
+                               L"Nothing of it is drawn until the configured one answers.\n"
+                               L"Transceiver KTRB2 is not used:\n"
+                               L"the one at " +
+                               address(first) +
+                               L" answers with serial number 1001, not 1002, type 196, not 66.\n"
+                               L"Nothing of it is drawn until the configured one answers.",
+                           90000))
+      << m_station.log();
+  ASSERT_TRUE(m_station.log_says(s_demo_station::profile_applied, 90000)) << m_station.log();
+  EXPECT_TRUE(hand.ping());
+  // Ship data goes on arriving from the simulator while the pinging is on:
+  // five fixes sent after the button is time enough for lines to be drawn.
+  const auto fixes = [&] {
+    const std::string said = s_demo_station::text_of(journal);
+    size_t n = 0;
+    for (size_t at = said.find(" fix "); at != std::string::npos; at = said.find(" fix ", at + 1))
+      ++n;
+    return n;
+  };
+  const size_t fixes_at_ping = fixes();
+  ASSERT_TRUE(s_demo_station::wait_until([&] { return fixes() >= fixes_at_ping + 5; }, 60000))
+      << s_demo_station::text_of(journal);
+  EXPECT_EQ(s_demo_station::text_of(journal).find(" bottom "), std::string::npos)
+      << "a refused transceiver was pinged\n"
+      << s_demo_station::text_of(journal);
+  const s_screen_rect r = hand.on_screen();
+  const s_picture::s_png_image shot{r.width, r.height, hand.pixels()};
+  EXPECT_TRUE(echo_columns(shot, 60, shot.height - 130, 20).empty()) << "echo lines drawn";
   close(hand);
 }
 

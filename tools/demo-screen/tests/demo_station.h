@@ -74,14 +74,16 @@ public:
     return wait_until([&] { return log().find(line) != std::string::npos; }, timeout_ms);
   }
 
-  // The simulator, listening once it says where.
-  bool start_simulator() {
+  // The simulator, listening once it says where; `extra` options go after
+  // the station's own.
+  bool start_simulator(const std::vector<std::string>& extra = {}) {
     const std::string sim =
         std::filesystem::path(KVR_BIN_DIR).parent_path().string() + "/tools/bin/transceiver-sim";
     const std::string out = (m_root / "Logs" / "transceiver-sim.log").string();
-    m_simulator = spawn(
-        {sim, "--count", "2", "--port", std::to_string(m_port), "--nmea-port", std::to_string(m_port + 100)},
-        out);
+    std::vector<std::string> args = {
+        sim, "--count", "2", "--port", std::to_string(m_port), "--nmea-port", std::to_string(m_port + 100)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    m_simulator = spawn(args, out);
     return wait_until([&] { return text_of(out).find("ship data to") != std::string::npos; }, 30000);
   }
 
