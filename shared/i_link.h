@@ -41,9 +41,11 @@ public:
   // Sets one named parameter; keys the kind does not know are ignored.
   virtual bool set_param(const wchar_t* key, const wchar_t* value) = 0;
   virtual void set_flags(unsigned flags) = 0;
-  // The parameter of the configured entry this kind cannot read, as
-  // "key:value"; empty when it reads them all. Start-up leaves such a link
-  // out and says so, rather than have it carry bytes elsewhere.
+  // The parameter of the configured entry that keeps this kind from opening
+  // the link as written (a value it cannot read or use, or a key given
+  // twice), as "key:value" (each pair of a key given twice, joined by ";");
+  // empty when there is none. Start-up leaves such a link out and says so,
+  // rather than have it carry bytes elsewhere, or none.
   virtual std::wstring unreadable_param() { return {}; }
 };
 
