@@ -335,9 +335,8 @@ constexpr s_lang_row rows[] = {
      L"The device id '%s' is given twice in the configuration.\nThe second device (%s) is not working."},
     {"loc_msg_link_module_missing", L"The link module '%s' cannot be loaded.\nWithout their link: %s."},
     {"loc_msg_number_refused", L"Transceiver %s: %s in the configuration cannot be taken; 0 is used."},
-    {"loc_msg_transceiver_refused", L"Transceiver %s is not used:\nthe one at %s answers with %s.\nNothing "
-                                    L"of it is drawn until the configured one "
-                                    L"answers."},
+    {"loc_msg_transceiver_refused", L"Transceiver %s is not used:\nthe one at %s answers with %s.\n"
+                                    L"Nothing of it is drawn until the configured one answers."},
     {"loc_transceiver_serial_differs", L"serial number %s, not %s"},
     {"loc_transceiver_type_differs", L"type %s, not %s"},
     {"loc_msg_link_refused", L"The link '%s' (%s) is not working:\nits parameter '%s' cannot be read."},
