@@ -19,22 +19,22 @@ using e_value = s_screen_reading::e_value;
 namespace {
 
 // A chosen tab's views drawn.
-constexpr int tab_shown_ms = 3000;
+constexpr int marked_tab_drawn_ms = 3000;
 // The first trawl data drawn after the ping button.
-constexpr int first_data_ms = 10000;
+constexpr int trawl_data_drawn_ms = 10000;
 // A trawl value greyed once its readings stop: its five seconds, the
 // display's tick after them and a frame, on a loaded machine.
 constexpr int trawl_greyed_ms = 10000;
 // How long the loss is watched, and how often.
-constexpr int watch_ms = 15000, look_ms = 500;
+constexpr int loss_watch_ms = 15000, loss_look_ms = 500;
 
-// The tabs along the bottom: the first sounder's two channels, the first
-// trawl sonar, the second sounder's two, the second trawl sonar, then the
-// operator's own layout.
-constexpr size_t tab_count = 7, watched_tab = 0, stopped_sonar_tab = 5;
-constexpr size_t stopped_sonar = 3;
+// The tabs along the bottom, from the left: the first sounder's two
+// channels, the first trawl sonar, the second sounder's two, the second
+// trawl sonar, the operator's own layout; then the side strip's pages.
+constexpr size_t watched_tab_index = 0, stopped_sonar_tab = 5, echogram_tabs = 7;
+constexpr size_t stopped_sonar_index = 3;
 
-bool red(int r, int g, int b) {
+bool marked_red(int r, int g, int b) {
   return r > 200 && g < 60 && b < 60;
 }
 
@@ -50,7 +50,7 @@ protected:
   }
   void choose_tab(size_t index) const {
     const s_tab_band band = tab_band();
-    ASSERT_EQ(band.captions.size(), tab_count) << "tabs not found";
+    ASSERT_GE(band.captions.size(), echogram_tabs) << "tabs not found";
     const s_tab_caption& tab = band.captions[index];
     m_station->click_at(m_x, (tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
   }
@@ -62,7 +62,7 @@ protected:
       const s_tab_caption& tab = band.captions[i];
       const s_screen_rect area{tab.side_left, band.upper, tab.side_right - tab.side_left,
                                band.lower - band.upper + 1};
-      if (m_station->screen(m_x).count(area, red).first >= 200)
+      if (m_station->screen(m_x).count(area, marked_red).first >= 200)
         marked.push_back(i);
     }
     return marked;
@@ -91,28 +91,29 @@ protected:
 
 TEST_F(watched_tab, a_transceiver_lost_behind_another_tab_is_marked_on_the_watched_one) {
   m_station->click(m_x, s_demo::ping_button);
-  choose_tab(watched_tab);
-  ASSERT_TRUE(screen_until([&] { return first_view_live(); }, first_data_ms)) << m_station->log();
+  m_station->picture(m_x, "watched-tab-start.png");
+  choose_tab(watched_tab_index);
+  ASSERT_TRUE(screen_until([&] { return first_view_live(); }, trawl_data_drawn_ms)) << m_station->log();
   EXPECT_TRUE(red_tabs().empty());
 
   // The second trawl sonar stops while the first sounder's tab is watched.
-  m_vessel.stop_transceiver(stopped_sonar);
+  m_vessel.stop_transceiver(stopped_sonar_index);
   ASSERT_TRUE(poll_until([&] { return occurrences("is lost: no echo lines") == 1; }, transceiver_loss_ms))
       << m_station->log();
-  ASSERT_TRUE(screen_until([&] { return !red_tabs().empty(); }, tab_shown_ms));
+  ASSERT_TRUE(screen_until([&] { return !red_tabs().empty(); }, marked_tab_drawn_ms));
   m_station->picture(m_x, "watched-tab-sonar-lost.png");
   const auto start = std::chrono::steady_clock::now();
-  for (int look = 0; look * look_ms <= watch_ms; ++look) {
+  for (int look = 0; look * loss_look_ms <= loss_watch_ms; ++look) {
     const std::vector<size_t> marked = red_tabs();
     if (marked != std::vector<size_t>{stopped_sonar_tab} || !first_view_live()) {
       m_station->picture(m_x, "failed-watched-tab.png");
       FAIL() << "look " << look << ": " << testing::PrintToString(marked) << "\n" << m_station->log();
     }
-    std::this_thread::sleep_until(start + std::chrono::milliseconds((look + 1) * look_ms));
+    std::this_thread::sleep_until(start + std::chrono::milliseconds((look + 1) * loss_look_ms));
   }
 
   // Back: the mark goes, and the watched tab was never left.
-  ASSERT_TRUE(m_vessel.start_transceiver(stopped_sonar));
+  ASSERT_TRUE(m_vessel.start_transceiver(stopped_sonar_index));
   EXPECT_TRUE(screen_until([&] { return red_tabs().empty(); }, transceiver_return_ms)) << m_station->log();
   EXPECT_TRUE(first_view_live());
   EXPECT_EQ(occurrences("is lost: no echo lines"), 1u) << m_station->log();
@@ -121,8 +122,9 @@ TEST_F(watched_tab, a_transceiver_lost_behind_another_tab_is_marked_on_the_watch
 
 TEST_F(watched_tab, trawl_values_grey_within_seconds_of_ping_off_and_return_with_the_lines) {
   m_station->click(m_x, s_demo::ping_button);
-  ASSERT_TRUE(screen_until(
-      [&] { return trawl_depth() == e_value::live && trawl_temperature() == e_value::live; }, first_data_ms))
+  ASSERT_TRUE(
+      screen_until([&] { return trawl_depth() == e_value::live && trawl_temperature() == e_value::live; },
+                   trawl_data_drawn_ms))
       << m_station->log();
   m_station->picture(m_x, "trawl-values-live.png");
 
@@ -135,7 +137,8 @@ TEST_F(watched_tab, trawl_values_grey_within_seconds_of_ping_off_and_return_with
   EXPECT_EQ(occurrences("is lost"), 0u) << "nobody is lost without pinging\n" << m_station->log();
 
   m_station->click(m_x, s_demo::ping_button);
-  EXPECT_TRUE(screen_until(
-      [&] { return trawl_depth() == e_value::live && trawl_temperature() == e_value::live; }, first_data_ms))
+  EXPECT_TRUE(
+      screen_until([&] { return trawl_depth() == e_value::live && trawl_temperature() == e_value::live; },
+                   trawl_data_drawn_ms))
       << m_station->log();
 }
