@@ -27,7 +27,7 @@ void s_shell_screen::show_notice(const std::wstring& text, const std::wstring& s
   if (!notice)
     return;
   m_notice_text = sized_for.empty() ? text : sized_for;
-  if (m_notice_at) {
+  if (m_notice_ends) {
     // A standing notice takes the place of a passing one.
     m_notice_at.reset();
     m_notice_ends.reset();
