@@ -48,7 +48,6 @@ void s_nmea_conveer::publish(uint32_t type, const void* payload, uint32_t size) 
     if (!m_store)
       return;
     store = m_store;
-    m_received = true;
     m_silent_ms = 0;
     m_lost = false;
   }
@@ -56,16 +55,12 @@ void s_nmea_conveer::publish(uint32_t type, const void* payload, uint32_t size) 
   store->put_data(type, payload, size, 0);
 }
 
-void s_nmea_conveer::check_loss() {
+void s_nmea_conveer::check_loss(uint32_t elapsed_ms) {
   {
     std::lock_guard<std::mutex> hold(m_lock);
     if (m_lost)
       return;
-    if (m_received) {
-      m_received = false;
-      return;
-    }
-    m_silent_ms += loss_check_ms;
+    m_silent_ms += elapsed_ms;
     if (m_silent_ms <= m_timeout)
       return;
     m_silent_ms = 0;

@@ -22,9 +22,6 @@ namespace s_core::s_nmea {
 // message always says how the sensor is.
 class s_nmea_conveer {
 public:
-  // The loss check runs every this many milliseconds of ticks.
-  static constexpr uint32_t loss_check_ms = 4000;
-
   s_nmea_conveer(uint32_t timeout_ms, uint32_t message_code) : m_timeout(timeout_ms), m_code(message_code) {}
   virtual ~s_nmea_conveer() = default;
   s_nmea_conveer(const s_nmea_conveer&) = delete;
@@ -36,9 +33,11 @@ public:
   // what its row yields; answers the quantity it refused as out of range, or
   // null. Receive thread.
   virtual const wchar_t* convert(const s_nmea_sentence& s) = 0;
-  // One loss check: data since the last one keeps the sensor alive; without,
-  // the silence grows by one step and past the timeout the sensor is lost.
-  void check_loss();
+  // One loss check, `elapsed_ms` after the one before: the silence since the
+  // sensor's last published value grows by it, and past the timeout the
+  // sensor is lost. Run every tick, so a sensor is lost within a tick of its
+  // timeout whenever its data stopped.
+  void check_loss(uint32_t elapsed_ms);
 
   s_actual_data& actual_data() { return m_actual; }
   bool is_lost() const;
@@ -63,11 +62,10 @@ private:
   mutable std::mutex m_lock; // guards what follows
   s_proto::i_storage_packets* m_store = nullptr;
   std::wstring m_device_id;
-  uint32_t m_silent_ms = 0;
-  bool m_lost = true; // a sensor that never spoke is never reported
+  uint32_t m_silent_ms = 0; // since the last published value
+  bool m_lost = true;       // a sensor that never spoke is never reported
   bool m_reported_lost = true;
   bool m_reporting = false; // a thread is telling the store
-  bool m_received = false;
 };
 
 // A converter of one row: the payload, its packet type, its decoder, the

@@ -63,7 +63,7 @@ public:
   // "NMA1" when there are output formatters. Once, before the link opens.
   void set_storage(s_proto::i_storage_packets* store, const std::wstring& device_id);
 
-  // Housekeeping: the sensors' loss check every 4000 ms, the outputs every
+  // Housekeeping: the sensors' loss check every tick, the outputs every
   // output period (unless the station replays), the warnings' counts. The
   // ticks are also the device's clock.
   void tick(uint32_t elapsed_ms);

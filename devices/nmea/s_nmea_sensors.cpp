@@ -29,13 +29,9 @@ s_nmea_sensors::s_refused s_nmea_sensors::offer(const s_nmea_sentence& s) {
 }
 
 void s_nmea_sensors::tick(uint32_t elapsed_ms) {
-  m_since_check_ms += elapsed_ms;
-  if (m_since_check_ms < s_nmea_conveer::loss_check_ms)
-    return;
-  m_since_check_ms = 0;
   s_nmea_conveer* const check_order[] = {&m_time, &m_date, &m_coordinates, &m_log, &m_gyro, &m_temperature};
   for (s_nmea_conveer* c : check_order)
-    c->check_loss();
+    c->check_loss(elapsed_ms);
 }
 
 } // namespace s_core::s_nmea

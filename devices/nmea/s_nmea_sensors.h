@@ -40,8 +40,8 @@ public:
   // out of range. Receive thread.
   s_refused offer(const s_nmea_sentence& s);
 
-  // Adds the elapsed time and runs the loss check of every sensor each
-  // time 4000 ms have gathered. Housekeeping thread.
+  // Runs the loss check of every sensor with the elapsed time. Housekeeping
+  // thread.
   void tick(uint32_t elapsed_ms);
 
   s_nmea_conveer& sensor(e_nmea_sensor which) { return *m_in_order[which]; }
@@ -55,7 +55,6 @@ private:
   s_nmea_temperature_conveer m_temperature;
   s_nmea_conveer* const m_in_order[sensor_count] = {&m_coordinates, &m_date, &m_time,
                                                     &m_log,         &m_gyro, &m_temperature};
-  uint32_t m_since_check_ms = 0;
 };
 
 } // namespace s_core::s_nmea

@@ -75,17 +75,20 @@ const s_loss_rule trawl_temp_loss{{}, 0, {0, 12, 13, 14, 15, 16}, 6};
 const s_loss_rule trawl_depth_loss{{}, 0, {0, 11, 13, 14, 15, 16}, 6};
 const s_loss_rule catch_loss{{}, 0, {0, 10, 13, 14, 15, 16}, 6};
 
-const s_number_panel_kind speed_panel_kind{types::spd1.code, speed,     &speed_loss,    "sog",
-                                           "knot",           L"%.1f%s", e_binding::none};
-const s_number_panel_kind heading_panel_kind{types::hdg1.code, course,        &heading_loss,  "cog",
-                                             nullptr,          L"%.1f\u00b0", e_binding::none};
+// The ship's instruments age as their NMEA sensors are watched; a trawl
+// sonar's readings come with its lines, a few a second.
+const s_number_panel_kind speed_panel_kind{types::spd1.code, speed,     &speed_loss,     "sog",
+                                           "knot",           L"%.1f%s", e_binding::none, 10000};
+const s_number_panel_kind heading_panel_kind{types::hdg1.code, course,        &heading_loss,   "cog",
+                                             nullptr,          L"%.1f\u00b0", e_binding::none, 10000};
 const s_number_panel_kind water_temperature_kind{
-    types::tpw1.code, water_temperature, &water_loss, "tmp", nullptr, L"%.1f \u00b0C", e_binding::channel};
-const s_number_panel_kind trawl_temperature_kind{types::tpw1.code, trawl_temperature, &trawl_temp_loss,
-                                                 "tmpt",           nullptr,           L"%.1f \u00b0C",
-                                                 e_binding::trawl};
-const s_number_panel_kind trawl_depth_kind{types::tds1.code, trawl_depth,     &trawl_depth_loss, "tsd", "m",
-                                           L"%.1f %s",       e_binding::trawl};
+    types::tpw1.code, water_temperature, &water_loss,        "tmp",
+    nullptr,          L"%.1f \u00b0C",   e_binding::channel, 10000};
+const s_number_panel_kind trawl_temperature_kind{
+    types::tpw1.code, trawl_temperature, &trawl_temp_loss, "tmpt",
+    nullptr,          L"%.1f \u00b0C",   e_binding::trawl, 5000};
+const s_number_panel_kind trawl_depth_kind{
+    types::tds1.code, trawl_depth, &trawl_depth_loss, "tsd", "m", L"%.1f %s", e_binding::trawl, 5000};
 
 std::wstring number_text(const s_number_panel_kind& kind, double value, const std::wstring& unit) {
   if (kind.unit_key)

@@ -67,6 +67,9 @@ struct s_number_panel_kind {
   const wchar_t* format;
   // Whose values the panel takes.
   e_binding binding;
+  // A value shown is no longer current once this long passed without one
+  // from its source, whatever stopped it (0: it never ages).
+  unsigned age_limit_ms;
 };
 
 extern KVR_EXPORT const s_number_panel_kind speed_panel_kind;

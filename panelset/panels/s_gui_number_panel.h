@@ -14,7 +14,7 @@ template <class I> class s_gui_number_panel : public s_gui_one_param_panel<I> {
 
 public:
   explicit s_gui_number_panel(const s_number_panel_kind& kind)
-      : base(*kind.loss, {kind.packet_type}, kind.binding), m_kind(kind) {}
+      : base(*kind.loss, {kind.packet_type}, kind.binding, kind.age_limit_ms), m_kind(kind) {}
 
   void update_texts(s_resources::i_language* language) override {
     if (!language)
@@ -39,6 +39,7 @@ protected:
     // channel's transceiver gives none of its own.
     if (reading->source.empty() && this->shows_device_value_locked())
       return false;
+    this->heard_locked();
     if (this->skip_packet())
       return false;
     m_value = reading->value;

@@ -60,9 +60,11 @@ public:
   using label = s_gui_static_ctrl<i_gui_static_ctrl>;
 
   // `loss`: the messages that clear the value; `binding`: whose values the
-  // panel takes.
-  s_gui_one_param_panel(const s_loss_rule& loss, std::initializer_list<uint32_t> types, e_binding binding)
-      : m_types(types), m_loss(loss), m_binding(binding) {
+  // panel takes; `age_limit_ms`: how long a value stays current without
+  // another from its source (0: for good).
+  s_gui_one_param_panel(const s_loss_rule& loss, std::initializer_list<uint32_t> types, e_binding binding,
+                        unsigned age_limit_ms = 0)
+      : m_types(types), m_loss(loss), m_binding(binding), m_age_limit_ms(age_limit_ms) {
     this->m_caption = false;
     m_caption_label.set_align_h(-1);
     m_caption_label.set_margins(3, 0, 2, 0);
@@ -141,6 +143,21 @@ public:
   }
   void reset() override {
     change([&] { return clear(); }, false);
+  }
+  // UI thread, once a second: a value whose source stayed silent past the
+  // limit is cleared as a loss would clear it.
+  void on_tick(unsigned elapsed_ms) override {
+    window::on_tick(elapsed_ms);
+    if (m_age_limit_ms == 0)
+      return;
+    change(
+        [&] {
+          if (!m_showing)
+            return false;
+          m_age_ms += elapsed_ms;
+          return m_age_ms > m_age_limit_ms && clear();
+        },
+        false);
   }
 
   // UI thread: the labels take the panel's state when it changed since.
@@ -221,6 +238,9 @@ protected:
       sounder.s_snd_installed_dlgt.remove(this, &self::on_installed);
     }
   }
+  // With m_lock held: a reading of the panel's source came (taken or
+  // skipped): the value it shows is current again.
+  void heard_locked() { m_age_ms = 0; }
   // With m_lock held: whether the value shown came from the transceiver of
   // the panel's channel.
   bool shows_device_value_locked() const {
@@ -410,6 +430,8 @@ private:
   const std::vector<uint32_t> m_types;
   const s_loss_rule& m_loss;
   const e_binding m_binding;
+  const unsigned m_age_limit_ms;
+  unsigned m_age_ms = 0; // m_lock: since the source's last reading, in ticks
   // m_lock: the devices of the channels activated, the last first; those
   // that gave a trawl panel's data, in the order they first did; the
   // transceivers told installed, in their order, and those of them that

@@ -14,6 +14,10 @@ namespace s_core::s_gui {
 namespace {
 
 constexpr size_t text_limit = 127;
+// Transceivers a panel keeps in mind as lost: more than an installation holds.
+constexpr size_t lost_limit = 8;
+const tpl_s_color<uint8_t> lost_fill{220, 30, 30, 255};
+const tpl_s_color<uint8_t> lost_text{255, 255, 255, 255};
 
 } // namespace
 
@@ -162,6 +166,10 @@ void s_gui_sounder_panel::unsubscribe_packets(s_proto::i_storage_packets* store)
 void s_gui_sounder_panel::connect_delegates(s_gui_sounder_delegates* sounder, s_gui_ctrl_delegates* control) {
   m_snd = sounder;
   m_ctrl = control;
+  if (sounder)
+    sounder->s_snd_installed_dlgt.add(
+        new tpl_s_methode_delegate_object<s_gui_sounder_panel, const s_data::s_cfg_sounder_struct&, bool,
+                                          unsigned char>(this, &s_gui_sounder_panel::on_installed));
   // The first panel shown is the active one, as the user tab makes it: the
   // program activates no other transceiver's view of its own accord (the
   // trawl data panels follow the trawl sonar whose view the operator
@@ -183,7 +191,47 @@ void s_gui_sounder_panel::disconnect_delegates(s_gui_sounder_delegates* sounder,
                                                s_gui_ctrl_delegates* control) {
   m_snd = nullptr;
   m_ctrl = nullptr;
+  if (sounder)
+    sounder->s_snd_installed_dlgt.remove(this, &s_gui_sounder_panel::on_installed);
   each_panel([&](i_gui_frequency_panel* panel) { panel->disconnect_delegates(sounder, control); });
+}
+
+void s_gui_sounder_panel::on_installed(const s_data::s_cfg_sounder_struct& config, bool online,
+                                       unsigned char) {
+  {
+    std::lock_guard<std::mutex> lock(m_lost_lock);
+    const auto at = std::find(m_lost.begin(), m_lost.end(), config.source_id);
+    if (online == (at == m_lost.end()))
+      return;
+    if (online)
+      m_lost.erase(at);
+    else if (m_lost.size() < lost_limit)
+      m_lost.push_back(config.source_id);
+  }
+  invalidate();
+}
+
+bool s_gui_sounder_panel::tab_marked_lost(std::wstring_view tab) {
+  std::lock_guard<std::mutex> lock(m_lost_lock);
+  if (m_lost.empty())
+    return false;
+  for (const s_entry& entry : m_panels)
+    if (entry.tab_name == tab &&
+        std::find(m_lost.begin(), m_lost.end(), entry.channel->get_device_id()) != m_lost.end())
+      return true;
+  return false;
+}
+
+void s_gui_sounder_panel::draw_tab(i_double_buffer* surface, s_tab_entry& tab, bool active) {
+  if (!tab_marked_lost(tab.name)) {
+    tab_ctrl::draw_tab(surface, tab, active);
+    return;
+  }
+  draw_tab_skin(surface, tab);
+  // Inside the skin's outline, so the tab keeps its shape.
+  const s_rect inner{tab.rect.x + 2, tab.rect.y + 2, tab.rect.width - 4, tab.rect.height - 4};
+  surface->fill_round_bottom(&inner, angle_step, &lost_fill);
+  tab.text->draw(surface, 0, &lost_text);
 }
 
 void s_gui_sounder_panel::name_panels() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,8 @@ namespace s_core::s_gui {
 // does not show are hidden. The rows of panels shown share
 // the width equally, after the bars between them, whenever the width or the
 // tab changes: each stays on the screen, narrower than its minimum if need be.
+// A transceiver told lost marks its panels' tabs (filled in the banner's red)
+// until it is told back, so its loss shows whichever tab is taken.
 class KVR_EXPORT s_gui_sounder_panel final : public s_gui_tab_ctrl<i_gui_sounder_panel>,
                                              public i_storage_draw_texture_data {
   using tab_ctrl = s_gui_tab_ctrl<i_gui_sounder_panel>;
@@ -67,6 +70,11 @@ public:
   void on_size(int width, int height) override;
   // After the views drew: the echogram textures no view holds are let go.
   void draw_over(s_graph::i_double_buffer* surface) override;
+  // A lost transceiver's tab: the banner's red, its caption white.
+  void draw_tab(i_double_buffer* surface, s_tab_entry& tab, bool active) override;
+
+  // Whether the tab of that name belongs to a panel whose transceiver is lost.
+  bool tab_marked_lost(std::wstring_view tab);
 
   // For readers and tests.
   const std::vector<s_entry>& panels() const { return m_panels; }
@@ -91,6 +99,8 @@ private:
       f(entry.panel);
   }
   void hold(s_graph::i_font*& field, s_graph::i_font* font);
+  // A transceiver told installed: online, or lost. Any thread.
+  void on_installed(const s_data::s_cfg_sounder_struct& config, bool online, unsigned char is_new);
 
   std::vector<s_entry> m_panels;
   s_storage_draw_texture_data m_pool;
@@ -107,6 +117,9 @@ private:
   s_gui_sounder_delegates* m_snd = nullptr;
   s_gui_ctrl_delegates* m_ctrl = nullptr;
   int m_laid_out_width = 0;
+  // The transceivers told lost and not back; the UI thread draws from it.
+  std::mutex m_lost_lock; // leaf
+  std::vector<std::wstring> m_lost;
 };
 
 } // namespace s_core::s_gui

@@ -215,11 +215,12 @@ uint32_t s_shell_events::player_answer(const wchar_t* name) const {
 
 // Recording stopped by itself: the record button goes out, and the notice
 // says why and which file keeps what was recorded. A mark that the file
-// cannot keep is told too; recording goes on.
+// cannot keep (no line where it was clicked) is told beside the click, for
+// a few seconds; recording goes on.
 void s_shell_events::told_by_recorder(const std::wstring& event, const s_device_value& value) {
   s_resources::i_language* language = m_c.main ? m_c.main->get_language() : nullptr;
   if (event == L"mark_not_kept") {
-    m_notice.show_notice(s_app::mark_not_kept_text(language, value.text));
+    m_notice.show_passing_notice(s_app::mark_not_kept_text(language, value.text));
   } else {
     m_modes.recording(false);
     m_notice.show_notice(

@@ -1,7 +1,8 @@
 // The notice over the echograms: what the operator is told of a recording
 // being read, refused or cut short. It stays until what it tells is over
 // (the file is read, another is chosen, recording starts again) or the
-// operator clicks it away.
+// operator clicks it away. What answers a click of his (a mark that cannot
+// be kept) is told beside the click instead, and goes by itself.
 #include <algorithm>
 
 #include "shared/i_theme_mgr.h"
@@ -16,6 +17,8 @@ namespace {
 
 // Room round the frame inside the echogram area.
 constexpr int margin = 20;
+// A passing notice stands this far below the click (clear of the pointer).
+constexpr int below_click = 24;
 
 } // namespace
 
@@ -24,9 +27,34 @@ void s_shell_screen::show_notice(const std::wstring& text, const std::wstring& s
   if (!notice)
     return;
   m_notice_text = sized_for.empty() ? text : sized_for;
+  if (m_notice_ends) {
+    // A standing notice takes the place of a passing one.
+    m_notice_at.reset();
+    m_notice_ends.reset();
+    m_notice_placed = false;
+  }
   notice->set_text(text.c_str());
   notice->set_visible(true);
   place_notice();
+}
+
+void s_shell_screen::show_passing_notice(const std::wstring& text) {
+  i_gui_title_panel* notice = m_c.screen.notice;
+  if (!notice)
+    return;
+  m_notice_text = text;
+  m_notice_at = m_click;
+  m_notice_ends = m_c.host->now() + passing_notice_time;
+  m_notice_placed = false;
+  notice->set_text(text.c_str());
+  notice->set_visible(true);
+  place_notice();
+  m_c.host->request_tick_in(passing_notice_time);
+}
+
+void s_shell_screen::expire_notice(std::chrono::steady_clock::time_point now) {
+  if (m_notice_ends && now >= *m_notice_ends)
+    hide_notice();
 }
 
 void s_shell_screen::hide_notice() {
@@ -34,6 +62,8 @@ void s_shell_screen::hide_notice() {
     return;
   m_notice_text.clear();
   m_notice_placed = false;
+  m_notice_at.reset();
+  m_notice_ends.reset();
   // Hidden, it asks for what lies under it to be drawn again.
   m_c.screen.notice->set_visible(false);
 }
@@ -43,8 +73,9 @@ void s_shell_screen::hide_notice(const std::wstring& text) {
     hide_notice();
 }
 
-// Centred over the echograms, as wide as its longest line (the lines are
-// the language pack's), never wider than the echograms.
+// Centred over the echograms, or a passing notice below the click it
+// answers; as wide as its longest line (the lines are the language pack's),
+// never wider than the echograms, and inside them.
 void s_shell_screen::place_notice() {
   i_gui_title_panel* notice = m_c.screen.notice;
   if (!notice || !notice->is_visible() || !m_c.screen.root)
@@ -62,8 +93,15 @@ void s_shell_screen::place_notice() {
   const s_graph::s_rect* now = notice->get_rect();
   if (now && m_notice_placed && width <= now->width && width * 4 >= now->width * 3 && height == now->height)
     width = now->width;
-  const int x = area ? area->x + (area->width - width) / 2 : 0;
-  const int y = area ? area->y + std::max(0, (area->height - height) / 2) : 0;
+  int x = area ? area->x + (area->width - width) / 2 : 0;
+  int y = area ? area->y + std::max(0, (area->height - height) / 2) : 0;
+  if (m_notice_at && area) {
+    x = std::clamp(m_notice_at->x - width / 2, area->x, std::max(area->x, area->x + area->width - width));
+    y = m_notice_at->y + below_click;
+    if (y + height > area->y + area->height)
+      y = m_notice_at->y - below_click - height; // above it, near the bottom
+    y = std::max(area->y, y);
+  }
   notice->set_size(width, height);
   notice->set_pos(x, y);
   m_notice_placed = true;

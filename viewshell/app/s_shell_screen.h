@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,9 +70,15 @@ public:
 
   // The notice over the echograms (app_notice.cpp).
   void show_notice(const std::wstring& text, const std::wstring& sized_for = {}) override;
+  void show_passing_notice(const std::wstring& text) override;
   void hide_notice() override;
   void hide_notice(const std::wstring& text) override;
   bool notice_hit(int x, int y);
+  // The operator's click on the screen, in the root's coordinates.
+  void note_click(int x, int y) { m_click = s_graph::s_point{x, y}; }
+  // A passing notice whose time is over goes. Each drawing tick.
+  void expire_notice(std::chrono::steady_clock::time_point now);
+  static constexpr std::chrono::seconds passing_notice_time{6};
 
 private:
   bool create_side_strip();
@@ -92,6 +100,10 @@ private:
   // last hidden.
   std::wstring m_notice_text;
   bool m_notice_placed = false;
+  std::optional<s_graph::s_point> m_click;
+  // A passing notice: where it was asked for, and when it goes.
+  std::optional<s_graph::s_point> m_notice_at;
+  std::optional<std::chrono::steady_clock::time_point> m_notice_ends;
   int m_view_width = 0;
   int m_view_height = 0;
 };

@@ -291,6 +291,7 @@ void s_viewshell::run_posted() {
 void s_viewshell::on_timer(bool clear_dirty) {
   m_frame_stats.tick();
   run_posted();
+  m_screen.expire_notice(m_c.host->now());
   s_gui::i_gui_ctrl* root = m_c.screen.root;
   s_gui::i_gui_tooltip_ctrl* tooltip = m_c.screen.tooltip;
   if (const int ticks = m_ticks_pending.exchange(0); ticks > 0) {
@@ -458,6 +459,7 @@ void s_viewshell::on_lbutton_down(int x, int y, unsigned keys) {
     m_screen.hide_notice();
     return;
   }
+  m_screen.note_click(x, y);
   forward_mouse(&s_gui::i_gui_ctrl::on_lbutton_down, x, y, keys);
 }
 

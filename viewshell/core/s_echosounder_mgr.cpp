@@ -259,8 +259,10 @@ void s_echosounder_mgr::fire_range_pingrate(int32_t period) {
 void s_echosounder_mgr::restart_liveness_locked() {
   m_stopped = false;
   m_counter_reset_pending = true;
-  for (auto& entry : m_installed)
+  for (auto& entry : m_installed) {
     entry.update_counter = 0;
+    entry.lines_since_check = 0;
+  }
 }
 
 void s_echosounder_mgr::restart_liveness() {

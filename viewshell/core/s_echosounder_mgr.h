@@ -36,6 +36,9 @@ struct s_sounder_entry {
   // next line brings it back.
   bool lost = false;
   uint16_t update_counter = 0; // redraws it took part in since the last liveness reset
+  // Its own lines since the last liveness reset: what the check judges it by,
+  // so a sounder that just came back is not held to the others' redraws.
+  uint16_t lines_since_check = 0;
   // Channel bit sets: bit 0 channel 0 (LF), bit 4 channel 1 (HF).
   uint8_t fresh_bits = 0;
   uint8_t enabled_bits = 0; // the channels the operator has switched on
@@ -52,7 +55,7 @@ struct s_sounder_entry {
 // application's settings record, and applies a profile's sounder part.
 // It also paces the redraw of the echograms (once every online sounder has
 // a new line on each of its enabled channels), declares a sounder lost when
-// no redraw counted it within a check window, and plays the alarm sounds.
+// none of its own lines came within a check window, and plays the alarm sounds.
 //
 // The application owns it by value and drives it: construction, init while
 // the screen is built, connect_delegates and the "CFS1" subscription when it

@@ -30,6 +30,8 @@ void s_echosounder_mgr::on_history_packets(const s_gui::i_id_trn_channel* ch, st
       was_lost = come_back_locked(*entry);
       if (!was_online)
         back = note_locked(*entry);
+      if (entry->lines_since_check < UINT16_MAX)
+        ++entry->lines_since_check;
       const uint8_t bit = ch->get_channel() == 1 ? hf_bit : lf_bit;
       // A second line before the other channels caught up: the first one
       // is drawn now rather than held back.
@@ -111,8 +113,10 @@ void s_echosounder_mgr::tick() {
       checked = check_liveness_locked();
       m_toggle = true;
     }
-    for (auto& entry : m_installed)
+    for (auto& entry : m_installed) {
       entry.update_counter = 0;
+      entry.lines_since_check = 0;
+    }
   }
   if (checked)
     report_liveness(*checked);
@@ -125,9 +129,11 @@ std::vector<s_echosounder_mgr::s_liveness> s_echosounder_mgr::check_liveness_loc
   // control), one whose lines came. Whether its views are on screen does
   // not matter: a transceiver is never told to ping nothing, so one whose
   // channels are all switched off for the screen goes on sending lines.
+  // Each is judged by its own lines: the redraws wait for every sounder, so
+  // one that came back just before the check may have none counted yet.
   const bool expected = m_ping_enabled || !m_local_control;
   for (auto& entry : m_installed) {
-    const bool lost = expected && entry.online && entry.update_counter == 0;
+    const bool lost = expected && entry.online && entry.lines_since_check == 0;
     if (lost) {
       entry.online = 0;
       entry.lost = true;

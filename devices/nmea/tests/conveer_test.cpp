@@ -68,7 +68,7 @@ TEST_F(sensors, rmc_feeds_coordinates_date_and_time_each_after_its_recovery) {
   EXPECT_EQ(m_store.take_summary(), (strings{"POS1", "DAT1", "TME1"}));
 }
 
-TEST_F(sensors, time_sensor_silent_for_three_seconds_is_lost_at_the_next_check) {
+TEST_F(sensors, time_sensor_is_lost_at_the_first_tick_past_three_seconds_of_silence) {
   s_core::s_test::s_log_capture log;
   configure({{sensor_time, {"ZDA"}}});
   seconds(8); // never spoke: never reported
@@ -76,12 +76,13 @@ TEST_F(sensors, time_sensor_silent_for_three_seconds_is_lost_at_the_next_check) 
 
   offer(zda_body);
   EXPECT_EQ(m_store.take_summary(), (strings{"MES1 31+", "TME1"}));
-  seconds(3); // the next check is at 4 s since the last one, 8 s on the clock
-  EXPECT_TRUE(m_store.take().empty());
-  seconds(1); // data came since the last check: alive
+  seconds(2);
+  offer(zda_body); // data again: the silence starts anew
+  EXPECT_EQ(m_store.take_summary(), (strings{"TME1"}));
+  seconds(3); // 3000 ms without data: not past its 3000 ms
   EXPECT_TRUE(m_store.take().empty());
   EXPECT_FALSE(m_sensors.sensor(sensor_time).is_lost());
-  seconds(4); // 4000 ms without data is past its 3000 ms
+  seconds(1); // past it
   EXPECT_EQ(m_store.take_summary(), (strings{"MES1 31-"}));
   EXPECT_TRUE(m_sensors.sensor(sensor_time).is_lost());
   seconds(12); // no repeat while lost
@@ -94,19 +95,17 @@ TEST_F(sensors, time_sensor_silent_for_three_seconds_is_lost_at_the_next_check) 
   EXPECT_EQ(log.count("LOST TIME"), 1u);
 }
 
-TEST_F(sensors, ten_second_sensors_are_lost_at_the_third_silent_check) {
+TEST_F(sensors, ten_second_sensors_are_lost_at_the_first_tick_past_ten_seconds) {
   configure({{sensor_date, {"ZDA"}}, {sensor_temperature, {"MTW"}}});
   offer(zda_body);
   offer("INMTW,17.9,C");
   EXPECT_EQ(m_store.take_summary(), (strings{"MES1 32+", "DAT1", "MES1 35+", "TPW1"}));
   // The temperature keeps coming without a value: it counts as silence.
-  for (int check = 1; check <= 4; ++check) {
-    for (int s = 0; s < 4; ++s) {
-      offer("INMTW,,C");
-      seconds(1);
-    }
-    const strings expected = check < 4 ? strings{} : strings{"MES1 32-", "MES1 35-"};
-    EXPECT_EQ(m_store.take_summary(), expected) << "check " << check;
+  for (int second = 1; second <= 12; ++second) {
+    offer("INMTW,,C");
+    seconds(1);
+    const strings expected = second == 11 ? strings{"MES1 32-", "MES1 35-"} : strings{};
+    EXPECT_EQ(m_store.take_summary(), expected) << "second " << second;
   }
 }
 
@@ -168,7 +167,7 @@ TEST(sensors_alone, loss_and_recovery_are_told_outside_the_lock_in_order) {
   sensors.configure(settings);
   sensors.set_storage(&store, L"NMEA1");
   sensors.offer(parsed_body(zda_body));
-  for (int i = 0; i < 8; ++i)
+  for (int i = 0; i < 4; ++i) // lost at the fourth second
     sensors.tick(1000);
   if (store.racer.valid())
     store.racer.get();

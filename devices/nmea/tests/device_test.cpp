@@ -111,8 +111,9 @@ TEST(device, reads_its_configured_link_and_lets_go_of_it) {
   std::vector<std::string> published = store.take_summary();
   EXPECT_EQ(published, (std::vector<std::string>{"MES1 31+", "TME1", "NMA1"}));
 
-  device->tick(4000); // the time sensor was heard since the last check
-  device->tick(4000);
+  device->tick(3000); // the time sensor's 3000 ms, not past them
+  EXPECT_TRUE(store.take().empty());
+  device->tick(1000);
   EXPECT_EQ(store.take_summary(), std::vector<std::string>{"MES1 31-"});
 
   device->release();

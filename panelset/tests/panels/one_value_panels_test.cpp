@@ -3,6 +3,7 @@
 // texts, the message that greys it and one that does not. Packets come
 // through a real store; the labels follow at the next paint.
 #include <gmock/gmock.h>
+#include <rapidcheck/gtest.h>
 
 #include <atomic>
 #include <functional>
@@ -841,6 +842,104 @@ TEST(panelset_one_value_panel, channels_switch_while_packets_arrive) {
   } while (!done);
   dispatcher.join();
   EXPECT_EQ(s_platform::to_utf8(fed.panel.channel_device()), "TRX2");
+}
+
+// A value ages by the time since its own source's last reading, counted in
+// the display's ticks of a second: one kind's limit, whatever stopped it.
+struct s_ageing_case {
+  const char* name;
+  unsigned limit_ms;
+  // Feeds one reading to a fresh panel of the kind, then runs the timeline.
+  std::function<int(int period_ms, int phase_ms, int tick_phase_ms, int stop_ms, int end_ms)> greyed_at;
+};
+
+// Readings every `period_ms` from `phase_ms` until `stop_ms`, ticks of a
+// second from `tick_phase_ms`; the time of the tick that greyed the value
+// (-1: none), the time of the last reading in `last_ms`.
+template <class T, class F>
+int ageing_run(F feed, int period_ms, int phase_ms, int tick_phase_ms, int stop_ms, int end_ms,
+               int& last_ms) {
+  s_fed_panel<T> fed;
+  int next_reading = phase_ms, next_tick = tick_phase_ms;
+  last_ms = -1;
+  while (std::min(next_reading, next_tick) <= end_ms) {
+    if (next_reading < next_tick) {
+      if (next_reading < stop_ms) {
+        feed(fed);
+        last_ms = next_reading;
+      }
+      next_reading += period_ms;
+      continue;
+    }
+    fed.panel.tick(1000);
+    fed.panel.sync_labels();
+    if (last_ms >= 0 && !fed.panel.value_label().is_enabled())
+      return next_tick;
+    next_tick += 1000;
+  }
+  return -1;
+}
+
+template <class T, class F> s_ageing_case ageing_case(const char* name, unsigned limit_ms, F feed) {
+  return {name, limit_ms, [feed](int period, int phase, int tick_phase, int stop, int end) {
+            int last = -1;
+            const int at = ageing_run<T>(feed, period, phase, tick_phase, stop, end, last);
+            return at < 0 ? -1 : at - last;
+          }};
+}
+
+std::vector<s_ageing_case> ageing_cases() {
+  return {
+      ageing_case<s_gui_speed_panel>("speed", 10000,
+                                     [](auto& f) {
+                                       s_data::s_speed_struct speed;
+                                       speed.speed = 11.5;
+                                       f.feed(types::spd1, speed);
+                                     }),
+      ageing_case<s_gui_heading_panel>("course", 10000,
+                                       [](auto& f) {
+                                         s_data::s_heading_struct heading;
+                                         heading.course = 231.8;
+                                         f.feed(types::hdg1, heading);
+                                       }),
+      ageing_case<s_gui_temperature_echo_panel>(
+          "water temperature", 10000, [](auto& f) { f.feed(types::tpw1, temperature(L"", 0, 12.5)); }),
+      ageing_case<s_gui_temperature_trawl_panel>(
+          "trawl temperature", 5000, [](auto& f) { f.feed(types::tpw1, temperature(L"TS4", 2, 3.1)); }),
+      ageing_case<s_gui_depth_trawl_panel>("trawl depth", 5000,
+                                           [](auto& f) { f.feed(types::tds1, trawl_depth(L"TS4", 43.4)); }),
+  };
+}
+
+// Whatever the readings' pace (well inside the limit), the ticks' phase and
+// when the source stops, the value greys at the first tick past its limit:
+// its last reading is then between the limit and the limit plus a second
+// old, and never greyed while readings come.
+RC_GTEST_PROP(panelset_one_value_ageing, a_value_greys_within_a_tick_past_its_limit_after_its_source_stops,
+              ()) {
+  const std::vector<s_ageing_case> cases = ageing_cases();
+  const s_ageing_case& c = cases[*rc::gen::inRange<size_t>(0, cases.size())];
+  const int period = *rc::gen::inRange(100, int(c.limit_ms / 2));
+  const int phase = *rc::gen::inRange(0, period);
+  const int tick_phase = *rc::gen::inRange(0, 1000);
+  const int stop = *rc::gen::inRange(phase + 1, 30000);
+  const int age = c.greyed_at(period, phase, tick_phase, stop, stop + int(c.limit_ms) + 3000);
+  RC_ASSERT(age >= int(c.limit_ms));
+  RC_ASSERT(age <= int(c.limit_ms) + 1000);
+}
+
+TEST(panelset_one_value_ageing, named_cases) {
+  for (const s_ageing_case& c : ageing_cases()) {
+    SCOPED_TRACE(c.name);
+    // A reading every half second from 0.25 s; the last at 4.75 s.
+    EXPECT_EQ(c.greyed_at(500, 250, 0, 5000, 30000), int(c.limit_ms) + 250) << "ticks on the second";
+    EXPECT_EQ(c.greyed_at(500, 250, 800, 5000, 30000), int(c.limit_ms) + 50) << "a tick just after";
+  }
+  // A panel that never had a value has nothing to age.
+  s_fed_panel<s_gui_depth_trawl_panel> fed;
+  for (int i = 0; i < 20; ++i)
+    fed.panel.tick(1000);
+  EXPECT_EQ(fed.shown(), "0.0 M");
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // tab, the user tab, equal widths, what it passes to its panels, the
 // texture pool across a rebuild, and the tab events.
 #include <gmock/gmock.h>
+#include <rapidcheck/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "panelset/tests/echogram/freq_panel_fixture.h"
 #include "platform/utf16.h"
 #include "tests/support/fixed_font.h"
+#include "tests/support/recording_surface.h"
 
 using namespace s_core;
 using namespace s_core::s_gui;
@@ -276,3 +279,99 @@ TEST_F(panelset_sounder_panel, fonts_colours_and_texts_reach_panels_added_before
 }
 
 } // namespace
+
+namespace {
+
+// Four transceivers' panels (two sounders, two trawl sonars) and the user
+// tab, connected; what the tab row draws in the banner's red.
+struct s_lost_tabs_rig {
+  s_lost_tabs_rig() {
+    panel.update_texts(&english);
+    const wchar_t* devices[] = {L"KTRB1", L"KTRB2", L"KTRB3", L"KTRB4"};
+    for (int i = 0; i < 4; ++i) {
+      const s_freq_panel_place place{i + 1, 0, 1};
+      panel.add_frequency_panel(devices[i], i % 2 ? 0 : 1, i % 2 ? 120000 : 200000,
+                                i % 2 ? freq_panel_trawl_double : freq_panel_sounder, &place);
+    }
+    panel.add_frequency_panel(L"", 0, 0, 0, nullptr);
+    panel.set_size(1000, 600);
+    panel.connect_delegates(&snd, &ctrl);
+  }
+  ~s_lost_tabs_rig() { panel.disconnect_delegates(&snd, &ctrl); }
+  void tell(int transceiver, bool online) {
+    s_data::s_cfg_sounder_struct config;
+    config.source_id = L"KTRB" + std::to_wstring(transceiver + 1);
+    snd.s_snd_installed_dlgt.invoke(config, online, 0);
+  }
+  // The tabs (by index) drawn filled in red, as the row draws them now (the
+  // taken one is drawn twice: under the body and over it).
+  std::vector<size_t> red_tabs() {
+    s_test::s_recording_surface surface(1000, 600);
+    panel.draw(&surface);
+    std::vector<size_t> red;
+    for (const s_test::s_surface_call& call : surface.calls()) {
+      if (call.op != s_test::e_surface_op::fill_round_bottom || call.args[2].color.r < 200 ||
+          call.args[2].color.g > 60)
+        continue;
+      for (size_t i = 0; i < panel.tabs().size(); ++i) {
+        const auto& tab = panel.tabs()[i].rect;
+        const auto& fill = call.args[0].rect;
+        if (fill.x >= tab.x && fill.x + fill.width <= tab.x + tab.width && fill.y >= tab.y)
+          red.push_back(i);
+      }
+    }
+    std::sort(red.begin(), red.end());
+    red.erase(std::unique(red.begin(), red.end()), red.end());
+    return red;
+  }
+
+  s_resources::s_english_lang english;
+  s_test::s_fake_textures textures;
+  s_test::s_kept_search search;
+  s_gui_sounder_delegates snd;
+  s_gui_ctrl_delegates ctrl;
+  s_gui_sounder_panel panel{textures.factory(), search.factory()};
+};
+
+} // namespace
+
+// Whatever the transceivers were told (lost, back, in any order) and
+// whichever tab is taken, the tabs drawn red are exactly those of the
+// transceivers told lost last.
+RC_GTEST_PROP(panelset_sounder_panel_lost, the_tabs_of_lost_transceivers_are_marked_on_every_tab, ()) {
+  s_lost_tabs_rig rig;
+  const auto events = *rc::gen::container<std::vector<std::pair<int, bool>>>(
+      rc::gen::pair(rc::gen::inRange(0, 4), rc::gen::arbitrary<bool>()));
+  bool lost[4] = {};
+  for (const auto& [transceiver, online] : events) {
+    rig.tell(transceiver, online);
+    lost[transceiver] = !online;
+  }
+  std::vector<size_t> expected;
+  for (size_t i = 0; i < 4; ++i)
+    if (lost[i])
+      expected.push_back(i);
+  for (uint8_t tab = 0; tab <= 4; ++tab) {
+    rig.panel.select_tab_index(tab);
+    RC_ASSERT(rig.red_tabs() == expected);
+  }
+}
+
+TEST(panelset_sounder_panel_lost, a_lost_trawl_sonar_marks_its_tab_while_a_sounder_tab_is_shown) {
+  s_lost_tabs_rig rig;
+  rig.panel.select_tab_index(0);
+  EXPECT_TRUE(rig.red_tabs().empty());
+  rig.tell(3, false);
+  EXPECT_EQ(rig.red_tabs(), std::vector<size_t>{3});
+  EXPECT_TRUE(rig.panel.tab_marked_lost(rig.panel.tabs()[3].name));
+  rig.tell(3, false); // told again: one mark
+  rig.tell(2, true);  // another one's report
+  EXPECT_EQ(rig.red_tabs(), std::vector<size_t>{3});
+  rig.tell(3, true);
+  EXPECT_TRUE(rig.red_tabs().empty());
+  // Disconnected: no longer told.
+  rig.panel.disconnect_delegates(&rig.snd, &rig.ctrl);
+  rig.tell(1, false);
+  EXPECT_TRUE(rig.red_tabs().empty());
+  rig.panel.connect_delegates(&rig.snd, &rig.ctrl);
+}

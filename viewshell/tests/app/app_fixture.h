@@ -203,7 +203,7 @@ public:
 
   s_devices::i_callback_device_obj* callback = nullptr;
   bool accepts_file = false;
-  bool navigable = true; // a player's answer to "is_navigable"
+  bool navigable = true;                    // a player's answer to "is_navigable"
   std::map<std::wstring, uint32_t> numbers; // uint answers by query name
   // A recorder's groups by name, each enabled or not.
   std::map<std::wstring, bool> groups;
@@ -436,7 +436,8 @@ protected:
     std::filesystem::copy_file(file, m_root / "bin" / "dlgpack.so");
   }
   void make(e_fail fail = e_fail::none) {
-    app = new s_viewshell(bin(), std::make_unique<s_test_host>(life, fail, &main), fake_panel_factories());
+    app = new s_viewshell(bin(), std::make_unique<s_test_host>(life, fail, &main, false, &drawing),
+                          fake_panel_factories());
   }
   // The application over the given panels and the real packet store.
   void make_live(const s_gui::s_panel_factories& panels) {

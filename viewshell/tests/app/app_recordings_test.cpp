@@ -220,6 +220,66 @@ TEST_F(app_recordings, a_mark_the_recording_cannot_keep_is_told) {
   EXPECT_THAT(checked(2), testing::ElementsAre(1, 0, 1, 0)) << "still recording";
 }
 
+// A mark where no line is: told beside the click that set it, inside the
+// echograms and clear of the pointer, wherever the click was; gone by
+// itself six seconds later (a tick is asked for then). A notice that stands
+// (recording stopped) is not taken by that time.
+TEST_F(app_recordings, a_mark_not_kept_is_told_beside_the_click_and_goes_by_itself) {
+  drawing.now = std::chrono::steady_clock::now();
+  main->theme->set_variant(0);
+  s_clicked_button down(true);
+  app->on_button(&down, 7);
+  app->on_button(&down, 2);
+  s_variant file;
+  file.set_wstring(L"/data/EchoData/0612-1005-33.kvr");
+  const s_gui::s_rect area = *app->screen().sounder->get_rect();
+  ASSERT_GT(area.width, 200);
+  const struct {
+    const char* where;
+    int x, y;
+  } clicks[] = {
+      {"middle", area.x + area.width / 2, area.y + area.height / 2},
+      {"left edge", area.x + 3, area.y + 40},
+      {"right edge", area.x + area.width - 3, area.y + area.height / 3},
+      {"bottom right", area.x + area.width - 10, area.y + area.height - 5},
+  };
+  for (const auto& click : clicks) {
+    SCOPED_TRACE(click.where);
+    app->on_lbutton_down(click.x, click.y, 0);
+    drawing.timed_asks.clear();
+    app->events().on_device_event(L"REC", L"mark_not_kept", &file);
+    app->on_timer(true);
+    ASSERT_EQ(notice(), "not kept [0612-1005-33.kvr]");
+    const s_gui::s_rect r = *app->screen().notice->get_rect();
+    EXPECT_GE(r.x, area.x);
+    EXPECT_LE(r.x + r.width, area.x + area.width);
+    EXPECT_GE(r.y, area.y);
+    EXPECT_LE(r.y + r.height, area.y + area.height);
+    EXPECT_TRUE(r.x <= click.x && click.x < r.x + r.width) << "beside the click";
+    EXPECT_TRUE(r.y > click.y || r.y + r.height < click.y) << "clear of the pointer";
+    EXPECT_LE(std::min(std::abs(r.y - click.y), std::abs(r.y + r.height - click.y)), 40);
+    EXPECT_THAT(drawing.timed_asks, testing::Contains(std::chrono::milliseconds(6000)));
+
+    *drawing.now += std::chrono::milliseconds(5999);
+    app->on_timer(true);
+    EXPECT_EQ(notice(), "not kept [0612-1005-33.kvr]");
+    *drawing.now += std::chrono::milliseconds(1);
+    app->on_timer(true);
+    EXPECT_EQ(notice(), "") << "gone by itself";
+  }
+
+  app->on_lbutton_down(clicks[0].x, clicks[0].y, 0);
+  app->events().on_device_event(L"REC", L"mark_not_kept", &file);
+  app->on_timer(true);
+  s_variant stopped;
+  stopped.set_wstring(L"/data/EchoData/0612-1005-33.kvr");
+  app->events().on_device_event(L"REC", L"stop_recorder_disk_full", &stopped);
+  app->on_timer(true);
+  *drawing.now += std::chrono::seconds(7);
+  app->on_timer(true);
+  EXPECT_EQ(notice(), "loc_msg_disk_full [0612-1005-33.kvr]") << "a standing notice stays";
+}
+
 // A full disk stops recording by itself: the record button goes out and
 // the notice names the file; recording again takes the notice away.
 TEST_F(app_recordings, a_recording_stopped_by_the_disk_is_told) {

@@ -58,6 +58,9 @@ public:
   void show_notice(const std::wstring& text, const std::wstring&) override {
     m_calls.push_back("notice " + s_platform::to_utf8(text));
   }
+  void show_passing_notice(const std::wstring& text) override {
+    m_calls.push_back("passing notice " + s_platform::to_utf8(text));
+  }
   void hide_notice() override { m_calls.push_back("notice hidden"); }
   void hide_notice(const std::wstring& text) override {
     m_calls.push_back("notice hidden if " + s_platform::to_utf8(text));

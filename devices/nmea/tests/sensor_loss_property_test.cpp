@@ -1,0 +1,119 @@
+// When a ship-data sensor is told lost, over generated sentence rates, tick
+// phases and stop times: its last value's age then lies between its
+// timeout and a tick past it, whether its sentences stopped or went on with
+// values out of range.
+#include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "devices/nmea/s_nmea_sensors.h"
+#include "devices/nmea/tests/fake_store.h"
+#include "devices/nmea/tests/nmea_test_data.h"
+
+using namespace s_core::s_nmea;
+
+namespace {
+
+// A sensor with a sentence it takes and one that carries a value it refuses.
+struct s_sensor_case {
+  e_nmea_sensor sensor;
+  const char* formatter;
+  const char* taken;
+  const char* refused; // null: none
+  uint32_t timeout_ms;
+  uint32_t code;
+};
+
+const s_sensor_case sensor_cases[] = {
+    {sensor_coordinates, "RMC", "GPRMC,220516,A,5133.82,N,00042.24,W,173.8,231.8,130694,004.2,W",
+     "GPRMC,220516,A,9533.82,N,00042.24,W,173.8,231.8,130694,004.2,W", 3000, 30},
+    {sensor_time, "ZDA", "GPZDA,172809.456,12,07,1996,00,00", nullptr, 3000, 31},
+    {sensor_date, "ZDA", "GPZDA,172809.456,12,07,1996,00,00", nullptr, 10000, 32},
+    {sensor_log, "VTG", "GPVTG,220.86,T,,M,2.550,N,4.724,K,A", "GPVTG,220.86,T,,M,250.0,N,463.0,K,A", 10000,
+     33},
+    {sensor_gyro, "VTG", "GPVTG,220.86,T,,M,2.550,N,4.724,K,A", "GPVTG,420.86,T,,M,2.550,N,4.724,K,A", 10000,
+     34},
+    {sensor_temperature, "MTW", "INMTW,17.9,C", "INMTW,99.0,C", 10000, 35},
+};
+
+struct s_loss_run {
+  int last_taken_ms = -1; // the last sentence taken
+  std::vector<int> losses_ms;
+  int recoveries = 0;
+};
+
+// Sentences every `period_ms` from `phase_ms` until `stop_ms` (after it the
+// refused one, when `refused_after`, or none), ticks of a second from
+// `tick_phase_ms`, until `end_ms`.
+s_loss_run run(const s_sensor_case& c, int period_ms, int phase_ms, int tick_phase_ms, int stop_ms,
+               bool refused_after, int end_ms) {
+  fake_store store;
+  s_nmea_sensors sensors;
+  s_nmea_settings settings;
+  settings.inputs[c.sensor] = {c.formatter};
+  sensors.configure(settings);
+  sensors.set_storage(&store, L"NMEA1");
+  s_loss_run out;
+  int next_sentence = phase_ms, next_tick = tick_phase_ms;
+  while (std::min(next_sentence, next_tick) <= end_ms) {
+    int now;
+    if (next_sentence < next_tick) {
+      now = next_sentence;
+      next_sentence += period_ms;
+      if (now < stop_ms) {
+        sensors.offer(parsed_sentence(std::string("$") + c.taken + "\r\n"));
+        out.last_taken_ms = now;
+      } else if (refused_after) {
+        sensors.offer(parsed_sentence(std::string("$") + c.refused + "\r\n"));
+      }
+    } else {
+      now = next_tick;
+      next_tick += 1000;
+      sensors.tick(1000);
+    }
+    for (const auto& put : store.take())
+      if (put.type == s_core::fourcc("MES1") && put.message.code == c.code) {
+        if (put.message.flags & s_core::s_data::s_message_struct::condition_cleared)
+          ++out.recoveries;
+        else
+          out.losses_ms.push_back(now);
+      }
+  }
+  return out;
+}
+
+} // namespace
+
+RC_GTEST_PROP(sensor_loss, every_sensor_is_lost_within_a_tick_past_its_timeout_whatever_stops_it, ()) {
+  const s_sensor_case& c = sensor_cases[*rc::gen::inRange<size_t>(0, std::size(sensor_cases))];
+  const int period = *rc::gen::inRange(100, 2001);
+  const int phase = *rc::gen::inRange(0, period);
+  const int tick_phase = *rc::gen::inRange(0, 1000);
+  const int stop = *rc::gen::inRange(phase + 1, 40000);
+  const bool refused_after = c.refused && *rc::gen::arbitrary<bool>();
+  const s_loss_run r =
+      run(c, period, phase, tick_phase, stop, refused_after, stop + int(c.timeout_ms) + 3000);
+
+  RC_ASSERT(r.recoveries == 1);
+  RC_ASSERT(r.losses_ms.size() == 1u);
+  const int age = r.losses_ms[0] - r.last_taken_ms;
+  RC_ASSERT(age >= int(c.timeout_ms));
+  RC_ASSERT(age <= int(c.timeout_ms) + 1000);
+}
+
+// The two limits at the edges of a tick: a value taken just after a tick
+// and one taken just before it.
+TEST(sensor_loss, named_cases) {
+  const struct {
+    int tick_phase_ms;
+    int expected_age_ms;
+  } cases[] = {{0, 3500}, {499, 3999}, {501, 3001}};
+  for (const auto& k : cases) {
+    // Coordinates every 1000 ms from 500 ms, the last at 4500 ms.
+    const s_loss_run r = run(sensor_cases[0], 1000, 500, k.tick_phase_ms, 5000, false, 15000);
+    ASSERT_EQ(r.losses_ms.size(), 1u) << k.tick_phase_ms;
+    EXPECT_EQ(r.losses_ms[0] - r.last_taken_ms, k.expected_age_ms) << k.tick_phase_ms;
+  }
+}
