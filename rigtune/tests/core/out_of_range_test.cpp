@@ -2,7 +2,7 @@
 // display program's readers (the LAN link's ports, the NMEA device's output
 // period) and by the utility: refused with a WARNING and the default used,
 // never cut to 16 bits; the utility lists them among what a save writes
-// otherwise.
+// otherwise, and the sheet differs from the file until a save writes it.
 #include <gmock/gmock.h>
 
 #include "devices/nmea/nmea_settings.h"
@@ -88,6 +88,9 @@ TEST_F(out_of_range, numbers_are_refused_alike_by_both_programs) {
                   m_log.count_lines("|WARNING|\tNMEA device") - refused,
               c.warnings)
         << m_log.text();
+    // The sheet differs from such a file from the start (Apply is offered)
+    // until a save writes it.
+    EXPECT_EQ(m_core->differs_from_saved(), c.warnings > 0);
     // Said at start-up among what a save writes otherwise.
     if (c.warnings == 0) {
       EXPECT_TRUE(m_messages.warnings.empty());
@@ -99,6 +102,8 @@ TEST_F(out_of_range, numbers_are_refused_alike_by_both_programs) {
     if (c.read_period == 1000) {
       EXPECT_THAT(said, HasSubstr(std::string("out_period: 'ms' = '") + c.period + "'"));
     }
+    ASSERT_TRUE(m_core->save_configuration());
+    EXPECT_FALSE(m_core->differs_from_saved());
   }
 }
 
