@@ -226,7 +226,8 @@ TEST_F(gui, addresses_are_taken_as_typed_and_pasted) {
       ElementsAre(
           "period: 250", "apply: off",
           "refused: 999 is more than 255: an octet is a number from 0 to 255. / 99.0.0.2",
-          "box: Warning: The first field of the address refused what was meant for it: 999 is more than 255: an "
+          "box: Warning: The first field of the address refused what was meant for it: 999 is more than 255: "
+          "an "
           "octet is a number from 0 to 255.\\nType that field again, then press OK.",
           "dialog: open", "typed: 192.168.250.11", "pasted: 239.1.2.3",
           "refused: 'x' cannot go into an address: it takes digits, and a '.' after each octet. / "
