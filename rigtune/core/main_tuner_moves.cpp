@@ -71,6 +71,13 @@ std::wstring s_main_tuner::follow_moves() {
   }
   if (moved.empty() || !m_config)
     return {};
+  // The file takes those it could not take before along with the new ones,
+  // a transceiver that moved again at its latest address.
+  for (const s_moved& earlier : m_unwritten)
+    if (std::none_of(moved.begin(), moved.end(),
+                     [&earlier](const s_moved& m) { return m.serial_number == earlier.serial_number; }))
+      moved.insert(moved.begin(), earlier);
+  m_unwritten.clear();
   return write_moves(moved);
 }
 
