@@ -5,6 +5,7 @@
 
 #include "platform/decimal_text.h"
 #include "platform/wformat.h"
+#include "platform/wxdialogs/address_typing.h"
 
 namespace s_core::s_dialogs {
 namespace {
@@ -106,14 +107,9 @@ std::optional<double> parse_decimal(const std::wstring& text) {
 }
 
 std::optional<t_octets> parse_address_fields(const std::array<std::wstring, 4>& fields) {
-  t_octets octets{};
-  for (size_t i = 0; i < fields.size(); ++i) {
-    const std::optional<int64_t> value = parse_integer(fields[i]);
-    if (!value || *value < 0 || *value > 255)
-      return std::nullopt;
-    octets[i] = uint8_t(*value);
-  }
-  return octets;
+  s_address_fields typed;
+  typed.texts = fields;
+  return read_address(typed).octets;
 }
 
 std::optional<int64_t> exchange_integer(i_dialog_view& view, int id, int64_t low, int64_t high) {
@@ -139,8 +135,11 @@ std::optional<double> exchange_number(i_dialog_view& view, int id) {
 
 std::optional<t_octets> exchange_address(i_dialog_view& view, int id) {
   const std::optional<t_octets> octets = view.address(id);
-  if (!octets)
-    refuse(view, id, L"Please enter an integer between 0 and 255 in every field of the address.");
+  if (!octets) {
+    const std::wstring why = view.address_refusal(id);
+    refuse(view, id,
+           why.empty() ? L"Please enter an integer between 0 and 255 in every field of the address." : why);
+  }
   return octets;
 }
 

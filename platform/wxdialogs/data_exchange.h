@@ -20,9 +20,10 @@ std::optional<double> parse_number(const std::wstring& text);
 // their decimal sign ("3,8").
 std::optional<double> parse_decimal(const std::wstring& text);
 
-// The fields of an IP address control as typed, first octet first: each a
-// whole number from 0 to 255. Nothing when a field is blank, not a number or
-// larger; the control never guesses what was meant.
+// The fields of an IP address control as typed, first octet first: each one
+// to three digits, a number from 0 to 255. Nothing when a field is blank,
+// holds anything else (a sign, a blank) or is larger; the control never
+// guesses what was meant.
 std::optional<t_octets> parse_address_fields(const std::array<std::wstring, 4>& fields);
 
 // The edit's integer from `low` to `high`; nothing when refused (the user
@@ -31,7 +32,7 @@ std::optional<int64_t> exchange_integer(i_dialog_view& view, int id, int64_t low
 // The edit's number; nothing when it is not one (the user has been told).
 std::optional<double> exchange_number(i_dialog_view& view, int id);
 // The IP address control's address; nothing when a field is refused (the
-// user has been told).
+// user has been told, the field named).
 std::optional<t_octets> exchange_address(i_dialog_view& view, int id);
 // What a refused decimal is answered with, in the user's language: a text
 // that is no number, and a number outside its range (a format taking the

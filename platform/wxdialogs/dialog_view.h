@@ -128,6 +128,8 @@ public:
   // IP address controls, first octet first; nothing while a field is blank,
   // not a number or above 255.
   virtual std::optional<t_octets> address(int id) = 0;
+  // Why address() has nothing, naming the field; empty when it has one.
+  virtual std::wstring address_refusal(int id) = 0;
   virtual void set_address(int id, const t_octets& octets) = 0;
 
   // The window itself.

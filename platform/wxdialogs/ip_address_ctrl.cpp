@@ -29,15 +29,21 @@ s_ip_address_ctrl::s_ip_address_ctrl(wxWindow* parent, wxWindowID id, const wxPo
     if (i > 0)
       row->Add(new wxStaticText(this, wxID_ANY, "."), 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
     m_fields[i] = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_CENTRE);
-    m_fields[i]->SetMaxLength(3);
     m_fields[i]->SetInitialSize(m_fields[i]->GetSizeFromTextSize(GetTextExtent("0000")));
     m_fields[i]->Bind(wxEVT_TEXT, &s_ip_address_ctrl::on_field, this);
+    m_fields[i]->Bind(wxEVT_KEY_DOWN, &s_ip_address_ctrl::on_key_down, this);
+    // The caret put elsewhere by the pointer: no field was just moved on from.
+    m_fields[i]->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+      m_moved_on = false;
+      m_typing.reset();
+      event.Skip();
+    });
     m_fields[i]->Bind(wxEVT_CHAR, &s_ip_address_ctrl::on_char, this);
     m_fields[i]->Bind(wxEVT_TEXT_PASTE, &s_ip_address_ctrl::on_paste, this);
     row->Add(m_fields[i], 0, wxALIGN_CENTER_VERTICAL);
   }
   SetSizerAndFit(row);
-  m_note_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { hide_refusal(); });
+  m_note_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { note_marks(); });
 }
 
 s_ip_address_ctrl::~s_ip_address_ctrl() {
@@ -45,21 +51,28 @@ s_ip_address_ctrl::~s_ip_address_ctrl() {
 }
 
 std::optional<std::array<uint8_t, 4>> s_ip_address_ctrl::address() const {
-  std::array<std::wstring, 4> fields;
-  for (size_t i = 0; i < m_fields.size(); ++i)
-    fields[i] = m_fields[i]->GetValue().ToStdWstring();
-  return parse_address_fields(fields);
+  return read_address(fields_now(0)).octets;
+}
+
+std::wstring s_ip_address_ctrl::address_refusal() const {
+  return read_address(fields_now(0)).refusal;
 }
 
 void s_ip_address_ctrl::set_address(const std::array<uint8_t, 4>& octets) {
   m_setting = true;
-  for (size_t i = 0; i < m_fields.size(); ++i)
-    m_fields[i]->ChangeValue(wxString::Format("%u", unsigned(octets[i])));
+  for (size_t i = 0; i < m_fields.size(); ++i) {
+    m_taken[i] = std::to_wstring(octets[i]);
+    m_fields[i]->ChangeValue(m_taken[i]);
+  }
   m_setting = false;
   m_moved_on = false;
+  m_marks = {};
+  show_marks();
+  hide_refusal();
 }
 
 void s_ip_address_ctrl::focus_first() {
+  m_moved_on = false;
   m_fields[0]->SetFocus();
   m_fields[0]->SelectAll();
 }
@@ -86,21 +99,52 @@ s_address_fields s_ip_address_ctrl::fields_now(size_t field) const {
     from = to = m_fields[field]->GetInsertionPoint();
   now.from = size_t(std::max(0L, from));
   now.to = size_t(std::max(0L, to));
-  now.moved_on = m_moved_on;
+  now.moved_on = m_moved_on && field == m_moved_to;
+  now.marks = m_marks;
   return now;
+}
+
+void s_ip_address_ctrl::on_key_down(wxKeyEvent& event) {
+  const int key = event.GetKeyCode();
+  const size_t field = field_of(event.GetEventObject());
+  if (event.GetModifiers() == wxMOD_NONE) {
+    if (key == WXK_TAB) {
+      const s_address_tabbed tabbed = tab_into(fields_now(field));
+      if (!tabbed.leaves) {
+        apply({tabbed.fields, {}});
+        return;
+      }
+      m_moved_on = false;
+    } else if (key == WXK_BACK || key == WXK_DELETE || key == WXK_NUMPAD_DELETE) {
+      apply(erase_into(fields_now(field), key == WXK_BACK));
+      return;
+    }
+  }
+  // Characters come as their own event, after the toolkit has already
+  // deleted the selection they are typed over: the fields as they are now
+  // are what the character meets. Other keys (the caret's, Ctrl or Alt with
+  // a letter, Shift+Tab) are the toolkit's own.
+  m_typing.reset();
+  const wxChar typed = event.GetUnicodeKey();
+  if (typed == WXK_NONE || event.HasModifiers())
+    m_moved_on = false;
+  else if (typed >= WXK_SPACE && typed != WXK_DELETE)
+    m_typing = fields_now(field);
+  event.Skip();
 }
 
 void s_ip_address_ctrl::on_char(wxKeyEvent& event) {
   const wxChar typed = event.GetUnicodeKey();
-  // Keys that move the caret, delete, or come with Ctrl or Alt (a paste)
-  // are the toolkit's own.
+  // Keys that come with Ctrl or Alt (a paste, a selection) and control
+  // characters are the toolkit's own.
   if (typed == WXK_NONE || typed < WXK_SPACE || typed == WXK_DELETE || event.HasModifiers()) {
-    m_moved_on = false;
+    m_typing.reset();
     event.Skip();
     return;
   }
-  hide_refusal();
-  apply(type_into(fields_now(field_of(event.GetEventObject())), wchar_t(typed)));
+  const s_address_fields now = m_typing ? *m_typing : fields_now(field_of(event.GetEventObject()));
+  m_typing.reset();
+  apply(type_into(now, wchar_t(typed)));
 }
 
 void s_ip_address_ctrl::on_paste(wxClipboardTextEvent& event) {
@@ -111,18 +155,16 @@ void s_ip_address_ctrl::on_paste(wxClipboardTextEvent& event) {
       text = data.GetText();
     wxTheClipboard->Close();
   }
-  hide_refusal();
   // Not passed on: the fields take the text as it is split here.
   apply(paste_into(fields_now(field_of(event.GetEventObject())), text.ToStdWstring()));
 }
 
-void s_ip_address_ctrl::apply(const s_address_typed& typed) {
+bool s_ip_address_ctrl::apply(const s_address_typed& typed) {
   const s_address_fields& now = typed.fields;
-  if (!typed.refusal.empty()) {
-    wxBell();
-    show_refusal(typed.refusal, now.field);
-    return;
-  }
+  m_marks = now.marks;
+  show_marks();
+  if (typed.refusal.empty())
+    note_marks();
   bool changed = false;
   m_setting = true;
   for (size_t i = 0; i < m_fields.size(); ++i)
@@ -131,7 +173,9 @@ void s_ip_address_ctrl::apply(const s_address_typed& typed) {
       changed = true;
     }
   m_setting = false;
+  m_taken = now.texts;
   m_moved_on = now.moved_on;
+  m_moved_to = now.field;
   wxTextCtrl* field = m_fields[now.field];
   if (FindFocus() != field)
     field->SetFocus();
@@ -139,14 +183,40 @@ void s_ip_address_ctrl::apply(const s_address_typed& typed) {
     field->SetInsertionPoint(long(now.from));
   else
     field->SetSelection(long(now.from), long(now.to));
+  if (!typed.refusal.empty()) {
+    // What the toolkit took away ahead of the refused key is back.
+    wxBell();
+    show_refusal(typed.refusal, now.field, !now.marks[now.field].empty());
+    return false;
+  }
   if (changed) {
     wxCommandEvent event(wxEVT_TEXT, GetId());
     event.SetEventObject(this);
     ProcessWindowEvent(event);
   }
+  return changed;
 }
 
-void s_ip_address_ctrl::show_refusal(const wxString& why, size_t field) {
+void s_ip_address_ctrl::show_marks() {
+  for (size_t i = 0; i < m_fields.size(); ++i) {
+    const bool marked = !m_marks[i].empty();
+    if (m_tinted[i] == marked)
+      continue;
+    m_tinted[i] = marked;
+    m_fields[i]->SetBackgroundColour(marked ? wxColour(255, 205, 205) : wxNullColour);
+    m_fields[i]->Refresh();
+  }
+}
+
+void s_ip_address_ctrl::note_marks() {
+  const auto marked = std::find_if(m_marks.begin(), m_marks.end(), [](auto& m) { return !m.empty(); });
+  if (marked == m_marks.end())
+    hide_refusal();
+  else if (refusal_shown() != wxString(*marked))
+    show_refusal(*marked, size_t(marked - m_marks.begin()), true);
+}
+
+void s_ip_address_ctrl::show_refusal(const wxString& why, size_t field, bool stays) {
   if (!m_note) {
     m_note = new wxPopupWindow(this, wxBORDER_SIMPLE);
     m_note->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
@@ -166,7 +236,11 @@ void s_ip_address_ctrl::show_refusal(const wxString& why, size_t field) {
   m_note->SetClientSize(text + wxSize(2 * note_padding, 2 * note_padding));
   m_note->Position(under.GetPosition(), wxSize(0, under.height));
   m_note->Show();
-  m_note_timer.StartOnce(refusal_ms);
+  // A marked field's note stays until the field is changed.
+  if (stays)
+    m_note_timer.Stop();
+  else
+    m_note_timer.StartOnce(refusal_ms);
 }
 
 void s_ip_address_ctrl::hide_refusal() {
@@ -175,8 +249,17 @@ void s_ip_address_ctrl::hide_refusal() {
     m_note->Hide();
 }
 
-void s_ip_address_ctrl::on_field(wxCommandEvent&) {
-  if (m_setting)
+void s_ip_address_ctrl::on_field(wxCommandEvent& event) {
+  // The selection a key is typed over, deleted ahead of the character:
+  // the character's handling decides what the fields hold.
+  if (m_setting || m_typing)
+    return;
+  const size_t field = field_of(event.GetEventObject());
+  s_address_fields before = fields_now(field);
+  before.texts = m_taken;
+  const s_address_typed typed = changed_by_toolkit(before, field, event.GetString().ToStdWstring());
+  // Told once: apply tells of the other fields a whole address changed.
+  if (apply(typed) || !typed.refusal.empty())
     return;
   wxCommandEvent changed(wxEVT_TEXT, GetId());
   changed.SetEventObject(this);

@@ -534,6 +534,11 @@ std::optional<t_octets> s_wx_dialog_view::address(int id) {
   return address ? address->address() : std::nullopt;
 }
 
+std::wstring s_wx_dialog_view::address_refusal(int id) {
+  auto* address = control_as<s_ip_address_ctrl>(id);
+  return address ? address->address_refusal() : std::wstring();
+}
+
 void s_wx_dialog_view::set_address(int id, const t_octets& octets) {
   if (auto* address = control_as<s_ip_address_ctrl>(id))
     address->set_address(octets);

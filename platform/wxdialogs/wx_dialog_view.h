@@ -75,6 +75,7 @@ public:
   void delete_tabs(int id) override;
   s_rect tab_rect(int id, int index) override;
   std::optional<t_octets> address(int id) override;
+  std::wstring address_refusal(int id) override;
   void set_address(int id, const t_octets& octets) override;
   void set_title(const std::wstring& text) override;
   void show_window(bool on) override;

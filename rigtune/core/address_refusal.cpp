@@ -32,6 +32,21 @@ std::wstring network_text(const s_io::s_ipv4_network& network) {
                                                       : base;
 }
 
+// Why no host may have the address, by its first octet; empty when one may.
+std::wstring class_refusal(const t_octets& wanted) {
+  const int first = wanted[0];
+  if (first == 0)
+    return L" is in 0.0.0.0/8, which names no host.";
+  if (first == 127)
+    return L" is a loopback address (127.0.0.0/8): every PC takes it for itself, and the transceiver could "
+           L"be reached from none.";
+  if (first >= 224 && first <= 239)
+    return L" is a multicast address (224.0.0.0/4): it names a group of receivers, not a transceiver.";
+  if (first >= 240)
+    return L" is a reserved address (240.0.0.0/4): no host may have it.";
+  return {};
+}
+
 } // namespace
 
 std::wstring change_ip_refusal(const t_octets& wanted, const std::vector<s_listed_address>& others,
@@ -45,6 +60,8 @@ std::wstring change_ip_refusal(const t_octets& wanted, const std::vector<s_liste
   const uint32_t value = packed(wanted);
   if (value == UINT32_MAX)
     return address + L" is the broadcast address of every network." + choose;
+  if (const std::wstring refused = class_refusal(wanted); !refused.empty())
+    return address + refused + choose;
   for (const s_io::s_ipv4_network& network : networks) {
     if (value == network.address && network.primary)
       return address + L" is this PC's own address." + choose;

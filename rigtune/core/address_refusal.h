@@ -8,8 +8,10 @@
 // Which addresses a transceiver may be moved to: none another listed
 // transceiver has, nor this PC's own (an interface's own address in each of
 // its networks), nor the network or broadcast address of a network this PC
-// is on (nor 255.255.255.255). A transceiver there would pass for another,
-// or be reached by nobody.
+// is on (nor 255.255.255.255), nor one no host may have: 0.0.0.0/8, loopback
+// (127.0.0.0/8), multicast (224.0.0.0/4) and reserved (240.0.0.0/4). A
+// transceiver there would pass for another, or be reached by nobody. The
+// private ranges (10/8, 172.16/12, 192.168/16) are a ship LAN's own.
 namespace s_core::s_rigtune {
 
 // A transceiver of the list by its device id and address.

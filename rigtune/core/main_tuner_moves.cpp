@@ -1,5 +1,7 @@
 // A transceiver that answered a change of its address has moved, whatever
 // becomes of the sheet: the file follows it at once, and only in that.
+#include <algorithm>
+
 #include "platform/wformat.h"
 #include "rigtune/core/link_params.h"
 #include "rigtune/core/module_tables.h"
@@ -42,13 +44,24 @@ std::wstring s_main_tuner::write_data(s_config_data& data) {
   std::wstring failure;
   if (m_keep_before_save && !keep_file_aside(failure))
     return L" (the file as it was cannot be kept aside)";
-  if (!m_config->save_data(data, m_file_name.c_str())) {
+  if (!file_refusal().empty() || !m_config->save_data(data, m_file_name.c_str())) {
     const std::wstring reason = write_refusal();
     return reason.empty() ? L" (see the log)" : reason;
   }
   m_keep_before_save = false;
   return {};
 }
+
+namespace {
+
+template <class M> std::wstring names_of(const std::vector<M>& moved) {
+  std::wstring names;
+  for (const auto& m : moved)
+    names += (names.empty() ? L"" : L", ") + m.device_id + L" to " + dotted(m.to);
+  return names;
+}
+
+} // namespace
 
 std::wstring s_main_tuner::follow_moves() {
   std::vector<s_moved> moved;
@@ -58,25 +71,41 @@ std::wstring s_main_tuner::follow_moves() {
   }
   if (moved.empty() || !m_config)
     return {};
+  // The file takes those it could not take before along with the new ones,
+  // a transceiver that moved again at its latest address.
+  for (const s_moved& earlier : m_unwritten)
+    if (std::none_of(moved.begin(), moved.end(),
+                     [&earlier](const s_moved& m) { return m.serial_number == earlier.serial_number; }))
+      moved.insert(moved.begin(), earlier);
+  m_unwritten.clear();
+  return write_moves(moved);
+}
+
+std::wstring s_main_tuner::write_moves(const std::vector<s_moved>& moved) {
   // The file as last saved (or read), and the moves of the transceivers it
   // holds; one it does not hold is saved with the rest of the sheet.
   s_config_data file = m_saved_data;
-  std::vector<const s_moved*> followed;
+  std::vector<s_moved> followed;
   for (const s_moved& m : moved)
     if (move_in(file, m))
-      followed.push_back(&m);
+      followed.push_back(m);
   if (followed.empty())
     return {};
-  std::wstring names;
-  for (const s_moved* m : followed)
-    names += (names.empty() ? L"" : L", ") + m->device_id + L" to " + dotted(m->to);
+  const std::wstring names = names_of(followed);
   const std::wstring path = m_config->module_file(m_file_name);
   const std::wstring refused = write_data(file);
   if (refused.empty()) {
     m_saved_data = file;
     m_saved_text = text_of(m_saved_data);
+    m_file_differs = false; // written as a save writes it
     log_f(L"Configuration follows the transceivers that moved: %s", L"", 0, INFO, names.c_str());
     return {};
+  }
+  // Kept, to be written with the sheet or asked about when it ends.
+  for (const s_moved& m : followed) {
+    const auto same = [&m](const s_moved& u) { return u.serial_number == m.serial_number; };
+    m_unwritten.erase(std::remove_if(m_unwritten.begin(), m_unwritten.end(), same), m_unwritten.end());
+    m_unwritten.push_back(m);
   }
   log_f(L"Cannot save the configuration to '%s' after the transceivers moved (%s)%s", L"", 0, ERROR,
         path.c_str(), names.c_str(), refused.c_str());
@@ -86,6 +115,24 @@ std::wstring s_main_tuner::follow_moves() {
       L"looks for them at their old addresses until the configuration is saved. For additional info see log "
       L"file.",
       names.c_str(), path.c_str(), refused.c_str());
+}
+
+std::wstring s_main_tuner::unwritten_moves() const {
+  return names_of(m_unwritten);
+}
+
+std::wstring s_main_tuner::write_unwritten_moves() {
+  std::vector<s_moved> moved;
+  moved.swap(m_unwritten);
+  return moved.empty() || !m_config ? std::wstring() : write_moves(moved);
+}
+
+void s_main_tuner::drop_unwritten_moves() {
+  if (m_unwritten.empty())
+    return;
+  log_f(L"The configuration keeps the old addresses of the transceivers that moved: %s", L"", 0, WARNING,
+        unwritten_moves().c_str());
+  m_unwritten.clear();
 }
 
 } // namespace s_core::s_rigtune

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -96,6 +97,15 @@ std::wstring s_main_tuner::folder_refusal() {
   return L" (the folder cannot be written: " + s_platform::from_utf8(std::strerror(errno)) + L")";
 }
 
+// A file this account may not write is not replaced by one written beside
+// it: a read-only configuration is the installer's choice, told as such.
+std::wstring s_main_tuner::file_refusal() {
+  const std::string path = s_platform::native_path(m_config->module_file(m_file_name));
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT)
+    return {};
+  return L" (the file cannot be written: " + s_platform::from_utf8(std::strerror(errno)) + L")";
+}
+
 std::wstring s_main_tuner::shared_receive_refusal(const s_config_data& data) {
   const s_links_group* lan = nullptr;
   for (const s_links_group& group : data.links_groups)
@@ -126,6 +136,8 @@ std::wstring s_main_tuner::shared_receive_refusal(const s_config_data& data) {
 
 std::wstring s_main_tuner::write_refusal() {
   std::wstring reason = folder_refusal();
+  if (reason.empty())
+    reason = file_refusal();
   if (reason.empty() && !m_config->save_error().empty())
     reason = L" (" + m_config->save_error() + L")";
   return reason;
@@ -152,6 +164,9 @@ bool s_main_tuner::save_configuration() {
   // Shown without the lock: replies go on being merged meanwhile.
   if (failure.empty()) {
     remember_saved();
+    m_file_differs = false;
+    // The sheet's records hold every move: the file has them now.
+    m_unwritten.clear();
     return true;
   }
   show_error(failure);
@@ -159,6 +174,8 @@ bool s_main_tuner::save_configuration() {
 }
 
 bool s_main_tuner::write_file_locked() {
+  if (!file_refusal().empty())
+    return false;
   compose_locked(m_config->data());
   return m_config->save_configuration(m_file_name.c_str());
 }
@@ -259,7 +276,7 @@ void s_main_tuner::remember_saved() {
 }
 
 bool s_main_tuner::differs_from_saved() {
-  return m_config && composed_text() != m_saved_text;
+  return m_config && (m_file_differs || composed_text() != m_saved_text);
 }
 
 std::vector<std::wstring> s_main_tuner::what_a_save_loses() {

@@ -164,6 +164,7 @@ void s_main_tuner::keep_what_a_save_would_lose() {
   if (lost.empty())
     return;
   m_keep_before_save = true;
+  m_file_differs = true;
   const std::wstring path = m_config->module_file(m_file_name);
   constexpr size_t logged = 100, shown = 8;
   std::wstring list;

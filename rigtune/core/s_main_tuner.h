@@ -154,8 +154,18 @@ public:
   // left unsaved (the file as last saved, with only the moved ports and
   // addresses changed). Empty when that is done or nothing moved; otherwise
   // what the user is told (the file could not be written, and why). The
-  // page calls it once its wait is over.
+  // page calls it once its wait is over. Moves the file could not take stay
+  // unwritten until a save writes the sheet, write_unwritten_moves writes
+  // them or drop_unwritten_moves gives them up.
   std::wstring follow_moves();
+  // The moves the file has not taken ("DEV1 to 10.0.0.9, ..."); empty when
+  // none.
+  std::wstring unwritten_moves() const;
+  // Writes them into the file as last saved, nothing else; empty when done,
+  // otherwise what the user is told.
+  std::wstring write_unwritten_moves();
+  // The file keeps the old addresses (a WARNING line names the moves).
+  void drop_unwritten_moves();
 
   // NMEA devices. create_nmea_device adds one with a new "DEV%d" id; false
   // (logged) when none is free.
@@ -238,6 +248,10 @@ private:
   // Writes `data` in the file's place (its earlier form kept aside first
   // when it must be); empty, or why it could not.
   std::wstring write_data(s_config_data& data);
+  // The moves the file holds written into it, the file as last saved;
+  // those it could not take join m_unwritten. Empty, or what the user is
+  // told.
+  std::wstring write_moves(const std::vector<s_moved>& moved);
   // Two LAN ports of `data` that would take the same datagrams (the same
   // listen port and sender filter): what the user is told, or empty.
   static std::wstring shared_receive_refusal(const s_config_data& data);
@@ -270,6 +284,9 @@ private:
   // " (the folder cannot be written: <reason>)" when the program folder
   // takes no file; empty otherwise.
   std::wstring folder_refusal();
+  // " (the file cannot be written: <reason>)" when the file is there and
+  // this account may not write it; empty otherwise.
+  std::wstring file_refusal();
   // Why the last write failed, as the user reads it: the folder's refusal,
   // or else what the write met (" (write: No space left on device)").
   std::wstring write_refusal();
@@ -288,9 +305,15 @@ private:
   bool m_keep_before_save = false;
   std::string m_saved_text;   // composed_text() at start-up or at the last save
   s_config_data m_saved_data; // what that text is made of (user-interface thread)
+  // The file as read holds what a save writes otherwise (a value read as
+  // its default, an element the utility does not know): the sheet differs
+  // from it until it is written.
+  bool m_file_differs = false;
 
   // Transceivers moved since follow_moves last took them (under m_lock).
   std::vector<s_moved> m_moved;
+  // Moves the file could not take (user-interface thread).
+  std::vector<s_moved> m_unwritten;
 
   // The answer the last service command waits for (under m_lock).
   struct s_awaited {

@@ -141,7 +141,8 @@ void s_lan_port_dialog::fill() {
 bool s_lan_port_dialog::read_entry(s_link_entry& entry) {
   const int64_t port = parse_integer(view().text(id_port)).value_or(0);
   if (port < min_port || port > max_port) {
-    view().message(L"Port number must be between: 1024 - 64000", caption_error, e_icon::error);
+    view().message(s_platform::format_wide(64, L"Port number must be between: %d - %d", min_port, max_port),
+                   caption_error, e_icon::error);
     return false;
   }
   const std::optional<t_octets> ip = exchange_address(view(), id_address);

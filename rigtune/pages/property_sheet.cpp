@@ -58,7 +58,40 @@ bool s_property_sheet::ok(const t_ask& ask, int& refused) {
   refused = write_pages();
   if (refused >= 0)
     return false;
-  return !ask(L"Do you want to save the configuration?", L"Save configuration") || save();
+  if (ask(L"Do you want to save the configuration?", L"Save configuration"))
+    return save();
+  return cancel();
+}
+
+void s_property_sheet::set_moves_prompt(t_answer ask, t_tell tell) {
+  m_ask_moves = std::move(ask);
+  m_tell = std::move(tell);
+}
+
+bool s_property_sheet::cancel() {
+  const std::wstring moved = m_core.unwritten_moves();
+  if (moved.empty())
+    return true;
+  const std::optional<bool> write =
+      m_ask_moves
+          ? m_ask_moves(L"The transceivers moved (" + moved +
+                            L"), but the configuration still holds their old addresses, where the "
+                            L"display program will look for them.\nWrite their new addresses into the "
+                            L"configuration now?",
+                        L"Transceivers moved")
+          : std::nullopt;
+  if (!write)
+    return true;
+  if (!*write) {
+    m_core.drop_unwritten_moves();
+    return true;
+  }
+  const std::wstring refused = m_core.write_unwritten_moves();
+  if (refused.empty())
+    return true;
+  if (m_tell)
+    m_tell(refused);
+  return false;
 }
 
 } // namespace s_core::s_rigtune

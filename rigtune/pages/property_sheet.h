@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,21 @@ public:
   using t_ask = std::function<bool(const std::wstring& text, const std::wstring& caption)>;
   // True when the sheet ends. A refused value keeps it open (`refused` gets
   // the page's index); otherwise the user is asked whether to save, and a
-  // save that fails keeps it open too (`refused` -1).
+  // save that fails keeps it open too (`refused` -1). Not saving ends as
+  // cancel() does.
   bool ok(const t_ask& ask, int& refused);
+
+  // Transceivers that moved where the file could not follow them are asked
+  // about when the sheet ends unsaved: Yes writes the moves alone, and one
+  // the file still cannot take is said (`tell`) and keeps the sheet open;
+  // No leaves the file with the old addresses. A question ended unanswered
+  // (a stop signal ends the boxes) keeps the moves for the end of the run,
+  // which writes them (run_utility).
+  using t_answer = std::function<std::optional<bool>(const std::wstring& text, const std::wstring& caption)>;
+  using t_tell = std::function<void(const std::wstring& text)>;
+  void set_moves_prompt(t_answer ask, t_tell tell);
+  // True when the sheet ends by Cancel.
+  bool cancel();
 
 private:
   // The pages whose controls reach the core only when staged or applied.
@@ -62,6 +76,8 @@ private:
   bool save();
 
   s_main_tuner& m_core;
+  t_answer m_ask_moves;
+  t_tell m_tell;
   s_basic_page m_basic;
   s_links_page m_links;
   s_transceivers_page m_transceivers;

@@ -12,8 +12,11 @@ namespace {
 struct s_range {
   int low, high;
 };
-// Octet 1 keeps away from 0 to 126; octet 4 is never 0.
-constexpr s_range octet_ranges[4] = {{127, 255}, {0, 255}, {0, 255}, {1, 255}};
+// Octet 4 is never 0. The spin buttons keep octet 1 among the addresses a
+// host may have; one typed outside them is refused with the reason
+// (change_ip_refusal).
+constexpr s_range octet_ranges[4] = {{0, 255}, {0, 255}, {0, 255}, {1, 255}};
+constexpr s_range spin_ranges[4] = {{1, 223}, {0, 255}, {0, 255}, {1, 255}};
 
 } // namespace
 
@@ -22,7 +25,7 @@ constexpr s_range octet_ranges[4] = {{127, 255}, {0, 255}, {0, 255}, {1, 255}};
 void s_change_ip_dialog::open(i_dialog_view& view) {
   m_view = &view;
   for (size_t i = 0; i < 4; ++i) {
-    view.set_range(spin_ids[i], octet_ranges[i].low, octet_ranges[i].high);
+    view.set_range(spin_ids[i], spin_ranges[i].low, spin_ranges[i].high);
     view.set_value(spin_ids[i], m_octets[i]);
     view.set_text(edit_ids[i], std::to_wstring(m_octets[i]));
   }

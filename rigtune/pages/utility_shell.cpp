@@ -86,6 +86,10 @@ int run_utility(const std::wstring& program_folder, i_shell_ui& ui) {
                  ui.runner().run(s_password_dialog::template_id, prompt)) {
         s_property_sheet sheet(*core, ui.runner(), *passwords, program_folder);
         ui.run_sheet(sheet);
+        // Moves nobody declined (a stop signal ended the question, or the
+        // sheet itself): the transceivers are there now, so the file
+        // follows them if it can; the log says which way it went.
+        core->write_unwritten_moves();
       }
     }
   }

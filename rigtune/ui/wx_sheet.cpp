@@ -107,9 +107,18 @@ s_wx_sheet::s_wx_sheet(s_property_sheet& sheet) : m_sheet(sheet) {
 
   Bind(wxEVT_LISTBOOK_PAGE_CHANGED, &s_wx_sheet::on_page_changed, this);
   Bind(wxEVT_BUTTON, &s_wx_sheet::on_ok, this, wxID_OK);
+  Bind(wxEVT_BUTTON, &s_wx_sheet::on_cancel, this, wxID_CANCEL);
   Bind(wxEVT_BUTTON, &s_wx_sheet::on_apply, this, wxID_APPLY);
   Bind(wxEVT_BUTTON, &s_wx_sheet::on_about, this, id_about);
   m_sheet.on_modified([this] { update_apply(); });
+  m_sheet.set_moves_prompt(
+      [this](const std::wstring& text, const std::wstring& caption) -> std::optional<bool> {
+        const int answer = modal_boxes().message(text, caption, wxYES_NO | wxICON_QUESTION, this);
+        if (answer == wxYES || answer == wxNO)
+          return answer == wxYES;
+        return std::nullopt;
+      },
+      [this](const std::wstring& text) { modal_boxes().message(text, "Error", wxOK | wxICON_ERROR, this); });
 
   // The first page is open from the start.
   open_page(0);
@@ -118,6 +127,7 @@ s_wx_sheet::s_wx_sheet(s_property_sheet& sheet) : m_sheet(sheet) {
 
 s_wx_sheet::~s_wx_sheet() {
   m_sheet.on_modified(nullptr);
+  m_sheet.set_moves_prompt(nullptr, nullptr);
 }
 
 void s_wx_sheet::run() {
@@ -164,6 +174,11 @@ void s_wx_sheet::on_ok(wxCommandEvent&) {
     EndModal(wxID_OK);
   else
     show_refused(refused);
+}
+
+void s_wx_sheet::on_cancel(wxCommandEvent&) {
+  if (m_sheet.cancel())
+    EndModal(wxID_CANCEL);
 }
 
 void s_wx_sheet::on_apply(wxCommandEvent&) {

@@ -36,6 +36,7 @@ private:
   void update_apply();
   void on_page_changed(wxBookCtrlEvent& event);
   void on_ok(wxCommandEvent& event);
+  void on_cancel(wxCommandEvent& event);
   void on_apply(wxCommandEvent& event);
   void on_about(wxCommandEvent& event);
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gdi_bitmap.h"
+#include "platform/wxdialogs/address_typing.h"
 #include "platform/wxdialogs/data_exchange.h"
 #include "platform/wxdialogs/dialog_view.h"
 
@@ -51,6 +52,7 @@ public:
     std::vector<s_tree_node> tree;
     int value = 0, low = 0, high = 100, page = 0;
     std::optional<t_octets> address = t_octets{}; // nothing: a field the control refuses
+    std::wstring address_refusal;                 // why, when the fields were typed
     int x = 0, y = 0;                             // where it was moved
     int redraws = 0;
     s_dialogs::s_font font;
@@ -144,7 +146,11 @@ public:
   }
   // The four fields typed as the control reads them ("999", "" and the like).
   void type_address(int id, const std::array<std::wstring, 4>& fields) {
-    m_controls[id].address = s_dialogs::parse_address_fields(fields);
+    s_dialogs::s_address_fields typed;
+    typed.texts = fields;
+    const s_dialogs::s_address_read read = s_dialogs::read_address(typed);
+    m_controls[id].address = read.octets;
+    m_controls[id].address_refusal = read.refusal;
     command(id);
   }
   // OK: whether the dialog ended.
@@ -291,6 +297,9 @@ public:
     return {column * tab_width, tab_top + row * tab_height, tab_width, tab_height};
   }
   std::optional<t_octets> address(int id) override { return m_controls[id].address; }
+  std::wstring address_refusal(int id) override {
+    return m_controls[id].address ? std::wstring() : m_controls[id].address_refusal;
+  }
   void set_address(int id, const t_octets& octets) override { m_controls[id].address = octets; }
   void set_title(const std::wstring& text) override { title = text; }
   void show_window(bool on) override { window_visible = on; }

@@ -67,21 +67,29 @@ TEST(address_typing, dotted_addresses_typed_whole_land_in_their_fields) {
   }
 }
 
-// A key that cannot go in is refused with its reason; the rest goes on.
+// A key that cannot go in is refused with its reason; the rest goes on. A
+// digit refused (the octet the installer meant is not the one shown) marks
+// its field, and OK then names that field however the typing went on.
 TEST(address_typing, keys_that_cannot_go_in_are_refused_with_a_reason) {
   struct s_case {
     const wchar_t* keys;
     const char* after;
     const char* refusal;
+    const char* ok; // what OK says; empty: it takes the address
   };
   const s_case cases[] = {
-      {L"300", "30...", "300 is more than 255: an octet is a number from 0 to 255."},
-      {L"1x2", "12...", "'x' cannot go into an address: it takes digits, and a '.' after each octet."},
-      {L"1 2", "12...", "' ' cannot go into an address"},
-      {L".", "...", "Type the octet before the '.' that ends it."},
-      {L"1..2", "1.2..", "Type the octet before the '.' that ends it."},
-      {L"1.2.3.4.", "1.2.3.4", "An address has four octets: no field follows the fourth."},
-      {L"1.2.3.2551", "1.2.3.255", "An octet has three digits at most."},
+      {L"300.1.1.1", "30.1.1.1", "300 is more than 255: an octet is a number from 0 to 255.",
+       "The first field of the address refused what was meant for it: 300 is more than 255"},
+      {L"1x2.3.4.5", "12.3.4.5",
+       "'x' cannot go into an address: it takes digits, and a '.' after each octet.", ""},
+      {L"1 2.3.4.5", "12.3.4.5", "' ' cannot go into an address", ""},
+      {L"+1.2.3.4", "1.2.3.4", "'+' cannot go into an address", ""},
+      {L".", "...", "Type the octet before the '.' that ends it.", "The first field of the address is blank"},
+      {L"1..2", "1.2..", "Type the octet before the '.' that ends it.",
+       "The third field of the address is blank"},
+      {L"1.2.3.4.", "1.2.3.4", "An address has four octets: no field follows the fourth.", ""},
+      {L"1.2.3.2551", "1.2.3.255", "An octet has three digits at most.",
+       "The fourth field of the address refused what was meant for it: An octet has three digits at most."},
   };
   for (const s_case& c : cases) {
     SCOPED_TRACE(s_core::s_platform::to_utf8(c.keys));
@@ -89,6 +97,75 @@ TEST(address_typing, keys_that_cannot_go_in_are_refused_with_a_reason) {
     EXPECT_EQ(dotted(typed.fields), c.after);
     ASSERT_EQ(typed.refusals.size(), 1u);
     EXPECT_THAT(typed.refusals[0], HasSubstr(c.refusal));
+    const s_address_read read = read_address(typed.fields);
+    EXPECT_THAT(s_core::s_platform::to_utf8(read.refusal), HasSubstr(c.ok));
+    EXPECT_EQ(read.octets.has_value(), !*c.ok);
+  }
+  // Changing the marked field takes the mark away.
+  s_keys typed = type(shown({L"", L"", L"", L""}), L"300");
+  typed.fields.from = typed.fields.to = 2;
+  s_address_typed erased = erase_into(typed.fields, true);
+  EXPECT_EQ(erased.fields.texts[0], L"3");
+  EXPECT_TRUE(erased.fields.marks[0].empty());
+}
+
+// Typing over the selected first field starts a new address: nothing of
+// the old one stays where it was not typed again; a Tab right after the box
+// moved on by itself moves no further; Backspace and Delete reach over the
+// dots.
+TEST(address_typing, a_new_address_keeps_nothing_of_the_old) {
+  struct s_case {
+    const wchar_t* keys; // \t Tab, \b Backspace, \x7f Delete
+    const char* after;
+  };
+  const s_case cases[] = {
+      {L"1.2.3", "1.2.3."},         {L"239.1.2", "239.1.2."},        {L"192\t168\t250\t11", "192.168.250.11"},
+      {L"10\t0\t0\t1", "10.0.0.1"}, {L"192.168\b\b\b\b7", "197..."}, {L"1.2\b\b3", "3..."},
+      {L"12\x7f", "12..."},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(s_core::s_platform::to_utf8(c.keys));
+    s_address_fields f = shown({L"127", L"0", L"0", L"215"});
+    for (const wchar_t* k = c.keys; *k; ++k) {
+      if (*k == L'\t')
+        f = tab_into(f).fields;
+      else if (*k == L'\b' || *k == L'\x7f')
+        f = erase_into(f, *k == L'\b').fields;
+      else
+        f = type_into(f, *k).fields;
+    }
+    EXPECT_EQ(dotted(f), c.after);
+  }
+  // Delete at the end of a field takes the first digit of the next.
+  s_address_fields f = shown({L"1", L"23", L"4", L"5"});
+  f.from = f.to = 1;
+  EXPECT_EQ(dotted(erase_into(f, false).fields), "1.3.4.5");
+}
+
+// What the toolkit puts into a field by itself (a middle-click paste of the
+// selection) is taken when it is an octet, blank or a whole address; a sign,
+// a blank or a longer text is refused whole, and marks the field.
+TEST(address_typing, text_the_toolkit_puts_in_is_held_to_the_rules) {
+  struct s_case {
+    const wchar_t* text;
+    const char* after;
+    bool refused;
+  };
+  const s_case cases[] = {
+      {L"90", "127.90.0.1", false},     {L"", "127..0.1", false},     {L"+90", "127.0.0.1", true},
+      {L" 90", "127.0.0.1", true},      {L"1234", "127.0.0.1", true}, {L"256", "127.0.0.1", true},
+      {L"10.0.0.1", "10.0.0.1", false},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(s_core::s_platform::to_utf8(c.text));
+    const s_address_typed r = changed_by_toolkit(shown({L"127", L"0", L"0", L"1"}), 1, c.text);
+    EXPECT_EQ(dotted(r.fields), c.after);
+    EXPECT_EQ(!r.refusal.empty(), c.refused);
+    EXPECT_EQ(!r.fields.marks[1].empty(), c.refused);
+    if (c.refused) {
+      EXPECT_THAT(s_core::s_platform::to_utf8(read_address(r.fields).refusal),
+                  HasSubstr("The second field of the address refused"));
+    }
   }
 }
 

@@ -105,7 +105,9 @@ TEST_F(dialog_view, the_logic_hears_the_operator_and_not_the_views_own_changes) 
 }
 
 // The address control reads what was typed, field by field: a blank field
-// or one above 255 gives no address, never a guess at one.
+// or one above 255 gives no address, never a guess at one. A text the
+// toolkit puts into a field that is no octet (999, 256) is put back, marks
+// the field until it is changed, and reaches no one.
 TEST_F(dialog_view, the_address_control_gives_only_whole_octets) {
   s_journal_logic logic(journal, "page");
   s_wx_dialog_view view(panel, logic);
@@ -129,11 +131,17 @@ TEST_F(dialog_view, the_address_control_gives_only_whole_octets) {
   };
   for (const s_case& c : cases) {
     for (size_t i = 0; i < fields.size(); ++i)
-      fields[i]->SetValue(c.typed[i]); // as typed: each reaches the logic
+      fields[i]->SetValue(c.typed[i]); // as typed: each octet reaches the logic
     EXPECT_EQ(view.address(906), c.read)
         << c.typed[0] << "." << c.typed[1] << "." << c.typed[2] << "." << c.typed[3];
   }
-  EXPECT_EQ(journal.size(), 16u);
+  EXPECT_EQ(fields[0]->GetValue(), "10");
+  fields[3]->SetValue("256");
+  EXPECT_EQ(fields[3]->GetValue(), "255");
+  EXPECT_THAT(view.address_refusal(906), testing::StartsWith(L"The fourth field of the address refused"));
+  fields[3]->SetValue("25");
+  EXPECT_EQ(view.address(906), (t_octets{10, 0, 0, 25}));
+  EXPECT_EQ(journal.size(), 15u);
   EXPECT_EQ(journal.back(), "page command 906");
 }
 

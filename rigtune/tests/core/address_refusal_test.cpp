@@ -2,6 +2,7 @@
 // simulated LAN (192.168.250.1/24, with a second address .11 in it) and on
 // a point-to-point /31.
 #include <gmock/gmock.h>
+#include <rapidcheck/gtest.h>
 
 #include <arpa/inet.h>
 
@@ -34,7 +35,21 @@ TEST(address_refusal, taken_addresses_are_named) {
   const s_case cases[] = {
       {{192, 168, 250, 12}, "192.168.250.12 is the address of DEV2: two transceivers cannot share one."},
       {{192, 168, 250, 1}, "192.168.250.1 is this PC's own address."},
-      {{127, 0, 0, 1}, "127.0.0.1 is this PC's own address."},
+      {{127, 0, 0, 1},
+       "127.0.0.1 is a loopback address (127.0.0.0/8): every PC takes it for itself, and the "
+       "transceiver could be reached from none."},
+      {{127, 0, 0, 5},
+       "127.0.0.5 is a loopback address (127.0.0.0/8): every PC takes it for itself, and the "
+       "transceiver could be reached from none."},
+      {{0, 1, 2, 3}, "0.1.2.3 is in 0.0.0.0/8, which names no host."},
+      {{224, 0, 0, 1},
+       "224.0.0.1 is a multicast address (224.0.0.0/4): it names a group of receivers, not a "
+       "transceiver."},
+      {{239, 255, 255, 250},
+       "239.255.255.250 is a multicast address (224.0.0.0/4): it names a group of "
+       "receivers, not a transceiver."},
+      {{240, 0, 0, 1}, "240.0.0.1 is a reserved address (240.0.0.0/4): no host may have it."},
+      {{255, 255, 255, 254}, "255.255.255.254 is a reserved address (240.0.0.0/4): no host may have it."},
       {{192, 168, 250, 0}, "192.168.250.0 is the network address of this PC's network 192.168.250.0/24."},
       {{192, 168, 250, 255},
        "192.168.250.255 is the broadcast address of this PC's network 192.168.250.0/24."},
@@ -44,7 +59,13 @@ TEST(address_refusal, taken_addresses_are_named) {
       {{192, 168, 250, 13}, ""},
       // A network of two addresses has neither a network nor a broadcast one.
       {{10, 7, 0, 1}, ""},
+      // The private ranges a ship's LAN uses.
       {{172, 16, 0, 5}, ""},
+      {{10, 0, 0, 1}, ""},
+      {{10, 255, 255, 254}, ""},
+      {{192, 168, 1, 20}, ""},
+      {{223, 1, 2, 3}, ""},
+      {{1, 0, 0, 1}, ""},
   };
   for (const s_case& c : cases) {
     SCOPED_TRACE(c.said);
@@ -57,3 +78,16 @@ TEST(address_refusal, taken_addresses_are_named) {
 }
 
 } // namespace
+
+// With no other transceiver and no network of the PC in the way, an address
+// is refused exactly when no host may have it: 0/8, loopback, multicast and
+// reserved, 255.255.255.255 among them; every other is taken.
+RC_GTEST_PROP(address_refusal_property, only_addresses_no_host_may_have_are_refused, ()) {
+  const t_octets wanted = {*rc::gen::arbitrary<uint8_t>(), *rc::gen::arbitrary<uint8_t>(),
+                           *rc::gen::arbitrary<uint8_t>(), *rc::gen::arbitrary<uint8_t>()};
+  const bool no_host = wanted[0] == 0 || wanted[0] == 127 || wanted[0] >= 224;
+  const std::wstring said = change_ip_refusal(wanted, {}, {});
+  RC_ASSERT(said.empty() == !no_host);
+  if (no_host)
+    RC_ASSERT(said.find(dotted(wanted)) == 0u);
+}

@@ -113,8 +113,41 @@ TEST_F(moves, a_file_that_cannot_follow_is_said) {
   EXPECT_THAT(s_platform::to_utf8(said), HasSubstr("Permission denied"));
   EXPECT_EQ(m_folder.read("configuration.xml"), original);
   EXPECT_TRUE(m_core->differs_from_saved());
+  EXPECT_EQ(m_core->unwritten_moves(), L"DEV1 to 127.0.0.9");
   ASSERT_TRUE(m_core->save_configuration());
   EXPECT_EQ(m_folder.read("configuration.xml").find("dst:127.0.0.2;"), std::string::npos);
+  EXPECT_EQ(m_core->unwritten_moves(), L"");
+}
+
+// A move the file could not take is written with the next one that comes,
+// a transceiver that moved again at its latest address alone.
+TEST_F(moves, a_move_not_written_goes_with_the_next) {
+  ASSERT_TRUE(start(every_kind_text())) << m_log.text();
+  namespace fs = std::filesystem;
+  const fs::path file = m_folder.path("configuration.xml");
+  fs::permissions(file, fs::perms(0444));
+  answer_at(m_core, 1001, 9);
+  answer_at(m_core, 1002, 7);
+  {
+    const s_permissions_apply as_an_account;
+    EXPECT_THAT(s_platform::to_utf8(m_core->follow_moves()),
+                HasSubstr("(DEV1 to 127.0.0.9, DEV2 to 127.0.0.7)"));
+  }
+  fs::permissions(file, fs::perms(0644));
+  answer_at(m_core, 1001, 10);
+  {
+    const s_permissions_apply as_an_account;
+    EXPECT_EQ(m_core->follow_moves(), L"");
+  }
+  EXPECT_EQ(m_core->unwritten_moves(), L"");
+  EXPECT_EQ(m_log.count_lines("Configuration follows the transceivers that moved: DEV2 to 127.0.0.7, DEV1 to "
+                              "127.0.0.10"),
+            1u)
+      << m_log.text();
+  const std::string written = m_folder.read("configuration.xml");
+  EXPECT_NE(written.find("dst:127.0.0.10;"), std::string::npos);
+  EXPECT_NE(written.find("dst:127.0.0.7;"), std::string::npos);
+  EXPECT_EQ(written.find("dst:127.0.0.9;"), std::string::npos);
 }
 
 // Two LAN ports that listen on one port for one sender: the second would

@@ -1,10 +1,11 @@
 // Numbers of the configuration that are out of range read alike by the
 // display program and by the utility. The NMEA device's output period is
 // refused with a WARNING and the default used, never cut to 16 bits, and the
-// utility lists it among what a save writes otherwise. A LAN link's port out
-// of range keeps the display program from opening the link, which it leaves
-// out naming the port; the utility keeps it as the file holds it (its port
-// dialog refuses it at OK).
+// utility lists it among what a save writes otherwise; the sheet then differs
+// from the file until a save writes it. A LAN link's port out of range keeps
+// the display program from opening the link, which it leaves out naming the
+// port; the utility keeps it as the file holds it (its port dialog refuses it
+// at OK).
 #include <gmock/gmock.h>
 
 #include "devices/nmea/nmea_settings.h"
@@ -76,6 +77,9 @@ TEST_F(out_of_range, numbers_are_refused_alike_by_both_programs) {
     ASSERT_TRUE(m_core->get_nmea_device(L"DEV3", device));
     EXPECT_EQ(device.out_period_ms, c.read_period);
     EXPECT_EQ(m_log.count_lines("|WARNING|\tNMEA device") - refused, c.warnings) << m_log.text();
+    // The sheet differs from such a file from the start (Apply is offered)
+    // until a save writes it.
+    EXPECT_EQ(m_core->differs_from_saved(), c.warnings > 0);
     // Said at start-up among what a save writes otherwise.
     if (c.warnings == 0) {
       EXPECT_TRUE(m_messages.warnings.empty());
@@ -85,6 +89,8 @@ TEST_F(out_of_range, numbers_are_refused_alike_by_both_programs) {
     const std::string said = s_platform::to_utf8(m_messages.warnings[0]);
     EXPECT_THAT(said, HasSubstr(std::string("out_period: 'ms' = '") + c.period + "'"));
     EXPECT_THAT(said, testing::Not(HasSubstr("'param' key 'port_")));
+    ASSERT_TRUE(m_core->save_configuration());
+    EXPECT_FALSE(m_core->differs_from_saved());
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "rigtune/tests/core/permissions_apply.h"
 #include "rigtune/tests/core/rigtune_fixture.h"
 #include "shared/i_wirehub.h"
 #include "tests/support/size_limit.h"
@@ -208,4 +209,34 @@ TEST_F(save, a_failed_write_is_reported_and_the_file_stays) {
   std::filesystem::remove_all(m_folder.path("configuration.xml"));
   EXPECT_TRUE(m_core->save_configuration());
   EXPECT_EQ(m_messages.errors.size(), 1u);
+}
+
+// A configuration the installer made read-only is not replaced by a file
+// written beside it: the save is refused, naming why, the file keeps its
+// text and its mode, and the work is saved once the file may be written.
+TEST_F(save, a_read_only_file_is_not_replaced) {
+  ASSERT_TRUE(start("<configuration/>")) << m_log.text();
+  const std::string before = m_folder.read("configuration.xml");
+  namespace fs = std::filesystem;
+  fs::permissions(m_folder.path("configuration.xml"), fs::perms(0444));
+  bool saved = true;
+  {
+    const s_permissions_apply as_an_account;
+    saved = m_core->save_configuration();
+  }
+  EXPECT_FALSE(saved);
+  ASSERT_EQ(m_messages.errors.size(), 1u);
+  EXPECT_THAT(
+      s_platform::to_utf8(m_messages.errors[0]),
+      HasSubstr("configuration.xml' (the file cannot be written: Permission denied).\nThe file was left "
+                "as it was"));
+  EXPECT_EQ(m_folder.read("configuration.xml"), before);
+  EXPECT_EQ(mode_of(m_folder.path("configuration.xml")), 0444u);
+
+  fs::permissions(m_folder.path("configuration.xml"), fs::perms(0644));
+  {
+    const s_permissions_apply as_an_account;
+    EXPECT_TRUE(m_core->save_configuration());
+  }
+  EXPECT_NE(m_folder.read("configuration.xml"), before);
 }

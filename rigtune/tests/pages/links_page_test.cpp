@@ -134,7 +134,7 @@ TEST_F(links_page, lan_ports_take_udp_ports_from_1025_to_63999) {
       const bool ended = view.ok();
       EXPECT_EQ(view.messages_text(),
                 ended ? std::vector<std::wstring>{}
-                      : std::vector<std::wstring>{L"Port number must be between: 1024 - 64000"});
+                      : std::vector<std::wstring>{L"Port number must be between: 1025 - 63999"});
       return ended;
     });
     ASSERT_EQ(rows().size(), before + (c.accepted ? 1 : 0));
@@ -275,20 +275,34 @@ TEST_F(links_page, an_edit_keeps_unknown_keys_and_fills_missing_ones) {
   EXPECT_EQ(entry(L"GPS").param, L"speed:31250;databits:8;flow:1;stopbits:0;parity:0;dtr:1;rts:1;");
 }
 
-// A blank or too large octet is refused as other numbers are, never guessed.
+// A blank, signed or too large octet is refused, naming its field, never
+// guessed.
 TEST_F(links_page, the_address_takes_only_octets_from_0_to_255) {
   open_page();
   const s_link_entry before = entry(L"LINK1");
   edit(L"LINK1", 146, [](s_fake_view& view, i_dialog_logic&) {
-    for (const std::array<std::wstring, 4>& typed :
-         {std::array<std::wstring, 4>{L"999", L"", L"1", L"200"},
-          std::array<std::wstring, 4>{L"192", L"168", L"", L"7"},
-          std::array<std::wstring, 4>{L"192", L"168", L"1", L"256"}}) {
+    struct s_case {
+      std::array<std::wstring, 4> typed;
+      const wchar_t* said;
+    };
+    const s_case cases[] = {
+        {{L"999", L"", L"1", L"200"},
+         L"The first field of the address holds 999, more than 255: every field takes a number from 0 to "
+         L"255."},
+        {{L"192", L"168", L"", L"7"},
+         L"The third field of the address is blank: every field takes a number from 0 to 255."},
+        {{L"192", L"168", L"1", L"256"},
+         L"The fourth field of the address holds 256, more than 255: every field takes a number from 0 to "
+         L"255."},
+        {{L"192", L"+90", L"1", L"2"},
+         L"The second field of the address holds '+90', which is no octet: every "
+         L"field takes a number from 0 to 255."},
+    };
+    for (const s_case& c : cases) {
       view.messages.clear();
-      view.type_address(1152, typed);
+      view.type_address(1152, c.typed);
       EXPECT_FALSE(view.ok());
-      EXPECT_THAT(view.messages_text(),
-                  ElementsAre(L"Please enter an integer between 0 and 255 in every field of the address."));
+      EXPECT_THAT(view.messages_text(), ElementsAre(c.said));
       EXPECT_EQ(view.focused, 1152);
     }
     return false;

@@ -116,13 +116,16 @@ TEST_F(network_page, a_port_out_of_range_in_the_file_is_shown_as_written) {
 // A blank or too large octet of the group is refused, never guessed.
 TEST_F(network_page, the_group_takes_only_octets_from_0_to_255) {
   s_fake_view& view = open(*m_page);
-  for (const std::array<std::wstring, 4>& typed : {std::array<std::wstring, 4>{L"999", L"", L"1", L"200"},
-                                                   std::array<std::wstring, 4>{L"239", L"1", L"1", L""}}) {
+  const std::pair<std::array<std::wstring, 4>, const wchar_t*> cases[] = {
+      {{L"999", L"", L"1", L"200"},
+       L"The first field of the address holds 999, more than 255: every field takes a number from 0 to 255."},
+      {{L"239", L"1", L"1", L""},
+       L"The fourth field of the address is blank: every field takes a number from 0 to 255."}};
+  for (const auto& [typed, said] : cases) {
     view.messages.clear();
     view.type_address(page::id_group_address, typed);
     EXPECT_FALSE(m_page->apply());
-    EXPECT_THAT(view.messages_text(),
-                ElementsAre(L"Please enter an integer between 0 and 255 in every field of the address."));
+    EXPECT_THAT(view.messages_text(), ElementsAre(said));
     EXPECT_EQ(view.focused, page::id_group_address);
     EXPECT_EQ(m_core->ridivi().group_address, L"239.1.2.3");
   }

@@ -1,12 +1,15 @@
 // The property sheet: its six pages, and what Apply and OK save.
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
 #include "rigtune/pages/property_sheet.h"
 #include "rigtune/tests/core/permissions_apply.h"
 #include "rigtune/tests/pages/page_fixture.h"
+#include "shared/i_packet.h"
+#include "shared/packet_types.h"
 
 using namespace s_core;
 using namespace s_core::s_rigtune;
@@ -251,6 +254,102 @@ TEST_F(property_sheet, a_failed_save_keeps_the_sheet_and_its_work) {
   EXPECT_THAT(saved(), HasSubstr(R"(fullscreen="1")"));
   EXPECT_THAT(saved(), HasSubstr(R"(port="43300")"));
   EXPECT_FALSE(m_sheet->modified());
+}
+
+// DEV1 (serial 1001) answers a change of its address at 127.0.0.<last>.
+void answered_at(s_main_tuner& core, uint8_t last) {
+  s_data::s_chgset_sounder_struct change;
+  change.serial_number = 1001;
+  const uint8_t ip[4] = {127, 0, 0, last};
+  std::memcpy(change.ip, ip, 4);
+  s_proto::i_packet* packet =
+      s_proto::create_packet(s_proto::packet_type::scn1.code, 0, &change, uint16_t(sizeof change));
+  ASSERT_NE(packet, nullptr);
+  core.on_packet(packet);
+  packet->release();
+}
+
+// A transceiver moved while the file could not be written (a read-only
+// configuration) is not lost when the sheet ends unsaved: Cancel, and "No"
+// to the save, ask whether to write the move; Yes writes it and nothing
+// else of the sheet's work, or says why it cannot and keeps the sheet; No
+// gives it up; a question nobody answered (a stop signal) leaves it for
+// the end of the run; a save of the sheet writes it too.
+TEST_F(property_sheet, a_move_not_written_is_asked_about_when_the_sheet_ends_unsaved) {
+  namespace fs = std::filesystem;
+  const fs::path file = m_folder.path("configuration.xml");
+  basic().tick(s_basic_page::id_fullscreen, true); // the sheet's own work, never saved here
+  std::vector<std::wstring> asked, told;
+  std::optional<bool> answer;
+  m_sheet->set_moves_prompt(
+      [&](const std::wstring& text, const std::wstring&) {
+        asked.push_back(text);
+        return answer;
+      },
+      [&](const std::wstring& text) { told.push_back(text); });
+  // The move the file cannot take, as the Transievers page meets it.
+  const auto moved_unwritten = [&](uint8_t last) {
+    fs::permissions(file, fs::perms(0444));
+    answered_at(*m_core, last);
+    const s_permissions_apply as_an_account;
+    EXPECT_THAT(s_platform::to_utf8(m_core->follow_moves()),
+                HasSubstr("(the file cannot be written: Permission denied)"));
+  };
+  const auto ends = [&](auto end, bool writable) {
+    fs::permissions(file, writable ? fs::perms(0644) : fs::perms(0444));
+    const s_permissions_apply as_an_account;
+    return end();
+  };
+  const auto cancel = [&] { return m_sheet->cancel(); };
+  const auto ok_without_saving = [&] {
+    int refused = 7;
+    return m_sheet->ok([](const std::wstring&, const std::wstring&) { return false; }, refused);
+  };
+
+  moved_unwritten(9);
+  EXPECT_EQ(m_core->unwritten_moves(), L"DEV1 to 127.0.0.9");
+  // Yes while the file still cannot be written: said, and the sheet stays.
+  answer = true;
+  EXPECT_FALSE(ends(cancel, false));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_THAT(s_platform::to_utf8(asked[0]), HasSubstr("The transceivers moved (DEV1 to 127.0.0.9), but the "
+                                                       "configuration still holds their old addresses"));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_THAT(s_platform::to_utf8(told[0]), HasSubstr("the file cannot be written"));
+  EXPECT_THAT(saved(), HasSubstr("dst:127.0.0.2;"));
+  // "No" to the save, Yes to the move: the move alone is written.
+  EXPECT_TRUE(ends(ok_without_saving, true));
+  EXPECT_THAT(saved(), HasSubstr("dst:127.0.0.9;"));
+  EXPECT_THAT(saved(), HasSubstr(R"(fullscreen="0")"));
+  EXPECT_EQ(m_core->unwritten_moves(), L"");
+
+  // No: the file keeps the old address, and the log says so.
+  moved_unwritten(10);
+  answer = false;
+  EXPECT_TRUE(ends(cancel, true));
+  EXPECT_THAT(saved(), HasSubstr("dst:127.0.0.9;"));
+  EXPECT_EQ(
+      m_log.count_lines("The configuration keeps the old addresses of the transceivers that moved: DEV1 "
+                        "to 127.0.0.10"),
+      1u);
+  EXPECT_EQ(m_core->unwritten_moves(), L"");
+
+  // Unanswered: the sheet ends, the move waits for the end of the run.
+  moved_unwritten(11);
+  answer = std::nullopt;
+  EXPECT_TRUE(ends(cancel, true));
+  EXPECT_EQ(m_core->unwritten_moves(), L"DEV1 to 127.0.0.11");
+  EXPECT_TRUE(ends([&] { return m_core->write_unwritten_moves().empty(); }, true));
+  EXPECT_THAT(saved(), HasSubstr("dst:127.0.0.11;"));
+
+  // A save of the sheet writes the move with the rest; nothing is asked.
+  moved_unwritten(12);
+  const size_t questions = asked.size();
+  EXPECT_EQ(ends([&] { return m_sheet->apply(); }, true), -1);
+  EXPECT_THAT(saved(), HasSubstr("dst:127.0.0.12;"));
+  EXPECT_TRUE(ends(cancel, true));
+  EXPECT_EQ(asked.size(), questions);
+  EXPECT_EQ(told.size(), 1u);
 }
 
 } // namespace

@@ -316,6 +316,14 @@ TEST(choose_thermistor_dialog, calculate_refuses_points_it_cannot_fit) {
   EXPECT_NE(logic.a(), 0);
 }
 
+// Change IP's OK once the address is moved onto a private network of a
+// ship's LAN (10.x.x.x): the loopback addresses the suite's transceivers
+// answer on are no address to move one to.
+bool ok_on_the_ship_lan(s_fake_view& dialog, i_dialog_logic&) {
+  dialog.type(s_change_ip_dialog::edit_ids[0], L"10");
+  return dialog.ok();
+}
+
 TEST(service_dialogs, values_stay_in_their_ranges) {
   struct s_case {
     const char* what;
@@ -328,8 +336,8 @@ TEST(service_dialogs, values_stay_in_their_ranges) {
   const auto frequency = [] { return std::make_unique<s_change_frequency_dialog>(200000); };
   const auto calibrate = [] { return std::make_unique<s_calibrate_dialog>(); };
   const s_case cases[] = {
-      {"octet 1 126", ip, 1071, L"126", false},
-      {"octet 1 127", ip, 1071, L"127", true},
+      {"octet 1 256", ip, 1071, L"256", false},
+      {"octet 1 10", ip, 1071, L"10", true},
       {"octet 4 0", ip, 1076, L"0", false},
       {"octet 4 255", ip, 1076, L"255", true},
       {"octet 2 256", ip, 1074, L"256", false},
@@ -354,7 +362,8 @@ TEST(service_dialogs, values_stay_in_their_ranges) {
   s_fake_view d(&change);
   change.open(d);
   EXPECT_EQ(d[1071].text, L"192");
-  EXPECT_EQ(d[1073].low, 127);
+  EXPECT_EQ(d[1073].low, 1);
+  EXPECT_EQ(d[1073].high, 223);
   d[1072].value = 9;
   d.click(1072);
   EXPECT_EQ(d[1076].text, L"9");
@@ -408,7 +417,7 @@ TEST_F(transceivers_page, service_commands_wait_one_second_for_replies) {
   // Without its port the command cannot go out.
   view.choose(page::id_list, row_of(L"DEV2"));
   m_core->remove_port(record(L"DEV2").entry.link_id);
-  m_runner.expect(s_change_ip_dialog::template_id, s_fake_runner::press_ok);
+  m_runner.expect(s_change_ip_dialog::template_id, ok_on_the_ship_lan);
   view.click(page::id_change_ip);
   EXPECT_FALSE(waiting());
   EXPECT_THAT(view.messages_text(), ElementsAre(L"Changing IP adress not successful.\nPlease see log file."));
@@ -423,15 +432,23 @@ TEST_F(transceivers_page, change_ip_refuses_addresses_that_are_taken) {
   found_installed(88, 207, 4);
   struct s_case {
     std::array<const wchar_t*, 4> octets;
-    const wchar_t* said; // empty: taken
+    std::wstring said; // empty: taken
+  };
+  const auto loopback = [](const wchar_t* address) {
+    return std::wstring(address) + L" is a loopback address (127.0.0.0/8): every PC takes it for itself, and "
+                                   L"the transceiver could be reached from none.";
   };
   const s_case cases[] = {
       {{L"127", L"0", L"0", L"2"}, L"127.0.0.2 is the address of DEV1: two transceivers cannot share one."},
-      {{L"127", L"0", L"0", L"1"}, L"127.0.0.1 is this PC's own address."},
-      {{L"127", L"255", L"255", L"255"},
-       L"127.255.255.255 is the broadcast address of this PC's network 127.0.0.0/8."},
+      {{L"127", L"0", L"0", L"1"}, loopback(L"127.0.0.1")},
+      {{L"127", L"0", L"0", L"5"}, loopback(L"127.0.0.5")},
+      {{L"127", L"255", L"255", L"255"}, loopback(L"127.255.255.255")},
       {{L"255", L"255", L"255", L"255"}, L"255.255.255.255 is the broadcast address of every network."},
-      {{L"127", L"0", L"0", L"4"}, L""},
+      {{L"0", L"0", L"0", L"9"}, L"0.0.0.9 is in 0.0.0.0/8, which names no host."},
+      {{L"224", L"1", L"2", L"3"},
+       L"224.1.2.3 is a multicast address (224.0.0.0/4): it names a group of receivers, not a transceiver."},
+      {{L"240", L"1", L"2", L"3"}, L"240.1.2.3 is a reserved address (240.0.0.0/4): no host may have it."},
+      {{L"10", L"0", L"0", L"4"}, L""},
   };
   m_runner.expect(s_change_ip_dialog::template_id, [&](s_fake_view& d, i_dialog_logic&) {
     EXPECT_EQ(d[1076].text, L"4");
@@ -441,10 +458,10 @@ TEST_F(transceivers_page, change_ip_refuses_addresses_that_are_taken) {
       for (size_t i = 0; i < 4; ++i)
         d.type(s_change_ip_dialog::edit_ids[i], c.octets[i]);
       const bool taken = d.ok();
-      EXPECT_EQ(taken, !*c.said);
+      EXPECT_EQ(taken, c.said.empty());
       if (!taken) {
-        EXPECT_THAT(d.messages_text(), ElementsAre(std::wstring(c.said) +
-                                                   L"\nChoose an address that no device on the LAN has."));
+        EXPECT_THAT(d.messages_text(),
+                    ElementsAre(c.said + L"\nChoose an address that no device on the LAN has."));
         EXPECT_EQ(d.focused, s_change_ip_dialog::edit_ids[0]);
       }
     }
@@ -466,7 +483,7 @@ TEST_F(transceivers_page, a_wait_over_tells_the_sheet_what_a_save_would_write) {
   m_core->notify_transceiver_observers();
   view.run_posted();
   view.choose(page::id_list, row_of(L"DEV1"));
-  m_runner.expect(s_change_ip_dialog::template_id, s_fake_runner::press_ok);
+  m_runner.expect(s_change_ip_dialog::template_id, ok_on_the_ship_lan);
   view.click(page::id_change_ip);
   ASSERT_TRUE(waiting());
   view.fire_timer(); // nothing answers at 127.0.0.2

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "config/s_config.h"
@@ -225,7 +226,9 @@ TEST_F(gui, addresses_are_taken_as_typed_and_pasted) {
       ElementsAre(
           "period: 250", "apply: off",
           "refused: 999 is more than 255: an octet is a number from 0 to 255. / 99.0.0.2",
-          "box: Warning: Please enter an integer between 0 and 255 in every field of the address.",
+          "box: Warning: The first field of the address refused what was meant for it: 999 is more than 255: "
+          "an "
+          "octet is a number from 0 to 255.\\nType that field again, then press OK.",
           "dialog: open", "typed: 192.168.250.11", "pasted: 239.1.2.3",
           "refused: 'x' cannot go into an address: it takes digits, and a '.' after each octet. / "
           "239.1.2.3",
@@ -241,6 +244,75 @@ TEST_F(gui, addresses_are_taken_as_typed_and_pasted) {
                               R"(proto:udp;port_listen:40501;port_send:40500;" port="16777226"/>)"));
   EXPECT_THAT(text, HasSubstr(R"(group_ip="239.1.2.3")"));
   EXPECT_THAT(text, HasSubstr(R"(<out_period ms="250"/>)"));
+}
+
+// Octets with the keys that end each but the last: '.' or Tab ('T'), or
+// none after three digits (the box moves on by itself; a '.' or Tab then
+// moves no further).
+struct s_typed_octets {
+  std::vector<int> octets;
+  std::string keys;
+};
+s_typed_octets typed_octets(std::mt19937& random, std::vector<int> octets) {
+  s_typed_octets typed{octets, {}};
+  for (size_t i = 0; i < octets.size(); ++i) {
+    typed.keys += std::to_string(octets[i]);
+    if (i + 1 < octets.size()) {
+      const int end = std::uniform_int_distribution<int>(octets[i] >= 100 ? 0 : 1, 2)(random);
+      typed.keys += end == 0 ? "" : end == 1 ? "." : "T";
+    }
+  }
+  return typed;
+}
+
+std::string dotted_octets(const std::vector<int>& octets) {
+  return std::to_string(octets[0]) + "." + std::to_string(octets[1]) + "." + std::to_string(octets[2]) + "." +
+         std::to_string(octets[3]);
+}
+
+// Two generated addresses typed through the X server into the LAN ports'
+// boxes, over the addresses they show: one whole, with dots and Tabs (and
+// none after full fields); the other begun from its first field, OK
+// refused naming the first field left blank, then finished from that
+// field. The saved file holds exactly the two addresses typed.
+TEST_F(gui, generated_typing_saves_exactly_what_was_typed) {
+  std::random_device seed;
+  std::mt19937 random(seed());
+  const auto address = [&random] {
+    std::vector<int> octets;
+    octets.push_back(std::uniform_int_distribution<int>(1, 126)(random));
+    if (std::uniform_int_distribution<int>(0, 1)(random))
+      octets[0] += 101; // 102-227 gives full fields too
+    octets[0] = std::min(octets[0], 223);
+    for (int i = 0; i < 3; ++i)
+      octets.push_back(std::uniform_int_distribution<int>(i == 2 ? 1 : 0, i == 2 ? 254 : 255)(random));
+    return octets;
+  };
+  const std::vector<int> first = address();
+  std::vector<int> second = address();
+  if (second == first)
+    second[3] = first[3] % 254 + 1; // two ports on one sender would be refused
+  const s_typed_octets whole = typed_octets(random, first);
+  const size_t begun = std::uniform_int_distribution<size_t>(1, 3)(random);
+  const s_typed_octets head = typed_octets(random, {second.begin(), second.begin() + long(begun)});
+  const s_typed_octets tail = typed_octets(random, {second.begin() + long(begun), second.end()});
+  const std::string scenario =
+      "typing:" + whole.keys + ":" + head.keys + ":" + std::to_string(begun) + ":" + tail.keys;
+  SCOPED_TRACE(scenario + " for " + dotted_octets(first) + " and " + dotted_octets(second));
+
+  const s_run run_ = run(scenario);
+  EXPECT_EQ(run_.exit_code, 0);
+  const char* const blank[] = {"", "second", "third", "fourth"};
+  EXPECT_THAT(said(run_.lines),
+              ElementsAre(std::string("box: Warning: The ") + blank[begun] +
+                              " field of the address is blank: every field takes a number from 0 to 255.",
+                          "dialog: open", save_question));
+  const std::string text = saved();
+  for (const auto& [link, octets] : {std::pair{"LINK1", first}, std::pair{"LINK2", second}}) {
+    const size_t at = text.find(std::string(R"(<link id=")") + link + R"(" param=)");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_THAT(text.substr(at, text.find('\n', at) - at), HasSubstr("dst:" + dotted_octets(octets) + ";"));
+  }
 }
 
 // A save that fails, by Apply and by OK, is said each time and keeps the

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 
 #include "platform/wxdialogs/ip_address_ctrl.h"
 #include "rigtune/tests/ui/probe_driver.h"
@@ -899,6 +900,61 @@ std::vector<s_step> address_steps(const std::string& pictures) {
     if (std::string(address) != "10.0.0.1")
       steps.push_back(after_boxes("refused", 3, s_wx_sheet::name, [](wxWindow*) { say("sheet: open"); }));
   }
+  return steps;
+}
+
+namespace {
+
+// Keys as a scenario spells them: digits, '.', and 'T' for Tab.
+void press_keys(const std::string& keys) {
+  for (char c : keys) {
+    if (c == 'T')
+      s_x_hand().key(XK_Tab);
+    else
+      s_x_hand().type(std::string(1, c));
+  }
+}
+
+// In the LAN port's dialog: a click into field `field` of the address box
+// (the first selected whole, as Ctrl+A leaves it), the keys once it has the
+// caret, and OK right after them, so OK reads what the keys left.
+void keys_then_ok(std::vector<s_step>& steps, size_t field, const std::string& keys) {
+  constexpr int id_lan_address = 1152;
+  steps.push_back(on("the address field", "146",
+                     [field](wxWindow* w) { s_x_hand().click(fields_of(w, id_lan_address).at(field)); }));
+  steps.push_back(when(
+      "its caret", dialog_when("146", [field](wxWindow* w) { return focus_in(w, id_lan_address, field); }),
+      [field, keys](wxWindow* w) {
+        if (field == 0)
+          s_x_hand().key(XK_a, XK_Control_L);
+        press_keys(keys);
+        s_x_hand().click(w->FindWindow(1));
+      }));
+}
+
+} // namespace
+
+// "typing:<keys>:<first keys>:<field>:<other keys>": LINK1's address typed
+// with <keys> from its first field over what it shows, and OK; LINK2's with
+// <first keys> from its first field and OK (refused: a field left blank),
+// then <other keys> from field <field>, and OK; the sheet's OK and Yes.
+std::vector<s_step> typing_steps(const std::string& scenario) {
+  std::vector<std::string> parts;
+  std::istringstream in(scenario.substr(scenario.find(':') + 1));
+  for (std::string part; std::getline(in, part, ':');)
+    parts.push_back(part);
+  std::vector<s_step> steps;
+  if (parts.size() != 4)
+    return steps;
+  log_in(steps);
+  open_lan_port(steps, "LINK1");
+  keys_then_ok(steps, 0, parts[0]);
+  open_lan_port(steps, "LINK2");
+  keys_then_ok(steps, 0, parts[1]);
+  steps.push_back(after_boxes("refused", 1, "146", [](wxWindow*) { say("dialog: open"); }));
+  keys_then_ok(steps, size_t(std::stoi(parts[2])), parts[3]);
+  steps.push_back(when("OK the sheet", sheet_when(1, [](wxWindow*) { return !window_named("146"); }),
+                       [](wxWindow* s) { s_x_hand().click(s->FindWindow(wxID_OK)); }));
   return steps;
 }
 

@@ -345,5 +345,6 @@ std::vector<s_step> one_port_steps();
 std::vector<s_step> save_steps();
 std::vector<s_step> refused_save_steps();
 std::vector<s_step> address_steps(const std::string& pictures);
+std::vector<s_step> typing_steps(const std::string& scenario);
 
 } // namespace rigtune_probe

@@ -238,6 +238,8 @@ public:
       steps = save_steps();
     else if (scenario == "refused-save")
       steps = refused_save_steps();
+    else if (scenario.rfind("typing:", 0) == 0)
+      steps = typing_steps(scenario);
     m_driver = std::make_unique<s_driver>(std::move(steps));
     m_driver->Start(s_driver::tick_ms);
     return s_rigtune_app::OnInit();

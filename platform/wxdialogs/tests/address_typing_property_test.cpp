@@ -1,0 +1,206 @@
+// The address box over generated typing: whatever the keys, pastes and
+// selections, OK reads exactly the address the four fields show, or refuses
+// naming a field it cannot take; an address typed whole, with dots, Tabs or
+// full fields between its octets, is what the fields show and OK reads.
+#include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/utf16.h"
+#include "platform/wxdialogs/address_typing.h"
+
+using namespace s_core::s_dialogs;
+
+namespace {
+
+const wchar_t* const field_names[] = {L"first", L"second", L"third", L"fourth"};
+
+// Any value of [low, high) from the first case on (inRange alone keeps to
+// small values while the cases are small).
+rc::Gen<int> uniform(int low, int high) {
+  return rc::gen::resize(100, rc::gen::inRange(low, high));
+}
+
+std::string shown_fields(const s_address_fields& f) {
+  return s_core::s_platform::to_utf8(f.texts[0] + L"." + f.texts[1] + L"." + f.texts[2] + L"." + f.texts[3]);
+}
+
+rc::Gen<std::wstring> octet_text() {
+  return rc::gen::map(uniform(0, 256), [](int v) { return std::to_wstring(v); });
+}
+
+// The box as a dialog opens it: an address shown, the first field selected.
+rc::Gen<s_address_fields> opened_box() {
+  return rc::gen::map(rc::gen::container<std::vector<std::wstring>>(4, octet_text()),
+                      [](const std::vector<std::wstring>& octets) {
+                        s_address_fields f;
+                        std::copy(octets.begin(), octets.end(), f.texts.begin());
+                        f.to = f.texts[0].size();
+                        return f;
+                      });
+}
+
+// What can land in a field by a paste or the toolkit: a whole address, a
+// number with a sign or a blank before it, or a few characters of the
+// kinds people paste by mistake.
+rc::Gen<std::string> pasted_text() {
+  return rc::gen::oneOf(
+      rc::gen::map(rc::gen::container<std::vector<int>>(4, uniform(0, 256)),
+                   [](const std::vector<int>& o) {
+                     return std::to_string(o[0]) + "." + std::to_string(o[1]) + "." + std::to_string(o[2]) +
+                            "." + std::to_string(o[3]);
+                   }),
+      rc::gen::map(rc::gen::pair(rc::gen::element(std::string("+"), std::string("-"), std::string(" ")),
+                                 uniform(0, 100)),
+                   [](const std::pair<std::string, int>& p) { return p.first + std::to_string(p.second); }),
+      rc::gen::container<std::string>(
+          rc::gen::element('0', '1', '2', '5', '9', '.', ' ', '+', '-', 'x', '\n')));
+}
+
+// An octet as the fields must show it: one to three digits, at most 255.
+bool whole_octet(const std::wstring& text) {
+  return !text.empty() && text.size() <= 3 && text.find_first_not_of(L"0123456789") == std::wstring::npos &&
+         std::stoi(text) <= 255;
+}
+
+// OK's reading against the fields: the octets exactly as shown, or a
+// refusal that names the first field that is marked or no octet.
+void check_read(const s_address_fields& f) {
+  const s_address_read read = read_address(f);
+  size_t bad = 4;
+  for (size_t i = 0; i < 4 && bad == 4; ++i)
+    if (!f.marks[i].empty() || !whole_octet(f.texts[i]))
+      bad = i;
+  if (bad == 4) {
+    RC_ASSERT(read.octets.has_value());
+    for (size_t i = 0; i < 4; ++i)
+      RC_ASSERT(int((*read.octets)[i]) == std::stoi(f.texts[i]));
+  } else {
+    RC_ASSERT(!read.octets.has_value());
+    RC_ASSERT(read.refusal.find(std::wstring(L"The ") + field_names[bad] + L" field") == 0u);
+  }
+}
+
+} // namespace
+
+// Octets typed from the opened box, each ended by '.', by Tab, or (a full
+// one) by nothing: the fields show them and nothing of the old address;
+// OK reads them, or names the first field left blank.
+RC_GTEST_PROP(address_typing_property, typed_octets_are_what_the_fields_show_and_ok_reads, ()) {
+  s_address_fields f = *opened_box();
+  const auto octets = *rc::gen::container<std::vector<int>>(*uniform(1, 5), uniform(0, 256));
+  std::wstring keys;
+  for (size_t i = 0; i < octets.size(); ++i) {
+    keys += std::to_wstring(octets[i]);
+    if (i + 1 == octets.size())
+      break;
+    const int end = *uniform(octets[i] >= 100 ? 0 : 1, 3); // 0: none, 1: '.', 2: Tab
+    keys += end == 0 ? L"" : end == 1 ? L"." : L"\t";
+  }
+  RC_LOG() << "over " << shown_fields(f) << " typed " << s_core::s_platform::to_utf8(keys) << "\n";
+  for (wchar_t key : keys) {
+    if (key == L'\t') {
+      const s_address_tabbed tabbed = tab_into(f);
+      RC_ASSERT(!tabbed.leaves);
+      f = tabbed.fields;
+      continue;
+    }
+    const s_address_typed typed = type_into(f, key);
+    RC_ASSERT(typed.refusal.empty());
+    f = typed.fields;
+  }
+  RC_LOG() << "shown " << shown_fields(f) << "\n";
+  for (size_t i = 0; i < 4; ++i)
+    RC_ASSERT(f.texts[i] == (i < octets.size() ? std::to_wstring(octets[i]) : std::wstring()));
+  const s_address_read read = read_address(f);
+  if (octets.size() == 4) {
+    RC_ASSERT(read.octets.has_value());
+    for (size_t i = 0; i < 4; ++i)
+      RC_ASSERT(int((*read.octets)[i]) == octets[i]);
+  } else {
+    RC_ASSERT(!read.octets.has_value());
+    RC_ASSERT(read.refusal ==
+              std::wstring(L"The ") + field_names[octets.size()] +
+                  L" field of the address is blank: every field takes a number from 0 to 255.");
+  }
+}
+
+// Any keys, Tabs, Backspaces, Deletes, selections, pastes and texts the
+// toolkit puts in: a refused one changes no field, and when it was a digit
+// or a text meant for a field OK takes no address; OK reads what the fields
+// show or names a field; a field marked by a refusal stays marked until it
+// is changed.
+RC_GTEST_PROP(address_typing_property, ok_reads_what_the_fields_show_or_names_the_field, ()) {
+  s_address_fields f = *opened_box();
+  // kind, two small numbers (a field, a place), a text.
+  const auto actions = *rc::gen::container<std::vector<std::tuple<int, int, int, std::string>>>(
+      size_t(*uniform(1, 60)), rc::gen::tuple(uniform(0, 8), uniform(0, 4), uniform(0, 4), pasted_text()));
+  for (const auto& [kind, a, b, text] : actions) {
+    const s_address_fields before = f;
+    s_address_typed done{f, {}};
+    bool may_clear_marks = true; // a paste or a new address may
+    bool new_address = false, digit = false;
+    bool meant_for_a_field = kind >= 5; // a paste, or text the toolkit put in
+    switch (kind) {
+    case 0:
+    case 1: { // a key
+      const wchar_t key = L"0123456789.. +x"[(a * 4 + b) % 15];
+      RC_LOG() << "key '" << char(key) << "'\n";
+      done = type_into(f, key);
+      may_clear_marks = false;
+      meant_for_a_field = key >= L'0' && key <= L'9';
+      digit = meant_for_a_field && done.refusal.empty();
+      new_address = digit && f.field == 0 && f.from < f.to;
+      break;
+    }
+    case 2: // Tab
+      RC_LOG() << "Tab\n";
+      done.fields = tab_into(f).fields;
+      may_clear_marks = false;
+      break;
+    case 3: // Backspace or Delete
+      RC_LOG() << (a % 2 ? "Backspace\n" : "Delete\n");
+      done = erase_into(f, a % 2 != 0);
+      may_clear_marks = false;
+      break;
+    case 4: { // the pointer selects part of a field
+      done.fields.field = size_t(a);
+      const size_t size = f.texts[size_t(a)].size();
+      done.fields.from = std::min(size_t(b), size);
+      done.fields.to = std::min(size_t(b) + size_t(text.size() % 4), size);
+      done.fields.moved_on = false;
+      RC_LOG() << "select " << a << ": " << done.fields.from << "-" << done.fields.to << "\n";
+      may_clear_marks = false;
+      break;
+    }
+    case 5: // Ctrl+V
+      RC_LOG() << "paste '" << text << "'\n";
+      done = paste_into(f, s_core::s_platform::from_utf8(text));
+      break;
+    default: { // the toolkit puts text into a field by itself
+      // Into the field at a place, or in its place (after a cut).
+      std::wstring now = kind == 6 ? f.texts[size_t(a)] : std::wstring();
+      now.insert(std::min(size_t(b), now.size()), s_core::s_platform::from_utf8(text));
+      RC_LOG() << "dropped into " << a << ": '" << s_core::s_platform::to_utf8(now) << "'\n";
+      done = changed_by_toolkit(f, size_t(a), now);
+      break;
+    }
+    }
+    f = done.fields;
+    RC_LOG() << "  shown " << shown_fields(f) << (done.refusal.empty() ? "" : " (refused)") << "\n";
+    if (!done.refusal.empty()) {
+      RC_ASSERT(f.texts == before.texts);
+      // What the installer meant is not what the fields show: OK waits.
+      if (meant_for_a_field)
+        RC_ASSERT(!read_address(f).octets.has_value());
+    }
+    for (size_t i = 0; i < 4; ++i)
+      if (!before.marks[i].empty() && f.marks[i].empty())
+        RC_ASSERT(may_clear_marks || f.texts[i] != before.texts[i] || (new_address && i > 0) ||
+                  (digit && (i == before.field || i == f.field)));
+    check_read(f);
+  }
+}
