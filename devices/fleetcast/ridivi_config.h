@@ -11,6 +11,11 @@ namespace s_core::s_devices {
 // The group stations meet on when the configuration names none: an
 // administratively scoped address, so it never leaves the site's network.
 inline constexpr const char* ridivi_default_group = "239.255.43.215";
+// The ports stations use when the configuration names none: the server's
+// session port (TCP) and the group's (UDP). The configuration utility writes
+// these same defaults, so stations it makes and stations made by hand meet.
+inline constexpr uint16_t ridivi_default_server_port = 43213;
+inline constexpr uint16_t ridivi_default_group_port = 43215;
 
 // One shared packet id; only_server ids are taken from the group only by a
 // station that runs a server itself.
@@ -22,8 +27,8 @@ struct s_ridivi_filter_entry {
 struct s_ridivi_config {
   bool role_server = false;
   bool forced_start = false;
-  uint16_t server_port = 43213;
-  uint16_t group_port = 43215;
+  uint16_t server_port = ridivi_default_server_port;
+  uint16_t group_port = ridivi_default_group_port;
   std::string group_address = ridivi_default_group;
   std::vector<s_ridivi_filter_entry> filter;
 };

@@ -152,17 +152,47 @@ protected:
 
 } // namespace
 
+namespace {
+
+// The keys of `from` that `in` lacks, joined for a message that names them.
+std::string keys_missing(const std::vector<std::string>& from, const std::vector<std::string>& in) {
+  std::string out;
+  for (const std::string& key : from)
+    if (std::find(in.begin(), in.end(), key) == in.end())
+      out += (out.empty() ? "" : " ") + key;
+  return out;
+}
+
+// Where two lists of the same keys first part, or "" when they do not.
+std::string first_out_of_order(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  const auto [at_a, at_b] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  if (at_a == a.end() && at_b == b.end())
+    return "";
+  return "at " + std::to_string(at_a - a.begin()) + ": " + (at_a == a.end() ? "(end)" : *at_a) + " against " +
+         (at_b == b.end() ? "(end)" : *at_b);
+}
+
+} // namespace
+
 // Each pack holds every key once, both the same keys in the same order but
-// the Russian-only one.
+// the Russian-only one. A failure names the keys.
 TEST(packs_tables, both_packs_hold_every_key_once_in_the_same_order) {
   const std::vector<std::string> russian = keys_of(russian_rows());
+  const std::vector<std::string> english = keys_of(english_rows());
   std::vector<std::string> english_expected = russian;
   std::erase(english_expected, std::string(russian_only));
   EXPECT_EQ(english_expected.size() + 1, russian.size()) << russian_only << " is in the Russian pack";
-  EXPECT_EQ(keys_of(english_rows()), english_expected);
+  EXPECT_EQ(keys_missing(english_expected, english), "") << "keys only the Russian pack holds";
+  EXPECT_EQ(keys_missing(english, russian), "") << "keys only the English pack holds";
+  EXPECT_EQ(first_out_of_order(english, english_expected), "") << "the packs' order parts";
   std::vector<std::string> sorted = russian;
   std::sort(sorted.begin(), sorted.end());
-  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a key twice";
+  const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
+  EXPECT_EQ(twice == sorted.end() ? "" : *twice, "") << "a key twice in the Russian pack";
+  sorted = english;
+  std::sort(sorted.begin(), sorted.end());
+  const auto twice_english = std::adjacent_find(sorted.begin(), sorted.end());
+  EXPECT_EQ(twice_english == sorted.end() ? "" : *twice_english, "") << "a key twice in the English pack";
   for (const std::string& key : russian)
     EXPECT_FALSE(key.empty());
   for (const auto& [key, conversions] : placeholders)

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "devices/fleetcast/ridivi_config.h"
 #include "rigtune/core/config_attributes.h"
 
 namespace s_core::s_rigtune {
@@ -75,9 +76,11 @@ void fill_ridivi_defaults(s_ridivi_record& record) {
   record.enabled = 0;
   record.server = 0;
   record.forced_start = 0;
-  record.server_port = 43213;
-  record.group_port = 43215;
-  record.group_address = default_sharing_group;
+  // The device's own defaults, so that both read a file without them alike.
+  const s_devices::s_ridivi_config device;
+  record.server_port = device.server_port;
+  record.group_port = device.group_port;
+  record.group_address = std::wstring(device.group_address.begin(), device.group_address.end());
   record.packs.clear();
   for (const wchar_t* id :
        {L"TME", L"DAT", L"POS", L"SPD", L"HDG", L"DPH", L"TPW", L"TFI", L"TDS", L"MES", L"SC", L"TC"})

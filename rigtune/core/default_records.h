@@ -8,9 +8,6 @@
 // paths are the core's and are neither read nor changed here.
 namespace s_core::s_rigtune {
 
-// The multicast group network sharing announces on unless told otherwise.
-inline constexpr wchar_t default_sharing_group[] = L"239.255.43.215";
-
 // Each empties the record's children (or pack list) and sets the defaults.
 void fill_player_defaults(s_device_record& record);
 void fill_recorder_defaults(s_device_record& record);

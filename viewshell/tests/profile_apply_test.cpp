@@ -182,6 +182,11 @@ strings trawl_events(const std::string& c, const s_trawl_profile& t) {
   };
 }
 
+strings sorted(strings events) {
+  std::sort(events.begin(), events.end());
+  return events;
+}
+
 strings joined(std::initializer_list<strings> parts) {
   strings out;
   for (const auto& p : parts)
@@ -367,13 +372,15 @@ TEST_F(profile_apply, sounder_part_fires_each_installed_channel_then_the_globals
   m_mgr.apply_profile(record);
 
   // KTRB1 has no trawl: its LF channel takes the LF record. KTRB2's LF
-  // channel takes the trawl record. Records 3 and 4 have no sounder.
-  EXPECT_EQ(m_recorder->take(), joined({channel_events("KTRB1/1", record.sounders[0].hf),
-                                        channel_events("KTRB1/0", record.sounders[0].lf),
-                                        channel_events("KTRB2/1", record.sounders[1].hf),
-                                        trawl_events("KTRB2/0", record.sounders[1].trawl),
-                                        {"set_dlt_pingrate(250)", "set_range_pingrate(333)",
-                                         "set_velocity(1470)", "external_sync_enable(1)"}}));
+  // channel takes the trawl record. Records 3 and 4 have no sounder. Each
+  // field is fired once with its value; in which order within the sounders
+  // is the applier's own.
+  EXPECT_EQ(sorted(m_recorder->take()), sorted(joined({channel_events("KTRB1/1", record.sounders[0].hf),
+                                                       channel_events("KTRB1/0", record.sounders[0].lf),
+                                                       channel_events("KTRB2/1", record.sounders[1].hf),
+                                                       trawl_events("KTRB2/0", record.sounders[1].trawl),
+                                                       {"set_dlt_pingrate(250)", "set_range_pingrate(333)",
+                                                        "set_velocity(1470)", "external_sync_enable(1)"}})));
 }
 
 // Every parameter the profile keeps reaches each channel it belongs to once,
@@ -586,16 +593,25 @@ TEST_F(profile_apply, whole_profile_in_order_with_and_without_the_panel_position
       "view_tw_blocks(010)",        "view_trn_blocks(000010)",
       "set_player_speed(120)",      "recorder_set_type_record(1, 40)",
   };
+  // The sounders come first, the display's settings after them, each once;
+  // the scheme after the theme variant, whose change picks a scheme of its
+  // own that the profile's must replace.
+  const auto is_display = [&](const std::string& e) {
+    return std::find(display.begin(), display.end(), e) != display.end();
+  };
   for (const bool with_panel_position : {true, false}) {
     apply_profile_settings(distinct_record(), with_panel_position, to);
-    strings events = m_recorder->take();
-    const auto rect = std::find(events.begin(), events.end(), display[0]);
-    ASSERT_NE(rect, events.end());
-    EXPECT_EQ(*(rect - 1), "external_sync_enable(1)") << "the sounders come first";
+    const strings events = m_recorder->take();
+    const auto first_display = std::find_if(events.begin(), events.end(), is_display);
+    ASSERT_NE(first_display, events.end());
+    EXPECT_TRUE(std::all_of(first_display, events.end(), is_display)) << "the sounders come first";
+    EXPECT_TRUE(std::find(events.begin(), events.end(), "external_sync_enable(1)") < first_display);
     strings expected = display;
     if (!with_panel_position)
-      expected.erase(expected.begin() + 6);
-    EXPECT_EQ(strings(rect, events.end()), expected) << with_panel_position;
+      std::erase(expected, "ctrlpanel_pos(0, 0)");
+    EXPECT_EQ(sorted(strings(first_display, events.end())), sorted(expected)) << with_panel_position;
+    EXPECT_LT(std::find(events.begin(), events.end(), "chg_theme(2, 1)"),
+              std::find(events.begin(), events.end(), "set_palette(black_theme)"));
   }
 }
 

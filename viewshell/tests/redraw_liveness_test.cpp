@@ -227,7 +227,7 @@ TEST_F(redraw_pacing, check_goes_to_the_debug_log_and_a_lost_sounder_returns_wit
     line(L"KTRB2", 0);
     m_mgr.tick();
   }
-  EXPECT_EQ(log.messages().size(), 8u) << log.text();
+  ASSERT_EQ(log.messages().size(), 8u) << log.text();
   EXPECT_EQ(log.count_lines("| DEBUG |\tLost device"), 1u) << log.text();
   EXPECT_EQ(log.messages()[4], "Lost device");
   EXPECT_EQ(log.messages()[6], "sn:'11' cnt:'0'");

@@ -649,12 +649,13 @@ TEST_F(player_test, reading_a_file_never_keeps_the_application_waiting) {
   ASSERT_TRUE(set(L"set_file_name"));
   open_gate.join();
   EXPECT_FALSE(play(1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(events.count(L"PLY1 player_ready"), 0u);
 
-  // Chosen again, it is read to the end.
+  // Chosen again, it is read to the end. A ready from the reading stopped,
+  // or from the play refused, would come before this reading's: once its
+  // ready is here, there is one ready in all.
   store->before_put = nullptr;
   choose(s.file);
+  ASSERT_TRUE(eventually([&] { return events.count(L"PLY1 player_ready") > 0; }));
   EXPECT_EQ(events.seen(), std::vector<std::wstring>{L"PLY1 player_ready 0"});
   EXPECT_GT(events.loading_events(), 0u);
 }

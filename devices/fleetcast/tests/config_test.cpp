@@ -51,8 +51,8 @@ TEST(config, missing_or_unusable_values_keep_the_defaults) {
   s_test::s_log_capture log;
   const s_ridivi_config none = read_ridivi_config(element(L"device"));
   EXPECT_FALSE(none.role_server);
-  EXPECT_EQ(none.server_port, 43213);
-  EXPECT_EQ(none.group_port, 43215);
+  EXPECT_EQ(none.server_port, ridivi_default_server_port);
+  EXPECT_EQ(none.group_port, ridivi_default_group_port);
   EXPECT_EQ(none.group_address, ridivi_default_group);
   EXPECT_TRUE(none.filter.empty());
 
@@ -61,11 +61,14 @@ TEST(config, missing_or_unusable_values_keep_the_defaults) {
                    {{L"group_ip", L"192.168.1.255"}, {L"group_port", L"12x"}}, {}));
   EXPECT_FALSE(bad.role_server); // not a number: 0
   EXPECT_TRUE(bad.forced_start);
-  EXPECT_EQ(bad.server_port, 43213);
-  EXPECT_EQ(bad.group_port, 43215);
+  EXPECT_EQ(bad.server_port, ridivi_default_server_port);
+  EXPECT_EQ(bad.group_port, ridivi_default_group_port);
   EXPECT_EQ(bad.group_address, ridivi_default_group);
-  EXPECT_EQ(log.count("Network sharing: '70000' is not a port for 'port', 43213 is used"), 1u) << log.text();
-  EXPECT_EQ(log.count("Network sharing: '12x' is not a port for 'group_port', 43215 is used"), 1u);
+  const std::string server = std::to_string(ridivi_default_server_port);
+  const std::string group = std::to_string(ridivi_default_group_port);
+  EXPECT_EQ(log.count("Network sharing: '70000' is not a port for 'port', " + server + " is used"), 1u)
+      << log.text();
+  EXPECT_EQ(log.count("Network sharing: '12x' is not a port for 'group_port', " + group + " is used"), 1u);
   EXPECT_EQ(log.count("Network sharing: '192.168.1.255' is not a multicast group"), 1u);
 }
 

@@ -110,13 +110,14 @@ TEST_F(sensors, ten_second_sensors_are_lost_at_the_first_tick_past_ten_seconds) 
 }
 
 TEST_F(sensors, publication_rules_per_sensor) {
+  const auto [outside, outside_body] = nmea_sample_outside(sensor_gyro);
   configure({{sensor_coordinates, {"GGA"}},
              {sensor_time, {"GGA"}},
-             {sensor_gyro, {"HDT"}}, // a formatter outside the gyro's row
+             {sensor_gyro, {std::string(outside.begin(), outside.end())}}, // not in the gyro's row
              {sensor_log, {"VTG"}}});
   offer("GPGGA,123519,,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"); // empty latitude
   EXPECT_EQ(m_store.take_summary(), (strings{"MES1 31+", "TME1"}));
-  offer("GPHDT,123.456,T");
+  offer(outside_body);
   offer("GPVTG,,,,,,,,,N"); // no fix, no speed: nothing
   EXPECT_TRUE(m_store.take().empty());
   offer("GPVTG,,T,,M,0.0,N,0.0,K,A"); // standing still: a speed of 0

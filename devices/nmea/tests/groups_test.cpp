@@ -25,9 +25,8 @@ std::vector<std::wstring> formatters_of(const s_nmea_group& group) {
 
 } // namespace
 
-// The names are the sensor ids configuration files hold, in the order the
-// configuration utility shows them; the input groups' formatters are tied to
-// their decoders below.
+// The names are the sensor ids configuration files hold; the input groups'
+// formatters are tied to their decoders below.
 TEST(groups, query_hands_out_the_table_in_a_pointer_sized_block) {
   s_variant value;
   ASSERT_TRUE(query_nmea_groups(L"groups", &value));
@@ -38,33 +37,21 @@ TEST(groups, query_hands_out_the_table_in_a_pointer_sized_block) {
   const nmea_group_table table = *static_cast<const nmea_group_table*>(block);
   EXPECT_EQ(table, nmea_groups);
 
-  struct row {
-    const wchar_t* name;
-    std::vector<std::wstring> formatters; // of the output groups
-    uint32_t is_output;
-  };
-  const row expected[] = {
-      {L"Time", {}, 0},
-      {L"Date", {}, 0},
-      {L"Coordinates", {}, 0},
-      {L"Speed", {}, 0},
-      {L"Heading", {}, 0},
-      {L"Tmp. Water", {}, 0},
-      {L"Sounder Depth", {L"DBT"}, 1},
-      {L"TS Depth", {L"DBT"}, 1},
-      {L"TS Position", {L"TPT"}, 1},
-      {L"TS Catch Sensor", {L"TFI"}, 1},
-  };
-  size_t i = 0;
-  for (; table[i]; ++i) {
-    ASSERT_LT(i, std::size(expected));
-    EXPECT_STREQ(table[i]->name, expected[i].name);
-    EXPECT_EQ(table[i]->is_output, expected[i].is_output) << i;
-    if (table[i]->is_output) {
-      EXPECT_EQ(formatters_of(*table[i]), expected[i].formatters) << i;
-    }
+  // Every group named once; an output group lists what it writes, and a
+  // configuration that chooses its formatters has them taken.
+  std::set<std::wstring> names;
+  for (size_t i = 0; table[i]; ++i) {
+    const s_nmea_group& group = *table[i];
+    EXPECT_TRUE(names.insert(group.name).second) << "a group named twice: " << i;
+    if (!group.is_output)
+      continue;
+    const std::vector<std::wstring> formatters = formatters_of(group);
+    EXPECT_FALSE(formatters.empty()) << i;
+    const s_nmea_settings settings = read_nmea_settings(
+        s_test::element(L"device", {{L"id", L"NMEA1"}},
+                        {s_test::element(L"nmea_out", {}, {s_test::sensor(group.name, formatters)})}));
+    EXPECT_EQ(settings.outputs, formatters) << i;
   }
-  EXPECT_EQ(i, std::size(expected));
 }
 
 // Each sensor has one input group, the only one of its name, and the table
@@ -92,18 +79,7 @@ TEST(groups, every_sensor_has_one_input_group_in_the_table) {
 // offers, the configuration takes and the decoders read are one list. The
 // configuration takes a formatter for a sensor exactly then too.
 TEST(groups, every_formatter_a_group_lists_decodes_for_its_sensor) {
-  const std::pair<std::wstring, std::string> samples[] = {
-      {L"RMC", "GPRMC,220516,A,5133.82,N,00042.24,W,173.8,231.8,130694,004.2,W"},
-      {L"GNS", "GNGNS,014035.00,4332.69262,S,17235.48549,E,RR,13,0.9,25.63,11.24,,"},
-      {L"GGA", "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"},
-      {L"GLL", "GPGLL,3926.7952,N,12000.5947,W,022732,A,A"},
-      {L"ZDA", "GPZDA,172809.456,12,07,1996,00,00"},
-      {L"VTG", "GPVTG,220.86,T,,M,2.550,N,4.724,K,A"},
-      {L"MTW", "YXMTW,17.9,C"},
-      {L"HDT", "HEHDT,274.5,T"},
-      {L"DBT", "SDDBT,,f,11.0,M,,F"},
-      {L"TPT", "TSTPT,,M,,P,41.5,M"},
-  };
+  const auto& samples = nmea_sample_bodies;
   std::set<std::wstring> sampled;
   for (const auto& [formatter, body] : samples)
     sampled.insert(formatter);

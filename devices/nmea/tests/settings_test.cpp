@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/nmea/nmea_settings.h"
+#include "devices/nmea/tests/nmea_test_data.h"
 #include "tests/support/config_nodes.h"
 #include "tests/support/log_capture.h"
 
@@ -10,6 +11,7 @@ using namespace s_core;
 using namespace s_core::s_nmea;
 
 TEST(settings, device_element_in_document_order) {
+  const std::wstring outside = nmea_sample_outside(sensor_gyro).first;
   s_test::s_log_capture log;
   const s_config_node device =
       element(L"device", {{L"id", L"NMEA1"}},
@@ -21,7 +23,7 @@ TEST(settings, device_element_in_document_order) {
                               sensor(L"Coordinates", {L"RMC", L"GGA"}),
                               sensor(L"Depth", {L"DBT"}), // not a sensor of this device
                               sensor(L"Time", {L"ZDA", L"RMCX1", L"RMC"}),
-                              sensor(L"Heading", {L"HDT", L"VTG"}), // a gyro reads no HDT
+                              sensor(L"Heading", {outside, L"VTG"}), // one the gyro cannot read
                               sensor(L"Tmp. Water", {L"MTW"}),
                               sensor(L"heading", {L"VTG"}), // ids are case-sensitive
                               element(L"other", {{L"id", L"Speed"}}, {element(L"VTG")}),
@@ -47,8 +49,8 @@ TEST(settings, device_element_in_document_order) {
                 "|WARNING|\tNMEA device 'NMEA1': sensor 'Time' cannot read 'RMCX1' sentences, not taken"),
             1u)
       << log.text();
-  EXPECT_EQ(log.count_lines(
-                "|WARNING|\tNMEA device 'NMEA1': sensor 'Heading' cannot read 'HDT' sentences, not taken"),
+  EXPECT_EQ(log.count_lines("|WARNING|\tNMEA device 'NMEA1': sensor 'Heading' cannot read '" +
+                            std::string(outside.begin(), outside.end()) + "' sentences, not taken"),
             1u)
       << log.text();
   EXPECT_EQ(log.count("cannot read"), 2u) << log.text();

@@ -120,10 +120,14 @@ TEST_F(sounder_link_recovery, a_lagging_transceiver_confirms_and_falls_back_to_k
           return true;
       return false;
     })) << m_log.text();
+    // One settings frame per ping until the change shows: the device sent
+    // them all before it took the line that confirms, but the fake's thread
+    // may not have read the last of them yet, so they are awaited. A ping
+    // that goes out before a frame arrives may cost one more.
+    ASSERT_TRUE(m_fake->wait_until(
+        [&](const s_fake_heard& h) { return h.settings_frames - settings >= lag + 1; }, 5000ms))
+        << m_fake->heard().settings_frames - settings << " settings frames";
     const s_fake_heard confirmed = m_fake->heard();
-    // One settings frame per ping until the change shows; a ping that goes
-    // out before a frame arrives may cost one more.
-    EXPECT_GE(confirmed.settings_frames - settings, lag + 1);
     EXPECT_LE(confirmed.settings_frames - settings, lag + 3);
     ASSERT_TRUE(m_fake->wait_until(
         [&](const s_fake_heard& h) { return h.keep_alives >= confirmed.keep_alives + 3; }, 5000ms));

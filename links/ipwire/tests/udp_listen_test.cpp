@@ -38,14 +38,19 @@ TEST(routing, two_sender_filters_and_the_wildcard) {
     ASSERT_TRUE(b.send_to("127.0.0.1", listen_port, payload(100, 2)));
     ASSERT_TRUE(c.send_to("127.0.0.1", listen_port, payload(10, 3)));
   }
-  ASSERT_TRUE(first.wait_events(3));
-  ASSERT_TRUE(second.wait_events(3));
-  ASSERT_TRUE(rest.wait_events(3));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // One socket, read in the order sent: once a last datagram has reached the
+  // wildcard, every one before it has been routed.
+  ASSERT_TRUE(c.send_to("127.0.0.1", listen_port, payload(11, 4)));
+  ASSERT_TRUE(rest.wait_events(4));
   for (auto& [sink, address, size, seed] :
        {std::tuple{&first, "127.0.0.2", 64, 1}, std::tuple{&second, "127.0.0.3", 100, 2},
         std::tuple{&rest, "127.0.0.4", 10, 3}}) {
-    const auto got = sink->events();
+    auto got = sink->events();
+    if (sink == &rest) {
+      ASSERT_EQ(got.size(), 4u);
+      EXPECT_EQ(got.back().data, payload(11, 4));
+      got.pop_back();
+    }
     ASSERT_EQ(got.size(), 3u) << address;
     for (const auto& item : got) {
       EXPECT_EQ(item.source, key_of(address));
@@ -62,10 +67,15 @@ TEST(routing, a_datagram_nobody_wants_is_dropped) {
   s_udp_peer stranger("127.0.0.9"), known("127.0.0.2");
   ASSERT_TRUE(stranger.send_to("127.0.0.1", listen_port, payload(8, 0)));
   ASSERT_TRUE(known.send_to("127.0.0.1", listen_port, payload(9, 0)));
-  ASSERT_TRUE(only.wait_events(1));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_EQ(only.events().size(), 1u);
-  EXPECT_EQ(only.events()[0].data.size(), 9u);
+  ASSERT_TRUE(stranger.send_to("127.0.0.1", listen_port, payload(8, 0)));
+  ASSERT_TRUE(known.send_to("127.0.0.1", listen_port, payload(10, 0)));
+  // The known sender's second datagram follows the stranger's second on the
+  // one socket: by its arrival both of the stranger's have been dropped.
+  ASSERT_TRUE(only.wait_events(2));
+  const auto got = only.events();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].data.size(), 9u);
+  EXPECT_EQ(got[1].data.size(), 10u);
 }
 
 TEST(routing, a_taken_filter_is_refused_and_only_its_owner_removes_it) {

@@ -2,6 +2,7 @@
 // bridge system are read, and what a save writes for each.
 #include <gmock/gmock.h>
 
+#include "devices/fleetcast/ridivi_config.h"
 #include "rigtune/core/default_records.h"
 #include "rigtune/tests/core/rigtune_fixture.h"
 #include "tests/support/config_nodes.h"
@@ -66,7 +67,11 @@ TEST(default_records_read, network_sharing) {
   fill_ridivi_defaults(record);
   EXPECT_EQ(record.packs.size(), 13u);
   EXPECT_EQ(record.packs.back(), (s_ridivi_pack{L"NMA", 1}));
-  EXPECT_EQ(record.group_address, default_sharing_group);
+  // A station made by the utility meets one whose file names no port or group.
+  const s_devices::s_ridivi_config by_hand;
+  EXPECT_EQ(record.server_port, by_hand.server_port);
+  EXPECT_EQ(record.group_port, by_hand.group_port);
+  EXPECT_EQ(record.group_address, std::wstring(by_hand.group_address.begin(), by_hand.group_address.end()));
 
   // No "enabled" attribute: enabled. Only "1" makes a pack server-only.
   read_ridivi_record(device({{L"id", L"NET7"}},

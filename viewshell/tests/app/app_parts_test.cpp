@@ -8,11 +8,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "language/english/s_english_lang.h"
 #include "language/russian/s_russian_lang.h"
@@ -168,6 +170,42 @@ TEST(app_buttons, every_tooltip_is_in_both_packs_and_no_panel_shows_an_icon_twic
       carried = carried || button_in_set(b, set, false);
     EXPECT_TRUE(carried) << "button " << b.id;
   }
+}
+
+namespace {
+
+// Which cells of the theme's 6 x 6 icon sheet hold a picture: any pixel of
+// the cell's alpha mask (an uncompressed 24-bit BMP) not black.
+std::set<std::pair<int, int>> drawn_icon_cells() {
+  std::ifstream in(KVR_SOURCE_DIR "/themes/carbon/art/alpha_icon_big.bmp", std::ios::binary);
+  const std::vector<uint8_t> bmp{std::istreambuf_iterator<char>(in), {}};
+  std::set<std::pair<int, int>> drawn;
+  if (bmp.size() < 54 || bmp[0] != 'B' || bmp[1] != 'M')
+    return drawn;
+  const auto u32 = [&](size_t at) {
+    return uint32_t(bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | bmp[at + 3] << 24);
+  };
+  const uint32_t offset = u32(10), width = u32(18), height = u32(22), stride = (width * 3 + 3) / 4 * 4;
+  if (bmp[28] != 24 || bmp.size() < offset + size_t(stride) * height)
+    return drawn;
+  const uint32_t cell_w = width / 6, cell_h = height / 6;
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width * 3; ++x)
+      if (bmp[offset + size_t(y) * stride + x]) // rows stored bottom first
+        drawn.insert({int(x / 3 / cell_w) + 1, int((height - 1 - y) / cell_h) + 1});
+  return drawn;
+}
+
+} // namespace
+
+// Every button's icon cell holds a picture: a cell left empty in the sheet
+// shows a button with nothing on it.
+TEST(app_buttons, every_buttons_icon_cell_holds_a_picture) {
+  const std::set<std::pair<int, int>> drawn = drawn_icon_cells();
+  ASSERT_FALSE(drawn.empty()) << "the icon sheet could not be read";
+  for (const s_button_row& r : button_rows)
+    EXPECT_TRUE(drawn.count({r.def.column, r.def.row}))
+        << "button " << r.def.id << ": its icon cell " << r.def.column << "," << r.def.row << " is empty";
 }
 
 // A button the panels carry without an action is dead to the operator; an
