@@ -529,7 +529,7 @@ RC_GTEST_FIXTURE_PROP(links_page, both_programs_read_a_lan_link_alike_or_both_re
   if (!accepted) {
     RC_ASSERT(said.size() == 1u);
     RC_ASSERT(said[0].find(L"'" + refused_by_display + L"'") != std::wstring::npos ||
-              said[0] == L"Port number must be between: 1024 - 64000");
+              said[0] == L"Port number must be between: 1025 - 63999");
     RC_ASSERT(entry(L"LINK1").param == text);
     return;
   }
