@@ -116,6 +116,10 @@ void s_ktrb_file::list_frames(s_result& result) {
   }
 }
 
+bool s_ktrb_file::ends_or_checks(uint64_t at) {
+  return at == file_size() || frame_at(at, true);
+}
+
 uint64_t s_ktrb_file::frame_length_at(uint64_t at) {
   std::array<uint8_t, frame_head_size> h{};
   file()->seek(at);
@@ -144,9 +148,12 @@ bool s_ktrb_file::frame_at(uint64_t at, bool strict) {
   return !strict || ranges_fit(h.data(), data_size);
 }
 
-// The first place from `from` on where a frame checks and the frame behind
-// it does too (or it ends the file); 0 when there is none. Heads are looked
-// at through a window, so a search costs about one read of what it passes.
+// The first place from `from` on where a frame checks and the two frames
+// behind it do too (or the file ends there); 0 when there is none. Two in a
+// row are found in quiet echo data now and then, above all where a tail of
+// zeros lets any stated size fit in the file; three are not. Heads are
+// looked at through a window, so a search costs about one read of what it
+// passes.
 uint64_t s_ktrb_file::next_checked_frame(uint64_t from) {
   const uint64_t size = file_size();
   s_recorder::s_io_file* f = file();
@@ -162,12 +169,12 @@ uint64_t s_ktrb_file::next_checked_frame(uint64_t from) {
         return 0;
     }
     const uint8_t* h = window.data() + (at - window_at);
-    // Cheap tests first; the rest reads the frame and the one behind it.
+    // Cheap tests first; the rest reads the frame and those behind it.
     if (h[head::mode] > 2 || get_u32(&h[head::data_size]) < ranges[0] * samples_per_metre ||
         !frame_at(at, true))
       continue;
     const uint64_t behind = at + frame_length(h);
-    if (behind == size || frame_at(behind, true))
+    if (behind == size || (frame_at(behind, true) && ends_or_checks(behind + frame_length_at(behind))))
       return at;
   }
   return 0;

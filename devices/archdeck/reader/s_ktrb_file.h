@@ -80,6 +80,8 @@ private:
   // The scan's checks of where a frame starts.
   bool frame_at(uint64_t at, bool strict);
   uint64_t next_checked_frame(uint64_t from);
+  // Whether the file ends at `at` or a frame checks there.
+  bool ends_or_checks(uint64_t at);
   // The time of day (seconds) a listed frame's navigation block holds;
   // false for a frame without a block that the line wrote.
   bool navigation_seconds(size_t frame, uint32_t& seconds);

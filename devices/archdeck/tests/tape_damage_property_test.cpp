@@ -133,6 +133,17 @@ RC_GTEST_PROP(tape_damage_property, damage_never_shows_an_impossible_value_and_z
   s_tape tape;
   tape.frames =
       *rc::gen::resize(12, rc::gen::nonEmpty(rc::gen::container<std::vector<s_tape_frame>>(sound_frame())));
+  // Echo data as the sea gives it: mostly quiet, few strong samples.
+  for (s_tape_frame& f : tape.frames)
+    if (*rc::gen::arbitrary<bool>())
+      for (uint32_t i = 0, x = *rc::gen::arbitrary<uint32_t>(); i < f.data.size(); ++i)
+        f.data[i] = uint8_t((x = x * 1664525u + 1013904223u) >> 30);
+  const std::vector<uint64_t> sound_starts = [&] {
+    std::vector<uint64_t> starts;
+    for (size_t i = 0; i < tape.frames.size(); ++i)
+      starts.push_back(s_test::tape_frame_offset(tape, i));
+    return starts;
+  }();
   std::vector<uint8_t> bytes = s_test::write_tape(tape);
   const int accidents = *rc::gen::inRange(0, 4);
   for (int i = 0; i < accidents; ++i)
@@ -154,8 +165,16 @@ RC_GTEST_PROP(tape_damage_property, damage_never_shows_an_impossible_value_and_z
   RC_ASSERT(is_duration_text(t.reader.duration_text()));
 
   // A tail of zeros holds no frame: every frame listed starts before it,
-  // and the frames end no later than the file does.
+  // and the frames end no later than the file does; behind a sound tape,
+  // the tape's frames are listed and end where it does.
   RC_ASSERT(t.reader.data_end() <= t.reader.file_size());
+  if (accidents == 0 && zeros >= s_ktrb_tape::frame_head_size) {
+    std::vector<uint64_t> starts;
+    for (size_t i = 0; i < t.reader.frame_count(); ++i)
+      starts.push_back(t.reader.frame_offset(i));
+    RC_ASSERT(starts == sound_starts);
+    RC_ASSERT(t.reader.data_end() == before_zeros);
+  }
   for (size_t i = 0; i < t.reader.frame_count(); ++i) {
     RC_ASSERT(t.reader.frame_offset(i) <= t.reader.data_end());
     if (zeros >= s_ktrb_tape::frame_head_size)

@@ -178,6 +178,17 @@ TEST(tape_reader, the_frames_end_where_no_frame_checks_behind_them) {
   for (uint32_t i = 0, x = 12345; i < 20000; ++i)
     random_tail.push_back(uint8_t((x = x * 1103515245u + 12345u) >> 16));
   std::vector<uint8_t> cut_in_third(whole.begin(), whole.begin() + long(third) + 100);
+  // The last frame's quiet echo data holds what reads as two frame heads
+  // in a row (each frame 310 bytes, the one behind them none).
+  s_tape planted = tape_of({channel_0_frame(0, 1), channel_0_frame(1, 2), channel_0_frame(3, 3)});
+  std::fill(planted.frames[2].data.begin(), planted.frames[2].data.end(), 0);
+  for (size_t at : {100, 410}) {
+    planted.frames[2].data[at + 4] = 250; // data size; mode 0, range index 0
+    planted.frames[2].data[at + 34] = 0;
+  }
+  std::vector<uint8_t> planted_tail = write_tape(planted);
+  const uint64_t planted_end = planted_tail.size();
+  planted_tail.resize(planted_tail.size() + 65536, 0);
   std::vector<uint8_t> first_zeroed = whole;
   std::fill(first_zeroed.begin() + 20, first_zeroed.end(), 0);
   struct s_case {
@@ -193,6 +204,7 @@ TEST(tape_reader, the_frames_end_where_no_frame_checks_behind_them) {
       {"less than a frame head of zeros behind", with_tail(30, 0), 4, whole.size()},
       {"cut in the last frame", cut_in_third, 2, third},
       {"zeros from the first frame on", first_zeroed, 1, 20},
+      {"a tail of zeros behind quiet data holding two frame heads", planted_tail, 3, planted_end},
   };
   for (const s_case& c : cases) {
     SCOPED_TRACE(c.what);
