@@ -37,7 +37,7 @@ const wchar_t* const list_font_face = L"DejaVu Sans";
 // The characters of a name the list shows: with the other columns whole,
 // a longer name would not fit the docked column at 1280x1024. The whole
 // name shows while the pointer rests on its row.
-constexpr size_t name_limit = 24;
+constexpr size_t name_limit = 16;
 
 } // namespace
 

@@ -36,7 +36,8 @@ RC_GTEST_PROP(short_name_property, a_shortened_name_keeps_its_start_and_end_with
 }
 
 TEST(short_name, named_cases) {
-  EXPECT_EQ(shortened_name(L"1217-1430-05", 24), L"1217-1430-05");
-  EXPECT_EQ(shortened_name(L"abcdefghijklmnopqrstuvwx", 24), L"abcdefghijklmnopqrstuvwx");
-  EXPECT_EQ(shortened_name(L"trawl-survey-north-bank-1217-1430-05", 24), L"trawl-surve\u20261217-1430-05");
+  EXPECT_EQ(shortened_name(L"1217-1430-05", 16), L"1217-1430-05");
+  EXPECT_EQ(shortened_name(L"abcdefghijklmnop", 16), L"abcdefghijklmnop");
+  EXPECT_EQ(shortened_name(L"survey-1217-1430-05", 16), L"sur\u20261217-1430-05");
+  EXPECT_EQ(shortened_name(L"trawl-survey-north-bank-1217-1430-05", 24), L"trawl\u2026-bank-1217-1430-05");
 }
