@@ -1,5 +1,8 @@
 #include "devices/archdeck/s_player_device.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "devices/archdeck/tape_config.h"
 #include "shared/i_storage_packets.h"
 #include "shared/packet_types.h"
@@ -15,10 +18,15 @@ namespace {
 const wchar_t* const tape_extension = L"ech";
 
 // What the application asks every player after reading a file: the damaged
-// places a record file's reading passed, and where a file cut short ends. A
-// tape's reader keeps neither.
-constexpr const wchar_t* damage_queries[] = {L"get_damage_places",  L"get_damage_offset", L"get_damage_time",
-                                             L"get_damage_skipped", L"get_cut_offset",    L"get_cut_time"};
+// places a record file's reading passed. A tape's reader keeps none; where
+// its data ends it tells.
+constexpr const wchar_t* damage_queries[] = {L"get_damage_places", L"get_damage_offset", L"get_damage_time",
+                                             L"get_damage_skipped"};
+
+// The application's answers count bytes in 32 bits.
+uint32_t clamped(uint64_t n) {
+  return uint32_t(std::min<uint64_t>(n, std::numeric_limits<uint32_t>::max()));
+}
 
 } // namespace
 
@@ -115,6 +123,7 @@ bool s_player_device::can_load() const {
 bool s_player_device::load_file(const t_progress& progress, s_load_result& result) {
   s_result ignored;
   m_current->scan(ignored);
+  tell_data_end();
   bool holds_frame = false;
   if (!m_current->first_readable_frame(progress, holds_frame))
     return false;
@@ -127,6 +136,26 @@ bool s_player_device::load_file(const t_progress& progress, s_load_result& resul
   }
   publish_configuration();
   return true;
+}
+
+// A tape whose frames end before the file does (cut, or its tail filled up
+// with zeros) is logged; the application tells it where the time it ends at
+// is known.
+void s_player_device::tell_data_end() {
+  m_cut_offset.store(0);
+  m_cut_seconds.store(0);
+  const uint64_t end = m_reader.data_end();
+  if (end >= m_reader.file_size())
+    return;
+  s_logger::log_f(L"Tape file '%s': its frames end at byte %llu; the %llu bytes behind them hold none and "
+                  L"are not played (device '%s')",
+                  L"", 0, s_logger::WARNING, m_stream_name.c_str(), (unsigned long long)end,
+                  (unsigned long long)(m_reader.file_size() - end), device_id().c_str());
+  uint32_t seconds = 0;
+  if (!m_reader.seconds_to_end(seconds))
+    return;
+  m_cut_seconds.store(seconds);
+  m_cut_offset.store(std::max<uint32_t>(clamped(end), 1));
 }
 
 void s_player_device::publish_configuration() {
@@ -147,6 +176,8 @@ void s_player_device::close_stream() {
 
 bool s_player_device::check_file(bool select, uint32_t& code) {
   close_stream();
+  m_cut_offset.store(0);
+  m_cut_seconds.store(0);
   if (!m_file.open_read(file_name())) {
     code = code_cannot_open;
     return false;
@@ -198,6 +229,11 @@ bool s_player_device::get_param(const wchar_t* name, s_variant* value) {
   for (const wchar_t* query : damage_queries)
     if (n == query)
       return false;
+  if (n == L"get_cut_offset" || n == L"get_cut_time") {
+    if (value)
+      value->set_uint(n == L"get_cut_offset" ? m_cut_offset.load() : m_cut_seconds.load());
+    return true;
+  }
   return refuse_unknown_param(name);
 }
 

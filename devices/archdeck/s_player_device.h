@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -18,9 +19,11 @@ namespace s_core::s_devices::s_tape_deck {
 // transceiver configuration the tape stands for) and plays ("play_file"): one frame per play period, decoded
 // into echo lines, ship data and sensor values, from the first frame to the last, then "player_paused" back
 // at the first. A tape has no index and no marks: there is no navigation
-// ("is_navigable" answers 0), and the questions of damage the record player
-// answers ("get_damage_places", "get_cut_offset" and the like) are answered false without a
-// warning. A tape without a frame that reads is refused at reading
+// ("is_navigable" answers 0), and the questions of damaged places the record player
+// answers ("get_damage_places" and the like) are answered false without a
+// warning. Where a tape's frames end before the file does, "get_cut_offset"
+// tells the byte and "get_cut_time" how far into the tape (0 and 0 for a
+// whole tape, or one whose times are not known). A tape without a frame that reads is refused at reading
 // ("player_refused", "EKVR": it holds nothing to play).
 //
 // Threads and locks: see s_player_base. The play thread reads, decodes and
@@ -58,6 +61,8 @@ private:
   void close_stream();
   // The configuration the tape's first frame stands for.
   void publish_configuration();
+  // Where the chosen tape's frames end, when before the file's end.
+  void tell_data_end();
   void publish_frame();
   bool header_query(const std::wstring& name, s_variant* value, bool& answer);
 
@@ -68,6 +73,9 @@ private:
   std::wstring m_stream_name; // the file the open stream belongs to
   s_ktrb_file m_reader;
   s_base_file* m_current = nullptr; // the reader once a file passed a check
+  // Where the tape read last ends when cut short; read without the lock.
+  std::atomic<uint32_t> m_cut_offset{0};
+  std::atomic<uint32_t> m_cut_seconds{0};
 };
 
 } // namespace s_core::s_devices::s_tape_deck

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dlgpack/choosers/name_order.h"
+#include "dlgpack/choosers/short_name.h"
 #include "dlgpack/framework/texts.h"
 #include "platform/decimal_text.h"
 #include "platform/wformat.h"
@@ -32,6 +33,11 @@ std::optional<std::wstring> ask_text(s_devices::i_device& player, const wchar_t*
 // whatever font the desktop gives dialogs.
 constexpr int list_font_pixels = 12;
 const wchar_t* const list_font_face = L"DejaVu Sans";
+
+// The characters of a name the list shows: with the other columns whole,
+// a longer name would not fit the docked column at 1280x1024. The whole
+// name shows while the pointer rests on its row.
+constexpr size_t name_limit = 16;
 
 } // namespace
 
@@ -70,6 +76,7 @@ void CListFiles::on_file_name(const wchar_t* path) {
 
 void CListFiles::fill_from_player(s_devices::i_device* player) {
   m_rows.clear();
+  m_row_tips.clear();
   m_row_paths.clear();
   m_found.clear();
   if (player && m_main) {
@@ -104,7 +111,9 @@ void CListFiles::fill_from_player(s_devices::i_device* player) {
     std::wstring duration = ask_text(*player, L"get_duration", path).value_or(L"");
     if (duration.empty())
       duration = m_unfinished;
-    m_rows.push_back({name, begin, duration, ask_text(*player, L"get_version", path).value_or(L""),
+    const std::wstring shown = shortened_name(name, name_limit);
+    m_row_tips.push_back(shown == name ? std::wstring() : name);
+    m_rows.push_back({shown, begin, duration, ask_text(*player, L"get_version", path).value_or(L""),
                       size_text(ask_text(*player, L"get_size", path).value_or(L""))});
     m_row_paths.push_back(path);
   }
@@ -130,11 +139,13 @@ void CListFiles::show_rows() {
     return;
   view()->set_columns(id_list, m_headings);
   // The begin time is in the file's name too: it gives up room first when
-  // the docked column is too narrow for every column. The name itself is
-  // never cut: cut, two recordings read alike.
+  // the docked column is too narrow for every column. The name is never cut
+  // further than it was shortened: cut at its end, two recordings read
+  // alike.
   view()->set_yielding_column(id_list, 1);
   view()->set_kept_column(id_list, 0);
   view()->set_rows(id_list, m_rows);
+  view()->set_row_tips(id_list, m_row_tips);
 }
 
 void CListFiles::on_command(int id) {

@@ -14,7 +14,8 @@ class i_language;
 namespace s_core::s_dlgpack {
 
 // The record-file chooser: the files of the records folder that the active
-// player can play, by name, one row each with its name, date and begin
+// player can play, by name, one row each with its name (a long one
+// shortened, whole while the pointer rests on it), date and begin
 // time, duration (or the word for an unfinished file when the player cannot
 // tell it), format version and size (from a gigabyte on in gigabytes), all
 // as the player reports them, in a font that fits every column of a row in
@@ -55,8 +56,10 @@ private:
   std::wstring m_folder;
   i_main* m_main = nullptr;
   std::vector<std::wstring> m_found;
-  // The rows listed and the path of each.
+  // The rows listed, the whole name of each whose name is shortened (empty
+  // for the others), and the path of each.
   std::vector<std::vector<std::wstring>> m_rows;
+  std::vector<std::wstring> m_row_tips;
   std::vector<std::wstring> m_row_paths;
   std::vector<std::wstring> m_headings = std::vector<std::wstring>(5);
   std::wstring m_unfinished = L"loc_unfinished";

@@ -97,6 +97,31 @@ TEST_F(play_files, lists_the_files_the_player_accepts_extension_by_extension) {
   EXPECT_TRUE(view[CListFiles::id_list].rows.empty());
 }
 
+// A name too long for the docked column beside the others is shortened
+// in its middle, whole while the pointer rests on its row; the other
+// columns and the names within the limit stay as they are, and the file
+// chosen is the whole one.
+TEST_F(play_files, a_long_name_is_shortened_and_whole_on_its_rows_tip) {
+  const std::wstring long_name(79, L'n');
+  const std::wstring long_file = long_name + L"-1217-1430-05";
+  main.folders[L"/rec/"] = {L"1217-1400-00.kvr", long_file + L".kvr", L"1217-1500-00.kvr"};
+  player.extensions = {L"kvr"};
+  for (const std::wstring& f : main.folders[L"/rec/"])
+    player.playable[L"/rec/" + f] = {L"17-12-26", L"14:00:00", L"01:00:00", L"KVR(E)", L"12.500"};
+  chooser.fill_from_player(&player);
+  ASSERT_EQ(view[CListFiles::id_list].rows.size(), 3u);
+  const std::wstring shown = column(0)[2];
+  EXPECT_LT(shown.size(), long_file.size());
+  EXPECT_EQ(shown.substr(shown.size() - 12), L"1217-1430-05") << "its date and time stay";
+  EXPECT_THAT(column(0), ElementsAre(L"1217-1400-00", L"1217-1500-00", shown));
+  EXPECT_THAT(view[CListFiles::id_list].row_tips, ElementsAre(L"", L"", long_file));
+  EXPECT_THAT(column(2), ElementsAre(L"01:00:00", L"01:00:00", L"01:00:00"));
+  EXPECT_THAT(column(4), ElementsAre(L"12.500", L"12.500", L"12.500"));
+  view.click_row(CListFiles::id_list, 2);
+  view.click(s_dialogs::id_ok);
+  EXPECT_THAT(reports.events, ElementsAre(L"chosen /rec/" + long_file + L".kvr"));
+}
+
 // The folder's files by name, as a Windows folder lists them (letters of
 // either case alike), whatever order the file system gives; a file whose
 // duration the player cannot tell (its writer never finished it) says so.

@@ -94,6 +94,9 @@ public:
   virtual void set_kept_column(int id, int column) = 0;
   virtual void set_rows(int id, const std::vector<t_row>& rows) = 0;
   virtual void set_row(int id, int row, const t_row& cells) = 0;
+  // A text for each row, shown while the pointer rests on it (the whole of
+  // a text the row shows shortened); an empty one shows none.
+  virtual void set_row_tips(int id, const std::vector<std::wstring>& tips) = 0;
 
   // Icon lists: pictures kept by index (one at an index that exists is
   // replaced, one just past the last is appended; others are refused), and

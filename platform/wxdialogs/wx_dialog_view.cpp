@@ -355,6 +355,39 @@ void s_wx_dialog_view::set_row(int id, int row, const t_row& cells) {
   autosize_columns(id);
 }
 
+// The tip follows the pointer from row to row over the rows' own window (a
+// child of the list's, which the pointer's moves reach).
+void s_wx_dialog_view::set_row_tips(int id, const std::vector<std::wstring>& tips) {
+  auto* report = control_as<wxListCtrl>(id);
+  if (!report)
+    return;
+  const bool bound = m_row_tips.count(id) != 0;
+  m_row_tips[id] = tips;
+  if (bound)
+    return;
+  // The rows' window is the list's tallest child (the other is the heading).
+  wxWindow* rows = nullptr;
+  for (wxWindow* child : report->GetChildren())
+    if (!rows || child->GetSize().y > rows->GetSize().y)
+      rows = child;
+  if (!rows)
+    return;
+  rows->Bind(
+      wxEVT_MOTION, [this, id, report, rows, alive = std::weak_ptr<bool>(m_alive)](wxMouseEvent& event) {
+        event.Skip();
+        if (alive.expired())
+          return;
+        int flags = 0;
+        const long row = report->HitTest(event.GetPosition(), flags);
+        const std::vector<std::wstring>& tips = m_row_tips[id];
+        const std::wstring tip = row >= 0 && size_t(row) < tips.size() ? tips[size_t(row)] : std::wstring();
+        if (tip.empty())
+          rows->UnsetToolTip();
+        else if (!rows->GetToolTip() || rows->GetToolTipText() != tip)
+          rows->SetToolTip(tip);
+      });
+}
+
 // Each column as wide as the wider of its texts and its heading (with the
 // heading's own room); when they do not all fit the list's width (a chooser
 // in the docked column), the headings keep only their texts' room and the

@@ -59,6 +59,7 @@ public:
   void set_kept_column(int id, int column) override;
   void set_rows(int id, const std::vector<t_row>& rows) override;
   void set_row(int id, int row, const t_row& cells) override;
+  void set_row_tips(int id, const std::vector<std::wstring>& tips) override;
   void set_image(int id, int index, const s_platform::s_dib& picture) override;
   void set_icon_rows(int id, const std::vector<s_icon_row>& rows) override;
   void set_tree(int id, const std::vector<s_tree_node>& nodes) override;
@@ -117,10 +118,11 @@ private:
   const s_xrc_resources* m_resources;
   s_timer m_timer;
   int m_quiet_depth = 0;
-  std::vector<wxTreeItemId> m_tree_items; // of the one tree a page has
-  std::set<int> m_fonts_set;              // controls given a font by set_font
-  std::map<int, int> m_yielding_columns;  // report list -> its yielding column
-  std::map<int, int> m_kept_columns;      // report list -> its column never cut
+  std::vector<wxTreeItemId> m_tree_items;              // of the one tree a page has
+  std::set<int> m_fonts_set;                           // controls given a font by set_font
+  std::map<int, int> m_yielding_columns;               // report list -> its yielding column
+  std::map<int, int> m_kept_columns;                   // report list -> its column never cut
+  std::map<int, std::vector<std::wstring>> m_row_tips; // report list -> a tip a row
   std::vector<std::unique_ptr<s_wx_dialog_view>> m_children;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

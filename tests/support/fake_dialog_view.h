@@ -49,6 +49,7 @@ public:
     int yielding_column = -1;
     int kept_column = -1;
     std::vector<t_row> rows;
+    std::vector<std::wstring> row_tips;
     std::vector<s_tree_node> tree;
     int value = 0, low = 0, high = 100, page = 0;
     std::optional<t_octets> address = t_octets{}; // nothing: a field the control refuses
@@ -243,6 +244,9 @@ public:
     m_controls[id].selection = -1;
   }
   void set_row(int id, int row, const t_row& cells) override { m_controls[id].rows.at(size_t(row)) = cells; }
+  void set_row_tips(int id, const std::vector<std::wstring>& tips) override {
+    m_controls[id].row_tips = tips;
+  }
   void set_image(int id, int index, const s_platform::s_dib& picture) override {
     auto& images = m_controls[id].images;
     if (index >= 0 && size_t(index) <= images.size())

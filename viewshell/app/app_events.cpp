@@ -75,6 +75,9 @@ void s_shell_events::handle_device_event(const std::wstring& event, const s_devi
   const bool has_byte = value.has_byte;
   const uint8_t byte = value.byte;
   if (event == L"player_paused") {
+    // Play ended at the file's end: its last ship data is no longer current.
+    if (m_c.is_player_mode())
+      lose_ship_data();
     m_c.screen.for_each_play_panel(
         [](i_gui_play_panel* p) { p->set_button_checked(button_id(e_button::play), false); });
   } else if (event == L"player_loading" || event == L"player_ready" || event == L"player_refused" ||
@@ -117,7 +120,7 @@ void s_shell_events::handle_device_event(const std::wstring& event, const s_devi
     // lines and packets bring them back.
     if (m_sharing_connected) {
       m_liveness.lose_all(L"the connection to the sharing server is lost");
-      lose_shared_ship_data();
+      lose_ship_data();
     }
     m_sharing_connected = false;
     show_sharing_state();
@@ -126,8 +129,8 @@ void s_shell_events::handle_device_event(const std::wstring& event, const s_devi
 
 // The losses of the ship's data (time, date, position, speed, heading and
 // water temperature), told to the panels as the station's NMEA input tells
-// them, so that each clears what came through the server.
-void s_shell_events::lose_shared_ship_data() {
+// them, so that each clears what came through the server or a player.
+void s_shell_events::lose_ship_data() {
   static constexpr uint32_t ship_data_losses[] = {30, 31, 32, 33, 34, 35};
   for (uint32_t code : ship_data_losses) {
     s_data::s_message_struct loss; // dated now

@@ -70,8 +70,9 @@ private:
   uint32_t player_answer(const wchar_t* name) const;
   bool waiting_for_server() const;
   void show_awaited_server(s_resources::i_language* language, bool awaiting);
-  // The data panels clear the ship's data a client station's server sent.
-  void lose_shared_ship_data();
+  // The data panels clear the ship's data a client station's server or a
+  // player sent.
+  void lose_ship_data();
 
   s_shell_context& m_c;
   i_shell_modes& m_modes;

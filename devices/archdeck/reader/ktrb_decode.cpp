@@ -120,19 +120,27 @@ void s_ktrb_file::decode_trawl_line(s_frame_payloads& out) {
 // body, zeros where a cut tape was filled up): none of it is published.
 // A coordinate of exactly 0 is a receiver without a fix, as the NMEA input
 // has it: the rest of the block stands.
+bool s_ktrb_file::written_navigation(const uint8_t* n) {
+  const uint8_t* time = n + navigation::time;
+  const uint8_t* date = n + navigation::date;
+  return s_data::latitude_range.holds(get_double(n + navigation::latitude)) &&
+         s_data::longitude_range.holds(get_double(n + navigation::longitude)) &&
+         s_data::speed_range.holds(get_double(n + navigation::speed)) &&
+         s_data::course_range.holds(get_double(n + navigation::course)) &&
+         s_data::is_clock_time(time[0], time[1], time[2]) &&
+         s_data::is_calendar_date(date[0], date[1], date[2]);
+}
+
 void s_ktrb_file::decode_navigation(s_frame_payloads& out) const {
   const uint8_t* n = m_navigation.data();
+  if (!written_navigation(n))
+    return;
   const double latitude = get_double(n + navigation::latitude);
   const double longitude = get_double(n + navigation::longitude);
   const double speed = get_double(n + navigation::speed);
   const double course = get_double(n + navigation::course);
   const uint8_t* time = n + navigation::time;
   const uint8_t* date = n + navigation::date;
-  if (!s_data::latitude_range.holds(latitude) || !s_data::longitude_range.holds(longitude) ||
-      !s_data::speed_range.holds(speed) || !s_data::course_range.holds(course) ||
-      !s_data::is_clock_time(time[0], time[1], time[2]) ||
-      !s_data::is_calendar_date(date[0], date[1], date[2]))
-    return;
   out.position.formatter = out.date.formatter = out.time.formatter = L"RMC";
   out.speed.formatter = out.course.formatter = L"RMC";
   out.position.talker = out.date.talker = out.time.talker = L"GP";

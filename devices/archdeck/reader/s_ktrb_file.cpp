@@ -5,6 +5,7 @@
 
 #include "devices/recorder/format/record_layout.h"
 #include "platform/wformat.h"
+#include "shared/ship_data_ranges.h"
 
 namespace s_core {
 
@@ -17,6 +18,9 @@ constexpr size_t text_limit = 63;
 // Bytes read at a time while searching for a frame.
 constexpr size_t search_window = 65536;
 constexpr int minutes_a_day = 1440;
+constexpr uint32_t seconds_a_day = 86400;
+// Frames from either end read for the time a tape's data ends at.
+constexpr size_t frames_looked_at_for_time = 64;
 
 void fail(s_result& result, uint32_t code) {
   result.code = code;
@@ -36,7 +40,13 @@ bool read_exact(s_recorder::s_io_file& file, void* out, size_t n, s_result& resu
   return true;
 }
 
+bool is_time(const uint8_t* hms) {
+  return s_data::is_clock_time(hms[0], hms[1], hms[2]);
+}
+
 std::wstring clock_text(const uint8_t* hms) {
+  if (!is_time(hms))
+    return {};
   return s_platform::format_wide(text_limit, L"%02d:%02d:%02d", int(hms[0]), int(hms[1]), int(hms[2]));
 }
 
@@ -69,18 +79,25 @@ bool s_ktrb_file::open(s_recorder::s_io_file& file, s_result& result) {
 // is taken in 64 bits, so it always moves forward. Where it leads to what
 // cannot be a frame (a damaged size or flag), the scan goes on from the next
 // place behind the frame's start where a frame checks and so does the one
-// behind it: one damaged frame costs that frame, not the rest of the tape. A
-// frame that runs past the end of the file is the last one listed (reading
-// it fails, and the player skips it).
+// behind it: one damaged frame costs that frame, not the rest of the tape.
+// Where no frame checks behind it, the tape's data has ended (a cut tape, a
+// tail filled up with zeros): nothing of the rest is listed. A frame that
+// runs past the end of the file is the last one listed (reading it fails,
+// and the player skips it).
 void s_ktrb_file::scan(s_result& result) {
   m_trawl_mode = 0;
   begin_table(header_size);
+  m_data_end = std::min<uint64_t>(header_size, file_size());
+  if (!file() || file_size() <= header_size + frame_head_size)
+    return;
+  list_frames(result);
+  const uint64_t last = frame_offset(frame_count() - 1);
+  m_data_end = frame_at(last, false) ? last + frame_length_at(last) : last;
+}
+
+void s_ktrb_file::list_frames(s_result& result) {
   s_recorder::s_io_file* f = file();
   const uint64_t size = file_size();
-  if (!f || size <= header_size + frame_head_size)
-    return;
-  // Once a search found nothing, no later one (always further on) can.
-  bool searching = true;
   for (uint64_t start = header_size;;) {
     std::array<uint8_t, frame_head_size> h{};
     f->seek(start);
@@ -88,16 +105,25 @@ void s_ktrb_file::scan(s_result& result) {
       return;
     uint64_t next = start + frame_length(h.data());
     const bool whole_head_behind = next + frame_head_size < size;
-    if (searching && (next > size || (whole_head_behind && !frame_at(next, false)))) {
-      const uint64_t found = next_checked_frame(start + 1);
-      searching = found != 0;
-      if (found)
-        next = found;
+    if (next > size || (whole_head_behind && !frame_at(next, false))) {
+      next = next_checked_frame(start + 1);
+      if (next == 0)
+        return;
     }
     if (next >= size || !add_frame(next) || next + frame_head_size >= size)
       return;
     start = next;
   }
+}
+
+bool s_ktrb_file::ends_or_checks(uint64_t at) {
+  return at == file_size() || frame_at(at, true);
+}
+
+uint64_t s_ktrb_file::frame_length_at(uint64_t at) {
+  std::array<uint8_t, frame_head_size> h{};
+  file()->seek(at);
+  return file()->read(h.data(), h.size()) == h.size() ? frame_length(h.data()) : 0;
 }
 
 uint64_t s_ktrb_file::frame_length(const uint8_t* head) {
@@ -122,9 +148,12 @@ bool s_ktrb_file::frame_at(uint64_t at, bool strict) {
   return !strict || ranges_fit(h.data(), data_size);
 }
 
-// The first place from `from` on where a frame checks and the frame behind
-// it does too (or it ends the file); 0 when there is none. Heads are looked
-// at through a window, so a search costs about one read of what it passes.
+// The first place from `from` on where a frame checks and the two frames
+// behind it do too (or the file ends there); 0 when there is none. Two in a
+// row are found in quiet echo data now and then, above all where a tail of
+// zeros lets any stated size fit in the file; three are not. Heads are
+// looked at through a window, so a search costs about one read of what it
+// passes.
 uint64_t s_ktrb_file::next_checked_frame(uint64_t from) {
   const uint64_t size = file_size();
   s_recorder::s_io_file* f = file();
@@ -140,12 +169,12 @@ uint64_t s_ktrb_file::next_checked_frame(uint64_t from) {
         return 0;
     }
     const uint8_t* h = window.data() + (at - window_at);
-    // Cheap tests first; the rest reads the frame and the one behind it.
+    // Cheap tests first; the rest reads the frame and those behind it.
     if (h[head::mode] > 2 || get_u32(&h[head::data_size]) < ranges[0] * samples_per_metre ||
         !frame_at(at, true))
       continue;
     const uint64_t behind = at + frame_length(h);
-    if (behind == size || frame_at(behind, true))
+    if (behind == size || (frame_at(behind, true) && ends_or_checks(behind + frame_length_at(behind))))
       return at;
   }
   return 0;
@@ -204,8 +233,10 @@ bool s_ktrb_file::read_frame() {
 }
 
 std::wstring s_ktrb_file::date_text() const {
-  return s_platform::format_wide(text_limit, L"%02d-%02d-%02d", int(m_header[date_at]),
-                                 int(m_header[date_at + 1]), int(m_header[date_at + 2]));
+  const uint8_t* d = &m_header[date_at];
+  if (!s_data::is_calendar_date(d[0], d[1], d[2]))
+    return {};
+  return s_platform::format_wide(text_limit, L"%02d-%02d-%02d", int(d[0]), int(d[1]), int(d[2]));
 }
 
 std::wstring s_ktrb_file::start_text() const {
@@ -222,10 +253,50 @@ std::wstring s_ktrb_file::version_text() const {
 }
 
 std::wstring s_ktrb_file::duration_text() const {
+  if (!is_time(&m_header[start_at]) || !is_time(&m_header[stop_at]))
+    return {};
   const int start = m_header[start_at] * 60 + m_header[start_at + 1];
   const int stop = m_header[stop_at] * 60 + m_header[stop_at + 1];
   const int minutes = stop >= start ? stop - start : stop - start + minutes_a_day;
   return s_platform::format_wide(text_limit, L"%02d:%02d", minutes / 60, minutes % 60);
+}
+
+bool s_ktrb_file::navigation_seconds(size_t frame, uint32_t& seconds) {
+  const uint64_t at = frame_offset(frame);
+  std::array<uint8_t, frame_head_size> h{};
+  std::array<uint8_t, navigation_size> n{};
+  s_recorder::s_io_file* f = file();
+  f->seek(at);
+  if (f->read(h.data(), h.size()) != h.size() || !(h[head::flags] & flag_navigation))
+    return false;
+  const uint64_t navigation_at = at + frame_head_size + get_u32(&h[head::data_size]) + sensor_size;
+  if (navigation_at + navigation_size > file_size())
+    return false;
+  f->seek(navigation_at);
+  if (f->read(n.data(), n.size()) != n.size() || !written_navigation(n.data()))
+    return false;
+  const uint8_t* t = &n[navigation::time];
+  seconds = uint32_t(t[0]) * 3600 + uint32_t(t[1]) * 60 + t[2];
+  return true;
+}
+
+// The first time among the first frames and the last among the last; a
+// tape runs less than a day, so an earlier end lies past midnight.
+bool s_ktrb_file::seconds_to_end(uint32_t& seconds) {
+  const size_t count = frame_count();
+  const size_t looked_at = std::min(count, frames_looked_at_for_time);
+  uint32_t first = 0;
+  uint32_t last = 0;
+  bool has_first = false;
+  bool has_last = false;
+  for (size_t i = 0; i < looked_at && !has_first; ++i)
+    has_first = navigation_seconds(i, first);
+  for (size_t i = 0; i < looked_at && !has_last; ++i)
+    has_last = navigation_seconds(count - 1 - i, last);
+  if (!has_first || !has_last)
+    return false;
+  seconds = last >= first ? last - first : last + seconds_a_day - first;
+  return true;
 }
 
 } // namespace s_core

@@ -35,13 +35,15 @@ public:
   s_ktrb_file();
 
   bool open(s_recorder::s_io_file& file, s_result& result) override;
-  // "DD-MM-YY" of the three date bytes, "hh:mm:ss" of the start and stop.
+  // "DD-MM-YY" of the three date bytes, "hh:mm:ss" of the start and stop;
+  // empty where the bytes are no date or no time of day (a damaged header).
   std::wstring date_text() const override;
   std::wstring start_text() const override;
   std::wstring stop_text() const override;
   // The line's fixed version text.
   std::wstring version_text() const override;
-  // "hh:mm" from start to stop, across midnight when the stop is earlier.
+  // "hh:mm" from start to stop, across midnight when the stop is earlier;
+  // empty unless both are times of day.
   std::wstring duration_text() const override;
   // One configuration: the transceiver type and trawl mode from the first
   // frame, as the configured forcing changes them.
@@ -49,6 +51,14 @@ public:
   void decode(s_frame_payloads& out) override;
   void scan(s_result& result) override;
   bool read_frame() override;
+
+  // Where the frames the scan listed end: the file's size for a whole tape,
+  // less where the tape was cut or its tail holds no frame (a cut tape
+  // filled up with zeros).
+  uint64_t data_end() const { return m_data_end; }
+  // How far into the tape its last frame lies, from the navigation times of
+  // the frames near its start and its end; false where they tell none.
+  bool seconds_to_end(uint32_t& seconds);
 
   // From the player's configuration: a transceiver type that replaces the
   // one the tape gives (0 none), and a trawl setting (1, 2, 3 force trawl
@@ -63,14 +73,25 @@ private:
   static bool ranges_fit(const uint8_t* head, uint32_t data_size);
   // The bytes from a frame's start to the next frame's, as its header says.
   static uint64_t frame_length(const uint8_t* head);
+  // The same of the frame at `at`; 0 when its head does not read.
+  uint64_t frame_length_at(uint64_t at);
+  // The scan's listing of the frames behind the first.
+  void list_frames(s_result& result);
   // The scan's checks of where a frame starts.
   bool frame_at(uint64_t at, bool strict);
   uint64_t next_checked_frame(uint64_t from);
+  // Whether the file ends at `at` or a frame checks there.
+  bool ends_or_checks(uint64_t at);
+  // The time of day (seconds) a listed frame's navigation block holds;
+  // false for a frame without a block that the line wrote.
+  bool navigation_seconds(size_t frame, uint32_t& seconds);
   uint8_t mode() const { return m_head[s_ktrb_tape::head::mode]; }
   // Channel c's samples, restore row and range into a line; false when its
   // samples are not in the frame.
   bool decode_line(int c, tpl_buff_dynamic_resize<uint16_t>& samples,
                    s_sounder::s_table_restore_echodata& restore, uint16_t& range) const;
+  // Whether a navigation block holds values the line writes.
+  static bool written_navigation(const uint8_t* block);
   void decode_navigation(s_frame_payloads& out) const;
   void decode_sensors(s_frame_payloads& out) const;
   void decode_sounder_line(int c, s_frame_payloads& out);
@@ -88,6 +109,7 @@ private:
   s_sounder::s_restore_echodata_row m_restore_row{0, s_ktrb_tape::line_sample_limit,
                                                   s_ktrb_tape::line_sample_step, 0};
 
+  uint64_t m_data_end = 0;
   uint32_t m_trawl_mode = 0;
   uint8_t m_forced_type = 0;
   uint8_t m_forced_trawl = 0;

@@ -114,16 +114,18 @@ TEST_F(tape_player_test, commands_answer_by_state) {
   EXPECT_FALSE(play(1));
 
   // What the application asks of any player it is given, answered without
-  // a warning: a tape is not navigated, and its reader keeps no damaged
-  // places to tell.
+  // a warning: a tape is not navigated, its reader keeps no damaged places
+  // to tell, and a whole tape is not cut short.
   const size_t warnings = log.count_lines("|WARNING|");
   s_variant navigable;
   ASSERT_TRUE(player->get_param(L"is_navigable", &navigable));
   EXPECT_EQ(navigable.kind, var_uchar);
   EXPECT_EQ(navigable.value.uc, 0);
-  for (const wchar_t* name : {L"get_damage_places", L"get_damage_offset", L"get_damage_time",
-                              L"get_damage_skipped", L"get_cut_offset", L"get_cut_time"})
+  for (const wchar_t* name :
+       {L"get_damage_places", L"get_damage_offset", L"get_damage_time", L"get_damage_skipped"})
     EXPECT_FALSE(query(name)) << s_platform::to_utf8(name);
+  for (const wchar_t* name : {L"get_cut_offset", L"get_cut_time"})
+    EXPECT_EQ(number(name), 0u) << s_platform::to_utf8(name);
   EXPECT_EQ(log.count_lines("|WARNING|"), warnings) << log.text();
 
   // No navigation on a tape, names it does not know, and known names with
@@ -369,6 +371,40 @@ TEST_F(tape_player_test, damaged_and_cut_tapes_publish_no_ship_data_they_do_not_
     for (const s_put& put : store->puts())
       positions += put.type == s_proto::packet_type::pos1.code;
     EXPECT_GE(positions, c.positions) << store->types();
+  }
+}
+
+// A tape cut and filled up with zeros plays its frames and pauses, however
+// long the zeros run; where its data ends is logged and answered with the
+// time into the tape its last frame has, for the application to tell. A
+// tape whose frames tell no time is logged only.
+TEST_F(tape_player_test, a_zero_tail_ends_play_and_is_told) {
+  s_test::s_log_capture log;
+  s_tape timed = three_frames();
+  s_tape untimed = three_frames();
+  for (s_tape_frame& f : untimed.frames)
+    f.navigation.reset();
+  make();
+  for (const s_tape* t : {&timed, &untimed}) {
+    std::vector<uint8_t> bytes = s_test::write_tape(*t);
+    const uint64_t end = bytes.size();
+    bytes.resize(bytes.size() + 1024 * 1024, 0);
+    const std::filesystem::path path = dir.path() / (t == &timed ? "timed.ech" : "untimed.ech");
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    choose(path);
+    store->clear();
+    play_through();
+    EXPECT_EQ(store->puts().size(), t == &timed ? 3u * 7u : 3u * 2u) << store->types();
+    EXPECT_EQ(player->position(), 0u);
+    EXPECT_EQ(number(L"get_cut_offset"), t == &timed ? end : 0u);
+    // 12:00:30 to 12:02:30.
+    EXPECT_EQ(number(L"get_cut_time"), t == &timed ? 120u : 0u);
+    EXPECT_EQ(
+        log.count_lines(s_platform::to_utf8(L"Tape file '" + path.wstring() + L"': its frames end at byte " +
+                                            std::to_wstring(end) + L"; the 1048576 bytes")),
+        1u)
+        << log.text();
   }
 }
 

@@ -145,7 +145,7 @@ TEST(tape_reader, scan_stops_at_what_does_not_fit_and_resyncs_past_a_damaged_siz
   } cases[] = {
       {"a header alone", write_tape(tape_of({})), {20}},
       {"a header and one frame header", std::vector<uint8_t>(whole.begin(), whole.begin() + 56), {20}},
-      {"the second frame cut short", cut_in_second, {20, second}},
+      {"the second frame cut short", cut_in_second, {20}},
       {"a partial frame header behind the last frame", trailing, {20, second, whole.size()}},
       {"a size past the end", stating(1000000), {20, second}},
       {"a size that wraps to the frame start in 32 bits", stating(0u - 60u), {20, second}},
@@ -159,6 +159,59 @@ TEST(tape_reader, scan_stops_at_what_does_not_fit_and_resyncs_past_a_damaged_siz
     ASSERT_TRUE(o.valid);
     EXPECT_EQ(o.scan(), c.starts);
     EXPECT_TRUE(o.result.ok());
+  }
+}
+
+// Where no frame checks behind the last one, the tape's data has ended:
+// nothing of the rest is listed (a tail of zeros would otherwise read as a
+// frame every 60 bytes), and the reader tells where the frames end.
+TEST(tape_reader, the_frames_end_where_no_frame_checks_behind_them) {
+  const s_tape three = tape_of({channel_0_frame(0, 1), channel_0_frame(1, 2), dual_frame(0, 1, 0, 3)});
+  const std::vector<uint8_t> whole = write_tape(three);
+  const uint64_t third = tape_frame_offset(three, 2);
+  const auto with_tail = [&](size_t n, uint8_t fill) {
+    std::vector<uint8_t> b = whole;
+    b.insert(b.end(), n, fill);
+    return b;
+  };
+  std::vector<uint8_t> random_tail = whole;
+  for (uint32_t i = 0, x = 12345; i < 20000; ++i)
+    random_tail.push_back(uint8_t((x = x * 1103515245u + 12345u) >> 16));
+  std::vector<uint8_t> cut_in_third(whole.begin(), whole.begin() + long(third) + 100);
+  // The last frame's quiet echo data holds what reads as two frame heads
+  // in a row (each frame 310 bytes, the one behind them none).
+  s_tape planted = tape_of({channel_0_frame(0, 1), channel_0_frame(1, 2), channel_0_frame(3, 3)});
+  std::fill(planted.frames[2].data.begin(), planted.frames[2].data.end(), 0);
+  for (size_t at : {100, 410}) {
+    planted.frames[2].data[at + 4] = 250; // data size; mode 0, range index 0
+    planted.frames[2].data[at + 34] = 0;
+  }
+  std::vector<uint8_t> planted_tail = write_tape(planted);
+  const uint64_t planted_end = planted_tail.size();
+  planted_tail.resize(planted_tail.size() + 65536, 0);
+  std::vector<uint8_t> first_zeroed = whole;
+  std::fill(first_zeroed.begin() + 20, first_zeroed.end(), 0);
+  struct s_case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    size_t frames;
+    uint64_t data_end;
+  } cases[] = {
+      {"a whole tape", whole, 3, whole.size()},
+      {"a tail of zeros", with_tail(65536, 0), 3, whole.size()},
+      {"a tail of 0xEE", with_tail(4096, 0xEE), 3, whole.size()},
+      {"a random tail", random_tail, 3, whole.size()},
+      {"less than a frame head of zeros behind", with_tail(30, 0), 4, whole.size()},
+      {"cut in the last frame", cut_in_third, 2, third},
+      {"zeros from the first frame on", first_zeroed, 1, 20},
+      {"a tail of zeros behind quiet data holding two frame heads", planted_tail, 3, planted_end},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s_opened o(c.bytes);
+    ASSERT_TRUE(o.valid);
+    EXPECT_EQ(o.scan().size(), c.frames);
+    EXPECT_EQ(o.reader.data_end(), c.data_end);
   }
 }
 
@@ -614,6 +667,29 @@ TEST(tape_reader, header_texts) {
     std::copy(std::begin(c.stop), std::end(c.stop), t.stop);
     s_opened o(write_tape(t));
     ASSERT_TRUE(o.valid);
+    EXPECT_EQ(o.reader.duration_text(), c.duration);
+  }
+  // Bytes of a damaged header that are no date or no time of day show as
+  // nothing, and give no duration.
+  struct s_damaged {
+    uint8_t date[3], start[3], stop[3];
+    const wchar_t *date_text, *start_text, *stop_text, *duration;
+  } damaged[] = {
+      {{45, 13, 99}, {77, 88, 99}, {5, 6, 7}, L"", L"", L"05:06:07", L""},
+      {{29, 2, 25}, {5, 6, 7}, {24, 0, 0}, L"", L"05:06:07", L"", L""},
+      {{29, 2, 24}, {23, 59, 60}, {0, 60, 0}, L"29-02-24", L"23:59:60", L"", L""},
+      {{0, 1, 0}, {0, 0, 0}, {0, 0, 0}, L"", L"00:00:00", L"00:00:00", L"00:00"},
+  };
+  for (const s_damaged& c : damaged) {
+    s_tape t;
+    std::copy(std::begin(c.date), std::end(c.date), t.date);
+    std::copy(std::begin(c.start), std::end(c.start), t.start);
+    std::copy(std::begin(c.stop), std::end(c.stop), t.stop);
+    s_opened o(write_tape(t));
+    ASSERT_TRUE(o.valid);
+    EXPECT_EQ(o.reader.date_text(), c.date_text);
+    EXPECT_EQ(o.reader.start_text(), c.start_text);
+    EXPECT_EQ(o.reader.stop_text(), c.stop_text);
     EXPECT_EQ(o.reader.duration_text(), c.duration);
   }
   s_tape t;

@@ -4,11 +4,13 @@
 // echograms (read off the screen); a file the player refuses and a disk that
 // fills are told on the screen in the language pack's words; a large
 // unfinished file is read while the window goes on answering, then plays;
-// a tape file plays through the tape player; marks set before a kill replay
+// a tape file plays through the tape player, a zero-tailed one ends
+// with the ship's data no longer current; marks set before a kill replay
 // on their lines; damaged record heads mid-file, in unfinished and finished
 // files, and a finished file cut short are told where the damage lies, each
 // line of the notice in its font's size, and what follows plays; the docked
-// chooser shows every row whole and lists what was copied into the folder.
+// chooser shows every row whole and lists what was copied into the folder,
+// a long name among them.
 #include <gmock/gmock.h>
 #include <unistd.h>
 
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/archdeck/reader/s_ktrb_file.h"
 #include "devices/echodeck/damage_report.h"
 #include "devices/echodeck/reader/s_kvr700_file.h"
 #include "devices/recorder/format/record_layout.h"
@@ -487,6 +490,73 @@ TEST_F(recordings, a_tape_file_plays_through_the_tape_player) {
 
 namespace {
 
+// Whether the side strip shows the ship's clock and position as current:
+// their values in the strip's dark value colour, right of the captions
+// (the top panels: the clock, then the position). Values no longer
+// current are drawn grey.
+bool ship_data_current(const s_picture::s_png_image& shot) {
+  int dark = 0;
+  for (const auto& [top, bottom] : {std::pair{45, 75}, std::pair{90, 160}})
+    for (int y = top; y < bottom && y < shot.height; ++y)
+      for (int x = shot.width - 165; x < shot.width - 3; ++x) {
+        const uint8_t* p = &shot.rgba[(size_t(y) * size_t(shot.width) + size_t(x)) * 4];
+        dark += std::max({p[0], p[1], p[2]}) < 70;
+      }
+  return dark > 40;
+}
+
+} // namespace
+
+// A tape cut and filled up with 4 MB of zeros: the notice tells where its
+// data ends, play ends with its last frame rather than running on over the
+// zeros, and then the position it gave last no longer shows as current.
+TEST_F(recordings, a_zero_tailed_tape_ends_play_with_the_ship_data_no_longer_current) {
+  s_demo_station station("--tape");
+  ASSERT_TRUE(station.installed());
+  const fs::path made = station.root() / "made-tape";
+  fs::create_directories(made);
+  const std::string command = "'" + (fs::path(KVR_BIN_DIR).parent_path() / "tools/bin/demo-tape").string() +
+                              "' --seconds 40 '" + made.string() + "' >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::vector<uint8_t> bytes = bytes_of(made / "1206-0530-00.ech");
+  ASSERT_FALSE(bytes.empty());
+  const uint32_t data_end = uint32_t(bytes.size());
+  bytes.resize(bytes.size() + 4 * 1024 * 1024, 0);
+  const fs::path file = station.records() / "1206-0530-00.ech";
+  write_file(file, bytes);
+  // How far into the tape its last frame lies, as its reader finds it.
+  uint32_t seconds = 0;
+  {
+    s_recorder::s_io_file io;
+    ASSERT_TRUE(io.open_read(file.wstring()));
+    s_ktrb_file reader;
+    s_result r;
+    ASSERT_TRUE(reader.open(io, r));
+    reader.scan(r);
+    ASSERT_EQ(reader.data_end(), data_end);
+    ASSERT_TRUE(reader.seconds_to_end(seconds));
+  }
+
+  const auto hand = start(station);
+  ASSERT_TRUE(hand);
+  ASSERT_TRUE(hand->play_first_recording()) << station.log();
+  const auto keep_shot = [&](const char* name) {
+    std::string error;
+    hand->save((station.root() / name).string(), error);
+    return "(" + (station.root() / name).string() + ")\n" + station.log();
+  };
+  EXPECT_TRUE(s_demo_station::wait_until([&] { return ship_data_current(screen_of(*hand)); }, 30000))
+      << "the tape's time and position shown as current while it plays " << keep_shot("playing.png");
+  const std::wstring told = s_app::play_cut_text(m_english.get(), file.wstring(), seconds, data_end);
+  EXPECT_TRUE(m_notice.shows(*hand, told)) << s_platform::to_utf8(told) << "\n" << station.log();
+  EXPECT_THAT(station.log(), testing::HasSubstr("its frames end at byte " + std::to_string(data_end)));
+  EXPECT_TRUE(s_demo_station::wait_until([&] { return !ship_data_current(screen_of(*hand)); }, 60000))
+      << "the last time and position still show as current " << keep_shot("ended.png");
+  close(station, *hand);
+}
+
+namespace {
+
 // The event marks on a screenshot (left of the side strip): dark lines
 // down the whole height of a view, over its echo lines (coloured on either
 // side, where a view's border has white or grey). The x of each, left to
@@ -932,5 +1002,41 @@ TEST_F(recordings, the_docked_chooser_shows_every_row_whole_and_what_the_folder_
   hand->close_chooser();
   ASSERT_TRUE(hand->play());
   EXPECT_EQ(echoes(*hand, 3, 20).size(), 3u) << "three channel views with echo lines\n" << station.log();
+  close(station, *hand);
+}
+
+// A name of 91 characters beside the usual ones, at 1280x1024: the long
+// name is shortened, and every row's duration, version and size read whole
+// (the start time, which the names hold too, gives up room first).
+TEST_F(recordings, a_long_name_in_the_docked_chooser_leaves_every_rows_columns_whole) {
+  s_demo_station station;
+  ASSERT_TRUE(station.installed());
+  const fs::path made = demo_recording(station, 20, station.root() / "made");
+  ASSERT_FALSE(made.empty());
+  const std::string long_name = std::string(79, 'w') + "-1612-1930";
+  ASSERT_EQ(long_name.size() + 4, 93u); // 91 characters and ".kvr"
+  for (const std::string& name :
+       {std::string("1612-1930-01.kvr"), std::string("1612-1930-02.kvr"), long_name + ".kvr"})
+    fs::copy_file(made, station.records() / name);
+
+  const auto hand = start(station);
+  ASSERT_TRUE(hand);
+  hand->open_chooser();
+  s_list_columns columns;
+  s_picture::s_png_image shot;
+  const std::vector<s_row_shown> rows = listed(*hand, 3, columns, shot);
+  const auto keep_shot = [&] {
+    std::string error;
+    hand->save((station.root() / "chooser.png").string(), error);
+    return "(" + station.root().string() + "/chooser.png)\n" + station.log();
+  };
+  ASSERT_EQ(rows.size(), 3u) << "three rows listed " << keep_shot();
+  ASSERT_EQ(columns.rules.size(), 5u) << "five columns " << keep_shot();
+  const char* const headings[] = {"start time", "duration", "version", "size"};
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 2; c < columns.rules.size(); ++c)
+      EXPECT_FALSE(cut_in_cell(shot, columns.rules[c - 1], columns.rules[c], rows[r]))
+          << "row " << r << ": the " << headings[c - 1] << " is cut " << keep_shot();
+  hand->close_chooser();
   close(station, *hand);
 }

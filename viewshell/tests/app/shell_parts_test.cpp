@@ -232,6 +232,13 @@ TEST_F(events_part, each_device_event_reaches_its_part_on_the_ui_thread) {
        true,
        {"allow play", "notice " + text(s_app::play_damaged_text(nullptr, file, 7))}},
       {{L"player_ready", -1, 0}, true, false, {"allow play"}},
+      // Play ended at the file's end: the ship's data it gave is no longer
+      // current (as the NMEA input tells its losses); live, nothing is lost.
+      {{L"player_paused"},
+       true,
+       true,
+       {"message 30", "message 31", "message 32", "message 33", "message 34", "message 35"}},
+      {{L"player_paused"}, false, true, {}},
       // A peer's palette: a variant byte up to 3, nothing else.
       {{L"set_pallete", 2}, false, true, {"theme 2 from peer"}},
       {{L"set_pallete", 4}, false, true, {}},
