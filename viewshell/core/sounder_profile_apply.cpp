@@ -40,16 +40,32 @@ void apply_channel(s_gui_sounder_delegates& b, const s_id_trn_channel& ch, const
   b.s_set_depth_out_channel_dlgt.invoke(&ch, c.depth_out_channel);
 }
 
-// The record's trawl mode first: the layout goes with the mode, and the
-// record's layout then takes over. A sounder shown without a record of its
-// own (a replayed one the installation lacks) keeps the mode its transducer
-// gave it. The second main-view copy stays as the sounder has it.
+// Whether a trawl panel's layout shows the direction of a trawl mode: both
+// views for up and down, else the mode's view alone or with the extended
+// view or the graph.
+bool layout_fits(s_sounder::e_trawl_mode mode, int32_t layout) {
+  switch (mode) {
+  case s_sounder::e_trawl_mode::upper: return layout == 1 || layout == 5 || layout == 6;
+  case s_sounder::e_trawl_mode::lower: return layout == 0 || layout == 3 || layout == 4;
+  case s_sounder::e_trawl_mode::upper_lower: return layout == 2;
+  }
+  return false;
+}
+
+// The record's trawl mode first, which lays the panel out for it; then the
+// record's layout where it shows that mode (a record kept while the mode
+// changed holds the layout of the mode before). A sounder shown without a
+// record of its own (a replayed one the installation lacks) keeps the mode
+// its transducer gave it. The second main-view copy stays as the sounder
+// has it.
 void apply_trawl(s_gui_sounder_delegates& b, const s_id_trn_channel& ch, const s_trawl_profile& t,
                  bool held) {
-  if (held && int32_t(t.trawl_mode) >= int32_t(s_sounder::e_trawl_mode::upper) &&
-      int32_t(t.trawl_mode) <= int32_t(s_sounder::e_trawl_mode::upper_lower))
+  const bool mode_held = held && int32_t(t.trawl_mode) >= int32_t(s_sounder::e_trawl_mode::upper) &&
+                         int32_t(t.trawl_mode) <= int32_t(s_sounder::e_trawl_mode::upper_lower);
+  if (mode_held)
     b.s_set_trawl_mode_dlgt.invoke(&ch, t.trawl_mode);
-  b.s_activate_ext_view_dlgt.invoke(&ch, uint8_t(t.ext_view));
+  if (!mode_held || layout_fits(t.trawl_mode, t.ext_view))
+    b.s_activate_ext_view_dlgt.invoke(&ch, uint8_t(t.ext_view));
   b.s_set_view_mode_main_dlgt.invoke(&ch, t.view_mode_main);
   b.s_set_view_mode_ext_dlgt.invoke(&ch, t.view_mode_ext);
   b.s_set_shift_range_trawl_dlgt.invoke(&ch, true, t.shift_up, t.shift_byte_up);
