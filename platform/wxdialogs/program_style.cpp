@@ -37,7 +37,9 @@ void set_program_style(const s_system_colours* colours) {
   if (!colours || !screen)
     return;
   g_provider = added(screen, program_style_css(*colours), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_disabled_provider = added(screen, disabled_style_css(*colours), GTK_STYLE_PROVIDER_PRIORITY_USER);
+  // Above the user's priority, at which the toolkit gives a window its own
+  // colours.
+  g_disabled_provider = added(screen, disabled_style_css(*colours), GTK_STYLE_PROVIDER_PRIORITY_USER + 1);
 }
 
 } // namespace s_core::s_dialogs

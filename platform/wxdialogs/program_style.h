@@ -28,9 +28,9 @@ struct s_system_colours {
 std::string program_style_css(const s_system_colours& colours);
 
 // The look of a control that takes no input, over the colours a window
-// was given of its own: its text (a value, the marks of an up-down) in
-// the grey text colour, a field on the face colour as a button is, so that
-// it reads as disabled while its value stays legible.
+// was given of its own: its texts and marks in the grey text colour, a
+// field on the face colour as a button is, its value in the field's text
+// colour, so that it reads as disabled while its value stays legible.
 std::string disabled_style_css(const s_system_colours& colours);
 
 // The program's style from now on (in place of the one set before), or the

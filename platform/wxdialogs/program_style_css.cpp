@@ -64,9 +64,12 @@ std::string program_style_css(const s_system_colours& c) {
 std::string disabled_style_css(const s_system_colours& c) {
   const std::vector<s_rule> rules = {
       s_rule("*:disabled").colour("color", c.disabled_text),
-      s_rule("entry:disabled, spinbutton:disabled, spinbutton:disabled button, textview:disabled text, "
-             "combobox:disabled cellview, combobox:disabled button.combo, button:disabled, "
+      // A field's value keeps its colour, so that it reads on the face.
+      s_rule("entry:disabled, spinbutton:disabled, textview:disabled text, combobox:disabled cellview, "
              "treeview.view:disabled")
+          .colour("background-color", c.face)
+          .colour("color", c.field_text),
+      s_rule("spinbutton:disabled button, combobox:disabled button.combo, button:disabled")
           .colour("background-color", c.face)
           .colour("color", c.disabled_text),
   };

@@ -43,12 +43,14 @@ TEST(program_style, gives_each_part_its_system_colour) {
   EXPECT_NE(buttons.find("background-image: none;"), std::string::npos) << "the toolkit's gradient off";
   EXPECT_NE(css.find("combobox button.combo"), std::string::npos);
   EXPECT_NE(css.find("treeview.view header button"), std::string::npos);
-  // A control that takes no input: grey text, a field on the face colour.
+  // A control that takes no input: grey text and marks, a field on the
+  // face colour with its value in the field's text colour.
   const std::string disabled = disabled_style_css(night);
   EXPECT_EQ(rule_of(disabled, "*:disabled"), " color: rgb(150,130,120); ");
   EXPECT_EQ(rule_of(disabled, "entry:disabled,"),
+            " background-color: rgb(53,51,49); color: rgb(185,178,166); ");
+  EXPECT_EQ(rule_of(disabled, "spinbutton:disabled button,"),
             " background-color: rgb(53,51,49); color: rgb(150,130,120); ");
-  EXPECT_NE(disabled.find("spinbutton:disabled button"), std::string::npos);
   // Only colours: nothing a part's size depends on.
   for (const char* sizing : {"padding", "margin", "border-width", "min-", "font", "border-radius"}) {
     EXPECT_EQ(css.find(sizing), std::string::npos) << sizing;
