@@ -414,11 +414,20 @@ void CDisplayDlg::on_active_channel(s_gui::i_echo_channel* channel) {
   // A view is valid only until the next announcement: none is kept past a
   // null one.
   m_channel = channel;
+  if (!channel) {
+    if (view())
+      enable_channel_controls(false, false);
+    return;
+  }
+  // The mode of the view's kind is read also while the page has no window:
+  // it is shown from the window's first moment.
+  const bool ext = channel->is_ext_view();
+  if (ext)
+    m_ext_mode = channel->get_view_mode_ext();
+  else
+    m_main_mode = channel->get_view_mode_main();
   if (!view())
     return;
-  if (!channel)
-    return enable_channel_controls(false, false);
-  const bool ext = channel->is_ext_view();
   enable_channel_controls(!ext, ext);
   show_active_channel();
 }
@@ -434,15 +443,17 @@ void CDisplayDlg::on_view_mode_main(const s_gui::i_id_trn_channel* channel,
                                     s_sounder::e_mode_view_main mode) {
   if (!is_active(channel) || m_channel->is_ext_view())
     return;
+  m_main_mode = int(mode);
   if (view())
-    select_data(*view(), id_main_mode, main_modes, int(mode));
+    select_data(*view(), id_main_mode, main_modes, m_main_mode);
 }
 
 void CDisplayDlg::on_view_mode_ext(const s_gui::i_id_trn_channel* channel, s_sounder::e_mode_view_ext mode) {
   if (!is_active(channel) || !m_channel->is_ext_view())
     return;
+  m_ext_mode = int(mode);
   if (view())
-    select_in_range(*view(), id_ext_mode, int(mode), std::size(ext_modes));
+    select_in_range(*view(), id_ext_mode, m_ext_mode, std::size(ext_modes));
 }
 
 void CDisplayDlg::on_ping_filter(const s_gui::i_id_trn_channel* channel, s_sounder::e_snd_filter filter) {
@@ -480,11 +491,8 @@ void CDisplayDlg::enable_channel_controls(bool main, bool ext) {
 }
 
 void CDisplayDlg::show_active_channel() {
-  // The mode of the other kind of view stays as it was: its list is off.
-  if (m_channel->is_ext_view())
-    select_in_range(*view(), id_ext_mode, m_channel->get_view_mode_ext(), std::size(ext_modes));
-  else
-    select_data(*view(), id_main_mode, main_modes, m_channel->get_view_mode_main());
+  select_data(*view(), id_main_mode, main_modes, m_main_mode);
+  select_in_range(*view(), id_ext_mode, m_ext_mode, std::size(ext_modes));
   show_shift((signed char)m_channel->get_gain());
   select_in_range(*view(), id_ping_filter, m_channel->get_ping_filter(), std::size(ping_filters));
   select_data(*view(), id_color_scale, color_scales, m_channel->get_scale_db());

@@ -142,6 +142,9 @@ private:
   unsigned char m_side = 0; // 0 left, 1 right
   // Kept until the next announcement, as the panels ask.
   s_gui::i_echo_channel* m_channel = nullptr;
+  // The last active view's mode of each kind.
+  int m_main_mode = 0;
+  int m_ext_mode = 0;
   CExitDlg::s_texts m_exit_texts;
 };
 
