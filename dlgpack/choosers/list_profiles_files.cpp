@@ -155,11 +155,14 @@ void CListProfilesFiles::save() {
   }
   if (password.empty() && !view()->ask_yes_no(m_messages.empty_password, caption_warning, e_icon::warning))
     return;
-  const bool listed = std::any_of(m_entries.begin(), m_entries.end(),
-                                  [&](const s_profile_entry& entry) { return entry.name == name; });
+  // A name of the list in other case is that profile too: the operator
+  // rewrites it, rather than keeping two he cannot tell apart.
+  const auto kept = std::find_if(m_entries.begin(), m_entries.end(),
+                                 [&](const s_profile_entry& entry) { return same_name(entry.name, name); });
+  const bool listed = kept != m_entries.end();
   if (listed && !view()->ask_yes_no(m_messages.rewrite_ask, caption_warning, e_icon::warning))
     return;
-  const std::wstring path = m_folder + name + extension;
+  const std::wstring path = listed ? kept->path : m_folder + name + extension;
   if (listed) {
     s_result result;
     if (i_profile* profile = m_main->get_profile()) {

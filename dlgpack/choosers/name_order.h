@@ -14,4 +14,12 @@ inline bool by_name(const std::wstring& a, const std::wstring& b) {
   });
 }
 
+// Whether two names are one file's on a Windows folder: upper and lower
+// case alike.
+inline bool same_name(const std::wstring& a, const std::wstring& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](wchar_t x, wchar_t y) {
+    return std::towupper(wint_t(x)) == std::towupper(wint_t(y));
+  });
+}
+
 } // namespace s_core::s_dlgpack

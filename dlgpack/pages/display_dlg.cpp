@@ -143,18 +143,25 @@ constexpr int channel_lists[] = {CDisplayDlg::id_main_mode, CDisplayDlg::id_ext_
 } // namespace
 
 void CDisplayDlg::init() {
+  // What was announced before the window was made, else the first entries.
   view()->set_items(id_grid_lines, plain_texts(grid_lines));
   view()->select(id_grid_lines, 0);
+  select_data(*view(), id_grid_lines, grid_lines, m_grid_lines);
   view()->set_items(id_scroll_speed, plain_texts(scroll_speeds));
   view()->select(id_scroll_speed, 0);
+  select_data(*view(), id_scroll_speed, scroll_speeds, m_scroll_speed);
   view()->set_range(id_palette_shift, shift_low, shift_high);
-  view()->set_value(id_palette_shift, 0);
-  view()->redraw(id_palette_shift);
-  view()->set_text(id_shift_number, decimal(0));
+  show_shift(0);
   enable_channel_controls(false, false);
+  if (m_channel) {
+    const bool ext = m_channel->is_ext_view();
+    enable_channel_controls(!ext, ext);
+    show_active_channel();
+  }
   show_variant();
   show_blocks();
   view()->set_checked(id_extension, m_extension);
+  select_data(*view(), id_side, sides, m_side);
   if (m_embedded) {
     for (int id = id_day; id <= id_night_inverse; ++id)
       view()->enable(id, false);
@@ -170,6 +177,11 @@ void CDisplayDlg::connect_delegates(s_gui_sounder_delegates* sounder, s_gui_ctrl
   subscribe(sounder->s_set_scrollspeed_dlgt, this, &CDisplayDlg::on_scroll_speed);
   subscribe(sounder->s_set_palette_dlgt, this, &CDisplayDlg::on_palette);
   subscribe(sounder->s_activate_channel_dlgt, this, &CDisplayDlg::on_active_channel);
+  subscribe(sounder->s_set_view_mode_main_dlgt, this, &CDisplayDlg::on_view_mode_main);
+  subscribe(sounder->s_set_view_mode_ext_dlgt, this, &CDisplayDlg::on_view_mode_ext);
+  subscribe(sounder->s_set_ping_filter_dlgt, this, &CDisplayDlg::on_ping_filter);
+  subscribe(sounder->s_set_scale_db_dlgt, this, &CDisplayDlg::on_scale_db);
+  subscribe(sounder->s_set_palette_gain_dlgt, this, &CDisplayDlg::on_palette_gain);
   subscribe(ctrl->s_chg_theme_dlgt, this, &CDisplayDlg::on_theme);
   subscribe(ctrl->s_ctrlpanel_pos_dlgt, this, &CDisplayDlg::on_panel_place);
   subscribe(ctrl->s_view_nav_blocks_dlgt, this, &CDisplayDlg::on_nav_blocks);
@@ -183,6 +195,11 @@ void CDisplayDlg::disconnect_delegates(s_gui_sounder_delegates* sounder, s_gui_c
   sounder->s_set_scrollspeed_dlgt.remove(this, &CDisplayDlg::on_scroll_speed);
   sounder->s_set_palette_dlgt.remove(this, &CDisplayDlg::on_palette);
   sounder->s_activate_channel_dlgt.remove(this, &CDisplayDlg::on_active_channel);
+  sounder->s_set_view_mode_main_dlgt.remove(this, &CDisplayDlg::on_view_mode_main);
+  sounder->s_set_view_mode_ext_dlgt.remove(this, &CDisplayDlg::on_view_mode_ext);
+  sounder->s_set_ping_filter_dlgt.remove(this, &CDisplayDlg::on_ping_filter);
+  sounder->s_set_scale_db_dlgt.remove(this, &CDisplayDlg::on_scale_db);
+  sounder->s_set_palette_gain_dlgt.remove(this, &CDisplayDlg::on_palette_gain);
   ctrl->s_chg_theme_dlgt.remove(this, &CDisplayDlg::on_theme);
   ctrl->s_ctrlpanel_pos_dlgt.remove(this, &CDisplayDlg::on_panel_place);
   ctrl->s_view_nav_blocks_dlgt.remove(this, &CDisplayDlg::on_nav_blocks);
@@ -241,8 +258,8 @@ void CDisplayDlg::update_texts(i_language* language) {
     view()->set_text(id, text_of(language, key));
 
   // Lists of language keys: the scheme and the extra blocks keep their
-  // selection, the side, filter and scale lists show their first entry, the
-  // view modes none until the next active view.
+  // selection; the side and the active view's lists show what is in effect
+  // (their first entry before anything was announced).
   auto refill = [&](int id, const std::vector<std::wstring>& items, bool keep) {
     const int selected = keep ? view()->selection(id) : 0;
     view()->set_items(id, items);
@@ -252,12 +269,17 @@ void CDisplayDlg::update_texts(i_language* language) {
       view()->select(id, 0);
   };
   refill(id_scheme, scheme_texts(language), true);
+  if (m_scheme >= 0)
+    view()->select(id_scheme, m_scheme);
   refill(id_more_blocks, looked_up(language, more_blocks_keys), true);
   refill(id_side, looked_up(language, sides), false);
+  select_data(*view(), id_side, sides, m_side);
   refill(id_ping_filter, looked_up(language, ping_filters), false);
   refill(id_color_scale, looked_up(language, color_scales), false);
   view()->set_items(id_main_mode, looked_up(language, main_modes));
   view()->set_items(id_ext_mode, looked_up(language, ext_modes));
+  if (m_channel)
+    show_active_channel();
 }
 
 void CDisplayDlg::update_theme(i_theme_mgr*) {
@@ -284,6 +306,8 @@ void CDisplayDlg::on_command(int id) {
     const s_colors::s_color_scheme* scheme = index >= 0 ? s_colors::day_scheme(size_t(index)) : nullptr;
     if (m_variant == 0 && scheme)
       m_sounder->s_set_palette_dlgt.invoke(scheme->name);
+    else if (m_scheme >= 0)
+      view()->select(id_scheme, m_scheme); // nothing changed: the scheme in effect again
     return;
   }
   case id_scroll_speed:
@@ -366,20 +390,23 @@ void CDisplayDlg::run_exit() {
 }
 
 void CDisplayDlg::on_grid_lines(unsigned char count) {
+  m_grid_lines = count;
   if (view())
     select_data(*view(), id_grid_lines, grid_lines, count);
 }
 
 void CDisplayDlg::on_scroll_speed(unsigned char speed) {
+  m_scroll_speed = speed;
   if (view())
     select_data(*view(), id_scroll_speed, scroll_speeds, speed);
 }
 
 void CDisplayDlg::on_palette(const char* scheme) {
-  if (!view() || !scheme)
+  const int index = scheme ? s_colors::day_scheme_index(scheme) : -1;
+  if (index < 0)
     return;
-  const int index = s_colors::day_scheme_index(scheme);
-  if (index >= 0)
+  m_scheme = index;
+  if (view())
     view()->select(id_scheme, index);
 }
 
@@ -387,17 +414,73 @@ void CDisplayDlg::on_active_channel(s_gui::i_echo_channel* channel) {
   // A view is valid only until the next announcement: none is kept past a
   // null one.
   m_channel = channel;
-  if (!view())
+  if (!channel) {
+    if (view())
+      enable_channel_controls(false, false);
     return;
-  if (!channel)
-    return enable_channel_controls(false, false);
+  }
+  // The mode of the view's kind is read also while the page has no window:
+  // it is shown from the window's first moment.
   const bool ext = channel->is_ext_view();
   if (ext)
     m_ext_mode = channel->get_view_mode_ext();
   else
     m_main_mode = channel->get_view_mode_main();
+  if (!view())
+    return;
   enable_channel_controls(!ext, ext);
   show_active_channel();
+}
+
+bool CDisplayDlg::is_active(const s_gui::i_id_trn_channel* channel) const {
+  const s_gui::i_id_trn_channel* const active = m_channel ? m_channel->get_id_trn_channel() : nullptr;
+  return channel && active && active->is_equal_to(channel);
+}
+
+// The active view's settings changed by whoever fired them: shown as they
+// come, not read back from the view, whose panel may take the event later.
+void CDisplayDlg::on_view_mode_main(const s_gui::i_id_trn_channel* channel,
+                                    s_sounder::e_mode_view_main mode) {
+  if (!is_active(channel) || m_channel->is_ext_view())
+    return;
+  m_main_mode = int(mode);
+  if (view())
+    select_data(*view(), id_main_mode, main_modes, m_main_mode);
+}
+
+void CDisplayDlg::on_view_mode_ext(const s_gui::i_id_trn_channel* channel, s_sounder::e_mode_view_ext mode) {
+  if (!is_active(channel) || !m_channel->is_ext_view())
+    return;
+  m_ext_mode = int(mode);
+  if (view())
+    select_in_range(*view(), id_ext_mode, m_ext_mode, std::size(ext_modes));
+}
+
+void CDisplayDlg::on_ping_filter(const s_gui::i_id_trn_channel* channel, s_sounder::e_snd_filter filter) {
+  if (!is_active(channel))
+    return;
+  if (view())
+    select_in_range(*view(), id_ping_filter, int(filter), std::size(ping_filters));
+}
+
+void CDisplayDlg::on_scale_db(const s_gui::i_id_trn_channel* channel, unsigned char step) {
+  if (!is_active(channel))
+    return;
+  if (view())
+    select_data(*view(), id_color_scale, color_scales, step);
+}
+
+void CDisplayDlg::on_palette_gain(const s_gui::i_id_trn_channel* channel, signed char gain, bool ext) {
+  if (!is_active(channel) || m_channel->is_ext_view() != ext)
+    return;
+  if (view())
+    show_shift(std::clamp(int(gain), shift_low, shift_high));
+}
+
+void CDisplayDlg::show_shift(int shift) {
+  view()->set_value(id_palette_shift, shift);
+  view()->redraw(id_palette_shift);
+  view()->set_text(id_shift_number, decimal(shift));
 }
 
 void CDisplayDlg::enable_channel_controls(bool main, bool ext) {
@@ -410,9 +493,7 @@ void CDisplayDlg::enable_channel_controls(bool main, bool ext) {
 void CDisplayDlg::show_active_channel() {
   select_data(*view(), id_main_mode, main_modes, m_main_mode);
   select_in_range(*view(), id_ext_mode, m_ext_mode, std::size(ext_modes));
-  const int shift = (signed char)m_channel->get_gain();
-  view()->set_value(id_palette_shift, shift);
-  view()->set_text(id_shift_number, decimal(shift));
+  show_shift((signed char)m_channel->get_gain());
   select_in_range(*view(), id_ping_filter, m_channel->get_ping_filter(), std::size(ping_filters));
   select_data(*view(), id_color_scale, color_scales, m_channel->get_scale_db());
 }

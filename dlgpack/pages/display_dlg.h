@@ -3,6 +3,8 @@
 
 #include "dlgpack/framework/base_dlg.h"
 #include "dlgpack/pages/exit_dlg.h"
+#include "shared/id_trn_channel.h"
+#include "shared/sounder_states.h"
 #include "shared/view_blocks.h"
 
 namespace s_core::s_gui {
@@ -18,7 +20,9 @@ namespace s_core::s_dlgpack {
 // shows, and the exit button. Every control fires an event of the bundles
 // (the palette shift sets the active view's gain first); what the controls
 // show comes back through the page's own subscriptions, so the page mirrors
-// the application and the panels. Input acts only while the bundles are
+// the application and the panels, whoever fired the event (a profile, a
+// main-screen button), and what came before the page's window was made is
+// shown from its first moment. Input acts only while the bundles are
 // connected, and the channel controls only while an active view is known.
 // Embedded in a navigation system's window, the page has no exit button,
 // no extension panel check box and no theme variants.
@@ -95,6 +99,11 @@ public:
   void on_scroll_speed(unsigned char speed);
   void on_palette(const char* scheme);
   void on_active_channel(s_gui::i_echo_channel* channel);
+  void on_view_mode_main(const s_gui::i_id_trn_channel* channel, s_sounder::e_mode_view_main mode);
+  void on_view_mode_ext(const s_gui::i_id_trn_channel* channel, s_sounder::e_mode_view_ext mode);
+  void on_ping_filter(const s_gui::i_id_trn_channel* channel, s_sounder::e_snd_filter filter);
+  void on_scale_db(const s_gui::i_id_trn_channel* channel, unsigned char step);
+  void on_palette_gain(const s_gui::i_id_trn_channel* channel, signed char gain, bool ext);
   // Handlers of the control bundle.
   void on_theme(unsigned char variant, bool flag);
   void on_panel_place(bool extension, unsigned char side);
@@ -110,6 +119,9 @@ private:
   void show_variant();
   void enable_channel_controls(bool main, bool ext);
   void show_active_channel();
+  // Whether an event of `channel` is one of the active view's.
+  bool is_active(const s_gui::i_id_trn_channel* channel) const;
+  void show_shift(int shift);
   void show_blocks();
   void run_exit();
 
@@ -118,6 +130,10 @@ private:
   s_gui_sounder_delegates* m_sounder = nullptr;
   s_gui_ctrl_delegates* m_ctrl = nullptr;
   int m_variant = 0; // 0 day, 1 dusk, 2 night, 3 night inverse
+  // The last announced, -1 before any.
+  int m_grid_lines = -1;
+  int m_scroll_speed = -1;
+  int m_scheme = -1;
   s_nav_blocks_struct m_nav{true, true, true, true};
   s_trawl_blocks_struct m_trawl;
   s_snd_blocks_struct m_snd;
@@ -126,6 +142,7 @@ private:
   unsigned char m_side = 0; // 0 left, 1 right
   // Kept until the next announcement, as the panels ask.
   s_gui::i_echo_channel* m_channel = nullptr;
+  // The last active view's mode of each kind.
   int m_main_mode = 0;
   int m_ext_mode = 0;
   CExitDlg::s_texts m_exit_texts;

@@ -41,7 +41,11 @@ void CSubGroundDlg::show_props(const s_prop_ground_search::s_channel& record, co
   view()->set_text(id_level, decimal(record.level));
   view()->set_range(id_level_spin, min_level, max_level);
   view()->set_value(id_level_spin, record.level);
-  view()->enable(id_level_spin, record.type != e_type_search::adaptive);
+  // The level is the search's only by level: in Adaptive both its field
+  // and its up-down show, and take, no input.
+  const bool by_level = record.type != e_type_search::adaptive;
+  view()->enable(id_level, by_level);
+  view()->enable(id_level_spin, by_level);
   write_caption();
 }
 

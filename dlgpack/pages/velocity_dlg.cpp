@@ -109,7 +109,8 @@ void CVelocityDlg::write_edits() {
 }
 
 // The texts stay as typed; the velocity computed is shown as it is, and
-// Apply says so when it lies outside what a transceiver takes.
+// when it lies outside what a transceiver takes the operator hears so now,
+// as Apply would tell him, not only once he applies it.
 void CVelocityDlg::calculate() {
   const std::optional<double> t = typed(fields[0]);
   const std::optional<double> d = t ? typed(fields[1]) : std::nullopt;
@@ -122,6 +123,8 @@ void CVelocityDlg::calculate() {
   m_velocity = sound_velocity(*t, *d, *s);
   view()->set_text(id_velocity, whole(m_velocity));
   view()->set_value(id_velocity_spin, int(std::clamp(m_velocity, min_velocity, max_velocity)));
+  if (m_velocity < min_velocity || m_velocity > max_velocity)
+    typed(fields[3]);
 }
 
 void CVelocityDlg::apply() {

@@ -285,7 +285,9 @@ TEST_F(profiles, saving_asks_and_refuses_as_the_form_and_the_file_say) {
        {L"T:loc_profile_rewrite_ask", L"Cannot open /prof/deep.dat"},
        {}},
       {L"deep", L"pw", {true}, 0, {L"T:loc_profile_rewrite_ask"}, {L"saved /prof/deep.dat 'pw'"}},
-      {L"Deep", L"pw", {}, 0, {}, {L"saved /prof/Deep.dat 'pw'"}}, // names compare exactly
+      // A name in other case is the listed profile's: asked, and rewritten.
+      {L"Deep", L"pw", {false}, 0, {L"T:loc_profile_rewrite_ask"}, {}},
+      {L"DEEP", L"pw", {true}, 0, {L"T:loc_profile_rewrite_ask"}, {L"saved /prof/deep.dat 'pw'"}},
   };
   language.texts["loc_error_open_file"] = L"Cannot open %s";
   chooser.update_texts(&language);
@@ -303,7 +305,8 @@ TEST_F(profiles, saving_asks_and_refuses_as_the_form_and_the_file_say) {
       EXPECT_THAT(listed(), ElementsAre(L"coast", L"deep")); // refilled, not doubled
     }
   }
-  EXPECT_THAT(main.profile->checked, ElementsAre(L"/prof/deep.dat", L"/prof/deep.dat", L"/prof/deep.dat"));
+  EXPECT_THAT(main.profile->checked,
+              ElementsAre(L"/prof/deep.dat", L"/prof/deep.dat", L"/prof/deep.dat", L"/prof/deep.dat"));
 }
 
 // The file always lands in the profiles' folder, under a name the file

@@ -392,14 +392,15 @@ TEST_F(display_page, exit_asks_first_and_fires_only_on_ok) {
   EXPECT_TRUE(runner.all_shown());
 }
 
-TEST_F(display_page, a_language_change_keeps_the_scheme_and_resets_the_side) {
+// The side in effect stays shown in the new language.
+TEST_F(display_page, a_language_change_keeps_the_scheme_and_the_side) {
   connect();
   sounder.s_set_palette_dlgt.invoke("blue_theme");
   ctrl.s_ctrlpanel_pos_dlgt.invoke(false, 1);
-  language.texts["loc_left_rb"] = L"Links";
+  language.texts["loc_right_rb"] = L"Rechts";
   page.update_texts(&language);
   EXPECT_EQ(view[display_dlg::id_scheme].selection, 1);
-  EXPECT_EQ(view.selected_item(display_dlg::id_side), L"Links");
+  EXPECT_EQ(view.selected_item(display_dlg::id_side), L"Rechts");
   EXPECT_EQ(view[display_dlg::id_ping_filter].selection, 0);
   EXPECT_EQ(view[display_dlg::id_main_mode].selection, -1);
 }

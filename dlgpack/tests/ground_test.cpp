@@ -113,6 +113,7 @@ TEST_F(ground_page, channels_side_by_side_hidden_until_a_transceiver_is_announce
     EXPECT_EQ((*channel)[ground_sub_dlg::id_type].selection, 0);
     EXPECT_EQ((*channel)[ground_sub_dlg::id_level].text, L"-12");
     EXPECT_FALSE((*channel)[ground_sub_dlg::id_level_spin].enabled);
+    EXPECT_FALSE((*channel)[ground_sub_dlg::id_level].enabled);
   }
   EXPECT_EQ((*hf)[ground_sub_dlg::id_group].text, L"200 T:kHz");
   EXPECT_EQ((*lf)[ground_sub_dlg::id_group].text, L"50 T:kHz");
@@ -169,6 +170,7 @@ TEST_F(ground_page, controls_fire_for_their_channel) {
   EXPECT_EQ((*lf)[ground_sub_dlg::id_level].text, L"-12");
   EXPECT_EQ((*lf)[ground_sub_dlg::id_level_spin].value, -12);
   EXPECT_TRUE((*lf)[ground_sub_dlg::id_level_spin].enabled);
+  EXPECT_TRUE((*lf)[ground_sub_dlg::id_level].enabled);
   EXPECT_FALSE((*lf)[ground_sub_dlg::id_enable].checked);
   EXPECT_TRUE((*hf)[ground_sub_dlg::id_depth_out].checked);
   EXPECT_EQ(record(L"A", 0).type, e_type_search::by_level);

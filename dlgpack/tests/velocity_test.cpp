@@ -1,6 +1,7 @@
 // The sound-velocity page: the formula, Calculate, Apply, and the velocity
 // that comes back.
 #include <gmock/gmock.h>
+#include <rapidcheck/gtest.h>
 
 #include <cwchar>
 
@@ -27,7 +28,7 @@ TEST(sound_velocity, follows_temperature_depth_and_salinity) {
       {13, 85, 35, 1500}, // 1500.4801 rounded down
       {0, 0, 0, 1410},     {25, 100, 35, 1534},
       {10, 0, 35, 1488},   {-1.5, 0, 35, 1444}, // Arctic water below freezing fresh water
-      {50, 500, 45, 1589},                      // beyond what a transceiver takes: Apply says so
+      {50, 500, 45, 1589},                      // beyond what a transceiver takes: Calculate says so
   };
   for (const auto& r : rows)
     EXPECT_EQ(sound_velocity(r.t, r.d, r.s), r.velocity) << r.t << " " << r.d << " " << r.s;
@@ -103,7 +104,10 @@ TEST_F(velocity_page, calculate_reads_what_is_typed_and_refuses_what_it_cannot_t
       {L"-2,5", L"85", L"35", L"1534", L"Please enter a number from -2 to 50.", velocity_dlg::id_temperature},
       {L"13", L"501", L"35", L"1534", L"Please enter a number from 0 to 500.", velocity_dlg::id_depth},
       {L"13", L"85", L"45,1", L"1534", L"Please enter a number from 0 to 45.", velocity_dlg::id_salinity},
-      {L"50", L"500", L"45", L"1589", L"", 0}, // shown as it is; Apply refuses it
+      // Shown as it is, and said to be out of the range at once.
+      {L"50", L"500", L"45", L"1589", L"Please enter a number from 1400 to 1550.", velocity_dlg::id_velocity},
+      {L"45", L"100", L"35", L"1567", L"Please enter a number from 1400 to 1550.", velocity_dlg::id_velocity},
+      {L"-2", L"0", L"0", L"1402", L"", 0}, // the lowest velocity there is lies in the range
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(s_platform::to_utf8(std::wstring(r.t) + L" " + r.d + L" " + r.s));
@@ -189,3 +193,42 @@ TEST_F(velocity_page, shows_the_velocity_of_the_event_whoever_fired_it) {
 }
 
 } // namespace
+
+// For every temperature, depth and salinity in their ranges, Calculate
+// shows the velocity and says it is out of range exactly when a
+// transceiver would not take it; Apply then sends what Calculate let pass.
+RC_GTEST_PROP(velocity_page_calculate, tells_an_unusable_velocity_at_once, ()) {
+  s_test::s_fake_language language;
+  language.texts["loc_enter_number_range"] = L"from %s to %s";
+  CVelocityDlg page;
+  s_fake_view view{&page};
+  page.open(view);
+  page.update_texts(&language);
+  s_gui::s_gui_sounder_delegates sounder;
+  page.connect_delegates(&sounder, nullptr);
+  std::vector<double> sent;
+  struct s_sent {
+    std::vector<double>& to;
+    void on(double v) { to.push_back(v); }
+  } listener{sent};
+  subscribe(sounder.s_set_velocity_dlgt, &listener, &s_sent::on);
+
+  const int t = *rc::gen::inRange(-2, 51), d = *rc::gen::inRange(0, 501), s = *rc::gen::inRange(0, 46);
+  view.type(velocity_dlg::id_temperature, std::to_wstring(t));
+  view.type(velocity_dlg::id_depth, std::to_wstring(d));
+  view.type(velocity_dlg::id_salinity, std::to_wstring(s));
+  view.click(velocity_dlg::id_calculate);
+  const double velocity = sound_velocity(t, d, s);
+  const bool usable = velocity >= velocity_dlg::min_velocity && velocity <= velocity_dlg::max_velocity;
+  RC_ASSERT(s_platform::to_utf8(view[velocity_dlg::id_velocity].text) == std::to_string(int(velocity)));
+  RC_ASSERT(view.messages.size() == (usable ? 0u : 1u));
+  if (!usable)
+    RC_ASSERT(s_platform::to_utf8(view.messages[0].text) == "from 1400 to 1550");
+  view.messages.clear();
+  view.click(velocity_dlg::id_apply);
+  RC_ASSERT(sent == (usable ? std::vector<double>{velocity} : std::vector<double>{}));
+
+  sounder.s_set_velocity_dlgt.remove(&listener, &s_sent::on);
+  page.disconnect_delegates(&sounder, nullptr);
+  view.close();
+}

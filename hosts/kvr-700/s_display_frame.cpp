@@ -59,6 +59,14 @@ s_window_rect s_display_frame::screen() {
   return {0, 0, size.x, size.y};
 }
 
+s_window_rect s_display_frame::work_area() {
+  const int shown_on = wxDisplay::GetFromWindow(this);
+  const wxRect area = wxDisplay(shown_on == wxNOT_FOUND ? 0u : unsigned(shown_on)).GetClientArea();
+  if (area.IsEmpty())
+    return screen();
+  return {area.x, area.y, area.width, area.height};
+}
+
 s_window_rect s_display_frame::window_rect() {
   const wxRect rect = GetRect();
   return {rect.x, rect.y, rect.width, rect.height};
@@ -148,8 +156,12 @@ void s_display_frame::on_move(wxMoveEvent& event) {
   // window stays on the screen, where the operator can reach it again.
   const s_window_rect now = window_rect();
   const s_window_rect kept = kept_on(now, desktop());
-  if (IsShown() && !IsFullScreen() && (kept.x != now.x || kept.y != now.y)) {
-    Move(kept.x, kept.y);
+  const bool resized = kept.width != now.width || kept.height != now.height;
+  if (IsShown() && !IsFullScreen() && (kept.x != now.x || kept.y != now.y || resized)) {
+    if (resized)
+      place(kept);
+    else
+      Move(kept.x, kept.y);
     return;
   }
   if (m_app) {

@@ -30,6 +30,7 @@ public:
   void set_app(i_viewshell* app);
 
   s_window_rect screen() override;
+  s_window_rect work_area() override;
   s_window_rect window_rect() override;
   void add_style(e_frame_style style) override;
   void place(const s_window_rect& rect) override;

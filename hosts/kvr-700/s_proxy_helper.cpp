@@ -13,12 +13,14 @@ int32_t clamped(int64_t value) {
 
 } // namespace
 
-s_window_rect kept_on(const s_window_rect& window, const s_window_rect& screen) {
+s_window_rect kept_on(const s_window_rect& window, const s_window_rect& area) {
+  const auto fit = [](int32_t size, int32_t length) { return std::max(1, std::min(size, length)); };
+  const int32_t width = fit(window.width, area.width), height = fit(window.height, area.height);
   const auto place = [](int64_t at, int64_t size, int64_t start, int64_t length) {
     return clamped(std::max(start, std::min(at, start + length - size)));
   };
-  return {place(window.x, window.width, screen.x, screen.width),
-          place(window.y, window.height, screen.y, screen.height), window.width, window.height};
+  return {place(window.x, width, area.x, area.width), place(window.y, height, area.y, area.height), width,
+          height};
 }
 
 s_proxy_helper::s_proxy_helper(i_frame_port& frame) : m_frame(frame), m_saved(edges_of(frame.screen())) {}
@@ -40,7 +42,7 @@ int s_proxy_helper::set_screen_mode(bool fullscreen, bool fixedscreen) {
   // would leave a window too small to find: the screen instead.
   const s_window_rect saved = rect_of(m_saved);
   const bool empty = saved.width <= 0 || saved.height <= 0;
-  m_frame.place(fullscreen || empty ? m_frame.screen() : saved);
+  m_frame.place(fullscreen || empty ? m_frame.screen() : kept_on(saved, m_frame.work_area()));
   return 1;
 }
 

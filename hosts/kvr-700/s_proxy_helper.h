@@ -14,6 +14,9 @@ class i_frame_port {
 public:
   // The whole primary screen, at (0, 0).
   virtual s_window_rect screen() = 0;
+  // The part of the primary screen a window may cover: the screen less the
+  // desktop's panels.
+  virtual s_window_rect work_area() = 0;
   // The window's current rectangle on the screen.
   virtual s_window_rect window_rect() = 0;
   // Adds a style; the window keeps those it had.
@@ -32,9 +35,10 @@ protected:
   ~i_frame_port() = default;
 };
 
-// `window` moved (never resized) so that it lies on `screen`: a window wider
-// or taller than the screen keeps its left or top edge at the screen's.
-s_window_rect kept_on(const s_window_rect& window, const s_window_rect& screen);
+// `window` fitted to `area`: no wider or taller than it, then moved as little
+// as it takes to lie on it whole, so that every control of the window can
+// be reached.
+s_window_rect kept_on(const s_window_rect& window, const s_window_rect& area);
 
 // The display program's window object, handed to the application: the
 // screen modes, the saved rectangle (the whole screen until the profile's
@@ -44,7 +48,8 @@ public:
   explicit s_proxy_helper(i_frame_port& frame);
 
   // A thin border when either flag is set, else a sizing frame; then the
-  // whole screen (fullscreen) or the saved rectangle. Answers 1.
+  // whole screen (fullscreen) or the saved rectangle fitted to the work
+  // area (a profile saved on a larger screen). Answers 1.
   int set_screen_mode(bool fullscreen, bool fixedscreen) override;
   void set_rect(const s_window_rect* rect) override;
   void get_window_rect(s_window_rect* rect) override;

@@ -27,6 +27,12 @@ struct s_system_colours {
 // only colours, so nothing changes size.
 std::string program_style_css(const s_system_colours& colours);
 
+// The look of a control that takes no input, over the colours a window
+// was given of its own: its texts and marks in the grey text colour, a
+// field on the face colour as a button is, its value in the field's text
+// colour, so that it reads as disabled while its value stays legible.
+std::string disabled_style_css(const s_system_colours& colours);
+
 // The program's style from now on (in place of the one set before), or the
 // toolkit's own again for null. UI thread.
 void set_program_style(const s_system_colours* colours);

@@ -51,10 +51,27 @@ std::string program_style_css(const s_system_colours& c) {
           .colour("border-color", c.border),
       s_rule("entry, spinbutton, frame > border, scrolledwindow, scrolledwindow undershoot, menu")
           .colour("border-color", c.border),
-      s_rule("*:disabled").colour("color", c.disabled_text),
       s_rule("*:selected, selection, menuitem:hover")
           .colour("background-color", c.selection)
           .colour("color", c.selection_text),
+  };
+  std::string css;
+  for (const s_rule& rule : rules)
+    css += rule.text();
+  return css;
+}
+
+std::string disabled_style_css(const s_system_colours& c) {
+  const std::vector<s_rule> rules = {
+      s_rule("*:disabled").colour("color", c.disabled_text),
+      // A field's value keeps its colour, so that it reads on the face.
+      s_rule("entry:disabled, spinbutton:disabled, textview:disabled text, combobox:disabled cellview, "
+             "treeview.view:disabled")
+          .colour("background-color", c.face)
+          .colour("color", c.field_text),
+      s_rule("spinbutton:disabled button, combobox:disabled button.combo, button:disabled")
+          .colour("background-color", c.face)
+          .colour("color", c.disabled_text),
   };
   std::string css;
   for (const s_rule& rule : rules)

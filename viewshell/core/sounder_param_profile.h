@@ -49,8 +49,8 @@ struct s_param_profile_row {
 inline constexpr s_param_profile_row param_profile_table[] = {
     {.id = e_sounder_param::enable_ping},
     {.id = e_sounder_param::enable_frequency},
-    {.id = e_sounder_param::set_trawl_mode}, // the sounder's own, never applied
-    {.id = e_sounder_param::set_ranges},     // follows the views' ranges
+    {.id = e_sounder_param::set_trawl_mode, .trawl = field<&s_trawl_profile::trawl_mode>()},
+    {.id = e_sounder_param::set_ranges}, // follows the views' ranges
     {.id = e_sounder_param::set_power, .channel = field<&s_channel_profile::power>()},
     {.id = e_sounder_param::set_tvg, .channel = field<&s_channel_profile::tvg>()},
     {.id = e_sounder_param::set_tvg_trawl,

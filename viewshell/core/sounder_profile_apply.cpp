@@ -40,9 +40,32 @@ void apply_channel(s_gui_sounder_delegates& b, const s_id_trn_channel& ch, const
   b.s_set_depth_out_channel_dlgt.invoke(&ch, c.depth_out_channel);
 }
 
-// The trawl mode and the second main-view copy stay as the sounder has them.
-void apply_trawl(s_gui_sounder_delegates& b, const s_id_trn_channel& ch, const s_trawl_profile& t) {
-  b.s_activate_ext_view_dlgt.invoke(&ch, uint8_t(t.ext_view));
+// Whether a trawl panel's layout shows the direction of a trawl mode: both
+// views for up and down, else the mode's view alone or with the extended
+// view or the graph.
+bool layout_fits(s_sounder::e_trawl_mode mode, int32_t layout) {
+  switch (mode) {
+  case s_sounder::e_trawl_mode::upper: return layout == 1 || layout == 5 || layout == 6;
+  case s_sounder::e_trawl_mode::lower: return layout == 0 || layout == 3 || layout == 4;
+  case s_sounder::e_trawl_mode::upper_lower: return layout == 2;
+  }
+  return false;
+}
+
+// The record's trawl mode first, which lays the panel out for it; then the
+// record's layout where it shows that mode (a record kept while the mode
+// changed holds the layout of the mode before). A sounder shown without a
+// record of its own (a replayed one the installation lacks) keeps the mode
+// its transducer gave it. The second main-view copy stays as the sounder
+// has it.
+void apply_trawl(s_gui_sounder_delegates& b, const s_id_trn_channel& ch, const s_trawl_profile& t,
+                 bool held) {
+  const bool mode_held = held && int32_t(t.trawl_mode) >= int32_t(s_sounder::e_trawl_mode::upper) &&
+                         int32_t(t.trawl_mode) <= int32_t(s_sounder::e_trawl_mode::upper_lower);
+  if (mode_held)
+    b.s_set_trawl_mode_dlgt.invoke(&ch, t.trawl_mode);
+  if (!mode_held || layout_fits(t.trawl_mode, t.ext_view))
+    b.s_activate_ext_view_dlgt.invoke(&ch, uint8_t(t.ext_view));
   b.s_set_view_mode_main_dlgt.invoke(&ch, t.view_mode_main);
   b.s_set_view_mode_ext_dlgt.invoke(&ch, t.view_mode_ext);
   b.s_set_shift_range_trawl_dlgt.invoke(&ch, true, t.shift_up, t.shift_byte_up);
@@ -71,10 +94,12 @@ void apply_trawl(s_gui_sounder_delegates& b, const s_id_trn_channel& ch, const s
   b.s_show_catch_sensor_dlgt.invoke(&ch, sensors);
 }
 
-// A sounder shown: its id and the channels it has.
+// A sounder shown: its id, the channels it has, and whether the record
+// applied to it is its own.
 struct s_sounder_channels {
   std::wstring id;
   s_sounder_kinds kinds;
+  bool held = true;
 };
 
 s_sounder_kinds kinds_of(const s_data::s_cfg_sounder_struct& c) {
@@ -105,6 +130,7 @@ std::vector<s_sounder_channels> shown_channels(s_profile_settings& record,
     const size_t slot = size_t(own - installed.begin());
     const bool held = own != installed.end() && slot < size_t(profile_sounders);
     record.sounders[k] = held ? profile.sounders[slot] : s_sounder_profile{};
+    sounders.back().held = held;
   }
   fill_missing_ranges(record, kinds, profile);
   return sounders;
@@ -159,7 +185,7 @@ void s_echosounder_mgr::apply_profile_part(const s_profile_settings& source, boo
         if (s.kinds.hf)
           apply_channel(*bundle, s_id_trn_channel(s.id.c_str(), 1), p.hf);
         if (s.kinds.lf && s.kinds.trawl)
-          apply_trawl(*bundle, s_id_trn_channel(s.id.c_str(), 0), p.trawl);
+          apply_trawl(*bundle, s_id_trn_channel(s.id.c_str(), 0), p.trawl, s.held);
         else if (s.kinds.lf)
           apply_channel(*bundle, s_id_trn_channel(s.id.c_str(), 0), p.lf);
       }

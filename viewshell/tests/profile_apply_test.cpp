@@ -85,7 +85,7 @@ s_trawl_profile trawl_record(int k) {
   t.depth_alarm_down = 25;
   t.search_level = -5;
   t.catch_sensors.sensor[0] = t.catch_sensors.sensor[3] = true;
-  t.trawl_mode = e_trawl_mode::upper; // never applied
+  t.trawl_mode = e_trawl_mode::upper; // applied first: the layout goes with it
   return t;
 }
 
@@ -153,6 +153,10 @@ strings channel_events(const std::string& c, const s_channel_profile& r) {
 strings trawl_events(const std::string& c, const s_trawl_profile& t) {
   const std::string a = "(" + c + ", ";
   return {
+      // The manager's handler of the mode announces the ping period before
+      // the recorder hears the mode.
+      "set_range_pingrate(0)",
+      "set_trawl_mode" + a + n(int(t.trawl_mode)) + ")",
       "activate_ext_view" + a + "5)",
       "set_view_mode_main" + a + "1)",
       "set_view_mode_ext" + a + "1)",
@@ -303,7 +307,13 @@ sent_map expected_values(const s_sounder_profile& p, bool trawl, const s_profile
       out[name]["ch0 up"].push_back(double(row.trawl.read(p.trawl)));
       out[name]["ch0 down"].push_back(double(row.trawl_down.read(p.trawl)));
     } else if (row.trawl && trawl) {
-      out[name]["ch0"].push_back(double(row.trawl.read(p.trawl)));
+      // A block of a value alone (the trawl mode) is the sounder's as a whole.
+      const auto device_row = std::find_if(std::begin(s_devices::s_ktrb_network::sounder_param_table),
+                                           std::end(s_devices::s_ktrb_network::sounder_param_table),
+                                           [&](const s_devices::s_ktrb_network::s_sounder_param_row& r) {
+                                             return s_platform::to_utf8(r.name) == name;
+                                           });
+      out[name][device_row->value_at >= 4 ? "ch0" : ""].push_back(double(row.trawl.read(p.trawl)));
     }
     if (row.settings[0]) {
       int64_t sum = 0;

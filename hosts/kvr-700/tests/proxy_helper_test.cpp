@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <rapidcheck/gtest.h>
+
 #include "hosts/kvr-700/s_proxy_helper.h"
 
 using namespace s_core;
@@ -22,6 +24,7 @@ std::string text(const s_window_rect& r) {
 class s_recorded_frame final : public i_frame_port {
 public:
   s_window_rect screen() override { return {0, 0, 1280, 1024}; }
+  s_window_rect work_area() override { return area; }
   s_window_rect window_rect() override { return current; }
   void add_style(e_frame_style style) override {
     calls.push_back(style == e_frame_style::thin_border ? "thin border" : "sizing frame");
@@ -33,6 +36,7 @@ public:
   void begin_move() override { calls.push_back("move"); }
   void post_close() override { calls.push_back("close"); }
 
+  s_window_rect area{0, 0, 1280, 1024};
   s_window_rect current{};
   std::vector<std::string> calls;
 };
@@ -126,22 +130,75 @@ TEST(proxy_helper, a_fixed_screen_is_never_dragged) {
 
 } // namespace
 
-TEST(proxy_helper, a_window_is_kept_on_the_screen_by_moving_it) {
+TEST(proxy_helper, a_window_is_fitted_to_the_screen) {
   const s_window_rect screen{0, 0, 1280, 1024};
   struct s_case {
     s_window_rect window;
     const char* kept;
   };
   const s_case cases[] = {
-      {{100, 50, 800, 600}, "100,50 800x600"},            // on it already
-      {{100, -408, 800, 600}, "100,0 800x600"},           // carried off the top
-      {{900, 700, 800, 600}, "480,424 800x600"},          // past the right and bottom
-      {{-300, 2000, 800, 600}, "0,424 800x600"},          // left and far below
-      {{-50, -50, 1600, 1200}, "0,0 1600x1200"},          // larger than the screen
-      {{INT32_MIN, INT32_MAX, 800, 600}, "0,424 800x600"} // from the ends of the range
+      {{100, 50, 800, 600}, "100,50 800x600"},             // on it already
+      {{100, -408, 800, 600}, "100,0 800x600"},            // carried off the top
+      {{900, 700, 800, 600}, "480,424 800x600"},           // past the right and bottom
+      {{-300, 2000, 800, 600}, "0,424 800x600"},           // left and far below
+      {{-50, -50, 1600, 1200}, "0,0 1280x1024"},           // larger than the screen
+      {{0, 0, 1920, 1080}, "0,0 1280x1024"},               // kept from a larger screen
+      {{200, 100, 1920, 700}, "0,100 1280x700"},           // only wider
+      {{INT32_MIN, INT32_MAX, 800, 600}, "0,424 800x600"}, // from the ends of the range
+      {{0, 0, INT32_MAX, INT32_MAX}, "0,0 1280x1024"},     // of the largest size
   };
   for (const s_case& c : cases)
     EXPECT_EQ(text(kept_on(c.window, screen)), c.kept) << text(c.window);
   // A second screen to the left of the first counts as screen too.
   EXPECT_EQ(text(kept_on({-1500, 10, 800, 600}, {-1280, 0, 2560, 1024})), "-1280,10 800x600");
+}
+
+// Whatever rectangle a profile held and whatever the work area, the window
+// lies inside the area whole, is never larger than the rectangle, and one
+// that fitted already is left where it was.
+RC_GTEST_PROP(proxy_helper, a_fitted_window_lies_whole_in_the_area, ()) {
+  const auto coordinate = rc::gen::inRange<int32_t>(-100000, 100000);
+  const s_window_rect area{*coordinate, *coordinate, *rc::gen::inRange<int32_t>(1, 8000),
+                           *rc::gen::inRange<int32_t>(1, 8000)};
+  const s_window_rect window{*rc::gen::arbitrary<int32_t>(), *rc::gen::arbitrary<int32_t>(),
+                             *rc::gen::inRange<int32_t>(1, INT32_MAX),
+                             *rc::gen::inRange<int32_t>(1, INT32_MAX)};
+  const s_window_rect fitted = kept_on(window, area);
+  RC_ASSERT(fitted.width == std::min(window.width, area.width));
+  RC_ASSERT(fitted.height == std::min(window.height, area.height));
+  RC_ASSERT(fitted.x >= area.x);
+  RC_ASSERT(fitted.y >= area.y);
+  RC_ASSERT(int64_t(fitted.x) + fitted.width <= int64_t(area.x) + area.width);
+  RC_ASSERT(int64_t(fitted.y) + fitted.height <= int64_t(area.y) + area.height);
+  const bool inside = window.x >= area.x && window.y >= area.y &&
+                      int64_t(window.x) + window.width <= int64_t(area.x) + area.width &&
+                      int64_t(window.y) + window.height <= int64_t(area.y) + area.height;
+  if (inside)
+    RC_ASSERT(text(fitted) == text(window));
+}
+
+// A profile's rectangle from a larger screen is placed fitted to the work
+// area (the screen less a desktop panel here); the saved rectangle stays the
+// profile's until the window's own is read.
+TEST(proxy_helper, a_profiles_rectangle_is_placed_fitted_to_the_work_area) {
+  struct s_case {
+    s_window_rect area, profile;
+    const char* placed;
+  };
+  const s_case cases[] = {
+      {{0, 0, 1280, 1024}, {0, 0, 1920, 1080}, "place 0,0 1280x1024"},
+      {{0, 0, 1024, 768}, {0, 0, 1280, 1024}, "place 0,0 1024x768"},
+      {{0, 30, 1024, 738}, {100, 0, 800, 600}, "place 100,30 800x600"},
+      {{0, 30, 1024, 738}, {10, 10, 1280, 1024}, "place 0,30 1024x738"},
+  };
+  for (const s_case& c : cases) {
+    s_recorded_frame frame;
+    frame.area = c.area;
+    s_proxy_helper window(frame);
+    window.set_rect(&c.profile);
+    EXPECT_THAT(frame.calls, ElementsAre("sizing frame", c.placed)) << text(c.profile);
+    s_window_rect saved;
+    window.get_saved_rect(&saved);
+    EXPECT_EQ(text(saved), text(c.profile));
+  }
 }

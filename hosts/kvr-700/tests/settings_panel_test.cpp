@@ -46,6 +46,11 @@ constexpr int low_channel_dx = 164;
 constexpr s_at danger_edit{38, 166}, danger_plus{115, 166}, depth_edit{38, 226};
 constexpr int sound_rows[] = {302, 353, 405}; // danger, deeper, shallower
 constexpr int sound_text_x = 22, sound_text_width = 98;
+// The bottom page with the sounder's tab: its high channel's sub-page on
+// the left, its low channel's beside it; in each the level's field and its
+// up-down.
+constexpr s_at bottom_tab{196, 41};
+constexpr s_screen_rect level_field{20, 256, 60, 17}, level_updown{90, 256, 50, 17};
 
 // A view's water below its caption: the 200 kHz view at the window's left.
 constexpr s_screen_rect water{40, 230, 90, 60};
@@ -382,4 +387,30 @@ TEST_F(settings_panel, the_day_scheme_outlives_an_end_at_night_and_the_panel_rea
       << "day";
   EXPECT_TRUE(water_is_black()) << "the black scheme by day, not the white: " << water_luminance();
   m_station->picture(m_x, "settings-day-again.png");
+}
+
+// In Adaptive the level takes no input, and looks it: its field stands on
+// another colour than the level of the channel searching by level, the -
+// and + of its up-down are drawn in another colour, and its value still
+// reads from what it stands on.
+TEST_F(settings_panel, a_level_that_takes_no_input_looks_disabled_and_still_reads) {
+  s_profile_settings p = profile();
+  p.sounders[0].hf.search_type = s_sounder::e_type_search::adaptive;
+  p.sounders[0].hf.search_level = -20;
+  p.sounders[0].lf.search_type = s_sounder::e_type_search::by_level;
+  p.sounders[0].lf.search_level = -20;
+  save(p);
+  ASSERT_TRUE(m_station->start(m_x, 200)) << m_station->log();
+  ASSERT_TRUE(open_settings()) << m_station->log();
+  const auto box = [&](const s_screen_rect& r, bool low) {
+    return s_screen_rect{panel_x + r.x + (low ? low_channel_dx : 0), r.y, r.width, r.height};
+  };
+  ASSERT_TRUE(show_page(bottom_tab, [&] { return text_look(m_x, box(level_field, true)).ratio >= 3.0; }));
+  m_station->picture(m_x, "bottom-page-adaptive.png");
+  const s_text_look disabled = text_look(m_x, box(level_field, false));
+  const s_text_look enabled = text_look(m_x, box(level_field, true));
+  EXPECT_NE(disabled.under, enabled.under) << "the field of each: " << rgb_text(disabled.under);
+  EXPECT_GE(disabled.ratio, 3.0) << rgb_text(disabled.text) << " on " << rgb_text(disabled.under);
+  EXPECT_NE(text_look(m_x, box(level_updown, false)).text, text_look(m_x, box(level_updown, true)).text)
+      << "the marks of the up-downs";
 }

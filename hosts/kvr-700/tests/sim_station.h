@@ -67,6 +67,10 @@ public:
   }
   // Transceiver i falls silent, its sockets closed.
   void stop_transceiver(size_t i) { m_units[i].reset(); }
+  // What transceiver i heard from the program (nothing while it is silent).
+  s_test::s_fake_heard heard(size_t i) const {
+    return m_units[i] ? m_units[i]->heard() : s_test::s_fake_heard{};
+  }
 
   // Ship data once a second from now on, the first at once; the time the
   // first was sent.

@@ -43,10 +43,19 @@ TEST(program_style, gives_each_part_its_system_colour) {
   EXPECT_NE(buttons.find("background-image: none;"), std::string::npos) << "the toolkit's gradient off";
   EXPECT_NE(css.find("combobox button.combo"), std::string::npos);
   EXPECT_NE(css.find("treeview.view header button"), std::string::npos);
-  EXPECT_EQ(rule_of(css, "*:disabled"), " color: rgb(150,130,120); ");
+  // A control that takes no input: grey text and marks, a field on the
+  // face colour with its value in the field's text colour.
+  const std::string disabled = disabled_style_css(night);
+  EXPECT_EQ(rule_of(disabled, "*:disabled"), " color: rgb(150,130,120); ");
+  EXPECT_EQ(rule_of(disabled, "entry:disabled,"),
+            " background-color: rgb(53,51,49); color: rgb(185,178,166); ");
+  EXPECT_EQ(rule_of(disabled, "spinbutton:disabled button,"),
+            " background-color: rgb(53,51,49); color: rgb(150,130,120); ");
   // Only colours: nothing a part's size depends on.
-  for (const char* sizing : {"padding", "margin", "border-width", "min-", "font", "border-radius"})
+  for (const char* sizing : {"padding", "margin", "border-width", "min-", "font", "border-radius"}) {
     EXPECT_EQ(css.find(sizing), std::string::npos) << sizing;
+    EXPECT_EQ(disabled.find(sizing), std::string::npos) << sizing;
+  }
 }
 
 // A colour the theme does not give leaves the toolkit's own.
@@ -56,7 +65,7 @@ TEST(program_style, leaves_out_what_has_no_colour) {
   const std::string css = program_style_css(some);
   EXPECT_EQ(rule_of(css, "entry,"), " color: rgb(0,170,0); ");
   EXPECT_EQ(css.find("background-color"), std::string::npos);
-  EXPECT_EQ(rule_of(css, "*:disabled"), " ");
+  EXPECT_EQ(rule_of(disabled_style_css(some), "*:disabled"), " ");
 }
 
 } // namespace
