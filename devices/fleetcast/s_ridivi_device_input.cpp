@@ -7,6 +7,7 @@
 #include "devices/fleetcast/ridivi_frame.h"
 #include "devices/fleetcast/s_client.h"
 #include "devices/fleetcast/s_ridivi_device.h"
+#include "devices/fleetcast/s_server_probe.h"
 #include "devices/fleetcast/s_session.h"
 #include "shared/packet_types.h"
 
@@ -23,8 +24,17 @@ void s_ridivi_device::on_datagram(const uint8_t* data, size_t size, const std::s
   bool told = false;
   {
     std::lock_guard<std::mutex> hold(m_lock);
+    if (is_ridivi_announce(data, size)) {
+      heard_announce_locked(sender);
+      told = !m_unraised.empty();
+    }
+  }
+  if (told)
+    return raise();
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
     if (is_ridivi_announce(data, size))
-      return heard_announce_locked(sender);
+      return;
     const std::span<const uint8_t> datagram(data, size);
     if (!m_acceptor)
       credit_frame_locked(datagram, sender);
@@ -64,6 +74,8 @@ void s_ridivi_device::credit_frame_locked(std::span<const uint8_t> datagram, con
 // have failed this station from the others).
 void s_ridivi_device::heard_announce_locked(const std::string& sender) {
   m_announcers.heard(sender);
+  if (m_server_state_known && sender != m_watch.followed())
+    m_other_heard = true;
   if (!m_acceptor && m_watch.followed().empty())
     return heard_for_check_locked(sender);
   switch (m_watch.heard(sender)) {
@@ -94,13 +106,17 @@ void s_ridivi_device::heard_for_check_locked(const std::string& sender) {
 // fail.
 void s_ridivi_device::warn_of_newcomer_locked(const std::string& sender) {
   const char* followed = m_watch.followed().c_str();
-  if (m_acceptor && m_config.forced_start)
+  if (m_acceptor && m_config.forced_start) {
     m_logs.announcers.log_f(
         s_logger::WARNING,
         L"Network sharing: %S announces a server as well; this station keeps the server's "
         L"role (forced start)",
         sender.c_str());
-  else if (m_acceptor || m_server_state_known)
+    // Said on screen too: its operator is to know that clients may follow
+    // the other. Its own new address is no other server.
+    if (!is_own_address(sender))
+      m_unraised.push_back({L"ridivi_other_server", std::wstring(sender.begin(), sender.end())});
+  } else if (m_acceptor || m_server_state_known)
     m_logs.announcers.log_f(s_logger::WARNING,
                             L"Network sharing: %S announces a server as well; %S is followed until the other "
                             L"has announced for %u s and accepts sessions",
@@ -167,6 +183,7 @@ void s_ridivi_device::take_frame_locked(uint32_t type, std::span<const uint8_t> 
     if (packet && type == sss1.code) {
       s_data::s_server_state_struct state =
           *static_cast<const s_data::s_server_state_struct*>(packet->get_data());
+      m_server_gate = state.gate;
       state.remote = 1; // never shared again
       state.last_byte = 0;
       store->put_data(sss1, state, 0);
@@ -174,6 +191,8 @@ void s_ridivi_device::take_frame_locked(uint32_t type, std::span<const uint8_t> 
         served_locked();
     } else if (packet) {
       store->put_packet(packet);
+      if (is_echo_line_type(type))
+        line_came_locked();
     }
   } catch (const std::bad_alloc&) {
     m_logs.packets.log_s(s_logger::ERROR, L"No memory for a shared packet, dropped");
