@@ -217,7 +217,8 @@ void s_ridivi_device::served_locked() {
   // flood of input.
   s_logger::log_f(L"Network sharing: connected to the server %S port %u", L"", 0, s_logger::INFO,
                   m_watch.followed().c_str(), unsigned(m_config.server_port));
-  m_unraised.push_back({L"ridivi_client_connected", {}});
+  const std::string& server = m_watch.followed();
+  m_unraised.push_back({L"ridivi_client_connected", std::wstring(server.begin(), server.end())});
 }
 
 s_ridivi_device::s_session_entry* s_ridivi_device::find_session_locked(const s_session& session) {

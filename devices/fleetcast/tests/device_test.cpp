@@ -558,6 +558,7 @@ TEST_F(device, a_served_client_goes_by_its_servers_echo_lines) {
     state.gate = k.gate;
     server.send(frame_of(protocol_test::make_with(sss1, state)));
     ASSERT_TRUE(station.events.wait_for(L"ridivi_client_connected"));
+    EXPECT_EQ(station.events.values(L"ridivi_client_connected"), std::vector<std::wstring>{L"127.0.0.5"});
     for (int second = 1; second <= 8; ++second) {
       announce_from(station, "127.0.0.5");
       if (k.other_announces)
