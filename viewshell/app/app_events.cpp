@@ -122,6 +122,7 @@ void s_shell_events::handle_device_event(const std::wstring& event, const s_devi
       m_shared_lost = true;
     }
     m_sharing_no_lines = m_sharing_connected;
+    tell_own_sounders();
     show_sharing_state();
   } else if (event == L"ridivi_client_lines") {
     m_sharing_no_lines = false;
@@ -148,6 +149,7 @@ void s_shell_events::handle_device_event(const std::wstring& event, const s_devi
     m_sharing_no_lines = false;
     m_shared_lost = false;
     m_sharing_server.clear();
+    tell_own_sounders();
     show_sharing_state();
   }
 }
@@ -179,9 +181,11 @@ void s_shell_events::on_snd_installed(const s_data::s_cfg_sounder_struct&, bool,
 }
 
 // Own transceivers are those the station drives (a device of its own) that
-// have answered; those a server shares or a file replays have no device.
+// have answered; those a file replays have no device. A server's reports
+// name transceivers a client may have configured too: while its lines flow
+// they prove nothing of the client's own.
 void s_shell_events::tell_own_sounders() {
-  if (!m_c.ridivi || !m_c.manager)
+  if (!m_c.ridivi || !m_c.manager || (m_sharing_connected && !m_sharing_no_lines))
     return;
   bool own = false;
   for (size_t i = 0, n = m_c.manager->get_installed_count(); i < n && !own; ++i) {
