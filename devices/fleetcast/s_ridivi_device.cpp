@@ -268,6 +268,7 @@ void s_ridivi_device::close_server_locked(t_events& events) {
     entry.session->close();
   m_sessions.clear();
   m_send_gate = 0;
+  m_others_told.clear();
   m_watch.follow({});
   m_acceptor->close();
   m_acceptor.reset();

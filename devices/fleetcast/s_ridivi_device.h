@@ -268,6 +268,9 @@ private:
   std::vector<std::string> m_heard; // announcers heard for the next check, at most the choice's capacity
   unsigned m_held_checks = 0;       // checks in a row that heard only announcers that failed this station
   std::string m_held_by;            // the announcer a station that does not serve waits for
+  // Other servers a forced server has named to its owner while it serves,
+  // each once; at most the choice's capacity.
+  std::vector<std::string> m_others_told;
   bool m_server_state_known = false;
   bool m_client_connected = false; // the client's connection is made, until it stops
   bool m_own_sounders = false;     // "own_sounders"

@@ -112,10 +112,14 @@ void s_ridivi_device::warn_of_newcomer_locked(const std::string& sender) {
         L"Network sharing: %S announces a server as well; this station keeps the server's "
         L"role (forced start)",
         sender.c_str());
-    // Said on screen too: its operator is to know that clients may follow
-    // the other. Its own new address is no other server.
-    if (!is_own_address(sender))
+    // Said on screen too, once for each: its operator is to know that
+    // clients may follow the other. Its own new address is no other server.
+    if (m_others_told.size() < s_announcer_choice::capacity &&
+        std::find(m_others_told.begin(), m_others_told.end(), sender) == m_others_told.end() &&
+        !is_own_address(sender)) {
+      m_others_told.push_back(sender);
       m_unraised.push_back({L"ridivi_other_server", std::wstring(sender.begin(), sender.end())});
+    }
   } else if (m_acceptor || m_server_state_known)
     m_logs.announcers.log_f(s_logger::WARNING,
                             L"Network sharing: %S announces a server as well; %S is followed until the other "

@@ -40,6 +40,18 @@ struct s_roles_plan {
   int second_at = 0;
   int client_at = 0;
   std::vector<std::pair<e_peer, int>> peers; // each with the second it starts
+  // Peers a fresh client may try before a real server and that hold it a
+  // while: those that accept and stay silent, or send a state and no lines.
+  int holders() const {
+    int n = second == e_second::without_sounders ? 1 : 0;
+    for (const auto& peer : peers)
+      n += peer.first == e_peer::accepting_silent || peer.first == e_peer::state_multicaster ? 1 : 0;
+    return n;
+  }
+  // When a fresh client has a real server's lines at the latest: 15 s after
+  // the last start, and 7 s more for each holder beyond the first (each is
+  // tried in turn and given up after some seconds without a state or lines).
+  int served_by() const { return last_start() + 15 + 7 * std::max(0, holders() - 1); }
   int last_start() const {
     int last = std::max({ship_at, client_at, second == e_second::none ? 0 : second_at});
     for (const auto& peer : peers)
@@ -117,10 +129,10 @@ public:
       s_test::run_on_host(m_hosts[3], "ip addr del " + address + "/24 dev lan0");
   }
 
-  // Runs the plan to 25 s past its last start, checking the invariants at
+  // Runs the plan to 10 s past its client's bound, checking the invariants at
   // every second; the first broken one is the failure's text (empty: none).
   std::string run() {
-    const int end = m_plan.last_start() + 25;
+    const int end = m_plan.served_by() + 10;
     for (m_now = 0; m_now <= end; ++m_now) {
       start_what_is_due();
       if (!second())
@@ -248,6 +260,10 @@ private:
         continue;
       s_event_log& events = (**forced->station).events;
       const std::string who = forced->station->address();
+      std::vector<std::wstring> named = events.values(L"ridivi_other_server");
+      std::sort(named.begin(), named.end());
+      if (std::adjacent_find(named.begin(), named.end()) != named.end())
+        return who + " named another server twice";
       if (events.count(L"ridivi_client_started") != 0)
         return who + ", forced with its own transceivers, became a client";
       if (events.count(L"ridivi_server_stopped") != 0)
@@ -268,8 +284,8 @@ private:
         seconds_connected(client.events) >= 5 && m_client_lines.size() > 4 &&
         m_client_lines[m_client_lines.size() - 5] == lines)
       return "the client says it is connected and has had no line for 4 s, without saying so";
-    if (m_now == m_plan.last_start() + 15 && (lines == 0 || !client.events.connected()))
-      return "the client draws no server's lines 15 s after the last start";
+    if (m_now == m_plan.served_by() && (lines == 0 || !client.events.connected()))
+      return "the client draws no server's lines in time";
     if (m_served_from < 0 && lines > 0 && client.events.connected()) {
       m_served_from = m_now;
       m_stops_then = client.events.count(L"ridivi_client_stopped");
@@ -357,8 +373,9 @@ private:
 // A forced station with its own answering transceivers serves them from its
 // start and never becomes a client; a client that says it is connected
 // receives lines or says it does not; a fresh client draws a real server's
-// lines within 15 s of the last start; a served client loses no line to a
-// peer's arrival. Each case runs half a minute of station time on the LAN,
+// lines within 15 s of the last start (and some seconds more for each peer
+// beyond the first that holds it a while); a served client loses no line to
+// a peer's arrival. Each case runs half a minute of station time on the LAN,
 // so the property takes fewer cases than the default.
 TEST(roles_on_a_lan, forced_stations_serve_their_own_and_clients_say_what_they_get) {
   ASSERT_TRUE(s_test::inside_private_lan())
