@@ -184,6 +184,9 @@ private:
 
   // With no lock held: raises the queued events, one thread at a time.
   void raise();
+  // A group datagram taken under m_lock, which it takes: true when events
+  // are queued to be raised.
+  bool take_datagram(const uint8_t* data, size_t size, const std::string& sender);
   bool begin_work();
   bool start_server_manually();
   void stop_sending();

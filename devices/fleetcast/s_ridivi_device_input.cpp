@@ -21,37 +21,30 @@ using namespace s_proto::packet_type;
 // The group carries no proof of a sender: frames are taken only from the
 // server whose session is up, and only from its address.
 void s_ridivi_device::on_datagram(const uint8_t* data, size_t size, const std::string& sender) {
-  bool told = false;
-  {
-    std::lock_guard<std::mutex> hold(m_lock);
-    if (is_ridivi_announce(data, size)) {
-      heard_announce_locked(sender);
-      told = !m_unraised.empty();
-    }
-  }
-  if (told)
-    return raise();
-  {
-    std::lock_guard<std::mutex> hold(m_lock);
-    if (is_ridivi_announce(data, size))
-      return;
-    const std::span<const uint8_t> datagram(data, size);
-    if (!m_acceptor)
-      credit_frame_locked(datagram, sender);
-    if (m_sender || !m_client_connected || m_state_word == 1)
-      return;
-    if (sender != m_watch.followed()) {
-      m_logs.strangers.log_f(s_logger::WARNING, L"Network sharing: frame from %S ignored, the server is %S",
-                             sender.c_str(), m_watch.followed().c_str());
-      return;
-    }
-    std::span<const uint8_t> rest = datagram;
-    while (m_group_frames.feed(rest))
-      take_frame_locked(m_group_frames.type(), m_group_frames.payload());
-    told = !m_unraised.empty();
-  }
-  if (told)
+  if (take_datagram(data, size, sender))
     raise();
+}
+
+bool s_ridivi_device::take_datagram(const uint8_t* data, size_t size, const std::string& sender) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  if (is_ridivi_announce(data, size)) {
+    heard_announce_locked(sender);
+    return !m_unraised.empty();
+  }
+  const std::span<const uint8_t> datagram(data, size);
+  if (!m_acceptor)
+    credit_frame_locked(datagram, sender);
+  if (m_sender || !m_client_connected || m_state_word == 1)
+    return false;
+  if (sender != m_watch.followed()) {
+    m_logs.strangers.log_f(s_logger::WARNING, L"Network sharing: frame from %S ignored, the server is %S",
+                           sender.c_str(), m_watch.followed().c_str());
+    return false;
+  }
+  std::span<const uint8_t> rest = datagram;
+  while (m_group_frames.feed(rest))
+    take_frame_locked(m_group_frames.type(), m_group_frames.payload());
+  return !m_unraised.empty();
 }
 
 // What ranks an announcer for a client that follows none: whole frames that
