@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "shared/fourcc.h"
 #include "shared/s_logger.h"
 
 namespace s_core::s_devices {
@@ -83,6 +84,14 @@ bool ridivi_filter_accepts(const std::vector<s_ridivi_filter_entry>& filter, uin
   for (const s_ridivi_filter_entry& entry : filter)
     if (entry.id.matches(type) && (serving || !entry.only_server))
       return true;
+  return false;
+}
+
+bool ridivi_filter_takes_echo_lines(const std::vector<s_ridivi_filter_entry>& filter) {
+  for (uint8_t channel = 0; channel <= 4; ++channel)
+    for (const uint32_t family : {fourcc('S', 'C', '1', 0), fourcc('T', 'C', '1', 0)})
+      if (ridivi_filter_accepts(filter, family | channel, false))
+        return true;
   return false;
 }
 

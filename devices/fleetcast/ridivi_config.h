@@ -44,4 +44,8 @@ s_ridivi_config read_ridivi_config(const s_config_node& device);
 // that matches.
 bool ridivi_filter_accepts(const std::vector<s_ridivi_filter_entry>& filter, uint32_t type, bool serving);
 
+// Whether a client takes echo lines (of any transceiver, sounder or trawl):
+// only then do lines prove its server.
+bool ridivi_filter_takes_echo_lines(const std::vector<s_ridivi_filter_entry>& filter);
+
 } // namespace s_core::s_devices

@@ -36,7 +36,8 @@ s_ridivi_device::s_input_logs::s_input_logs(const i_ms_clock& clock)
     : server_frames(clock), session_frames(clock), packets(clock), strangers(clock), sessions_opened(clock),
       sessions_closed(clock), refusals(clock), connects(clock), disconnects(clock), connect_failures(clock),
       requests(clock), announcers(clock), followed(clock), refused_probes(clock), own_announces(clock),
-      idle_sessions(clock), quiet_sessions(clock), no_state(clock), held(clock), turned_away(clock) {}
+      idle_sessions(clock), quiet_sessions(clock), no_state(clock), no_lines(clock), held(clock),
+      turned_away(clock) {}
 
 void s_ridivi_device::s_input_logs::flush() {
   server_frames.flush();
@@ -44,7 +45,7 @@ void s_ridivi_device::s_input_logs::flush() {
   for (s_input_log_limiter* log :
        {&packets, &strangers, &sessions_opened, &sessions_closed, &refusals, &connects, &disconnects,
         &connect_failures, &requests, &announcers, &followed, &refused_probes, &own_announces, &idle_sessions,
-        &quiet_sessions, &no_state, &held, &turned_away})
+        &quiet_sessions, &no_state, &no_lines, &held, &turned_away})
     log->flush();
 }
 
@@ -110,7 +111,7 @@ void s_ridivi_device::apply_config() {
   m_config = std::move(config);
 }
 
-bool s_ridivi_device::set_param(const wchar_t* name, s_variant*) {
+bool s_ridivi_device::set_param(const wchar_t* name, s_variant* value) {
   const std::wstring_view n = name ? name : L"";
   if (n == L"begin_work")
     return begin_work();
@@ -118,6 +119,13 @@ bool s_ridivi_device::set_param(const wchar_t* name, s_variant*) {
     return start_server_manually();
   if (n == L"stop") {
     stop_sending();
+    return true;
+  }
+  if (n == L"own_sounders") {
+    // Taken at the next tick: the role comes with its events from there.
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_own_sounders = value && ((value->kind == var_bool && value->value.b) ||
+                               (value->kind == var_uchar && value->value.uc != 0));
     return true;
   }
   if (n == L"only_client_role") {
@@ -260,6 +268,7 @@ void s_ridivi_device::close_server_locked(t_events& events) {
     entry.session->close();
   m_sessions.clear();
   m_send_gate = 0;
+  m_others_told.clear();
   m_watch.follow({});
   m_acceptor->close();
   m_acceptor.reset();
@@ -289,6 +298,10 @@ void s_ridivi_device::stop_client_locked(t_events& events) {
     return;
   m_server_state_known = false;
   m_client_connected = false;
+  m_lineless_ms = 0;
+  m_lines_told = e_lines_told::none;
+  m_other_heard = false;
+  m_server_gate = 0;
   m_state_wait_ms = 0;
   m_state_wait_ticks = 0;
   m_watch.follow({});
@@ -313,7 +326,7 @@ void s_ridivi_device::client_upkeep_locked(t_events& events) {
 // Follows the announcer the choice names while its connection is tried;
 // a refusal, or no state soon after the connection, gives it up again.
 void s_ridivi_device::try_announcer_locked(bool untried_only, t_events& events) {
-  if (m_client || m_acceptor || m_listened_ms < listen_first_ms)
+  if (m_client || m_acceptor || m_listened_ms < listen_first_ms || serves_its_own_locked())
     return;
   const std::string address = m_announcers.choose(untried_only);
   if (address.empty())
@@ -356,6 +369,46 @@ void s_ridivi_device::wait_for_state_locked(unsigned elapsed_ms, t_events& event
   stop_client_locked(events);
 }
 
+bool s_ridivi_device::serves_its_own_locked() const {
+  return m_config.role_server && m_config.forced_start && m_own_sounders;
+}
+
+// Lines, not a state, prove that a server serves: a served client that
+// takes echo lines says when they stop and when they come back, and gives
+// up a server that pings (or plays) by its state yet sends none, once
+// another announcer has been heard meanwhile. A server that is the only one
+// heard keeps its client, which says it has no lines; a cable pulled for a
+// moment, after which the server's announces come back first, costs no
+// connection.
+void s_ridivi_device::watch_lines_locked(unsigned elapsed_ms, t_events& events) {
+  if (!m_server_state_known || !ridivi_filter_takes_echo_lines(m_config.filter))
+    return;
+  m_lineless_ms = unsigned(std::min<uint64_t>(uint64_t(m_lineless_ms) + elapsed_ms, lines_wait_ms));
+  const std::string& server = m_watch.followed();
+  if (m_lineless_ms >= lines_quiet_ms && m_lines_told != e_lines_told::no_lines) {
+    m_lines_told = e_lines_told::no_lines;
+    events.push_back(L"ridivi_client_no_lines", std::wstring(server.begin(), server.end()));
+  }
+  if (m_lineless_ms < lines_wait_ms || !m_other_heard || m_server_gate == 0)
+    return;
+  m_logs.no_lines.log_f(s_logger::WARNING,
+                        L"Network sharing: the server %S has sent no echo line for %u s while another "
+                        L"announces; it is given up",
+                        server.c_str(), lines_wait_ms / 1000);
+  m_announcers.failed(server);
+  stop_client_locked(events);
+}
+
+void s_ridivi_device::line_came_locked() {
+  m_lineless_ms = 0;
+  m_other_heard = false;
+  if (m_lines_told == e_lines_told::lines)
+    return;
+  m_lines_told = e_lines_told::lines;
+  const std::string& server = m_watch.followed();
+  m_unraised.push_back({L"ridivi_client_lines", std::wstring(server.begin(), server.end())});
+}
+
 // Asked on the connection at once when connected (a server drops a session
 // that does not ask soon, even when the state has come on the group
 // meanwhile), then at every tick until the state comes and at every check
@@ -395,8 +448,15 @@ void s_ridivi_device::tick(unsigned elapsed_ms) {
             m_sender->send(ridivi_announce.data(), ridivi_announce.size(), false);
           m_announce_ms = 0;
         }
+      } else if (m_begun && serves_its_own_locked()) {
+        // Its own transceivers are its to serve, whatever else announces:
+        // no wait for the check, no client.
+        stop_client_locked(events);
+        m_silence_ms = 0;
+        take_server_role = true;
       } else if (m_begun) {
         wait_for_state_locked(elapsed_ms, events);
+        watch_lines_locked(elapsed_ms, events);
         // One that has not failed yet is tried at once.
         try_announcer_locked(true, events);
         m_silence_ms += elapsed_ms;

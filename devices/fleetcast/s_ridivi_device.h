@@ -104,6 +104,11 @@ public:
   // takes the role (forced start) or is offered it: a server that serves it
   // meanwhile keeps it.
   static constexpr unsigned held_checks_limit = 3;
+  // A served client that has had no echo line of its kinds this long says
+  // so; one that has had none for lines_wait_ms while another announcer was
+  // heard gives its server up: lines, not a state, prove a server.
+  static constexpr unsigned lines_quiet_ms = 3000;
+  static constexpr unsigned lines_wait_ms = 6000;
 
   // Starts the I/O thread. Tests pass a clock, quicker keepalive probes and
   // a probe of their own for other servers (null: the one on the network).
@@ -114,7 +119,9 @@ public:
   ~s_ridivi_device() override;
 
   void bind_links(s_io::i_wirehub*) override {}
-  // "begin_work", "start_server_manually", "stop", "only_client_role".
+  // "begin_work", "start_server_manually", "stop", "only_client_role",
+  // "own_sounders" (a bool: the station's own transceivers answer; a
+  // station forced to serve with them never becomes another's client).
   bool set_param(const wchar_t* name, s_variant* value) override;
   bool get_param(const wchar_t* name, s_variant* value) override;
   void tick(unsigned elapsed_ms) override;
@@ -172,11 +179,14 @@ private:
     s_ridivi_fault_logs server_frames, session_frames;
     s_input_log_limiter packets, strangers, sessions_opened, sessions_closed, refusals, connects, disconnects,
         connect_failures, requests, announcers, followed, refused_probes, own_announces, idle_sessions,
-        quiet_sessions, no_state, held, turned_away;
+        quiet_sessions, no_state, no_lines, held, turned_away;
   };
 
   // With no lock held: raises the queued events, one thread at a time.
   void raise();
+  // A group datagram taken under m_lock, which it takes: true when events
+  // are queued to be raised.
+  bool take_datagram(const uint8_t* data, size_t size, const std::string& sender);
   bool begin_work();
   bool start_server_manually();
   void stop_sending();
@@ -197,6 +207,10 @@ private:
   void credit_frame_locked(std::span<const uint8_t> datagram, const std::string& sender);
   void try_announcer_locked(bool untried_only, t_events& events);
   void wait_for_state_locked(unsigned elapsed_ms, t_events& events);
+  void watch_lines_locked(unsigned elapsed_ms, t_events& events);
+  void line_came_locked();
+  // Forced to serve with its own transceivers answering: never a client.
+  bool serves_its_own_locked() const;
   void send_state_request_locked();
   void drop_idle_sessions_locked(unsigned elapsed_ms);
   // False when the newcomer is refused.
@@ -257,8 +271,17 @@ private:
   std::vector<std::string> m_heard; // announcers heard for the next check, at most the choice's capacity
   unsigned m_held_checks = 0;       // checks in a row that heard only announcers that failed this station
   std::string m_held_by;            // the announcer a station that does not serve waits for
+  // Other servers a forced server has named to its owner while it serves,
+  // each once; at most the choice's capacity.
+  std::vector<std::string> m_others_told;
   bool m_server_state_known = false;
   bool m_client_connected = false; // the client's connection is made, until it stops
+  bool m_own_sounders = false;     // "own_sounders"
+  unsigned m_lineless_ms = 0;      // a served client: since its state or its last echo line
+  enum class e_lines_told : uint8_t { none, lines, no_lines };
+  e_lines_told m_lines_told = e_lines_told::none; // what a served client last said of its lines
+  uint8_t m_server_gate = 0;                      // the followed server's state: it pings or plays
+  bool m_other_heard = false; // a served client: another announcer heard since its last echo line
 };
 
 } // namespace s_core::s_devices

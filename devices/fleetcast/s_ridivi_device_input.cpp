@@ -7,6 +7,7 @@
 #include "devices/fleetcast/ridivi_frame.h"
 #include "devices/fleetcast/s_client.h"
 #include "devices/fleetcast/s_ridivi_device.h"
+#include "devices/fleetcast/s_server_probe.h"
 #include "devices/fleetcast/s_session.h"
 #include "shared/packet_types.h"
 
@@ -20,28 +21,30 @@ using namespace s_proto::packet_type;
 // The group carries no proof of a sender: frames are taken only from the
 // server whose session is up, and only from its address.
 void s_ridivi_device::on_datagram(const uint8_t* data, size_t size, const std::string& sender) {
-  bool told = false;
-  {
-    std::lock_guard<std::mutex> hold(m_lock);
-    if (is_ridivi_announce(data, size))
-      return heard_announce_locked(sender);
-    const std::span<const uint8_t> datagram(data, size);
-    if (!m_acceptor)
-      credit_frame_locked(datagram, sender);
-    if (m_sender || !m_client_connected || m_state_word == 1)
-      return;
-    if (sender != m_watch.followed()) {
-      m_logs.strangers.log_f(s_logger::WARNING, L"Network sharing: frame from %S ignored, the server is %S",
-                             sender.c_str(), m_watch.followed().c_str());
-      return;
-    }
-    std::span<const uint8_t> rest = datagram;
-    while (m_group_frames.feed(rest))
-      take_frame_locked(m_group_frames.type(), m_group_frames.payload());
-    told = !m_unraised.empty();
-  }
-  if (told)
+  if (take_datagram(data, size, sender))
     raise();
+}
+
+bool s_ridivi_device::take_datagram(const uint8_t* data, size_t size, const std::string& sender) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  if (is_ridivi_announce(data, size)) {
+    heard_announce_locked(sender);
+    return !m_unraised.empty();
+  }
+  const std::span<const uint8_t> datagram(data, size);
+  if (!m_acceptor)
+    credit_frame_locked(datagram, sender);
+  if (m_sender || !m_client_connected || m_state_word == 1)
+    return false;
+  if (sender != m_watch.followed()) {
+    m_logs.strangers.log_f(s_logger::WARNING, L"Network sharing: frame from %S ignored, the server is %S",
+                           sender.c_str(), m_watch.followed().c_str());
+    return false;
+  }
+  std::span<const uint8_t> rest = datagram;
+  while (m_group_frames.feed(rest))
+    take_frame_locked(m_group_frames.type(), m_group_frames.payload());
+  return !m_unraised.empty();
 }
 
 // What ranks an announcer for a client that follows none: whole frames that
@@ -64,6 +67,8 @@ void s_ridivi_device::credit_frame_locked(std::span<const uint8_t> datagram, con
 // have failed this station from the others).
 void s_ridivi_device::heard_announce_locked(const std::string& sender) {
   m_announcers.heard(sender);
+  if (m_server_state_known && sender != m_watch.followed())
+    m_other_heard = true;
   if (!m_acceptor && m_watch.followed().empty())
     return heard_for_check_locked(sender);
   switch (m_watch.heard(sender)) {
@@ -94,13 +99,21 @@ void s_ridivi_device::heard_for_check_locked(const std::string& sender) {
 // fail.
 void s_ridivi_device::warn_of_newcomer_locked(const std::string& sender) {
   const char* followed = m_watch.followed().c_str();
-  if (m_acceptor && m_config.forced_start)
+  if (m_acceptor && m_config.forced_start) {
     m_logs.announcers.log_f(
         s_logger::WARNING,
         L"Network sharing: %S announces a server as well; this station keeps the server's "
         L"role (forced start)",
         sender.c_str());
-  else if (m_acceptor || m_server_state_known)
+    // Said on screen too, once for each: its operator is to know that
+    // clients may follow the other. Its own new address is no other server.
+    if (m_others_told.size() < s_announcer_choice::capacity &&
+        std::find(m_others_told.begin(), m_others_told.end(), sender) == m_others_told.end() &&
+        !is_own_address(sender)) {
+      m_others_told.push_back(sender);
+      m_unraised.push_back({L"ridivi_other_server", std::wstring(sender.begin(), sender.end())});
+    }
+  } else if (m_acceptor || m_server_state_known)
     m_logs.announcers.log_f(s_logger::WARNING,
                             L"Network sharing: %S announces a server as well; %S is followed until the other "
                             L"has announced for %u s and accepts sessions",
@@ -167,6 +180,7 @@ void s_ridivi_device::take_frame_locked(uint32_t type, std::span<const uint8_t> 
     if (packet && type == sss1.code) {
       s_data::s_server_state_struct state =
           *static_cast<const s_data::s_server_state_struct*>(packet->get_data());
+      m_server_gate = state.gate;
       state.remote = 1; // never shared again
       state.last_byte = 0;
       store->put_data(sss1, state, 0);
@@ -174,6 +188,8 @@ void s_ridivi_device::take_frame_locked(uint32_t type, std::span<const uint8_t> 
         served_locked();
     } else if (packet) {
       store->put_packet(packet);
+      if (is_echo_line_type(type))
+        line_came_locked();
     }
   } catch (const std::bad_alloc&) {
     m_logs.packets.log_s(s_logger::ERROR, L"No memory for a shared packet, dropped");
@@ -198,7 +214,8 @@ void s_ridivi_device::served_locked() {
   // flood of input.
   s_logger::log_f(L"Network sharing: connected to the server %S port %u", L"", 0, s_logger::INFO,
                   m_watch.followed().c_str(), unsigned(m_config.server_port));
-  m_unraised.push_back({L"ridivi_client_connected", {}});
+  const std::string& server = m_watch.followed();
+  m_unraised.push_back({L"ridivi_client_connected", std::wstring(server.begin(), server.end())});
 }
 
 s_ridivi_device::s_session_entry* s_ridivi_device::find_session_locked(const s_session& session) {

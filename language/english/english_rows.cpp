@@ -357,6 +357,11 @@ constexpr s_lang_row rows[] = {
     {"loc_wait_sharing_server", L"Waiting for a sharing server"},
     {"loc_msg_sharing_awaited", L"Waiting for the sharing server announced at %s.\nThis station's own "
                                 L"transceivers are not used meanwhile."},
+    {"loc_msg_sharing_other_server",
+     L"Another sharing server is heard at %s.\nThis station keeps serving its "
+     L"own transceivers; client stations may follow the other server."},
+    {"loc_sharing_served_title", L"%s - sharing server %s"},
+    {"loc_sharing_no_lines", L"Connected to %s, no echo lines"},
 };
 
 } // namespace

@@ -80,6 +80,9 @@ const std::map<std::string, std::wstring> placeholders = {
     // what a station that could serve says while it waits for another
     // station's sharing server: its address
     {"loc_msg_sharing_awaited", L"s"},
+    {"loc_msg_sharing_other_server", L"s"},
+    {"loc_sharing_served_title", L"ss"},
+    {"loc_sharing_no_lines", L"s"},
     // the record chooser's size from a gigabyte on
     {"loc_size_gb", L"s"},
     // a number refused: the two ends of its range

@@ -110,6 +110,7 @@ void s_viewshell::hook_handlers(bool on) {
   hook(b.s_set_scrollspeed_dlgt, &m_settings, &s_shell_settings::on_set_scrollspeed, on);
   hook(b.s_em_enable_dlgt, &m_settings, &s_shell_settings::on_em_enable, on);
   hook(b.s_snd_installed_dlgt, &m_modes, &s_shell_modes::on_snd_installed, on);
+  hook(b.s_snd_installed_dlgt, &m_events, &s_shell_events::on_snd_installed, on);
   hook(c.s_recorder_set_type_record_dlgt, &m_settings, &s_shell_settings::on_recorder_set_type_record, on);
   hook(c.s_recorder_enable_type_sample_dlgt, &m_settings, &s_shell_settings::on_recorder_enable_type_sample,
        on);

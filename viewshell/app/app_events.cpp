@@ -48,6 +48,9 @@ void s_shell_events::on_device(const wchar_t* type_id, const wchar_t*, s_devices
     device->set_callback(this);
     if (m_c.embedded)
       device->set_param(L"only_client_role", nullptr);
+    // A device starts without own transceivers: told once they answer.
+    m_own_sounders_told = false;
+    tell_own_sounders();
     device->set_param(L"begin_work", nullptr);
   } else if (type == L"TIMEDEV") {
     hold(m_c.timedev);
@@ -108,8 +111,31 @@ void s_shell_events::handle_device_event(const std::wstring& event, const s_devi
     show_sharing_state();
   } else if (event == L"ridivi_client_connected") {
     m_sharing_connected = true;
+    m_sharing_server = value.has_text ? value.text : std::wstring();
+    m_sharing_no_lines = false;
+    m_shared_lost = false;
     m_awaited_server.clear();
     show_sharing_state();
+  } else if (event == L"ridivi_client_no_lines") {
+    // The server's lines have stopped (or never came): what came through it
+    // is no longer current, as for a local transceiver whose lines stop.
+    if (m_sharing_connected && !m_shared_lost) {
+      m_liveness.lose_all(L"the sharing server's echo lines have stopped");
+      lose_shared_data();
+      m_shared_lost = true;
+    }
+    m_sharing_no_lines = m_sharing_connected;
+    tell_own_sounders();
+    show_sharing_state();
+  } else if (event == L"ridivi_client_lines") {
+    m_sharing_no_lines = false;
+    m_shared_lost = false;
+    show_sharing_state();
+  } else if (event == L"ridivi_other_server") {
+    s_resources::i_language* language = m_c.main ? m_c.main->get_language() : nullptr;
+    if (value.has_text && m_c.sharing_server)
+      m_notice.show_notice(s_app::sharing_other_server_text(language, value.text));
+    safe_release(language);
   } else if (event == L"ridivi_awaited_server") {
     // One told while the station is served or serves is of no wait.
     m_awaited_server = value.has_text && waiting_for_server() ? value.text : std::wstring();
@@ -118,13 +144,27 @@ void s_shell_events::handle_device_event(const std::wstring& event, const s_devi
     // Its server's lines and ship data are gone with it: the panels say so
     // at once rather than showing the last picture and values as current;
     // lines and packets bring them back.
-    if (m_sharing_connected) {
+    if (m_sharing_connected && !m_shared_lost) {
       m_liveness.lose_all(L"the connection to the sharing server is lost");
-      lose_ship_data();
+      lose_shared_data();
     }
     m_sharing_connected = false;
+    m_sharing_no_lines = false;
+    m_shared_lost = false;
+    m_sharing_server.clear();
+    tell_own_sounders();
     show_sharing_state();
   }
+}
+
+// A loss told to the panels as a device's own condition report is.
+void s_shell_events::tell_loss(uint32_t code, const std::wstring& device) {
+  s_data::s_message_struct loss; // dated now
+  loss.code = code;
+  loss.kind = 4;
+  loss.flags = s_data::s_message_struct::condition_report;
+  loss.text = device;
+  m_c.ctrl_bundle.s_message_dlgt.invoke(loss);
 }
 
 // The losses of the ship's data (time, date, position, speed, heading and
@@ -132,13 +172,42 @@ void s_shell_events::handle_device_event(const std::wstring& event, const s_devi
 // them, so that each clears what came through the server or a player.
 void s_shell_events::lose_ship_data() {
   static constexpr uint32_t ship_data_losses[] = {30, 31, 32, 33, 34, 35};
-  for (uint32_t code : ship_data_losses) {
-    s_data::s_message_struct loss; // dated now
-    loss.code = code;
-    loss.kind = 4;
-    loss.flags = s_data::s_message_struct::condition_report;
-    m_c.ctrl_bundle.s_message_dlgt.invoke(loss);
+  for (uint32_t code : ship_data_losses)
+    tell_loss(code, {});
+}
+
+// The ship's data and each transceiver the server shared (its trawl and
+// catch values), as its own connection's loss would be told: each panel
+// clears what came through the server.
+void s_shell_events::lose_shared_data() {
+  lose_ship_data();
+  static constexpr uint32_t connection_lost = 0;
+  for (size_t i = 0, n = m_c.manager ? m_c.manager->get_installed_count() : 0; i < n; ++i)
+    tell_loss(connection_lost, m_c.manager->get_installed_sounder(i).config.source_id);
+}
+
+void s_shell_events::on_snd_installed(const s_data::s_cfg_sounder_struct&, bool, unsigned char) {
+  tell_own_sounders();
+}
+
+// Own transceivers are those the station drives (a device of its own) that
+// have answered; those a file replays have no device. A server's reports
+// name transceivers a client may have configured too: while its lines flow
+// they prove nothing of the client's own.
+void s_shell_events::tell_own_sounders() {
+  if (!m_c.ridivi || !m_c.manager || (m_sharing_connected && !m_sharing_no_lines))
+    return;
+  bool own = false;
+  for (size_t i = 0, n = m_c.manager->get_installed_count(); i < n && !own; ++i) {
+    const s_sounder_entry entry = m_c.manager->get_installed_sounder(i);
+    own = entry.device != nullptr && entry.online != 0;
   }
+  if (own == m_own_sounders_told)
+    return;
+  m_own_sounders_told = own;
+  s_variant told;
+  told.set_bool(own);
+  m_c.ridivi->set_param(L"own_sounders", &told);
 }
 
 void s_shell_events::on_packet(s_proto::i_packet* packet) {
@@ -272,7 +341,12 @@ void s_shell_events::show_sharing_state() {
   show_awaited_server(language, waiting && !m_awaited_server.empty());
   if (!language)
     return;
-  const std::wstring title = language->get_text(waiting ? "loc_wait_sharing_server" : "title_big");
+  std::wstring title = language->get_text(waiting ? "loc_wait_sharing_server" : "title_big");
+  // A client names its server, and says when that one sends no echo lines.
+  const bool served = m_c.ridivi && !m_c.sharing_server && m_sharing_connected && !m_sharing_server.empty();
+  if (served)
+    title = m_sharing_no_lines ? s_app::sharing_no_lines_title(language, m_sharing_server)
+                               : s_app::sharing_served_title(language, title, m_sharing_server);
   if (m_c.screen.title)
     m_c.screen.title->set_text(title.c_str());
   if (i_gui_title_panel* spacer = m_c.screen.top_panels.spacer)

@@ -55,6 +55,10 @@ public:
   // transceivers and waits for a server another station announces says so
   // on the notice, once a wait for that server.
   void show_sharing_state();
+  // A transceiver's report, UI thread: the sharing device learns whether the
+  // station's own transceivers answer (a station forced to serve with them
+  // never becomes a client).
+  void on_snd_installed(const s_data::s_cfg_sounder_struct& config, bool online, unsigned char is_new);
 
 private:
   void handle_device_event(const std::wstring& event, const s_device_value& value);
@@ -72,7 +76,9 @@ private:
   void show_awaited_server(s_resources::i_language* language, bool awaiting);
   // The data panels clear the ship's data a client station's server or a
   // player sent.
+  void tell_loss(uint32_t code, const std::wstring& device);
   void lose_ship_data();
+  void lose_shared_data();
 
   s_shell_context& m_c;
   i_shell_modes& m_modes;
@@ -87,6 +93,16 @@ private:
   // none), and the notice shown of it (empty: none).
   std::wstring m_awaited_server;
   std::wstring m_awaited_notice;
+  // A client station's server, as its device named it; whether its echo
+  // lines do not come (the title says so), and whether what came through it
+  // has been told lost since (its lines stopped: the connection's end is
+  // then no second loss).
+  std::wstring m_sharing_server;
+  bool m_sharing_no_lines = false;
+  bool m_shared_lost = false;
+  // What the sharing device was last told of the own transceivers.
+  bool m_own_sounders_told = false;
+  void tell_own_sounders();
 };
 
 } // namespace s_core

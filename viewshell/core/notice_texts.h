@@ -56,6 +56,16 @@ std::wstring recording_stopped_text(s_resources::i_language* language, bool disk
 // server another station announces at `address`.
 std::wstring sharing_awaited_text(s_resources::i_language* language, const std::wstring& address);
 
+// A station that serves its own transceivers hears another sharing server
+// announce itself at `address`.
+std::wstring sharing_other_server_text(s_resources::i_language* language, const std::wstring& address);
+
+// A client station's title: `title` and the server at `address` it is
+// connected to, or, while that server sends no echo lines, that it has none.
+std::wstring sharing_served_title(s_resources::i_language* language, const std::wstring& title,
+                                  const std::wstring& address);
+std::wstring sharing_no_lines_title(s_resources::i_language* language, const std::wstring& address);
+
 // Devices start-up left out, one paragraph each: a device module that could
 // not be loaded and its devices, a device whose id an earlier one holds.
 // Empty when none.

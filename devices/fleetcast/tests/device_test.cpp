@@ -488,6 +488,96 @@ TEST_F(device, a_stranger_that_never_serves_holds_a_station_from_the_role_for_th
   }
 }
 
+// A station forced to serve whose own transceivers answer serves them at
+// its next tick, though another announces from the start, and never tries
+// that one; without them, or without forced start, it listens and tries the
+// announcer as before.
+TEST_F(device, a_forced_station_whose_own_transceivers_answer_serves_them_and_is_no_client) {
+  struct s_case {
+    const char* name;
+    bool forced;
+    bool own;
+  } const cases[] = {
+      {"forced, own", true, true}, {"forced, none", true, false}, {"not forced, own", false, true}};
+  for (const s_case& k : cases) {
+    SCOPED_TRACE(k.name);
+    s_station station{make_device(sharing_element(true, k.forced, {L"SC"}), clock)};
+    s_variant own;
+    own.set_bool(k.own);
+    ASSERT_TRUE(station.device->set_param(L"own_sounders", &own));
+    ASSERT_TRUE(station.begin_work());
+    for (int second = 1; second <= 5; ++second) {
+      announce_from(station, "127.0.0.5");
+      station.device->tick(1000);
+      if (k.forced && k.own) {
+        ASSERT_EQ(station.events.count(L"ridivi_server_started"), 1u) << station.events.text();
+      }
+    }
+    const bool serves = k.forced && k.own;
+    EXPECT_EQ(station.events.count(L"ridivi_client_started") == 0, serves) << station.events.text();
+    EXPECT_EQ(station.events.count(L"ridivi_server_started") == 1, serves) << station.events.text();
+  }
+}
+
+// A served client that takes echo lines goes by them: it says when none
+// come and when they do, and gives up a server that pings by its state yet
+// sends none once another announcer is heard; a server that does not ping,
+// or that is the only one heard, or that sends lines, keeps it.
+TEST_F(device, a_served_client_goes_by_its_servers_echo_lines) {
+  struct s_case {
+    const char* name;
+    uint8_t gate;
+    bool other_announces;
+    bool lines;
+    bool given_up;
+  } const cases[] = {
+      {"pinging without lines, another announcing", 1, true, false, true},
+      {"pinging without lines, alone", 1, false, false, false},
+      {"not pinging, another announcing", 0, true, false, false},
+      {"sending lines, another announcing", 1, true, true, false},
+  };
+  const uint32_t line_type = fourcc('S', 'C', '1', 1);
+  const bytes line = frame_of([&] {
+    s_data::s_sounder_struct l;
+    l.samples.resize(3000, 3000);
+    return protocol_test::make_with(line_type, l);
+  }());
+  for (const s_case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const s_fd listener = listen_at("127.0.0.5", server_port);
+    s_group_sender server("127.0.0.5");
+    s_station station{make_device(sharing_element(false, false, {L"SC"}), clock)};
+    ASSERT_TRUE(station.begin_work());
+    announce_from(station, "127.0.0.5");
+    station.device->tick(3000);
+    ASSERT_TRUE(station.events.wait_for(L"ridivi_client_started"));
+    const s_fd link = accept_within(listener);
+    ASSERT_EQ(read_some(link, 20), golden_frames()[0].frame) << "asked once connected";
+    s_data::s_server_state_struct state;
+    state.mode = 2;
+    state.gate = k.gate;
+    server.send(frame_of(protocol_test::make_with(sss1, state)));
+    ASSERT_TRUE(station.events.wait_for(L"ridivi_client_connected"));
+    EXPECT_EQ(station.events.values(L"ridivi_client_connected"), std::vector<std::wstring>{L"127.0.0.5"});
+    for (int second = 1; second <= 8; ++second) {
+      announce_from(station, "127.0.0.5");
+      if (k.other_announces)
+        announce_from(station, "127.0.0.6");
+      if (k.lines) {
+        server.send_pieces(line);
+        ASSERT_TRUE(station.packets.wait_for(line_type, size_t(second)));
+      }
+      station.device->tick(1000);
+    }
+    // Given up, it tries the other announcer (which refuses here).
+    EXPECT_EQ(station.events.count(L"ridivi_client_stopped") != 0, k.given_up) << station.events.text();
+    EXPECT_EQ(station.events.count(L"ridivi_client_no_lines"), k.lines ? 0u : 1u) << station.events.text();
+    EXPECT_EQ(station.events.values(L"ridivi_client_lines"),
+              k.lines ? std::vector<std::wstring>{L"127.0.0.5"} : std::vector<std::wstring>{})
+        << station.events.text();
+  }
+}
+
 // A forced station whose real server serves it keeps that server, though a
 // stranger that refuses it announces as well (and is heard first).
 TEST_F(device, a_forced_station_keeps_a_server_that_serves_it) {

@@ -302,7 +302,7 @@ TEST_F(on_the_lan, a_client_among_twelve_silent_announcers_and_junk_is_served_wi
   // By the ship's station: only it sends a state.
   EXPECT_TRUE(chart->packets.wait_for(sss1)) << failure_text();
   EXPECT_EQ(chart->events.count(L"ridivi_client_connected"), 1u) << failure_text();
-  EXPECT_EQ(log.count("Network sharing: connected to the server 192.0.2.1"),
+  EXPECT_EQ(log.count("Network sharing: connected to the server 192.0.2.1 port"),
             log.count("connected to the server"))
       << log.text();
   EXPECT_EQ(log.count("192.0.2.1 announces a server as well; 192.0.2.1"), 0u) << log.text();

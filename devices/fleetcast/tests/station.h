@@ -3,9 +3,11 @@
 // device, and recorders of its events and of the packets in its store.
 #include <atomic>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "devices/fleetcast/tests/loopback_peers.h"
@@ -96,6 +98,14 @@ public:
       if (m_events[i] == event)
         found.push_back(m_values[i]);
     return found;
+  }
+  // The latest of `events` raised; empty when none was.
+  std::wstring last_of(std::initializer_list<std::wstring_view> events) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (size_t i = m_events.size(); i-- > 0;)
+      if (std::find(events.begin(), events.end(), m_events[i]) != events.end())
+        return m_events[i];
+    return {};
   }
   // The events so far, one per line, for a failure's message.
   std::string text() {

@@ -287,6 +287,47 @@ TEST_F(events_part, a_client_station_loses_its_transceivers_only_with_the_server
   c->ridivi = nullptr;
 }
 
+// A client's server whose echo lines stop is lost as its connection's end
+// would be, once, whether its lines stopped or never came: every value that
+// came through it goes. Lines bring it back; the connection's end after a
+// loss loses nothing twice. A server that serves its own transceivers names
+// another announcer on the notice.
+TEST_F(events_part, a_client_loses_what_came_through_its_server_once_its_lines_stop) {
+  s_test_device ridivi(devices, "SHR");
+  c->ridivi = &ridivi;
+  auto step = [&](const s_event& event) {
+    calls.clear();
+    send(events(), event);
+    run_posted();
+    return calls;
+  };
+  const s_calls lost_lines = {"lose all: the sharing server's echo lines have stopped",
+                              "message 30",
+                              "message 31",
+                              "message 32",
+                              "message 33",
+                              "message 34",
+                              "message 35"};
+  step({L"ridivi_client_started"});
+  EXPECT_THAT(step({L"ridivi_client_no_lines", -1, -1, L"192.0.2.1"}), IsEmpty()) << "not connected";
+  step({L"ridivi_client_connected", -1, -1, L"192.0.2.1"});
+  EXPECT_EQ(step({L"ridivi_client_no_lines", -1, -1, L"192.0.2.1"}), lost_lines) << "none came";
+  EXPECT_THAT(step({L"ridivi_client_no_lines", -1, -1, L"192.0.2.1"}), IsEmpty()) << "lost once";
+  EXPECT_THAT(step({L"ridivi_client_lines", -1, -1, L"192.0.2.1"}), IsEmpty());
+  EXPECT_EQ(step({L"ridivi_client_no_lines", -1, -1, L"192.0.2.1"}), lost_lines) << "they stopped";
+  EXPECT_THAT(step({L"ridivi_client_stopped"}), IsEmpty()) << "already lost";
+  step({L"ridivi_client_connected", -1, -1, L"192.0.2.1"});
+  step({L"ridivi_client_lines", -1, -1, L"192.0.2.1"});
+  EXPECT_THAT(step({L"ridivi_client_stopped"}),
+              ElementsAre("lose all: the connection to the sharing server is lost", "message 30",
+                          "message 31", "message 32", "message 33", "message 34", "message 35"));
+  const std::string other = "notice " + text(s_app::sharing_other_server_text(nullptr, L"192.0.2.2"));
+  EXPECT_THAT(step({L"ridivi_other_server", -1, -1, L"192.0.2.2"}), IsEmpty()) << "not serving";
+  step({L"ridivi_server_started"});
+  EXPECT_THAT(step({L"ridivi_other_server", -1, -1, L"192.0.2.2"}), ElementsAre(other));
+  c->ridivi = nullptr;
+}
+
 // A station that could serve its own transceivers and waits for the server
 // another station announces says so on the notice: once a wait for that
 // server (a notice clicked away stays away), and the notice goes when the

@@ -1,0 +1,402 @@
+// Who serves whom on a LAN of real stations and peers of every behaviour,
+// started in generated orders (tools/netns-run --lan): the ship's station,
+// forced to serve with its own transceivers, at 192.0.2.1; a second station
+// forced to serve, with or without transceivers of its own, at 192.0.2.2; a
+// fresh client at 192.0.2.3; peers at 192.0.2.100 and on. The test is every
+// station's housekeeping thread and application, a tick a second of station
+// time, moved on once what was sent has reached the stations (as in
+// lan_test.cpp); the bounds are in station time.
+#include <gtest/gtest.h>
+#include <rapidcheck.h>
+
+#include <algorithm>
+#include <ostream>
+#include <sstream>
+
+#include "devices/fleetcast/tests/golden_frames.h"
+#include "devices/fleetcast/tests/lan_station.h"
+#include "tests/support/log_capture.h"
+
+using namespace s_core;
+using namespace fleetcast_test;
+
+namespace {
+
+const uint32_t roles_line = fourcc('S', 'C', '1', 1);
+// The second station numbers its lines from here: a line tells its server.
+constexpr uint32_t second_lines_from = 1000000;
+
+enum class e_peer : uint8_t {
+  refusing,          // announces; nothing listens on its sessions port
+  accepting_silent,  // announces, accepts connections, says nothing
+  state_multicaster, // as accepting_silent, and multicasts a state a second
+  churner,           // connects to the ship's station as clients do, again every second
+};
+enum class e_second : uint8_t { none, without_sounders, with_sounders };
+
+struct s_roles_plan {
+  e_second second = e_second::none;
+  int ship_at = 0;
+  int second_at = 0;
+  int client_at = 0;
+  std::vector<std::pair<e_peer, int>> peers; // each with the second it starts
+  // Peers a fresh client may try before a real server and that hold it a
+  // while: those that accept and stay silent, or send a state and no lines.
+  int holders() const {
+    int n = second == e_second::without_sounders ? 1 : 0;
+    for (const auto& peer : peers)
+      n += peer.first == e_peer::accepting_silent || peer.first == e_peer::state_multicaster ? 1 : 0;
+    return n;
+  }
+  // When a fresh client has a real server's lines at the latest: 15 s after
+  // the last start, and 7 s more for each holder beyond the first (each is
+  // tried in turn and given up after some seconds without a state or lines).
+  int served_by() const { return last_start() + 15 + 7 * std::max(0, holders() - 1); }
+  int last_start() const {
+    int last = std::max({ship_at, client_at, second == e_second::none ? 0 : second_at});
+    for (const auto& peer : peers)
+      last = std::max(last, peer.second);
+    return last;
+  }
+};
+
+void showValue(const s_roles_plan& plan, std::ostream& os) {
+  static const char* const peer_names[] = {"refusing", "accepting_silent", "state_multicaster", "churner"};
+  static const char* const second_names[] = {"none", "forced_without_sounders", "forced_with_sounders"};
+  os << "ship at " << plan.ship_at << " s, second " << second_names[int(plan.second)] << " at "
+     << plan.second_at << " s, client at " << plan.client_at << " s, peers:";
+  for (const auto& [peer, at] : plan.peers)
+    os << ' ' << peer_names[int(peer)] << '@' << at;
+}
+
+rc::Gen<s_roles_plan> roles_plans() {
+  return rc::gen::exec([] {
+    s_roles_plan plan;
+    plan.second = *rc::gen::element(e_second::none, e_second::without_sounders, e_second::with_sounders);
+    plan.ship_at = *rc::gen::inRange(0, 8);
+    plan.second_at = *rc::gen::inRange(0, 8);
+    plan.client_at = *rc::gen::inRange(0, 8);
+    const int peers = *rc::gen::inRange(0, 5);
+    for (int i = 0; i < peers; ++i)
+      plan.peers.emplace_back(*rc::gen::element(e_peer::refusing, e_peer::accepting_silent,
+                                                e_peer::state_multicaster, e_peer::churner),
+                              *rc::gen::inRange(0, 8));
+    return plan;
+  });
+}
+
+// A station forced to serve, run as its application runs it: every state
+// request answered; with transceivers of its own, told so, and ten lines a
+// second while it serves (it pings only then).
+struct s_forced_station {
+  s_forced_station(const s_lan_host& host, s_ear& ear, bool sounders, uint32_t first_line,
+                   const s_devices::i_ms_clock& clock)
+      : station(std::make_unique<s_lan_station>(host, ear, true, true, clock)), sounders(sounders),
+        next_line(first_line) {
+    s_variant own;
+    own.set_bool(sounders);
+    (*station)->device->set_param(L"own_sounders", &own);
+    EXPECT_TRUE(station->begin_work());
+    answer = std::make_unique<s_state_answer>(**station);
+  }
+  bool serving() {
+    s_event_log& events = (*station)->events;
+    return events.count(L"ridivi_server_started") > events.count(L"ridivi_server_stopped");
+  }
+
+  std::unique_ptr<s_lan_station> station;
+  std::unique_ptr<s_state_answer> answer;
+  bool sounders;
+  uint32_t next_line;
+  size_t lines_put = 0;
+};
+
+class roles_on_the_lan {
+public:
+  explicit roles_on_the_lan(const s_roles_plan& plan) : m_plan(plan) {
+    for (size_t host = 0; host < 3; ++host)
+      m_ears.push_back(std::make_unique<s_ear>(m_hosts[host]));
+    const s_on_host on(m_hosts[3]);
+    m_marker_sender = std::make_unique<s_group_sender>(m_hosts[3].address.c_str());
+    m_line.samples.resize(3000, 3000);
+  }
+  ~roles_on_the_lan() {
+    // Stations first: their threads log into the capture.
+    m_client.reset();
+    m_second.reset();
+    m_ship.reset();
+    for (const std::string& address : m_peer_addresses)
+      s_test::run_on_host(m_hosts[3], "ip addr del " + address + "/24 dev lan0");
+  }
+
+  // Runs the plan to 10 s past its client's bound, checking the invariants at
+  // every second; the first broken one is the failure's text (empty: none).
+  std::string run() {
+    const int end = m_plan.served_by() + 10;
+    for (m_now = 0; m_now <= end; ++m_now) {
+      start_what_is_due();
+      if (!second())
+        return "the LAN did not settle at " + std::to_string(m_now) + " s\n" + story();
+      const std::string broken = broken_invariant();
+      if (!broken.empty())
+        return "at " + std::to_string(m_now) + " s: " + broken + "\n" + story();
+    }
+    return {};
+  }
+
+private:
+  void start_what_is_due() {
+    if (m_now == m_plan.ship_at)
+      m_ship = std::make_unique<s_forced_station>(m_hosts[0], *m_ears[0], true, 0, m_clock);
+    if (m_plan.second != e_second::none && m_now == m_plan.second_at)
+      m_second = std::make_unique<s_forced_station>(
+          m_hosts[1], *m_ears[1], m_plan.second == e_second::with_sounders, second_lines_from, m_clock);
+    if (m_now == m_plan.client_at) {
+      m_client = std::make_unique<s_lan_station>(m_hosts[2], *m_ears[2], false, false, m_clock);
+      EXPECT_TRUE(m_client->begin_work());
+    }
+    for (size_t i = 0; i < m_plan.peers.size(); ++i)
+      if (m_plan.peers[i].second == m_now)
+        start_peer(i);
+  }
+
+  void start_peer(size_t index) {
+    const std::string address = "192.0.2." + std::to_string(100 + index);
+    EXPECT_TRUE(s_test::run_on_host(m_hosts[3], "ip addr replace " + address + "/24 dev lan0"));
+    m_peer_addresses.push_back(address);
+    const s_on_host on(m_hosts[3]);
+    s_peer peer{m_plan.peers[index].first, address, nullptr, s_fd(), s_fd()};
+    if (peer.kind != e_peer::churner)
+      peer.announcer = std::make_unique<s_group_sender>(address.c_str());
+    if (peer.kind == e_peer::accepting_silent || peer.kind == e_peer::state_multicaster)
+      peer.listener = listen_at(address.c_str(), server_port);
+    m_peers.push_back(std::move(peer));
+  }
+
+  // One second of station time: the peers' announces, states and sessions,
+  // every station's tick, the lines of those that serve with transceivers
+  // of their own, the answers to the requests taken, then the group drained
+  // up to a marker on every station's host.
+  bool second() {
+    static const bytes state = frame_of([] {
+      s_data::s_server_state_struct s;
+      s.mode = 2;
+      s.gate = 1;
+      return protocol_test::make_with(fourcc("SSS1"), s);
+    }());
+    {
+      const s_on_host on(m_hosts[3]);
+      for (s_peer& peer : m_peers) {
+        if (peer.announcer)
+          peer.announcer->send(announce_bytes);
+        if (peer.kind == e_peer::state_multicaster)
+          peer.announcer->send(state);
+        if (peer.kind == e_peer::churner && m_ship) {
+          peer.session = connect_from(peer.address.c_str(), m_hosts[0].address.c_str(), server_port);
+          for (int ask = 0; ask < 2 && peer.session.get() >= 0; ++ask)
+            ::send(peer.session.get(), golden_frames()[0].frame.data(), golden_frames()[0].frame.size(),
+                   MSG_NOSIGNAL);
+        }
+      }
+    }
+    m_clock.advance(1000);
+    for (s_lan_station* st : stations())
+      if (!tick(*st))
+        return false;
+    for (s_forced_station* forced : {m_ship.get(), m_second.get()})
+      if (forced && forced->sounders && forced->serving())
+        for (int n = 0; n < 10; ++n) {
+          m_line.serial_number = forced->next_line++;
+          ++forced->lines_put;
+          (**forced->station).store->put_data(s_proto::packet_type::sc1(1), m_line, 0);
+        }
+    return answers_heard() && marker_heard();
+  }
+
+  // A tick, and the connection it started made or refused; a client whose
+  // connection is made has the state soon after its request.
+  bool tick(s_lan_station& st) {
+    const size_t started = st->events.count(L"ridivi_client_started");
+    const size_t stopped = st->events.count(L"ridivi_client_stopped");
+    st.tick(1000);
+    if (st->events.count(L"ridivi_client_started") > started && !st.connection_settled(stopped))
+      return false;
+    for (s_forced_station* forced : {m_ship.get(), m_second.get()})
+      if (forced && forced->serving() && !st->events.connected() &&
+          st.connected_to(forced->station->address()))
+        eventually([&] { return st->events.connected(); }, 3);
+    return true;
+  }
+
+  // Every request a forced station has taken is answered. The answers go to
+  // the group only while a session is up (a churner's may be gone): the
+  // marker that follows is what the hosts wait for.
+  bool answers_heard() {
+    for (s_forced_station* forced : {m_ship.get(), m_second.get()}) {
+      if (!forced)
+        continue;
+      s_station& st = **forced->station;
+      if (!eventually([&] { return st.packets.count(sss1) >= st.packets.count(ssr1); }))
+        return false;
+    }
+    return true;
+  }
+
+  bool marker_heard() {
+    const bytes marker = {0x4D, uint8_t(m_now), uint8_t(m_now >> 8)};
+    {
+      const s_on_host on(m_hosts[3]);
+      m_marker_sender->send(marker);
+    }
+    for (auto& ear : m_ears)
+      if (!ear->heard(m_hosts[3].address, marker))
+        return false;
+    return true;
+  }
+
+  std::string broken_invariant() {
+    for (s_forced_station* forced : {m_ship.get(), m_second.get()}) {
+      if (!forced || !forced->sounders)
+        continue;
+      s_event_log& events = (**forced->station).events;
+      const std::string who = forced->station->address();
+      std::vector<std::wstring> named = events.values(L"ridivi_other_server");
+      std::sort(named.begin(), named.end());
+      if (std::adjacent_find(named.begin(), named.end()) != named.end())
+        return who + " named another server twice";
+      if (events.count(L"ridivi_client_started") != 0)
+        return who + ", forced with its own transceivers, became a client";
+      if (events.count(L"ridivi_server_stopped") != 0)
+        return who + ", forced with its own transceivers, stopped serving";
+      const int since = forced == m_ship.get() ? m_plan.ship_at : m_plan.second_at;
+      if (m_now >= since + 2 && !forced->serving())
+        return who + ", forced with its own transceivers, does not serve 2 s after its start";
+    }
+    if (!m_client)
+      return {};
+    s_station& client = **m_client;
+    const size_t lines = client.packets.count(roles_line);
+    m_client_lines.push_back(lines);
+    // Saying it is connected, it has lines, or says it has none.
+    if (client.events.connected() &&
+        client.events.last_of({L"ridivi_client_lines", L"ridivi_client_no_lines",
+                               L"ridivi_client_connected"}) != L"ridivi_client_no_lines" &&
+        seconds_connected(client.events) >= 5 && m_client_lines.size() > 4 &&
+        m_client_lines[m_client_lines.size() - 5] == lines)
+      return "the client says it is connected and has had no line for 4 s, without saying so";
+    if (m_now == m_plan.served_by() && (lines == 0 || !client.events.connected()))
+      return "the client draws no server's lines in time";
+    if (m_served_from < 0 && lines > 0 && client.events.connected()) {
+      m_served_from = m_now;
+      m_stops_then = client.events.count(L"ridivi_client_stopped");
+      m_server = client.packets.last<s_data::s_sounder_struct>(roles_line).serial_number >= second_lines_from
+                     ? m_second.get()
+                     : m_ship.get();
+      m_lines_then = lines;
+      m_put_then = m_server->lines_put;
+    }
+    if (m_served_from >= 0) {
+      if (client.events.count(L"ridivi_client_stopped") != m_stops_then)
+        return "the served client lost its server";
+      const size_t owed = m_server->lines_put - m_put_then;
+      if (!eventually([&] { return client.packets.count(roles_line) - m_lines_then >= owed; }))
+        return "the served client lost lines: " +
+               std::to_string(client.packets.count(roles_line) - m_lines_then) + " of " +
+               std::to_string(owed);
+    }
+    return {};
+  }
+
+  // Seconds since the client's last "connected", counted in its ticks seen.
+  int seconds_connected(s_event_log& events) {
+    const size_t connects = events.count(L"ridivi_client_connected");
+    if (connects != m_connects_seen) {
+      m_connects_seen = connects;
+      m_connected_at = m_now;
+    }
+    return m_now - m_connected_at;
+  }
+
+  std::vector<s_lan_station*> stations() {
+    std::vector<s_lan_station*> all;
+    if (m_ship)
+      all.push_back(m_ship->station.get());
+    if (m_second)
+      all.push_back(m_second->station.get());
+    if (m_client)
+      all.push_back(m_client.get());
+    return all;
+  }
+
+  std::string story() {
+    std::ostringstream text;
+    showValue(m_plan, text);
+    for (s_lan_station* st : stations())
+      text << '\n' << st->address() << ":\n" << (*st)->events.text();
+    text << "log:\n" << m_log.text();
+    return text.str();
+  }
+
+  struct s_peer {
+    e_peer kind;
+    std::string address;
+    std::unique_ptr<s_group_sender> announcer;
+    s_fd listener;
+    s_fd session;
+  };
+
+  const s_roles_plan m_plan;
+  s_test::s_log_capture m_log; // outlives the stations, whose threads log
+  s_test_clock m_clock;
+  const std::vector<s_lan_host> m_hosts = s_test::lan_hosts();
+  std::vector<std::unique_ptr<s_ear>> m_ears; // made before the stations; outlive them
+  std::unique_ptr<s_group_sender> m_marker_sender;
+  std::vector<std::string> m_peer_addresses;
+  std::vector<s_peer> m_peers;
+  std::unique_ptr<s_forced_station> m_ship;
+  std::unique_ptr<s_forced_station> m_second;
+  std::unique_ptr<s_lan_station> m_client;
+  s_data::s_sounder_struct m_line;
+  int m_now = 0;
+  std::vector<size_t> m_client_lines; // the client's lines at each second
+  size_t m_connects_seen = 0;
+  int m_connected_at = 0;
+  int m_served_from = -1; // the second the client first had lines
+  size_t m_stops_then = 0;
+  s_forced_station* m_server = nullptr;
+  size_t m_lines_then = 0;
+  size_t m_put_then = 0;
+};
+
+} // namespace
+
+// A forced station with its own answering transceivers serves them from its
+// start and never becomes a client; a client that says it is connected
+// receives lines or says it does not; a fresh client draws a real server's
+// lines within 15 s of the last start (and some seconds more for each peer
+// beyond the first that holds it a while); a served client loses no line to
+// a peer's arrival. Each case runs half a minute of station time on the LAN,
+// so the property takes fewer cases than the default.
+TEST(roles_on_a_lan, forced_stations_serve_their_own_and_clients_say_what_they_get) {
+  ASSERT_TRUE(s_test::inside_private_lan())
+      << "LAN tests run only inside tools/netns-run --lan (ctest does that)";
+  ASSERT_GE(s_test::lan_hosts().size(), 4u);
+  rc::detail::TestParams params = rc::detail::configuration().testParams;
+  params.maxSuccess = std::min(params.maxSuccess, 12);
+  rc::detail::TestMetadata metadata;
+  metadata.id = "roles_on_a_lan/forced_stations_serve_their_own_and_clients_say_what_they_get";
+  metadata.description = metadata.id;
+  const auto result = rc::detail::checkTestable(
+      [] {
+        const s_roles_plan plan = *roles_plans();
+        const std::string broken = roles_on_the_lan(plan).run();
+        if (!broken.empty())
+          RC_FAIL(broken);
+      },
+      metadata, params);
+  if (!result.is<rc::detail::SuccessResult>()) {
+    std::ostringstream text;
+    rc::detail::printResultMessage(result, text);
+    FAIL() << text.str();
+  }
+}
