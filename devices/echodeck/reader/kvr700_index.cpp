@@ -33,12 +33,46 @@ constexpr unsigned max_leading_records = 256;
 
 } // namespace
 
+// A stored index that does not hold is damage to tell: a header that names
+// none (a file without index tables) is rebuilt quietly.
 bool s_kvr700_file::load_index(const t_load_watch& watch) {
-  if (!m_damaged && load_stored_index()) {
-    m_records_end = first_block();
-    return true;
+  m_index_damaged = false;
+  if (!m_damaged) {
+    if (load_stored_index() && stored_index_holds()) {
+      m_records_end = first_block();
+      return true;
+    }
+    m_index_damaged = m_header.index_offset != 0;
   }
   return rebuild_index(watch);
+}
+
+// An index that unpacks may still lie. Each entry of the chosen sample must
+// lie behind the one before (and not earlier in time, when the table keeps
+// times), inside the records, where a record head of that sample begins:
+// playing it then never runs back nor past the records. A head damaged
+// past its first bytes is the record's damage, which play reads past.
+bool s_kvr700_file::stored_index_holds() {
+  const s_index_table* table = m_index.table(m_sample);
+  if (!table)
+    return true;
+  const uint64_t end = first_block();
+  uint64_t previous = 0, previous_time = 0;
+  for (const s_index_entry& e : table->entries) {
+    if (e.offset < file_header_size || e.offset <= previous || e.offset + record_head_size > end ||
+        (table->has_times() && e.timestamp < previous_time))
+      return false;
+    previous = e.offset;
+    previous_time = e.timestamp;
+    uint8_t bytes[record_head_size];
+    m_file->seek(e.offset);
+    if (m_file->read(bytes, sizeof bytes) != sizeof bytes)
+      return false;
+    const s_record_head head = decode_record_head(bytes);
+    if (head.marker != record_marker || head.zero != 0 || head.sample != int8_t(m_sample))
+      return false;
+  }
+  return true;
 }
 
 // The index block as the writer stored it, when all of it reads back: the

@@ -29,11 +29,13 @@ s_kvr700_file::e_record s_kvr700_file::read_record(s_result& result, uint64_t li
   const uint64_t end = at + record_head_size + head.stored_size();
   if (!record_head_valid(head) || end > limit)
     return note_code(result, code_bad_record), e_record::broken;
-  m_read_time = head.timestamp;
   const bool read = read_payload(head);
   m_file->seek(end);
   if (!read)
     return note_code(result, code_bad_record), e_record::damaged;
+  // A damaged place is told at the time of the record before it: the stamp
+  // of a record that does not read back may be anything.
+  m_whole_time = head.timestamp;
   // A type this program does not know (a newer writer's) is passed over.
   packet = s_proto::create_packet(head.type, head.timestamp, nullptr, 0);
   if (!packet)

@@ -26,7 +26,9 @@ bool s_kvr700_file::open_header(s_result& result, s_io_file& file, const std::ws
   m_end.flag = 0;
   m_damaged = false;
   m_cut = false;
+  m_index_damaged = false;
   m_last_time = 0;
+  m_header_read = s_file_header{};
   file.seek(0);
   if (m_file_size == 0)
     return note_code(result, code_end_of_file), false;
@@ -34,6 +36,7 @@ bool s_kvr700_file::open_header(s_result& result, s_io_file& file, const std::ws
   if (file.read(bytes, sizeof bytes) != sizeof bytes)
     return note_code(result, code_short_read), false;
   m_header = decode_file_header(bytes);
+  m_header_read = m_header;
   if (m_header.version != format_version || m_header.initial_count > max_initial_records)
     return note_code(result, code_bad_header), false;
   if (m_header.end_offset < min_end_offset)
@@ -49,6 +52,7 @@ void s_kvr700_file::select(uint8_t sample_id) {
   m_first_time = 0;
   m_last_time = 0;
   m_damaged_marks.clear();
+  m_lost_marks = 0;
   m_marks.clear();
   m_sample = sample_id;
   m_position = 0;
@@ -62,6 +66,8 @@ bool s_kvr700_file::load(s_result& result, s_proto::i_storage_packets* store, co
   load_leading_configuration(result, store);
   if (!load_index(watch))
     return false;
+  if (m_index_damaged)
+    note_code(result, code_bad_index);
   if (const s_index_table* table = m_index.table(m_sample); table && !table->entries.empty())
     m_first_time = entry_time(*table, 0);
   if (m_gap_count != 0)
@@ -84,8 +90,10 @@ bool s_kvr700_file::load(s_result& result, s_proto::i_storage_packets* store, co
 void s_kvr700_file::load_marks(s_result& result) {
   s_result marks;
   m_marks_beside = false;
+  m_lost_marks = 0;
   if (m_end.mark_offset != 0) {
-    m_marks.load(marks, *m_file, m_end.mark_offset, entry_count(), e_mark_form::file_table, &m_damaged_marks);
+    m_marks.load(marks, *m_file, m_end.mark_offset, entry_count(), e_mark_form::file_table, &m_damaged_marks,
+                 &m_lost_marks);
     if (marks.code == code_end_of_file || marks.code == code_short_read) {
       m_cut = true;
       marks.code = code_cut_short;
@@ -95,7 +103,7 @@ void s_kvr700_file::load_marks(s_result& result) {
     if (!kept.open_read(mark_journal_path(m_path)) || kept.size() < 4)
       return;
     m_marks_beside = true;
-    m_marks.load(marks, kept, 0, entry_count(), e_mark_form::journal, &m_damaged_marks);
+    m_marks.load(marks, kept, 0, entry_count(), e_mark_form::journal, &m_damaged_marks, &m_lost_marks);
   }
   note_code(result, marks.code);
 }
@@ -185,6 +193,10 @@ uint64_t s_kvr700_file::entry_time(const s_index_table& table, uint32_t entry) {
 bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* store, const s_index_table& table,
                               uint32_t entry) {
   const uint64_t opening = table.entries[entry].offset;
+  // After a jump the record before is that of the entry before.
+  if (entry != m_next_put)
+    m_whole_time = entry > 0 ? entry_time(table, entry - 1) : 0;
+  m_next_put = entry + 1;
   m_file->seek(entry == 0 ? std::min<uint64_t>(file_header_size, opening) : opening);
   for (;;) {
     const uint64_t at = m_file->position();
@@ -199,7 +211,7 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
       packet->release();
     }
     if (got == e_record::damaged)
-      note_gap(at, m_file->position(), m_read_time);
+      note_gap(at, m_file->position(), m_whole_time);
     if (got == e_record::next_entry)
       return false;
     if (got != e_record::broken)
@@ -208,7 +220,7 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
     if (at < opening) {
       // Where the leading records break off, the entry itself still plays.
       const uint64_t next = known && known <= opening ? known : opening;
-      note_gap(at, next, m_read_time);
+      note_gap(at, next, m_whole_time);
       m_file->seek(next);
       continue;
     }
@@ -218,7 +230,7 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
     if (next == 0) {
       const uint64_t bound = entry_bound(table);
       next = find_record(at + 1, bound);
-      note_gap(at, next ? next : bound, m_read_time);
+      note_gap(at, next ? next : bound, m_whole_time);
     }
     if (next == 0)
       return false;

@@ -549,10 +549,13 @@ TEST_F(player_test, damage_is_logged_and_playing_goes_on) {
     store->clear();
     choose(file);
     const std::string name = file.string();
-    EXPECT_EQ(log.count_lines("|-ERROR-|\tFile '" + name + "': the mark at byte " +
-                              std::to_string(marks_at + 4) + " cannot be read back whole"),
+    EXPECT_EQ(log.count_lines("|-ERROR-|\tFile '" + name + "' is damaged at byte " +
+                              std::to_string(marks_at + 4) + ": the marks there cannot be read back whole"),
               1u)
         << log.text();
+    EXPECT_EQ(log.count_lines("|-ERROR-|\tFile '" + name + "': 3 marks are lost, 0 are kept"), 1u)
+        << log.text();
+    EXPECT_EQ(number(L"get_marks_lost"), 3u);
     EXPECT_EQ(log.count_lines("Error: ('N','P','E','M')"), 0u) << "the mark's line tells it";
     EXPECT_EQ(events.count(L"PLY1 player_ready NPEM"), ++chosen);
     ASSERT_TRUE(play(1)); // the file plays all the same
@@ -576,7 +579,7 @@ TEST_F(player_test, damage_is_logged_and_playing_goes_on) {
 }
 
 // A companion whose every mark is damaged (an unfinished file's, 300 marks)
-// is told in as many lines as damaged places are, and the count of the rest
+// is one damaged place: told in one line, and the count of the marks lost
 // on one line more.
 TEST_F(player_test, a_companion_damaged_throughout_is_told_in_bounded_lines) {
   s_test::s_log_capture log;
@@ -593,12 +596,11 @@ TEST_F(player_test, a_companion_damaged_throughout_is_told_in_bounded_lines) {
 
   make();
   choose(s.file);
-  const std::string where = "|-ERROR-|\tFile '" + companion.string() + "': ";
-  EXPECT_EQ(log.count_lines(where + "the mark at byte "), s_kvr700_file::max_gaps) << log.text();
-  EXPECT_EQ(log.count_lines(where + std::to_string(300 - s_kvr700_file::max_gaps) +
-                            " more marks cannot be read back whole"),
-            1u)
-      << log.text();
+  const std::string where = "|-ERROR-|\tFile '" + companion.string() + "'";
+  EXPECT_EQ(log.count_lines(where + " is damaged at byte "), 1u) << log.text();
+  EXPECT_EQ(log.count_lines(where + ": 300 marks are lost, 0 are kept"), 1u) << log.text();
+  EXPECT_EQ(events.count(L"PLY1 player_ready JPEM"), 1u);
+  EXPECT_EQ(number(L"get_marks_lost"), 300u);
 }
 
 TEST(echodeck_module, exports_the_player_and_no_tuner) {

@@ -714,12 +714,61 @@ TEST(record_reader, a_damaged_mark_beside_a_file_is_told_and_the_others_are_kept
     write_bytes(companion, damaged);
     s_playback play;
     ASSERT_TRUE(play.open(s.file, 100, true));
-    EXPECT_EQ(fourcc_text(play.load_result.code), "NPEM");
+    EXPECT_EQ(fourcc_text(play.load_result.code), "JPEM");
     EXPECT_TRUE(play.reader.marks_beside());
     EXPECT_EQ(play.reader.damaged_marks(), std::vector<uint64_t>{records[c.record]});
+    EXPECT_EQ(play.reader.lost_marks(), 1u);
     std::vector<int32_t> kept = all;
     kept.erase(kept.begin() + long(c.record));
     EXPECT_EQ(keys(play), kept);
+  }
+
+  // Damage to a record's head, the count or the companion's length: the
+  // marks behind a damaged record are read on, and only those gone are
+  // counted lost.
+  struct s_framing {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> change;
+    std::vector<size_t> kept; // of the three marks
+    uint32_t lost;
+    uint32_t code;
+  };
+  const s_framing framings[] = {
+      {"the second record's size read as 5000",
+       [&](auto& b) { put_u32(&b[records[1] + 4], 5000); },
+       {0, 2},
+       1,
+       fourcc("JPEM")},
+      {"cut inside the last record", [&](auto& b) { b.resize(records[2] + 20); }, {0, 1}, 1, fourcc("JPEM")},
+      {"cut between two records", [&](auto& b) { b.resize(records[2]); }, {0, 1}, 1, fourcc("JPEM")},
+      {"a count of 0xFFFFFFFF",
+       [](auto& b) { put_u32(b.data(), 0xFFFFFFFFu); },
+       {0, 1, 2},
+       0,
+       fourcc("JPEM")},
+      {"a mark appended but not counted yet", [](auto& b) { put_u32(b.data(), 2); }, {0, 1, 2}, 0, 0},
+      {"a mark cut off while it was appended",
+       [&](auto& b) {
+         put_u32(b.data(), 2);
+         b.resize(records[2] + 9);
+       },
+       {0, 1},
+       0,
+       0},
+  };
+  for (const s_framing& c : framings) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> damaged = journal;
+    c.change(damaged);
+    write_bytes(companion, damaged);
+    s_playback play;
+    ASSERT_TRUE(play.open(s.file, 100, true));
+    EXPECT_EQ(fourcc_text(play.load_result.code), fourcc_text(c.code));
+    std::vector<int32_t> kept;
+    for (size_t i : c.kept)
+      kept.push_back(all[i]);
+    EXPECT_EQ(keys(play), kept);
+    EXPECT_EQ(play.reader.lost_marks(), c.lost);
   }
 
   // Before the check: the same marks as a table holds them.
