@@ -114,7 +114,10 @@ bool s_kvr700_file::rebuild_index(const t_load_watch& watch) {
   m_index.add_table(m_sample, true);
   const uint64_t bound = first_block();
   uint64_t offset = file_header_size;
-  uint64_t last_time = 0;
+  s_record_clock clock;
+  uint64_t previous = 0; // the record read last
+  bool entry = false;    // it opens an entry
+  uint64_t entry_stamp = 0;
   m_records_end = offset;
   if (!m_raw.resize(max_window, 0))
     return true;
@@ -141,22 +144,34 @@ bool s_kvr700_file::rebuild_index(const t_load_watch& watch) {
     const uint64_t size = record_head_size + uint64_t(head.stored_size());
     if (!record_head_valid(head) || offset + size > bound) {
       // A damaged head: the records go on behind it, or the file ends in
-      // a record cut short.
-      const uint64_t next = find_record(offset + 1, bound, watch);
+      // a record cut short. Records found inside the record before were
+      // hidden by a damaged size: the place begins there.
+      const uint64_t next = find_record(previous ? previous + 1 : offset + 1, bound, watch);
       if (next == 0)
         break;
-      note_gap(offset, next, last_time);
+      const bool hidden = previous != 0 && next < offset;
+      if (!hidden && entry)
+        m_index.add_entry(m_sample, entry_stamp, uint32_t(previous));
+      note_gap(hidden ? previous : offset, next, clock.time());
+      entry = false;
+      previous = 0;
       offset = next;
       window_size = 0;
       continue;
     }
-    if (uint8_t(head.sample) == m_sample)
-      m_index.add_entry(m_sample, head.timestamp, uint32_t(offset));
-    last_time = head.timestamp;
+    if (entry)
+      m_index.add_entry(m_sample, entry_stamp, uint32_t(previous));
+    // An entry is kept once the record behind it shows where it ends.
+    entry = uint8_t(head.sample) == m_sample;
+    entry_stamp = head.timestamp;
+    previous = offset;
+    clock.read(head.timestamp);
     // The initial records a scan may read behind the records are older.
-    m_last_time = std::max(m_last_time, head.timestamp);
+    m_last_time = std::max(m_last_time, clock.time());
     offset += size;
   }
+  if (entry)
+    m_index.add_entry(m_sample, entry_stamp, uint32_t(previous));
   m_records_end = offset;
   return true;
 }
@@ -171,7 +186,7 @@ void s_kvr700_file::load_initial_packets(s_result& result, s_proto::i_storage_pa
   for (unsigned i = 0; i < m_header.initial_count; ++i) {
     s_proto::i_packet* packet = nullptr;
     s_result read;
-    const e_record got = read_record(read, m_file_size, false, packet);
+    const e_record got = read_record(read, m_file_size, packet);
     if (packet) {
       if (store)
         store->put_packet(packet);
@@ -205,7 +220,7 @@ void s_kvr700_file::load_leading_configuration(s_result& result, s_proto::i_stor
       m_file->seek(at);
       s_proto::i_packet* packet = nullptr;
       s_result read;
-      read_record(read, m_records_end, false, packet);
+      read_record(read, m_records_end, packet);
       if (packet) {
         store->put_packet(packet);
         packet->release();

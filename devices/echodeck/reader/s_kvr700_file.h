@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "devices/echodeck/reader/kvr700_clock.h"
 #include "devices/recorder/format/record_layout.h"
 #include "devices/recorder/format/s_em_tables.h"
 #include "devices/recorder/format/s_index_tables_sample.h"
@@ -182,11 +183,10 @@ public:
 
 private:
   enum class e_record {
-    packet,     // a packet to publish
-    skipped,    // read, but nothing to publish (a type this program does not know)
-    damaged,    // its head is sound, its payload does not read back: passed over
-    broken,     // no record here: the next one cannot be found
-    next_entry, // opens the next entry; left for the next step
+    packet,  // a packet to publish
+    skipped, // read, but nothing to publish (a type this program does not know)
+    damaged, // its head is sound, its payload does not read back: passed over
+    broken,  // no record here: the next one cannot be found
   };
 
   bool file_open() const { return m_file && m_file->is_open(); }
@@ -197,7 +197,6 @@ private:
   uint64_t initial_records_end(uint64_t at);
   uint64_t first_block() const;
   uint32_t entry_count() const;
-  uint64_t entry_bound(const s_recorder::s_index_table& table) const;
 
   // Index, loaded or rebuilt (kvr700_index.cpp); false when the watch
   // stopped the rebuild.
@@ -216,7 +215,7 @@ private:
 
   // One record at the file's position, ending at `limit` at the latest
   // (kvr700_records.cpp). A packet comes back with one reference.
-  e_record read_record(s_result& result, uint64_t limit, bool entry_check, s_proto::i_packet*& packet);
+  e_record read_record(s_result& result, uint64_t limit, s_proto::i_packet*& packet);
   bool read_payload(const s_recorder::s_record_head& head);
 
   // Damaged places (kvr700_resync.cpp): the first record head from `from`
@@ -249,9 +248,9 @@ private:
   bool m_index_damaged = false;
   uint64_t m_first_time = 0;
   uint64_t m_last_time = 0;
-  uint64_t m_whole_time = 0; // of the last record read back whole
-  uint32_t m_next_put = 0;   // the entry a step would put next without a jump
-  std::vector<s_gap> m_gaps; // by place
+  s_record_clock m_whole_time; // of the records read back whole
+  uint32_t m_next_put = 0;     // the entry a step would put next without a jump
+  std::vector<s_gap> m_gaps;   // by place
   std::vector<s_gap> m_new_gaps;
   uint32_t m_gap_count = 0;
   uint64_t m_skipped = 0;

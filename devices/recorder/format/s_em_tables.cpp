@@ -157,26 +157,36 @@ bool s_em_tables::load_locked(s_result& result, s_io_file& file, uint64_t offset
     insert_locked(m, int32_t(m.point.ping_number));
     ++kept;
   }
-  // The table is the last block of a file and only grows: whole mark
-  // records behind those it counts are marks a damaged count left out.
+  // The table is the last block of a file and only grows: bytes behind
+  // the records it counts are damage, and the mark records among them are
+  // marks a damaged count or offset left out.
   const uint64_t tail_at = file.position();
+  const uint64_t tail = std::min<uint64_t>(file.size() - std::min(file.size(), tail_at), max_mark_payload);
+  if (tail == 0 || !m_buffer.resize(uint32_t(tail), 0) || file.read(m_buffer.data, size_t(tail)) != tail)
+    return true;
+  // Bytes before the first head found held a mark whose head was lost.
   uint32_t behind = 0;
-  for (uint8_t head[mark_record_head_size];
-       behind < max_marks - kept && file.read(head, sizeof head) == sizeof head; ++behind) {
-    const uint32_t size = get_u32(head + 4);
-    if (get_u32(head) != mark_type || get_u32(head + 8) != plain_record || size > max_mark_payload ||
-        file.position() + size > file.size())
-      break;
-    file.seek(file.position() + size);
+  uint64_t first_head = tail;
+  for (uint64_t at = 0; at + mark_record_head_size <= tail; ++at)
+    if (get_u32(m_buffer.data + at) == mark_type && get_u32(m_buffer.data + at + 8) == plain_record) {
+      first_head = std::min(first_head, at);
+      ++behind;
+    }
+  if (first_head > mark_record_head_size) {
+    // As many as records of the size of the first found fit there.
+    uint32_t least = 0;
+    tpl_buff_dynamic_resize<uint8_t> scratch;
+    encode_mark_record(t_mark{}, scratch, least);
+    const uint64_t record =
+        first_head < tail ? mark_record_head_size + get_u32(m_buffer.data + first_head + 4) : least;
+    behind +=
+        uint32_t(std::min<uint64_t>((first_head + record - 1) / std::max<uint64_t>(record, 1), max_marks));
   }
-  if (behind != 0) {
-    if (damaged)
-      damaged->push_back(tail_at);
-    *lost = behind;
-    note(code_bad_mark);
-    return false;
-  }
-  return true;
+  if (damaged)
+    damaged->push_back(tail_at);
+  *lost = behind;
+  note(code_bad_mark);
+  return false;
 }
 
 uint32_t s_em_tables::checked_record_at(const uint8_t* bytes, uint64_t n, uint64_t at) {
@@ -265,8 +275,21 @@ bool s_em_tables::load_journal_locked(s_result& result, s_io_file& file, uint32_
       count >= kept &&
       (count <= max_marks || uint64_t(count - kept) * (mark_record_head_size + mark_check_size + 1) <=
                                  damaged_bytes + (file.size() - n));
-  *lost = count <= kept ? 0 : believed ? count - kept : std::max(places, heads_in_places);
-  if (places != 0 || count > kept || (kept == max_marks && at < n)) {
+  // Where the count cannot tell, the damaged places held as many marks as
+  // records of the size of those read fit in them, one a place at least.
+  uint32_t least = 0;
+  encode_mark_record(t_mark{}, m_buffer, least);
+  const uint64_t fit = (damaged_bytes + least - 1) / std::max<uint32_t>(least, 1);
+  const uint32_t guessed =
+      uint32_t(std::min<uint64_t>(std::max<uint64_t>({places, heads_in_places, fit}), max_marks));
+  *lost = count > kept && believed ? count - kept : places != 0 || count > kept ? guessed : 0;
+  // Marks beyond the lines the file has: their lines are gone with them.
+  uint32_t beyond = 0;
+  for (uint32_t size = 0; kept == max_marks && (size = checked_record_at(bytes.data(), n, at)) != 0;
+       at += size)
+    ++beyond;
+  *lost = std::max(*lost, beyond);
+  if (places != 0 || count > kept || beyond != 0 || (kept == max_marks && at < n)) {
     note(code_bad_journal);
     return false;
   }
