@@ -90,7 +90,10 @@ void s_kvr700_file::check_closing_blocks() {
     h.end_offset = uint32_t(expected_end);
     end_ok = true;
   }
-  m_damaged = (end_named && !end_ok) || (h.index_offset && !index_ok) || (h.initial_offset && !initial_ok);
+  // A writer lays the end block behind the index: an index without one was
+  // damaged too.
+  m_damaged = ((end_named || index_ok) && !end_ok) || (h.index_offset && !index_ok) ||
+              (h.initial_offset && !initial_ok);
   m_cut = m_damaged && cut_before_end_block(named, m_file_size);
   if (!end_ok)
     h.end_offset = 0;

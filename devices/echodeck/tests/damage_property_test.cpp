@@ -169,8 +169,12 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
   RC_ASSERT(s.at.size() == s.played.size());
   s_damaged file(s.file), companion(s.companion);
   const int edits = *rc::gen::inRange(1, 4);
+  bool unplaced = false;
   for (int i = 0; i < edits; ++i) {
     const size_t target = *rc::gen::inRange<size_t>(0, s.blocks.size() + (finished ? 0 : 1));
+    // Where the header, index or end block are damaged, where the mark
+    // table lay may not be known.
+    unplaced = unplaced || target == 0 || target == 2 || target == 3;
     if (target == s.blocks.size())
       damage(companion, 0, companion.bytes.size());
     else
@@ -289,12 +293,12 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
     RC_ASSERT(g.time >= before);
   }
 
-  // Every mark on a line the file still has is read back or told lost. A
-  // file's own table has no check: a mark damaged there reads back as it
-  // reads.
+  // Every mark on a line the file still has is read back or told lost,
+  // where the blocks that lead to them are whole. A file's own table has no
+  // check: a mark damaged there reads back as it reads.
   const size_t on_lines = size_t(std::count_if(s.marks.begin(), s.marks.end(), [&](const auto& m) {
     return m.first >= 0 && size_t(m.first) < entries->entries.size();
   }));
-  RC_ASSERT(reader.marks().marks().size() + reader.lost_marks() >= on_lines || reader.damaged() ||
+  RC_ASSERT(reader.marks().marks().size() + reader.lost_marks() >= on_lines || unplaced || reader.damaged() ||
             reader.cut_short());
 }
