@@ -27,6 +27,18 @@ bool same_point(const t_mark& stored, const t_mark& m) {
 
 } // namespace
 
+// The fewest bytes a mark's record takes in a file's table: how many marks
+// a damaged stretch held is told by it.
+static uint32_t least_mark_record() {
+  static const uint32_t least = [] {
+    tpl_buff_dynamic_resize<uint8_t> scratch;
+    uint32_t size = 0;
+    encode_mark_record(t_mark{}, scratch, size);
+    return std::max<uint32_t>(size, 1);
+  }();
+  return least;
+}
+
 bool encode_mark_record(const t_mark& m, tpl_buff_dynamic_resize<uint8_t>& buffer, uint32_t& size,
                         e_mark_form form) {
   t_mark copy = m;
@@ -174,11 +186,9 @@ bool s_em_tables::load_locked(s_result& result, s_io_file& file, uint64_t offset
     }
   if (first_head > mark_record_head_size) {
     // As many as records of the size of the first found fit there.
-    uint32_t least = 0;
-    tpl_buff_dynamic_resize<uint8_t> scratch;
-    encode_mark_record(t_mark{}, scratch, least);
-    const uint64_t record =
-        first_head < tail ? mark_record_head_size + get_u32(m_buffer.data + first_head + 4) : least;
+    const uint64_t record = first_head < tail
+                                ? mark_record_head_size + get_u32(m_buffer.data + first_head + 4)
+                                : least_mark_record();
     behind +=
         uint32_t(std::min<uint64_t>((first_head + record - 1) / std::max<uint64_t>(record, 1), max_marks));
   }
@@ -276,10 +286,8 @@ bool s_em_tables::load_journal_locked(s_result& result, s_io_file& file, uint32_
       (count <= max_marks || uint64_t(count - kept) * (mark_record_head_size + mark_check_size + 1) <=
                                  damaged_bytes + (file.size() - n));
   // Where the count cannot tell, the damaged places held as many marks as
-  // records of the size of those read fit in them, one a place at least.
-  uint32_t least = 0;
-  encode_mark_record(t_mark{}, m_buffer, least);
-  const uint64_t fit = (damaged_bytes + least - 1) / std::max<uint32_t>(least, 1);
+  // the least records fit in them, one a place at least.
+  const uint64_t fit = (damaged_bytes + least_mark_record() - 1) / least_mark_record();
   const uint32_t guessed =
       uint32_t(std::min<uint64_t>(std::max<uint64_t>({places, heads_in_places, fit}), max_marks));
   *lost = count > kept && believed ? count - kept : places != 0 || count > kept ? guessed : 0;
