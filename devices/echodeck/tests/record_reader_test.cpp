@@ -11,9 +11,9 @@
 #include "devices/echodeck/marks/mark_write_back.h"
 #include "devices/echodeck/reader/s_kvr700_file.h"
 #include "devices/echodeck/tests/capture_store.h"
-#include "devices/recorder/format/record_packing.h"
 #include "tests/support/killed_child.h"
 #include "tests/support/size_limit.h"
+#include "tests/support/stored_index.h"
 
 using namespace s_core;
 using namespace s_core::s_recorder;
@@ -406,51 +406,6 @@ TEST(record_reader, damaged_records_give_their_code_and_the_next_record_still_pl
   }
 }
 
-namespace {
-
-// A finished file with its stored index replaced by `tables` (packed as a
-// writer packs it, or `raw` bytes claimed with the packed bytes given),
-// its end block and marks behind, the header naming them.
-std::vector<uint8_t> with_index(const std::vector<uint8_t>& good, const std::vector<uint8_t>& archived,
-                                uint32_t claimed_raw = 0) {
-  const s_file_header h = decode_file_header(good.data());
-  std::vector<uint8_t> packed(archived.size() + 64);
-  const uint32_t n =
-      pack_bytes(archived.data(), uint32_t(archived.size()), packed.data(), uint32_t(packed.size()));
-  packed.resize(n);
-  std::vector<uint8_t> out(good.begin(), good.begin() + h.index_offset);
-  uint8_t head[index_block_head_size];
-  put_u32(head, n);
-  put_u32(head + 4, claimed_raw ? claimed_raw : uint32_t(archived.size()));
-  out.insert(out.end(), head, head + sizeof head);
-  out.insert(out.end(), packed.begin(), packed.end());
-  s_end_block end = decode_end_block(good.data() + h.end_offset);
-  const uint32_t end_at = uint32_t(out.size());
-  const bool marks = end.mark_offset != 0;
-  if (marks)
-    end.mark_offset = end_at + end_block_size;
-  const t_end_block_bytes end_bytes = encode_end_block(end);
-  out.insert(out.end(), end_bytes.begin(), end_bytes.end());
-  if (marks)
-    out.insert(out.end(), good.begin() + h.end_offset + end_block_size, good.end());
-  s_file_header moved = h;
-  moved.end_offset = end_at;
-  const t_file_header_bytes header = encode_file_header(moved);
-  std::copy(header.begin(), header.end(), out.begin());
-  return out;
-}
-
-std::vector<uint8_t> archived(s_index_tables_sample& tables) {
-  s_proto::s_archive measure{nullptr, 0, 0, s_proto::archive_measure};
-  tables.archive(measure);
-  std::vector<uint8_t> bytes(measure.limit);
-  s_proto::s_archive ar{bytes.data(), 0, measure.limit, s_proto::archive_write};
-  tables.archive(ar);
-  return bytes;
-}
-
-} // namespace
-
 // A stored index that unpacks but lies (its second half pointing back at
 // the first, entries past the records or between records, another sample's
 // heads), or one that cannot be believed (an entry count beyond the block,
@@ -496,7 +451,7 @@ TEST(record_reader, a_stored_index_that_lies_is_rebuilt_and_told) {
         tables.add_entry(id, e.timestamp, e.offset);
     }
     const std::filesystem::path path = dir.path() / "index.kvr";
-    write_bytes(path, with_index(good, archived(tables), c.claimed_raw));
+    write_bytes(path, with_stored_index(good, archived_index(tables), c.claimed_raw));
     s_playback play;
     ASSERT_TRUE(play.open(path, 100));
     EXPECT_EQ(fourcc_text(play.load_result.code), "IKVR");
@@ -507,17 +462,18 @@ TEST(record_reader, a_stored_index_that_lies_is_rebuilt_and_told) {
   }
 
   // An entry count beyond what the block holds.
-  std::vector<uint8_t> bytes = archived(*const_cast<s_index_tables_sample*>(&clean.reader.index()));
+  s_index_tables_sample as_stored = clean.reader.index();
+  std::vector<uint8_t> bytes = archived_index(as_stored);
   put_u32(bytes.data(), 0x0FFFFFFF);
   const std::filesystem::path path = dir.path() / "count.kvr";
-  write_bytes(path, with_index(good, bytes));
+  write_bytes(path, with_stored_index(good, bytes));
   s_playback play;
   ASSERT_TRUE(play.open(path, 100));
   EXPECT_EQ(fourcc_text(play.load_result.code), "IKVR");
   expect_same_records(delivered(play.play_all()), all);
 
   // The sound index is read as stored, quietly.
-  write_bytes(path, with_index(good, archived(*const_cast<s_index_tables_sample*>(&clean.reader.index()))));
+  write_bytes(path, with_stored_index(good, archived_index(as_stored)));
   s_playback sound;
   ASSERT_TRUE(sound.open(path, 100));
   EXPECT_EQ(sound.load_result.code, 0u);
