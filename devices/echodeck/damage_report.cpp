@@ -31,6 +31,7 @@ s_damage_report damage_of(const s_kvr700_file& reader, const s_kvr700_file::s_ga
   }
   if (!told && !reader.gaps().empty())
     told = &reader.gaps().front();
+  report.marks_lost = reader.lost_marks();
   if (!told)
     return report;
   report.places = reader.gap_count();
@@ -66,18 +67,30 @@ void log_cut(const s_kvr700_file& reader, const std::wstring& file, const std::w
 
 void log_damaged_marks(const s_kvr700_file& reader, const std::wstring& file, const std::wstring& device) {
   const std::wstring where = reader.marks_beside() ? s_recorder::mark_journal_path(file) : file;
-  // As many lines as for damaged places; a companion damaged throughout
-  // gets their count on one line more.
+  // As many lines as for damaged places; a file damaged throughout gets
+  // their count on one line more.
   const std::vector<uint64_t>& damaged = reader.damaged_marks();
   const size_t told = std::min(damaged.size(), s_kvr700_file::max_gaps);
   for (size_t i = 0; i < told; ++i)
-    s_logger::log_f(L"File '%s': the mark at byte %llu cannot be read back whole and is left out; the other "
-                    L"marks are kept (device '%s')",
-                    L"", 0, s_logger::ERROR, where.c_str(), static_cast<unsigned long long>(damaged[i]),
-                    device.c_str());
+    s_logger::log_f(
+        L"File '%s' is damaged at byte %llu: the marks there cannot be read back whole (device '%s')", L"", 0,
+        s_logger::ERROR, where.c_str(), static_cast<unsigned long long>(damaged[i]), device.c_str());
   if (damaged.size() > told)
-    s_logger::log_f(L"File '%s': %u more marks cannot be read back whole and are left out (device '%s')", L"",
-                    0, s_logger::ERROR, where.c_str(), unsigned(damaged.size() - told), device.c_str());
+    s_logger::log_f(L"File '%s' is damaged at %u more places among its marks (device '%s')", L"", 0,
+                    s_logger::ERROR, where.c_str(), unsigned(damaged.size() - told), device.c_str());
+  const size_t kept = reader.marks().marks().size();
+  if (reader.lost_marks() != 0)
+    s_logger::log_f(L"File '%s': %u marks are lost, %u are kept (device '%s')", L"", 0, s_logger::ERROR,
+                    where.c_str(), reader.lost_marks(), unsigned(kept), device.c_str());
+  else if (reader.marks_beside() && !damaged.empty())
+    s_logger::log_f(L"File '%s' is damaged, but no mark is lost: %u are kept (device '%s')", L"", 0,
+                    s_logger::ERROR, where.c_str(), unsigned(kept), device.c_str());
+}
+
+void log_index_damaged(const std::wstring& file, const std::wstring& device) {
+  s_logger::log_f(L"File '%s': its stored index does not lead to its records; the index was rebuilt from the "
+                  L"records (device '%s')",
+                  L"", 0, s_logger::ERROR, file.c_str(), device.c_str());
 }
 
 } // namespace s_core::s_devices

@@ -21,6 +21,8 @@ struct s_damage_report {
   // the recording its last record lies.
   uint32_t cut_offset = 0;
   uint32_t cut_seconds = 0;
+  // Marks the file counts that could not be read back.
+  uint32_t marks_lost = 0;
 };
 
 // The report naming `told` (a place the reader kept), or the first place
@@ -33,7 +35,10 @@ void log_places(const s_kvr700_file& reader, const std::vector<s_kvr700_file::s_
 void log_untold_places(const std::wstring& file, const std::wstring& device);
 // A file cut short: where it ends.
 void log_cut(const s_kvr700_file& reader, const std::wstring& file, const std::wstring& device);
-// A line for each mark left out at the load.
+// A line for each damaged place among the marks, and how many marks were
+// lost.
 void log_damaged_marks(const s_kvr700_file& reader, const std::wstring& file, const std::wstring& device);
+// The stored index did not hold and was rebuilt.
+void log_index_damaged(const std::wstring& file, const std::wstring& device);
 
 } // namespace s_core::s_devices

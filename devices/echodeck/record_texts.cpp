@@ -18,6 +18,10 @@ int seconds_of(uint8_t hour, uint8_t minute, uint8_t second) {
   return hour * 3600 + minute * 60 + second;
 }
 
+bool time_of_day(uint8_t hour, uint8_t minute, uint8_t second) {
+  return hour < 24 && minute < 60 && second < 60;
+}
+
 } // namespace
 
 std::wstring record_date_text(const s_recorder::s_file_header& h) {
@@ -34,8 +38,25 @@ std::wstring record_stop_text(const s_recorder::s_file_header& h) {
                                  int(h.stop_second));
 }
 
+bool record_date_valid(const s_recorder::s_file_header& h) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (h.year == 0 || h.year > 9999 || h.month < 1 || h.month > 12 || h.day < 1)
+    return false;
+  const bool leap = (h.year % 4 == 0 && h.year % 100 != 0) || h.year % 400 == 0;
+  return h.day <= days[h.month - 1] + (h.month == 2 && leap ? 1 : 0);
+}
+
+bool record_start_valid(const s_recorder::s_file_header& h) {
+  return time_of_day(h.start_hour, h.start_minute, h.start_second);
+}
+
+bool record_stop_valid(const s_recorder::s_file_header& h) {
+  return time_of_day(h.stop_hour, h.stop_minute, h.stop_second);
+}
+
 bool record_stop_known(const s_recorder::s_file_header& h) {
-  return h.end_offset != 0 && seconds_of(h.stop_hour, h.stop_minute, h.stop_second) != 0;
+  return h.end_offset != 0 && seconds_of(h.stop_hour, h.stop_minute, h.stop_second) != 0 &&
+         record_stop_valid(h);
 }
 
 bool record_stop_before_start(const s_recorder::s_file_header& h) {

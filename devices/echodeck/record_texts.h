@@ -12,9 +12,14 @@ std::wstring record_date_text(const s_recorder::s_file_header& h);
 // "hh:mm:ss" of the start and of the stop.
 std::wstring record_start_text(const s_recorder::s_file_header& h);
 std::wstring record_stop_text(const s_recorder::s_file_header& h);
-// Whether the header holds the time its writer finished the file: a file
-// left unfinished has none (and no end block, unless marks were written
-// back into it later), its stop time 00:00:00.
+// Whether the header's date is a day of the calendar, and its start a time
+// of the day (and so its stop, 00:00:00 in a file left unfinished).
+bool record_date_valid(const s_recorder::s_file_header& h);
+bool record_start_valid(const s_recorder::s_file_header& h);
+bool record_stop_valid(const s_recorder::s_file_header& h);
+// Whether the header holds the time its writer finished the file, as a time
+// of the day: a file left unfinished has none (and no end block, unless
+// marks were written back into it later), its stop time 00:00:00.
 bool record_stop_known(const s_recorder::s_file_header& h);
 // Whether the stop time lies before the start time of the day.
 bool record_stop_before_start(const s_recorder::s_file_header& h);

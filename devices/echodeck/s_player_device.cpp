@@ -180,10 +180,15 @@ bool s_player_device::load_file(const t_progress& progress, s_load_result& out) 
   if (m_untold_logged)
     log_untold_places(m_stream_name, device_id());
   log_damaged_marks(m_reader, m_stream_name, device_id());
+  if (m_reader.index_damaged())
+    log_index_damaged(m_stream_name, device_id());
   // A code the lines above do not tell.
+  const bool marks_told = !m_reader.damaged_marks().empty() || m_reader.lost_marks() != 0;
   const bool told = (result.code == s_kvr700_file::code_cut_short && m_reader.cut_short()) ||
                     (result.code == s_kvr700_file::code_bad_record && !found.empty()) ||
-                    (result.code == s_recorder::code_bad_mark && !m_reader.damaged_marks().empty());
+                    (result.code == s_kvr700_file::code_bad_index && m_reader.index_damaged()) ||
+                    (result.code == s_recorder::code_bad_mark && marks_told) ||
+                    (result.code == s_recorder::code_bad_journal && marks_told);
   if (!result.ok() && !told)
     s_logger::log_f(error_line, L"", 0, s_logger::ERROR, result_code_text(result.code).c_str(),
                     m_stream_name.c_str(), device_id().c_str());
@@ -274,20 +279,26 @@ bool s_player_device::check_file(bool select, uint32_t& code) {
 
 // A file whose writer never finished it has no stop time in its header (nor
 // when marks were written back into it later): its duration is the span of
-// its records, or empty when that cannot be told.
+// its records, or empty when that cannot be told. The header as the file
+// holds it is shown: a finished file cut short keeps its stop time. A date
+// or time that is not one (a damaged header) is left blank, and the
+// duration is then the span of the records too.
 s_player_base::s_file_texts s_player_device::texts_of(s_kvr700_file& reader) {
-  const s_recorder::s_file_header& h = reader.header();
-  s_file_texts texts{record_date_text(h),     record_start_text(h),   record_stop_text(h),
-                     record_duration_text(h), record_version_text(h), megabytes_text(reader.file_size())};
+  const s_recorder::s_file_header& h = reader.header_as_read();
+  const bool start = record_start_valid(h);
+  const bool stop = record_stop_known(h);
+  s_file_texts texts{record_date_valid(h) ? record_date_text(h) : std::wstring(),
+                     start ? record_start_text(h) : std::wstring(),
+                     record_stop_valid(h) ? record_stop_text(h) : std::wstring(),
+                     start && stop ? record_duration_text(h) : std::wstring(),
+                     record_version_text(h),
+                     megabytes_text(reader.file_size())};
   // A stop before the start is taken across midnight, unless the records
   // tell their span.
-  const bool known = record_stop_known(h);
-  if (!known || record_stop_before_start(h)) {
+  if (!start || !stop || record_stop_before_start(h)) {
     uint64_t first = 0, last = 0;
     if (reader.recorded_span(first, last))
       texts.duration = record_span_text(first, last);
-    else if (!known)
-      texts.duration.clear();
   }
   return texts;
 }
@@ -343,8 +354,8 @@ bool s_player_device::header_query(const std::wstring& name, s_variant* value) {
   return true;
 }
 
-// What reading and playing the file met last: its damaged places, and
-// where it ends when it was cut short.
+// What reading and playing the file met last: its damaged places, the
+// marks lost, and where it ends when it was cut short.
 bool s_player_device::damage_query(const std::wstring& name, s_variant* value) {
   uint32_t s_damage_report::*field = nullptr;
   if (name == L"get_damage_places")
@@ -355,6 +366,8 @@ bool s_player_device::damage_query(const std::wstring& name, s_variant* value) {
     field = &s_damage_report::seconds;
   else if (name == L"get_damage_skipped")
     field = &s_damage_report::skipped;
+  else if (name == L"get_marks_lost")
+    field = &s_damage_report::marks_lost;
   else if (name == L"get_cut_offset")
     field = &s_damage_report::cut_offset;
   else if (name == L"get_cut_time")

@@ -318,8 +318,9 @@ constexpr s_lang_row rows[] = {
     {"loc_msg_reading_file", L"Reading the recording '%s': %d %%"},
     {"loc_msg_file_refused", L"The recording '%s' cannot be played:\n%s."},
     {"loc_msg_file_damaged", L"The recording '%s' is damaged:\n%s.\nWhat could be read plays."},
-    {"loc_msg_file_skipped", L"The recording '%s' is damaged at %s (byte %s).\n%s bytes were skipped, "
-                             L"damaged places: %d.\nThe rest of the recording plays."},
+    {"loc_msg_file_skipped", L"The recording '%s' is damaged at %s (byte %s).\n%s bytes were skipped at "
+                             L"%d damaged places.\nThe rest of the recording plays."},
+    {"loc_msg_marks_lost", L"Marks of the recording '%s' are lost: %d cannot be read back."},
     {"loc_msg_file_cut",
      L"The recording '%s' is cut short: it ends at %s (byte %s).\nWhat was recorded before "
      L"plays."},
@@ -351,6 +352,8 @@ constexpr s_lang_row rows[] = {
     {"loc_reason_no_lines", L"it holds no echo lines"},
     {"loc_reason_not_tape", L"it is not a tape file"},
     {"loc_reason_cut_short", L"it is cut short"},
+    {"loc_reason_bad_index", L"its index is damaged; it was rebuilt from the records"},
+    {"loc_reason_bad_marks_file", L"the file of marks kept beside it is damaged"},
     {"loc_reason_code", L"error %s"},
     {"loc_unfinished", L"unfinished"},
     {"loc_size_gb", L"%s GB"},

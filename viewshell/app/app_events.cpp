@@ -2,7 +2,9 @@
 // and the station's part in the sharing.
 #include <cwchar>
 #include <utility>
+#include <vector>
 
+#include "shared/fourcc.h"
 #include "shared/i_lang_controller.h"
 #include "shared/i_main.h"
 #include "shared/i_packet.h"
@@ -253,14 +255,25 @@ void s_shell_events::told_by_player(const std::wstring& event, const s_device_va
 }
 
 std::wstring s_shell_events::damage_told(s_resources::i_language* language, uint32_t code) const {
-  std::wstring told;
-  if (const uint32_t cut = player_answer(L"get_cut_offset"))
-    told = s_app::play_cut_text(language, m_modes.chosen_file(), player_answer(L"get_cut_time"), cut);
+  std::vector<std::wstring> parts;
+  const uint32_t cut = player_answer(L"get_cut_offset");
+  if (cut != 0)
+    parts.push_back(
+        s_app::play_cut_text(language, m_modes.chosen_file(), player_answer(L"get_cut_time"), cut));
   const s_app::s_skipped_damage skipped = skipped_damage();
   if (skipped.places != 0)
-    told += (told.empty() ? L"" : L"\n") + s_app::play_skipped_text(language, m_modes.chosen_file(), skipped);
-  if (told.empty() && code != 0)
-    told = s_app::play_damaged_text(language, m_modes.chosen_file(), code);
+    parts.push_back(s_app::play_skipped_text(language, m_modes.chosen_file(), skipped));
+  const uint32_t lost = player_answer(L"get_marks_lost");
+  const bool code_told = (code == fourcc("TKVR") && cut != 0) ||
+                         (code == fourcc("RKVR") && skipped.places != 0) ||
+                         ((code == fourcc("NPEM") || code == fourcc("JPEM")) && lost != 0);
+  if (code != 0 && !code_told)
+    parts.push_back(s_app::play_damaged_text(language, m_modes.chosen_file(), code));
+  if (lost != 0)
+    parts.push_back(s_app::marks_lost_text(language, m_modes.chosen_file(), lost));
+  std::wstring told;
+  for (const std::wstring& part : parts)
+    told += (told.empty() ? L"" : L"\n") + part;
   return told;
 }
 

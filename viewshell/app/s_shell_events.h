@@ -67,8 +67,9 @@ private:
   void told_by_recorder(const std::wstring& event, const s_device_value& value);
   s_app::s_skipped_damage skipped_damage() const;
   // What the notice says of the file the player read last once it may play:
-  // where it was cut short, the damaged places it was read past, or else
-  // the damage its code names; empty for a sound file.
+  // where it was cut short, the damaged places it was read past, the damage
+  // its code names when those do not tell it, and the marks lost; empty for
+  // a sound file.
   std::wstring damage_told(s_resources::i_language* language, uint32_t code) const;
   // The player's uint answer to a query; 0 when it gives none.
   uint32_t player_answer(const wchar_t* name) const;

@@ -36,12 +36,13 @@ std::wstring clock_text(uint32_t s) {
 
 std::wstring play_reason_text(s_resources::i_language* language, uint32_t code) {
   static const std::pair<uint32_t, const char*> reasons[] = {
-      {fourcc("FSOP"), "loc_reason_cannot_open"}, {fourcc("FSFO"), "loc_reason_empty"},
-      {fourcc("FSCR"), "loc_reason_short_read"},  {fourcc("NKVR"), "loc_reason_bad_header"},
-      {fourcc("GKVR"), "loc_reason_other_kind"},  {fourcc("RKVR"), "loc_reason_bad_records"},
-      {fourcc("NPEM"), "loc_reason_bad_marks"},   {fourcc("CKVR"), "loc_reason_bad_settings"},
-      {fourcc("EKVR"), "loc_reason_no_lines"},    {fourcc("NKTB"), "loc_reason_not_tape"},
-      {fourcc("TKVR"), "loc_reason_cut_short"},
+      {fourcc("FSOP"), "loc_reason_cannot_open"},    {fourcc("FSFO"), "loc_reason_empty"},
+      {fourcc("FSCR"), "loc_reason_short_read"},     {fourcc("NKVR"), "loc_reason_bad_header"},
+      {fourcc("GKVR"), "loc_reason_other_kind"},     {fourcc("RKVR"), "loc_reason_bad_records"},
+      {fourcc("NPEM"), "loc_reason_bad_marks"},      {fourcc("CKVR"), "loc_reason_bad_settings"},
+      {fourcc("EKVR"), "loc_reason_no_lines"},       {fourcc("NKTB"), "loc_reason_not_tape"},
+      {fourcc("TKVR"), "loc_reason_cut_short"},      {fourcc("IKVR"), "loc_reason_bad_index"},
+      {fourcc("JPEM"), "loc_reason_bad_marks_file"},
   };
   for (const auto& [known, key] : reasons)
     if (known == code)
@@ -82,6 +83,11 @@ std::wstring play_cut_text(s_resources::i_language* language, const std::wstring
   return s_platform::format_checked(text_limit, text(language, "loc_msg_file_cut").c_str(), L"sss",
                                     file_name_of(path).c_str(), clock_text(seconds).c_str(),
                                     std::to_wstring(offset).c_str());
+}
+
+std::wstring marks_lost_text(s_resources::i_language* language, const std::wstring& path, uint32_t lost) {
+  return s_platform::format_checked(text_limit, text(language, "loc_msg_marks_lost").c_str(), L"sd",
+                                    file_name_of(path).c_str(), int(lost));
 }
 
 std::wstring mark_not_kept_text(s_resources::i_language* language, const std::wstring& path) {

@@ -44,6 +44,9 @@ std::wstring play_skipped_text(s_resources::i_language* language, const std::wst
 // `seconds` into the recording.
 std::wstring play_cut_text(s_resources::i_language* language, const std::wstring& path, uint32_t seconds,
                            uint32_t offset);
+// The chosen file plays, but `lost` of the marks it counts cannot be read
+// back.
+std::wstring marks_lost_text(s_resources::i_language* language, const std::wstring& path, uint32_t lost);
 // A mark set while recording could not be kept in the file: the line it was
 // set on is not in it.
 std::wstring mark_not_kept_text(s_resources::i_language* language, const std::wstring& path);

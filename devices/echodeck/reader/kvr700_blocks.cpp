@@ -84,12 +84,16 @@ void s_kvr700_file::check_closing_blocks() {
   // A damaged end offset (or one below 100): the end block is where the
   // blocks before it end.
   const uint64_t expected_end = index_ok ? index_end : initial_ok && !h.index_offset ? initial_end : 0;
-  const bool end_named = h.end_offset != 0;
+  // An offset below 100 named one all the same: it was damaged.
+  const bool end_named = m_header_read.end_offset != 0;
   if (!end_ok && expected_end != 0 && expected_end <= UINT32_MAX && read_end_block(expected_end, end)) {
     h.end_offset = uint32_t(expected_end);
     end_ok = true;
   }
-  m_damaged = (end_named && !end_ok) || (h.index_offset && !index_ok) || (h.initial_offset && !initial_ok);
+  // A writer lays the end block behind the index: an index without one was
+  // damaged too.
+  m_damaged = ((end_named || index_ok) && !end_ok) || (h.index_offset && !index_ok) ||
+              (h.initial_offset && !initial_ok);
   m_cut = m_damaged && cut_before_end_block(named, m_file_size);
   if (!end_ok)
     h.end_offset = 0;

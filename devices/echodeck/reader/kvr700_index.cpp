@@ -33,12 +33,46 @@ constexpr unsigned max_leading_records = 256;
 
 } // namespace
 
+// A stored index that does not hold is damage to tell: a header that names
+// none (a file without index tables) is rebuilt quietly.
 bool s_kvr700_file::load_index(const t_load_watch& watch) {
-  if (!m_damaged && load_stored_index()) {
-    m_records_end = first_block();
-    return true;
+  m_index_damaged = false;
+  if (!m_damaged) {
+    if (load_stored_index() && stored_index_holds()) {
+      m_records_end = first_block();
+      return true;
+    }
+    m_index_damaged = m_header.index_offset != 0;
   }
   return rebuild_index(watch);
+}
+
+// An index that unpacks may still lie. Each entry of the chosen sample must
+// lie behind the one before (and not earlier in time, when the table keeps
+// times), inside the records, where a record head of that sample begins:
+// playing it then never runs back nor past the records. A head damaged
+// past its first bytes is the record's damage, which play reads past.
+bool s_kvr700_file::stored_index_holds() {
+  const s_index_table* table = m_index.table(m_sample);
+  if (!table)
+    return true;
+  const uint64_t end = first_block();
+  uint64_t previous = 0, previous_time = 0;
+  for (const s_index_entry& e : table->entries) {
+    if (e.offset < file_header_size || e.offset <= previous || e.offset + record_head_size > end ||
+        (table->has_times() && e.timestamp < previous_time))
+      return false;
+    previous = e.offset;
+    previous_time = e.timestamp;
+    uint8_t bytes[record_head_size];
+    m_file->seek(e.offset);
+    if (m_file->read(bytes, sizeof bytes) != sizeof bytes)
+      return false;
+    const s_record_head head = decode_record_head(bytes);
+    if (head.marker != record_marker || head.zero != 0 || head.sample != int8_t(m_sample))
+      return false;
+  }
+  return true;
 }
 
 // The index block as the writer stored it, when all of it reads back: the
@@ -80,7 +114,10 @@ bool s_kvr700_file::rebuild_index(const t_load_watch& watch) {
   m_index.add_table(m_sample, true);
   const uint64_t bound = first_block();
   uint64_t offset = file_header_size;
-  uint64_t last_time = 0;
+  s_record_clock clock;
+  uint64_t previous = 0; // the record read last
+  bool entry = false;    // it opens an entry
+  uint64_t entry_stamp = 0;
   m_records_end = offset;
   if (!m_raw.resize(max_window, 0))
     return true;
@@ -107,22 +144,34 @@ bool s_kvr700_file::rebuild_index(const t_load_watch& watch) {
     const uint64_t size = record_head_size + uint64_t(head.stored_size());
     if (!record_head_valid(head) || offset + size > bound) {
       // A damaged head: the records go on behind it, or the file ends in
-      // a record cut short.
-      const uint64_t next = find_record(offset + 1, bound, watch);
+      // a record cut short. Records found inside the record before were
+      // hidden by a damaged size: the place begins there.
+      const uint64_t next = find_record(previous ? previous + 1 : offset + 1, bound, watch);
       if (next == 0)
         break;
-      note_gap(offset, next, last_time);
+      const bool hidden = previous != 0 && next < offset;
+      if (!hidden && entry)
+        m_index.add_entry(m_sample, entry_stamp, uint32_t(previous));
+      note_gap(hidden ? previous : offset, next, clock.time());
+      entry = false;
+      previous = 0;
       offset = next;
       window_size = 0;
       continue;
     }
-    if (uint8_t(head.sample) == m_sample)
-      m_index.add_entry(m_sample, head.timestamp, uint32_t(offset));
-    last_time = head.timestamp;
+    if (entry)
+      m_index.add_entry(m_sample, entry_stamp, uint32_t(previous));
+    // An entry is kept once the record behind it shows where it ends.
+    entry = uint8_t(head.sample) == m_sample;
+    entry_stamp = head.timestamp;
+    previous = offset;
+    clock.read(head.timestamp);
     // The initial records a scan may read behind the records are older.
-    m_last_time = std::max(m_last_time, head.timestamp);
+    m_last_time = std::max(m_last_time, clock.time());
     offset += size;
   }
+  if (entry)
+    m_index.add_entry(m_sample, entry_stamp, uint32_t(previous));
   m_records_end = offset;
   return true;
 }
@@ -137,7 +186,7 @@ void s_kvr700_file::load_initial_packets(s_result& result, s_proto::i_storage_pa
   for (unsigned i = 0; i < m_header.initial_count; ++i) {
     s_proto::i_packet* packet = nullptr;
     s_result read;
-    const e_record got = read_record(read, m_file_size, false, packet);
+    const e_record got = read_record(read, m_file_size, packet);
     if (packet) {
       if (store)
         store->put_packet(packet);
@@ -171,7 +220,7 @@ void s_kvr700_file::load_leading_configuration(s_result& result, s_proto::i_stor
       m_file->seek(at);
       s_proto::i_packet* packet = nullptr;
       s_result read;
-      read_record(read, m_records_end, false, packet);
+      read_record(read, m_records_end, packet);
       if (packet) {
         store->put_packet(packet);
         packet->release();

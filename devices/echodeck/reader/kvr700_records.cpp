@@ -12,7 +12,7 @@ using namespace s_recorder;
 // `limit` (the end of the records, or of the file). A record that passes
 // and whose payload then does not read back is damaged: the position is
 // behind it, at the next record.
-s_kvr700_file::e_record s_kvr700_file::read_record(s_result& result, uint64_t limit, bool entry_check,
+s_kvr700_file::e_record s_kvr700_file::read_record(s_result& result, uint64_t limit,
                                                    s_proto::i_packet*& packet) {
   packet = nullptr;
   const uint64_t at = m_file->position();
@@ -22,18 +22,16 @@ s_kvr700_file::e_record s_kvr700_file::read_record(s_result& result, uint64_t li
   if (at + record_head_size > limit || m_file->read(bytes, sizeof bytes) != sizeof bytes)
     return note_code(result, code_short_read), e_record::broken;
   const s_record_head head = decode_record_head(bytes);
-  // The next entry begins here whatever the rest of its head holds: that is
-  // for the step that plays it to find.
-  if (head.marker == record_marker && entry_check && head.sample == int8_t(m_sample))
-    return e_record::next_entry;
   const uint64_t end = at + record_head_size + head.stored_size();
   if (!record_head_valid(head) || end > limit)
     return note_code(result, code_bad_record), e_record::broken;
-  m_read_time = head.timestamp;
   const bool read = read_payload(head);
   m_file->seek(end);
   if (!read)
     return note_code(result, code_bad_record), e_record::damaged;
+  // A damaged place is told at the time of the record before it: the stamp
+  // of a record that does not read back may be anything.
+  m_whole_time.read(head.timestamp);
   // A type this program does not know (a newer writer's) is passed over.
   packet = s_proto::create_packet(head.type, head.timestamp, nullptr, 0);
   if (!packet)

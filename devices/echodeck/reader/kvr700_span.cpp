@@ -63,7 +63,7 @@ bool s_kvr700_file::recorded_span(uint64_t& first, uint64_t& last) {
     m_file->seek(p);
     s_result read;
     s_proto::i_packet* packet = nullptr;
-    read_record(read, end, false, packet);
+    read_record(read, end, packet);
     if (!packet)
       continue;
     packet->release();

@@ -26,7 +26,9 @@ bool s_kvr700_file::open_header(s_result& result, s_io_file& file, const std::ws
   m_end.flag = 0;
   m_damaged = false;
   m_cut = false;
+  m_index_damaged = false;
   m_last_time = 0;
+  m_header_read = s_file_header{};
   file.seek(0);
   if (m_file_size == 0)
     return note_code(result, code_end_of_file), false;
@@ -34,6 +36,7 @@ bool s_kvr700_file::open_header(s_result& result, s_io_file& file, const std::ws
   if (file.read(bytes, sizeof bytes) != sizeof bytes)
     return note_code(result, code_short_read), false;
   m_header = decode_file_header(bytes);
+  m_header_read = m_header;
   if (m_header.version != format_version || m_header.initial_count > max_initial_records)
     return note_code(result, code_bad_header), false;
   if (m_header.end_offset < min_end_offset)
@@ -49,6 +52,7 @@ void s_kvr700_file::select(uint8_t sample_id) {
   m_first_time = 0;
   m_last_time = 0;
   m_damaged_marks.clear();
+  m_lost_marks = 0;
   m_marks.clear();
   m_sample = sample_id;
   m_position = 0;
@@ -62,6 +66,8 @@ bool s_kvr700_file::load(s_result& result, s_proto::i_storage_packets* store, co
   load_leading_configuration(result, store);
   if (!load_index(watch))
     return false;
+  if (m_index_damaged)
+    note_code(result, code_bad_index);
   if (const s_index_table* table = m_index.table(m_sample); table && !table->entries.empty())
     m_first_time = entry_time(*table, 0);
   if (m_gap_count != 0)
@@ -84,8 +90,17 @@ bool s_kvr700_file::load(s_result& result, s_proto::i_storage_packets* store, co
 void s_kvr700_file::load_marks(s_result& result) {
   s_result marks;
   m_marks_beside = false;
+  m_lost_marks = 0;
+  // A table lies right behind the end block: one there that the end block
+  // does not name was left out by a damaged offset.
+  const uint64_t behind_end = m_header.end_offset ? uint64_t(m_header.end_offset) + end_block_size : 0;
+  if (m_end.mark_offset == 0 && behind_end != 0 && behind_end < m_file_size && behind_end <= UINT32_MAX) {
+    m_end.mark_offset = uint32_t(behind_end);
+    marks.code = code_bad_mark;
+  }
   if (m_end.mark_offset != 0) {
-    m_marks.load(marks, *m_file, m_end.mark_offset, entry_count(), e_mark_form::file_table, &m_damaged_marks);
+    m_marks.load(marks, *m_file, m_end.mark_offset, entry_count(), e_mark_form::file_table, &m_damaged_marks,
+                 &m_lost_marks);
     if (marks.code == code_end_of_file || marks.code == code_short_read) {
       m_cut = true;
       marks.code = code_cut_short;
@@ -95,7 +110,7 @@ void s_kvr700_file::load_marks(s_result& result) {
     if (!kept.open_read(mark_journal_path(m_path)) || kept.size() < 4)
       return;
     m_marks_beside = true;
-    m_marks.load(marks, kept, 0, entry_count(), e_mark_form::journal, &m_damaged_marks);
+    m_marks.load(marks, kept, 0, entry_count(), e_mark_form::journal, &m_damaged_marks, &m_lost_marks);
   }
   note_code(result, marks.code);
 }
@@ -108,12 +123,6 @@ uint64_t s_kvr700_file::first_block() const {
     if (offset != 0)
       first = std::min<uint64_t>(first, offset);
   return first;
-}
-
-// Where the current entry ends at the latest: the next entry, or the end of
-// the records.
-uint64_t s_kvr700_file::entry_bound(const s_index_table& table) const {
-  return m_position + 1 < table.entries.size() ? table.entries[m_position + 1].offset : m_records_end;
 }
 
 uint32_t s_kvr700_file::entry_count() const {
@@ -176,22 +185,30 @@ uint64_t s_kvr700_file::entry_time(const s_index_table& table, uint32_t entry) {
 }
 
 // One entry: its opening record and every record after it, of whatever
-// sample, up to the next record that opens an entry of the selected sample.
-// The first entry also brings the records before it (the initial packets a
-// writer puts first, the first position and time). Damaged records on the
-// way are skipped (their code stays in the result) and kept as damaged
-// places; behind a damaged head the entry goes on at the next record found
-// before the next entry, and where none is found it ends there.
+// sample, up to where the index puts the next entry (or the end of the
+// records). The first entry also brings the records before it (the initial
+// packets a writer puts first, the first position and time). Damaged
+// records on the way are skipped (their code stays in the result) and kept
+// as damaged places; behind a damaged head the entry goes on at the next
+// record found before the next entry, and where none is found it ends
+// there. A record that would reach into the next entry is damaged: the
+// next entry's records play once, with it.
 bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* store, const s_index_table& table,
                               uint32_t entry) {
   const uint64_t opening = table.entries[entry].offset;
+  const uint64_t next_opening =
+      entry + 1 < table.entries.size() ? table.entries[entry + 1].offset : m_records_end;
+  // After a jump the record before is that of the entry before.
+  if (entry != m_next_put)
+    m_whole_time.reset(entry > 0 ? entry_time(table, entry - 1) : 0);
+  m_next_put = entry + 1;
   m_file->seek(entry == 0 ? std::min<uint64_t>(file_header_size, opening) : opening);
-  for (;;) {
-    const uint64_t at = m_file->position();
-    if (at > opening && at >= m_records_end)
-      return true;
+  uint64_t previous = 0; // the entry's record read last
+  for (uint64_t at = m_file->position();; at = m_file->position()) {
+    if (at > opening && at >= next_opening)
+      return next_opening >= m_records_end;
     s_proto::i_packet* packet = nullptr;
-    const e_record got = read_record(result, m_records_end, at > opening, packet);
+    const e_record got = read_record(result, at < opening ? opening : next_opening, packet);
     if (packet) {
       packet->set_tag(int32_t(entry));
       if (store)
@@ -199,29 +216,31 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
       packet->release();
     }
     if (got == e_record::damaged)
-      note_gap(at, m_file->position(), m_read_time);
-    if (got == e_record::next_entry)
-      return false;
-    if (got != e_record::broken)
+      note_gap(at, m_file->position(), m_whole_time.time());
+    if (got != e_record::broken) {
+      previous = at >= opening ? at : 0;
       continue;
+    }
     const uint64_t known = gap_end(at);
     if (at < opening) {
       // Where the leading records break off, the entry itself still plays.
       const uint64_t next = known && known <= opening ? known : opening;
-      note_gap(at, next, m_read_time);
+      note_gap(at, next, m_whole_time.time());
       m_file->seek(next);
       continue;
     }
     // The records of the entry go on behind a damaged place, or the place
-    // reaches to the end of the entry.
+    // reaches to the end of the entry. Records found inside the record
+    // before were hidden by its damaged size: the place begins there.
     uint64_t next = known;
     if (next == 0) {
-      const uint64_t bound = entry_bound(table);
-      next = find_record(at + 1, bound);
-      note_gap(at, next ? next : bound, m_read_time);
+      next = find_record(previous ? previous + 1 : at + 1, next_opening);
+      const bool hidden = previous != 0 && next != 0 && next < at;
+      note_gap(hidden ? previous : at, next ? next : next_opening, m_whole_time.time());
     }
+    previous = 0;
     if (next == 0)
-      return false;
+      return next_opening >= m_records_end;
     m_file->seek(next);
   }
 }

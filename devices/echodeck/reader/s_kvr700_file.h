@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "devices/echodeck/reader/kvr700_clock.h"
 #include "devices/recorder/format/record_layout.h"
 #include "devices/recorder/format/s_em_tables.h"
 #include "devices/recorder/format/s_index_tables_sample.h"
@@ -52,12 +53,15 @@ public:
   static constexpr uint32_t code_bad_initial = fourcc("CKVR");
   // The file ends before the blocks its header names: it was cut short.
   static constexpr uint32_t code_cut_short = fourcc("TKVR");
+  // The stored index does not hold (it does not unpack, or its entries do
+  // not lead to the records they name): it was rebuilt by scanning.
+  static constexpr uint32_t code_bad_index = fourcc("IKVR");
   // Damaged places kept with where they are; more are passed over untold.
   static constexpr size_t max_gaps = 256;
 
   // A damaged place among the records, passed over to the next record head
   // found behind it: where it begins, how many bytes were skipped, and the
-  // time stamp of the last record read before it (0 when none).
+  // time stamp of the last record read whole before it (0 when none).
   struct s_gap {
     uint64_t at;
     uint64_t skipped;
@@ -134,11 +138,17 @@ public:
   void on_mark(const s_recorder::t_mark* mark, void* context) override;
 
   const s_recorder::s_file_header& header() const { return m_header; }
+  // The header as the file holds it, before the offsets of blocks that are
+  // not there were dropped.
+  const s_recorder::s_file_header& header_as_read() const { return m_header_read; }
   // Whether the header named blocks that are not there.
   bool damaged() const { return m_damaged; }
   // Whether the file ends before the blocks its header names (or inside
   // its mark table): what was recorded before the cut plays.
   bool cut_short() const { return m_cut; }
+  // Whether the header named an index that did not hold, so that the index
+  // was rebuilt by scanning.
+  bool index_damaged() const { return m_index_damaged; }
   // The time stamp of the record that opens the first entry (read from the
   // record when the index carries no times); 0 when there is none.
   uint64_t first_entry_time() const { return m_first_time; }
@@ -157,8 +167,10 @@ public:
   // Whether places went untold because max_gaps were kept.
   bool gaps_overflowed() const { return m_gaps_overflowed; }
   // Where the marks left out at the load lie: bytes of the file (or of the
-  // marks kept beside it, marks_beside()).
+  // marks kept beside it, marks_beside()), a damaged place each.
   const std::vector<uint64_t>& damaged_marks() const { return m_damaged_marks; }
+  // How many of the marks the file counts were lost there.
+  uint32_t lost_marks() const { return m_lost_marks; }
   bool marks_beside() const { return m_marks_beside; }
   uint64_t file_size() const { return m_file_size; }
   uint32_t position() const { return m_position; }
@@ -171,11 +183,10 @@ public:
 
 private:
   enum class e_record {
-    packet,     // a packet to publish
-    skipped,    // read, but nothing to publish (a type this program does not know)
-    damaged,    // its head is sound, its payload does not read back: passed over
-    broken,     // no record here: the next one cannot be found
-    next_entry, // opens the next entry; left for the next step
+    packet,  // a packet to publish
+    skipped, // read, but nothing to publish (a type this program does not know)
+    damaged, // its head is sound, its payload does not read back: passed over
+    broken,  // no record here: the next one cannot be found
   };
 
   bool file_open() const { return m_file && m_file->is_open(); }
@@ -186,12 +197,12 @@ private:
   uint64_t initial_records_end(uint64_t at);
   uint64_t first_block() const;
   uint32_t entry_count() const;
-  uint64_t entry_bound(const s_recorder::s_index_table& table) const;
 
   // Index, loaded or rebuilt (kvr700_index.cpp); false when the watch
   // stopped the rebuild.
   bool load_index(const t_load_watch& watch);
   bool load_stored_index();
+  bool stored_index_holds();
   bool rebuild_index(const t_load_watch& watch);
   void load_initial_packets(s_result& result, s_proto::i_storage_packets* store);
   void load_marks(s_result& result);
@@ -204,7 +215,7 @@ private:
 
   // One record at the file's position, ending at `limit` at the latest
   // (kvr700_records.cpp). A packet comes back with one reference.
-  e_record read_record(s_result& result, uint64_t limit, bool entry_check, s_proto::i_packet*& packet);
+  e_record read_record(s_result& result, uint64_t limit, s_proto::i_packet*& packet);
   bool read_payload(const s_recorder::s_record_head& head);
 
   // Damaged places (kvr700_resync.cpp): the first record head from `from`
@@ -213,13 +224,14 @@ private:
   uint64_t find_record(uint64_t from, uint64_t bound, const t_load_watch& watch = {});
   static bool strict_head(const uint8_t* bytes, uint64_t at, uint64_t bound, uint64_t& end);
   // Keeps a damaged place (once) with the time of the last record read
-  // before it; false when it was known, or untold past max_gaps.
+  // whole before it; false when it was known, or untold past max_gaps.
   bool note_gap(uint64_t at, uint64_t next, uint64_t last_time);
   void forget_gaps();
   // Where the known damaged place that begins at `at` ends; 0 when none does.
   uint64_t gap_end(uint64_t at) const;
 
   s_recorder::s_file_header m_header;
+  s_recorder::s_file_header m_header_read;
   s_recorder::s_end_block m_end;
   s_recorder::s_index_tables_sample m_index;
   s_recorder::s_em_tables m_marks;
@@ -233,15 +245,18 @@ private:
   uint8_t m_sample = 0;
   bool m_damaged = false;
   bool m_cut = false;
+  bool m_index_damaged = false;
   uint64_t m_first_time = 0;
   uint64_t m_last_time = 0;
-  uint64_t m_read_time = 0;  // of the last record whose head read sound
-  std::vector<s_gap> m_gaps; // by place
+  s_record_clock m_whole_time; // of the records read back whole
+  uint32_t m_next_put = 0;     // the entry a step would put next without a jump
+  std::vector<s_gap> m_gaps;   // by place
   std::vector<s_gap> m_new_gaps;
   uint32_t m_gap_count = 0;
   uint64_t m_skipped = 0;
   bool m_gaps_overflowed = false;
   std::vector<uint64_t> m_damaged_marks;
+  uint32_t m_lost_marks = 0;
   bool m_marks_beside = false;
 };
 

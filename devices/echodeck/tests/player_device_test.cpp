@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "devices/echodeck/record_texts.h"
 #include "devices/echodeck/s_player_device.h"
@@ -216,6 +217,61 @@ TEST(record_texts, read_as_the_chooser_shows_them) {
   EXPECT_EQ(record_date_text(h), L"09-12-2031");
   EXPECT_EQ(record_version_text(h), L"KVR(N)");
   EXPECT_EQ(result_code_text(fourcc("FSCR")), L"'F','S','C','R'");
+}
+
+// Only a date of the calendar and a time of the day are shown: anything
+// else in a header is damage, left blank, and the duration is then the
+// span of the records. A finished file cut inside a record keeps the
+// duration its header gives.
+TEST_F(player_test, a_header_date_or_time_that_is_not_one_is_left_blank) {
+  struct s_day {
+    uint16_t year;
+    uint8_t month, day;
+    bool valid;
+  };
+  for (const s_day& c : {s_day{2026, 2, 28, true}, s_day{2024, 2, 29, true}, s_day{2026, 2, 29, false},
+                         s_day{2026, 13, 1, false}, s_day{2026, 4, 31, false}, s_day{65535, 12, 45, false},
+                         s_day{2026, 0, 10, false}, s_day{0, 1, 1, false}}) {
+    s_recorder::s_file_header h;
+    h.year = c.year;
+    h.month = c.month;
+    h.day = c.day;
+    EXPECT_EQ(record_date_valid(h), c.valid) << c.year << "-" << int(c.month) << "-" << int(c.day);
+  }
+
+  const s_session s = record_echo_session(dir, 6, true, 100); // a second between pings
+  std::vector<uint8_t> bytes = read_bytes(s.file);
+  s_recorder::s_file_header h = s_recorder::decode_file_header(bytes.data());
+  h.year = 65535;
+  h.month = 13;
+  h.day = 45;
+  std::tie(h.start_hour, h.start_minute, h.start_second) = std::make_tuple(25, 61, 99);
+  const s_recorder::t_file_header_bytes damaged = s_recorder::encode_file_header(h);
+  std::copy(damaged.begin(), damaged.end(), bytes.begin());
+  const std::filesystem::path odd = dir.path() / "odd.oth";
+  std::ofstream(odd, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+  make();
+  set_file(odd);
+  ASSERT_TRUE(query(L"is_right_file"));
+  EXPECT_EQ(text(L"get_date_create"), L"");
+  EXPECT_EQ(text(L"get_time_begin"), L"");
+  EXPECT_EQ(text(L"get_duration"), L"00:00:05") << "the span of the records";
+
+  // Cut inside its records: the header's stop time still tells how long.
+  std::vector<uint8_t> cut = read_bytes(s.file);
+  s_recorder::s_file_header whole = s_recorder::decode_file_header(cut.data());
+  whole.stop_second = uint8_t(whole.start_second + 7 < 60 ? whole.start_second + 7 : whole.start_second);
+  const s_recorder::t_file_header_bytes stopped = s_recorder::encode_file_header(whole);
+  std::copy(stopped.begin(), stopped.end(), cut.begin());
+  cut.resize(cut.size() / 2 + 3);
+  const std::filesystem::path short_file = dir.path() / "cut.oth";
+  std::ofstream(short_file, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(cut.data()), long(cut.size()));
+  set_file(short_file);
+  ASSERT_TRUE(query(L"is_right_file"));
+  EXPECT_EQ(text(L"get_duration"), record_duration_text(whole));
+  EXPECT_NE(text(L"get_duration"), L"");
 }
 
 TEST_F(player_test, plays_on_its_own_thread_and_pauses_at_the_end_at_position_0) {
@@ -549,10 +605,13 @@ TEST_F(player_test, damage_is_logged_and_playing_goes_on) {
     store->clear();
     choose(file);
     const std::string name = file.string();
-    EXPECT_EQ(log.count_lines("|-ERROR-|\tFile '" + name + "': the mark at byte " +
-                              std::to_string(marks_at + 4) + " cannot be read back whole"),
+    EXPECT_EQ(log.count_lines("|-ERROR-|\tFile '" + name + "' is damaged at byte " +
+                              std::to_string(marks_at + 4) + ": the marks there cannot be read back whole"),
               1u)
         << log.text();
+    EXPECT_EQ(log.count_lines("|-ERROR-|\tFile '" + name + "': 3 marks are lost, 0 are kept"), 1u)
+        << log.text();
+    EXPECT_EQ(number(L"get_marks_lost"), 3u);
     EXPECT_EQ(log.count_lines("Error: ('N','P','E','M')"), 0u) << "the mark's line tells it";
     EXPECT_EQ(events.count(L"PLY1 player_ready NPEM"), ++chosen);
     ASSERT_TRUE(play(1)); // the file plays all the same
@@ -576,7 +635,7 @@ TEST_F(player_test, damage_is_logged_and_playing_goes_on) {
 }
 
 // A companion whose every mark is damaged (an unfinished file's, 300 marks)
-// is told in as many lines as damaged places are, and the count of the rest
+// is one damaged place: told in one line, and the count of the marks lost
 // on one line more.
 TEST_F(player_test, a_companion_damaged_throughout_is_told_in_bounded_lines) {
   s_test::s_log_capture log;
@@ -593,12 +652,11 @@ TEST_F(player_test, a_companion_damaged_throughout_is_told_in_bounded_lines) {
 
   make();
   choose(s.file);
-  const std::string where = "|-ERROR-|\tFile '" + companion.string() + "': ";
-  EXPECT_EQ(log.count_lines(where + "the mark at byte "), s_kvr700_file::max_gaps) << log.text();
-  EXPECT_EQ(log.count_lines(where + std::to_string(300 - s_kvr700_file::max_gaps) +
-                            " more marks cannot be read back whole"),
-            1u)
-      << log.text();
+  const std::string where = "|-ERROR-|\tFile '" + companion.string() + "'";
+  EXPECT_EQ(log.count_lines(where + " is damaged at byte "), 1u) << log.text();
+  EXPECT_EQ(log.count_lines(where + ": 300 marks are lost, 0 are kept"), 1u) << log.text();
+  EXPECT_EQ(events.count(L"PLY1 player_ready JPEM"), 1u);
+  EXPECT_EQ(number(L"get_marks_lost"), 300u);
 }
 
 TEST(echodeck_module, exports_the_player_and_no_tuner) {

@@ -13,6 +13,7 @@
 #include "devices/echodeck/tests/capture_store.h"
 #include "tests/support/killed_child.h"
 #include "tests/support/size_limit.h"
+#include "tests/support/stored_index.h"
 
 using namespace s_core;
 using namespace s_core::s_recorder;
@@ -405,6 +406,80 @@ TEST(record_reader, damaged_records_give_their_code_and_the_next_record_still_pl
   }
 }
 
+// A stored index that unpacks but lies (its second half pointing back at
+// the first, entries past the records or between records, another sample's
+// heads), or one that cannot be believed (an entry count beyond the block,
+// a raw size no file of its size needs): the index is rebuilt from the
+// records and the damage told; every record plays once, in order.
+TEST(record_reader, a_stored_index_that_lies_is_rebuilt_and_told) {
+  s_temp_dir dir;
+  const s_session s = record_echo_session(dir, 20);
+  const std::vector<uint8_t> good = read_bytes(s.file);
+  s_playback clean;
+  ASSERT_TRUE(clean.open(s.file, 100));
+  const std::vector<s_seen> all = delivered(clean.play_all());
+  const s_index_table stored = *clean.reader.index().table(100);
+  ASSERT_EQ(stored.entries.size(), 20u);
+
+  struct s_case {
+    const char* what;
+    std::function<void(std::vector<s_index_entry>&)> change;
+    uint32_t claimed_raw;
+  };
+  const s_case cases[] = {
+      {"the second half points back at the first",
+       [](auto& e) {
+         for (size_t i = e.size() / 2; i < e.size(); ++i)
+           e[i] = e[i - e.size() / 2];
+       },
+       0},
+      {"entries past the records", [](auto& e) { e.back().offset += 100000; }, 0},
+      {"an entry between two records", [](auto& e) { e[5].offset += 3; }, 0},
+      {"an entry at another sample's record", [&](auto& e) { e[5].offset = e[5].offset + 24 + 40; }, 0},
+      {"a raw size no file of its size needs", [](auto&) {}, 0x7FFFFFFF},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The positions' table too, as the writer stores it.
+    s_index_tables_sample tables;
+    for (const auto& [id, table] : clean.reader.index().tables()) {
+      tables.add_table(id, table.has_times());
+      std::vector<s_index_entry> entries = table.entries;
+      if (id == 100)
+        c.change(entries);
+      for (const s_index_entry& e : entries)
+        tables.add_entry(id, e.timestamp, e.offset);
+    }
+    const std::filesystem::path path = dir.path() / "index.kvr";
+    write_bytes(path, with_stored_index(good, archived_index(tables), c.claimed_raw));
+    s_playback play;
+    ASSERT_TRUE(play.open(path, 100));
+    EXPECT_EQ(fourcc_text(play.load_result.code), "IKVR");
+    EXPECT_TRUE(play.reader.index_damaged());
+    EXPECT_EQ(play.reader.gap_count(), 0u);
+    EXPECT_EQ(play.reader.marks().marks().size(), clean.reader.marks().marks().size());
+    expect_same_records(delivered(play.play_all()), all);
+  }
+
+  // An entry count beyond what the block holds.
+  s_index_tables_sample as_stored = clean.reader.index();
+  std::vector<uint8_t> bytes = archived_index(as_stored);
+  put_u32(bytes.data(), 0x0FFFFFFF);
+  const std::filesystem::path path = dir.path() / "count.kvr";
+  write_bytes(path, with_stored_index(good, bytes));
+  s_playback play;
+  ASSERT_TRUE(play.open(path, 100));
+  EXPECT_EQ(fourcc_text(play.load_result.code), "IKVR");
+  expect_same_records(delivered(play.play_all()), all);
+
+  // The sound index is read as stored, quietly.
+  write_bytes(path, with_stored_index(good, archived_index(as_stored)));
+  s_playback sound;
+  ASSERT_TRUE(sound.open(path, 100));
+  EXPECT_EQ(sound.load_result.code, 0u);
+  EXPECT_FALSE(sound.reader.index_damaged());
+}
+
 // A finished file (its stored index used) with damaged record heads in two
 // entries: each place is found when play or a jump first passes over it,
 // once, in the order met, with the time of the line before it.
@@ -714,12 +789,61 @@ TEST(record_reader, a_damaged_mark_beside_a_file_is_told_and_the_others_are_kept
     write_bytes(companion, damaged);
     s_playback play;
     ASSERT_TRUE(play.open(s.file, 100, true));
-    EXPECT_EQ(fourcc_text(play.load_result.code), "NPEM");
+    EXPECT_EQ(fourcc_text(play.load_result.code), "JPEM");
     EXPECT_TRUE(play.reader.marks_beside());
     EXPECT_EQ(play.reader.damaged_marks(), std::vector<uint64_t>{records[c.record]});
+    EXPECT_EQ(play.reader.lost_marks(), 1u);
     std::vector<int32_t> kept = all;
     kept.erase(kept.begin() + long(c.record));
     EXPECT_EQ(keys(play), kept);
+  }
+
+  // Damage to a record's head, the count or the companion's length: the
+  // marks behind a damaged record are read on, and only those gone are
+  // counted lost.
+  struct s_framing {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> change;
+    std::vector<size_t> kept; // of the three marks
+    uint32_t lost;
+    uint32_t code;
+  };
+  const s_framing framings[] = {
+      {"the second record's size read as 5000",
+       [&](auto& b) { put_u32(&b[records[1] + 4], 5000); },
+       {0, 2},
+       1,
+       fourcc("JPEM")},
+      {"cut inside the last record", [&](auto& b) { b.resize(records[2] + 20); }, {0, 1}, 1, fourcc("JPEM")},
+      {"cut between two records", [&](auto& b) { b.resize(records[2]); }, {0, 1}, 1, fourcc("JPEM")},
+      {"a count of 0xFFFFFFFF",
+       [](auto& b) { put_u32(b.data(), 0xFFFFFFFFu); },
+       {0, 1, 2},
+       0,
+       fourcc("JPEM")},
+      {"a mark appended but not counted yet", [](auto& b) { put_u32(b.data(), 2); }, {0, 1, 2}, 0, 0},
+      {"a mark cut off while it was appended",
+       [&](auto& b) {
+         put_u32(b.data(), 2);
+         b.resize(records[2] + 9);
+       },
+       {0, 1},
+       0,
+       0},
+  };
+  for (const s_framing& c : framings) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> damaged = journal;
+    c.change(damaged);
+    write_bytes(companion, damaged);
+    s_playback play;
+    ASSERT_TRUE(play.open(s.file, 100, true));
+    EXPECT_EQ(fourcc_text(play.load_result.code), fourcc_text(c.code));
+    std::vector<int32_t> kept;
+    for (size_t i : c.kept)
+      kept.push_back(all[i]);
+    EXPECT_EQ(keys(play), kept);
+    EXPECT_EQ(play.reader.lost_marks(), c.lost);
   }
 
   // Before the check: the same marks as a table holds them.

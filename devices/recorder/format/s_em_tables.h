@@ -32,6 +32,9 @@ using t_mark = s_data::s_request_set_point_struct;
 // A mark record whose head is not {size <= 100000, third word 1}, or whose
 // payload could not be read at all.
 constexpr uint32_t code_bad_mark = fourcc("NPEM");
+// A companion that does not read as its writer leaves it: a damaged place
+// among its records, or a count its records cannot hold.
+constexpr uint32_t code_bad_journal = fourcc("JPEM");
 constexpr uint32_t mark_record_head_size = 12;
 constexpr uint32_t max_mark_payload = 100000;
 constexpr uint32_t mark_check_size = 4;
@@ -77,14 +80,23 @@ public:
   // result gets the code (end of file, short read, bad mark record) and the
   // marks read before it stay. A table that counts more than `max_marks`
   // marks (a file has no more marks than lines to put them on) gives its
-  // first `max_marks` and the bad-mark code. A checked record (in a
-  // companion) whose check fails is left out with the bad-mark code, and the
-  // marks behind it are read on; a record cut off by the end of the file is
-  // left out with the end-of-file code. `damaged` (when given) gets the byte
-  // of each record left out, and of one the load ended at. The changed flag
-  // is cleared.
+  // first `max_marks` and the bad-mark code.
+  //
+  // A companion (journal form, from `offset` 0) is read past its damage:
+  // behind a record that does not read back the marks go on at the next
+  // place that holds a record whose check holds; its count is only a claim
+  // (a killed writer leaves it a mark behind). Damage gives the companion's
+  // own code; a mark record cut off by the end of the file behind the
+  // marks counted is what a killed writer leaves, and is no damage.
+  //
+  // `damaged` (when given) gets the byte of each damaged place (of each
+  // record left out, in a table); `lost` the marks the file counted that
+  // were not read: those the count claims beyond the marks read, or where
+  // the count cannot be believed, one a damaged place. The changed flag is
+  // cleared.
   bool load(s_result& result, s_io_file& file, uint64_t offset, uint32_t max_marks = UINT32_MAX,
-            e_mark_form form = e_mark_form::file_table, std::vector<uint64_t>* damaged = nullptr);
+            e_mark_form form = e_mark_form::file_table, std::vector<uint64_t>* damaged = nullptr,
+            uint32_t* lost = nullptr);
   // Writes the table at `offset`; the changed flag is cleared only when all
   // of it was written. A failed write gives the short-write code.
   bool save(s_result& result, s_io_file& file, uint64_t offset);
@@ -96,8 +108,13 @@ public:
 
 private:
   void insert_locked(const t_mark& m, int32_t key);
-  bool load_locked(s_result& result, s_io_file& file, uint64_t offset, uint32_t max_marks, e_mark_form form,
-                   std::vector<uint64_t>* damaged);
+  bool load_locked(s_result& result, s_io_file& file, uint64_t offset, uint32_t max_marks,
+                   std::vector<uint64_t>* damaged, uint32_t* lost);
+  bool load_journal_locked(s_result& result, s_io_file& file, uint32_t max_marks,
+                           std::vector<uint64_t>* damaged, uint32_t* lost);
+  // The checked mark record at `at` of `bytes` (`n` of them), when its
+  // check holds: its size, or 0.
+  static uint32_t checked_record_at(const uint8_t* bytes, uint64_t n, uint64_t at);
 
   mutable std::mutex m_lock; // guards what follows
   std::map<int32_t, std::vector<t_mark>> m_marks;

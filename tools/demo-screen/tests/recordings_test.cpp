@@ -30,6 +30,7 @@
 #include "devices/recorder/format/record_layout.h"
 #include "language/english/s_english_lang.h"
 #include "platform/utf16.h"
+#include "tests/support/stored_index.h"
 #include "tests/support/tape_writer.h"
 #include "tools/demo-screen/tests/demo_station.h"
 #include "tools/demo-screen/tests/screen_text.h"
@@ -787,6 +788,77 @@ TEST_F(recordings, damaged_recordings_are_told_where_the_damage_is_and_play_on) 
   EXPECT_THAT(station.log(),
               testing::HasSubstr(log_line + files[3].string() + "' is cut short: it ends at byte " +
                                  std::to_string(cut.size())));
+  close(station, *hand);
+}
+
+// A finished recording whose stored index unpacks but lies, its second
+// half pointing back at the first: the reader rebuilds it and plays every
+// entry once, in order; on the screen the notice says the index was damaged
+// and rebuilt, in the pack's words, the log says so, no damaged place is
+// told, and the recording plays with its echograms.
+TEST_F(recordings, a_stored_index_pointing_back_is_told_and_plays_in_order) {
+  s_demo_station station;
+  ASSERT_TRUE(station.installed());
+  const fs::path made = demo_recording(station, 20, station.root() / "made");
+  ASSERT_FALSE(made.empty());
+  const std::vector<uint8_t> good = bytes_of(made);
+  s_recorder::s_index_tables_sample tables;
+  std::vector<s_recorder::s_index_entry> sound;
+  {
+    s_recorder::s_io_file io;
+    s_kvr700_file reader;
+    s_result r;
+    ASSERT_TRUE(io.open_read(made.wstring()) && reader.open_header(r, io));
+    reader.select(100);
+    ASSERT_TRUE(reader.load(r, nullptr));
+    for (const auto& [id, table] : reader.index().tables()) {
+      tables.add_table(id, table.has_times());
+      for (size_t i = 0; i < table.entries.size(); ++i) {
+        const size_t from = id == 100 && i >= table.entries.size() / 2 ? i - table.entries.size() / 2 : i;
+        tables.add_entry(id, table.entries[from].timestamp, table.entries[from].offset);
+      }
+    }
+    sound = reader.index().table(100)->entries;
+  }
+  ASSERT_GT(sound.size(), 50u);
+  const fs::path file = station.records() / "0101-0000-04.kvr";
+  write_file(file, recorder_test::with_stored_index(good, recorder_test::archived_index(tables)));
+
+  // The reader: told, rebuilt as the records lie, no place passed over.
+  {
+    s_recorder::s_io_file io;
+    s_kvr700_file reader;
+    s_result r;
+    ASSERT_TRUE(io.open_read(file.wstring()) && reader.open_header(r, io));
+    reader.select(100);
+    ASSERT_TRUE(reader.load(r, nullptr));
+    EXPECT_EQ(r.code, s_kvr700_file::code_bad_index);
+    const auto& rebuilt = reader.index().table(100)->entries;
+    ASSERT_EQ(rebuilt.size(), sound.size());
+    for (size_t i = 0; i < sound.size(); ++i)
+      EXPECT_EQ(rebuilt[i].offset, sound[i].offset) << "entry " << i;
+    size_t steps = 0;
+    while (reader.step(r, nullptr) == s_kvr700_file::step_played)
+      ++steps;
+    EXPECT_EQ(steps + 1, sound.size());
+    EXPECT_EQ(reader.gap_count(), 0u);
+  }
+
+  const auto hand = start(station);
+  ASSERT_TRUE(hand);
+  hand->open_chooser();
+  ASSERT_TRUE(choose(*hand, 0)) << station.log();
+  hand->close_chooser();
+  const std::wstring told =
+      s_app::play_damaged_text(m_english.get(), file.wstring(), s_kvr700_file::code_bad_index);
+  EXPECT_THAT(s_platform::to_utf8(told), testing::HasSubstr("index"));
+  EXPECT_TRUE(m_notice.shows(*hand, told)) << s_platform::to_utf8(told) << "\n" << station.log();
+  EXPECT_THAT(station.log(), testing::HasSubstr("File '" + file.string() +
+                                                "': its stored index does not lead to "
+                                                "its records"));
+  ASSERT_TRUE(hand->play());
+  EXPECT_EQ(echoes(*hand, 3, 20).size(), 3u) << "three channel views with echo lines\n" << station.log();
+  EXPECT_THAT(station.log(), testing::Not(testing::HasSubstr("' is damaged at byte")));
   close(station, *hand);
 }
 

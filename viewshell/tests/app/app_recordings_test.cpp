@@ -205,6 +205,45 @@ TEST_F(app_recordings, a_file_cut_short_and_places_met_while_playing_are_told) {
   EXPECT_EQ(notice(), "");
 }
 
+// Every kind of damage met in one file is told at once: the places read
+// past, a stored index that had to be rebuilt, the marks lost; a damaged
+// companion of marks in its own words, when no mark was lost.
+TEST_F(app_recordings, every_kind_of_damage_in_a_file_is_told_together) {
+  main->language->texts["loc_msg_marks_lost"] = L"lost [%s] [%d]";
+  for (const char* key : {"loc_reason_bad_index", "loc_reason_bad_marks_file"})
+    main->language->texts[key] = std::wstring(key, key + std::strlen(key));
+  const std::string skipped = "skipped [0612-1005-33.kvr] [00:00:09] [5000] [96] [1]";
+  struct s_case {
+    const char* what;
+    const char* code;
+    uint32_t places, lost;
+    std::string told;
+  };
+  const s_case cases[] = {
+      {"places and lost marks", "RKVR", 1, 2, skipped + "\nlost [0612-1005-33.kvr] [2]"},
+      {"a rebuilt index and places", "IKVR", 1, 0,
+       skipped + "\ndamaged [0612-1005-33.kvr] [loc_reason_bad_index]"},
+      {"a rebuilt index, places and lost marks", "IKVR", 1, 3,
+       skipped + "\ndamaged [0612-1005-33.kvr] [loc_reason_bad_index]\nlost [0612-1005-33.kvr] [3]"},
+      {"lost marks of the file's table", "NPEM", 0, 1, "lost [0612-1005-33.kvr] [1]"},
+      {"a damaged companion, no mark lost", "JPEM", 0, 0,
+       "damaged [0612-1005-33.kvr] [loc_reason_bad_marks_file]"},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    player->numbers = {{L"get_damage_places", c.places},
+                       {L"get_damage_offset", c.places ? 5000 : 0},
+                       {L"get_damage_time", c.places ? 9 : 0},
+                       {L"get_damage_skipped", c.places ? 96 : 0},
+                       {L"get_marks_lost", c.lost}};
+    choose(L"/records/0612-1005-33.kvr");
+    s_variant v;
+    v.set_uint(fourcc(c.code[0], c.code[1], c.code[2], c.code[3]));
+    event(L"player_ready", &v);
+    EXPECT_EQ(notice(), c.told);
+  }
+}
+
 // A mark the recorder cannot keep in the file it records is told, naming
 // the file; recording goes on.
 TEST_F(app_recordings, a_mark_the_recording_cannot_keep_is_told) {

@@ -1,0 +1,304 @@
+// A sound recording with marks, damaged by generated edits in its header,
+// records, index, end block, mark table or companion, read and played to
+// its end: play never runs back, every record that does not play is told, a
+// place is told no earlier than the record played before it, and every
+// mark is read back or told lost.
+#include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "devices/echodeck/reader/s_kvr700_file.h"
+#include "devices/echodeck/tests/capture_store.h"
+#include "shared/i_packet.h"
+
+using namespace s_core;
+using namespace s_core::s_recorder;
+using namespace echodeck_test;
+using namespace recorder_test;
+
+namespace {
+
+// A recording as its writer left it: the file, its companion of marks (an
+// unfinished file's), and what a reader plays of it, record by record with
+// where each lies.
+struct s_sound {
+  s_temp_dir dir;
+  std::vector<uint8_t> file, companion;
+  std::vector<s_seen> played;
+  std::vector<std::pair<uint64_t, uint64_t>> at; // of each played record: begin, end
+  std::set<std::pair<int32_t, uint32_t>> marks;  // key, ping number
+  uint64_t first_time = 0;                       // of the first line
+  // Blocks to damage: [begin, end) of the header, the records, and of a
+  // finished file its index, end block and mark table.
+  std::vector<std::pair<uint64_t, uint64_t>> blocks;
+};
+
+std::vector<std::pair<uint64_t, uint64_t>> record_places(const std::vector<uint8_t>& bytes, uint64_t end) {
+  std::vector<std::pair<uint64_t, uint64_t>> out;
+  for (uint64_t at = file_header_size; at + record_head_size <= end;) {
+    const s_record_head h = decode_record_head(bytes.data() + at);
+    const uint64_t next = at + record_head_size + h.stored_size();
+    if (!record_head_valid(h) || next > end)
+      break;
+    out.emplace_back(at, next);
+    at = next;
+  }
+  return out;
+}
+
+void put_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A reader loaded for the echo lines, and its steps to the end.
+struct s_reading {
+  s_io_file file;
+  s_kvr700_file reader;
+  s_capture_store store;
+  bool loaded = false;
+  size_t steps = 0;
+
+  s_reading(const std::filesystem::path& path, size_t step_limit) {
+    s_result header;
+    if (!file.open_read(path.wstring()) || !reader.open_header(header, file, path.wstring()))
+      return;
+    reader.select(100);
+    s_result load;
+    loaded = reader.load(load, &store);
+    store.clear();
+    while (loaded && steps <= step_limit) {
+      s_result r;
+      ++steps;
+      if (reader.step(r, &store) != s_kvr700_file::step_played)
+        break;
+    }
+  }
+};
+
+const s_sound& sound(bool finished) {
+  static std::map<bool, s_sound> made;
+  auto [it, fresh] = made.try_emplace(finished);
+  s_sound& s = it->second;
+  if (!fresh)
+    return s;
+  const s_session session = record_echo_session(s.dir, 30, finished, 7);
+  s.file = read_bytes(session.file);
+  if (!finished)
+    s.companion = read_bytes(session.file.string() + ".marks");
+  s_reading whole(session.file, 1000);
+  s.played = whole.store.packets();
+  for (const auto& [key, m] : whole.reader.marks().marks())
+    s.marks.insert({key, m.point.ping_number});
+  const uint64_t records_end = whole.reader.records_end();
+  s.at = record_places(s.file, records_end);
+  const s_file_header h = decode_file_header(s.file.data());
+  s.blocks = {{0, file_header_size}, {file_header_size, records_end}};
+  if (finished) {
+    s_end_block end = decode_end_block(s.file.data() + h.end_offset);
+    s.blocks.push_back({h.index_offset, h.end_offset});
+    s.blocks.push_back({h.end_offset, h.end_offset + end_block_size});
+    s.blocks.push_back({end.mark_offset, s.file.size()});
+  }
+  for (const s_seen& p : s.played)
+    if (p.timestamp >= 100) {
+      s.first_time = s.first_time ? std::min(s.first_time, p.timestamp) : p.timestamp;
+    }
+  return s;
+}
+
+// Bytes with where each came from in the sound file (-1: written by the
+// damage).
+struct s_damaged {
+  std::vector<uint8_t> bytes;
+  std::vector<int64_t> origin;
+
+  explicit s_damaged(const std::vector<uint8_t>& sound) : bytes(sound), origin(sound.size()) {
+    for (size_t i = 0; i < origin.size(); ++i)
+      origin[i] = int64_t(i);
+  }
+};
+
+// One generated edit within [begin, end) of `d`: bytes overwritten with
+// zeros, 0xEE or noise, a block cut out or put in (`splices`), or the file
+// cut there.
+void damage(s_damaged& d, uint64_t begin, uint64_t end, bool splices = true) {
+  if (d.bytes.empty())
+    return;
+  end = std::min<uint64_t>(end, d.bytes.size());
+  begin = std::min<uint64_t>(begin, end ? end - 1 : 0);
+  const uint64_t at = *rc::gen::inRange<uint64_t>(begin, std::max(end, begin + 1));
+  const uint64_t length =
+      *rc::gen::oneOf(rc::gen::inRange<uint64_t>(1, 9), rc::gen::inRange<uint64_t>(1, 4097));
+  const int kind = splices ? *rc::gen::inRange(0, 6) : *rc::gen::element(0, 1, 2, 5);
+  const auto fill = [&](size_t n) {
+    switch (kind) {
+    case 0: return std::vector<uint8_t>(n, 0);
+    case 1: return std::vector<uint8_t>(n, 0xEE);
+    default: return *rc::gen::container<std::vector<uint8_t>>(n, rc::gen::arbitrary<uint8_t>());
+    }
+  };
+  const uint64_t stop = std::min<uint64_t>(at + length, d.bytes.size());
+  if (kind <= 2) {
+    const std::vector<uint8_t> with = fill(stop - at);
+    std::copy(with.begin(), with.end(), d.bytes.begin() + long(at));
+    std::fill(d.origin.begin() + long(at), d.origin.begin() + long(stop), -1);
+  } else if (kind == 3) {
+    d.bytes.erase(d.bytes.begin() + long(at), d.bytes.begin() + long(stop));
+    d.origin.erase(d.origin.begin() + long(at), d.origin.begin() + long(stop));
+  } else if (kind == 4) {
+    const std::vector<uint8_t> with = *rc::gen::container<std::vector<uint8_t>>(
+        size_t(length), rc::gen::oneOf(rc::gen::just<uint8_t>(0), rc::gen::arbitrary<uint8_t>()));
+    d.bytes.insert(d.bytes.begin() + long(at), with.begin(), with.end());
+    d.origin.insert(d.origin.begin() + long(at), with.size(), -1);
+  } else {
+    d.bytes.resize(at);
+    d.origin.resize(at);
+  }
+}
+
+} // namespace
+
+RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_it_loses, ()) {
+  const bool finished = *rc::gen::arbitrary<bool>();
+  const s_sound& s = sound(finished);
+  RC_ASSERT(s.at.size() == s.played.size());
+  s_damaged file(s.file), companion(s.companion);
+  const int edits = *rc::gen::inRange(1, 4);
+  bool unplaced = false;
+  for (int i = 0; i < edits; ++i) {
+    const size_t target = *rc::gen::inRange<size_t>(0, s.blocks.size() + (finished ? 0 : 1));
+    // Where the header, index or end block are damaged, where the mark
+    // table lay may not be known.
+    unplaced = unplaced || target == 0 || target == 2 || target == 3;
+    if (target == s.blocks.size())
+      damage(companion, 0, companion.bytes.size());
+    else
+      damage(file, s.blocks[target].first, s.blocks[target].second, false);
+  }
+  s_temp_dir dir;
+  const std::filesystem::path path = dir.path() / "damaged.oth";
+  put_bytes(path, file.bytes);
+  if (!finished)
+    put_bytes(path.string() + ".marks", companion.bytes);
+
+  s_reading play(path, s.played.size() + 1);
+  const s_index_table* entries = play.reader.index().table(100);
+  if (!play.loaded || !entries || entries->entries.empty())
+    return; // refused: the header is not a recording's, or it holds no line
+  const s_kvr700_file& reader = play.reader;
+  RC_ASSERT(play.steps <= s.played.size() + 1);
+
+  // Play goes forward: a record of the recording never comes again, nor
+  // after one recorded later.
+  std::vector<bool> seen(s.played.size(), false);
+  size_t last = 0;
+  bool any = false;
+  for (const s_seen& p : play.store.packets()) {
+    size_t j = any ? last + 1 : 0;
+    while (j < s.played.size() && !s.played[j].same_record(p))
+      ++j;
+    if (j == s.played.size()) {
+      // The configuration a writer keeps before the start is in the file
+      // twice: a scan past a damaged header reads its second copy.
+      for (size_t k = 0; any && k <= last; ++k)
+        RC_ASSERT(s.played[k].timestamp < s.first_time || !s.played[k].same_record(p));
+      continue;
+    }
+    seen[j] = true;
+    last = j;
+    any = true;
+  }
+
+  // A record whose payload is not packed has no check: damaged there, it
+  // plays as it reads, in the place of a record of its type.
+  // (An echo line's channel is the last letter of its type.)
+  std::multiset<uint32_t> altered;
+  for (const s_seen& p : play.store.packets())
+    if (std::none_of(s.played.begin(), s.played.end(), [&](const s_seen& r) { return r.same_record(p); }))
+      altered.insert(p.type >> 8);
+  const std::multiset<uint32_t> altered_all = altered;
+  const auto played_altered = [&](const s_seen& r) {
+    const auto it = altered.find(r.type >> 8);
+    if (it == altered.end())
+      return false;
+    altered.erase(it);
+    return true;
+  };
+
+  // A record whose type the damage changed to one this program does not
+  // know is passed over as a newer writer's.
+  const auto unknown_type_at = [&](int64_t at) {
+    if (uint64_t(at) + record_head_size > file.bytes.size())
+      return false;
+    const s_record_head h = decode_record_head(file.bytes.data() + at);
+    s_proto::i_packet* p = record_head_valid(h) ? s_proto::create_packet(h.type, 0, nullptr, 0) : nullptr;
+    if (p)
+      p->release();
+    return record_head_valid(h) && !p;
+  };
+
+  // Every record of the recording that did not play lies at a place told,
+  // or was cut off with the file's end.
+  std::vector<int64_t> now_at(s.file.size(), -1);
+  for (size_t i = 0; i < file.origin.size(); ++i)
+    if (file.origin[i] >= 0)
+      now_at[size_t(file.origin[i])] = int64_t(i);
+  const bool damage_told = reader.gap_count() != 0 || reader.cut_short() || reader.damaged() ||
+                           reader.index_damaged() || reader.gaps_overflowed();
+  const int64_t last_origin = *std::max_element(file.origin.begin(), file.origin.end());
+  for (size_t j = 0; j < s.at.size() && j < s.played.size(); ++j) {
+    if (seen[j])
+      continue;
+    int64_t lo = -1, hi = -1;
+    for (uint64_t b = s.at[j].first; b < s.at[j].second; ++b)
+      if (now_at[b] >= 0) {
+        lo = lo < 0 ? now_at[b] : std::min(lo, now_at[b]);
+        hi = std::max(hi, now_at[b]);
+      }
+    // A file whose writer never finished it, cut: as a writer stopped
+    // earlier leaves it.
+    if (!finished && (int64_t(s.at[j].first) > last_origin ||
+                      std::find(seen.begin() + long(j), seen.end(), true) == seen.end()))
+      continue;
+    if (lo < 0) {
+      const bool gone_told = damage_told || played_altered(s.played[j]);
+      RC_ASSERT(gone_told);
+      continue;
+    }
+    if (uint64_t(hi) + 1 == file.bytes.size() || uint64_t(lo) >= reader.records_end() ||
+        unknown_type_at(lo) || uint64_t(lo) < file_header_size)
+      continue; // the file ends in it, the header took it, or it is taken for a newer writer's
+    // Told at its place; or, where a record without a check was read
+    // differently or across its neighbours (its size damaged), at least
+    // told as damage of the file.
+    bool told = reader.gaps_overflowed();
+    for (const s_kvr700_file::s_gap& g : reader.gaps())
+      told = told || (g.at <= uint64_t(hi) && uint64_t(lo) < g.at + g.skipped);
+    told = told || played_altered(s.played[j]) || (damage_told && !altered_all.empty());
+    RC_ASSERT(told);
+  }
+
+  // A place is told at or after the time of the last record that played
+  // whole before it.
+  for (const s_kvr700_file::s_gap& g : reader.gaps()) {
+    uint64_t before = 0;
+    for (size_t j = 0; j < s.at.size() && j < s.played.size(); ++j)
+      if (seen[j] && now_at[s.at[j].second - 1] >= 0 && uint64_t(now_at[s.at[j].second - 1]) < g.at)
+        before = std::max(before, s.played[j].timestamp);
+    RC_ASSERT(g.time >= before);
+  }
+
+  // Every mark on a line the file still has is read back or told lost,
+  // where the blocks that lead to them are whole. A file's own table has no
+  // check: a mark damaged there reads back as it reads.
+  const size_t on_lines = size_t(std::count_if(s.marks.begin(), s.marks.end(), [&](const auto& m) {
+    return m.first >= 0 && size_t(m.first) < entries->entries.size();
+  }));
+  RC_ASSERT(reader.marks().marks().size() + reader.lost_marks() >= on_lines || unplaced || reader.damaged() ||
+            reader.cut_short());
+}
