@@ -13,6 +13,9 @@ namespace {
 // How far an ink pixel's brightness lies from the skin's at least: the
 // skins' brushed texture varies by a few steps.
 constexpr int ink_step = 16;
+// How far a pixel's strongest channel lies from its weakest at least, for a
+// colour rather than a grey.
+constexpr int hue_step = 64;
 // How far left and right of a pixel its row's skin is looked for: wider than
 // a letter, narrower than a tab.
 constexpr int skin_reach = 12;
@@ -30,28 +33,38 @@ struct s_image {
     const uint8_t* p = at(x, y);
     return (p[0] * 3 + p[1] * 6 + p[2]) / 10;
   }
+  // A strong colour (a lost transceiver's red tab) rather than a grey.
+  bool coloured(int x, int y) const {
+    const uint8_t* p = at(x, y);
+    return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) >= hue_step;
+  }
+  // Brightness, with greys and strong colours of one brightness told apart: a
+  // dark outline beside a tab filled in red is as bright as the red.
+  int shade(int x, int y) const { return luma(x, y) * 2 + coloured(x, y); }
 };
 
 double contrast(const uint8_t* a, const uint8_t* b) {
   return contrast_ratio(relative_luminance(a), relative_luminance(b));
 }
 
-// A dark row across most of the width: an outline of the tabs.
+// A dark grey row across most of the width: an outline of the tabs. A tab
+// filled in a strong colour (a lost transceiver's red) is as dark, but no
+// outline.
 bool is_outline(const s_image& image, int y) {
   int dark = 0;
   for (int x = 0; x < image.width; ++x)
-    dark += image.luma(x, y) < 110;
+    dark += image.luma(x, y) < 110 && !image.coloured(x, y);
   return dark * 10 >= image.width * 4;
 }
 
-// The skin's pixel beside each pixel of a row: the commonest brightness
-// within skin_reach (letters are drawn in many shades, the skin in one).
+// The skin's pixel beside each pixel of a row: the commonest shade within
+// skin_reach (letters are drawn in many shades, the skin in one).
 std::vector<int> skin_of_row(const s_image& image, int y) {
-  std::array<int, 256> count{};
+  std::array<int, 512> count{};
   std::vector<int> skin(size_t(image.width));
   const auto add = [&](int x, int step) {
     if (x >= 0 && x < image.width)
-      count[size_t(image.luma(x, y))] += step;
+      count[size_t(image.shade(x, y))] += step;
   };
   for (int x = 0; x < skin_reach; ++x)
     add(x, 1);
@@ -59,14 +72,14 @@ std::vector<int> skin_of_row(const s_image& image, int y) {
     add(x + skin_reach, 1);
     add(x - skin_reach - 1, -1);
     const int common = int(std::max_element(count.begin(), count.end()) - count.begin());
-    // The nearest pixel of that brightness stands for the skin's colour.
+    // The nearest pixel of that shade stands for the skin's colour.
     int found = x;
     for (int d = 0; d <= skin_reach; ++d) {
-      if (x - d >= 0 && image.luma(x - d, y) == common) {
+      if (x - d >= 0 && image.shade(x - d, y) == common) {
         found = x - d;
         break;
       }
-      if (x + d < image.width && image.luma(x + d, y) == common) {
+      if (x + d < image.width && image.shade(x + d, y) == common) {
         found = x + d;
         break;
       }
@@ -74,6 +87,19 @@ std::vector<int> skin_of_row(const s_image& image, int y) {
     skin[size_t(x)] = found;
   }
   return skin;
+}
+
+// Whether a pixel outside every tab is of the skin of its margin (left of
+// the first side or right of the last): of the shade most common there.
+bool margin_skin(const s_image& image, const s_tab_band& band, int x, int y) {
+  const bool left = x < band.sides.front();
+  const int from = left ? 0 : band.sides.back() + side_reach + 1;
+  const int to = left ? band.sides.front() - side_reach : image.width;
+  std::array<int, 512> count{};
+  for (int m = from; m < to; ++m)
+    ++count[size_t(image.shade(m, y))];
+  const int common = int(std::max_element(count.begin(), count.end()) - count.begin());
+  return std::abs(image.luma(x, y) - common / 2) < ink_step && image.coloured(x, y) == bool(common % 2);
 }
 
 } // namespace
@@ -107,7 +133,8 @@ s_tab_band read_tab_band(const std::vector<uint8_t>& rgba, int width, int height
     skin[size_t(r)] = skin_of_row(image, y);
     for (int x = 0; x < width; ++x)
       ink[size_t(r)][size_t(x)] =
-          std::abs(image.luma(x, y) - image.luma(skin[size_t(r)][size_t(x)], y)) >= ink_step;
+          std::abs(image.luma(x, y) - image.luma(skin[size_t(r)][size_t(x)], y)) >= ink_step ||
+          image.coloured(x, y) != image.coloured(skin[size_t(r)][size_t(x)], y);
   }
 
   // A side runs down from the upper outline to near the lower one (where
@@ -145,7 +172,9 @@ s_tab_band read_tab_band(const std::vector<uint8_t>& rgba, int width, int height
       });
       const bool outline = r == 0 || r == rows - 1;
       if (tab == between.end()) {
-        band.stray += !outline;
+        // Beside the tabs, the skin is the margin's own: a tab filled in a
+        // colour is no skin for the margin's first pixels.
+        band.stray += !outline && !margin_skin(image, band, x, band.upper + r);
         continue;
       }
       if (outline) {
