@@ -54,9 +54,16 @@ void s_sounder_control::apply_config(const s_config_node& node) {
 e_rx_result s_sounder_control::on_datagram(const uint8_t* data, size_t size, i_echo_sink& sink) {
   const s_rx_context context{m_pinging && !m_refused, m_hf_enabled, m_config.record};
   const e_rx_result result = m_rx.on_datagram(data, size, context, *this, sink);
-  if (result == e_rx_result::decoded)
+  if (result == e_rx_result::decoded) {
     on_decoded();
-  else if (result == e_rx_result::no_settings)
+    // Its lines are recorded and replayed under its configuration: readers
+    // make a transceiver's views only from a report.
+    if (!m_reported) {
+      m_report = m_config.record;
+      m_report_ready = true;
+      m_reported = true;
+    }
+  } else if (result == e_rx_result::no_settings)
     on_unknown_sequence();
   return result;
 }
@@ -190,6 +197,7 @@ void s_sounder_control::send_connect() {
   if (!m_port.is_open())
     return;
   m_rx.incoming().set_reply_key_pos(m_out.new_reply_key_pos());
+  m_reported = false;
   m_out.build_connect(false);
   send_frame(m_out.frame());
 }
@@ -233,6 +241,7 @@ void s_sounder_control::on_reply(const s_exchange_cmd& reply) {
   decode_trawl_type(record, trawl_type);
   m_report = record;
   m_report_ready = true;
+  m_reported = true;
 }
 
 bool s_sounder_control::take_report(s_data::s_cfg_sounder_struct& out) {

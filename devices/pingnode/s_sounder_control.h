@@ -162,6 +162,10 @@ private:
 
   s_data::s_cfg_sounder_struct m_report;
   bool m_report_ready = false;
+  // A report was made since the last connect: by its reply, or by the first
+  // echo frame of a transceiver that never answered it (one down when the
+  // connect went out, pinging again after a restart).
+  bool m_reported = false;
   std::optional<s_refused_transceiver> m_refused;
 
   // A connect reply refused: whoever answers on the link may do so to every

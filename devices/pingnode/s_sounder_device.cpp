@@ -182,12 +182,14 @@ void s_sounder_device::on_receive(unsigned char* data, unsigned size, unsigned s
     report = m_control.take_report(m_report);
   }
   s_proto::i_storage_packets* store = storage();
+  // The report goes before the lines it came with: a recorder holds it
+  // ahead of them.
+  if (report && store)
+    store->put_data(s_proto::packet_type::cfs1, m_report, 0);
   m_outbox.flush([store](uint32_t type, const void* payload, uint32_t bytes, int32_t tag) {
     if (store)
       store->put_data(type, payload, bytes, tag);
   });
-  if (report && store)
-    store->put_data(s_proto::packet_type::cfs1, m_report, 0);
 }
 
 } // namespace s_core::s_devices::s_ktrb_network

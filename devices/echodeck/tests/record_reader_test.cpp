@@ -1,6 +1,7 @@
 // The record file reader against files the real writer made: finished,
 // unfinished, killed mid-file, damaged on purpose, and the golden session.
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 #include <zlib.h>
 
 #include <fstream>
@@ -1212,5 +1213,61 @@ TEST(record_reader, the_span_of_an_unfinished_file_is_that_of_its_records) {
       EXPECT_EQ(first, 100u); // the first echo line, not the configuration's stamp (1)
       EXPECT_EQ(last, c.last);
     }
+  }
+}
+
+// Transceivers coming up in any order, before the recording starts or while
+// it runs, finished or left unfinished by its writer: every transceiver
+// whose lines the file holds has its configuration played before its first
+// line, so the player makes its views.
+RC_GTEST_PROP(record_reader, every_transceiver_with_lines_plays_its_configuration_first, ()) {
+  const auto count = size_t(*rc::gen::inRange(1, 5));
+  const auto up_at = *rc::gen::container<std::vector<int>>(count, rc::gen::inRange(-1, 6));
+  const bool finished = *rc::gen::arbitrary<bool>();
+  s_temp_dir dir;
+  std::vector<t_packet> reports;
+  std::vector<t_packet> first_lines(up_at.size());
+  std::filesystem::path file;
+  {
+    s_test_clock clock;
+    s_file_v_1::s_record_file writer(echo_group(), clock.function());
+    uint64_t stamp = 1;
+    for (size_t i = 0; i < up_at.size(); ++i)
+      reports.push_back(config_report(stamp++, uint32_t(10 + i)));
+    for (size_t i = 0; i < up_at.size(); ++i)
+      if (up_at[i] < 0)
+        writer.on_packet(reports[i].get());
+    writer.start_record(dir.prefix());
+    file = writer.file_name();
+    for (int step = 0; step < 6; ++step)
+      for (size_t i = 0; i < up_at.size(); ++i) {
+        if (up_at[i] == step)
+          writer.on_packet(reports[i].get());
+        if (up_at[i] > step)
+          continue;
+        t_packet line = echo(1, 100 + stamp++, 0, uint32_t(10 + i));
+        writer.on_packet(line.get());
+        if (!first_lines[i])
+          first_lines[i] = std::move(line);
+      }
+    writer.wait_written();
+    if (finished)
+      writer.close_file();
+  }
+  s_playback play;
+  RC_ASSERT(play.open(file, 100));
+  std::vector<s_seen> seen = play.store.packets();
+  const std::vector<s_seen> played = delivered(play.play_all());
+  seen.insert(seen.end(), played.begin(), played.end());
+  const auto place = [&](s_proto::i_packet* p) {
+    const s_seen want = seen_of(p);
+    return std::find_if(seen.begin(), seen.end(), [&](const s_seen& s) { return s.same_record(want); });
+  };
+  for (size_t i = 0; i < up_at.size(); ++i) {
+    if (!first_lines[i])
+      continue;
+    const auto line = place(first_lines[i].get());
+    RC_ASSERT(line != seen.end());
+    RC_ASSERT(place(reports[i].get()) < line);
   }
 }

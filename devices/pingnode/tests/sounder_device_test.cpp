@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -472,4 +473,56 @@ TEST_F(sounder_device, the_right_transceiver_answering_again_ends_the_refusal) {
   ASSERT_EQ(frames.back()[1], frame_settings_ping);
   m_link->deliver(echo_frame(frames.back()[cmd_body_offset + body::sequence]), transceiver_source);
   EXPECT_GE(echo_lines(), 1u);
+}
+
+// A transceiver that did not answer its connect (down when it went out, up
+// again later) still has its lines: whatever the order of connects, answers
+// and echo frames, no line of a connection is put before a report of its
+// configuration, and lines add one report a connection at most, not one a
+// line.
+RC_GTEST_FIXTURE_PROP(sounder_device, every_connections_lines_follow_a_report_of_the_transceiver, ()) {
+  enum e_step { line, answer, reconnect };
+  const auto steps = *rc::gen::container<std::vector<e_step>>(
+      rc::gen::weightedElement<e_step>({{6, line}, {1, answer}, {1, reconnect}}));
+  uint32_t reported_frequency = 0;
+  m_store.on_put = [&](uint32_t type, const void* data) {
+    if (type == fourcc("CFS1"))
+      reported_frequency = static_cast<const s_data::s_cfg_sounder_struct*>(data)->lf_frequency;
+  };
+  size_t connections = 0;
+  size_t answers = 0;
+  size_t since = 0; // the puts before the newest connect
+  const auto start = [&] {
+    since = m_store.puts().size();
+    RC_ASSERT(connect(true));
+    ++connections;
+    uchar(L"enable_ping", 1);
+    cmd();
+  };
+  start();
+  for (e_step step : steps) {
+    const auto frames = m_link->frames();
+    if (step == reconnect) {
+      start();
+    } else if (step == answer) {
+      const auto connect_frame =
+          std::find_if(frames.rbegin(), frames.rend(), [](const auto& f) { return f[1] == frame_connect; });
+      m_link->deliver(connect_reply(*connect_frame, {}));
+      ++answers;
+    } else {
+      m_link->deliver(echo_frame(frames.back()[cmd_body_offset + body::sequence]));
+    }
+    const auto puts = m_store.puts();
+    const auto first_line = std::find_if(puts.begin() + long(since), puts.end(), [](const auto& p) {
+      return (p.type & 0xFFFFFF00u) == fourcc('S', 'C', '1', 0);
+    });
+    RC_ASSERT(std::find_if(puts.begin() + long(since), first_line,
+                           [](const auto& p) { return p.type == fourcc("CFS1"); }) != first_line ||
+              first_line == puts.end());
+  }
+  const size_t reports = puts_of(fourcc("CFS1")).size();
+  RC_ASSERT(reports <= answers + connections);
+  RC_ASSERT(reports == 0u || reported_frequency == 38000u);
+  RC_TAG(echo_lines() > 0 ? "drawn" : "no lines");
+  m_store.on_put = nullptr;
 }
