@@ -29,7 +29,9 @@ s_profile_settings demo_profile(uint8_t range) {
     sounder.lf.shift_byte = range;
     sounder.trawl.shift_byte_up = range;
     sounder.trawl.shift_byte_down = range_20_m;
-    sounder.trawl.trawl_mode = s_sounder::e_trawl_mode::upper_lower;
+    // The trawl sonar looks down from the trawl, one view: the demo's screens
+    // and pictures are laid out for it.
+    sounder.trawl.trawl_mode = s_sounder::e_trawl_mode::lower;
   }
   return record;
 }
