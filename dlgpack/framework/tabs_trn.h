@@ -44,6 +44,8 @@ template <class T> class s_tabs_trn {
 public:
   using t_entry = s_trn_tab_entry<T>;
   static constexpr int id_tabs = 7099;
+  // Transceivers whose values came before their announcement, kept at most.
+  static constexpr size_t max_waiting = 8;
 
   virtual ~s_tabs_trn() = default;
 
@@ -68,6 +70,22 @@ public:
   t_entry* find_entry(const wchar_t* device_id) {
     const auto it = m_active->find(device_id ? device_id : L"");
     return it == m_active->end() ? nullptr : it->second.get();
+  }
+  // The record an event of the transceiver goes to: of the active set, or
+  // for one not announced yet a record it takes when it is; null without
+  // an id, or when max_waiting wait already.
+  T* props_for(const wchar_t* device_id) {
+    if (T* props = find_props(device_id))
+      return props;
+    if (!device_id || !*device_id)
+      return nullptr;
+    auto it = m_waiting.find(device_id);
+    if (it == m_waiting.end()) {
+      if (m_waiting.size() >= max_waiting)
+        return nullptr;
+      it = m_waiting.emplace(device_id, std::make_unique<T>()).first;
+    }
+    return it->second.get();
   }
 
   // The first transceiver of the active set with this serial number
@@ -99,6 +117,7 @@ public:
   void clear_all() {
     m_live.clear();
     m_player.clear();
+    m_waiting.clear();
     if (m_view)
       m_view->delete_tabs(id_tabs);
   }
@@ -184,6 +203,10 @@ private:
     std::unique_ptr<t_entry>& entry = set[cfg.source_id];
     if (!entry) {
       entry = std::make_unique<t_entry>();
+      if (const auto waiting = m_waiting.find(cfg.source_id); waiting != m_waiting.end()) {
+        entry->props = std::move(waiting->second);
+        m_waiting.erase(waiting);
+      }
       entry->online = online;
       entry->cfg = cfg;
       m_hand_over.post([this] { on_insert_tabs(); });
@@ -226,6 +249,7 @@ private:
 
   t_map m_live;
   t_map m_player;
+  std::map<std::wstring, std::unique_ptr<T>> m_waiting; // by device id
   t_map* m_active = &m_live;
   std::wstring m_current;
   s_gui_sounder_delegates* m_sounder = nullptr;

@@ -103,7 +103,7 @@ void CGroundDlg::show_lf(unsigned lf_frequency, s_prop_ground_search* props) {
 s_prop_ground_search::s_channel* CGroundDlg::record_of(const s_gui::i_id_trn_channel* channel) {
   if (!channel || (channel->get_channel() != 0 && channel->get_channel() != 1))
     return nullptr;
-  s_prop_ground_search* props = find_props(channel->get_device_id());
+  s_prop_ground_search* props = props_for(channel->get_device_id());
   return props ? &props->channels[channel->get_channel()] : nullptr;
 }
 
@@ -145,12 +145,13 @@ void CGroundDlg::on_depth_out(const s_gui::i_id_trn_channel* channel, unsigned c
 // event fired comes back through on_depth_out.
 void CGroundDlg::keep_depth_out_unique(const s_gui::i_id_trn_channel* channel) {
   s_gui_sounder_delegates* sounder = sounder_bundle();
-  if (!sounder)
+  const t_entry* own = find_entry(channel->get_device_id());
+  if (!sounder || !own) // a transceiver not announced has no group yet
     return;
   const auto is_trawl = [](const t_entry& entry, int number) {
     return number == 0 && entry.cfg.trawl_type != 0;
   };
-  const bool trawl_group = is_trawl(*find_entry(channel->get_device_id()), channel->get_channel());
+  const bool trawl_group = is_trawl(*own, channel->get_channel());
   std::vector<s_gui::s_id_trn_channel> others;
   for_each_entry([&](const std::wstring& id, t_entry& entry) {
     for (int number = 0; number < 2; ++number)

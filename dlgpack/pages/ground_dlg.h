@@ -59,8 +59,9 @@ private:
 
   static void hide(CSubGroundDlg& page);
   void show(CSubGroundDlg& page, const s_prop_ground_search& props);
-  // The record of the event's channel; null for a transceiver not listed
-  // or a channel other than 0 and 1.
+  // The record of the event's channel, one kept for a transceiver not
+  // announced yet; null for a channel other than 0 and 1, or when none can
+  // be had.
   s_prop_ground_search::s_channel* record_of(const s_gui::i_id_trn_channel* channel);
   // Shows the event's channel again where a sub-page shows it.
   void show_again(const s_gui::i_id_trn_channel* channel);

@@ -29,6 +29,7 @@ void CRecorderDlg::init() {
   view()->set_range(id_speed_slider, min_speed, max_speed);
   view()->set_page_size(id_speed_slider, speed_page);
   view()->set_value(id_speed_slider, m_player_speed);
+  view()->select(id_save_type, m_type);
   show_nav();
 }
 
@@ -51,12 +52,11 @@ void CRecorderDlg::disconnect_delegates(s_gui_sounder_delegates*, s_gui_ctrl_del
 void CRecorderDlg::update_texts(i_language* language) {
   if (!view())
     return;
-  const int selected = view()->selection(id_save_type);
   std::vector<std::wstring> types;
   for (const char* key : save_type_keys)
     types.push_back(text_of(language, key));
   view()->set_items(id_save_type, types);
-  view()->select(id_save_type, selected < 0 ? 0 : selected);
+  view()->select(id_save_type, m_type);
   const std::pair<int, const char*> captions[] = {
       {id_echo_group, "loc_title_echo_recorder"}, {id_save_type_label, "loc_save_type"},
       {id_file_size_label, "loc_size_echo_file"}, {id_file_size_units, "loc_size_file_mb"},
@@ -100,6 +100,7 @@ void CRecorderDlg::fire_type_record() {
 }
 
 void CRecorderDlg::on_type_record(s_gui::e_type_record type, unsigned char size) {
+  m_type = int(type);
   m_file_size = size;
   if (!view())
     return;

@@ -54,6 +54,7 @@ private:
   void show_nav();
 
   s_gui_ctrl_delegates* m_ctrl = nullptr;
+  int m_type = 0; // e_type_record, as the last event told
   int m_player_speed = min_speed;
   int m_file_size = min_file_size;
   bool m_save_nav = false;

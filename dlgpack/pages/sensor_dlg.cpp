@@ -119,7 +119,7 @@ void CSensorDlg::hide_trawl() {
 
 // Another transceiver's choice is kept without touching the screen.
 void CSensorDlg::on_catch_sensors(const s_gui::i_id_trn_channel* channel, s_catch_sensor_struct& flags) {
-  s_prop_sensor_data* props = channel ? find_props(channel->get_device_id()) : nullptr;
+  s_prop_sensor_data* props = channel ? props_for(channel->get_device_id()) : nullptr;
   if (!props)
     return;
   props->catches = flags;

@@ -1,5 +1,6 @@
 #include "dlgpack/pages/sounder_dlg.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "dlgpack/framework/page_registry.h"
@@ -154,11 +155,12 @@ void CSounderDlg::on_snd_installed(const s_data::s_cfg_sounder_struct& cfg, bool
 void CSounderDlg::install(const s_data::s_cfg_sounder_struct& cfg, bool online) {
   // Node-based: the reference stays good while handlers of the trawl-mode
   // event fired below come back into the page.
-  auto [it, created] = m_records.try_emplace(cfg.source_id);
-  s_trn_state& record = it->second;
+  s_trn_state& record = m_records[cfg.source_id];
+  const bool first = !record.announced;
+  record.announced = true;
   record.online = online;
   record.cfg = cfg;
-  if (created) {
+  if (first) {
     record.channel1.frequency = cfg.hf_frequency;
     record.channel0.frequency = cfg.lf_frequency;
     record.trawl.trawl_type = cfg.trawl_type;
@@ -270,22 +272,27 @@ void CSounderDlg::on_player_enable(bool playing) {
 }
 
 s_trn_state* CSounderDlg::record_of(t_channel channel) {
-  if (!channel || !channel->get_device_id())
+  if (!channel || !channel->get_device_id() || (channel->get_channel() != 0 && channel->get_channel() != 1))
     return nullptr;
-  const auto it = m_records.find(channel->get_device_id());
-  return it == m_records.end() ? nullptr : &it->second;
+  const std::wstring id = channel->get_device_id();
+  if (const auto it = m_records.find(id); it != m_records.end())
+    return &it->second;
+  const auto waiting = std::count_if(m_records.begin(), m_records.end(),
+                                     [](const auto& record) { return !record.second.announced; });
+  return size_t(waiting) < max_waiting ? &m_records[id] : nullptr;
 }
 
 s_snd_channel_state* CSounderDlg::sounder_channel(s_trn_state& record, t_channel channel) {
   if (channel->get_channel() == 1)
     return &record.channel1;
-  if (channel->get_channel() == 0 && record.cfg.trawl_type == 0)
+  if (channel->get_channel() == 0 && (!record.announced || record.cfg.trawl_type == 0))
     return &record.channel0;
   return nullptr;
 }
 
 s_trawl_channel_state* CSounderDlg::trawl_channel(s_trn_state& record, t_channel channel) {
-  return channel->get_channel() == 0 && record.cfg.trawl_type != 0 ? &record.trawl : nullptr;
+  return channel->get_channel() == 0 && (!record.announced || record.cfg.trawl_type != 0) ? &record.trawl
+                                                                                          : nullptr;
 }
 
 void CSounderDlg::show_again(const s_trn_state& record, int channel) {
@@ -332,10 +339,8 @@ void CSounderDlg::on_12db(t_channel channel, s_sounder::e_12db_state state) {
     return;
   if (s_snd_channel_state* target = sounder_channel(*record, channel))
     target->add_12db = state;
-  else if (s_trawl_channel_state* trawl = trawl_channel(*record, channel))
+  if (s_trawl_channel_state* trawl = trawl_channel(*record, channel))
     trawl->add_12db = state;
-  else
-    return;
   show_again(*record, channel->get_channel());
 }
 
@@ -346,11 +351,10 @@ void CSounderDlg::on_gain(t_channel channel, unsigned char gain, bool automatic)
   if (s_snd_channel_state* target = sounder_channel(*record, channel)) {
     target->gain = gain;
     target->auto_gain = automatic;
-  } else if (s_trawl_channel_state* trawl = trawl_channel(*record, channel)) {
+  }
+  if (s_trawl_channel_state* trawl = trawl_channel(*record, channel)) {
     trawl->gain = gain;
     trawl->auto_gain = automatic;
-  } else {
-    return;
   }
   show_again(*record, channel->get_channel());
 }

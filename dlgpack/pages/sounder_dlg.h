@@ -51,6 +51,8 @@ public:
   // width (the right one's x) less a gap; they are as tall as what they hold
   // needs, and the area as tall as they are (the panel fits them).
   static constexpr int sub_page_width = 168, sub_page_gap = 4, area_height = 236;
+  // Transceivers whose values came before their announcement, kept at most.
+  static constexpr size_t max_waiting = 8;
 
   bool create_page(i_dialog_view& owner, int parent_id) override {
     return create_from(owner, parent_id, template_id);
@@ -96,8 +98,12 @@ private:
   void show_selected();
   void show_ping_rate();
   void post(void (CSounderDlg::*work)());
+  // The record of the event's transceiver, one made to wait for its
+  // announcement if need be; null when none can be had.
   s_trn_state* record_of(t_channel channel);
   // The sounder channel a sounder event of `channel` goes to (null: none).
+  // Before the announcement channel 0 may be either kind: an event goes to
+  // both of its records, and the announcement tells which one is shown.
   s_snd_channel_state* sounder_channel(s_trn_state& record, t_channel channel);
   // The trawl channel a trawl event goes to (null: none).
   s_trawl_channel_state* trawl_channel(s_trn_state& record, t_channel channel);

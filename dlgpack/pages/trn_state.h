@@ -30,9 +30,11 @@ struct s_trawl_channel_state {
   s_sounder::e_trawl_mode trawl_mode = s_sounder::e_trawl_mode::upper;
 };
 
-// One live transceiver as the transceiver page knows it.
+// One live transceiver as the transceiver page knows it. Its values may come
+// before its announcement: they are kept, and shown once it comes.
 struct s_trn_state {
   s_data::s_cfg_sounder_struct cfg;
+  bool announced = false;
   bool online = false;
   s_snd_channel_state channel1; // high frequency
   s_snd_channel_state channel0; // low frequency, when it is no trawl channel

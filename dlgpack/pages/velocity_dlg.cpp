@@ -120,10 +120,12 @@ void CVelocityDlg::calculate() {
   m_temperature = view()->text(id_temperature);
   m_depth = view()->text(id_depth);
   m_salinity = view()->text(id_salinity);
-  m_velocity = sound_velocity(*t, *d, *s);
-  view()->set_text(id_velocity, whole(m_velocity));
-  view()->set_value(id_velocity_spin, int(std::clamp(m_velocity, min_velocity, max_velocity)));
-  if (m_velocity < min_velocity || m_velocity > max_velocity)
+  // Only a proposal until applied: the page made again shows the velocity in
+  // effect, not this one.
+  const double velocity = sound_velocity(*t, *d, *s);
+  view()->set_text(id_velocity, whole(velocity));
+  view()->set_value(id_velocity_spin, int(std::clamp(velocity, min_velocity, max_velocity)));
+  if (velocity < min_velocity || velocity > max_velocity)
     typed(fields[3]);
 }
 

@@ -77,7 +77,7 @@ private:
   std::wstring m_temperature = L"13";
   std::wstring m_depth = L"85";
   std::wstring m_salinity = L"35";
-  double m_velocity = 1500.0;
+  double m_velocity = 1500.0; // in effect, as the last velocity event told
   // What a refused number is answered with (the keys until the texts
   // arrive).
   s_dialogs::s_decimal_refusals m_refusals{L"loc_enter_number", L"loc_enter_number_range"};

@@ -150,4 +150,20 @@ TEST_F(sensor_page, flags_for_another_transceiver_are_kept_without_touching_the_
   EXPECT_EQ(boxes(), "0101");
 }
 
+// A profile may set the flags before the transceiver is announced: they
+// are kept for as many transceivers as may wait, and shown once it comes.
+TEST_F(sensor_page, flags_before_the_announcement_show_once_it_comes) {
+  catches(L"T", "0110");
+  for (size_t n = 1; n < CSensorDlg::max_waiting; ++n)
+    catches((L"W" + std::to_wstring(n)).c_str(), "1111");
+  catches(L"Z", "1001"); // one too many
+  announce(transceiver(L"T", 1, 1, 1, 1));
+  EXPECT_EQ(boxes(), "0110");
+  announce(transceiver(L"Z", 2, 1, 1, 1));
+  EXPECT_EQ(flags_text(page.find_props(L"Z")->catches), "0000");
+  // Announced, it takes its flags at once.
+  catches(L"Z", "1001");
+  EXPECT_EQ(flags_text(page.find_props(L"Z")->catches), "1001");
+}
+
 } // namespace
