@@ -39,6 +39,9 @@ struct s_offset {
 };
 constexpr s_offset bottom_tab{196, 41}, level_down{97, 264}, level_up{128, 264};
 constexpr int level_steps = 20; // from -20 dB to 0 dB
+// The level's field, left of the spin, on the buttons' row (its digits to
+// the right).
+constexpr int level_field_top = 248, level_field_height = 32;
 
 // An output sentence: the station's own ("$SDDBT,,f,031.20,M,,F"), the
 // ship bus's ("$SDDBT,102.4,f,31.2,M,17.1,F"), or another.
@@ -135,10 +138,19 @@ protected:
         },
         action_ms);
   }
+  // The level stepped one click at a time, each done when the level it set
+  // shows in the field left of the spin: a fixed gap between clicks says
+  // nothing of whether a loaded program took them.
   void step_level(s_offset button) const {
+    const s_screen_rect w = m_x.geometry(m_station->window());
+    const s_screen_rect field{w.x + w.width - docked_width, w.y + level_field_top, level_down.x - 22,
+                              level_field_height};
     for (int i = 0; i < level_steps; ++i) {
+      const std::vector<uint8_t> before = m_x.pixels(field);
       click_docked(button);
-      std::this_thread::sleep_for(milliseconds(150));
+      ASSERT_TRUE(poll_until([&] { return m_x.pixels(field) != before; }, action_ms))
+          << "the level field after click " << i + 1 << "\n"
+          << m_station->log();
     }
   }
 
