@@ -17,8 +17,8 @@ namespace {
 
 // Room round the frame inside the echogram area.
 constexpr int margin = 20;
-// A passing notice stands this far below the click (clear of the pointer).
-constexpr int below_click = 24;
+// A passing notice stands this far from the click (clear of the pointer).
+constexpr int from_click = 24;
 
 } // namespace
 
@@ -73,7 +73,7 @@ void s_shell_screen::hide_notice(const std::wstring& text) {
     hide_notice();
 }
 
-// Centred over the echograms, or a passing notice below the click it
+// Centred over the echograms, or a passing notice above the click it
 // answers; as wide as its longest line (the lines are the language pack's),
 // never wider than the echograms, and inside them.
 void s_shell_screen::place_notice() {
@@ -97,10 +97,12 @@ void s_shell_screen::place_notice() {
   int y = area ? area->y + std::max(0, (area->height - height) / 2) : 0;
   if (m_notice_at && area) {
     x = std::clamp(m_notice_at->x - width / 2, area->x, std::max(area->x, area->x + area->width - width));
-    y = m_notice_at->y + below_click;
-    if (y + height > area->y + area->height)
-      y = m_notice_at->y - below_click - height; // above it, near the bottom
-    y = std::max(area->y, y);
+    // Above the click: the tooltip of the spot clicked shows below the
+    // pointer, and would hide it. Below it only near the top.
+    y = m_notice_at->y - from_click - height;
+    if (y < area->y)
+      y = m_notice_at->y + from_click;
+    y = std::clamp(y, area->y, std::max(area->y, area->y + area->height - height));
   }
   notice->set_size(width, height);
   notice->set_pos(x, y);

@@ -29,13 +29,7 @@ public:
   // (the lines of a notice that fits the echograms keep the font's size);
   // waits for them.
   bool shows(const s_demo::s_operator_hand& hand, const std::wstring& text, int limit_ms = 30000) {
-    if (!m_loaded) {
-      std::wstring error;
-      m_loaded = m_shapes.ready() &&
-                 fill_from_theme_module(m_theme, s_platform::from_utf8(KVR_BIN_DIR "/themes/carbon.thm"), 0,
-                                        {{L"bmp_groupbox"}, {L"sns_font_18"}, {L"windows_text"}}, error);
-      EXPECT_TRUE(m_loaded) << s_platform::to_utf8(error);
-    }
+    load();
     s_graph::i_font* font = m_theme.get_font(L"sns_font_18");
     if (!font)
       return false;
@@ -73,6 +67,18 @@ public:
           return true;
         },
         std::chrono::milliseconds(limit_ms));
+  }
+
+  // The theme's font and colours, loaded before a notice that passes in
+  // seconds is looked for (a loaded machine takes seconds to load them).
+  void load() {
+    if (m_loaded)
+      return;
+    std::wstring error;
+    m_loaded = m_shapes.ready() &&
+               fill_from_theme_module(m_theme, s_platform::from_utf8(KVR_BIN_DIR "/themes/carbon.thm"), 0,
+                                      {{L"bmp_groupbox"}, {L"sns_font_18"}, {L"windows_text"}}, error);
+    EXPECT_TRUE(m_loaded) << s_platform::to_utf8(error);
   }
 
 private:

@@ -617,6 +617,7 @@ TEST_F(recordings, marks_set_while_recording_replay_after_a_kill) {
     const fs::path file = recorded_file(station);
     ASSERT_FALSE(file.empty()) << station.log();
     hand->click(event_mark_button);
+    m_notice.load();
     // Clicks on the first view's echogram: on its oldest line (the left end
     // of its run of lines, shown before recording started), then on two of
     // its latest lines (the right end, left of the A-scope).
