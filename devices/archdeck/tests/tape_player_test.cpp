@@ -115,14 +115,14 @@ TEST_F(tape_player_test, commands_answer_by_state) {
 
   // What the application asks of any player it is given, answered without
   // a warning: a tape is not navigated, its reader keeps no damaged places
-  // to tell, and a whole tape is not cut short.
+  // and no marks to tell, and a whole tape is not cut short.
   const size_t warnings = log.count_lines("|WARNING|");
   s_variant navigable;
   ASSERT_TRUE(player->get_param(L"is_navigable", &navigable));
   EXPECT_EQ(navigable.kind, var_uchar);
   EXPECT_EQ(navigable.value.uc, 0);
-  for (const wchar_t* name :
-       {L"get_damage_places", L"get_damage_offset", L"get_damage_time", L"get_damage_skipped"})
+  for (const wchar_t* name : {L"get_damage_places", L"get_damage_offset", L"get_damage_time",
+                              L"get_damage_skipped", L"get_marks_lost"})
     EXPECT_FALSE(query(name)) << s_platform::to_utf8(name);
   for (const wchar_t* name : {L"get_cut_offset", L"get_cut_time"})
     EXPECT_EQ(number(name), 0u) << s_platform::to_utf8(name);
