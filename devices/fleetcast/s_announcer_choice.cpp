@@ -78,21 +78,24 @@ void s_announcer_choice::tick(unsigned elapsed_ms) {
   std::erase_if(m_entries, [](const s_entry& e) { return e.quiet_ms >= forget_ms; });
 }
 
-std::string s_announcer_choice::choose(bool untried_only) const {
-  const s_entry* best = nullptr;
+std::vector<std::string> s_announcer_choice::ranked(bool untried_only) const {
   const auto rank = [](const s_entry& e) {
     // Never failed first, then the longest ago; its state seen, frames
     // arriving; heard first.
     return std::make_tuple(e.failure != 0, e.failure, e.state_quiet_ms > recent_ms,
                            e.frames_quiet_ms > recent_ms, e.arrival);
   };
-  for (const s_entry& e : m_entries) {
-    if (e.quiet_ms > recent_ms || (untried_only && e.failure != 0))
-      continue;
-    if (!best || rank(e) < rank(*best))
-      best = &e;
-  }
-  return best ? best->address : std::string();
+  std::vector<const s_entry*> chosen;
+  for (const s_entry& e : m_entries)
+    if (e.quiet_ms <= recent_ms && !(untried_only && e.failure != 0))
+      chosen.push_back(&e);
+  std::sort(chosen.begin(), chosen.end(),
+            [&](const s_entry* a, const s_entry* b) { return rank(*a) < rank(*b); });
+  std::vector<std::string> addresses;
+  addresses.reserve(chosen.size());
+  for (const s_entry* e : chosen)
+    addresses.push_back(e->address);
+  return addresses;
 }
 
 } // namespace s_core::s_devices

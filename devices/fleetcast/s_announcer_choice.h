@@ -6,7 +6,7 @@
 
 namespace s_core::s_devices {
 
-// Which announcer a client station that follows none tries next. An
+// Which announcers a client station that follows none tries, in which order. An
 // announce proves no sender, so the client remembers who failed it (refused
 // the connection, or sent no state on it) and goes first to one that has
 // not; among those that all failed, to the one that failed longest ago, so
@@ -36,9 +36,9 @@ public:
   bool has_failed(const std::string& address) const;
   void served(const std::string& address);
   void tick(unsigned elapsed_ms);
-  // The announcer to try next, announcing now; empty when there is none.
+  // The announcers to try, announcing now, the most likely to serve first;
   // `untried_only`: none that has failed.
-  std::string choose(bool untried_only) const;
+  std::vector<std::string> ranked(bool untried_only) const;
 
 private:
   struct s_entry {

@@ -52,7 +52,6 @@ void s_ridivi_device::s_input_logs::flush() {
 s_ridivi_device::s_ridivi_device(const i_ms_clock& clock, s_keepalive keepalive, i_server_probe* probe)
     : m_clock(clock), m_keepalive(keepalive), m_io(std::make_unique<s_io_thread>()), m_logs(clock),
       m_group_frames(e_ridivi_stream::datagrams, m_logs.server_frames, clock),
-      m_client_frames(e_ridivi_stream::bytes, m_logs.server_frames, clock),
       m_own_probe(probe ? nullptr : std::make_unique<s_server_probe>(m_io->context(), *this)),
       m_probe(probe ? probe : m_own_probe.get()) {}
 
@@ -286,7 +285,8 @@ bool s_ridivi_device::close_sender_locked() {
 void s_ridivi_device::start_client_locked(t_events& events) {
   if (m_watch.followed().empty())
     return;
-  m_client_frames.reset();
+  m_client_frames =
+      std::make_unique<s_ridivi_reader_packet>(e_ridivi_stream::bytes, m_logs.server_frames, m_clock);
   m_client = s_client::create(*this, m_io->context(), m_watch.followed(),
                               std::to_string(m_config.server_port), m_keepalive);
   if (m_client)
@@ -294,8 +294,11 @@ void s_ridivi_device::start_client_locked(t_events& events) {
 }
 
 void s_ridivi_device::stop_client_locked(t_events& events) {
-  if (!m_client)
+  if (!m_client && m_trials.empty())
     return;
+  for (s_trial& trial : m_trials)
+    trial.client->close();
+  m_trials.clear();
   m_server_state_known = false;
   m_client_connected = false;
   m_lineless_ms = 0;
@@ -306,41 +309,50 @@ void s_ridivi_device::stop_client_locked(t_events& events) {
   m_state_wait_ticks = 0;
   m_watch.follow({});
   m_group_frames.reset(); // a frame cut short by the old server is not the new one's
-  m_client->close();
+  if (m_client)
+    m_client->close();
   m_client.reset();
   events.push_back(L"ridivi_client_stopped");
 }
 
-// A server is being heard: without a client, connect to the announcer most
-// likely to serve (one that failed before only at a check); with one, ask
-// for the state, which also tells the server that this client is still
-// there. Nothing is asked before the connection is made.
+// A server is being heard: without a client, try the announcers (those that
+// failed before only at a check); with one, ask for the state, which also
+// tells the server that this client is still there. Nothing is asked before
+// the connection is made.
 void s_ridivi_device::client_upkeep_locked(t_events& events) {
   if (!m_client)
-    return try_announcer_locked(false, events);
+    return try_announcers_locked(false, events);
   // Until the state comes the ticks ask (see wait_for_state_locked).
   if (m_server_state_known || m_state_word == 1)
     send_state_request_locked();
 }
 
-// Follows the announcer the choice names while its connection is tried;
-// a refusal, or no state soon after the connection, gives it up again.
-void s_ridivi_device::try_announcer_locked(bool untried_only, t_events& events) {
+// Connects to every announcer at once, the likeliest first, and to each one
+// heard later while none has served: the first whose state comes on its own
+// connection becomes the client's server, so peers that accept and stay
+// silent, or put states on the group, cost a client no more than one wait
+// for a state, however many they are.
+void s_ridivi_device::try_announcers_locked(bool untried_only, t_events& events) {
   if (m_client || m_acceptor || m_listened_ms < listen_first_ms || serves_its_own_locked())
     return;
-  const std::string address = m_announcers.choose(untried_only);
-  if (address.empty())
-    return;
-  if (!m_last_followed.empty() && m_last_followed != address)
-    m_logs.followed.log_f(s_logger::WARNING, L"Network sharing: the server announcing is now %S (was %S)",
-                          address.c_str(), m_last_followed.c_str());
-  m_last_followed = address;
-  m_watch.follow(address);
-  start_client_locked(events);
-  if (!m_client) {
-    m_announcers.failed(address);
-    m_watch.follow({});
+  const bool first = m_trials.empty();
+  for (const std::string& address : m_announcers.ranked(untried_only)) {
+    if (m_trials.size() >= s_announcer_choice::capacity)
+      break;
+    if (std::any_of(m_trials.begin(), m_trials.end(), [&](const s_trial& t) { return t.address == address; }))
+      continue;
+    std::shared_ptr<s_client> client =
+        s_client::create(*this, m_io->context(), address, std::to_string(m_config.server_port), m_keepalive);
+    if (!client) {
+      m_announcers.failed(address);
+      continue;
+    }
+    m_trials.push_back(
+        {address, std::move(client),
+         std::make_unique<s_ridivi_reader_packet>(e_ridivi_stream::bytes, m_logs.server_frames, m_clock)});
   }
+  if (first && !m_trials.empty())
+    events.push_back(L"ridivi_client_started");
 }
 
 // A client without the server's state asks for it at every tick once
@@ -348,6 +360,7 @@ void s_ridivi_device::try_announcer_locked(bool untried_only, t_events& events) 
 // ticks) of the client's start is given up, so that one that never answers
 // the connection, or accepts it and stays silent, holds no client.
 void s_ridivi_device::wait_for_state_locked(unsigned elapsed_ms, t_events& events) {
+  wait_for_trials_locked(elapsed_ms, events);
   if (!m_client || m_server_state_known || m_state_word == 1)
     return;
   m_state_wait_ms = unsigned(std::min<uint64_t>(uint64_t(m_state_wait_ms) + elapsed_ms, state_wait_ms));
@@ -367,6 +380,49 @@ void s_ridivi_device::wait_for_state_locked(unsigned elapsed_ms, t_events& event
         m_watch.followed().c_str(), state_wait_ms / 1000);
   m_announcers.failed(m_watch.followed());
   stop_client_locked(events);
+}
+
+// As wait_for_state_locked, for each announcer tried.
+void s_ridivi_device::wait_for_trials_locked(unsigned elapsed_ms, t_events& events) {
+  if (m_state_word == 1)
+    return;
+  for (auto trial = m_trials.begin(); trial != m_trials.end();) {
+    trial->waited_ms = unsigned(std::min<uint64_t>(uint64_t(trial->waited_ms) + elapsed_ms, state_wait_ms));
+    ++trial->ticks;
+    if (trial->waited_ms < state_wait_ms || trial->ticks < state_wait_ticks) {
+      if (trial->connected)
+        ask_state_locked(*trial->client);
+      ++trial;
+      continue;
+    }
+    if (trial->connected)
+      m_logs.no_state.log_f(
+          s_logger::WARNING,
+          L"Network sharing: the server %S has sent no state within %u s; its connection is "
+          L"given up",
+          trial->address.c_str(), state_wait_ms / 1000);
+    else
+      m_logs.no_state.log_f(s_logger::WARNING,
+                            L"Network sharing: the server %S has not answered the connection within %u s; it "
+                            L"is given up",
+                            trial->address.c_str(), state_wait_ms / 1000);
+    m_announcers.failed(trial->address);
+    const size_t at = size_t(trial - m_trials.begin());
+    end_trial_locked(trial, events);
+    trial = m_trials.begin() + std::ptrdiff_t(std::min(at, m_trials.size()));
+  }
+}
+
+void s_ridivi_device::end_trial_locked(std::vector<s_trial>::iterator trial, t_events& events) {
+  trial->client->close();
+  m_trials.erase(trial);
+  if (m_trials.empty() && !m_client)
+    events.push_back(L"ridivi_client_stopped");
+}
+
+std::vector<s_ridivi_device::s_trial>::iterator s_ridivi_device::find_trial_locked(const s_client& client) {
+  return std::find_if(m_trials.begin(), m_trials.end(),
+                      [&](const s_trial& t) { return t.client.get() == &client; });
 }
 
 bool s_ridivi_device::serves_its_own_locked() const {
@@ -414,14 +470,19 @@ void s_ridivi_device::line_came_locked() {
 // meanwhile), then at every tick until the state comes and at every check
 // after.
 void s_ridivi_device::send_state_request_locked() {
-  if (!m_client || !m_client->is_open())
+  if (m_client)
+    ask_state_locked(*m_client);
+}
+
+void s_ridivi_device::ask_state_locked(s_client& client) {
+  if (!client.is_open())
     return;
   s_proto::i_packet* request = s_proto::create_packet(ssr1.code, s_proto::generate_timestamp(), nullptr, 0);
   if (!request)
     return;
   const std::span<const uint8_t> frame = m_writer.write(*request);
   if (!frame.empty())
-    m_client->send(frame.data(), frame.size(), false);
+    client.send(frame.data(), frame.size(), false);
   request->release();
 }
 
@@ -457,8 +518,8 @@ void s_ridivi_device::tick(unsigned elapsed_ms) {
       } else if (m_begun) {
         wait_for_state_locked(elapsed_ms, events);
         watch_lines_locked(elapsed_ms, events);
-        // One that has not failed yet is tried at once.
-        try_announcer_locked(true, events);
+        // Those that have not failed yet are tried at once.
+        try_announcers_locked(true, events);
         m_silence_ms += elapsed_ms;
         if (m_silence_ms >= silence_limit_ms) {
           m_silence_ms = 0;
@@ -529,9 +590,13 @@ s_announce_watch::e_role s_ridivi_device::watch_role_locked() const {
   return m_config.forced_start ? e_role::forced_server : e_role::server;
 }
 
-// Sessions that never asked, or asked and then fell silent, are let go.
+// Sessions that never asked, or asked and then fell silent, are let go;
+// those served earn their protection.
 void s_ridivi_device::drop_idle_sessions_locked(unsigned elapsed_ms) {
   std::erase_if(m_sessions, [&](s_session_entry& entry) {
+    if (entry.served)
+      entry.served_ms =
+          unsigned(std::min<uint64_t>(uint64_t(entry.served_ms) + elapsed_ms, protection_earned_ms));
     const unsigned limit = entry.requests == 0 ? session_request_limit_ms : session_quiet_limit_ms;
     entry.waited_ms = unsigned(std::min<uint64_t>(uint64_t(entry.waited_ms) + elapsed_ms, limit));
     if (entry.waited_ms < limit)
@@ -555,6 +620,21 @@ void s_ridivi_device::multicast_locked(s_proto::i_packet& packet) {
     m_sender->send(frame.data(), frame.size(), is_echo_line_type(packet.get_type()));
 }
 
+// The state goes on every session, whoever asked: a client believes only a
+// state on its own connection. The group has it too, for clients that take
+// it from there.
+void s_ridivi_device::share_state_locked(s_proto::i_packet& packet) {
+  const std::span<const uint8_t> frame = m_writer.write(packet);
+  if (frame.empty())
+    return;
+  m_sender->send(frame.data(), frame.size(), false);
+  m_last_state.assign(frame.begin(), frame.end());
+  for (s_session_entry& entry : m_sessions) {
+    entry.session->send(frame.data(), frame.size(), false);
+    entry.served = true;
+  }
+}
+
 void s_ridivi_device::on_packet(s_proto::i_packet* packet) {
   if (!packet)
     return;
@@ -565,15 +645,8 @@ void s_ridivi_device::on_packet(s_proto::i_packet* packet) {
       return;
     m_state_word = state.state;
     m_send_gate = state.gate;
-    if (m_sender && !m_sessions.empty()) {
-      multicast_locked(*packet);
-      // Every session connected has it: a client takes the state the group
-      // brings once its connection is made, whoever asked.
-      for (s_session_entry& entry : m_sessions)
-        entry.served = true;
-      m_state_shared = true;
-      m_last_state_ms = m_clock.now_ms();
-    }
+    if (m_sender && !m_sessions.empty())
+      share_state_locked(*packet);
     return;
   }
   // A station that is also a client shares only while it works itself.

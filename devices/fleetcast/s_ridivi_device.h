@@ -42,17 +42,20 @@ namespace s_core::s_devices {
 // The protocol proves no sender, so a station goes by the announcer it
 // follows (a server: itself) and takes another one only as s_announce_watch
 // says: after several announce periods in a row and a probe of its sessions
-// port. A client that follows none connects to the announcer
-// s_announcer_choice names, and gives it up when it refuses or sends no state
-// soon after the connection; it is connected once the state has come, and
-// takes the group's frames only from that server while its session is up. A
-// served client keeps asking for the state at every check. A session that has
-// not asked for the state soon after connecting, or not for several checks
-// since, is dropped; a full server makes room for a newcomer only from
-// sessions that are not served clients that keep asking (an old session of
-// the address that holds the most), and refuses it when every session is
+// port. A client that follows none connects to every announcer
+// s_announcer_choice ranks at once, and gives each up when it refuses or
+// sends no state soon after the connection; the first whose state comes on
+// its own connection serves it (a state on the group proves nothing). It is
+// connected once that state has come, and takes the group's frames only from
+// that server while its session is up. A served client keeps asking for the
+// state at every check; the server answers on every session. A session that
+// has not asked for the state soon after connecting, or not for several
+// checks since, is dropped; a full server makes room for a newcomer only
+// from sessions that are not served clients that keep asking (an old session
+// of the address that holds the most), and refuses it when every session is
 // one, so neither idle connections, peers holding many sessions nor peers
-// that come and go keep a served client out.
+// that come and go keep a served client out: protection is earned by time
+// served.
 //
 // Threads: the host's (set_param), the store's dispatcher (on_packet), the
 // housekeeping thread (tick) and the device's own I/O thread (the transport
@@ -87,10 +90,10 @@ public:
   // A session that asked, then nothing for this long (five checks), is
   // dropped: a served client asks at every check.
   static constexpr unsigned session_quiet_limit_ms = 30000;
-  // A state that went to the group this long before a session was taken
-  // may have served its client: the client's connection is made before the
-  // server takes it, and the client takes what the group brings from then.
-  static constexpr uint64_t state_reach_ms = request_interval_ms;
+  // A served session that has asked twice is safe from newcomers once it
+  // has been served this long: peers that come and go each second never
+  // earn it, however fast they ask.
+  static constexpr unsigned protection_earned_ms = 3000;
   // A client without the server's state this long after it started, and
   // at least this many ticks (it asks again at each once connected), gives
   // the server up.
@@ -164,10 +167,22 @@ private:
     std::shared_ptr<s_session> session;
     std::unique_ptr<s_ridivi_reader_packet> frames;
     unsigned waited_ms = 0; // since it connected, or since its last request
+    unsigned served_ms = 0; // since the state first went on it, up to protection_earned_ms
     uint8_t requests = 0;   // state requests that came, up to 2
-    bool served = false;    // the state went to the group while it was connected, or just before
+    bool served = false;    // the state went on its connection
     // A served client that keeps asking: no newcomer takes its place.
-    bool keeps_asking() const { return served && requests >= 2; }
+    bool keeps_asking() const { return served && requests >= 2 && served_ms >= protection_earned_ms; }
+  };
+
+  // A connection to an announcer, tried beside the others until one of them
+  // answers its state on it: that one becomes the client's.
+  struct s_trial {
+    std::string address;
+    std::shared_ptr<s_client> client;
+    std::unique_ptr<s_ridivi_reader_packet> frames;
+    bool connected = false;
+    unsigned waited_ms = 0; // since it started, up to state_wait_ms
+    unsigned ticks = 0;     // and in ticks
   };
 
   // Lines caused by outside input: each written once, then counted.
@@ -205,13 +220,21 @@ private:
   // take the server's role now.
   bool check_locked(t_events& events);
   void credit_frame_locked(std::span<const uint8_t> datagram, const std::string& sender);
-  void try_announcer_locked(bool untried_only, t_events& events);
+  void try_announcers_locked(bool untried_only, t_events& events);
   void wait_for_state_locked(unsigned elapsed_ms, t_events& events);
+  void wait_for_trials_locked(unsigned elapsed_ms, t_events& events);
+  // Ends the trial; the last one to end without a state stops the client.
+  void end_trial_locked(std::vector<s_trial>::iterator trial, t_events& events);
+  std::vector<s_trial>::iterator find_trial_locked(const s_client& client);
+  // What came on a trial's connection, up to its state: true when it has
+  // become the client's connection (the rest is the client's).
+  bool take_trial_data_locked(const s_client& client, std::span<const uint8_t>& rest);
   void watch_lines_locked(unsigned elapsed_ms, t_events& events);
   void line_came_locked();
   // Forced to serve with its own transceivers answering: never a client.
   bool serves_its_own_locked() const;
   void send_state_request_locked();
+  void ask_state_locked(s_client& client);
   void drop_idle_sessions_locked(unsigned elapsed_ms);
   // False when the newcomer is refused.
   bool make_room_locked(const std::string& newcomer);
@@ -221,9 +244,12 @@ private:
   void served_locked();
   s_announce_watch::e_role watch_role_locked() const;
   bool open_reader_locked();
-  void take_frame_locked(uint32_t type, std::span<const uint8_t> payload);
-  void take_request_locked(std::span<const uint8_t> payload);
+  // `on_connection`: it came on the client's own connection, where only
+  // its server's state is believed.
+  void take_frame_locked(uint32_t type, std::span<const uint8_t> payload, bool on_connection);
+  void take_request_locked(s_session_entry& entry);
   void multicast_locked(s_proto::i_packet& packet);
+  void share_state_locked(s_proto::i_packet& packet);
   s_session_entry* find_session_locked(const s_session& session);
   // With m_role_lock held and m_lock not: a probed announcer is followed
   // instead of `was`; this station's roles end, its client starts toward it.
@@ -249,7 +275,8 @@ private:
   std::shared_ptr<s_client> m_client;
   s_input_logs m_logs;
   s_ridivi_reader_packet m_group_frames;
-  s_ridivi_reader_packet m_client_frames;
+  std::unique_ptr<s_ridivi_reader_packet> m_client_frames; // the client connection's
+  std::vector<s_trial> m_trials;               // at most the choice's capacity; none while a client is
   s_announce_watch m_watch;                    // whose announce is gone by: the server's address, or none
   s_announcer_choice m_announcers;             // whom a client that follows none tries next
   std::string m_last_followed;                 // the last address followed, for the log
@@ -264,13 +291,12 @@ private:
   unsigned m_state_wait_ms = 0;    // since the client started without the state, in ms
   unsigned m_state_wait_ticks = 0; // and in ticks
   uint64_t m_last_request_ms = 0;
-  bool m_request_taken = false; // a request has been put, at m_last_request_ms
-  uint64_t m_last_state_ms = 0;
-  bool m_state_shared = false;      // the state has gone to the group, last at m_last_state_ms
-  bool m_begun = false;             // "begin_work" was given
-  std::vector<std::string> m_heard; // announcers heard for the next check, at most the choice's capacity
-  unsigned m_held_checks = 0;       // checks in a row that heard only announcers that failed this station
-  std::string m_held_by;            // the announcer a station that does not serve waits for
+  bool m_request_taken = false;      // a request has been put, at m_last_request_ms
+  std::vector<uint8_t> m_last_state; // the frame of the state last sent, for requests not passed on
+  bool m_begun = false;              // "begin_work" was given
+  std::vector<std::string> m_heard;  // announcers heard for the next check, at most the choice's capacity
+  unsigned m_held_checks = 0;        // checks in a row that heard only announcers that failed this station
+  std::string m_held_by;             // the announcer a station that does not serve waits for
   // Other servers a forced server has named to its owner while it serves,
   // each once; at most the choice's capacity.
   std::vector<std::string> m_others_told;

@@ -43,7 +43,7 @@ bool s_ridivi_device::take_datagram(const uint8_t* data, size_t size, const std:
   }
   std::span<const uint8_t> rest = datagram;
   while (m_group_frames.feed(rest))
-    take_frame_locked(m_group_frames.type(), m_group_frames.payload());
+    take_frame_locked(m_group_frames.type(), m_group_frames.payload(), false);
   return !m_unraised.empty();
 }
 
@@ -71,6 +71,14 @@ void s_ridivi_device::heard_announce_locked(const std::string& sender) {
     m_other_heard = true;
   if (!m_acceptor && m_watch.followed().empty())
     return heard_for_check_locked(sender);
+  // A server's own announces come from another address once one is added
+  // to its host: its machine, asked afresh, knows its own.
+  if (m_acceptor && sender != m_watch.followed() && sender != m_watch.candidate() && is_own_address(sender)) {
+    m_logs.own_announces.log_f(
+        s_logger::INFO, L"Network sharing: announces from %S, an address of this station, are not followed",
+        sender.c_str());
+    return;
+  }
   switch (m_watch.heard(sender)) {
   case s_announce_watch::e_heard::first:
     if (!m_last_followed.empty() && m_last_followed != sender)
@@ -106,10 +114,9 @@ void s_ridivi_device::warn_of_newcomer_locked(const std::string& sender) {
         L"role (forced start)",
         sender.c_str());
     // Said on screen too, once for each: its operator is to know that
-    // clients may follow the other. Its own new address is no other server.
+    // clients may follow the other.
     if (m_others_told.size() < s_announcer_choice::capacity &&
-        std::find(m_others_told.begin(), m_others_told.end(), sender) == m_others_told.end() &&
-        !is_own_address(sender)) {
+        std::find(m_others_told.begin(), m_others_told.end(), sender) == m_others_told.end()) {
       m_others_told.push_back(sender);
       m_unraised.push_back({L"ridivi_other_server", std::wstring(sender.begin(), sender.end())});
     }
@@ -166,13 +173,15 @@ void s_ridivi_device::follow_other_server(const std::string& address, const std:
 }
 
 // A frame from the server, on the group or on the connection: its state
-// first, then the shared types the filter takes.
-void s_ridivi_device::take_frame_locked(uint32_t type, std::span<const uint8_t> payload) {
+// first, then the shared types the filter takes. Anybody can put a state on
+// the group: only one on the client's connection answers it.
+void s_ridivi_device::take_frame_locked(uint32_t type, std::span<const uint8_t> payload, bool on_connection) {
   s_proto::i_storage_packets* store = storage();
   if (!store)
     return;
-  if (type != sss1.code &&
-      (!m_server_state_known || !ridivi_filter_accepts(m_config.filter, type, m_acceptor != nullptr)))
+  if (type == sss1.code
+          ? !on_connection
+          : !m_server_state_known || !ridivi_filter_accepts(m_config.filter, type, m_acceptor != nullptr))
     return;
   s_proto::i_packet* packet = nullptr;
   try {
@@ -241,7 +250,6 @@ void s_ridivi_device::on_session_started(const std::shared_ptr<s_session>& sessi
     session->close();
     return;
   }
-  m_sessions.back().served = m_state_shared && m_clock.now_ms() - m_last_state_ms <= state_reach_ms;
   m_logs.sessions_opened.log_s(s_logger::DEBUG, L"New session");
 }
 
@@ -331,13 +339,14 @@ void s_ridivi_device::on_session_data(s_session& session, const uint8_t* data, s
     if (entry->frames->type() == ssr1.code) {
       entry->requests = uint8_t(std::min(entry->requests + 1, 2));
       entry->waited_ms = 0;
-      take_request_locked(entry->frames->payload());
+      take_request_locked(*entry);
     }
 }
 
-// Every request makes the application multicast its state: one a second is
-// enough for any number of clients.
-void s_ridivi_device::take_request_locked(std::span<const uint8_t> payload) {
+// Every request makes the application share its state: one a second is
+// enough for any number of clients. A request not passed on is answered at
+// once with the state last shared, and by the one its predecessor brings.
+void s_ridivi_device::take_request_locked(s_session_entry& entry) {
   s_proto::i_storage_packets* store = storage();
   const uint64_t now = m_clock.now_ms();
   if (!store)
@@ -345,9 +354,13 @@ void s_ridivi_device::take_request_locked(std::span<const uint8_t> payload) {
   if (m_request_taken && now - m_last_request_ms < request_interval_ms) {
     m_logs.requests.log_s(s_logger::DEBUG, L"Network sharing: state request within a second of the last one, "
                                            L"not passed on");
+    if (!m_last_state.empty()) {
+      entry.session->send(m_last_state.data(), m_last_state.size(), false);
+      entry.served = true;
+    }
     return;
   }
-  s_proto::i_packet* packet = make_packet_from_frame(ssr1.code, payload);
+  s_proto::i_packet* packet = make_packet_from_frame(ssr1.code, entry.frames->payload());
   if (!packet)
     return;
   store->put_data(ssr1, *static_cast<const s_data::s_server_state_request_struct*>(packet->get_data()), 0);
@@ -360,8 +373,14 @@ void s_ridivi_device::take_request_locked(std::span<const uint8_t> payload) {
 // only once the state has come (served_locked).
 void s_ridivi_device::on_connected(s_client& client) {
   std::lock_guard<std::mutex> hold(m_lock);
-  if (&client != m_client.get())
-    return;
+  if (&client != m_client.get()) {
+    const auto trial = find_trial_locked(client);
+    if (trial == m_trials.end())
+      return;
+    trial->connected = true;
+    m_logs.connects.log_s(s_logger::DEBUG, L"Client connected");
+    return ask_state_locked(client);
+  }
   m_client_connected = true;
   m_logs.connects.log_s(s_logger::DEBUG, L"Client connected");
   send_state_request_locked();
@@ -373,13 +392,18 @@ void s_ridivi_device::on_connect_failed(s_client& client, const std::string& rea
   t_events events(m_unraised);
   {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (&client != m_client.get())
+    const auto trial = find_trial_locked(client);
+    if (&client != m_client.get() && trial == m_trials.end())
       return;
+    const std::string address = trial == m_trials.end() ? m_watch.followed() : trial->address;
     m_logs.connect_failures.log_f(s_logger::WARNING,
                                   L"Network sharing: cannot connect to the server %S port %u: %S",
-                                  m_watch.followed().c_str(), unsigned(m_config.server_port), reason.c_str());
-    m_announcers.failed(m_watch.followed());
-    stop_client_locked(events);
+                                  address.c_str(), unsigned(m_config.server_port), reason.c_str());
+    m_announcers.failed(address);
+    if (trial != m_trials.end())
+      end_trial_locked(trial, events);
+    else
+      stop_client_locked(events);
   }
   raise();
 }
@@ -388,7 +412,8 @@ void s_ridivi_device::on_disconnected(s_client& client) {
   t_events events(m_unraised);
   {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (&client != m_client.get())
+    const auto trial = find_trial_locked(client);
+    if (&client != m_client.get() && trial == m_trials.end())
       return;
     m_logs.disconnects.log_s(s_logger::DEBUG, L"Client disconnected");
     // A connection's end is told to the operator each time it had served:
@@ -396,15 +421,17 @@ void s_ridivi_device::on_disconnected(s_client& client) {
     if (m_server_state_known)
       s_logger::log_f(L"Network sharing: the connection to the server %S is lost", L"", 0, s_logger::WARNING,
                       m_watch.followed().c_str());
-    // One that closes before it has served is not tried again first.
-    if (!m_server_state_known) {
+    // One that closes before it has served has not failed: a full server
+    // turns newcomers away so, and takes one again once a place is free.
+    else
       m_logs.no_state.log_f(s_logger::WARNING,
                             L"Network sharing: the server %S closed the connection before it sent its state; "
-                            L"it is given up",
-                            m_watch.followed().c_str());
-      m_announcers.failed(m_watch.followed());
-    }
-    stop_client_locked(events);
+                            L"it is tried again",
+                            trial == m_trials.end() ? m_watch.followed().c_str() : trial->address.c_str());
+    if (trial != m_trials.end())
+      end_trial_locked(trial, events);
+    else
+      stop_client_locked(events);
   }
   raise();
 }
@@ -413,15 +440,44 @@ void s_ridivi_device::on_data(s_client& client, const uint8_t* data, size_t size
   bool told = false;
   {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (&client != m_client.get())
-      return;
     std::span<const uint8_t> rest(data, size);
-    while (m_client_frames.feed(rest))
-      take_frame_locked(m_client_frames.type(), m_client_frames.payload());
+    if (&client != m_client.get() && !take_trial_data_locked(client, rest))
+      return;
+    while (m_client_frames->feed(rest))
+      take_frame_locked(m_client_frames->type(), m_client_frames->payload(), true);
     told = !m_unraised.empty();
   }
   if (told)
     raise();
+}
+
+// The first trial whose state comes is the client's connection from now on;
+// the others are let go. Nothing else counts before the state.
+bool s_ridivi_device::take_trial_data_locked(const s_client& client, std::span<const uint8_t>& rest) {
+  const auto trial = find_trial_locked(client);
+  if (trial == m_trials.end())
+    return false;
+  while (trial->frames->feed(rest)) {
+    if (trial->frames->type() != sss1.code)
+      continue;
+    s_trial won = std::move(*trial);
+    m_trials.erase(trial);
+    for (s_trial& other : m_trials)
+      other.client->close();
+    m_trials.clear();
+    if (!m_last_followed.empty() && m_last_followed != won.address)
+      m_logs.followed.log_f(s_logger::WARNING, L"Network sharing: the server announcing is now %S (was %S)",
+                            won.address.c_str(), m_last_followed.c_str());
+    m_last_followed = won.address;
+    m_watch.follow(won.address);
+    m_group_frames.reset();
+    m_client = std::move(won.client);
+    m_client_frames = std::move(won.frames);
+    m_client_connected = true;
+    take_frame_locked(sss1.code, m_client_frames->payload(), true);
+    return true;
+  }
+  return false;
 }
 
 } // namespace s_core::s_devices

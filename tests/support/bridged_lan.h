@@ -96,30 +96,10 @@ inline bool add_host_address(const s_lan_host& host, const std::string& address)
   return run_on_host(host, "ip addr add " + address + "/24 dev lan0");
 }
 
-// Whether every datagram that reached the host's sockets bound to `port`
-// has been taken from their queues (its /proc/net/udp, read on the host),
-// but for the socket `except_inode` (the caller's own, say).
+// udp_port_drained (private_network.h) on the host.
 inline bool udp_port_drained(const s_lan_host& host, uint16_t port, unsigned long except_inode = 0) {
   const s_on_host on(host);
-  std::ifstream table("/proc/thread-self/net/udp");
-  if (!on.entered() || !table)
-    return false;
-  char local_port[8];
-  std::snprintf(local_port, sizeof local_port, ":%04X", unsigned(port));
-  std::string line;
-  std::getline(table, line); // the heading
-  while (std::getline(table, line)) {
-    // sl local remote st tx_queue:rx_queue tr:when retransmits uid timeout inode ...
-    std::istringstream fields(line);
-    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
-    unsigned long inode = 0;
-    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
-    const size_t colon = queues.find(':');
-    if (local.size() > 5 && local.compare(local.size() - 5, 5, local_port) == 0 && inode != except_inode &&
-        colon != std::string::npos && std::stoul(queues.substr(colon + 1), nullptr, 16) != 0)
-      return false;
-  }
-  return true;
+  return on.entered() && udp_port_drained(port, except_inode);
 }
 
 // tcp_sockets_toward (private_network.h) on the host.

@@ -2,6 +2,7 @@
 #include <net/if.h>
 
 #include <cstdint>
+#include <cstdio>
 
 #include <fstream>
 #include <sstream>
@@ -50,6 +51,31 @@ inline std::vector<s_tcp_socket> tcp_sockets_toward(uint16_t remote_port) {
                        std::stoi(state, nullptr, 16)});
   }
   return sockets;
+}
+
+// Whether every datagram that reached this thread's network namespace's
+// sockets bound to `port` has been taken from their queues (its
+// /proc/net/udp), but for the socket `except_inode` (the caller's own, say).
+inline bool udp_port_drained(uint16_t port, unsigned long except_inode = 0) {
+  std::ifstream table("/proc/thread-self/net/udp");
+  if (!table)
+    return false;
+  char local_port[8];
+  std::snprintf(local_port, sizeof local_port, ":%04X", unsigned(port));
+  std::string line;
+  std::getline(table, line); // the heading
+  while (std::getline(table, line)) {
+    // sl local remote st tx_queue:rx_queue tr:when retransmits uid timeout inode ...
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
+    unsigned long inode = 0;
+    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+    const size_t colon = queues.find(':');
+    if (local.size() > 5 && local.compare(local.size() - 5, 5, local_port) == 0 && inode != except_inode &&
+        colon != std::string::npos && std::stoul(queues.substr(colon + 1), nullptr, 16) != 0)
+      return false;
+  }
+  return true;
 }
 
 } // namespace s_core::s_test

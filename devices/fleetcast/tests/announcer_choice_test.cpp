@@ -1,4 +1,4 @@
-// Which announcer a client that follows none tries next.
+// Which announcers a client that follows none tries, the likeliest first.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,8 +17,13 @@ struct s_choice_case {
   std::vector<std::string> heard;
   std::function<void(s_announcer_choice&)> then;
   std::string chosen;
-  std::string chosen_untried; // choose(true)
+  std::string chosen_untried; // ranked(true)'s first
 };
+
+// The one tried first; empty when none is.
+std::string first(const std::vector<std::string>& ranked) {
+  return ranked.empty() ? std::string() : ranked.front();
+}
 
 } // namespace
 
@@ -114,8 +119,8 @@ TEST(announcer_choice, untried_first_then_the_longest_failed_then_state_then_fra
     for (const std::string& address : c.heard)
       choice.heard(address);
     c.then(choice);
-    EXPECT_EQ(choice.choose(false), c.chosen);
-    EXPECT_EQ(choice.choose(true), c.chosen_untried);
+    EXPECT_EQ(first(choice.ranked(false)), c.chosen);
+    EXPECT_EQ(first(choice.ranked(true)), c.chosen_untried);
   }
 }
 
@@ -135,12 +140,12 @@ TEST(announcer_choice, bounded_and_forgetting) {
     choice.failed(forged);
   }
   // Everyone failed; 10.0.0.5 failed before any of the forgers.
-  EXPECT_EQ(choice.choose(false), "10.0.0.5");
+  EXPECT_EQ(first(choice.ranked(false)), "10.0.0.5");
   // Quiet for a minute: forgotten, so heard anew it is untried.
   choice.tick(s_announcer_choice::forget_ms);
-  EXPECT_EQ(choice.choose(false), "");
+  EXPECT_EQ(first(choice.ranked(false)), "");
   choice.heard("10.0.0.5");
-  EXPECT_EQ(choice.choose(true), "10.0.0.5");
+  EXPECT_EQ(first(choice.ranked(true)), "10.0.0.5");
 }
 
 // Whether one has failed the station: until it serves it, or is forgotten.

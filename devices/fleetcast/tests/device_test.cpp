@@ -11,6 +11,7 @@
 #include "shared/s_data_navigation.h"
 #include "shared/s_variant.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/private_network.h"
 
 using namespace s_core;
 using namespace s_core::s_devices;
@@ -163,22 +164,22 @@ protected:
     return link;
   }
 
-  // What the group carried before now has been taken: an announce from
-  // another address sent after it is heard (datagrams are taken in order).
-  void group_taken() {
-    const size_t heard = log.count("announces a server as well");
-    s_group_sender("127.0.0.6").send(announce_bytes);
-    ASSERT_TRUE(eventually([&] { return log.count("announces a server as well") > heard; })) << log.text();
+  // What the group carried before now has been taken by the station's
+  // reader, the only socket of its port here.
+  static void group_taken() {
+    ASSERT_TRUE(eventually([] { return s_test::udp_port_drained(group_port); }));
   }
 
-  void share_state(uint8_t gate = 1) {
+  static bytes state_frame() {
     s_data::s_server_state_struct s;
     s.state = 0;
     s.mode = 2;
-    s.gate = gate;
+    s.gate = 1;
     s.last_byte = 1;
-    server_announcer.send(frame_of(protocol_test::make_with(sss1, s)));
+    return frame_of(protocol_test::make_with(sss1, s));
   }
+  // The server's state, answered on the client's connection.
+  static void share_state(const s_fd& link) { send_all(link, state_frame()); }
 
   s_group_sender server_announcer{"127.0.0.5"};
   s_fd server_listener = listen_at("127.0.0.5", server_port);
@@ -260,8 +261,8 @@ TEST_F(server, one_address_holds_at_most_four_sessions_the_newest_ones) {
       << log.text();
 }
 
-// A session that was answered (the state went out while it was connected)
-// and asks again is a served client: no newcomer, from however many
+// A session that was answered (the state went on it) and asks again is,
+// once served a while, a served client: no newcomer, from however many
 // addresses, takes its place. A full server makes room only from the others
 // (one that connected after the last state and asked twice is none), and
 // refuses the newcomer when none is left.
@@ -274,6 +275,7 @@ TEST_F(server, a_served_client_that_keeps_asking_is_never_let_go_for_a_newcomer)
   answer();
   for (const s_fd& client : served)
     ask(client);
+  station.device->tick(s_ridivi_device::protection_earned_ms);
   const s_fd unanswered = connect_from("127.0.0.30", "127.0.0.1", server_port);
   ask(unanswered);
   ask(unanswered);
@@ -283,6 +285,7 @@ TEST_F(server, a_served_client_that_keeps_asking_is_never_let_go_for_a_newcomer)
   ask(first);
   answer();
   ask(first);
+  station.device->tick(s_ridivi_device::protection_earned_ms);
   const s_fd refused = connect_from("127.0.0.32", "127.0.0.1", server_port);
   EXPECT_TRUE(closed_by_peer(refused));
   for (const s_fd& client : served)
@@ -306,10 +309,36 @@ TEST_F(server, a_served_client_that_keeps_asking_is_never_let_go_for_a_newcomer)
   answer();
   for (const s_fd& client : one_address)
     ask(client);
+  station.device->tick(s_ridivi_device::protection_earned_ms);
   const s_fd fifth = connect_from("127.0.0.9", "127.0.0.1", server_port);
   EXPECT_TRUE(closed_by_peer(fifth));
   for (const s_fd& client : one_address)
     EXPECT_FALSE(closed_by_peer(client, 0));
+}
+
+// Asking twice and being answered within the first second earns nothing:
+// until served a while, the oldest makes room for a newcomer, so peers that
+// come and go as clients do never keep one out.
+TEST_F(server, protection_from_newcomers_is_earned_by_time_served) {
+  std::vector<s_fd> sessions;
+  for (int i = 0; i < 12; ++i) {
+    sessions.push_back(connect_from(("127.0.0." + std::to_string(10 + i)).c_str(), "127.0.0.1", server_port));
+    ask(sessions.back());
+  }
+  answer();
+  for (const s_fd& session : sessions)
+    ask(session);
+  const s_fd newcomer = connect_from("127.0.0.40", "127.0.0.1", server_port);
+  EXPECT_TRUE(closed_by_peer(sessions.front()));
+  EXPECT_FALSE(closed_by_peer(newcomer, 100));
+  // Served long enough, the others keep their places: the next newcomer
+  // takes the place of the one not served.
+  station.device->tick(s_ridivi_device::protection_earned_ms);
+  const s_fd next = connect_from("127.0.0.41", "127.0.0.1", server_port);
+  EXPECT_TRUE(closed_by_peer(newcomer));
+  for (size_t i = 1; i < sessions.size(); ++i)
+    EXPECT_FALSE(closed_by_peer(sessions[i], 0)) << i;
+  EXPECT_FALSE(closed_by_peer(next, 100));
 }
 
 TEST_F(server, sessions_that_ask_nothing_are_dropped_and_those_that_ask_stay) {
@@ -350,9 +379,25 @@ TEST_F(server, a_session_that_asked_once_is_let_go_after_five_quiet_checks) {
       << log.text();
 }
 
+// Announces from another address of its own machine, as once an address is
+// added to its host, are its own: no other server is warned of or named.
+TEST_F(server, announces_from_another_address_of_its_machine_are_its_own) {
+  for (int period = 0; period < 5; ++period) {
+    announce_from(station, "127.0.0.6");
+    station.device->tick(3000);
+  }
+  EXPECT_EQ(log.count("announces a server as well"), 0u) << log.text();
+  EXPECT_EQ(
+      log.count("Network sharing: announces from 127.0.0.6, an address of this station, are not followed"),
+      1u)
+      << log.text();
+  EXPECT_EQ(station.events.count(L"ridivi_other_server"), 0u);
+  EXPECT_EQ(station.events.count(L"ridivi_server_stopped"), 0u);
+}
+
 TEST_F(server, goes_by_its_own_announces_even_when_a_stranger_is_heard_first) {
   // Before its first announce another address announces.
-  announce_from(station, "127.0.0.7");
+  announce_from(station, "192.0.2.7");
   bytes d;
   std::string from;
   station.device->tick(3000);
@@ -364,13 +409,14 @@ TEST_F(server, goes_by_its_own_announces_even_when_a_stranger_is_heard_first) {
   station.device->tick(3000);
   ASSERT_TRUE(group.receive(d));
   ASSERT_TRUE(eventually([&] { return log.count("announces a server as well") >= 1; })) << log.text();
-  EXPECT_EQ(log.count("127.0.0.7 announces a server as well; this station keeps the server's role (forced "
+  EXPECT_EQ(log.count("192.0.2.7 announces a server as well; this station keeps the server's role (forced "
                       "start)"),
             1u)
       << log.text();
 }
 
-// A running server and announces from 127.0.0.7, one every period for as
+// A running server and announces from 192.0.2.7 (no address of this
+// machine), one every period for as
 // many periods as the case says; the test answers the probe.
 TEST_F(device, a_server_yields_only_to_an_announcer_that_keeps_announcing_and_accepts_sessions) {
   struct s_case {
@@ -390,7 +436,7 @@ TEST_F(device, a_server_yields_only_to_an_announcer_that_keeps_announcing_and_ac
   };
   for (const s_case& c : cases) {
     SCOPED_TRACE(c.name);
-    const size_t warned = log.count_lines("|WARNING|\tNetwork sharing: 127.0.0.7 announces a server as well");
+    const size_t warned = log.count_lines("|WARNING|\tNetwork sharing: 192.0.2.7 announces a server as well");
     s_probe_requests probe;
     s_station station{make_device(sharing_element(true, c.forced, {L"POS"}), clock, &probe)};
     ASSERT_TRUE(station.begin_work());
@@ -401,26 +447,26 @@ TEST_F(device, a_server_yields_only_to_an_announcer_that_keeps_announcing_and_ac
     ASSERT_EQ(station.events.count(L"ridivi_server_started"), 1u);
     for (int period = 0; period < c.periods + 4; ++period) {
       if (period < c.periods)
-        announce_from(station, "127.0.0.7");
+        announce_from(station, "192.0.2.7");
       for (int second = 0; second < 3; ++second) {
         const size_t asked = probe.requests().size();
         station.device->tick(1000);
         if (probe.requests().size() > asked)
-          sharing_device(station).on_probe_answered("127.0.0.7", c.answer);
+          sharing_device(station).on_probe_answered("192.0.2.7", c.answer);
       }
     }
     const auto requests = probe.requests();
     ASSERT_EQ(requests.size(), c.probes);
     if (c.probes) {
-      EXPECT_EQ(requests[0].address, "127.0.0.7");
+      EXPECT_EQ(requests[0].address, "192.0.2.7");
       EXPECT_EQ(requests[0].port, server_port);
       EXPECT_TRUE(requests[0].serving);
     }
     EXPECT_EQ(station.events.count(L"ridivi_server_stopped"), c.yields ? 1u : 0u) << station.events.text();
     // It follows the new server as a client at once (nothing accepts at
-    // 127.0.0.7, so later checks may start the client again).
+    // 192.0.2.7, so later checks may start the client again).
     EXPECT_EQ(station.events.count(L"ridivi_client_started") > 0, c.yields) << station.events.text();
-    EXPECT_EQ(log.count_lines("|WARNING|\tNetwork sharing: 127.0.0.7 announces a server as well"), warned + 1)
+    EXPECT_EQ(log.count_lines("|WARNING|\tNetwork sharing: 192.0.2.7 announces a server as well"), warned + 1)
         << log.text();
   }
 }
@@ -556,7 +602,7 @@ TEST_F(device, a_served_client_goes_by_its_servers_echo_lines) {
     s_data::s_server_state_struct state;
     state.mode = 2;
     state.gate = k.gate;
-    server.send(frame_of(protocol_test::make_with(sss1, state)));
+    send_all(link, frame_of(protocol_test::make_with(sss1, state)));
     ASSERT_TRUE(station.events.wait_for(L"ridivi_client_connected"));
     EXPECT_EQ(station.events.values(L"ridivi_client_connected"), std::vector<std::wstring>{L"127.0.0.5"});
     for (int second = 1; second <= 8; ++second) {
@@ -602,12 +648,12 @@ TEST_F(device, a_forced_station_keeps_a_server_that_serves_it) {
     }
     if (link.get() < 0)
       link = accept_within(server, 0);
-    // Every request is answered on the group, as a server's application
-    // does. Until it is connected the client asks at every tick, and once
-    // more when the state has come.
+    // Every request is answered on its connection, as a server does. Until
+    // it is connected the client asks at every tick, and once more when the
+    // state has come.
     const int request_ms = station.events.connected() ? 0 : 2000;
     if (link.get() >= 0 && !read_some(link, 20, request_ms).empty())
-      server_group.send(frame_of(protocol_test::make_with(sss1, state)));
+      send_all(link, frame_of(protocol_test::make_with(sss1, state)));
   }
   EXPECT_TRUE(station.events.connected()) << station.events.text() << log.text();
   EXPECT_EQ(station.events.count(L"ridivi_client_connected"), 1u) << station.events.text();
@@ -642,7 +688,12 @@ TEST_F(client, takes_the_servers_state_first_then_what_the_filter_allows) {
   // Until the state comes, every check asks again.
   announce_and_check();
   EXPECT_EQ(read_some(link, 20), golden_frames()[0].frame);
-  share_state();
+  // The same state on the group serves nobody.
+  server_announcer.send(state_frame());
+  group_taken();
+  EXPECT_EQ(station.packets.count(sss1), 0u);
+  EXPECT_EQ(station.events.count(L"ridivi_client_connected"), 0u);
+  share_state(link);
   ASSERT_TRUE(station.packets.wait_for(sss1));
   EXPECT_TRUE(station.events.wait_for(L"ridivi_client_connected"));
   EXPECT_EQ(log.count_lines("| INFO  |\tNetwork sharing: connected to the server 127.0.0.5 port 45213"), 1u)
@@ -698,14 +749,25 @@ TEST_F(client, a_server_that_sends_no_state_is_asked_at_every_tick_then_given_up
   EXPECT_EQ(log.count("connected to the server"), 0u) << log.text();
 }
 
-// A client that is only trying a server says so when another announces.
-TEST_F(client, another_announcer_is_to_be_tried_should_the_one_tried_not_serve) {
-  const s_fd link = connect_client();
+// An announcer heard while another is tried is tried beside it at the next
+// tick; the first whose state comes on its connection serves the client,
+// and the other connection is let go.
+TEST_F(client, an_announcer_heard_while_another_is_tried_is_tried_beside_it) {
+  const s_fd silent = connect_client();
+  const s_fd other_listener = listen_at("127.0.0.6", server_port);
   announce_from(station, "127.0.0.6");
-  EXPECT_EQ(log.count_lines("|WARNING|\tNetwork sharing: 127.0.0.6 announces a server as well; it is tried "
-                            "should 127.0.0.5, tried now, not serve this station"),
-            1u)
-      << log.text();
+  station.device->tick(1000);
+  EXPECT_EQ(read_some(silent, 20), golden_frames()[0].frame) << "asked again";
+  const s_fd other = accept_within(other_listener);
+  ASSERT_GE(other.get(), 0);
+  EXPECT_EQ(read_some(other, 20), golden_frames()[0].frame);
+  share_state(other);
+  ASSERT_TRUE(station.events.wait_for(L"ridivi_client_connected"));
+  EXPECT_EQ(station.events.values(L"ridivi_client_connected"), std::vector<std::wstring>{L"127.0.0.6"});
+  EXPECT_TRUE(closed_by_peer(silent));
+  EXPECT_FALSE(closed_by_peer(other, 100));
+  EXPECT_EQ(station.events.count(L"ridivi_client_started"), 1u);
+  EXPECT_EQ(station.events.count(L"ridivi_client_stopped"), 0u);
 }
 
 // Junk from an announcer's address ranks it nowhere; a server's sound frame
@@ -733,7 +795,7 @@ TEST_F(client, takes_nothing_from_the_group_before_its_session_is_up) {
   const s_fd queued = connect_from("127.0.0.1", "127.0.0.5", server_port);
   announce_and_check();
   ASSERT_TRUE(station.events.wait_for(L"ridivi_client_started"));
-  share_state();
+  server_announcer.send(state_frame());
   server_announcer.send(frame_of(position(1.0)));
   group_taken();
   EXPECT_EQ(station.packets.count(sss1), 0u);
@@ -742,7 +804,12 @@ TEST_F(client, takes_nothing_from_the_group_before_its_session_is_up) {
   ASSERT_GE(link.get(), 0);
   EXPECT_EQ(read_some(link, 20), golden_frames()[0].frame);
   EXPECT_EQ(station.events.count(L"ridivi_client_connected"), 0u);
-  share_state();
+  // Nor once it is up: only the state on its connection serves it.
+  server_announcer.send(state_frame());
+  server_announcer.send(frame_of(position(1.0)));
+  group_taken();
+  EXPECT_EQ(station.events.count(L"ridivi_client_connected"), 0u);
+  share_state(link);
   ASSERT_TRUE(station.events.wait_for(L"ridivi_client_connected"));
   ASSERT_TRUE(station.packets.wait_for(sss1));
   EXPECT_EQ(station.packets.count(sss1), 1u);
@@ -751,7 +818,7 @@ TEST_F(client, takes_nothing_from_the_group_before_its_session_is_up) {
 
 TEST_F(client, while_replaying_the_group_is_not_taken_but_announces_are) {
   const s_fd link = connect_client();
-  share_state();
+  share_state(link);
   ASSERT_TRUE(station.packets.wait_for(sss1));
   station.publish_state(1, 1);
   ASSERT_TRUE(station.packets.wait_for(sss1, 2));
@@ -762,6 +829,26 @@ TEST_F(client, while_replaying_the_group_is_not_taken_but_announces_are) {
   ASSERT_TRUE(eventually([&] { return log.count("127.0.0.6 announces a server as well") == 1; }))
       << log.text();
   EXPECT_EQ(station.packets.count(pos1), 0u);
+}
+
+// A server that closes the connection before its state, as a full one
+// turns a newcomer away, has not failed the client: it is tried again at
+// the next tick, not only at the next check.
+TEST_F(client, a_server_that_closes_before_its_state_is_tried_again_at_the_next_tick) {
+  s_fd link = connect_client();
+  link.reset();
+  ASSERT_TRUE(station.events.wait_for(L"ridivi_client_stopped"));
+  EXPECT_EQ(
+      log.count("Network sharing: the server 127.0.0.5 closed the connection before it sent its state; it "
+                "is tried again"),
+      1u)
+      << log.text();
+  announce_from(station, "127.0.0.5");
+  station.device->tick(1000);
+  EXPECT_TRUE(station.events.wait_for(L"ridivi_client_started", 2));
+  const s_fd again = accept_within(server_listener);
+  ASSERT_GE(again.get(), 0);
+  EXPECT_EQ(read_some(again, 20), golden_frames()[0].frame);
 }
 
 TEST_F(client, a_server_that_does_not_accept_is_tried_again_after_the_next_announce) {
@@ -779,7 +866,7 @@ TEST_F(client, a_server_that_does_not_accept_is_tried_again_after_the_next_annou
 // takes the second once it alone announces and the probe finds it accepting.
 TEST_F(client, a_second_server_is_followed_only_once_the_first_is_silent_and_the_second_accepts) {
   const s_fd first = connect_client();
-  share_state();
+  share_state(first);
   ASSERT_TRUE(station.packets.wait_for(sss1));
   const s_fd second_listener = listen_at("127.0.0.6", server_port);
   // Both announce for five periods: nothing changes.

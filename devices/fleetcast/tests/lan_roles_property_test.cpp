@@ -40,18 +40,9 @@ struct s_roles_plan {
   int second_at = 0;
   int client_at = 0;
   std::vector<std::pair<e_peer, int>> peers; // each with the second it starts
-  // Peers a fresh client may try before a real server and that hold it a
-  // while: those that accept and stay silent, or send a state and no lines.
-  int holders() const {
-    int n = second == e_second::without_sounders ? 1 : 0;
-    for (const auto& peer : peers)
-      n += peer.first == e_peer::accepting_silent || peer.first == e_peer::state_multicaster ? 1 : 0;
-    return n;
-  }
   // When a fresh client has a real server's lines at the latest: 15 s after
-  // the last start, and 7 s more for each holder beyond the first (each is
-  // tried in turn and given up after some seconds without a state or lines).
-  int served_by() const { return last_start() + 15 + 7 * std::max(0, holders() - 1); }
+  // the last start, however many peers announce beside the servers.
+  int served_by() const { return last_start() + 15; }
   int last_start() const {
     int last = std::max({ship_at, client_at, second == e_second::none ? 0 : second_at});
     for (const auto& peer : peers)
@@ -76,7 +67,7 @@ rc::Gen<s_roles_plan> roles_plans() {
     plan.ship_at = *rc::gen::inRange(0, 8);
     plan.second_at = *rc::gen::inRange(0, 8);
     plan.client_at = *rc::gen::inRange(0, 8);
-    const int peers = *rc::gen::inRange(0, 5);
+    const int peers = *rc::gen::inRange(0, 13);
     for (int i = 0; i < peers; ++i)
       plan.peers.emplace_back(*rc::gen::element(e_peer::refusing, e_peer::accepting_silent,
                                                 e_peer::state_multicaster, e_peer::churner),
@@ -373,9 +364,8 @@ private:
 // A forced station with its own answering transceivers serves them from its
 // start and never becomes a client; a client that says it is connected
 // receives lines or says it does not; a fresh client draws a real server's
-// lines within 15 s of the last start (and some seconds more for each peer
-// beyond the first that holds it a while); a served client loses no line to
-// a peer's arrival. Each case runs half a minute of station time on the LAN,
+// lines within 15 s of the last start, among up to twelve peers; a served
+// client loses no line to a peer's arrival. Each case runs half a minute of station time on the LAN,
 // so the property takes fewer cases than the default.
 TEST(roles_on_a_lan, forced_stations_serve_their_own_and_clients_say_what_they_get) {
   ASSERT_TRUE(s_test::inside_private_lan())

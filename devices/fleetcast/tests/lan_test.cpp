@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "devices/fleetcast/tests/golden_frames.h"
 #include "devices/fleetcast/tests/lan_station.h"
@@ -31,6 +32,17 @@ std::vector<bytes> junk() {
   bytes cut = frame_around(fourcc("POS1"), bytes(40, 7));
   cut[1] ^= 0x11;
   return {bytes(300, 0xA5), bytes(1470, 0x3C), frame_around(fourcc("NMA1"), bytes(1454, 1)), cut};
+}
+
+// A server's state, as anybody can put it on the group.
+const bytes& stranger_state() {
+  static const bytes frame = frame_of([] {
+    s_data::s_server_state_struct s;
+    s.mode = 2;
+    s.gate = 1;
+    return protocol_test::make_with(fourcc("SSS1"), s);
+  }());
+  return frame;
 }
 
 class on_the_lan : public testing::Test {
@@ -95,6 +107,8 @@ protected:
       for (auto& [address, sender] : senders) {
         for (const bytes& datagram : stranger_junk)
           sender->send(datagram);
+        if (stating.count(address) != 0)
+          sender->send(stranger_state());
         sender->send(announce_bytes);
       }
       for (s_lan_station* st : stations())
@@ -190,6 +204,7 @@ protected:
   std::vector<std::unique_ptr<s_lan_station>> clients;
   std::vector<std::pair<std::string, std::unique_ptr<s_group_sender>>> senders;
   std::vector<bytes> stranger_junk;
+  std::set<std::string> stating; // strangers that put a server's state on the group every second
   std::vector<s_fd> silent;
   s_data::s_sounder_struct line = [] {
     s_data::s_sounder_struct l;
@@ -246,16 +261,18 @@ INSTANTIATE_TEST_SUITE_P(kinds, held_by_a_stranger,
                            return info.param == e_stranger::refuses ? "refusing" : "accepting_and_silent";
                          });
 
-// The mate's and the chart PC's stations are served; then peers at twenty
-// addresses behave as clients do, each connecting, asking for the state
-// twice and connecting again every second. No served client loses its
-// place, nor a line.
+// The mate's and the chart PC's stations have been served a while; then
+// peers at twenty addresses behave as clients do, each connecting, asking
+// for the state twice and connecting again every second. No served client
+// loses its place, nor a line.
 TEST_F(on_the_lan, twenty_addresses_churning_as_clients_cost_the_served_clients_no_line) {
   start_server();
   s_lan_station& mate = add_client(1);
   s_lan_station& chart = add_client(2);
   ASSERT_TRUE(seconds_until([&] { return served(mate) && served(chart); }, 30)) << failure_text();
   share_lines();
+  for (unsigned ms = 0; ms < s_devices::s_ridivi_device::protection_earned_ms; ms += 1000)
+    second();
   const std::vector<std::string> churners = stranger_addresses(20);
   std::vector<s_fd> sessions(churners.size());
   const bytes& request = golden_frames()[0].frame;
@@ -282,10 +299,12 @@ TEST_F(on_the_lan, twenty_addresses_churning_as_clients_cost_the_served_clients_
 }
 
 // The mate's station is served, so the server's frames are on the group.
-// Twelve strangers announce, accept connections and say nothing, and send
-// junk from their addresses. A client starting among them is served by the
-// ship's station within 15 s, and says it is connected only then.
-TEST_F(on_the_lan, a_client_among_twelve_silent_announcers_and_junk_is_served_within_15_s) {
+// Twelve strangers announce, accept connections and say nothing on them, and
+// send junk from their addresses; half of them put a server's state on the
+// group every second. A client starting among them is served by the ship's
+// station within 15 s, and says it is connected only then: a state on the
+// group serves nobody.
+TEST_F(on_the_lan, a_client_among_twelve_silent_announcers_states_and_junk_is_served_within_15_s) {
   start_server();
   s_lan_station& mate = add_client(1);
   ASSERT_TRUE(seconds_until([&] { return served(mate); }, 30)) << failure_text();
@@ -294,6 +313,8 @@ TEST_F(on_the_lan, a_client_among_twelve_silent_announcers_and_junk_is_served_wi
   announcing_from(strangers);
   silent_at(strangers);
   stranger_junk = junk();
+  for (size_t i = 0; i < strangers.size(); i += 2)
+    stating.insert(strangers[i]);
   for (int i = 0; i < 3; ++i)
     second();
 
@@ -301,10 +322,40 @@ TEST_F(on_the_lan, a_client_among_twelve_silent_announcers_and_junk_is_served_wi
   ASSERT_TRUE(seconds_until([&] { return served(chart); }, 15)) << failure_text();
   // By the ship's station: only it sends a state.
   EXPECT_TRUE(chart->packets.wait_for(sss1)) << failure_text();
-  EXPECT_EQ(chart->events.count(L"ridivi_client_connected"), 1u) << failure_text();
+  EXPECT_EQ(chart->events.values(L"ridivi_client_connected"), std::vector<std::wstring>{L"192.0.2.1"})
+      << failure_text();
   EXPECT_EQ(log.count("Network sharing: connected to the server 192.0.2.1 port"),
             log.count("connected to the server"))
       << log.text();
   EXPECT_EQ(log.count("192.0.2.1 announces a server as well; 192.0.2.1"), 0u) << log.text();
   EXPECT_TRUE(holds_the_lines(mate)) << failure_text();
+}
+
+// An address is added to the ship's host while it serves, and its announces
+// go out from there: the station knows the address for its own, warns of no
+// other server and names none, and keeps serving its client.
+TEST_F(on_the_lan, a_server_knows_an_address_added_to_its_host_for_its_own) {
+  start_server();
+  s_lan_station& mate = add_client(1);
+  ASSERT_TRUE(seconds_until([&] { return served(mate); }, 30)) << failure_text();
+  const std::string added = "192.0.2.50";
+  ASSERT_TRUE(s_test::add_host_address(hosts[0], added));
+  ASSERT_TRUE(s_test::run_on_host(hosts[0], "ip route replace 224.0.0.0/4 dev lan0 src " + added));
+  // A period of its ticks: its next announce goes out from the new address
+  // and comes back to its own reader.
+  for (int i = 0; i < 3; ++i) {
+    clock.advance(1000);
+    server->tick(1000);
+  }
+  ASSERT_TRUE(ears[0]->heard(added, announce_bytes)) << failure_text();
+  EXPECT_TRUE(eventually([&] {
+    return log.count("announces from " + added + ", an address of this station") == 1;
+  })) << log.text();
+  // (The mate, which cannot know, is told of another announcer.)
+  EXPECT_EQ(log.count("announces a server as well; this station keeps the server's role"), 0u) << log.text();
+  EXPECT_EQ((*server)->events.count(L"ridivi_other_server"), 0u) << failure_text();
+  EXPECT_EQ((*server)->events.count(L"ridivi_server_stopped"), 0u) << failure_text();
+  EXPECT_EQ(mate->events.count(L"ridivi_client_stopped"), 0u) << failure_text();
+  s_test::run_on_host(hosts[0], "ip route replace 224.0.0.0/4 dev lan0");
+  s_test::run_on_host(hosts[0], "ip addr del " + added + "/24 dev lan0");
 }

@@ -3,17 +3,18 @@
 // 15 s of station time, when it starts and when its server returns after a
 // stop. Two sharing devices on loopback in the private network namespace;
 // the test ticks them once a second, as the housekeeping thread does, and
-// moves their clock (the server passes on one state request a second).
+// moves their clock (the server passes on one state request a second). The
+// stranger sends from an address of no station here (a raw socket): its
+// connections find nobody. Strangers that accept connections are on the LAN
+// tests' hosts of their own: here every address of the machine reaches the
+// server's own acceptor, which answers.
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <functional>
-#include <thread>
 
 #include "devices/fleetcast/s_ridivi_device.h"
 #include "devices/fleetcast/tests/golden_frames.h"
 #include "devices/fleetcast/tests/station.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/private_network.h"
 
 using namespace s_core;
 using namespace fleetcast_test;
@@ -22,22 +23,14 @@ namespace {
 
 // What the stranger does besides announcing once a period.
 enum class e_stranger : uint8_t {
-  // From an address of no station here: its connection finds nobody.
-  nothing_listening,
-  // From 127.0.0.7, another address of this machine. The real server's
-  // acceptor listens on every address, so the stranger's connections reach
-  // it, and its state comes from 127.0.0.1: to a client following the
-  // stranger, a server that accepts and never sends its state.
-  listening_silent,
-  // As the silent one, and it sends frames of its own to the group every
-  // second: a client that prefers announcers whose frames arrive tries it
-  // first.
-  listening_with_frames,
+  announcing,
+  // And a server's state and frames of its own on the group every second:
+  // a client that prefers announcers whose state and frames arrive tries it
+  // first, and a state on the group serves no client.
+  sending_a_state_and_frames,
 };
 
-const char* stranger_address(e_stranger kind) {
-  return kind == e_stranger::nothing_listening ? "192.0.2.9" : "127.0.0.7";
-}
+const char* const stranger_address = "192.0.2.9";
 
 class stranger : public s_network_test, public testing::WithParamInterface<e_stranger> {
 protected:
@@ -67,23 +60,34 @@ protected:
   // period (before the server's, so that the client hears it first), its
   // frames every second when it sends any.
   void stranger_second(int second) {
-    const char* from = stranger_address(GetParam());
+    s_spoofed_group_sender stranger(stranger_address);
     if (second % 3 == 0) {
-      if (GetParam() == e_stranger::nothing_listening)
-        s_spoofed_group_sender(from).send(announce_bytes);
-      else
-        s_group_sender(from).send(announce_bytes);
-      heard_on_group(from);
+      stranger.send(announce_bytes);
+      heard_on_group(stranger_address);
     }
-    if (GetParam() == e_stranger::listening_with_frames)
-      s_group_sender(from).send(golden_frames()[2].frame);
+    if (GetParam() == e_stranger::sending_a_state_and_frames) {
+      stranger.send(state_frame());
+      stranger.send(golden_frames()[2].frame);
+    }
+  }
+
+  static const bytes& state_frame() {
+    static const bytes frame = frame_of([] {
+      s_data::s_server_state_struct s;
+      s.mode = 2;
+      s.gate = 1;
+      return protocol_test::make_with(fourcc("SSS1"), s);
+    }());
+    return frame;
   }
 
   // Seconds of station time, each: the stranger, the server's tick (an
-  // announce every third), the client's tick, and what the client's tick
-  // started settled. True once the client holds the real server's state
-  // (the client takes the state only from the server it follows, and the
-  // stranger sends none), with the second it was first seen in `at`.
+  // announce every third), the client's tick once its reader has taken all
+  // that came before, and the connections the tick started made or refused;
+  // one made to the real server has the state on it soon after. True once
+  // the client holds the real server's state (the stranger's serves it
+  // nothing), with the second it was first seen in `at`. A step that does
+  // not come about fails the test.
   bool served_within(int seconds, int& at) {
     for (at = 1; at <= seconds; ++at) {
       stranger_second(at - 1);
@@ -93,30 +97,34 @@ protected:
         if (at % 3 == 0)
           heard_on_group("127.0.0.1");
       }
-      // What reached the group is in the client's socket too; its reader's
-      // thread takes it in far less than this (nothing on the device tells
-      // when), and the station's tick comes after.
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (!eventually([&] { return s_test::udp_port_drained(group_port, group.inode()); })) {
+        ADD_FAILURE() << "the group's datagrams are not taken, second " << at;
+        return false;
+      }
+      const size_t started = client.events.count(L"ridivi_client_started");
+      const size_t stopped = client.events.count(L"ridivi_client_stopped");
       client.device->tick(1000);
-      // A connection started at this tick is made or refused (or left
-      // waiting: the next ticks see to it).
-      settle([&] { return client.events.last() != L"ridivi_client_started"; });
-      // Connected to the real server: the state comes soon after a request
-      // the server passes on (one a second, so perhaps the next tick's).
-      if (client.events.last() == L"ridivi_client_connected" &&
-          log.count("Network sharing: connected to the server 127.0.0.1 port") > 0)
-        settle([&] { return client.holds_the_servers_state(); });
+      if (client.events.count(L"ridivi_client_started") > started &&
+          !client.connection_settled(stopped, [] { return s_test::tcp_sockets_toward(server_port); })) {
+        ADD_FAILURE() << "the connections started at second " << at << " are neither made nor refused\n"
+                      << failure_text();
+        return false;
+      }
+      if (connected_to_the_server() && !eventually([&] { return client.holds_the_servers_state(); })) {
+        ADD_FAILURE() << "no state on the connection to the server, second " << at << '\n' << failure_text();
+        return false;
+      }
       if (client.holds_the_servers_state())
         return true;
     }
     return false;
   }
 
-  // Waits a little for what the devices' threads do after a tick.
-  static void settle(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (!done() && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  static bool connected_to_the_server() {
+    for (const s_test::s_tcp_socket& s : s_test::tcp_sockets_toward(server_port))
+      if (s.peer == "127.0.0.1" && s.state == 1)
+        return true;
+    return false;
   }
 
   // The next announce from `from` reaches the group, and with it the
@@ -149,17 +157,15 @@ protected:
 
 } // namespace
 
-// The stranger, heard first (or with frames of its own), is tried first and
-// given up.
+// The stranger, heard first (or with a state and frames of its own), is
+// tried and given up.
 TEST_P(stranger, a_starting_client_connects_to_the_real_server_within_15_s) {
   ASSERT_TRUE(client.begin_work());
   int at = 0;
   ASSERT_TRUE(served_within(15, at)) << failure_text();
   EXPECT_EQ(log.count("Network sharing: connected to the server 127.0.0.1 port 45213"), 1u) << log.text();
-  const char* given_up = GetParam() == e_stranger::nothing_listening
-                             ? "the server 192.0.2.9" // cannot connect, or no answer
-                             : "the server 127.0.0.7 has sent no state within 5 s";
-  EXPECT_GE(log.count(given_up), 1u) << log.text();
+  EXPECT_EQ(log.count("connected to the server"), 1u) << log.text();
+  EXPECT_GE(log.count("the server 192.0.2.9"), 1u) << log.text(); // cannot connect, or no answer
 }
 
 TEST_P(stranger, a_client_goes_back_to_its_server_when_it_returns) {
@@ -176,13 +182,8 @@ TEST_P(stranger, a_client_goes_back_to_its_server_when_it_returns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(kinds, stranger,
-                         testing::Values(e_stranger::nothing_listening, e_stranger::listening_silent,
-                                         e_stranger::listening_with_frames),
+                         testing::Values(e_stranger::announcing, e_stranger::sending_a_state_and_frames),
                          [](const testing::TestParamInfo<e_stranger>& info) {
-                           switch (info.param) {
-                           case e_stranger::nothing_listening: return "nothing_listening";
-                           case e_stranger::listening_silent: return "listening_silent";
-                           case e_stranger::listening_with_frames: return "listening_with_frames";
-                           }
-                           return "unknown";
+                           return info.param == e_stranger::announcing ? "announcing"
+                                                                       : "sending_a_state_and_frames";
                          });
