@@ -266,6 +266,7 @@ void s_ridivi_device::close_server_locked(t_events& events) {
   for (s_session_entry& entry : m_sessions)
     entry.session->close();
   m_sessions.clear();
+  m_last_state.clear(); // the next sessions' server answers anew
   m_send_gate = 0;
   m_others_told.clear();
   m_watch.follow({});
