@@ -376,6 +376,9 @@ TEST(roles_on_a_lan, forced_stations_serve_their_own_and_clients_say_what_they_g
   rc::detail::TestMetadata metadata;
   metadata.id = "roles_on_a_lan/forced_stations_serve_their_own_and_clients_say_what_they_get";
   metadata.description = metadata.id;
+  // An expectation that fails within a case fails that case, with its text.
+  const bool throwing = testing::GTEST_FLAG(throw_on_failure);
+  testing::GTEST_FLAG(throw_on_failure) = true;
   const auto result = rc::detail::checkTestable(
       [] {
         const s_roles_plan plan = *roles_plans();
@@ -384,6 +387,7 @@ TEST(roles_on_a_lan, forced_stations_serve_their_own_and_clients_say_what_they_g
           RC_FAIL(broken);
       },
       metadata, params);
+  testing::GTEST_FLAG(throw_on_failure) = throwing;
   if (!result.is<rc::detail::SuccessResult>()) {
     std::ostringstream text;
     rc::detail::printResultMessage(result, text);
