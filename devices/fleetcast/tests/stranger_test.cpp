@@ -24,9 +24,9 @@ namespace {
 // What the stranger does besides announcing once a period.
 enum class e_stranger : uint8_t {
   announcing,
-  // And a server's state and frames of its own on the group every second:
-  // a client that prefers announcers whose state and frames arrive tries it
-  // first, and a state on the group serves no client.
+  // And a server's state and frames of its own on the group every second,
+  // which rank it first among the announcers a client tries; a state on the
+  // group serves no client.
   sending_a_state_and_frames,
 };
 
