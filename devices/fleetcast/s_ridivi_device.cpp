@@ -504,6 +504,7 @@ void s_ridivi_device::tick(unsigned elapsed_ms) {
         m_listened_ms = std::min(listen_first_ms, m_listened_ms + std::min(elapsed_ms, listen_first_ms));
       if (m_acceptor) {
         drop_idle_sessions_locked(elapsed_ms);
+        m_openings.tick(elapsed_ms);
         m_announce_ms += elapsed_ms;
         if (m_announce_ms >= announce_period_ms) {
           if (m_sender)

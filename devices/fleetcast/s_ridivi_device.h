@@ -12,6 +12,7 @@
 #include "devices/fleetcast/s_announcer_choice.h"
 #include "devices/fleetcast/s_ridivi_reader_packet.h"
 #include "devices/fleetcast/s_ridivi_writer.h"
+#include "devices/fleetcast/s_session_openings.h"
 #include "devices/fleetcast/tcp_keepalive.h"
 #include "devices/fleetcast/transport_listeners.h"
 #include "devices/pingnode/input_log_limiter.h"
@@ -269,6 +270,7 @@ private:
   std::deque<s_event> m_unraised;
   s_ridivi_config m_config;
   std::vector<s_session_entry> m_sessions;
+  s_session_openings m_openings; // whose sessions come and go
   std::shared_ptr<s_multicast_reader> m_reader;
   std::shared_ptr<s_multicast_sender> m_sender;
   std::shared_ptr<s_session_acceptor> m_acceptor;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <new>
+#include <tuple>
 
 #include "devices/fleetcast/ridivi_frame.h"
 #include "devices/fleetcast/s_client.h"
@@ -239,6 +240,7 @@ void s_ridivi_device::on_session_started(const std::shared_ptr<s_session>& sessi
     session->close();
     return;
   }
+  m_openings.opened(session->remote_address());
   if (!make_room_locked(session->remote_address())) {
     session->close();
     return;
@@ -276,20 +278,18 @@ bool s_ridivi_device::make_room_locked(const std::string& newcomer) {
   const auto may_go = [&](const s_session_entry& e) {
     return !e.keeps_asking() && (!own_share || e.session->remote_address() == newcomer);
   };
-  // The list is in the order the sessions came: the first one found of the
-  // address that holds the most is the oldest among its equals.
+  // The address that holds the most goes first, the newcomer's own among
+  // equals, then the one that has opened the most sessions lately. The list
+  // is in the order the sessions came: the first one found is the oldest
+  // among its equals.
+  const auto rank = [&](const s_session_entry& e) {
+    const std::string& address = e.session->remote_address();
+    return std::make_tuple(held[address], address == newcomer, m_openings.count(address));
+  };
   auto victim = m_sessions.end();
-  for (auto it = m_sessions.begin(); it != m_sessions.end(); ++it) {
-    if (!may_go(*it))
-      continue;
-    const std::string& address = it->session->remote_address();
-    if (victim == m_sessions.end())
+  for (auto it = m_sessions.begin(); it != m_sessions.end(); ++it)
+    if (may_go(*it) && (victim == m_sessions.end() || rank(*it) > rank(*victim)))
       victim = it;
-    const size_t most = held[victim->session->remote_address()];
-    if (held[address] > most ||
-        (held[address] == most && address == newcomer && victim->session->remote_address() != newcomer))
-      victim = it;
-  }
   if (victim == m_sessions.end()) {
     m_logs.turned_away.log_f(s_logger::WARNING,
                              own_share

@@ -298,6 +298,50 @@ TEST_F(on_the_lan, twenty_addresses_churning_as_clients_cost_the_served_clients_
     EXPECT_EQ(log.count(client), 0u) << log.text();
 }
 
+// The mate's station has been served a while; peers at twenty addresses
+// come and go as clients, each connecting, asking twice and connecting again
+// every second. The chart PC, started amid the churn, is served within 15 s
+// and keeps its place and its lines: the churners earn no protection, and a
+// refusal does not make it give up the real server.
+TEST_F(on_the_lan, a_client_started_amid_twenty_churning_addresses_is_served) {
+  start_server();
+  s_lan_station& mate = add_client(1);
+  ASSERT_TRUE(seconds_until([&] { return served(mate); }, 30)) << failure_text();
+  for (unsigned ms = 0; ms < s_devices::s_ridivi_device::protection_earned_ms; ms += 1000)
+    second();
+  const std::vector<std::string> churners = stranger_addresses(20);
+  std::vector<s_fd> sessions(churners.size());
+  const bytes& request = golden_frames()[0].frame;
+  const auto churning_second = [&] {
+    second();
+    const s_on_host on(strangers_host());
+    for (size_t c = 0; c < churners.size(); ++c) {
+      sessions[c] = connect_from(churners[c].c_str(), server->address().c_str(), server_port);
+      for (int ask = 0; ask < 2 && sessions[c].get() >= 0; ++ask)
+        ::send(sessions[c].get(), request.data(), request.size(), MSG_NOSIGNAL);
+    }
+  };
+  for (int i = 0; i < 3; ++i)
+    churning_second();
+  s_lan_station& chart = add_client(2);
+  int seconds_to_serve = 0;
+  for (; seconds_to_serve < 15 && !served(chart) && !HasFatalFailure(); ++seconds_to_serve)
+    churning_second();
+  ASSERT_TRUE(served(chart)) << failure_text();
+  share_lines();
+  for (int i = 0; i < 10; ++i) {
+    churning_second();
+    ASSERT_TRUE(holds_the_lines(chart)) << "second " << i << ": " << chart->packets.count(sc11) << " of "
+                                        << lines_put - lines_from << " lines\n"
+                                        << failure_text();
+  }
+  EXPECT_EQ(chart->events.count(L"ridivi_client_connected"), 1u) << failure_text();
+  EXPECT_EQ(mate->events.count(L"ridivi_client_stopped"), 0u) << failure_text();
+  EXPECT_EQ(log.count("the server 192.0.2.1 closed the connection before it sent its state; it is given up"),
+            0u)
+      << log.text();
+}
+
 // The mate's station is served, so the server's frames are on the group.
 // Twelve strangers announce, accept connections and say nothing on them, and
 // send junk from their addresses; half of them put a server's state on the
