@@ -308,7 +308,7 @@ int ascope_hue(const s_picture::s_png_image& shot, const s_column_run& echogram,
 TEST_F(player_views, a_recorded_loss_plays_with_the_lost_banner_and_an_empty_ascope) {
   s_demo_station station;
   ASSERT_TRUE(station.installed());
-  ASSERT_TRUE(make_recording(station, "--seed 1 --seconds 80 --silent 1:15-60",
+  ASSERT_TRUE(make_recording(station, "--seed 1 --seconds 100 --silent 1:30-75",
                              station.records() / "0101-0000-01.kvr"));
   station.start_display();
   const Window window = s_operator_hand::wait_for_window(m_x);
