@@ -11,17 +11,13 @@ s_replay_liveness::s_sounder* s_replay_liveness::find(const std::wstring& id) {
   return nullptr;
 }
 
-bool s_replay_liveness::heard(const std::wstring& id) {
-  s_sounder* s = find(id);
-  if (!s) {
-    if (m_sounders.size() < max_sounders)
-      m_sounders.push_back({id, m_clock, false});
-    return false;
+void s_replay_liveness::heard(const std::wstring& id) {
+  if (s_sounder* s = find(id)) {
+    s->lost = false;
+    s->since = m_clock;
+  } else if (m_sounders.size() < max_sounders) {
+    m_sounders.push_back({id, m_clock, false});
   }
-  const bool was_lost = s->lost;
-  s->lost = false;
-  s->since = m_clock;
-  return was_lost;
 }
 
 std::vector<s_replay_liveness::s_change> s_replay_liveness::line(const std::wstring& id, uint64_t stamp) {
@@ -54,13 +50,6 @@ void s_replay_liveness::restart(uint64_t stamp, std::vector<s_change>& changes) 
       changes.push_back({s.id, false});
     }
   }
-}
-
-bool s_replay_liveness::lost(const std::wstring& id) const {
-  for (const s_sounder& s : m_sounders)
-    if (s.id == id)
-      return s.lost;
-  return false;
 }
 
 void s_replay_liveness::clear() {

@@ -34,12 +34,10 @@ public:
   };
 
   // A report of `id` played: watched from the clock's reading now, not lost.
-  // True when it was lost.
-  bool heard(const std::wstring& id);
+  void heard(const std::wstring& id);
   // A line of `id` stamped `stamp` played: the sounders whose state changed,
   // in order.
   std::vector<s_change> line(const std::wstring& id, uint64_t stamp);
-  bool lost(const std::wstring& id) const;
   // Forgets every sounder and the clock (another recording).
   void clear();
 
