@@ -110,6 +110,8 @@ public:
     ++m_pings;
     m_next_s += m_period_s;
   }
+  // The ping due now is never made: the transceiver is down.
+  void skip() { m_next_s += m_period_s; }
 
 private:
   void on_reply(const s_exchange_cmd&) override {}
@@ -155,6 +157,12 @@ void record_ship_data(const s_ship_fix& fix, i_echo_sink& sink) {
     if (s_nmea::decode_water_temperature(s, water))
       sink.put(types::tpw1, water, 0);
   }
+}
+
+bool silent(const s_recording_request& request, size_t transceiver, double at_s) {
+  return std::any_of(request.silences.begin(), request.silences.end(), [&](const s_silence& s) {
+    return s.transceiver == transceiver && at_s >= s.from_s && at_s < s.to_s;
+  });
 }
 
 } // namespace
@@ -231,6 +239,8 @@ std::wstring write_demo_recording(const s_recorder::s_group_config& group, const
       const auto at = std::chrono::system_clock::to_time_t(start) + std::time_t(next_fix_s);
       record_ship_data(track.fix(sea, at), sink);
       next_fix_s += 1;
+    } else if (silent(request, size_t(due - transceivers.begin()), ping_s)) {
+      (*due)->skip();
     } else {
       (*due)->ping(sink);
     }

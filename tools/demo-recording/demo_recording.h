@@ -16,8 +16,17 @@
 // configured group. The same seed gives the same file.
 namespace s_core::s_sim {
 
+// A span of the run in which a transceiver (by its place among the
+// request's) sends nothing, as one that is down: from_s up to, not
+// including, to_s.
+struct s_silence {
+  size_t transceiver = 0;
+  unsigned from_s = 0, to_s = 0;
+};
+
 struct s_recording_request {
   std::vector<s_sim_transceiver> transceivers;
+  std::vector<s_silence> silences;
   uint64_t seed = 1;
   unsigned seconds = 180;
   std::tm start{}; // local time of the first ping: the file's name and clock

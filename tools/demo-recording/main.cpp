@@ -1,5 +1,5 @@
 // The demo's recording:
-//   demo-recording [--seconds N] [--seed S] [--types LIST] CONFIGURATION FOLDER
+//   demo-recording [--seconds N] [--seed S] [--types LIST] [--silent I:A-B]... CONFIGURATION FOLDER
 // writes a few minutes of the simulated vessel into FOLDER as the recorder of
 // CONFIGURATION (a display's configuration.xml) would, and prints the file's
 // path.
@@ -28,6 +28,8 @@ records them, and prints the file's path. The same options give the same file.
   --seed S        the sea and the vessel's track, as the simulator's (1)
   --types LIST    sounder or trawl for each transceiver, comma-separated, as
                   the simulator's (sounder,trawl)
+  --silent I:A-B  transceiver I (1 for the first) sends nothing from second
+                  A up to second B, as one that is down; may be given again
   --help          prints this and exits
 )";
 
@@ -41,11 +43,26 @@ int refuse(const std::string& why) {
 int main(int argc, char** argv) {
   std::vector<std::string> sim_args, files;
   unsigned seconds = 180;
+  std::vector<s_silence> silences;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help") {
       std::fputs(usage, stdout);
       return 0;
+    }
+    if (a == "--silent") {
+      if (i + 1 >= argc)
+        return refuse(a + " needs a value");
+      const std::string value = argv[++i];
+      s_silence silence;
+      unsigned number = 0;
+      int used = 0;
+      if (std::sscanf(value.c_str(), "%u:%u-%u%n", &number, &silence.from_s, &silence.to_s, &used) != 3 ||
+          size_t(used) != value.size() || number == 0 || silence.from_s >= silence.to_s)
+        return refuse("bad value '" + value + "' for --silent");
+      silence.transceiver = number - 1;
+      silences.push_back(silence);
+      continue;
     }
     if (a == "--seconds" || a == "--seed" || a == "--types") {
       if (i + 1 >= argc)
@@ -78,6 +95,10 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i + 1 < sim_args.size(); i += 2)
     if (sim_args[i] == "--types")
       count = size_t(std::count(sim_args[i + 1].begin(), sim_args[i + 1].end(), ',')) + 1;
+  for (const s_silence& s : silences)
+    if (s.transceiver >= count)
+      return refuse("--silent names transceiver " + std::to_string(s.transceiver + 1) + " of " +
+                    std::to_string(count));
   sim_args.insert(sim_args.end(), {"--count", std::to_string(count)});
   s_sim_options options;
   std::string error;
@@ -96,6 +117,7 @@ int main(int argc, char** argv) {
   request.transceivers = sim_transceivers(options.kinds, options.addresses, options.port);
   request.seed = options.seed;
   request.seconds = seconds;
+  request.silences = silences;
   request.start = demo_morning();
   std::error_code ignored;
   fs::create_directories(files[1], ignored);

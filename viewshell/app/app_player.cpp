@@ -38,14 +38,14 @@ void s_shell_modes::on_player_enable(bool) {
   m_player_views = views_of(m_screen.create_freq_views());
   panel->subscribe_packets(m_c.storage);
   panel->connect_delegates(&m_c.sounder_bundle, &m_c.ctrl_bundle);
-  // The new panels of live work learn which transceivers are not connected
-  // (the others tell with their lines).
-  if (!m_c.is_player_mode())
-    for (size_t i = 0, n = m_c.manager->get_installed_count(); i < n; ++i) {
-      const s_sounder_entry entry = m_c.manager->get_installed_sounder(i);
-      if (!entry.online)
-        m_c.sounder_bundle.s_snd_installed_dlgt.invoke(entry.config, false, 0);
-    }
+  // The new panels learn which transceivers are not connected, or lost
+  // where the recording stands (the others tell with their lines).
+  const uint8_t replayed = m_c.is_player_mode() ? 1 : 0;
+  for (size_t i = 0, n = m_c.manager->get_installed_count(); i < n; ++i) {
+    const s_sounder_entry entry = m_c.manager->get_installed_sounder(i);
+    if (!entry.online)
+      m_c.sounder_bundle.s_snd_installed_dlgt.invoke(entry.config, false, replayed);
+  }
 }
 
 // A replayed sounder reported: its views are made after this event (the

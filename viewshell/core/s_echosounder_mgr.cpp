@@ -137,8 +137,9 @@ void s_echosounder_mgr::on_packet(s_proto::i_packet* packet) {
           return;
         }
         entry = &*m_replayed.insert(replay_place_locked(report->source_id), s_sounder_entry{});
-        entry->online = 1;
       }
+      m_replay_liveness.heard(report->source_id);
+      come_back_locked(*entry);
       entry->config = *report;
       config = entry->config;
       replayed = true;
@@ -235,15 +236,19 @@ void s_echosounder_mgr::fire_noted(const s_state_note& note) {
   s_gui::s_gui_sounder_delegates* bundle;
   {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (s_sounder_entry* entry = find_locked(m_installed, note.config.source_id.c_str())) {
+    const bool replayed = note.replayed;
+    if (s_sounder_entry* entry =
+            find_locked(replayed ? m_replayed : m_installed, note.config.source_id.c_str())) {
       if (int32_t(note.ticket - entry->fired) < 0)
         return;
       entry->fired = note.ticket;
+    } else if (replayed) {
+      return; // a recording left since
     }
     bundle = m_bundle;
   }
   if (bundle)
-    bundle->s_snd_installed_dlgt.invoke(note.config, note.online, 0);
+    bundle->s_snd_installed_dlgt.invoke(note.config, note.online, note.replayed ? 1 : 0);
 }
 
 void s_echosounder_mgr::fire_range_pingrate(int32_t period) {
@@ -279,6 +284,7 @@ void s_echosounder_mgr::set_work_mode(uint32_t mode) {
   std::lock_guard<std::mutex> lock(m_lock);
   m_work_mode = mode;
   m_replayed.clear();
+  m_replay_liveness.clear();
   m_replay_overflow_logged = false;
   if (mode == work_mode_live)
     restart_liveness_locked();

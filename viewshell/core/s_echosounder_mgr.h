@@ -13,6 +13,7 @@
 #include "shared/s_variant.h"
 #include "shared/sounder_delegates.h"
 #include "viewshell/core/i_sounder_liveness.h"
+#include "viewshell/core/replay_liveness.h"
 #include "viewshell/core/s_alarm_player.h"
 #include "viewshell/core/s_echosounder_mgr_exeption.h"
 #include "viewshell/core/s_profile_settings.h"
@@ -131,11 +132,13 @@ public:
   // "CFS1" reports; other packets are ignored.
   void on_packet(s_proto::i_packet* packet) override;
 
-  // A frequency panel took in an echo line of `ch` (the time stamp is not
-  // used): the echograms are redrawn once every online sounder has a new
-  // line on each of its enabled channels, or at once when a channel brings
-  // a second line before the others caught up. In player mode every line
-  // redraws.
+  // A frequency panel took in an echo line of `ch` stamped `timestamp`: the
+  // echograms are redrawn once every online sounder has a new line on each
+  // of its enabled channels, or at once when a channel brings a second line
+  // before the others caught up. In player mode every line redraws, and the
+  // stamps are the recording's clock: a replayed sounder is lost as
+  // s_replay_liveness judges it, told to the panels (as a replayed one, "is
+  // new" 1) and back with its next line or report.
   virtual void on_history_packets(const s_gui::i_id_trn_channel* ch, std::uint64_t timestamp);
 
   // Asks for a redraw and, in live mode, counts it for every sounder that
@@ -158,7 +161,7 @@ public:
   void lose_all(const wchar_t* reason) override;
 
   // Live (0) or player (1): forgets the replayed sounders; live restarts the
-  // liveness cycle, player stops it.
+  // liveness cycle, player stops it (the recording's clock judges instead).
   void set_work_mode(uint32_t mode);
   uint32_t get_work_mode() const;
 
@@ -299,6 +302,7 @@ private:
     s_data::s_cfg_sounder_struct config;
     bool online = false;
     uint32_t ticket = 0;
+    bool replayed = false; // a sounder of the recording played
   };
   static s_state_note note_locked(s_sounder_entry& entry);
   void fire_noted(const s_state_note& note);
@@ -326,6 +330,9 @@ private:
     bool lost;
   };
   std::vector<s_liveness> check_liveness_locked();
+  // A replayed sounder's line on the recording's clock, under the lock: the
+  // replayed sounders lost or back by it, noted for the panels.
+  std::vector<s_state_note> replay_line_locked(const wchar_t* device_id, uint64_t stamp);
   void report_liveness(const std::vector<s_liveness>& sounders);
   std::shared_ptr<s_alarm_player> alarm_player() const;
 
@@ -362,6 +369,7 @@ private:
   bool m_forced_pingrate_due = false; // and the forced ping period
   bool m_sound_alarm_enabled = false;
   bool m_replay_overflow_logged = false;
+  s_replay_liveness m_replay_liveness; // the replayed sounders'
 };
 
 } // namespace s_core

@@ -9,16 +9,19 @@ namespace s_core {
 
 // Redraw pacing.
 
-void s_echosounder_mgr::on_history_packets(const s_gui::i_id_trn_channel* ch, std::uint64_t) {
+void s_echosounder_mgr::on_history_packets(const s_gui::i_id_trn_channel* ch, std::uint64_t timestamp) {
   redraw_request redraw;
   int redraws = 0;
   std::optional<s_state_note> back;
   bool was_lost = false;
+  std::vector<s_state_note> replayed;
   {
     std::lock_guard<std::mutex> lock(m_lock);
     if (is_player_locked()) {
       redraw = count_redraw_locked();
       redraws = 1;
+      if (ch && find_locked(m_replayed, ch->get_device_id()))
+        replayed = replay_line_locked(ch->get_device_id(), timestamp);
     } else {
       s_sounder_entry* entry = ch ? find_locked(m_installed, ch->get_device_id()) : nullptr;
       if (!entry)
@@ -54,8 +57,27 @@ void s_echosounder_mgr::on_history_packets(const s_gui::i_id_trn_channel* ch, st
                       back->config.source_id.c_str(), int(back->config.serial_number));
     on_ui([this, note = *back] { fire_noted(note); });
   }
+  if (!replayed.empty())
+    on_ui([this, replayed] {
+      for (const auto& note : replayed)
+        fire_noted(note);
+    });
   for (int i = 0; i < redraws; ++i)
     redraw();
+}
+
+std::vector<s_echosounder_mgr::s_state_note> s_echosounder_mgr::replay_line_locked(const wchar_t* device_id,
+                                                                                   uint64_t stamp) {
+  std::vector<s_state_note> notes;
+  for (const s_replay_liveness::s_change& change : m_replay_liveness.line(device_id, stamp))
+    if (s_sounder_entry* entry = find_locked(m_replayed, change.id.c_str())) {
+      entry->online = change.lost ? 0 : 1;
+      entry->lost = change.lost;
+      s_state_note note = note_locked(*entry);
+      note.replayed = true;
+      notes.push_back(note);
+    }
+  return notes;
 }
 
 void s_echosounder_mgr::update_screen() {

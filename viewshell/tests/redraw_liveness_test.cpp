@@ -24,9 +24,9 @@ public:
       m_snd.s_frequency_enable_dlgt.invoke(&c, true);
     }
   }
-  void line(const wchar_t* device, int channel) {
+  void line(const wchar_t* device, int channel, uint64_t stamp = 0) {
     const auto c = ch(device, channel);
-    m_snd.s_set_history_packets_dlgt.invoke(&c, 0);
+    m_snd.s_set_history_packets_dlgt.invoke(&c, stamp);
   }
   uint16_t counter(size_t index) { return m_mgr.get_installed_sounder(index).update_counter; }
   void settle() {
@@ -130,9 +130,10 @@ TEST(redraw_pacing_early, redraw_before_the_screen_exists_throws) {
 namespace {
 
 // One sounder's run: KTRB1's HF channel on (switched off again when its
-// view is `hidden`), pinging unless `ping_off`, its report at the start, a
-// line each second before tick `last_line` (none when 0), ticks for a
-// minute. Gives the tick at which it was lost.
+// view is `hidden`), pinging unless `ping_off`, its report at the start (in
+// player mode, a recording's report of it), a line each second before tick
+// `last_line` (none when 0; stamped with the recording's seconds), ticks for
+// a minute. Gives the tick at which it was lost.
 struct s_run {
   int last_line;
   bool ping_off = false;
@@ -153,12 +154,14 @@ std::optional<int> lost_at(const s_run& run) {
   rig.m_mgr.restart_liveness(); // as the application binds
   if (run.reported)
     rig.report(rig.m_snd1->config);
-  if (run.player)
+  if (run.player) {
     rig.m_mgr.set_work_mode(s_echosounder_mgr::work_mode_player);
+    rig.report(rig.m_snd1->config);
+  }
   rig.settle();
   for (int t = 1; t <= 60; ++t) {
     if (t <= run.last_line)
-      rig.line(L"KTRB1", 1);
+      rig.line(L"KTRB1", 1, uint64_t(t) * 100);
     rig.m_mgr.tick();
     if (!rig.m_recorder->take_matching("snd_installed(KTRB1, 0").empty())
       return t;
@@ -196,10 +199,14 @@ TEST(liveness, a_sounder_whose_views_are_hidden_is_lost_alike) {
   }
 }
 
-TEST(liveness, nobody_is_lost_without_pinging_reports_or_in_player_mode) {
+// In player mode the recording's clock judges (replay_liveness_test.cpp):
+// the housekeeping seconds after its lines stop, a paused player's, lose
+// nobody.
+TEST(liveness, nobody_is_lost_without_pinging_or_reports_nor_by_the_wall_clock_in_player_mode) {
   EXPECT_EQ(lost_at({0, true}), std::nullopt) << "ping off";
   EXPECT_EQ(lost_at({0, false, false}), std::nullopt) << "never online";
-  EXPECT_EQ(lost_at({0, false, true, true}), std::nullopt) << "player";
+  EXPECT_EQ(lost_at({0, false, true, true}), std::nullopt) << "player, no line";
+  EXPECT_EQ(lost_at({20, false, true, true}), std::nullopt) << "player, lines that stop";
   EXPECT_EQ(lost_at({60}), std::nullopt) << "lines all along";
 }
 

@@ -1,9 +1,10 @@
 // The demo's recording, as the record player plays it: both transceivers'
 // reports, lines of every channel (the trawl sonar's up and down), the
-// ship's fix and the trawl's sensors, over the time it says; and the same
-// file again for the same seed.
+// ship's fix and the trawl's sensors, over the time it says; a silent span
+// of a transceiver; and the same file again for the same seed.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "devices/echodeck/s_player_device.h"
 #include "platform/utf16.h"
@@ -65,10 +67,15 @@ public:
     ++counts[type];
     if (type == types::cfs1.code)
       reports.insert(static_cast<const s_data::s_cfg_sounder_struct*>(p->get_data())->source_id);
-    if (type == types::tc1(0).code)
+    if (type == types::tc1(0).code) {
       ++trawl_sides[static_cast<const s_data::s_trawl_struct*>(p->get_data())->transducer];
+      trawl_stamps.push_back(p->get_timestamp());
+    }
+    if (type == types::sc1(1).code)
+      sounder_stamps.push_back(p->get_timestamp());
   }
   std::map<uint32_t, size_t> counts;
+  std::vector<uint64_t> trawl_stamps, sounder_stamps; // hundredths of a second
   std::set<std::wstring> reports;
   std::map<uint8_t, size_t> trawl_sides;
 
@@ -100,13 +107,40 @@ struct demo_recording : testing::Test {
     EXPECT_TRUE(echo_group_of(folder.base(), folder.file_name("configuration.xml"), g, error)) << error;
     return g;
   }
-  std::wstring record(const std::string& sub, unsigned seconds) {
+  std::wstring record(const std::string& sub, unsigned seconds, const std::vector<s_silence>& silences = {}) {
     const std::filesystem::path out = folder.path(sub);
     std::filesystem::create_directories(out);
     std::string error;
-    const std::wstring file = write_demo_recording(group(), out.wstring() + L"/", request(seconds), error);
+    s_recording_request r = request(seconds);
+    r.silences = silences;
+    const std::wstring file = write_demo_recording(group(), out.wstring() + L"/", r, error);
     EXPECT_FALSE(file.empty()) << error;
     return file;
+  }
+  // Plays the file through at the fastest speed.
+  void play(const std::wstring& file, s_played& played) {
+    std::unique_ptr<s_proto::i_storage_packets, s_releaser> store(s_proto::create_storage_packets());
+    store->add_listener(0, &played, 0);
+    std::unique_ptr<s_devices::s_player_device, s_releaser> player(new s_devices::s_player_device);
+    s_device_entry entry{
+        L"PLY1",
+        s_config_node{L"device",
+                      {{L"id", L"PLY1"}},
+                      {{L"samples", {{L"name", L"ECHO_T"}, {L"ext", L"kvr"}, {L"sampled", L"100"}}, {}}}}};
+    player->configure(&entry);
+    player->set_storage(store.get());
+    s_test::s_device_events events;
+    player->set_callback(&events);
+    s_test::s_player_calls calls{player.get()};
+    calls.choose(file);
+    ASSERT_TRUE(calls.set_value(L"play_speed", &s_variant::set_int, 20));
+    ASSERT_TRUE(calls.play(1));
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (events.count(L"PLY1 player_paused") == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(events.count(L"PLY1 player_paused"), 1u);
+    player->set_callback(nullptr);
+    store->remove_listener(0, &played);
   }
 };
 
@@ -171,4 +205,22 @@ TEST_F(demo_recording, the_same_seed_makes_the_same_file) {
   const std::string a = bytes(record("a", 5)), b = bytes(record("b", 5));
   EXPECT_GT(a.size(), 10000u);
   EXPECT_EQ(a, b);
+}
+
+// A transceiver silent for a span (down) has no line in it, before it or
+// after it only; the other pings all along.
+TEST_F(demo_recording, a_silent_span_holds_no_line_of_that_transceiver) {
+  const std::wstring file = record("silent", 20, {{1, 5, 15}});
+  s_played played;
+  play(file, played);
+  ASSERT_FALSE(played.sounder_stamps.empty());
+  const uint64_t start = played.sounder_stamps.front();
+  const auto lines_in = [start](const std::vector<uint64_t>& stamps, uint64_t from_s, uint64_t to_s) {
+    return std::count_if(stamps.begin(), stamps.end(),
+                         [&](uint64_t t) { return t >= start + from_s * 100 && t < start + to_s * 100; });
+  };
+  EXPECT_GT(lines_in(played.trawl_stamps, 0, 5), 10);
+  EXPECT_EQ(lines_in(played.trawl_stamps, 5, 15), 0);
+  EXPECT_GT(lines_in(played.trawl_stamps, 15, 20), 10);
+  EXPECT_GT(lines_in(played.sounder_stamps, 5, 15), 30);
 }

@@ -26,8 +26,11 @@ namespace s_core::s_test {
 class s_demo_station {
 public:
   // `install_options` go to tools/demo-install before its arguments
-  // ("--tape" installs the tape player).
-  explicit s_demo_station(const std::string& install_options = "") {
+  // ("--tape" installs the tape player); `transceivers` are the simulator's
+  // options the installation is made for (count and types).
+  explicit s_demo_station(const std::string& install_options = "",
+                          const std::string& transceivers = "--count 2")
+      : m_transceivers(transceivers) {
     namespace fs = std::filesystem;
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
     m_root = fs::path(KVR_BIN_DIR).parent_path() / "tests" / "demo-station" /
@@ -49,9 +52,9 @@ public:
   }
   ~s_demo_station() {
     stop_display();
-    if (m_simulator > 0) {
-      ::kill(m_simulator, SIGTERM);
-      ::waitpid(m_simulator, nullptr, 0);
+    for (const pid_t simulator : m_simulators) {
+      ::kill(simulator, SIGTERM);
+      ::waitpid(simulator, nullptr, 0);
     }
     std::error_code ignored;
     std::filesystem::remove_all(m_runtime, ignored);
@@ -77,14 +80,18 @@ public:
   // The simulator, listening once it says where; `extra` options go after
   // the station's own.
   bool start_simulator(const std::vector<std::string>& extra = {}) {
-    const std::string sim =
-        std::filesystem::path(KVR_BIN_DIR).parent_path().string() + "/tools/bin/transceiver-sim";
-    const std::string out = (m_root / "Logs" / "transceiver-sim.log").string();
     std::vector<std::string> args = {
-        sim, "--count", "2", "--port", std::to_string(m_port), "--nmea-port", std::to_string(m_port + 100)};
+        "--count", "2", "--port", std::to_string(m_port), "--nmea-port", std::to_string(m_port + 100)};
     args.insert(args.end(), extra.begin(), extra.end());
-    m_simulator = spawn(args, out);
-    return wait_until([&] { return text_of(out).find("ship data to") != std::string::npos; }, 30000);
+    return start_simulator_process(args, "transceiver-sim.log", "ship data to");
+  }
+  // One more simulator, of the station's transceiver `number` (1 for the
+  // first) alone, without ship data: one that comes up later than the rest.
+  bool start_transceiver(int number, const std::string& type) {
+    return start_simulator_process({"--count", "1", "--types", type, "--port",
+                                    std::to_string(m_port + 2 * (number - 1)), "--serial-base",
+                                    std::to_string(1000 + number), "--nmea-port", "0"},
+                                   "transceiver-sim-" + std::to_string(number) + ".log", "listens on");
   }
 
   // The display program, through `wrapper` when given (a command that ends
@@ -127,7 +134,18 @@ public:
 
 private:
   std::string simulator_options() const {
-    return "--count 2 --port " + std::to_string(m_port) + " --nmea-port " + std::to_string(m_port + 100);
+    return m_transceivers + " --port " + std::to_string(m_port) + " --nmea-port " +
+           std::to_string(m_port + 100);
+  }
+
+  bool start_simulator_process(const std::vector<std::string>& options, const std::string& log,
+                               const std::string& ready) {
+    std::vector<std::string> args = {std::filesystem::path(KVR_BIN_DIR).parent_path().string() +
+                                     "/tools/bin/transceiver-sim"};
+    args.insert(args.end(), options.begin(), options.end());
+    const std::string out = (m_root / "Logs" / log).string();
+    m_simulators.push_back(spawn(args, out));
+    return wait_until([&] { return text_of(out).find(ready) != std::string::npos; }, 30000);
   }
 
   // A process group of its own, with nothing of the user's (settings,
@@ -160,9 +178,10 @@ private:
 
   std::filesystem::path m_root;
   std::filesystem::path m_runtime;
+  std::string m_transceivers;
   int m_port = 0;
   bool m_installed = false;
-  pid_t m_simulator = -1;
+  std::vector<pid_t> m_simulators;
   pid_t m_display = -1;
 };
 

@@ -2,7 +2,8 @@
 // program on the simulated vessel's installation: every file opens with
 // the profile's views (each view deep enough to show the bottom, so its
 // echo lines fill it from top to bottom, read off the screen), a recording
-// of more transceivers than the installation has among them.
+// of more transceivers than the installation has among them; a recorded
+// loss plays as it looked live.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/kvr-700/tests/screen_reading.h"
 #include "language/english/s_english_lang.h"
 #include "tools/demo-screen/tests/demo_station.h"
 #include "tools/demo-screen/tests/screen_text.h"
@@ -275,6 +277,67 @@ TEST_F(player_views, to_the_end_and_to_the_start_clear_the_views_and_set_the_clo
     if (!done) {
       std::string error;
       hand.save((station.root() / (std::string("jump-") + j.what + ".png")).string(), error);
+    }
+  }
+  ASSERT_TRUE(hand.close()) << "no exit confirmation";
+  EXPECT_EQ(station.wait_display(60000), 0) << station.log();
+}
+
+namespace {
+
+// Pixels of a clear hue (an echo's colour, the axis's blue dots) in the
+// a-scope right of a view's echogram: none when it holds no echo.
+int ascope_hue(const s_picture::s_png_image& shot, const s_column_run& echogram, int top, int bottom) {
+  int hue = 0;
+  const int left = echogram.left + echogram.width + 4;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < std::min(left + 52, shot.width); ++x) {
+      const uint8_t* p = shot.rgba.data() + (size_t(y) * size_t(shot.width) + size_t(x)) * 4;
+      hue += std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) >= 100;
+    }
+  return hue;
+}
+
+} // namespace
+
+// A recording in which the sounder was silent for 45 s (down, its lines
+// missing) plays as the loss looked live: once the recording's clock is
+// 10 s past its last line its first view says "No conn" and its a-scope is
+// empty, and when its lines come again the banner goes and the a-scope
+// shows echoes. Before, the views kept the last echo with no banner.
+TEST_F(player_views, a_recorded_loss_plays_with_the_lost_banner_and_an_empty_ascope) {
+  s_demo_station station;
+  ASSERT_TRUE(station.installed());
+  ASSERT_TRUE(make_recording(station, "--seed 1 --seconds 100 --silent 1:30-75",
+                             station.records() / "0101-0000-01.kvr"));
+  station.start_display();
+  const Window window = s_operator_hand::wait_for_window(m_x);
+  ASSERT_NE(window, 0u) << station.log();
+  ASSERT_TRUE(station.log_says(s_demo_station::profile_applied, 90000)) << station.log();
+  const s_operator_hand hand(m_x, window);
+  const s_screen_reading reading(m_x, window);
+  ASSERT_TRUE(hand.play_first_recording()) << station.log();
+
+  // The sounder's first view, left, and its a-scope: echoes while it plays,
+  // none while it is lost, echoes again when its lines return.
+  const auto look = [&](bool lost) {
+    const s_picture::s_png_image shot = screen_of(hand);
+    const int top = 60, bottom = shot.height - 130;
+    const std::vector<s_column_run> runs = echo_columns(shot, top, bottom, 12);
+    if (runs.size() != 3)
+      return false;
+    const int hue = ascope_hue(shot, runs[0], top, bottom);
+    return lost ? hue == 0 && reading.no_connection_shown() : hue >= 100 && !reading.no_connection_shown();
+  };
+  const char* const stages[] = {"playing", "lost", "back"};
+  for (int stage = 0; stage < 3; ++stage) {
+    SCOPED_TRACE(stages[stage]);
+    const bool seen = s_demo_station::wait_until([&] { return look(stage == 1); }, 40000);
+    EXPECT_TRUE(seen) << station.log();
+    if (!seen) {
+      std::string error;
+      hand.save((station.root() / (std::string(stages[stage]) + ".png")).string(), error);
+      break;
     }
   }
   ASSERT_TRUE(hand.close()) << "no exit confirmation";

@@ -8,7 +8,9 @@
 // with the ship's data no longer current; marks set before a kill replay
 // on their lines; damaged record heads mid-file, in unfinished and finished
 // files, and a finished file cut short are told where the damage lies, each
-// line of the notice in its font's size, and what follows plays; the docked
+// line of the notice in its font's size, and what follows plays; a
+// recording made after a transceiver that was down at the start came up
+// plays with its views; the docked
 // chooser shows every row whole and lists what was copied into the folder,
 // a long name among them.
 #include <gmock/gmock.h>
@@ -195,6 +197,33 @@ TEST_F(recordings, a_recording_killed_with_its_program_plays_with_its_echograms)
   ASSERT_TRUE(hand->play_first_recording()) << station.log();
   const std::vector<s_column_run> views = echoes(*hand, 3, 20);
   EXPECT_EQ(views.size(), 3u) << "three channel views with echo lines\n" << station.log();
+  close(station, *hand);
+}
+
+// Four transceivers, the second trawl sonar down when the display starts
+// (its connect goes unanswered) and up again before pinging and recording:
+// the recording holds its lines under its configuration, and plays with
+// every transceiver's views, the six the installation shows live.
+TEST_F(recordings, a_transceiver_down_at_the_start_plays_with_its_views_when_it_came_up_before_recording) {
+  s_demo_station station("", "--count 4 --types sounder,trawl,sounder,trawl");
+  ASSERT_TRUE(station.installed());
+  ASSERT_TRUE(station.start_simulator({"--count", "3", "--types", "sounder,trawl,sounder"}));
+  const auto hand = start(station);
+  ASSERT_TRUE(hand);
+  ASSERT_TRUE(station.log_says(s_demo_station::profile_applied, 90000)) << station.log();
+  ASSERT_TRUE(station.start_transceiver(4, "trawl")) << station.log();
+  ASSERT_TRUE(hand->ping());
+  ASSERT_EQ(echoes(*hand, 6, 20).size(), 6u) << "six views with lines live\n" << station.log();
+  hand->record();
+  ASSERT_FALSE(recorded_file(station).empty()) << station.log();
+  hand->ping();
+  ASSERT_TRUE(hand->play_first_recording()) << station.log();
+  const std::vector<s_column_run> views = echoes(*hand, 6, 20);
+  EXPECT_EQ(views.size(), 6u) << "every transceiver's views with echo lines\n" << station.log();
+  if (views.size() != 6) {
+    std::string error;
+    hand->save((station.root() / "played.png").string(), error);
+  }
   close(station, *hand);
 }
 

@@ -2,7 +2,8 @@
 // player's thread (play waits for it, the notice tells how far), a file
 // refused or damaged (the notice says why, in the pack's words), a disk that
 // fills while recording (the record button goes out, the notice names the
-// file), and the views made again when a recording names its sounders late.
+// file), and the views made again when a recording names its sounders late,
+// told which of its sounders are lost.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -422,4 +423,23 @@ TEST_F(app_recordings, views_made_again_take_the_profiles_look_and_the_trawl_blo
       << "the trawl view's ranges, up and down";
   EXPECT_TRUE(app->screen().side_panels.depth_trawl->is_visible());
   EXPECT_TRUE(app->screen().side_panels.catch_trawl->is_visible());
+}
+
+// A replayed sounder lost where the recording stands stays lost on views
+// made again (another sounder of the recording reported): the new views are
+// told at once, as the record player's sounder.
+TEST_F(app_recordings, views_made_again_are_told_which_replayed_sounders_are_lost) {
+  choose(L"/records/a.kvr");
+  app->on_timer(true);
+  report(L"KTRB1", 1);
+  report(L"KTRB2", 1);
+  s_hub_recorder fired(app->sounder_bundle(), app->ctrl_bundle());
+  const s_gui::s_id_trn_channel hf{L"KTRB1", 1};
+  for (uint64_t stamp = 0; stamp <= 1100; stamp += 100)
+    app->sounder_bundle().s_set_history_packets_dlgt.invoke(&hf, stamp);
+  app->on_timer(true);
+  EXPECT_EQ(fired.take_matching("snd_installed"), (std::vector<std::string>{"snd_installed(KTRB2, 0, 1)"}));
+
+  report(L"KTRB3", 1);
+  EXPECT_THAT(fired.take_matching("snd_installed"), Contains("snd_installed(KTRB2, 0, 1)"));
 }
