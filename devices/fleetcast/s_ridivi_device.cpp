@@ -136,7 +136,13 @@ bool s_ridivi_device::set_param(const wchar_t* name, s_variant* value) {
   return refuse_unknown_param(name);
 }
 
-bool s_ridivi_device::get_param(const wchar_t* name, s_variant*) {
+// "may_serve": whether the station may take the server's role (a bool).
+bool s_ridivi_device::get_param(const wchar_t* name, s_variant* value) {
+  if (value && name && std::wstring_view(name) == L"may_serve") {
+    std::lock_guard<std::mutex> hold(m_lock);
+    value->set_bool(m_config.role_server);
+    return true;
+  }
   return refuse_unknown_param(name);
 }
 
@@ -302,7 +308,9 @@ void s_ridivi_device::stop_client_locked(t_events& events) {
   m_trials.clear();
   m_server_state_known = false;
   m_client_connected = false;
-  m_lineless_ms = 0;
+  m_lines_since_ms = 0;
+  m_line_pace.reset();
+  m_spared = false;
   m_lines_told = e_lines_told::none;
   m_other_heard = false;
   m_server_gate = 0;
@@ -431,33 +439,37 @@ bool s_ridivi_device::serves_its_own_locked() const {
 }
 
 // Lines, not a state, prove that a server serves: a served client that
-// takes echo lines says when they stop and when they come back, and gives
-// up a server that pings (or plays) by its state yet sends none, once
-// another announcer has been heard meanwhile. A server that is the only one
-// heard keeps its client, which says it has no lines; a cable pulled for a
-// moment, after which the server's announces come back first, costs no
-// connection.
-void s_ridivi_device::watch_lines_locked(unsigned elapsed_ms, t_events& events) {
+// takes echo lines says when they stop (about three periods of them, as a
+// local transceiver's loss is told) and when they come back, and gives up a
+// server that pings (or plays) by its state yet sends none, once another
+// announcer has been heard meanwhile. A server that is the only one heard
+// keeps its client, which says it has no lines; a cable pulled for a few
+// seconds costs no connection (check_locked).
+void s_ridivi_device::watch_lines_locked(t_events& events) {
   if (!m_server_state_known || !ridivi_filter_takes_echo_lines(m_config.filter))
     return;
-  m_lineless_ms = unsigned(std::min<uint64_t>(uint64_t(m_lineless_ms) + elapsed_ms, lines_wait_ms));
+  const uint64_t now = m_clock.now_ms();
+  const uint64_t lineless = now > m_lines_since_ms ? now - m_lines_since_ms : 0;
   const std::string& server = m_watch.followed();
-  if (m_lineless_ms >= lines_quiet_ms && m_lines_told != e_lines_told::no_lines) {
+  if (m_lines_told != e_lines_told::no_lines) {
+    if (lineless < m_line_pace.loss_after_ms())
+      return;
     m_lines_told = e_lines_told::no_lines;
     events.push_back(L"ridivi_client_no_lines", std::wstring(server.begin(), server.end()));
   }
-  if (m_lineless_ms < lines_wait_ms || !m_other_heard || m_server_gate == 0)
+  if (lineless < lines_wait_ms || !m_other_heard || m_server_gate == 0)
     return;
   m_logs.no_lines.log_f(s_logger::WARNING,
                         L"Network sharing: the server %S has sent no echo line for %u s while another "
                         L"announces; it is given up",
-                        server.c_str(), lines_wait_ms / 1000);
+                        server.c_str(), unsigned(lineless / 1000));
   m_announcers.failed(server);
   stop_client_locked(events);
 }
 
 void s_ridivi_device::line_came_locked() {
-  m_lineless_ms = 0;
+  m_lines_since_ms = m_clock.now_ms();
+  m_line_pace.line(m_lines_since_ms);
   m_other_heard = false;
   if (m_lines_told == e_lines_told::lines)
     return;
@@ -519,7 +531,7 @@ void s_ridivi_device::tick(unsigned elapsed_ms) {
         take_server_role = true;
       } else if (m_begun) {
         wait_for_state_locked(elapsed_ms, events);
-        watch_lines_locked(elapsed_ms, events);
+        watch_lines_locked(events);
         // Those that have not failed yet are tried at once.
         try_announcers_locked(true, events);
         m_silence_ms += elapsed_ms;
@@ -559,8 +571,15 @@ bool s_ridivi_device::check_locked(t_events& events) {
   const std::string& held_by = m_held_by;
   const bool may_serve = m_config.role_server;
   const bool held_long = may_serve && m_held_checks >= held_checks_limit;
+  // A served client whose connection is up keeps its server through one
+  // check without its announce: a cable pulled for a few seconds costs no
+  // connection, and the lines resume on it. Two in a row let it go.
+  const bool spared_before = m_spared;
+  const bool spared =
+      !heard && !heard_failed && !spared_before && m_server_state_known && m_client && m_client->is_open();
+  m_spared = spared;
   bool take_role = false;
-  if (heard || (heard_failed && !(held_long && m_config.forced_start))) {
+  if (heard || spared || (heard_failed && !(held_long && m_config.forced_start))) {
     client_upkeep_locked(events);
     if (!heard && held_long)
       events.push_back(L"ridivi_can_start_server");
@@ -574,7 +593,8 @@ bool s_ridivi_device::check_locked(t_events& events) {
     else if (m_client_connected)
       s_logger::log_f(L"Network sharing: the server %S has not announced itself for %u s, its connection is "
                       L"given up",
-                      L"", 0, s_logger::WARNING, m_watch.followed().c_str(), silence_limit_ms / 1000);
+                      L"", 0, s_logger::WARNING, m_watch.followed().c_str(),
+                      (spared_before ? 2 : 1) * silence_limit_ms / 1000);
     stop_client_locked(events);
     take_role = may_serve && m_config.forced_start;
     if (may_serve && !take_role)

@@ -10,6 +10,7 @@
 #include "devices/fleetcast/ridivi_config.h"
 #include "devices/fleetcast/s_announce_watch.h"
 #include "devices/fleetcast/s_announcer_choice.h"
+#include "devices/fleetcast/s_line_pace.h"
 #include "devices/fleetcast/s_ridivi_reader_packet.h"
 #include "devices/fleetcast/s_ridivi_writer.h"
 #include "devices/fleetcast/s_session_openings.h"
@@ -108,10 +109,10 @@ public:
   // takes the role (forced start) or is offered it: a server that serves it
   // meanwhile keeps it.
   static constexpr unsigned held_checks_limit = 3;
-  // A served client that has had no echo line of its kinds this long says
-  // so; one that has had none for lines_wait_ms while another announcer was
-  // heard gives its server up: lines, not a state, prove a server.
-  static constexpr unsigned lines_quiet_ms = 3000;
+  // A served client that has had no echo line of its kinds for about three
+  // periods of its lines (s_line_pace) says so; one that has said so and had
+  // none for lines_wait_ms while another announcer was heard gives its
+  // server up: lines, not a state, prove a server.
   static constexpr unsigned lines_wait_ms = 6000;
 
   // Starts the I/O thread. Tests pass a clock, quicker keepalive probes and
@@ -127,6 +128,7 @@ public:
   // "own_sounders" (a bool: the station's own transceivers answer; a
   // station forced to serve with them never becomes another's client).
   bool set_param(const wchar_t* name, s_variant* value) override;
+  // "may_serve" (a bool: the server's role may be taken).
   bool get_param(const wchar_t* name, s_variant* value) override;
   void tick(unsigned elapsed_ms) override;
   void apply_config() override;
@@ -230,7 +232,7 @@ private:
   // What came on a trial's connection, up to its state: true when it has
   // become the client's connection (the rest is the client's).
   bool take_trial_data_locked(const s_client& client, std::span<const uint8_t>& rest);
-  void watch_lines_locked(unsigned elapsed_ms, t_events& events);
+  void watch_lines_locked(t_events& events);
   void line_came_locked();
   // Forced to serve with its own transceivers answering: never a client.
   bool serves_its_own_locked() const;
@@ -305,7 +307,9 @@ private:
   bool m_server_state_known = false;
   bool m_client_connected = false; // the client's connection is made, until it stops
   bool m_own_sounders = false;     // "own_sounders"
-  unsigned m_lineless_ms = 0;      // a served client: since its state or its last echo line
+  uint64_t m_lines_since_ms = 0;   // a served client: its state's or its last echo line's time
+  s_line_pace m_line_pace;         // and the pace of its lines
+  bool m_spared = false;           // a served client kept its server through a check without its announce
   enum class e_lines_told : uint8_t { none, lines, no_lines };
   e_lines_told m_lines_told = e_lines_told::none; // what a served client last said of its lines
   uint8_t m_server_gate = 0;                      // the followed server's state: it pings or plays

@@ -215,6 +215,7 @@ void s_ridivi_device::take_frame_locked(uint32_t type, std::span<const uint8_t> 
 void s_ridivi_device::served_locked() {
   m_announcers.served(m_watch.followed());
   m_server_state_known = true;
+  m_lines_since_ms = m_clock.now_ms();
   m_held_checks = 0;
   send_state_request_locked();
   // The refusals held back while the server was away are told before its

@@ -365,6 +365,8 @@ constexpr s_lang_row rows[] = {
      L"own transceivers; client stations may follow the other server."},
     {"loc_sharing_served_title", L"%s - sharing server %s"},
     {"loc_sharing_no_lines", L"Connected to %s, no echo lines"},
+    {"loc_msg_sharing_server_changed", L"Now served by the sharing server at %s (was %s).\nThe echograms and "
+                                       L"ship data come from it from here on."},
 };
 
 } // namespace

@@ -365,6 +365,9 @@ constexpr s_lang_row rows[] = {
      L"другим сервером."},
     {"loc_sharing_served_title", L"%s - сервер сети %s"},
     {"loc_sharing_no_lines", L"Подключено к %s, эхолиний нет"},
+    {"loc_msg_sharing_server_changed",
+     L"Теперь станцию обслуживает сервер сети по адресу %s (был %s).\nЭхограммы и данные судна "
+     L"отсюда приходят от него."},
 };
 
 } // namespace

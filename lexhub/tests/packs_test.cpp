@@ -84,6 +84,8 @@ const std::map<std::string, std::wstring> placeholders = {
     {"loc_msg_sharing_other_server", L"s"},
     {"loc_sharing_served_title", L"ss"},
     {"loc_sharing_no_lines", L"s"},
+    // a client's new server, and the one it had
+    {"loc_msg_sharing_server_changed", L"ss"},
     // the record chooser's size from a gigabyte on
     {"loc_size_gb", L"s"},
     // a number refused: the two ends of its range

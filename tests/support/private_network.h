@@ -27,10 +27,12 @@ inline bool inside_private_network() {
 
 // A TCP socket of this thread's network namespace toward a port, from its
 // /proc/net/tcp: its peer's address, and its state in the kernel's codes
-// (1 established, 2 connecting).
+// (1 established, 2 connecting), and the bytes it has sent that its peer
+// has not acknowledged yet.
 struct s_tcp_socket {
   std::string peer;
   int state = 0;
+  unsigned long unacknowledged = 0;
 };
 inline std::vector<s_tcp_socket> tcp_sockets_toward(uint16_t remote_port) {
   std::ifstream table("/proc/thread-self/net/tcp");
@@ -39,8 +41,8 @@ inline std::vector<s_tcp_socket> tcp_sockets_toward(uint16_t remote_port) {
   std::getline(table, line); // the heading
   while (std::getline(table, line)) {
     std::istringstream fields(line);
-    std::string slot, local, remote, state;
-    fields >> slot >> local >> remote >> state;
+    std::string slot, local, remote, state, queues;
+    fields >> slot >> local >> remote >> state >> queues;
     const size_t colon = remote.find(':');
     if (colon != 8 || std::stoul(remote.substr(colon + 1), nullptr, 16) != remote_port)
       continue;
@@ -48,7 +50,8 @@ inline std::vector<s_tcp_socket> tcp_sockets_toward(uint16_t remote_port) {
     const unsigned long address = std::stoul(remote.substr(0, colon), nullptr, 16);
     sockets.push_back({std::to_string(address & 0xFF) + "." + std::to_string(address >> 8 & 0xFF) + "." +
                            std::to_string(address >> 16 & 0xFF) + "." + std::to_string(address >> 24 & 0xFF),
-                       std::stoi(state, nullptr, 16)});
+                       std::stoi(state, nullptr, 16),
+                       std::stoul(queues.substr(0, queues.find(':')), nullptr, 16)});
   }
   return sockets;
 }

@@ -50,6 +50,9 @@ void s_shell_events::on_device(const wchar_t* type_id, const wchar_t*, s_devices
     device->set_callback(this);
     if (m_c.embedded)
       device->set_param(L"only_client_role", nullptr);
+    s_variant may_serve;
+    m_c.sharing_may_serve =
+        device->get_param(L"may_serve", &may_serve) && may_serve.kind == var_bool && may_serve.value.b;
     // A device starts without own transceivers: told once they answer.
     m_own_sounders_told = false;
     tell_own_sounders();
@@ -114,6 +117,15 @@ void s_shell_events::handle_device_event(const std::wstring& event, const s_devi
   } else if (event == L"ridivi_client_connected") {
     m_sharing_connected = true;
     m_sharing_server = value.has_text ? value.text : std::wstring();
+    if (!m_sharing_server.empty()) {
+      if (!m_last_served_by.empty() && m_last_served_by != m_sharing_server) {
+        s_resources::i_language* language = m_c.main ? m_c.main->get_language() : nullptr;
+        m_notice.show_notice(
+            s_app::sharing_server_changed_text(language, m_sharing_server, m_last_served_by));
+        safe_release(language);
+      }
+      m_last_served_by = m_sharing_server;
+    }
     m_sharing_no_lines = false;
     m_shared_lost = false;
     m_awaited_server.clear();
@@ -350,6 +362,7 @@ void s_shell_events::show_sharing_state() {
     else if (part == e_sharing::serving)
       s_logger::log_s(L"This station is the sharing server", L"", 0, s_logger::INFO);
   }
+  m_modes.ping_awaits_role(waiting && m_c.sharing_may_serve && !m_c.embedded);
   s_resources::i_language* language = m_c.main ? m_c.main->get_language() : nullptr;
   show_awaited_server(language, waiting && !m_awaited_server.empty());
   if (!language)

@@ -22,6 +22,10 @@ void s_shell_modes::redraw() {
 }
 
 void s_shell_modes::ping_button(bool down) {
+  m_ping_wanted = down;
+  // Pressed while the station waits for the role: kept for it.
+  if (!m_c.local_control_permitted())
+    return;
   m_c.sounder_bundle.s_ping_enable_dlgt.invoke(down);
   m_screen.enable_button_on_options(e_button::player, !down);
   m_screen.enable_button_on_options(e_button::slides, !down);

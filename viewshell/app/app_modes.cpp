@@ -46,6 +46,19 @@ void s_shell_modes::live_mode(bool on) {
   m_screen.enable_button_on_main(e_button::ping, on);
   if (on != m_c.manager->get_local_control())
     m_c.manager->set_local_control(on);
+  // A ping pressed while the station waited for the role, or running when
+  // it lost it, goes on once the role is its.
+  if (on && m_ping_wanted && !m_away) {
+    m_screen.set_button_on_main(e_button::ping, true);
+    ping_button(true);
+  }
+}
+
+void s_shell_modes::ping_awaits_role(bool awaits) {
+  if (m_c.local_control_permitted() || m_away)
+    return;
+  m_screen.enable_button_on_main(e_button::ping, awaits);
+  m_screen.set_button_on_main(e_button::ping, awaits && m_ping_wanted);
 }
 
 void s_shell_modes::recording(bool on) {
@@ -65,6 +78,9 @@ void s_shell_modes::recording(bool on) {
 }
 
 void s_shell_modes::leave_recording_and_clock(bool on) {
+  m_away = on;
+  if (on)
+    m_ping_wanted = false;
   if (m_c.recorder) {
     m_c.recorder->set_param(L"close", nullptr);
     m_c.recorder->set_param(L"clear_config", nullptr);

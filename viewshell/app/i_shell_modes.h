@@ -11,6 +11,10 @@ public:
   // Live control on (the ping button enabled, the play panels' moves off) or
   // off (pinging stopped, the moves on).
   virtual void live_mode(bool on) = 0;
+  // Without live control: whether the station waits for the server's role,
+  // which it may take. Meanwhile the ping button takes a press and keeps it
+  // (live_mode starts the ping once the role is taken).
+  virtual void ping_awaits_role(bool awaits) = 0;
   // Recording on or off; the recorder button follows.
   virtual void recording(bool on) = 0;
   // The record file chosen last for playing.

@@ -72,6 +72,8 @@ struct s_shell_context {
   bool embedded = false;
   // This station serves the sharing (its sharing device said so last).
   bool sharing_server = false;
+  // The sharing device may take the server's role (its configuration says so).
+  bool sharing_may_serve = false;
 
   // Any thread: work for the UI thread's next drawing tick.
   std::function<void(std::function<void()>)> post;

@@ -101,6 +101,9 @@ private:
   std::wstring m_sharing_server;
   bool m_sharing_no_lines = false;
   bool m_shared_lost = false;
+  // The last server that served this station: one that takes its place is
+  // named on the notice, since what the screen shows jumps to its data.
+  std::wstring m_last_served_by;
   // What the sharing device was last told of the own transceivers.
   bool m_own_sounders_told = false;
   void tell_own_sounders();

@@ -36,6 +36,7 @@ public:
 
   // i_shell_modes
   void live_mode(bool on) override;
+  void ping_awaits_role(bool awaits) override;
   void recording(bool on) override;
   const std::wstring& chosen_file() const override { return m_chosen_file; }
   bool allow_play() override;
@@ -102,6 +103,11 @@ private:
   // The record file chosen last; the views player mode made last.
   std::wstring m_chosen_file;
   std::vector<s_player_view> m_player_views;
+  // The ping the operator asked for last: kept while the station waits for
+  // the server's role, and while it has lost it, until the role is its
+  // again; forgotten in the player and slides.
+  bool m_ping_wanted = false;
+  bool m_away = false; // in the player or slides
 };
 
 } // namespace s_core

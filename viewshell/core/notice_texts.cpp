@@ -125,6 +125,12 @@ std::wstring sharing_no_lines_title(s_resources::i_language* language, const std
                                     address.c_str());
 }
 
+std::wstring sharing_server_changed_text(s_resources::i_language* language, const std::wstring& address,
+                                         const std::wstring& was) {
+  return s_platform::format_checked(text_limit, text(language, "loc_msg_sharing_server_changed").c_str(),
+                                    L"ss", address.c_str(), was.c_str());
+}
+
 std::wstring absent_devices_text(s_resources::i_language* language,
                                  const std::vector<s_absent_devices>& absent) {
   std::wstring said;

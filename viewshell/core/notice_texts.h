@@ -68,6 +68,10 @@ std::wstring sharing_other_server_text(s_resources::i_language* language, const 
 std::wstring sharing_served_title(s_resources::i_language* language, const std::wstring& title,
                                   const std::wstring& address);
 std::wstring sharing_no_lines_title(s_resources::i_language* language, const std::wstring& address);
+// A client station is served by the server at `address` now, no longer by
+// the one at `was`: what it draws jumps there.
+std::wstring sharing_server_changed_text(s_resources::i_language* language, const std::wstring& address,
+                                         const std::wstring& was);
 
 // Devices start-up left out, one paragraph each: a device module that could
 // not be loaded and its devices, a device whose id an earlier one holds.

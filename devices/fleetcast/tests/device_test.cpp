@@ -613,6 +613,7 @@ TEST_F(device, a_served_client_goes_by_its_servers_echo_lines) {
         server.send_pieces(line);
         ASSERT_TRUE(station.packets.wait_for(line_type, size_t(second)));
       }
+      clock.advance(1000);
       station.device->tick(1000);
     }
     // Given up, it tries the other announcer (which refuses here).
@@ -663,6 +664,9 @@ TEST_F(device, a_forced_station_keeps_a_server_that_serves_it) {
 
 TEST_F(device, without_forced_start_the_role_is_offered_and_taken_only_when_asked) {
   s_station station{make_device(sharing_element(true, false, {L"POS"}), clock)};
+  s_variant may_serve;
+  EXPECT_TRUE(station.device->get_param(L"may_serve", &may_serve));
+  EXPECT_TRUE(may_serve.kind == var_bool && may_serve.value.b);
   ASSERT_TRUE(station.begin_work());
   station.device->tick(6000);
   station.device->tick(6000);
@@ -679,6 +683,8 @@ TEST_F(device, without_forced_start_the_role_is_offered_and_taken_only_when_aske
   EXPECT_FALSE(embedded.device->set_param(L"start_client", nullptr));
   s_variant v;
   EXPECT_FALSE(embedded.device->get_param(L"config", &v));
+  EXPECT_TRUE(embedded.device->get_param(L"may_serve", &v));
+  EXPECT_TRUE(v.kind == var_bool && !v.value.b) << "a client only";
 }
 
 TEST_F(client, takes_the_servers_state_first_then_what_the_filter_allows) {

@@ -7,74 +7,18 @@
 // operator's ping button works and its own transceivers' lines fill its
 // echograms. With KVR_NOTICE_PICTURES set to a folder, the held station's
 // screen is saved there as sharing-held.png.
-#include <arpa/inet.h>
 #include <gmock/gmock.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
-#include <condition_variable>
-#include <filesystem>
-#include <fstream>
-#include <mutex>
 #include <regex>
-#include <thread>
 
-#include "tests/support/bridged_lan.h"
-#include "tests/support/sharing_device.h"
-#include "tools/demo-screen/tests/demo_station.h"
 #include "tools/demo-screen/tests/echo_views.h"
+#include "tools/demo-screen/tests/held_station.h"
 #include "tools/demo-screen/tests/notice_on_screen.h"
 
 using namespace s_core;
 using namespace s_core::s_test;
-namespace fs = std::filesystem;
 
 namespace {
-
-// A stranger on `host` that announces a sharing server once a second from
-// its address, and listens for no connection.
-class s_announcing_stranger {
-public:
-  explicit s_announcing_stranger(const s_lan_host& host) {
-    const s_on_host on(host);
-    m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    ::inet_pton(AF_INET, host.address.c_str(), &from.sin_addr);
-    EXPECT_EQ(::bind(m_fd, reinterpret_cast<const sockaddr*>(&from), sizeof from), 0);
-    m_thread = std::thread([this] { announce(); });
-  }
-  ~s_announcing_stranger() {
-    {
-      std::lock_guard<std::mutex> hold(m_lock);
-      m_stop = true;
-    }
-    m_wake.notify_all();
-    m_thread.join();
-    ::close(m_fd);
-  }
-
-private:
-  void announce() {
-    static const uint8_t announce_bytes[] = {0xFF, 0xFF, 'K', 'V', 'R', '-', '7', '0', '0'};
-    sockaddr_in group{};
-    group.sin_family = AF_INET;
-    group.sin_port = htons(43215);
-    ::inet_pton(AF_INET, "239.255.43.215", &group.sin_addr);
-    std::unique_lock<std::mutex> hold(m_lock);
-    while (!m_stop) {
-      ::sendto(m_fd, announce_bytes, sizeof announce_bytes, 0, reinterpret_cast<const sockaddr*>(&group),
-               sizeof group);
-      m_wake.wait_for(hold, std::chrono::seconds(1), [&] { return m_stop; });
-    }
-  }
-
-  int m_fd = -1;
-  std::mutex m_lock; // leaf: guards m_stop
-  std::condition_variable m_wake;
-  bool m_stop = false;
-  std::thread m_thread;
-};
 
 // When a line of the program's log was written, in seconds of the day.
 double logged_at(const std::string& log, const std::string& line) {
@@ -102,15 +46,7 @@ TEST(held_server, the_ships_station_says_whom_it_waits_for_then_serves_its_own_t
 
   s_demo_station station;
   ASSERT_TRUE(station.installed());
-  fs::create_directories(station.bin() / "devices");
-  fs::copy_file(fs::path(KVR_BIN_DIR) / "devices" / "fleetcast.dev",
-                station.bin() / "devices" / "fleetcast.dev", fs::copy_options::overwrite_existing);
-  const fs::path file = station.bin() / "configuration.xml";
-  std::string text = s_demo_station::text_of(file);
-  const size_t devices_end = text.find("  </devices>");
-  ASSERT_NE(devices_end, std::string::npos) << text;
-  text.insert(devices_end, sharing_device(true));
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  ASSERT_TRUE(give_forced_sharing(station));
   {
     // The simulator and the program on the ship's host: what they open, and
     // what they start, is there.

@@ -4,6 +4,7 @@
 // control to the player or slides and back does to the devices, the manager,
 // the published state and the screen).
 #include <gmock/gmock.h>
+#include <rapidcheck/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "panelset/panels/s_gui_buttons_panel.h"
 #include "panelset/panels/s_gui_play_panel.h"
 #include "shared/s_data_navigation.h"
 #include "viewshell/app/i_shell_modes.h"
@@ -39,6 +41,8 @@ class s_modes_log final : public i_shell_modes {
 public:
   explicit s_modes_log(s_calls& calls) : m_calls(calls) {}
   void live_mode(bool on) override { m_calls.push_back(on ? "live on" : "live off"); }
+  void ping_awaits_role(bool awaits) override { awaits_role = awaits; }
+  bool awaits_role = false;
   void recording(bool on) override { m_calls.push_back(on ? "recording on" : "recording off"); }
   const std::wstring& chosen_file() const override { return file; }
   bool allow_play() override {
@@ -359,6 +363,32 @@ TEST_F(events_part, a_station_waiting_for_another_stations_server_says_so_on_the
   c->ridivi = nullptr;
 }
 
+// Whatever the order in which servers serve a client station, lose it and
+// serve it again, and whatever it serves itself between, the notice names
+// the new server, and the one it had, exactly when the server is not the one
+// that served it last: what the screen shows jumps there.
+RC_GTEST_FIXTURE_PROP(events_part, a_client_names_its_server_on_the_notice_exactly_when_it_changes, ()) {
+  s_test_device ridivi(devices, "SHR");
+  c->ridivi = &ridivi;
+  const auto servers = *rc::gen::container<std::vector<int>>(rc::gen::inRange(1, 4));
+  std::wstring last;
+  for (int server : servers) {
+    const std::wstring address = L"192.0.2." + std::to_wstring(server);
+    calls.clear();
+    send(events(), {L"ridivi_client_started"});
+    send(events(), {L"ridivi_client_connected", -1, -1, address.c_str()});
+    send(events(), {L"ridivi_client_stopped"});
+    if (*rc::gen::arbitrary<bool>())
+      send(events(), {L"ridivi_server_started"});
+    run_posted();
+    const std::string changed = "notice " + text(s_app::sharing_server_changed_text(nullptr, address, last));
+    const bool named = std::find(calls.begin(), calls.end(), changed) != calls.end();
+    RC_ASSERT(named == (!last.empty() && last != address));
+    last = address;
+  }
+  c->ridivi = nullptr;
+}
+
 // The dispatcher's packets: a state request is answered at once, on the
 // dispatcher; a message goes to the panels from the UI thread, as a copy.
 TEST_F(events_part, a_state_request_is_answered_at_once_and_a_message_from_the_ui_thread) {
@@ -398,7 +428,8 @@ TEST_F(events_part, the_devices_found_are_held_and_call_back_here) {
   EXPECT_EQ(recorder.callback, static_cast<s_devices::i_callback_device_obj*>(&events()));
   EXPECT_EQ(sharing.callback, static_cast<s_devices::i_callback_device_obj*>(&events()));
   EXPECT_EQ(clock.callback, nullptr);
-  EXPECT_THAT(devices.lines(), ElementsAre("SHR only_client_role", "SHR begin_work", "TIME begin_work"));
+  EXPECT_THAT(devices.lines(),
+              ElementsAre("SHR only_client_role", "SHR ? may_serve", "SHR begin_work", "TIME begin_work"));
   for (s_devices::i_device** held : {&c->recorder, &c->ridivi, &c->timedev})
     safe_release(*held);
 }
@@ -528,6 +559,59 @@ TEST_F(modes_part, the_recorder_button_records_only_while_pinging_or_playing) {
   modes->recorder_button(true);
   EXPECT_THAT(devices.take(), ElementsAre("REC start_record text"));
   EXPECT_TRUE(down_on_main(s_app::e_button::recorder));
+}
+
+// Whatever the operator presses on the ping button, and whenever the station
+// waits for the server's role, takes it, or follows another station's
+// server: while it serves it pings exactly when the last press was down
+// (one made while it waited, or running when it lost the role, starts with
+// the role); without the role it pings nothing, and while it waits the
+// button shows the press it keeps.
+RC_GTEST_FIXTURE_PROP(modes_part, a_ping_pressed_before_the_role_or_running_when_it_went_starts_with_it, ()) {
+  struct s_ping_log {
+    bool on = false;
+    void ping(bool p) { on = p; }
+  } pinging;
+  hook(c->sounder_bundle.s_ping_enable_dlgt, &pinging, &s_ping_log::ping, true);
+  s_test_device ridivi(devices, "SHR");
+  c->ridivi = &ridivi;
+  c->sharing_server = true;
+  const auto main_button = [&] {
+    auto* column = static_cast<s_gui::s_gui_buttons_panel*>(c->screen.main_column);
+    return column->button(s_app::button_id(s_app::e_button::ping));
+  };
+  bool wanted = false, awaiting = false;
+  const int steps = *rc::gen::inRange(1, 40);
+  for (int i = 0; i < steps; ++i) {
+    const int step = *rc::gen::inRange(0, 4);
+    switch (step) {
+    case 0: // a press, where the button takes one
+      if (main_button()->is_enabled()) {
+        wanted = !down_on_main(s_app::e_button::ping);
+        screen->set_button_on_main(s_app::e_button::ping, wanted);
+        modes->ping_button(wanted);
+      }
+      break;
+    case 1: // the role lost, or not taken yet: waiting for it
+    case 2: // another station's server followed
+      c->sharing_server = false;
+      awaiting = step == 1;
+      modes->live_mode(false);
+      modes->ping_awaits_role(awaiting);
+      break;
+    default: // the role taken
+      c->sharing_server = true;
+      awaiting = false;
+      modes->live_mode(true);
+      break;
+    }
+    const bool serving = c->sharing_server;
+    RC_ASSERT(pinging.on == (serving && wanted));
+    RC_ASSERT(down_on_main(s_app::e_button::ping) == ((serving || awaiting) && wanted));
+    RC_ASSERT(main_button()->is_enabled() == (serving || awaiting));
+  }
+  hook(c->sounder_bundle.s_ping_enable_dlgt, &pinging, &s_ping_log::ping, false);
+  c->ridivi = nullptr;
 }
 
 // Slides show the screenshot panel in place of the echograms, step through
