@@ -137,7 +137,14 @@ bool s_ridivi_device::set_param(const wchar_t* name, s_variant* value) {
   return refuse_unknown_param(name);
 }
 
-bool s_ridivi_device::get_param(const wchar_t* name, s_variant*) {
+bool s_ridivi_device::get_param(const wchar_t* name, s_variant* value) {
+  if (value && name && std::wstring(name) == L"serves_own_sounders") {
+    // Whether own transceivers that answer give this station the role: its
+    // owner lets them answer before any role is settled.
+    std::lock_guard<std::mutex> hold(m_lock);
+    value->set_bool(m_config.role_server && m_config.forced_start);
+    return true;
+  }
   return refuse_unknown_param(name);
 }
 
@@ -301,7 +308,6 @@ void s_ridivi_device::stop_client_locked(t_events& events) {
   m_lineless_ms = 0;
   m_lines_told = e_lines_told::none;
   m_other_heard = false;
-  m_server_gate = 0;
   m_state_wait_ms = 0;
   m_state_wait_ticks = 0;
   m_watch.follow({});
@@ -375,7 +381,8 @@ bool s_ridivi_device::serves_its_own_locked() const {
 
 // Lines, not a state, prove that a server serves: a served client that
 // takes echo lines says when they stop and when they come back, and gives
-// up a server that pings (or plays) by its state yet sends none, once
+// up a server that sends none, whether or not it pings by its state (a
+// station with no transceivers of its own has nothing to ping), once
 // another announcer has been heard meanwhile. A server that is the only one
 // heard keeps its client, which says it has no lines; a cable pulled for a
 // moment, after which the server's announces come back first, costs no
@@ -389,7 +396,7 @@ void s_ridivi_device::watch_lines_locked(unsigned elapsed_ms, t_events& events) 
     m_lines_told = e_lines_told::no_lines;
     events.push_back(L"ridivi_client_no_lines", std::wstring(server.begin(), server.end()));
   }
-  if (m_lineless_ms < lines_wait_ms || !m_other_heard || m_server_gate == 0)
+  if (m_lineless_ms < lines_wait_ms || !m_other_heard)
     return;
   m_logs.no_lines.log_f(s_logger::WARNING,
                         L"Network sharing: the server %S has sent no echo line for %u s while another "

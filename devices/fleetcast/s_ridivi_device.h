@@ -280,7 +280,6 @@ private:
   unsigned m_lineless_ms = 0;      // a served client: since its state or its last echo line
   enum class e_lines_told : uint8_t { none, lines, no_lines };
   e_lines_told m_lines_told = e_lines_told::none; // what a served client last said of its lines
-  uint8_t m_server_gate = 0;                      // the followed server's state: it pings or plays
   bool m_other_heard = false; // a served client: another announcer heard since its last echo line
 };
 

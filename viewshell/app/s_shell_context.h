@@ -72,6 +72,9 @@ struct s_shell_context {
   bool embedded = false;
   // This station serves the sharing (its sharing device said so last).
   bool sharing_server = false;
+  // Its own transceivers that answer give it the server's role (forced
+  // start): they may answer whatever its role is.
+  bool serves_own_sounders = false;
 
   // Any thread: work for the UI thread's next drawing tick.
   std::function<void(std::function<void()>)> post;
