@@ -114,13 +114,6 @@ public:
     return s_screen_reading(x, m_window)
         .value_look({w.width - s_strip_values::strip_width + value.x, value.y, value.width, value.height});
   }
-  // The operator makes the trawl sonar's view (the right one) the active
-  // one: the trawl panels follow it.
-  void activate_trawl_view(const s_x_display& x) const {
-    const s_screen_rect w = x.geometry(m_window);
-    x.move_pointer(w.x + (w.width - s_strip_values::strip_width) * 5 / 6, w.y + w.height / 2);
-    x.click();
-  }
 
 private:
   s_demo_station m_station;

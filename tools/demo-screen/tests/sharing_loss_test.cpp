@@ -13,8 +13,10 @@ namespace {
 
 // Until the client shows the server's lines and values.
 constexpr int served_ms = 90000;
-// The longest a client takes to find its server gone, with the drawing after.
-constexpr int server_loss_ms = 25000;
+// A killed server's connection closes at once: its client greys what came
+// through it then, not at the liveness checks of its transceivers' lines
+// (every 10 s) that would find them stopped too.
+constexpr int server_loss_ms = 8000;
 
 constexpr auto served_values = {s_strip_values::position_value,    s_strip_values::speed_value,
                                 s_strip_values::heading_value,     s_strip_values::water_value,
@@ -41,7 +43,6 @@ TEST(sharing_loss, a_client_whose_server_goes_draws_the_trawls_values_lost_with_
   ASSERT_TRUE(ship.serves_and_pings(served_ms)) << ship.log();
   ASSERT_TRUE(mate.start(x, false)) << mate.log();
   ASSERT_TRUE(mate.draws_lines(served_ms)) << mate.log();
-  mate.activate_trawl_view(x);
   const auto all = [&](s_screen_reading::e_value look) {
     return std::all_of(served_values.begin(), served_values.end(),
                        [&](const s_screen_rect& v) { return mate.value(x, v) == look; });
