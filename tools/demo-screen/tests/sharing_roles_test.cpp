@@ -47,10 +47,11 @@ protected:
 
 } // namespace
 
-// A laptop forced to serve, with no transceiver that answers, serves first;
-// the ship's station forced to serve comes after it: it keeps its own
-// transceivers, pings and draws them, says the laptop is heard, and the
-// mate's client started last is served by it.
+// A laptop forced to serve, with no transceiver that answers, serves first,
+// and the mate's client takes it, the only server there is; the ship's
+// station forced to serve comes after them: it keeps its own transceivers,
+// pings and draws them, says the laptop is heard, and the mate leaves the
+// laptop, which sends it no line, for the ship.
 TEST_F(sharing_roles, the_ships_station_serves_its_own_beside_a_laptop_that_serves_nothing) {
   // The laptop's window lies under the ship's.
   s_sharing_lan_station laptop("laptop", m_hosts[0], e_role::forced_server, under_upper_half);
@@ -60,6 +61,8 @@ TEST_F(sharing_roles, the_ships_station_serves_its_own_beside_a_laptop_that_serv
 
   ASSERT_TRUE(laptop.start(m_x, false)) << laptop.log();
   ASSERT_TRUE(laptop.says("This station is the sharing server", role_ms)) << laptop.log();
+  ASSERT_TRUE(mate.start(m_x, false)) << mate.log();
+  ASSERT_TRUE(mate.says(connected_to(laptop.address()), role_ms)) << mate.log();
   ASSERT_TRUE(ship.start(m_x, true)) << ship.log();
   ASSERT_TRUE(ship.says("This station is the sharing server", role_ms)) << ship.log();
   s_notice_on_screen notice;
@@ -71,7 +74,6 @@ TEST_F(sharing_roles, the_ships_station_serves_its_own_beside_a_laptop_that_serv
   ASSERT_TRUE(ship.serves_and_pings(role_ms)) << "the ping refused\n" << ship.log();
   EXPECT_TRUE(ship.draws_lines()) << ship.log();
 
-  ASSERT_TRUE(mate.start(m_x, false)) << mate.log();
   EXPECT_TRUE(mate.says(connected_to(ship.address()), role_ms)) << mate.log();
   EXPECT_TRUE(mate.draws_lines(role_ms)) << mate.log();
   EXPECT_THAT(ship.log(), testing::Not(testing::HasSubstr("Connected to a sharing server")));
