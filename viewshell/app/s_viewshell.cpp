@@ -534,7 +534,8 @@ bool s_viewshell::build_screen() {
     s_variant serves_own;
     m_c.serves_own_sounders = m_c.ridivi->get_param(L"serves_own_sounders", &serves_own) &&
                               serves_own.kind == var_bool && serves_own.value.b;
-    m_modes.live_mode(m_c.local_control_permitted());
+    if (m_c.serves_own_sounders)
+      m_modes.live_mode(m_c.local_control_permitted());
   }
   m_events.show_sharing_state();
   m_c.screen.for_each_play_panel([](s_gui::i_gui_play_panel* p) {
