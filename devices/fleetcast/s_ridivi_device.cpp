@@ -136,11 +136,15 @@ bool s_ridivi_device::set_param(const wchar_t* name, s_variant* value) {
   return refuse_unknown_param(name);
 }
 
-// "may_serve": whether the station may take the server's role (a bool).
+// "may_serve": whether the station may take the server's role (a bool);
+// "serves_own_sounders": whether own transceivers that answer give it the
+// role (forced start), so its owner lets them answer before any role is
+// settled.
 bool s_ridivi_device::get_param(const wchar_t* name, s_variant* value) {
-  if (value && name && std::wstring_view(name) == L"may_serve") {
+  const std::wstring_view asked = name ? std::wstring_view(name) : std::wstring_view();
+  if (value && (asked == L"may_serve" || asked == L"serves_own_sounders")) {
     std::lock_guard<std::mutex> hold(m_lock);
-    value->set_bool(m_config.role_server);
+    value->set_bool(m_config.role_server && (asked == L"may_serve" || m_config.forced_start));
     return true;
   }
   return refuse_unknown_param(name);
@@ -313,7 +317,6 @@ void s_ridivi_device::stop_client_locked(t_events& events) {
   m_spared = false;
   m_lines_told = e_lines_told::none;
   m_other_heard = false;
-  m_server_gate = 0;
   m_state_wait_ms = 0;
   m_state_wait_ticks = 0;
   m_watch.follow({});
@@ -441,7 +444,8 @@ bool s_ridivi_device::serves_its_own_locked() const {
 // Lines, not a state, prove that a server serves: a served client that
 // takes echo lines says when they stop (about three periods of them, as a
 // local transceiver's loss is told) and when they come back, and gives up a
-// server that pings (or plays) by its state yet sends none, once another
+// server that sends none, whether or not it pings by its state (a station
+// with no transceivers of its own has nothing to ping), once another
 // announcer has been heard meanwhile. A server that is the only one heard
 // keeps its client, which says it has no lines; a cable pulled for a few
 // seconds costs no connection (check_locked).
@@ -457,7 +461,7 @@ void s_ridivi_device::watch_lines_locked(t_events& events) {
     m_lines_told = e_lines_told::no_lines;
     events.push_back(L"ridivi_client_no_lines", std::wstring(server.begin(), server.end()));
   }
-  if (lineless < lines_wait_ms || !m_other_heard || m_server_gate == 0)
+  if (lineless < lines_wait_ms || !m_other_heard)
     return;
   m_logs.no_lines.log_f(s_logger::WARNING,
                         L"Network sharing: the server %S has sent no echo line for %u s while another "

@@ -312,7 +312,6 @@ private:
   bool m_spared = false;           // a served client kept its server through a check without its announce
   enum class e_lines_told : uint8_t { none, lines, no_lines };
   e_lines_told m_lines_told = e_lines_told::none; // what a served client last said of its lines
-  uint8_t m_server_gate = 0;                      // the followed server's state: it pings or plays
   bool m_other_heard = false; // a served client: another announcer heard since its last echo line
 };
 

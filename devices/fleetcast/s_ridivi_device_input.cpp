@@ -190,7 +190,6 @@ void s_ridivi_device::take_frame_locked(uint32_t type, std::span<const uint8_t> 
     if (packet && type == sss1.code) {
       s_data::s_server_state_struct state =
           *static_cast<const s_data::s_server_state_struct*>(packet->get_data());
-      m_server_gate = state.gate;
       state.remote = 1; // never shared again
       state.last_byte = 0;
       store->put_data(sss1, state, 0);

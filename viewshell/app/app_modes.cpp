@@ -44,8 +44,11 @@ void s_shell_modes::live_mode(bool on) {
   m_c.sounder_bundle.s_ping_enable_dlgt.invoke(false);
   m_screen.set_button_on_main(e_button::ping, false);
   m_screen.enable_button_on_main(e_button::ping, on);
-  if (on != m_c.manager->get_local_control())
-    m_c.manager->set_local_control(on);
+  // A station whose own transceivers decide its role lets them answer
+  // before it has one, and while it is a client.
+  const bool connect = on || m_c.serves_own_sounders;
+  if (on != m_c.manager->get_local_control() || connect != m_c.manager->get_can_connect())
+    m_c.manager->set_local_control(on, connect);
   // A ping pressed while the station waited for the role, or running when
   // it lost it, goes on once the role is its.
   if (on && m_ping_wanted && !m_away) {

@@ -74,6 +74,9 @@ struct s_shell_context {
   bool sharing_server = false;
   // The sharing device may take the server's role (its configuration says so).
   bool sharing_may_serve = false;
+  // Its own transceivers that answer give it the server's role (forced
+  // start): they may answer whatever its role is.
+  bool serves_own_sounders = false;
 
   // Any thread: work for the UI thread's next drawing tick.
   std::function<void(std::function<void()>)> post;

@@ -528,6 +528,14 @@ bool s_viewshell::build_screen() {
   if (!m_c.ridivi) {
     m_modes.live_mode(!m_c.embedded);
     m_c.set_state([](s_data::s_server_state_struct& s) { s.last_byte = 0; });
+  } else {
+    // Own transceivers that give this station the server's role answer
+    // from now on, whatever its role: their reports have a listener.
+    s_variant serves_own;
+    m_c.serves_own_sounders = m_c.ridivi->get_param(L"serves_own_sounders", &serves_own) &&
+                              serves_own.kind == var_bool && serves_own.value.b;
+    if (m_c.serves_own_sounders)
+      m_modes.live_mode(m_c.local_control_permitted());
   }
   m_events.show_sharing_state();
   m_c.screen.for_each_play_panel([](s_gui::i_gui_play_panel* p) {

@@ -342,14 +342,15 @@ void s_echosounder_mgr::done() {
   alarms.reset();
 }
 
-void s_echosounder_mgr::set_local_control(bool on) {
+void s_echosounder_mgr::set_local_control(bool on, bool can_connect) {
   {
     std::lock_guard<std::mutex> lock(m_lock);
     m_local_control = on;
+    m_can_connect = can_connect;
   }
   for (i_device* device : installed_devices(false)) {
     s_variant value;
-    value.set_bool(on);
+    value.set_bool(can_connect);
     device->set_param(L"set_can_connect", &value);
   }
 }
@@ -357,6 +358,11 @@ void s_echosounder_mgr::set_local_control(bool on) {
 bool s_echosounder_mgr::get_local_control() const {
   std::lock_guard<std::mutex> lock(m_lock);
   return m_local_control;
+}
+
+bool s_echosounder_mgr::get_can_connect() const {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_can_connect;
 }
 
 bool s_echosounder_mgr::is_ping_enabled() const {

@@ -185,11 +185,15 @@ public:
   // Releases every device and forgets every sounder.
   void done();
 
-  // Whether this station may hold the transceivers' connections: sent as
-  // "set_can_connect" to every installed sounder, in every mode. The
-  // application calls it only when the value changes.
-  void set_local_control(bool on);
+  // Whether this station controls its transceivers, and whether it may
+  // hold their connections (sent as "set_can_connect" to every installed
+  // sounder, in every mode): a station whose own transceivers decide its
+  // role connects them without controlling them. The application calls it
+  // only when either changes.
+  void set_local_control(bool on, bool can_connect);
+  void set_local_control(bool on) { set_local_control(on, on); }
   bool get_local_control() const;
+  bool get_can_connect() const;
 
   bool is_ping_enabled() const;
   bool is_sound_alarm_enabled() const;
@@ -365,6 +369,7 @@ private:
   bool m_toggle = true;                     // this period only skips the check
   bool m_ping_enabled = false;
   bool m_local_control = false;
+  bool m_can_connect = false;
   bool m_applying_profile = false;    // holds back the per-setting "cmd"
   bool m_forced_pingrate_due = false; // and the forced ping period
   bool m_sound_alarm_enabled = false;

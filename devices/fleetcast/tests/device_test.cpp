@@ -566,9 +566,10 @@ TEST_F(device, a_forced_station_whose_own_transceivers_answer_serves_them_and_is
 }
 
 // A served client that takes echo lines goes by them: it says when none
-// come and when they do, and gives up a server that pings by its state yet
-// sends none once another announcer is heard; a server that does not ping,
-// or that is the only one heard, or that sends lines, keeps it.
+// come and when they do, and gives up a server that sends none once
+// another announcer is heard, pinging by its state or not (a station
+// serving with no transceivers); a server that is the only one heard, or
+// that sends lines, keeps it.
 TEST_F(device, a_served_client_goes_by_its_servers_echo_lines) {
   struct s_case {
     const char* name;
@@ -579,7 +580,7 @@ TEST_F(device, a_served_client_goes_by_its_servers_echo_lines) {
   } const cases[] = {
       {"pinging without lines, another announcing", 1, true, false, true},
       {"pinging without lines, alone", 1, false, false, false},
-      {"not pinging, another announcing", 0, true, false, false},
+      {"not pinging, another announcing", 0, true, false, true},
       {"sending lines, another announcing", 1, true, true, false},
   };
   const uint32_t line_type = fourcc('S', 'C', '1', 1);

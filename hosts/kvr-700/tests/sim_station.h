@@ -20,6 +20,7 @@
 
 #include "hosts/kvr-700/tests/program_run.h"
 #include "hosts/kvr-700/tests/screen_reading.h"
+#include "hosts/kvr-700/tests/strip_values.h"
 #include "platform/utf16.h"
 #include "tests/support/host_install.h"
 #include "tests/support/poll_until.h"
@@ -121,17 +122,14 @@ private:
 // One display program, its window at `window` on the screen.
 class s_sim_station {
 public:
-  // Where each data panel of the side strip shows its value (not its
-  // caption), from the strip's top left: the strip stacks the title, time,
-  // position, speed and heading side by side, water temperature, trawl
-  // depth and trawl temperature, 210 pixels wide.
-  static constexpr int strip_width = 210;
-  static constexpr s_screen_rect position_value{50, 86, 154, 73};
-  static constexpr s_screen_rect speed_value{44, 171, 56, 33};
-  static constexpr s_screen_rect heading_value{150, 171, 55, 33};
-  static constexpr s_screen_rect water_value{90, 216, 114, 28};
-  static constexpr s_screen_rect trawl_depth_value{90, 256, 114, 28};
-  static constexpr s_screen_rect trawl_temperature_value{90, 296, 114, 28};
+  // Where each data panel of the side strip shows its value.
+  static constexpr int strip_width = s_strip_values::strip_width;
+  static constexpr s_screen_rect position_value = s_strip_values::position_value;
+  static constexpr s_screen_rect speed_value = s_strip_values::speed_value;
+  static constexpr s_screen_rect heading_value = s_strip_values::heading_value;
+  static constexpr s_screen_rect water_value = s_strip_values::water_value;
+  static constexpr s_screen_rect trawl_depth_value = s_strip_values::trawl_depth_value;
+  static constexpr s_screen_rect trawl_temperature_value = s_strip_values::trawl_temperature_value;
 
   // `devices_and_links`: the configuration's <links> and <devices> elements;
   // `operator_profile` changes the operator's profile before it is saved;

@@ -27,17 +27,19 @@ class s_demo_station {
 public:
   // `install_options` go to tools/demo-install before its arguments
   // ("--tape" installs the tape player); `transceivers` are the simulator's
-  // options the installation is made for (count and types).
+  // options the installation is made for (count and types); `name` tells
+  // apart the stations of one test (their folders and runtime folders).
   explicit s_demo_station(const std::string& install_options = "",
-                          const std::string& transceivers = "--count 2")
+                          const std::string& transceivers = "--count 2", const std::string& name = "")
       : m_transceivers(transceivers) {
     namespace fs = std::filesystem;
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
     m_root = fs::path(KVR_BIN_DIR).parent_path() / "tests" / "demo-station" /
-             (std::to_string(::getpid()) + "-" + test->name());
+             (std::to_string(::getpid()) + "-" + test->name() + (name.empty() ? "" : "-" + name));
     fs::remove_all(m_root);
     fs::create_directories(m_root);
-    m_runtime = fs::temp_directory_path() / ("kvr-station-" + std::to_string(::getpid()));
+    m_runtime = fs::temp_directory_path() /
+                ("kvr-station-" + std::to_string(::getpid()) + (name.empty() ? "" : "-" + name));
     fs::remove_all(m_runtime);
     fs::create_directories(m_runtime);
     fs::permissions(m_runtime, fs::perms::owner_all);

@@ -2,11 +2,13 @@
 // simulated vessel: the station wired to the transceivers has the sharing
 // server's role by force, and a stranger elsewhere on the LAN announces a
 // server once a second and refuses every connection. The station, each on a
-// host of its own on the LAN of tools/netns-run --lan, says over its
-// echograms which server it waits for, then takes the role itself; the
-// operator's ping button works and its own transceivers' lines fill its
-// echograms. With KVR_NOTICE_PICTURES set to a folder, the held station's
-// screen is saved there as sharing-held.png.
+// host of its own on the LAN of tools/netns-run --lan, starts before its
+// transceivers are switched on (transceivers that answer would give it the
+// role at once): it says over its echograms which server it waits for, then
+// takes the role itself; once the transceivers are on, the operator's ping
+// button works and their lines fill its echograms. With KVR_NOTICE_PICTURES
+// set to a folder, the held station's screen is saved there as
+// sharing-held.png.
 #include <gmock/gmock.h>
 
 #include <regex>
@@ -48,11 +50,10 @@ TEST(held_server, the_ships_station_says_whom_it_waits_for_then_serves_its_own_t
   ASSERT_TRUE(station.installed());
   ASSERT_TRUE(give_forced_sharing(station));
   {
-    // The simulator and the program on the ship's host: what they open, and
-    // what they start, is there.
+    // The program on the ship's host: what it opens, and what it starts,
+    // is there.
     const s_on_host on(hosts[0]);
     ASSERT_TRUE(on.entered());
-    ASSERT_TRUE(station.start_simulator());
     station.start_display();
   }
   const Window window = s_demo::s_operator_hand::wait_for_window(x);
@@ -85,8 +86,12 @@ TEST(held_server, the_ships_station_says_whom_it_waits_for_then_serves_its_own_t
   EXPECT_TRUE(s_demo_station::wait_until([&] { return !notice.shows(hand, held, 0); }, 10000))
       << "the notice is gone once the station serves";
 
-  // Its own transceivers' lines: both views of the sounder and the trawl
-  // sonar's.
+  // Its own transceivers switched on, on its host, and their lines: both
+  // views of the sounder and the trawl sonar's.
+  {
+    const s_on_host on(hosts[0]);
+    ASSERT_TRUE(station.start_simulator());
+  }
   EXPECT_TRUE(hand.ping());
   EXPECT_TRUE(echo_views_shown(hand, 3)) << "three channel views with echo lines\n" << station.log();
   EXPECT_TRUE(hand.close()) << "no exit confirmation";

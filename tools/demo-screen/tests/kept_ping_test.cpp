@@ -3,8 +3,10 @@
 // station wired to the transceivers has the role by force and a stranger on
 // the LAN announces a server and refuses every connection, so the station
 // waits some checks before it takes the role (tools/netns-run --lan, each
-// on a host of its own). The press is kept: the button stays down, and once
-// the role is taken the transceivers ping without another press.
+// on a host of its own). Its transceivers are switched on once it serves
+// (answering ones would give it the role at once). The press is kept: the
+// button stays down, and once the role is taken the transceivers ping
+// without another press.
 #include <gtest/gtest.h>
 
 #include "tools/demo-screen/tests/echo_views.h"
@@ -30,7 +32,6 @@ TEST(kept_ping, a_ping_pressed_while_the_station_waits_for_the_role_starts_with_
   {
     const s_on_host on(hosts[0]);
     ASSERT_TRUE(on.entered());
-    ASSERT_TRUE(station.start_simulator());
     station.start_display();
   }
   const Window window = s_demo::s_operator_hand::wait_for_window(x);
@@ -50,6 +51,10 @@ TEST(kept_ping, a_ping_pressed_while_the_station_waits_for_the_role_starts_with_
   ASSERT_TRUE(
       s_demo_station::wait_until([&] { return station.log().find(serving) != std::string::npos; }, 90000))
       << station.log();
+  {
+    const s_on_host on(hosts[0]);
+    ASSERT_TRUE(station.start_simulator());
+  }
   EXPECT_TRUE(echo_views_shown(hand, 3)) << "the kept press pings once the role is taken\n" << station.log();
   EXPECT_TRUE(hand.close()) << "no exit confirmation";
   EXPECT_EQ(station.wait_display(60000), 0) << station.log();

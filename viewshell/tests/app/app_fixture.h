@@ -188,6 +188,10 @@ public:
       value->set_uint(it->second);
       return true;
     }
+    if (const auto it = flags.find(name); it != flags.end() && value) {
+      value->set_bool(it->second);
+      return true;
+    }
     if (name && std::wstring(name) == L"is_record_enabled") {
       const auto group = value && value->kind == var_wstring ? groups.find(value->value.ws) : groups.end();
       if (group != groups.end())
@@ -205,6 +209,7 @@ public:
   bool accepts_file = false;
   bool navigable = true;                    // a player's answer to "is_navigable"
   std::map<std::wstring, uint32_t> numbers; // uint answers by query name
+  std::map<std::wstring, bool> flags;       // bool answers by query name
   // A recorder's groups by name, each enabled or not.
   std::map<std::wstring, bool> groups;
 

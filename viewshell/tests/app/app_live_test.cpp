@@ -196,6 +196,39 @@ TEST_F(live_app, a_lost_transceiver_shows_no_connection_and_no_depth_until_lines
   sounder->release();
 }
 
+// A sharing station's transceivers may connect before it has a role only
+// where their answer gives it the role (forced start): they must answer
+// before any server takes it as a client. The control comes with the role.
+class role_connect_app : public live_app {
+protected:
+  void starts_with(bool serves_own) {
+    s_device_journal devices;
+    auto* sounder = new s_fake_sounder(devices, L"KTRB1");
+    auto* sharing = new s_test_device(devices, "SHR");
+    sharing->flags[L"serves_own_sounders"] = serves_own;
+    start_live({{L"KTRBn", L"KTRB1", sounder}, {L"RIDIVI", L"SHR", sharing}});
+    const std::vector<std::string> asked = devices.lines();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "KTRB1 set_can_connect bool 1"), serves_own ? 1 : 0);
+    EXPECT_FALSE(app->manager().get_local_control()) << "no role yet";
+    EXPECT_EQ(app->manager().get_can_connect(), serves_own);
+    app->events().on_device_event(L"SHR", L"ridivi_server_started", nullptr);
+    EXPECT_TRUE(ticks_until([&] { return app->manager().get_local_control(); }))
+        << "the role brings the control";
+    EXPECT_TRUE(app->manager().get_can_connect());
+    finish();
+    sounder->release();
+    sharing->release();
+  }
+};
+
+TEST_F(role_connect_app, a_forced_station_lets_its_transceivers_answer_before_it_has_a_role) {
+  starts_with(true);
+}
+
+TEST_F(role_connect_app, another_sharing_station_connects_them_with_the_role_only) {
+  starts_with(false);
+}
+
 // A client station: its transceivers are the server's, no report of them
 // ever comes, its lines come through the sharing device. It says it waits
 // for a server; the server's lines take "No conn" away; the server's lines
