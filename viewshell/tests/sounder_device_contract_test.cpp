@@ -1,13 +1,19 @@
 // The manager against the real sounder device: every parameter it sends and
 // every query it asks is one the device knows, with the value kind and size
 // the device expects, and every parameter of the device's table is sent by
-// the operator's changes and, where the profile keeps it, by a profile. A
-// mismatch would be silent in the product.
+// the operator's actions (each the manager takes, from its own list) and,
+// where the profile keeps it, by a profile. A mismatch would be silent in
+// the product.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "devices/pingnode/s_sounder_device.h"
 #include "devices/pingnode/sounder_param_table.h"
@@ -18,6 +24,7 @@
 #include "viewshell/core/notice_texts.h"
 #include "viewshell/core/s_echosounder_mgr.h"
 #include "viewshell/core/sounder_param_profile.h"
+#include "viewshell/tests/fake_sound_player.h"
 #include "viewshell/tests/fake_sounder.h"
 
 using namespace s_core;
@@ -70,6 +77,50 @@ private:
   std::set<std::string> m_names;
 };
 
+using s_channels = const s_gui::s_id_trn_channel[4];
+
+// The values an argument of an operator action is tried with: two of each
+// kind, both sound for every action that takes the kind (every state has a
+// 0 and a 1), and every channel of both transceivers.
+template <class T> std::deque<T> tried_values(s_channels& channels) {
+  if constexpr (std::is_same_v<T, const s_gui::i_id_trn_channel*>)
+    return {&channels[0], &channels[1], &channels[2], &channels[3]};
+  else if constexpr (std::is_enum_v<T>)
+    return {T(0), T(1)};
+  else if constexpr (std::is_same_v<T, bool>)
+    return {false, true};
+  else if constexpr (std::is_same_v<T, const wchar_t*>)
+    return {L"alarm.wav"};
+  else if constexpr (std::is_floating_point_v<T>)
+    return {1450.0, 1500.0};
+  else if constexpr (std::is_same_v<T, unsigned short> || std::is_same_v<T, int>)
+    return {100, 250};
+  else if constexpr (std::is_integral_v<T>)
+    return {0, 1};
+  else
+    return {T{}};
+}
+
+// Fires the event once with each combination of its arguments' tried values.
+template <class... A, size_t... I>
+void fire_combinations(tpl_s_delegate<A...>& event, s_channels& channels, std::index_sequence<I...>) {
+  std::tuple<std::deque<std::decay_t<A>>...> values{tried_values<std::decay_t<A>>(channels)...};
+  const size_t sizes[] = {std::get<I>(values).size()...};
+  size_t total = 1;
+  for (size_t size : sizes)
+    total *= size;
+  for (size_t n = 0; n < total; ++n) {
+    size_t index[sizeof...(A)];
+    for (size_t k = 0, rest = n; k < sizeof...(A); rest /= sizes[k], ++k)
+      index[k] = rest % sizes[k];
+    event.invoke(std::get<I>(values)[index[I]]...);
+  }
+}
+
+template <class... A> void fire_every_combination(tpl_s_delegate<A...>& event, s_channels& channels) {
+  fire_combinations(event, channels, std::index_sequence_for<A...>{});
+}
+
 // The table's rows whose names are missing from `sent`.
 std::string missing_rows(const std::set<std::string>& sent, bool profile_only) {
   std::string missing;
@@ -92,7 +143,10 @@ TEST(sounder_device_contract, every_parameter_and_query_is_taken) {
   s_gui::s_gui_sounder_delegates b;
   s_profile_settings settings;
   s_echosounder_mgr mgr(L"/opt/kvr700/Bin/", &settings);
-  mgr.init(&units, nullptr);
+  // A line's action redraws the screen; an alarm's plays its sound.
+  s_device_journal sounds;
+  mgr.init(
+      &units, [] {}, std::make_unique<s_fake_sound_player>(sounds));
   mgr.connect_delegates(&b);
 
   // The device's own record came through "config".
@@ -102,28 +156,11 @@ TEST(sounder_device_contract, every_parameter_and_query_is_taken) {
   EXPECT_EQ(entry.config.lf_frequency, 38000u);
   EXPECT_NE(entry.config.trawl_type, 0u);
 
-  for (const wchar_t* id : {L"KTRB1", L"KTRB2"}) {
-    for (int channel : {0, 1}) {
-      const s_gui::s_id_trn_channel c(id, channel);
-      b.s_frequency_enable_dlgt.invoke(&c, true);
-      b.s_set_trawl_mode_dlgt.invoke(&c, e_trawl_mode::upper_lower);
-      b.s_set_ranges_sounder_dlgt.invoke(&c, 250);
-      b.s_set_ranges_trawl_dlgt.invoke(&c, true, 100);
-      b.s_set_ranges_trawl_dlgt.invoke(&c, false, 100);
-      b.s_set_tvg_dlgt.invoke(&c, e_tvg_sd_state::maximum);
-      b.s_set_power_dlgt.invoke(&c, e_power_state::normal);
-      b.s_set_fm_dlgt.invoke(&c, e_fm_state::on);
-      b.s_set_12db_dlgt.invoke(&c, e_12db_state::on);
-      b.s_set_gain_dlgt.invoke(&c, 12, true);
-      b.s_set_gain_trawl_dlgt.invoke(&c, true, e_gain_trawl_state::maximum);
-      b.s_set_tvg_trawl_dlgt.invoke(&c, false, e_tvg_tr_state::normal);
-    }
-  }
-  b.s_ping_enable_dlgt.invoke(true);
-  b.s_external_sync_enable_dlgt.invoke(1);
-  b.s_set_dlt_pingrate_dlgt.invoke(300);
-  b.s_set_range_pingrate_dlgt.invoke(200);
-  b.s_set_velocity_dlgt.invoke(1499.9);
+  // Every action the manager takes, with every combination of values its
+  // arguments are tried with.
+  const s_gui::s_id_trn_channel channels[] = {{L"KTRB1", 0}, {L"KTRB1", 1}, {L"KTRB2", 0}, {L"KTRB2", 1}};
+  std::apply([&](auto... action) { (fire_every_combination(b.*decltype(action)::event, channels), ...); },
+             s_echosounder_mgr::operator_actions{});
   std::set<std::string> sent = plain->take_names();
   sent.merge(trawl->take_names());
   EXPECT_EQ(missing_rows(sent, false), "") << "parameters the operator's changes never send";
