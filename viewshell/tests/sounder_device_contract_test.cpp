@@ -5,6 +5,7 @@
 // where the profile keeps it, by a profile. A mismatch would be silent in
 // the product.
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <deque>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "devices/pingnode/s_sounder_device.h"
 #include "devices/pingnode/sounder_param_table.h"
@@ -101,24 +103,72 @@ template <class T> std::deque<T> tried_values(s_channels& channels) {
     return {T{}};
 }
 
-// Fires the event once with each combination of its arguments' tried values.
-template <class... A, size_t... I>
-void fire_combinations(tpl_s_delegate<A...>& event, s_channels& channels, std::index_sequence<I...>) {
-  std::tuple<std::deque<std::decay_t<A>>...> values{tried_values<std::decay_t<A>>(channels)...};
-  const size_t sizes[] = {std::get<I>(values).size()...};
-  size_t total = 1;
-  for (size_t size : sizes)
-    total *= size;
-  for (size_t n = 0; n < total; ++n) {
-    size_t index[sizeof...(A)];
-    for (size_t k = 0, rest = n; k < sizeof...(A); rest /= sizes[k], ++k)
-      index[k] = rest % sizes[k];
-    event.invoke(std::get<I>(values)[index[I]]...);
-  }
+// How many combinations of its arguments' tried values the event has.
+template <class... A> size_t combination_count(tpl_s_delegate<A...>&, s_channels& channels) {
+  return (tried_values<std::decay_t<A>>(channels).size() * ... * size_t(1));
 }
 
-template <class... A> void fire_every_combination(tpl_s_delegate<A...>& event, s_channels& channels) {
-  fire_combinations(event, channels, std::index_sequence_for<A...>{});
+// Fires the event with the n-th combination of its arguments' tried values.
+template <class... A, size_t... I>
+void fire_combination(tpl_s_delegate<A...>& event, s_channels& channels, size_t n,
+                      std::index_sequence<I...>) {
+  std::tuple<std::deque<std::decay_t<A>>...> values{tried_values<std::decay_t<A>>(channels)...};
+  const size_t sizes[] = {std::get<I>(values).size()...};
+  size_t index[sizeof...(A)];
+  for (size_t k = 0; k < sizeof...(A); n /= sizes[k], ++k)
+    index[k] = n % sizes[k];
+  event.invoke(std::get<I>(values)[index[I]]...);
+}
+
+template <class... A> void fire_combination(tpl_s_delegate<A...>& event, s_channels& channels, size_t n) {
+  fire_combination(event, channels, n, std::index_sequence_for<A...>{});
+}
+
+// Calls f with the k-th of the operator actions the manager takes.
+template <class F> void with_action(size_t k, F&& f) {
+  size_t i = 0;
+  std::apply([&](auto... action) { ((i++ == k ? f(action) : void()), ...); },
+             s_echosounder_mgr::operator_actions{});
+}
+
+inline constexpr size_t action_count = std::tuple_size_v<s_echosounder_mgr::operator_actions>;
+
+// The manager with a plain transceiver and a trawl one, each the real
+// device. A line's action redraws the screen; an alarm's plays its sound.
+struct s_contract_rig {
+  s_contract_rig() {
+    units.devices = {{L"KTRBn", L"KTRB1", plain}, {L"KTRBn", L"KTRB2", trawl}};
+    mgr.init(
+        &units, [] {}, std::make_unique<s_fake_sound_player>(sounds));
+    mgr.connect_delegates(&b);
+  }
+  ~s_contract_rig() {
+    mgr.disconnect_delegates(&b);
+    mgr.done();
+    plain->release();
+    trawl->release();
+  }
+  // The names of the parameters both devices were given since the last call.
+  std::set<std::string> take_sent() {
+    std::set<std::string> sent = plain->take_names();
+    sent.merge(trawl->take_names());
+    return sent;
+  }
+
+  s_noting_device* plain = new s_noting_device(L"KTRB1", L"0");
+  s_noting_device* trawl = new s_noting_device(L"KTRB2", L"3");
+  s_fake_unitmaster units;
+  s_gui::s_gui_sounder_delegates b;
+  s_profile_settings settings;
+  s_device_journal sounds;
+  s_echosounder_mgr mgr{L"/opt/kvr700/Bin/", &settings};
+  const s_gui::s_id_trn_channel channels[4] = {{L"KTRB1", 0}, {L"KTRB1", 1}, {L"KTRB2", 0}, {L"KTRB2", 1}};
+};
+
+// The device answers false also for a value it already had, so only its
+// refusals tell: each one is logged.
+size_t refusals(const s_log_capture& log) {
+  return log.count("Cannot find param") + log.count("Not right type");
 }
 
 // The table's rows whose names are missing from `sent`.
@@ -136,21 +186,10 @@ std::string missing_rows(const std::set<std::string>& sent, bool profile_only) {
 
 TEST(sounder_device_contract, every_parameter_and_query_is_taken) {
   s_log_capture log;
-  auto* plain = new s_noting_device(L"KTRB1", L"0");
-  auto* trawl = new s_noting_device(L"KTRB2", L"3");
-  s_fake_unitmaster units;
-  units.devices = {{L"KTRBn", L"KTRB1", plain}, {L"KTRBn", L"KTRB2", trawl}};
-  s_gui::s_gui_sounder_delegates b;
-  s_profile_settings settings;
-  s_echosounder_mgr mgr(L"/opt/kvr700/Bin/", &settings);
-  // A line's action redraws the screen; an alarm's plays its sound.
-  s_device_journal sounds;
-  mgr.init(
-      &units, [] {}, std::make_unique<s_fake_sound_player>(sounds));
-  mgr.connect_delegates(&b);
+  s_contract_rig rig;
 
   // The device's own record came through "config".
-  const s_sounder_entry entry = mgr.get_installed_sounder(1);
+  const s_sounder_entry entry = rig.mgr.get_installed_sounder(1);
   EXPECT_EQ(entry.config.source_id, L"KTRB2");
   EXPECT_EQ(entry.config.serial_number, 4711u);
   EXPECT_EQ(entry.config.lf_frequency, 38000u);
@@ -158,29 +197,34 @@ TEST(sounder_device_contract, every_parameter_and_query_is_taken) {
 
   // Every action the manager takes, with every combination of values its
   // arguments are tried with.
-  const s_gui::s_id_trn_channel channels[] = {{L"KTRB1", 0}, {L"KTRB1", 1}, {L"KTRB2", 0}, {L"KTRB2", 1}};
-  std::apply([&](auto... action) { (fire_every_combination(b.*decltype(action)::event, channels), ...); },
-             s_echosounder_mgr::operator_actions{});
-  std::set<std::string> sent = plain->take_names();
-  sent.merge(trawl->take_names());
-  EXPECT_EQ(missing_rows(sent, false), "") << "parameters the operator's changes never send";
+  for (size_t k = 0; k < action_count; ++k)
+    with_action(k, [&](auto action) {
+      auto& event = rig.b.*decltype(action)::event;
+      for (size_t n = 0; n < combination_count(event, rig.channels); ++n)
+        fire_combination(event, rig.channels, n);
+    });
+  EXPECT_EQ(missing_rows(rig.take_sent(), false), "") << "parameters the operator's changes never send";
 
-  mgr.apply_profile(settings);
-  sent = plain->take_names();
-  sent.merge(trawl->take_names());
-  EXPECT_EQ(missing_rows(sent, true), "") << "parameters the profile keeps but a profile never sends";
-  mgr.set_local_control(true);
-  mgr.set_local_control(false);
-  b.s_ping_enable_dlgt.invoke(false);
+  rig.mgr.apply_profile(rig.settings);
+  EXPECT_EQ(missing_rows(rig.take_sent(), true), "")
+      << "parameters the profile keeps but a profile never sends";
+  rig.mgr.set_local_control(true);
+  rig.mgr.set_local_control(false);
+  rig.b.s_ping_enable_dlgt.invoke(false);
+  EXPECT_EQ(refusals(log), 0u) << log.text();
+}
 
-  // The device answers false also for a value it already had, so only its
-  // refusals tell: each one is logged.
-  EXPECT_EQ(log.count("Cannot find param") + log.count("Not right type"), 0u) << log.text();
-
-  mgr.disconnect_delegates(&b);
-  mgr.done();
-  plain->release();
-  trawl->release();
+// Whatever the order of the operator's actions and their values, the
+// devices are sent only parameters they take, each of its kind and size.
+RC_GTEST_PROP(sounder_device_contract, any_sequence_of_actions_sends_only_what_the_device_takes, ()) {
+  const auto steps = *rc::gen::container<std::vector<std::pair<size_t, size_t>>>(
+      rc::gen::pair(rc::gen::inRange<size_t>(0, action_count), rc::gen::arbitrary<size_t>()));
+  s_log_capture log;
+  s_contract_rig rig;
+  for (const auto& [k, n] : steps)
+    with_action(k, [&](auto action) { fire_combination(rig.b.*decltype(action)::event, rig.channels, n); });
+  if (refusals(log) != 0)
+    RC_FAIL(log.text());
 }
 
 namespace {
