@@ -221,8 +221,10 @@ RC_GTEST_PROP(sounder_device_contract, any_sequence_of_actions_sends_only_what_t
       rc::gen::pair(rc::gen::inRange<size_t>(0, action_count), rc::gen::arbitrary<size_t>()));
   s_log_capture log;
   s_contract_rig rig;
-  for (const auto& [k, n] : steps)
-    with_action(k, [&](auto action) { fire_combination(rig.b.*decltype(action)::event, rig.channels, n); });
+  for (const auto& step : steps)
+    with_action(step.first, [&](auto action) {
+      fire_combination(rig.b.*decltype(action)::event, rig.channels, step.second);
+    });
   if (refusals(log) != 0)
     RC_FAIL(log.text());
 }
