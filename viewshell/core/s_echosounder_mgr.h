@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "shared/i_device_enum.h"
@@ -257,6 +258,59 @@ private:
   void on_set_view_mode_ext(channel ch, s_sounder::e_mode_view_ext mode);
   void on_show_catch_sensor(channel ch, s_catch_sensor_struct& sensors);
 
+public:
+  // The operator's actions the manager takes, in subscription order: an
+  // event of the bundle and its handler. connect_delegates hooks each, and
+  // the contract test fires each, so an action added here is tried there.
+  template <auto Event, auto Handler> struct s_action {
+    static constexpr auto event = Event;
+    static constexpr auto handler = Handler;
+  };
+  using sounder_events = s_gui::s_gui_sounder_delegates;
+  using operator_actions = std::tuple<
+      s_action<&sounder_events::s_ping_enable_dlgt, &s_echosounder_mgr::on_ping_enable>,
+      s_action<&sounder_events::s_external_sync_enable_dlgt, &s_echosounder_mgr::on_external_sync_enable>,
+      s_action<&sounder_events::s_frequency_enable_dlgt, &s_echosounder_mgr::on_frequency_enable>,
+      s_action<&sounder_events::s_set_trawl_mode_dlgt, &s_echosounder_mgr::on_set_trawl_mode>,
+      s_action<&sounder_events::s_set_ranges_sounder_dlgt, &s_echosounder_mgr::on_set_ranges_sounder>,
+      s_action<&sounder_events::s_set_ranges_trawl_dlgt, &s_echosounder_mgr::on_set_ranges_trawl>,
+      s_action<&sounder_events::s_set_dlt_pingrate_dlgt, &s_echosounder_mgr::on_set_dlt_pingrate>,
+      s_action<&sounder_events::s_set_range_pingrate_dlgt, &s_echosounder_mgr::on_set_range_pingrate>,
+      s_action<&sounder_events::s_set_history_packets_dlgt, &s_echosounder_mgr::on_history_packets>,
+      s_action<&sounder_events::s_set_tvg_dlgt, &s_echosounder_mgr::on_set_tvg>,
+      s_action<&sounder_events::s_set_power_dlgt, &s_echosounder_mgr::on_set_power>,
+      s_action<&sounder_events::s_set_fm_dlgt, &s_echosounder_mgr::on_set_fm>,
+      s_action<&sounder_events::s_set_12db_dlgt, &s_echosounder_mgr::on_set_12db>,
+      s_action<&sounder_events::s_set_gain_dlgt, &s_echosounder_mgr::on_set_gain>,
+      s_action<&sounder_events::s_set_gain_trawl_dlgt, &s_echosounder_mgr::on_set_gain_trawl>,
+      s_action<&sounder_events::s_set_tvg_trawl_dlgt, &s_echosounder_mgr::on_set_tvg_trawl>,
+      s_action<&sounder_events::s_set_velocity_dlgt, &s_echosounder_mgr::on_set_velocity>,
+      s_action<&sounder_events::s_set_shift_range_snd_dlgt, &s_echosounder_mgr::on_set_shift_range_snd>,
+      s_action<&sounder_events::s_set_shift_range_snd_ext_dlgt,
+               &s_echosounder_mgr::on_set_shift_range_snd_ext>,
+      s_action<&sounder_events::s_set_shift_range_trawl_dlgt, &s_echosounder_mgr::on_set_shift_range_trawl>,
+      s_action<&sounder_events::s_set_shift_range_trawl_ext_dlgt,
+               &s_echosounder_mgr::on_set_shift_range_trawl_ext>,
+      s_action<&sounder_events::s_enable_depth_alarm_snd_dlgt, &s_echosounder_mgr::on_enable_depth_alarm_snd>,
+      s_action<&sounder_events::s_enable_danger_depth_alarm_snd_dlgt,
+               &s_echosounder_mgr::on_enable_danger_depth_alarm_snd>,
+      s_action<&sounder_events::s_enable_depth_alarm_ts_dlgt, &s_echosounder_mgr::on_enable_depth_alarm_ts>,
+      s_action<&sounder_events::s_set_alarm_filename_dlgt, &s_echosounder_mgr::on_set_alarm_filename>,
+      s_action<&sounder_events::s_play_sound_alarm_dlgt, &s_echosounder_mgr::on_play_sound_alarm>,
+      s_action<&sounder_events::s_sound_alarm_enable_dlgt, &s_echosounder_mgr::on_sound_alarm_enable>,
+      s_action<&sounder_events::s_enable_search_ground_dlgt, &s_echosounder_mgr::on_enable_search_ground>,
+      s_action<&sounder_events::s_set_type_search_ground_dlgt, &s_echosounder_mgr::on_set_type_search_ground>,
+      s_action<&sounder_events::s_set_depth_out_channel_dlgt, &s_echosounder_mgr::on_set_depth_out_channel>,
+      s_action<&sounder_events::s_set_filter_db_dlgt, &s_echosounder_mgr::on_set_filter_db>,
+      s_action<&sounder_events::s_set_palette_gain_dlgt, &s_echosounder_mgr::on_set_palette_gain>,
+      s_action<&sounder_events::s_set_scale_db_dlgt, &s_echosounder_mgr::on_set_scale_db>,
+      s_action<&sounder_events::s_set_ping_filter_dlgt, &s_echosounder_mgr::on_set_ping_filter>,
+      s_action<&sounder_events::s_activate_ext_view_dlgt, &s_echosounder_mgr::on_activate_ext_view>,
+      s_action<&sounder_events::s_set_view_mode_main_dlgt, &s_echosounder_mgr::on_set_view_mode_main>,
+      s_action<&sounder_events::s_set_view_mode_ext_dlgt, &s_echosounder_mgr::on_set_view_mode_ext>,
+      s_action<&sounder_events::s_show_catch_sensor_dlgt, &s_echosounder_mgr::on_show_catch_sensor>>;
+
+private:
   // The channel part, then with `whole` the ping periods, the velocity and
   // the synchronisation.
   void apply_profile_part(const s_profile_settings& record, bool whole);

@@ -1,6 +1,7 @@
 // The operator's settings: each handler stores the value in the settings
 // record and, for a transceiver setting, passes it to the sounder device.
 #include <cmath>
+#include <tuple>
 
 #include "shared/i_device.h"
 #include "viewshell/core/s_echosounder_mgr.h"
@@ -19,45 +20,9 @@ uint32_t channel_index(const s_gui::i_id_trn_channel* ch) {
 } // namespace
 
 void s_echosounder_mgr::hook_delegates(s_gui::s_gui_sounder_delegates& b, bool on) {
-  using m = s_echosounder_mgr;
-  hook(b.s_ping_enable_dlgt, this, &m::on_ping_enable, on);
-  hook(b.s_external_sync_enable_dlgt, this, &m::on_external_sync_enable, on);
-  hook(b.s_frequency_enable_dlgt, this, &m::on_frequency_enable, on);
-  hook(b.s_set_trawl_mode_dlgt, this, &m::on_set_trawl_mode, on);
-  hook(b.s_set_ranges_sounder_dlgt, this, &m::on_set_ranges_sounder, on);
-  hook(b.s_set_ranges_trawl_dlgt, this, &m::on_set_ranges_trawl, on);
-  hook(b.s_set_dlt_pingrate_dlgt, this, &m::on_set_dlt_pingrate, on);
-  hook(b.s_set_range_pingrate_dlgt, this, &m::on_set_range_pingrate, on);
-  hook(b.s_set_history_packets_dlgt, this, &m::on_history_packets, on);
-  hook(b.s_set_tvg_dlgt, this, &m::on_set_tvg, on);
-  hook(b.s_set_power_dlgt, this, &m::on_set_power, on);
-  hook(b.s_set_fm_dlgt, this, &m::on_set_fm, on);
-  hook(b.s_set_12db_dlgt, this, &m::on_set_12db, on);
-  hook(b.s_set_gain_dlgt, this, &m::on_set_gain, on);
-  hook(b.s_set_gain_trawl_dlgt, this, &m::on_set_gain_trawl, on);
-  hook(b.s_set_tvg_trawl_dlgt, this, &m::on_set_tvg_trawl, on);
-  hook(b.s_set_velocity_dlgt, this, &m::on_set_velocity, on);
-  hook(b.s_set_shift_range_snd_dlgt, this, &m::on_set_shift_range_snd, on);
-  hook(b.s_set_shift_range_snd_ext_dlgt, this, &m::on_set_shift_range_snd_ext, on);
-  hook(b.s_set_shift_range_trawl_dlgt, this, &m::on_set_shift_range_trawl, on);
-  hook(b.s_set_shift_range_trawl_ext_dlgt, this, &m::on_set_shift_range_trawl_ext, on);
-  hook(b.s_enable_depth_alarm_snd_dlgt, this, &m::on_enable_depth_alarm_snd, on);
-  hook(b.s_enable_danger_depth_alarm_snd_dlgt, this, &m::on_enable_danger_depth_alarm_snd, on);
-  hook(b.s_enable_depth_alarm_ts_dlgt, this, &m::on_enable_depth_alarm_ts, on);
-  hook(b.s_set_alarm_filename_dlgt, this, &m::on_set_alarm_filename, on);
-  hook(b.s_play_sound_alarm_dlgt, this, &m::on_play_sound_alarm, on);
-  hook(b.s_sound_alarm_enable_dlgt, this, &m::on_sound_alarm_enable, on);
-  hook(b.s_enable_search_ground_dlgt, this, &m::on_enable_search_ground, on);
-  hook(b.s_set_type_search_ground_dlgt, this, &m::on_set_type_search_ground, on);
-  hook(b.s_set_depth_out_channel_dlgt, this, &m::on_set_depth_out_channel, on);
-  hook(b.s_set_filter_db_dlgt, this, &m::on_set_filter_db, on);
-  hook(b.s_set_palette_gain_dlgt, this, &m::on_set_palette_gain, on);
-  hook(b.s_set_scale_db_dlgt, this, &m::on_set_scale_db, on);
-  hook(b.s_set_ping_filter_dlgt, this, &m::on_set_ping_filter, on);
-  hook(b.s_activate_ext_view_dlgt, this, &m::on_activate_ext_view, on);
-  hook(b.s_set_view_mode_main_dlgt, this, &m::on_set_view_mode_main, on);
-  hook(b.s_set_view_mode_ext_dlgt, this, &m::on_set_view_mode_ext, on);
-  hook(b.s_show_catch_sensor_dlgt, this, &m::on_show_catch_sensor, on);
+  std::apply(
+      [&](auto... action) { (hook(b.*decltype(action)::event, this, decltype(action)::handler, on), ...); },
+      operator_actions{});
 }
 
 // Settings of every sounder.

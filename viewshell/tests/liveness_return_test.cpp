@@ -200,7 +200,9 @@ void check_outage(size_t sounders) {
   RC_ASSERT(lost.size() <= 1u);
   RC_ASSERT(returned.size() == lost.size());
   if (!lost.empty()) {
-    RC_ASSERT(lost[0].at_ms < first_after_back);
+    // A line at a check's very time comes after the check (run() keeps
+    // that order): the check still finds the transceiver silent.
+    RC_ASSERT(lost[0].at_ms <= first_after_back);
     if (last_before_stop >= 0) {
       RC_ASSERT(lost[0].at_ms - last_before_stop >= 10000);
       RC_ASSERT(lost[0].at_ms - last_before_stop <= 20000);
@@ -236,4 +238,18 @@ TEST(liveness_return, back_just_before_a_check_is_not_lost_again) {
   EXPECT_EQ(told[0].at_ms, 25000);
   EXPECT_EQ(told[1].what, "KTRB1 back");
   EXPECT_EQ(told[1].at_ms, 34750);
+}
+
+// A return whose first line falls on a check's very time: the check comes
+// first and finds the transceiver silent, its line then tells it back.
+TEST(liveness_return, a_line_at_the_time_of_a_check_comes_after_it) {
+  const std::vector<s_pinger> pingers{{2162, 1218, true, false}, {100, 0, true, false}};
+  // KTRB1's last line before the silence at 14.19 s, its first after it
+  // at 25 s, the time of a check.
+  const std::vector<s_told> told = run(pingers, {0, 16352, 24999}, 55000);
+  ASSERT_EQ(told.size(), 2u) << show(told);
+  EXPECT_EQ(told[0].what, "KTRB1 lost");
+  EXPECT_EQ(told[0].at_ms, 25000);
+  EXPECT_EQ(told[1].what, "KTRB1 back");
+  EXPECT_EQ(told[1].at_ms, 25000);
 }

@@ -1,13 +1,21 @@
 // The manager against the real sounder device: every parameter it sends and
 // every query it asks is one the device knows, with the value kind and size
 // the device expects, and every parameter of the device's table is sent by
-// the operator's changes and, where the profile keeps it, by a profile. A
-// mismatch would be silent in the product.
+// the operator's actions (each the manager takes, from its own list) and,
+// where the profile keeps it, by a profile. A mismatch would be silent in
+// the product.
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "devices/pingnode/s_sounder_device.h"
 #include "devices/pingnode/sounder_param_table.h"
@@ -18,6 +26,7 @@
 #include "viewshell/core/notice_texts.h"
 #include "viewshell/core/s_echosounder_mgr.h"
 #include "viewshell/core/sounder_param_profile.h"
+#include "viewshell/tests/fake_sound_player.h"
 #include "viewshell/tests/fake_sounder.h"
 
 using namespace s_core;
@@ -70,6 +79,98 @@ private:
   std::set<std::string> m_names;
 };
 
+using s_channels = const s_gui::s_id_trn_channel[4];
+
+// The values an argument of an operator action is tried with: two of each
+// kind, both sound for every action that takes the kind (every state has a
+// 0 and a 1), and every channel of both transceivers.
+template <class T> std::deque<T> tried_values(s_channels& channels) {
+  if constexpr (std::is_same_v<T, const s_gui::i_id_trn_channel*>)
+    return {&channels[0], &channels[1], &channels[2], &channels[3]};
+  else if constexpr (std::is_enum_v<T>)
+    return {T(0), T(1)};
+  else if constexpr (std::is_same_v<T, bool>)
+    return {false, true};
+  else if constexpr (std::is_same_v<T, const wchar_t*>)
+    return {L"alarm.wav"};
+  else if constexpr (std::is_floating_point_v<T>)
+    return {1450.0, 1500.0};
+  else if constexpr (std::is_same_v<T, unsigned short> || std::is_same_v<T, int>)
+    return {100, 250};
+  else if constexpr (std::is_integral_v<T>)
+    return {0, 1};
+  else
+    return {T{}};
+}
+
+// How many combinations of its arguments' tried values the event has.
+template <class... A> size_t combination_count(tpl_s_delegate<A...>&, s_channels& channels) {
+  return (tried_values<std::decay_t<A>>(channels).size() * ... * size_t(1));
+}
+
+// Fires the event with the n-th combination of its arguments' tried values.
+template <class... A, size_t... I>
+void fire_combination(tpl_s_delegate<A...>& event, s_channels& channels, size_t n,
+                      std::index_sequence<I...>) {
+  std::tuple<std::deque<std::decay_t<A>>...> values{tried_values<std::decay_t<A>>(channels)...};
+  const size_t sizes[] = {std::get<I>(values).size()...};
+  size_t index[sizeof...(A)];
+  for (size_t k = 0; k < sizeof...(A); n /= sizes[k], ++k)
+    index[k] = n % sizes[k];
+  event.invoke(std::get<I>(values)[index[I]]...);
+}
+
+template <class... A> void fire_combination(tpl_s_delegate<A...>& event, s_channels& channels, size_t n) {
+  fire_combination(event, channels, n, std::index_sequence_for<A...>{});
+}
+
+// Calls f with the k-th of the operator actions the manager takes.
+template <class F> void with_action(size_t k, F&& f) {
+  size_t i = 0;
+  std::apply([&](auto... action) { ((i++ == k ? f(action) : void()), ...); },
+             s_echosounder_mgr::operator_actions{});
+}
+
+inline constexpr size_t action_count = std::tuple_size_v<s_echosounder_mgr::operator_actions>;
+
+// The manager with a plain transceiver and a trawl one, each the real
+// device. A line's action redraws the screen; an alarm's plays its sound.
+struct s_contract_rig {
+  s_contract_rig() {
+    units.devices = {{L"KTRBn", L"KTRB1", plain}, {L"KTRBn", L"KTRB2", trawl}};
+    mgr.init(
+        &units, [] {}, std::make_unique<s_fake_sound_player>(sounds));
+    mgr.connect_delegates(&b);
+  }
+  ~s_contract_rig() {
+    mgr.disconnect_delegates(&b);
+    mgr.done();
+    plain->release();
+    trawl->release();
+  }
+  // The names of the parameters both devices were given since the last call.
+  std::set<std::string> take_sent() {
+    std::set<std::string> sent = plain->take_names();
+    sent.merge(trawl->take_names());
+    return sent;
+  }
+
+  s_noting_device* plain = new s_noting_device(L"KTRB1", L"0");
+  s_noting_device* trawl = new s_noting_device(L"KTRB2", L"3");
+  s_fake_unitmaster units;
+  s_gui::s_gui_sounder_delegates b;
+  s_profile_settings settings;
+  s_device_journal sounds;
+  s_echosounder_mgr mgr{L"/opt/kvr700/Bin/", &settings};
+  const s_gui::s_id_trn_channel channels[4] = {{L"KTRB1", 0}, {L"KTRB1", 1}, {L"KTRB2", 0}, {L"KTRB2", 1}};
+};
+
+// The device answers false also for a value it already had, so only its
+// refusals tell: each one is logged.
+size_t refusals(const s_log_capture& log) {
+  return log.count("Cannot find param") + log.count("Not right type");
+}
+
 // The table's rows whose names are missing from `sent`.
 std::string missing_rows(const std::set<std::string>& sent, bool profile_only) {
   std::string missing;
@@ -85,65 +186,47 @@ std::string missing_rows(const std::set<std::string>& sent, bool profile_only) {
 
 TEST(sounder_device_contract, every_parameter_and_query_is_taken) {
   s_log_capture log;
-  auto* plain = new s_noting_device(L"KTRB1", L"0");
-  auto* trawl = new s_noting_device(L"KTRB2", L"3");
-  s_fake_unitmaster units;
-  units.devices = {{L"KTRBn", L"KTRB1", plain}, {L"KTRBn", L"KTRB2", trawl}};
-  s_gui::s_gui_sounder_delegates b;
-  s_profile_settings settings;
-  s_echosounder_mgr mgr(L"/opt/kvr700/Bin/", &settings);
-  mgr.init(&units, nullptr);
-  mgr.connect_delegates(&b);
+  s_contract_rig rig;
 
   // The device's own record came through "config".
-  const s_sounder_entry entry = mgr.get_installed_sounder(1);
+  const s_sounder_entry entry = rig.mgr.get_installed_sounder(1);
   EXPECT_EQ(entry.config.source_id, L"KTRB2");
   EXPECT_EQ(entry.config.serial_number, 4711u);
   EXPECT_EQ(entry.config.lf_frequency, 38000u);
   EXPECT_NE(entry.config.trawl_type, 0u);
 
-  for (const wchar_t* id : {L"KTRB1", L"KTRB2"}) {
-    for (int channel : {0, 1}) {
-      const s_gui::s_id_trn_channel c(id, channel);
-      b.s_frequency_enable_dlgt.invoke(&c, true);
-      b.s_set_trawl_mode_dlgt.invoke(&c, e_trawl_mode::upper_lower);
-      b.s_set_ranges_sounder_dlgt.invoke(&c, 250);
-      b.s_set_ranges_trawl_dlgt.invoke(&c, true, 100);
-      b.s_set_ranges_trawl_dlgt.invoke(&c, false, 100);
-      b.s_set_tvg_dlgt.invoke(&c, e_tvg_sd_state::maximum);
-      b.s_set_power_dlgt.invoke(&c, e_power_state::normal);
-      b.s_set_fm_dlgt.invoke(&c, e_fm_state::on);
-      b.s_set_12db_dlgt.invoke(&c, e_12db_state::on);
-      b.s_set_gain_dlgt.invoke(&c, 12, true);
-      b.s_set_gain_trawl_dlgt.invoke(&c, true, e_gain_trawl_state::maximum);
-      b.s_set_tvg_trawl_dlgt.invoke(&c, false, e_tvg_tr_state::normal);
-    }
-  }
-  b.s_ping_enable_dlgt.invoke(true);
-  b.s_external_sync_enable_dlgt.invoke(1);
-  b.s_set_dlt_pingrate_dlgt.invoke(300);
-  b.s_set_range_pingrate_dlgt.invoke(200);
-  b.s_set_velocity_dlgt.invoke(1499.9);
-  std::set<std::string> sent = plain->take_names();
-  sent.merge(trawl->take_names());
-  EXPECT_EQ(missing_rows(sent, false), "") << "parameters the operator's changes never send";
+  // Every action the manager takes, with every combination of values its
+  // arguments are tried with.
+  for (size_t k = 0; k < action_count; ++k)
+    with_action(k, [&](auto action) {
+      auto& event = rig.b.*decltype(action)::event;
+      for (size_t n = 0; n < combination_count(event, rig.channels); ++n)
+        fire_combination(event, rig.channels, n);
+    });
+  EXPECT_EQ(missing_rows(rig.take_sent(), false), "") << "parameters the operator's changes never send";
 
-  mgr.apply_profile(settings);
-  sent = plain->take_names();
-  sent.merge(trawl->take_names());
-  EXPECT_EQ(missing_rows(sent, true), "") << "parameters the profile keeps but a profile never sends";
-  mgr.set_local_control(true);
-  mgr.set_local_control(false);
-  b.s_ping_enable_dlgt.invoke(false);
+  rig.mgr.apply_profile(rig.settings);
+  EXPECT_EQ(missing_rows(rig.take_sent(), true), "")
+      << "parameters the profile keeps but a profile never sends";
+  rig.mgr.set_local_control(true);
+  rig.mgr.set_local_control(false);
+  rig.b.s_ping_enable_dlgt.invoke(false);
+  EXPECT_EQ(refusals(log), 0u) << log.text();
+}
 
-  // The device answers false also for a value it already had, so only its
-  // refusals tell: each one is logged.
-  EXPECT_EQ(log.count("Cannot find param") + log.count("Not right type"), 0u) << log.text();
-
-  mgr.disconnect_delegates(&b);
-  mgr.done();
-  plain->release();
-  trawl->release();
+// Whatever the order of the operator's actions and their values, the
+// devices are sent only parameters they take, each of its kind and size.
+RC_GTEST_PROP(sounder_device_contract, any_sequence_of_actions_sends_only_what_the_device_takes, ()) {
+  const auto steps = *rc::gen::container<std::vector<std::pair<size_t, size_t>>>(
+      rc::gen::pair(rc::gen::inRange<size_t>(0, action_count), rc::gen::arbitrary<size_t>()));
+  s_log_capture log;
+  s_contract_rig rig;
+  for (const auto& step : steps)
+    with_action(step.first, [&](auto action) {
+      fire_combination(rig.b.*decltype(action)::event, rig.channels, step.second);
+    });
+  if (refusals(log) != 0)
+    RC_FAIL(log.text());
 }
 
 namespace {
