@@ -104,7 +104,7 @@ void s_ktrb_file::list_frames(s_result& result) {
     if (!read_exact(*f, h.data(), h.size(), result))
       return;
     uint64_t next = start + frame_length(h.data());
-    const bool whole_head_behind = next + frame_head_size < size;
+    const bool whole_head_behind = next + frame_head_size <= size;
     if (next > size || (whole_head_behind && !frame_at(next, false))) {
       next = next_checked_frame(start + 1);
       if (next == 0)
@@ -259,6 +259,21 @@ std::wstring s_ktrb_file::duration_text() const {
   const int stop = m_header[stop_at] * 60 + m_header[stop_at + 1];
   const int minutes = stop >= start ? stop - start : stop - start + minutes_a_day;
   return s_platform::format_wide(text_limit, L"%02d:%02d", minutes / 60, minutes % 60);
+}
+
+// A damaged header's times are not shown as the tape's: its frames tell how
+// long it ran.
+std::wstring s_ktrb_file::listed_duration_text() {
+  std::wstring text = duration_text();
+  if (!text.empty() || !file())
+    return text;
+  s_result listed;
+  scan(listed);
+  uint32_t seconds = 0;
+  if (!seconds_to_end(seconds))
+    return {};
+  const uint32_t minutes = seconds / 60;
+  return s_platform::format_wide(text_limit, L"%02u:%02u", minutes / 60, minutes % 60);
 }
 
 bool s_ktrb_file::navigation_seconds(size_t frame, uint32_t& seconds) {
