@@ -195,6 +195,7 @@ private:
   bool file_open() const { return m_file && m_file->is_open(); }
   // The blocks behind the records (kvr700_blocks.cpp).
   void check_closing_blocks();
+  void find_moved_end_block(const s_recorder::s_file_header& named);
   bool read_end_block(uint64_t at, s_recorder::s_end_block& end);
   uint64_t index_block_end(uint64_t at);
   uint64_t initial_records_end(uint64_t at);

@@ -396,3 +396,15 @@ TEST(damage_property, a_header_claiming_longer_than_its_records_lists_their_span
   EXPECT_EQ(s_devices::s_player_device::texts_of(e.play->reader).duration,
             s_devices::record_span_text(0, span * 100));
 }
+
+// A block grown in front of the end block (a byte put into the index):
+// the end block is found where it moved to, and every mark reads back.
+TEST(damage_property, marks_behind_a_moved_end_block_read_back) {
+  const s_sound& s = sound(true);
+  const s_file_header h = decode_file_header(s.file.data());
+  s_edited e([&](std::vector<uint8_t>& b) { b.insert(b.begin() + long(h.index_offset) + 10, 0x5A); });
+  ASSERT_TRUE(e.play->loaded);
+  EXPECT_TRUE(e.play->reader.damaged());
+  EXPECT_EQ(e.play->reader.marks().marks().size(), s.marks.size());
+  EXPECT_EQ(e.play->reader.lost_marks(), 0u);
+}
