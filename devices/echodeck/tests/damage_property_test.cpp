@@ -278,8 +278,8 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
 
   // A cut that begins right behind a head whose payload is not packed
   // leaves that head whole: the record takes the bytes behind the cut for
-  // its payload (nothing checks it), and what was cut out cannot be told
-  // from records never written.
+  // its payload (nothing checks it), and what was cut out, or taken in,
+  // cannot be told from records never written.
   const auto behind_unchecked_head = [&](size_t j) {
     for (size_t k = j; k-- > 0;)
       if (now_at[s.at[k].first] >= 0)
@@ -316,7 +316,8 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
     bool told = reader.gaps_overflowed();
     for (const s_kvr700_file::s_gap& g : reader.gaps())
       told = told || (g.at <= uint64_t(hi) && uint64_t(lo) < g.at + g.skipped);
-    told = told || played_altered(s.played[j]) || (damage_told && !altered_all.empty());
+    told = told || played_altered(s.played[j]) || (damage_told && !altered_all.empty()) ||
+           behind_unchecked_head(j);
     RC_ASSERT(told);
   }
 
