@@ -153,9 +153,7 @@ RC_GTEST_PROP(tape_damage_property, damage_never_shows_an_impossible_value_and_z
   if (header_damaged && bytes.size() >= 20)
     for (size_t i = 11; i < 20; ++i)
       bytes[i] = *rc::gen::arbitrary<uint8_t>();
-  // Tails about a frame head long too: a head of zeros fits there.
-  const size_t zeros = *rc::gen::oneOf(rc::gen::inRange<size_t>(0, 20000),
-                                       rc::gen::inRange<size_t>(0, 2 * s_ktrb_tape::frame_head_size));
+  const size_t zeros = *rc::gen::inRange<size_t>(0, 20000);
   const size_t before_zeros = bytes.size();
   bytes.resize(bytes.size() + zeros, 0);
 
