@@ -87,6 +87,8 @@ private:
   uint64_t next_checked_frame(uint64_t from);
   // Whether the file ends at `at` or a frame checks there.
   bool ends_or_checks(uint64_t at);
+  // Whether a frame head's worth of zeros lies at `at`.
+  bool zeros_at(uint64_t at);
   // The time of day (seconds) a listed frame's navigation block holds;
   // false for a frame without a block that the line wrote.
   bool navigation_seconds(size_t frame, uint32_t& seconds);
