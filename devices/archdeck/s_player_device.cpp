@@ -197,9 +197,10 @@ bool s_player_device::check_file(bool select, uint32_t& code) {
   return true;
 }
 
-s_player_base::s_file_texts s_player_device::texts_of(const s_base_file& tape) {
-  return {tape.date_text(),     tape.start_text(),   tape.stop_text(),
-          tape.duration_text(), tape.version_text(), megabytes_text(tape.file_size())};
+s_player_base::s_file_texts s_player_device::texts_of(s_ktrb_file& tape) {
+  return {tape.date_text(),    tape.start_text(),
+          tape.stop_text(),    tape.listed_duration_text(),
+          tape.version_text(), megabytes_text(tape.file_size())};
 }
 
 // On a reader of its own: the tape being played is not touched.

@@ -55,7 +55,7 @@ private:
   // A tape plays from its first frame: it has no index to move through.
   bool navigable() const override { return false; }
   bool look_at_file(s_recorder::s_io_file& file, const std::wstring& path) override;
-  static s_file_texts texts_of(const s_base_file& tape);
+  static s_file_texts texts_of(s_ktrb_file& tape);
 
   // Under the player lock.
   void close_stream();

@@ -11,8 +11,11 @@ namespace s_core::s_devices {
 namespace {
 
 // Time stamps are hundredths of a second, counted from the first line; a
-// place before any line lies at the start.
+// place before any line lies at the start, and none lies past the last
+// record (a stamp without a check may have been read whole, damaged).
 uint64_t hundredths_into(const s_kvr700_file& reader, uint64_t time) {
+  if (reader.span_end() != 0)
+    time = std::min(time, reader.span_end());
   const uint64_t first = reader.first_entry_time();
   return first != 0 && time > first ? time - first : 0;
 }

@@ -64,10 +64,14 @@ bool record_stop_before_start(const s_recorder::s_file_header& h) {
          seconds_of(h.start_hour, h.start_minute, h.start_second);
 }
 
-std::wstring record_duration_text(const s_recorder::s_file_header& h) {
+int record_duration_seconds(const s_recorder::s_file_header& h) {
   const int start = seconds_of(h.start_hour, h.start_minute, h.start_second);
   const int stop = seconds_of(h.stop_hour, h.stop_minute, h.stop_second);
-  return clock_text(stop >= start ? stop - start : stop - start + seconds_a_day);
+  return stop >= start ? stop - start : stop - start + seconds_a_day;
+}
+
+std::wstring record_duration_text(const s_recorder::s_file_header& h) {
+  return clock_text(record_duration_seconds(h));
 }
 
 std::wstring record_span_text(uint64_t first, uint64_t last) {

@@ -23,7 +23,9 @@ bool record_stop_valid(const s_recorder::s_file_header& h);
 bool record_stop_known(const s_recorder::s_file_header& h);
 // Whether the stop time lies before the start time of the day.
 bool record_stop_before_start(const s_recorder::s_file_header& h);
-// "hh:mm:ss" from start to stop, across midnight when the stop is earlier.
+// Seconds, and "hh:mm:ss", from start to stop, across midnight when the
+// stop is earlier.
+int record_duration_seconds(const s_recorder::s_file_header& h);
 std::wstring record_duration_text(const s_recorder::s_file_header& h);
 // "hh:mm:ss" between two time stamps (hundredths of a second).
 std::wstring record_span_text(uint64_t first, uint64_t last);

@@ -282,11 +282,14 @@ bool s_player_device::check_file(bool select, uint32_t& code) {
 // its records, or empty when that cannot be told. The header as the file
 // holds it is shown: a finished file cut short keeps its stop time. A date
 // or time that is not one (a damaged header) is left blank, and the
-// duration is then the span of the records too.
+// duration is then the span of the records too; so is it where the header
+// claims longer than the records ran (a damaged time that is still a time),
+// or where it names blocks that are not there (not cut short): its times
+// are then no measure, and without the records' span it is left blank.
 s_player_base::s_file_texts s_player_device::texts_of(s_kvr700_file& reader) {
   const s_recorder::s_file_header& h = reader.header_as_read();
   const bool start = record_start_valid(h);
-  const bool stop = record_stop_known(h);
+  const bool stop = record_stop_known(h) && !(reader.damaged() && !reader.cut_short());
   s_file_texts texts{record_date_valid(h) ? record_date_text(h) : std::wstring(),
                      start ? record_start_text(h) : std::wstring(),
                      record_stop_valid(h) ? record_stop_text(h) : std::wstring(),
@@ -295,11 +298,11 @@ s_player_base::s_file_texts s_player_device::texts_of(s_kvr700_file& reader) {
                      megabytes_text(reader.file_size())};
   // A stop before the start is taken across midnight, unless the records
   // tell their span.
-  if (!start || !stop || record_stop_before_start(h)) {
-    uint64_t first = 0, last = 0;
-    if (reader.recorded_span(first, last))
-      texts.duration = record_span_text(first, last);
-  }
+  const bool header_tells = start && stop && !record_stop_before_start(h);
+  uint64_t first = 0, last = 0;
+  if (reader.recorded_span(first, last) &&
+      (!header_tells || uint64_t(record_duration_seconds(h)) * 100 > last - first + 99))
+    texts.duration = record_span_text(first, last);
   return texts;
 }
 

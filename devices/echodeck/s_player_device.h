@@ -61,6 +61,11 @@ public:
   // The entry that plays next, for tests.
   uint32_t position() const;
 
+  // What the chooser shows of a file: its header's texts, and for a file
+  // whose writer never finished it the span of its records (empty when it
+  // cannot be told).
+  static s_file_texts texts_of(s_kvr700_file& reader);
+
 private:
   bool play_step() override;
   void after_step(const s_platform::s_stoppable_thread& thread) override;
@@ -72,11 +77,6 @@ private:
   bool navigable() const override { return true; }
   // A record file of any group a descriptor names.
   bool look_at_file(s_recorder::s_io_file& file, const std::wstring& path) override;
-
-  // What the chooser shows of a file: its header's texts, and for a file
-  // whose writer never finished it the span of its records (empty when it
-  // cannot be told).
-  static s_file_texts texts_of(s_kvr700_file& reader);
 
   // Under the player lock.
   void close_stream();

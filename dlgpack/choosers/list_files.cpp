@@ -138,12 +138,11 @@ void CListFiles::show_rows() {
   if (!view())
     return;
   view()->set_columns(id_list, m_headings);
-  // The begin time is in the file's name too: it gives up room first when
-  // the docked column is too narrow for every column. The name is never cut
-  // further than it was shortened: cut at its end, two recordings read
-  // alike.
-  view()->set_yielding_column(id_list, 1);
-  view()->set_kept_column(id_list, 0);
+  // When the docked column is too narrow for every column, the name gives
+  // up room (it is whole on its row's tip, and the begin time beside it
+  // tells two recordings apart); the times, version and size are never cut.
+  view()->set_yielding_column(id_list, 0);
+  view()->set_kept_columns(id_list, {1, 2, 3, 4});
   view()->set_rows(id_list, m_rows);
   view()->set_row_tips(id_list, m_row_tips);
 }

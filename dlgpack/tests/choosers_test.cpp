@@ -1,8 +1,10 @@
 // The three file choosers: what they list and how, what they report, and
 // what they refuse.
 #include <gmock/gmock.h>
+#include <rapidcheck/gtest.h>
 
 #include <atomic>
+#include <numeric>
 #include <thread>
 
 #include "dlgpack/choosers/list_files.h"
@@ -10,6 +12,7 @@
 #include "dlgpack/choosers/list_screenshot_files.h"
 #include "dlgpack/framework/subscribe.h"
 #include "dlgpack/tests/fakes.h"
+#include "platform/wxdialogs/column_fit.h"
 #include "shared/control_delegates.h"
 #include "tests/support/fake_dialog_view.h"
 #include "tests/support/fake_theme_mgr.h"
@@ -120,6 +123,45 @@ TEST_F(play_files, a_long_name_is_shortened_and_whole_on_its_rows_tip) {
   view.click_row(CListFiles::id_list, 2);
   view.click(s_dialogs::id_ok);
   EXPECT_THAT(reports.events, ElementsAre(L"chosen /rec/" + long_file + L".kvr"));
+}
+
+// The docked column over generated name lengths and widths: whenever it
+// holds the begin time, duration, version and size beside the name's
+// heading, those stay whole, and the name gives up what does not fit, down
+// to its heading. Texts are measured as a fixed-pitch font would draw them.
+RC_GTEST_FIXTURE_PROP(play_files, the_name_gives_up_room_and_the_other_columns_stay_whole, ()) {
+  const size_t length = *rc::gen::inRange<size_t>(1, 200);
+  const std::wstring name = std::wstring(length, L'n') + L"-1217-1430-05";
+  main.folders[L"/rec/"] = {L"1217-1400-00.kvr", name + L".kvr"};
+  player.extensions = {L"kvr"};
+  for (const std::wstring& f : main.folders[L"/rec/"])
+    player.playable[L"/rec/" + f] = {L"17-12-2026", L"14:00:00", L"01:00:00", L"KVR(E)", L"1023.500"};
+  s_test::s_fake_language language;
+  language.texts = {{"loc_filename", L"File name"},
+                    {"loc_begin_time", L"Begin time"},
+                    {"loc_duration", L"Duration"},
+                    {"loc_version", L"Version"},
+                    {"loc_size", L"Size"}};
+  chooser.update_texts(&language);
+  chooser.fill_from_player(&player);
+  const s_fake_view::s_control& list = view[CListFiles::id_list];
+  RC_ASSERT(list.headings.size() == 5u);
+  const auto width = [](const std::wstring& text) { return int(text.size()) * 7 + 12; };
+  std::vector<int> wanted, floors;
+  for (size_t c = 0; c < 5; ++c) {
+    floors.push_back(width(list.headings[c]));
+    wanted.push_back(floors.back());
+    for (const auto& row : list.rows)
+      wanted.back() = std::max(wanted.back(), width(row.at(c)));
+  }
+  const int others = std::accumulate(wanted.begin() + 1, wanted.end(), 0);
+  const int room = *rc::gen::inRange(others + floors[0], others + wanted[0] + 40);
+  const std::vector<int> fitted =
+      s_dialogs::fit_column_widths(wanted, floors, room, list.yielding_column, list.kept_columns);
+  for (size_t c = 1; c < 5; ++c)
+    RC_ASSERT(fitted[c] == wanted[c]);
+  RC_ASSERT(fitted[0] >= floors[0]);
+  RC_ASSERT(std::accumulate(fitted.begin(), fitted.end(), 0) <= room);
 }
 
 // The folder's files by name, as a Windows folder lists them (letters of

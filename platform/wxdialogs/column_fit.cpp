@@ -24,13 +24,15 @@ int total(const std::vector<int>& widths) {
 } // namespace
 
 std::vector<int> fit_column_widths(const std::vector<int>& wanted, const std::vector<int>& floors, int room,
-                                   int yielding, int kept) {
+                                   int yielding, const std::vector<int>& kept) {
   if (room <= 0 || total(wanted) <= room)
     return wanted;
-  if (kept >= 0 && size_t(kept) < wanted.size()) {
+  if (!kept.empty()) {
     std::vector<int> raised(wanted.size(), 0);
     std::copy_n(floors.begin(), std::min(floors.size(), raised.size()), raised.begin());
-    raised[size_t(kept)] = wanted[size_t(kept)];
+    for (const int column : kept)
+      if (column >= 0 && size_t(column) < wanted.size())
+        raised[size_t(column)] = wanted[size_t(column)];
     return fit_column_widths(wanted, raised, room, yielding);
   }
   if (yielding >= 0 && size_t(yielding) < wanted.size()) {

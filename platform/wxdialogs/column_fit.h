@@ -11,9 +11,9 @@ namespace s_core::s_dialogs {
 // common width, each no narrower than its floor (what its heading needs),
 // so that every column stays on the list. Within the room, or with no room
 // told (0 or less), nothing is cut; when even the floors do not fit, each
-// column gets its floor. The kept column (-1 for none) is never cut: its
-// floor is all its texts want.
+// column gets its floor. The kept columns are never cut: their floor is all
+// their texts want.
 std::vector<int> fit_column_widths(const std::vector<int>& wanted, const std::vector<int>& floors, int room,
-                                   int yielding = -1, int kept = -1);
+                                   int yielding = -1, const std::vector<int>& kept = {});
 
 } // namespace s_core::s_dialogs

@@ -90,8 +90,8 @@ public:
   // its heading needs.
   virtual void set_columns(int id, const std::vector<std::wstring>& headings) = 0;
   virtual void set_yielding_column(int id, int column) = 0;
-  // A column whose texts are never cut to fit (a file's name).
-  virtual void set_kept_column(int id, int column) = 0;
+  // Columns whose texts are never cut to fit (a file's times and size).
+  virtual void set_kept_columns(int id, const std::vector<int>& columns) = 0;
   virtual void set_rows(int id, const std::vector<t_row>& rows) = 0;
   virtual void set_row(int id, int row, const t_row& cells) = 0;
   // A text for each row, shown while the pointer rests on it (the whole of

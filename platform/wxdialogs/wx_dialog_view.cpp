@@ -325,8 +325,8 @@ void s_wx_dialog_view::set_yielding_column(int id, int column) {
   autosize_columns(id);
 }
 
-void s_wx_dialog_view::set_kept_column(int id, int column) {
-  m_kept_columns[id] = column;
+void s_wx_dialog_view::set_kept_columns(int id, const std::vector<int>& columns) {
+  m_kept_columns[id] = columns;
   autosize_columns(id);
 }
 
@@ -391,8 +391,8 @@ void s_wx_dialog_view::set_row_tips(int id, const std::vector<std::wstring>& tip
 // Each column as wide as the wider of its texts and its heading (with the
 // heading's own room); when they do not all fit the list's width (a chooser
 // in the docked column), the headings keep only their texts' room and the
-// yielding column, then the widest, give up the rest; the kept column
-// never does.
+// yielding column, then the widest, give up the rest; the kept columns
+// never do.
 void s_wx_dialog_view::autosize_columns(int id) {
   auto* report = control_as<wxListCtrl>(id);
   if (!report)
@@ -417,7 +417,7 @@ void s_wx_dialog_view::autosize_columns(int id) {
           ? roomy
           : fit_column_widths(tight, floors, room,
                               yielding == m_yielding_columns.end() ? -1 : yielding->second,
-                              kept == m_kept_columns.end() ? -1 : kept->second);
+                              kept == m_kept_columns.end() ? std::vector<int>() : kept->second);
   for (int c = 0; c < int(widths.size()); ++c)
     report->SetColumnWidth(c, widths[size_t(c)]);
 }

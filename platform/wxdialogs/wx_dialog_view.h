@@ -56,7 +56,7 @@ public:
   void set_item_checked(int id, int index, bool on) override;
   void set_columns(int id, const std::vector<std::wstring>& headings) override;
   void set_yielding_column(int id, int column) override;
-  void set_kept_column(int id, int column) override;
+  void set_kept_columns(int id, const std::vector<int>& columns) override;
   void set_rows(int id, const std::vector<t_row>& rows) override;
   void set_row(int id, int row, const t_row& cells) override;
   void set_row_tips(int id, const std::vector<std::wstring>& tips) override;
@@ -121,7 +121,7 @@ private:
   std::vector<wxTreeItemId> m_tree_items;              // of the one tree a page has
   std::set<int> m_fonts_set;                           // controls given a font by set_font
   std::map<int, int> m_yielding_columns;               // report list -> its yielding column
-  std::map<int, int> m_kept_columns;                   // report list -> its column never cut
+  std::map<int, std::vector<int>> m_kept_columns;      // report list -> its columns never cut
   std::map<int, std::vector<std::wstring>> m_row_tips; // report list -> a tip a row
   std::vector<std::unique_ptr<s_wx_dialog_view>> m_children;
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

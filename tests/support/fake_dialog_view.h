@@ -47,7 +47,7 @@ public:
     int limit = -1;
     std::vector<std::wstring> headings;
     int yielding_column = -1;
-    int kept_column = -1;
+    std::vector<int> kept_columns;
     std::vector<t_row> rows;
     std::vector<std::wstring> row_tips;
     std::vector<s_tree_node> tree;
@@ -238,7 +238,9 @@ public:
     m_controls[id].headings = headings;
   }
   void set_yielding_column(int id, int column) override { m_controls[id].yielding_column = column; }
-  void set_kept_column(int id, int column) override { m_controls[id].kept_column = column; }
+  void set_kept_columns(int id, const std::vector<int>& columns) override {
+    m_controls[id].kept_columns = columns;
+  }
   void set_rows(int id, const std::vector<t_row>& rows) override {
     m_controls[id].rows = rows;
     m_controls[id].selection = -1;

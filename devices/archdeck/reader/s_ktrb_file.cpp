@@ -80,6 +80,8 @@ bool s_ktrb_file::open(s_recorder::s_io_file& file, s_result& result) {
 // cannot be a frame (a damaged size or flag), the scan goes on from the next
 // place behind the frame's start where a frame checks and so does the one
 // behind it: one damaged frame costs that frame, not the rest of the tape.
+// Zeros behind a frame that checks are looked past from where they begin,
+// not inside that frame (its quiet data may hold what reads as heads).
 // Where no frame checks behind it, the tape's data has ended (a cut tape, a
 // tail filled up with zeros): nothing of the rest is listed. A frame that
 // runs past the end of the file is the last one listed (reading it fails,
@@ -104,9 +106,12 @@ void s_ktrb_file::list_frames(s_result& result) {
     if (!read_exact(*f, h.data(), h.size(), result))
       return;
     uint64_t next = start + frame_length(h.data());
-    const bool whole_head_behind = next + frame_head_size < size;
+    const bool whole_head_behind = next + frame_head_size <= size;
     if (next > size || (whole_head_behind && !frame_at(next, false))) {
-      next = next_checked_frame(start + 1);
+      // Zeros behind a frame that checks: its size led there rightly, and
+      // no frame lies inside it.
+      next =
+          next_checked_frame(whole_head_behind && zeros_at(next) && frame_at(start, true) ? next : start + 1);
       if (next == 0)
         return;
     }
@@ -114,6 +119,13 @@ void s_ktrb_file::list_frames(s_result& result) {
       return;
     start = next;
   }
+}
+
+bool s_ktrb_file::zeros_at(uint64_t at) {
+  std::array<uint8_t, frame_head_size> h{};
+  file()->seek(at);
+  return file()->read(h.data(), h.size()) == h.size() &&
+         std::all_of(h.begin(), h.end(), [](uint8_t b) { return b == 0; });
 }
 
 bool s_ktrb_file::ends_or_checks(uint64_t at) {
@@ -259,6 +271,21 @@ std::wstring s_ktrb_file::duration_text() const {
   const int stop = m_header[stop_at] * 60 + m_header[stop_at + 1];
   const int minutes = stop >= start ? stop - start : stop - start + minutes_a_day;
   return s_platform::format_wide(text_limit, L"%02d:%02d", minutes / 60, minutes % 60);
+}
+
+// A damaged header's times are not shown as the tape's: its frames tell how
+// long it ran.
+std::wstring s_ktrb_file::listed_duration_text() {
+  std::wstring text = duration_text();
+  if (!text.empty() || !file())
+    return text;
+  s_result listed;
+  scan(listed);
+  uint32_t seconds = 0;
+  if (!seconds_to_end(seconds))
+    return {};
+  const uint32_t minutes = seconds / 60;
+  return s_platform::format_wide(text_limit, L"%02u:%02u", minutes / 60, minutes % 60);
 }
 
 bool s_ktrb_file::navigation_seconds(size_t frame, uint32_t& seconds) {

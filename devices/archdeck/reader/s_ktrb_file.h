@@ -45,6 +45,11 @@ public:
   // "hh:mm" from start to stop, across midnight when the stop is earlier;
   // empty unless both are times of day.
   std::wstring duration_text() const override;
+  // The duration the chooser lists: the header's, or where its start or
+  // stop is no time of day, the span of the frames by their navigation
+  // times ("hh:mm"; the frames are listed for it); empty when neither tells
+  // one.
+  std::wstring listed_duration_text();
   // One configuration: the transceiver type and trawl mode from the first
   // frame, as the configured forcing changes them.
   uint32_t build_configuration(s_data::s_cfg_sounder_struct* configs, uint32_t capacity) override;
@@ -82,6 +87,8 @@ private:
   uint64_t next_checked_frame(uint64_t from);
   // Whether the file ends at `at` or a frame checks there.
   bool ends_or_checks(uint64_t at);
+  // Whether a frame head's worth of zeros lies at `at`.
+  bool zeros_at(uint64_t at);
   // The time of day (seconds) a listed frame's navigation block holds;
   // false for a frame without a block that the line wrote.
   bool navigation_seconds(size_t frame, uint32_t& seconds);

@@ -1,5 +1,6 @@
 // Damaged tapes over generated damage: whatever bytes a tape holds, its
-// header texts show only dates and times that exist, what plays shows only
+// header texts show only dates and times that exist (a duration the frames
+// tell where the header's is none), what plays shows only
 // times, dates, positions and temperatures that can be, and a tail of zeros
 // adds nothing to play.
 #include <gtest/gtest.h>
@@ -177,7 +178,11 @@ RC_GTEST_PROP(tape_damage_property, damage_never_shows_an_impossible_value_and_z
   }
   for (size_t i = 0; i < t.reader.frame_count(); ++i) {
     RC_ASSERT(t.reader.frame_offset(i) <= t.reader.data_end());
-    if (zeros >= s_ktrb_tape::frame_head_size)
+    // (Less than a head at the file's end is listed last, and never reads.)
+    const bool partial_head_last =
+        i + 1 == t.reader.frame_count() &&
+        t.reader.frame_offset(i) + s_ktrb_tape::frame_head_size > t.reader.file_size();
+    if (zeros >= s_ktrb_tape::frame_head_size && !partial_head_last)
       RC_ASSERT(t.reader.frame_offset(i) < std::max<uint64_t>(before_zeros, s_ktrb_tape::header_size + 1));
   }
 
@@ -192,4 +197,11 @@ RC_GTEST_PROP(tape_damage_property, damage_never_shows_an_impossible_value_and_z
     }
     RC_ASSERT(++played <= t.reader.frame_count());
   } while (t.reader.next_frame());
+
+  // The chooser lists a duration that is one: the header's, or where its
+  // times are none, the frames' span whenever their times tell one.
+  const std::wstring listed = t.reader.listed_duration_text();
+  RC_ASSERT(is_duration_text(listed));
+  uint32_t span = 0;
+  RC_ASSERT(!listed.empty() || !t.reader.seconds_to_end(span));
 }

@@ -3,8 +3,10 @@
 // first, skipping what cannot be read, and the module's entry points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <iterator>
 
 #include "devices/archdeck/s_player_device.h"
 #include "devices/archdeck/tests/tape_fixture.h"
@@ -191,6 +193,17 @@ TEST_F(tape_player_test, checks_files_and_answers_their_texts) {
   EXPECT_EQ(text(L"get_size", &size), s_platform::format_wide(20, L"%.03f", double(bytes.size()) / 1048576));
   EXPECT_FALSE(size.owns);
   EXPECT_EQ(size.size, 0u);
+
+  // A header whose date and times are none: they show blank, and the tape
+  // is listed with the span of its frames, not as unfinished.
+  s_tape impossible = three_frames();
+  const uint8_t date[] = {45, 13, 99}, start[] = {77, 88, 99};
+  std::copy(std::begin(date), std::end(date), impossible.date);
+  std::copy(std::begin(start), std::end(start), impossible.start);
+  EXPECT_TRUE(look_at(tape_file(impossible, "impossible.ech")));
+  EXPECT_EQ(text(L"get_date_create"), L"");
+  EXPECT_EQ(text(L"get_time_begin"), L"");
+  EXPECT_EQ(text(L"get_duration"), L"00:02") << "12:00:30 to 12:02:30 by the frames";
 }
 
 TEST_F(tape_player_test, plays_frame_after_frame_with_the_configuration_first_and_pauses_at_the_end) {

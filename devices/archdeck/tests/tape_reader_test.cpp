@@ -202,6 +202,8 @@ TEST(tape_reader, the_frames_end_where_no_frame_checks_behind_them) {
       {"a tail of 0xEE", with_tail(4096, 0xEE), 3, whole.size()},
       {"a random tail", random_tail, 3, whole.size()},
       {"less than a frame head of zeros behind", with_tail(30, 0), 4, whole.size()},
+      {"a frame head of zeros to the file's end", with_tail(s_ktrb_tape::frame_head_size, 0), 3,
+       whole.size()},
       {"cut in the last frame", cut_in_third, 2, third},
       {"zeros from the first frame on", first_zeroed, 1, 20},
       {"a tail of zeros behind quiet data holding two frame heads", planted_tail, 3, planted_end},

@@ -4,6 +4,9 @@
 // offsets lie past the end of a cut file, or were damaged, names blocks that
 // are not there; those offsets are dropped, and the records are found by
 // scanning as in a file whose writer never finished it.
+#include <algorithm>
+#include <vector>
+
 #include "devices/echodeck/reader/s_kvr700_file.h"
 
 namespace s_core {
@@ -11,6 +14,10 @@ namespace s_core {
 using namespace s_recorder;
 
 namespace {
+
+// How far from the file's end a moved end block is looked for: past the
+// index of the longest recording.
+constexpr uint64_t max_end_search = 64ull << 20;
 
 // A file that ends before the end block its header names, while the
 // header's offsets keep the order a writer lays the blocks in, was cut
@@ -105,6 +112,42 @@ void s_kvr700_file::check_closing_blocks() {
   }
   if (end_ok)
     m_end = end;
+  else if (m_damaged && !m_cut)
+    find_moved_end_block(named);
+}
+
+// An end block that is not where the header says (a block before it grew
+// or shrank, or an offset was damaged) is looked for behind the first block
+// the header names inside the file: flag 1 and a mark table named right
+// behind it (or, moved with it, named where the header's end block would
+// have it), or none and the file's end right behind it. The marks behind
+// it are read; the header is left as it was found.
+void s_kvr700_file::find_moved_end_block(const s_file_header& named) {
+  uint64_t from = m_file_size;
+  for (const uint32_t offset : {named.initial_offset, named.index_offset, named.end_offset})
+    if (offset >= file_header_size && offset < m_file_size)
+      from = std::min<uint64_t>(from, offset);
+  if (m_file_size > max_end_search && from < m_file_size - max_end_search)
+    from = m_file_size - max_end_search;
+  if (from + end_block_size > m_file_size)
+    return;
+  std::vector<uint8_t> tail(size_t(m_file_size - from));
+  m_file->seek(from);
+  if (m_file->read(tail.data(), tail.size()) != tail.size())
+    return;
+  for (uint64_t p = from; p + end_block_size <= m_file_size; ++p) {
+    const s_end_block end = decode_end_block(tail.data() + (p - from));
+    const bool marks_named =
+        end.mark_offset == p + end_block_size ||
+        (named.end_offset != 0 && end.mark_offset == uint64_t(named.end_offset) + end_block_size);
+    const bool marks_behind = marks_named && p + end_block_size < m_file_size;
+    const bool ends_file = end.mark_offset == 0 && p + end_block_size == m_file_size;
+    if (end.flag == 1 && (marks_behind || ends_file)) {
+      m_end = end;
+      m_end.mark_offset = marks_behind ? uint32_t(p + end_block_size) : 0;
+      return;
+    }
+  }
 }
 
 } // namespace s_core

@@ -12,7 +12,9 @@ namespace s_core {
 // agree the time is that of the start (0), or of the place jumped to.
 class s_record_clock {
 public:
-  static constexpr uint64_t max_step = 60000; // ten minutes
+  // Records come every second or so: a damaged stamp that still reads may
+  // jump far, and is believed only once the next record agrees with it.
+  static constexpr uint64_t max_step = 6000; // a minute
   // Far beyond any clock a recorder had: a stamp past it is damage.
   static constexpr uint64_t max_stamp = uint64_t(1) << 48;
 

@@ -139,10 +139,11 @@ bool s_kvr700_file::rebuild_index(const t_load_watch& watch) {
       if (window_size < record_head_size)
         break;
     }
-    const s_record_head head = decode_record_head(m_raw.data + (offset - window_at));
+    const uint8_t* bytes = m_raw.data + (offset - window_at);
+    const s_record_head head = decode_record_head(bytes);
     heads_end = offset + record_head_size;
-    const uint64_t size = record_head_size + uint64_t(head.stored_size());
-    if (!record_head_valid(head) || offset + size > bound) {
+    uint64_t end = 0;
+    if (!strict_head(bytes, offset, bound, end)) {
       // A damaged head: the records go on behind it, or the file ends in
       // a record cut short. Records found inside the record before were
       // hidden by a damaged size: the place begins there.
@@ -168,7 +169,7 @@ bool s_kvr700_file::rebuild_index(const t_load_watch& watch) {
     clock.read(head.timestamp);
     // The initial records a scan may read behind the records are older.
     m_last_time = std::max(m_last_time, clock.time());
-    offset += size;
+    offset = end;
   }
   if (entry)
     m_index.add_entry(m_sample, entry_stamp, uint32_t(previous));

@@ -7,9 +7,9 @@ namespace s_core {
 
 using namespace s_recorder;
 
-// The head is checked in full before anything is sized from it: marker,
-// payload cap, packed size within the raw size, and the whole record within
-// `limit` (the end of the records, or of the file). A record that passes
+// The head is checked in full before anything is sized from it, with every
+// check the format fixes (strict_head), and the whole record within `limit`
+// (the end of the records, or of the file). A record that passes
 // and whose payload then does not read back is damaged: the position is
 // behind it, at the next record.
 s_kvr700_file::e_record s_kvr700_file::read_record(s_result& result, uint64_t limit,
@@ -22,8 +22,8 @@ s_kvr700_file::e_record s_kvr700_file::read_record(s_result& result, uint64_t li
   if (at + record_head_size > limit || m_file->read(bytes, sizeof bytes) != sizeof bytes)
     return note_code(result, code_short_read), e_record::broken;
   const s_record_head head = decode_record_head(bytes);
-  const uint64_t end = at + record_head_size + head.stored_size();
-  if (!record_head_valid(head) || end > limit)
+  uint64_t end = 0;
+  if (!strict_head(bytes, at, limit, end))
     return note_code(result, code_bad_record), e_record::broken;
   const bool read = read_payload(head);
   m_file->seek(end);

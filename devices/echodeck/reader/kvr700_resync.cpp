@@ -23,10 +23,13 @@ bool type_letter(uint8_t c) {
 // flag of 0 or 1 with a packed size only when packed, a payload that is not
 // empty and within the cap, no larger packed than raw, a type whose first
 // three letters are capitals or digits (the fourth of an echo line is its
-// channel), and the whole record before `bound`.
+// channel), a stamp a clock can have given, and the whole record before
+// `bound`. A payload cut in behind a head's first bytes leaves it failing
+// one of them.
 bool s_kvr700_file::strict_head(const uint8_t* bytes, uint64_t at, uint64_t bound, uint64_t& end) {
   const s_record_head head = decode_record_head(bytes);
-  if (!record_head_valid(head) || head.packed > 1 || (!head.packed && head.packed_size != 0))
+  if (!record_head_valid(head) || head.packed > 1 || (!head.packed && head.packed_size != 0) ||
+      head.timestamp > s_record_clock::max_stamp)
     return false;
   for (int shift = 8; shift < 32; shift += 8)
     if (!type_letter(uint8_t(head.type >> shift)))

@@ -16,6 +16,8 @@ namespace {
 constexpr unsigned max_first_records = 256;
 // A recording longer than this is not believed.
 constexpr uint64_t max_span = 100ull * 86400 * 31;
+// Bytes from the end of the records looked through first for the last one.
+constexpr uint64_t short_tail = 65536;
 
 } // namespace
 
@@ -44,10 +46,19 @@ bool s_kvr700_file::recorded_span(uint64_t& first, uint64_t& last) {
   if (!found)
     return false;
 
+  // The last record is mostly short: a short tail is read first.
+  for (const uint64_t reach : {uint64_t(short_tail), uint64_t(max_record_payload) + record_head_size})
+    if (last_record_time(first, reach, last))
+      return true;
+  return false;
+}
+
+// The last record within `reach` of the end of the records: the record
+// that ends exactly there and reads back whole, stamped no earlier than
+// `first`.
+bool s_kvr700_file::last_record_time(uint64_t first, uint64_t reach, uint64_t& last) {
   const uint64_t end = m_records_end;
-  const uint64_t from = std::max<uint64_t>(file_header_size, end > max_record_payload + record_head_size
-                                                                 ? end - max_record_payload - record_head_size
-                                                                 : 0);
+  const uint64_t from = std::max<uint64_t>(file_header_size, end > reach ? end - reach : 0);
   if (end < from + record_head_size)
     return false;
   std::vector<uint8_t> tail(size_t(end - from));

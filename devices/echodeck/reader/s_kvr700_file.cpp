@@ -51,6 +51,7 @@ void s_kvr700_file::select(uint8_t sample_id) {
   forget_gaps();
   m_first_time = 0;
   m_last_time = 0;
+  m_span_end = 0;
   m_damaged_marks.clear();
   m_lost_marks = 0;
   m_marks.clear();
@@ -73,10 +74,13 @@ bool s_kvr700_file::load(s_result& result, s_proto::i_storage_packets* store, co
   if (m_gap_count != 0)
     note_code(result, code_bad_record);
   load_marks(result);
-  // Where a file cut short behind its records ends in time: its last record.
+  // Where the records end in time, and so where a file cut short behind
+  // them ends: their last record.
   uint64_t first = 0;
+  if (!recorded_span(first, m_span_end))
+    m_span_end = 0;
   if (m_cut && m_last_time == 0)
-    recorded_span(first, m_last_time);
+    m_last_time = m_span_end;
   load_initial_packets(result, store);
   rewind();
   return true;
@@ -245,10 +249,14 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
   }
 }
 
+// Play starts again with no time read: what the load read (the initial
+// packets and the last record, behind the records) gives no time to a place.
 void s_kvr700_file::rewind() {
   if (m_file)
     m_file->seek(file_header_size);
   m_position = 0;
+  m_next_put = 0;
+  m_whole_time.reset();
 }
 
 void s_kvr700_file::to_end() {

@@ -156,6 +156,9 @@ public:
   // cut short behind its records, that of its last record; 0 when not
   // known.
   uint64_t last_record_time() const { return m_last_time; }
+  // The time stamp of the record that ends the records (recorded_span),
+  // found by the load; 0 when not known.
+  uint64_t span_end() const { return m_span_end; }
   // The damaged places passed over, in file order (max_gaps of them; places
   // beyond are passed over all the same, untold), how many and the bytes
   // they held.
@@ -192,6 +195,7 @@ private:
   bool file_open() const { return m_file && m_file->is_open(); }
   // The blocks behind the records (kvr700_blocks.cpp).
   void check_closing_blocks();
+  void find_moved_end_block(const s_recorder::s_file_header& named);
   bool read_end_block(uint64_t at, s_recorder::s_end_block& end);
   uint64_t index_block_end(uint64_t at);
   uint64_t initial_records_end(uint64_t at);
@@ -209,6 +213,9 @@ private:
   void load_leading_configuration(s_result& result, s_proto::i_storage_packets* store);
 
   uint64_t entry_time(const s_recorder::s_index_table& table, uint32_t entry);
+  // The stamp of the record that ends the records, looked for within
+  // `reach` bytes of their end (kvr700_span.cpp).
+  bool last_record_time(uint64_t first, uint64_t reach, uint64_t& last);
   // Puts one entry's records (step); true when the records ended in it.
   bool put_entry(s_result& result, s_proto::i_storage_packets* store, const s_recorder::s_index_table& table,
                  uint32_t entry);
@@ -248,6 +255,7 @@ private:
   bool m_index_damaged = false;
   uint64_t m_first_time = 0;
   uint64_t m_last_time = 0;
+  uint64_t m_span_end = 0;
   s_record_clock m_whole_time; // of the records read back whole
   uint32_t m_next_put = 0;     // the entry a step would put next without a jump
   std::vector<s_gap> m_gaps;   // by place

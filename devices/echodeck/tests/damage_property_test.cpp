@@ -7,11 +7,17 @@
 #include <rapidcheck/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
+#include "devices/echodeck/damage_report.h"
 #include "devices/echodeck/reader/s_kvr700_file.h"
+#include "devices/echodeck/record_texts.h"
+#include "devices/echodeck/s_player_device.h"
 #include "devices/echodeck/tests/capture_store.h"
 #include "shared/i_packet.h"
 
@@ -32,6 +38,7 @@ struct s_sound {
   std::vector<std::pair<uint64_t, uint64_t>> at; // of each played record: begin, end
   std::set<std::pair<int32_t, uint32_t>> marks;  // key, ping number
   uint64_t first_time = 0;                       // of the first line
+  uint64_t last_time = 0;                        // of the last record
   // Blocks to damage: [begin, end) of the header, the records, and of a
   // finished file its index, end block and mark table.
   std::vector<std::pair<uint64_t, uint64_t>> blocks;
@@ -48,6 +55,12 @@ std::vector<std::pair<uint64_t, uint64_t>> record_places(const std::vector<uint8
     at = next;
   }
   return out;
+}
+
+// "hh:mm:ss" as seconds.
+uint64_t seconds_of(const std::wstring& clock) {
+  unsigned h = 0, m = 0, sec = 0;
+  return std::swscanf(clock.c_str(), L"%u:%u:%u", &h, &m, &sec) == 3 ? h * 3600ull + m * 60ull + sec : ~0ull;
 }
 
 void put_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
@@ -107,6 +120,7 @@ const s_sound& sound(bool finished) {
   for (const s_seen& p : s.played)
     if (p.timestamp >= 100) {
       s.first_time = s.first_time ? std::min(s.first_time, p.timestamp) : p.timestamp;
+      s.last_time = std::max(s.last_time, p.timestamp);
     }
   return s;
 }
@@ -124,9 +138,8 @@ struct s_damaged {
 };
 
 // One generated edit within [begin, end) of `d`: bytes overwritten with
-// zeros, 0xEE or noise, a block cut out or put in (`splices`), or the file
-// cut there.
-void damage(s_damaged& d, uint64_t begin, uint64_t end, bool splices = true) {
+// zeros, 0xEE or noise, a block cut out or put in, or the file cut there.
+void damage(s_damaged& d, uint64_t begin, uint64_t end) {
   if (d.bytes.empty())
     return;
   end = std::min<uint64_t>(end, d.bytes.size());
@@ -134,7 +147,7 @@ void damage(s_damaged& d, uint64_t begin, uint64_t end, bool splices = true) {
   const uint64_t at = *rc::gen::inRange<uint64_t>(begin, std::max(end, begin + 1));
   const uint64_t length =
       *rc::gen::oneOf(rc::gen::inRange<uint64_t>(1, 9), rc::gen::inRange<uint64_t>(1, 4097));
-  const int kind = splices ? *rc::gen::inRange(0, 6) : *rc::gen::element(0, 1, 2, 5);
+  const int kind = *rc::gen::inRange(0, 6);
   const auto fill = [&](size_t n) {
     switch (kind) {
     case 0: return std::vector<uint8_t>(n, 0);
@@ -178,7 +191,7 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
     if (target == s.blocks.size())
       damage(companion, 0, companion.bytes.size());
     else
-      damage(file, s.blocks[target].first, s.blocks[target].second, false);
+      damage(file, s.blocks[target].first, s.blocks[target].second);
   }
   s_temp_dir dir;
   const std::filesystem::path path = dir.path() / "damaged.oth";
@@ -251,6 +264,29 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
   const bool damage_told = reader.gap_count() != 0 || reader.cut_short() || reader.damaged() ||
                            reader.index_damaged() || reader.gaps_overflowed();
   const int64_t last_origin = *std::max_element(file.origin.begin(), file.origin.end());
+  // Whole records cut out at their bounds leave the file as sound as one
+  // whose writer never wrote them: nothing can tell them.
+  const auto cut_whole = [&](size_t j) {
+    size_t before = j, behind = j;
+    while (before > 0 && now_at[s.at[before - 1].second - 1] < 0)
+      --before;
+    while (behind < s.at.size() && now_at[s.at[behind].first] < 0)
+      ++behind;
+    const int64_t end = before > 0 ? now_at[s.at[before - 1].second - 1] + 1 : int64_t(file_header_size);
+    return behind < s.at.size() && now_at[s.at[behind].first] == end;
+  };
+
+  // A cut that begins right behind a head whose payload is not packed
+  // leaves that head whole: the record takes the bytes behind the cut for
+  // its payload (nothing checks it), and what was cut out, or taken in,
+  // cannot be told from records never written.
+  const auto behind_unchecked_head = [&](size_t j) {
+    for (size_t k = j; k-- > 0;)
+      if (now_at[s.at[k].first] >= 0)
+        return !seen[k] && !altered_all.empty();
+    return false;
+  };
+
   for (size_t j = 0; j < s.at.size() && j < s.played.size(); ++j) {
     if (seen[j])
       continue;
@@ -266,7 +302,8 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
                       std::find(seen.begin() + long(j), seen.end(), true) == seen.end()))
       continue;
     if (lo < 0) {
-      const bool gone_told = damage_told || played_altered(s.played[j]);
+      const bool gone_told =
+          damage_told || played_altered(s.played[j]) || behind_unchecked_head(j) || cut_whole(j);
       RC_ASSERT(gone_told);
       continue;
     }
@@ -279,7 +316,8 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
     bool told = reader.gaps_overflowed();
     for (const s_kvr700_file::s_gap& g : reader.gaps())
       told = told || (g.at <= uint64_t(hi) && uint64_t(lo) < g.at + g.skipped);
-    told = told || played_altered(s.played[j]) || (damage_told && !altered_all.empty());
+    told = told || played_altered(s.played[j]) || (damage_told && !altered_all.empty()) ||
+           behind_unchecked_head(j);
     RC_ASSERT(told);
   }
 
@@ -301,4 +339,73 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
   }));
   RC_ASSERT(reader.marks().marks().size() + reader.lost_marks() >= on_lines || unplaced || reader.damaged() ||
             reader.cut_short());
+
+  // Every time told lies within the recording's span: the places, where a
+  // file cut short ends, and the duration the chooser lists wherever the
+  // records tell theirs (otherwise the header is all there is to go by).
+  const uint64_t span = (s.last_time - s.first_time + 99) / 100;
+  for (const s_kvr700_file::s_gap& g : reader.gaps())
+    RC_ASSERT(s_devices::damage_of(reader, &g).seconds <= span);
+  RC_ASSERT(s_devices::damage_of(reader).cut_seconds <= span);
+  const std::wstring duration = s_devices::s_player_device::texts_of(play.reader).duration;
+  uint64_t records_first = 0, records_last = 0;
+  if (play.reader.recorded_span(records_first, records_last))
+    RC_ASSERT(duration.empty() || seconds_of(duration) <= span);
+}
+
+namespace {
+
+// The sound finished file with `edit` made to its bytes, read and played.
+struct s_edited {
+  s_temp_dir dir;
+  std::unique_ptr<s_reading> play;
+
+  explicit s_edited(const std::function<void(std::vector<uint8_t>&)>& edit) {
+    std::vector<uint8_t> bytes = sound(true).file;
+    edit(bytes);
+    const std::filesystem::path path = dir.path() / "edited.oth";
+    put_bytes(path, bytes);
+    play = std::make_unique<s_reading>(path, sound(true).played.size() + 1);
+  }
+};
+
+} // namespace
+
+// A damaged head in the middle: the place is told at the time of the record
+// read whole right before it, whatever the load read behind the records.
+TEST(damage_property, a_place_is_told_at_the_time_of_the_record_before_it) {
+  const s_sound& s = sound(true);
+  const size_t middle = s.at.size() / 2;
+  s_edited e([&](std::vector<uint8_t>& b) { b[s.at[middle].first] = 0; });
+  ASSERT_TRUE(e.play->loaded);
+  ASSERT_FALSE(e.play->reader.gaps().empty());
+  EXPECT_EQ(e.play->reader.gaps().front().at, s.at[middle].first);
+  EXPECT_EQ(e.play->reader.gaps().front().time, s.played[middle - 1].timestamp);
+}
+
+// A header whose times are still times but claim longer than the records
+// ran (a stop hour damaged) lists the records' span.
+TEST(damage_property, a_header_claiming_longer_than_its_records_lists_their_span) {
+  s_edited e([](std::vector<uint8_t>& b) {
+    s_file_header h = decode_file_header(b.data());
+    h.stop_hour = uint8_t(h.start_hour + 3);
+    const t_file_header_bytes bytes = encode_file_header(h);
+    std::copy(bytes.begin(), bytes.end(), b.begin());
+  });
+  ASSERT_TRUE(e.play->loaded);
+  const uint64_t span = (sound(true).last_time - sound(true).first_time) / 100;
+  EXPECT_EQ(s_devices::s_player_device::texts_of(e.play->reader).duration,
+            s_devices::record_span_text(0, span * 100));
+}
+
+// A block grown in front of the end block (a byte put into the index):
+// the end block is found where it moved to, and every mark reads back.
+TEST(damage_property, marks_behind_a_moved_end_block_read_back) {
+  const s_sound& s = sound(true);
+  const s_file_header h = decode_file_header(s.file.data());
+  s_edited e([&](std::vector<uint8_t>& b) { b.insert(b.begin() + long(h.index_offset) + 10, 0x5A); });
+  ASSERT_TRUE(e.play->loaded);
+  EXPECT_TRUE(e.play->reader.damaged());
+  EXPECT_EQ(e.play->reader.marks().marks().size(), s.marks.size());
+  EXPECT_EQ(e.play->reader.lost_marks(), 0u);
 }

@@ -32,8 +32,7 @@ TEST(column_fit, the_widest_columns_give_up_what_does_not_fit) {
   }
 }
 
-// The record chooser's begin time yields first: the file's name tells the
-// same time, and stays whole.
+// A yielding column gives up room before the others.
 TEST(column_fit, a_yielding_column_gives_up_room_first) {
   const std::vector<int> wanted{95, 150, 60, 55, 45}, floors{70, 75, 60, 55, 35};
   EXPECT_EQ(fit_column_widths(wanted, floors, 330, 1), (std::vector<int>{95, 75, 60, 55, 45}));
@@ -42,8 +41,7 @@ TEST(column_fit, a_yielding_column_gives_up_room_first) {
   EXPECT_EQ(fit_column_widths(wanted, floors, 320, 1), (std::vector<int>{85, 75, 60, 55, 45}));
 }
 
-// The record chooser's file name is never cut (two names cut alike read as
-// one file): the other columns give way, the yielding one first.
+// A kept column is never cut: the others give way, the yielding one first.
 TEST(column_fit, a_kept_column_stays_whole) {
   const std::vector<int> wanted{120, 150, 140, 55, 45}, floors{70, 75, 60, 55, 35};
   struct s_case {
@@ -53,6 +51,6 @@ TEST(column_fit, a_kept_column_stays_whole) {
   for (const s_case& c : {s_case{420, {120, 75, 125, 55, 45}}, s_case{380, {120, 75, 85, 55, 45}},
                           s_case{300, {120, 75, 60, 55, 35}}}) {
     SCOPED_TRACE(c.room);
-    EXPECT_EQ(fit_column_widths(wanted, floors, c.room, 1, 0), c.fitted);
+    EXPECT_EQ(fit_column_widths(wanted, floors, c.room, 1, {0}), c.fitted);
   }
 }
