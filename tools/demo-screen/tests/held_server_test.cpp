@@ -48,7 +48,7 @@ TEST(held_server, the_ships_station_says_whom_it_waits_for_then_serves_its_own_t
 
   s_demo_station station;
   ASSERT_TRUE(station.installed());
-  ASSERT_TRUE(give_forced_sharing(station));
+  ASSERT_TRUE(give_sharing(station, true));
   {
     // The program on the ship's host: what it opens, and what it starts,
     // is there.

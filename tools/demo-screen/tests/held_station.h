@@ -1,8 +1,8 @@
 #pragma once
 // The ship's station held from its sharing server's role, for the real
 // program's tests on the LAN of tools/netns-run --lan: a stranger that
-// announces a server and refuses every connection, and the station's
-// sharing device with the server's role by force.
+// announces a server and refuses every connection (the station's sharing
+// device, forced to serve, comes from station_sharing.h).
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -10,15 +10,12 @@
 #include <unistd.h>
 
 #include <condition_variable>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "tests/support/bridged_lan.h"
-#include "tests/support/sharing_device.h"
-#include "tools/demo-screen/tests/demo_station.h"
+#include "tools/demo-screen/tests/station_sharing.h"
 
 namespace s_core::s_test {
 
@@ -66,23 +63,5 @@ private:
   bool m_stop = false;
   std::thread m_thread;
 };
-
-// The station's configuration with the sharing device, forced to serve,
-// and its module beside the program: false when the configuration has no
-// devices to add it to.
-inline bool give_forced_sharing(s_demo_station& station) {
-  namespace fs = std::filesystem;
-  fs::create_directories(station.bin() / "devices");
-  fs::copy_file(fs::path(KVR_BIN_DIR) / "devices" / "fleetcast.dev",
-                station.bin() / "devices" / "fleetcast.dev", fs::copy_options::overwrite_existing);
-  const fs::path file = station.bin() / "configuration.xml";
-  std::string text = s_demo_station::text_of(file);
-  const size_t devices_end = text.find("  </devices>");
-  if (devices_end == std::string::npos)
-    return false;
-  text.insert(devices_end, sharing_device(true));
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-  return true;
-}
 
 } // namespace s_core::s_test

@@ -28,7 +28,7 @@ TEST(kept_ping, a_ping_pressed_while_the_station_waits_for_the_role_starts_with_
 
   s_demo_station station;
   ASSERT_TRUE(station.installed());
-  ASSERT_TRUE(give_forced_sharing(station));
+  ASSERT_TRUE(give_sharing(station, true));
   {
     const s_on_host on(hosts[0]);
     ASSERT_TRUE(on.entered());

@@ -6,17 +6,15 @@
 // answer nobody), and its window at a place of its own on the suite's
 // screen, with the ship's and the trawl's data panels in its side strip.
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "hosts/kvr-700/tests/screen_reading.h"
 #include "hosts/kvr-700/tests/strip_values.h"
 #include "platform/utf16.h"
 #include "tests/support/bridged_lan.h"
-#include "tests/support/sharing_device.h"
 #include "tools/demo-profile/demo_profile.h"
-#include "tools/demo-screen/tests/demo_station.h"
 #include "tools/demo-screen/tests/echo_views.h"
+#include "tools/demo-screen/tests/station_sharing.h"
 
 // Last: X's macros clash with other names.
 #include "tools/demo-screen/operator_hand.h"
@@ -35,19 +33,8 @@ public:
   s_sharing_lan_station(const std::string& name, const s_lan_host& host, e_role role,
                         const s_screen_rect& window)
       : m_station("", "--count 2", name), m_host(host), m_rect(window) {
-    namespace fs = std::filesystem;
-    if (!m_station.installed())
+    if (!m_station.installed() || !give_sharing(m_station, role == e_role::forced_server))
       return;
-    fs::create_directories(m_station.bin() / "devices");
-    fs::copy_file(fs::path(KVR_BIN_DIR) / "devices" / "fleetcast.dev",
-                  m_station.bin() / "devices" / "fleetcast.dev", fs::copy_options::overwrite_existing);
-    const fs::path file = m_station.bin() / "configuration.xml";
-    std::string text = s_demo_station::text_of(file);
-    const size_t devices_end = text.find("  </devices>");
-    if (devices_end == std::string::npos)
-      return;
-    text.insert(devices_end, sharing_device(role == e_role::forced_server));
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     // The side strip's layout its values are read in.
     s_profile_settings profile = s_demo::demo_profile();
     profile.view.snd_blocks.temperature = true;
