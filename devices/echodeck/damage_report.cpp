@@ -35,6 +35,7 @@ s_damage_report damage_of(const s_kvr700_file& reader, const s_kvr700_file::s_ga
   if (!told && !reader.gaps().empty())
     told = &reader.gaps().front();
   report.marks_lost = reader.lost_marks();
+  report.marks_unread = reader.marks_unread() ? 1 : 0;
   if (!told)
     return report;
   report.places = reader.gap_count();
@@ -69,6 +70,10 @@ void log_cut(const s_kvr700_file& reader, const std::wstring& file, const std::w
 }
 
 void log_damaged_marks(const s_kvr700_file& reader, const std::wstring& file, const std::wstring& device) {
+  if (reader.marks_unread())
+    s_logger::log_f(L"File '%s': its marks cannot all be read, the blocks that lead to them are damaged and "
+                    L"no marks are kept beside it; how many are lost is not known (device '%s')",
+                    L"", 0, s_logger::ERROR, file.c_str(), device.c_str());
   const std::wstring where = reader.marks_beside() ? s_recorder::mark_journal_path(file) : file;
   // As many lines as for damaged places; a file damaged throughout gets
   // their count on one line more.

@@ -23,6 +23,9 @@ struct s_damage_report {
   uint32_t cut_seconds = 0;
   // Marks the file counts that could not be read back.
   uint32_t marks_lost = 0;
+  // 1 where marks may be lost beyond those counted: the blocks that lead
+  // to them are damaged (how many there were is not known).
+  uint32_t marks_unread = 0;
 };
 
 // The report naming `told` (a place the reader kept), or the first place
@@ -36,7 +39,7 @@ void log_untold_places(const std::wstring& file, const std::wstring& device);
 // A file cut short: where it ends.
 void log_cut(const s_kvr700_file& reader, const std::wstring& file, const std::wstring& device);
 // A line for each damaged place among the marks, and how many marks were
-// lost.
+// lost (or that none could be read).
 void log_damaged_marks(const s_kvr700_file& reader, const std::wstring& file, const std::wstring& device);
 // The stored index did not hold and was rebuilt.
 void log_index_damaged(const std::wstring& file, const std::wstring& device);

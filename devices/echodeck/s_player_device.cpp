@@ -371,6 +371,8 @@ bool s_player_device::damage_query(const std::wstring& name, s_variant* value) {
     field = &s_damage_report::skipped;
   else if (name == L"get_marks_lost")
     field = &s_damage_report::marks_lost;
+  else if (name == L"get_marks_unread")
+    field = &s_damage_report::marks_unread;
   else if (name == L"get_cut_offset")
     field = &s_damage_report::cut_offset;
   else if (name == L"get_cut_time")

@@ -61,6 +61,7 @@ const std::map<std::string, std::wstring> placeholders = {
     {"loc_msg_file_cut", L"sss"},
     {"loc_msg_mark_not_kept", L"s"},
     {"loc_msg_marks_lost", L"sd"},
+    {"loc_msg_marks_unread", L"s"},
     {"loc_msg_disk_full", L"s"},
     {"loc_msg_record_failed", L"s"},
     // what the display says of devices start-up left out: the module or

@@ -283,6 +283,8 @@ std::wstring s_shell_events::damage_told(s_resources::i_language* language, uint
     parts.push_back(s_app::play_damaged_text(language, m_modes.chosen_file(), code));
   if (lost != 0)
     parts.push_back(s_app::marks_lost_text(language, m_modes.chosen_file(), lost));
+  if (player_answer(L"get_marks_unread") != 0)
+    parts.push_back(s_app::marks_unread_text(language, m_modes.chosen_file()));
   std::wstring told;
   for (const std::wstring& part : parts)
     told += (told.empty() ? L"" : L"\n") + part;

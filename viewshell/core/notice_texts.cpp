@@ -90,6 +90,11 @@ std::wstring marks_lost_text(s_resources::i_language* language, const std::wstri
                                     file_name_of(path).c_str(), int(lost));
 }
 
+std::wstring marks_unread_text(s_resources::i_language* language, const std::wstring& path) {
+  return s_platform::format_checked(text_limit, text(language, "loc_msg_marks_unread").c_str(), L"s",
+                                    file_name_of(path).c_str());
+}
+
 std::wstring mark_not_kept_text(s_resources::i_language* language, const std::wstring& path) {
   return s_platform::format_checked(text_limit, text(language, "loc_msg_mark_not_kept").c_str(), L"s",
                                     file_name_of(path).c_str());

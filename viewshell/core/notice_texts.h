@@ -47,6 +47,9 @@ std::wstring play_cut_text(s_resources::i_language* language, const std::wstring
 // The chosen file plays, but `lost` of the marks it counts cannot be read
 // back.
 std::wstring marks_lost_text(s_resources::i_language* language, const std::wstring& path, uint32_t lost);
+// The chosen file plays, but its marks may be lost beyond those counted:
+// the blocks that lead to them are damaged.
+std::wstring marks_unread_text(s_resources::i_language* language, const std::wstring& path);
 // A mark set while recording could not be kept in the file: the line it was
 // set on is not in it.
 std::wstring mark_not_kept_text(s_resources::i_language* language, const std::wstring& path);

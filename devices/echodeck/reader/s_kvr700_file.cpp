@@ -54,6 +54,7 @@ void s_kvr700_file::select(uint8_t sample_id) {
   m_span_end = 0;
   m_damaged_marks.clear();
   m_lost_marks = 0;
+  m_marks_unread = false;
   m_marks.clear();
   m_sample = sample_id;
   m_position = 0;
@@ -95,6 +96,7 @@ void s_kvr700_file::load_marks(s_result& result) {
   s_result marks;
   m_marks_beside = false;
   m_lost_marks = 0;
+  m_marks_unread = false;
   // A table lies right behind the end block: one there that the end block
   // does not name was left out by a damaged offset.
   const uint64_t behind_end = m_header.end_offset ? uint64_t(m_header.end_offset) + end_block_size : 0;
@@ -109,10 +111,20 @@ void s_kvr700_file::load_marks(s_result& result) {
       m_cut = true;
       marks.code = code_cut_short;
     }
-  } else if (!m_path.empty()) {
+    // A table that does not read back whole, found past a damaged header or
+    // end block (or in a file cut short), may not be the file's own; one
+    // that gives no mark at all may lie behind a damaged end block all the
+    // same. Its count is then no measure of the marks lost.
+    const bool whole = m_lost_marks == 0 && m_damaged_marks.empty();
+    m_marks_unread = !whole && (m_damaged || m_cut || m_marks.marks().empty());
+  } else {
+    // A finished file whose table cannot be found: its marks are lost
+    // unless they are still kept beside it.
     s_io_file kept;
-    if (!kept.open_read(mark_journal_path(m_path)) || kept.size() < 4)
+    m_marks_unread = m_damaged || m_cut;
+    if (m_path.empty() || !kept.open_read(mark_journal_path(m_path)) || kept.size() < 4)
       return;
+    m_marks_unread = false;
     m_marks_beside = true;
     m_marks.load(marks, kept, 0, entry_count(), e_mark_form::journal, &m_damaged_marks, &m_lost_marks);
   }

@@ -175,6 +175,11 @@ public:
   // How many of the marks the file counts were lost there.
   uint32_t lost_marks() const { return m_lost_marks; }
   bool marks_beside() const { return m_marks_beside; }
+  // Whether marks may be lost beyond those counted: the header or end
+  // block that leads to the table is damaged, and the table was not found
+  // or does not read back whole, and nothing beside the file holds them.
+  // How many there were is not known.
+  bool marks_unread() const { return m_marks_unread; }
   uint64_t file_size() const { return m_file_size; }
   uint32_t position() const { return m_position; }
   uint8_t selected() const { return m_sample; }
@@ -266,6 +271,7 @@ private:
   std::vector<uint64_t> m_damaged_marks;
   uint32_t m_lost_marks = 0;
   bool m_marks_beside = false;
+  bool m_marks_unread = false;
 };
 
 } // namespace s_core

@@ -182,12 +182,10 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
   RC_ASSERT(s.at.size() == s.played.size());
   s_damaged file(s.file), companion(s.companion);
   const int edits = *rc::gen::inRange(1, 4);
-  bool unplaced = false;
+  bool companion_damaged = false;
   for (int i = 0; i < edits; ++i) {
     const size_t target = *rc::gen::inRange<size_t>(0, s.blocks.size() + (finished ? 0 : 1));
-    // Where the header, index or end block are damaged, where the mark
-    // table lay may not be known.
-    unplaced = unplaced || target == 0 || target == 2 || target == 3;
+    companion_damaged = companion_damaged || target == s.blocks.size();
     if (target == s.blocks.size())
       damage(companion, 0, companion.bytes.size());
     else
@@ -331,14 +329,16 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
     RC_ASSERT(g.time >= before);
   }
 
-  // Every mark on a line the file still has is read back or told lost,
-  // where the blocks that lead to them are whole. A file's own table has no
-  // check: a mark damaged there reads back as it reads.
+  // Every mark on a line the file still has is read back, or told lost one
+  // by one, or told as maybe lost where the blocks that lead to them are
+  // damaged. A file's own table has no check: a mark damaged there reads
+  // back as it reads. What a damaged companion counts is for its reader's
+  // own tests.
   const size_t on_lines = size_t(std::count_if(s.marks.begin(), s.marks.end(), [&](const auto& m) {
     return m.first >= 0 && size_t(m.first) < entries->entries.size();
   }));
-  RC_ASSERT(reader.marks().marks().size() + reader.lost_marks() >= on_lines || unplaced || reader.damaged() ||
-            reader.cut_short());
+  RC_ASSERT(reader.marks().marks().size() + reader.lost_marks() >= on_lines || reader.marks_unread() ||
+            companion_damaged);
 
   // Every time told lies within the recording's span: the places, where a
   // file cut short ends, and the duration the chooser lists wherever the
@@ -355,17 +355,21 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
 
 namespace {
 
-// The sound finished file with `edit` made to its bytes, read and played.
+// The sound file (finished, or unfinished beside its companion) with
+// `edit` made to its bytes, read and played.
 struct s_edited {
   s_temp_dir dir;
   std::unique_ptr<s_reading> play;
 
-  explicit s_edited(const std::function<void(std::vector<uint8_t>&)>& edit) {
-    std::vector<uint8_t> bytes = sound(true).file;
+  explicit s_edited(const std::function<void(std::vector<uint8_t>&)>& edit, bool finished = true) {
+    const s_sound& s = sound(finished);
+    std::vector<uint8_t> bytes = s.file;
     edit(bytes);
     const std::filesystem::path path = dir.path() / "edited.oth";
     put_bytes(path, bytes);
-    play = std::make_unique<s_reading>(path, sound(true).played.size() + 1);
+    if (!finished)
+      put_bytes(path.string() + ".marks", s.companion);
+    play = std::make_unique<s_reading>(path, s.played.size() + 1);
   }
 };
 
@@ -408,4 +412,34 @@ TEST(damage_property, marks_behind_a_moved_end_block_read_back) {
   EXPECT_TRUE(e.play->reader.damaged());
   EXPECT_EQ(e.play->reader.marks().marks().size(), s.marks.size());
   EXPECT_EQ(e.play->reader.lost_marks(), 0u);
+}
+
+// An end block wiped out: the table behind it cannot be found, and no
+// companion is left beside a finished file, so the marks are told unread.
+// An unfinished file's header damaged the same way still has its marks
+// beside it: they are read from there.
+TEST(damage_property, marks_behind_a_wiped_end_block_are_told_unread_unless_kept_beside) {
+  const s_sound& s = sound(true);
+  ASSERT_FALSE(s.marks.empty());
+  const uint32_t end_at = decode_file_header(s.file.data()).end_offset;
+  s_edited wiped([&](std::vector<uint8_t>& b) { std::fill_n(b.begin() + long(end_at), end_block_size, 0); });
+  ASSERT_TRUE(wiped.play->loaded);
+  EXPECT_TRUE(wiped.play->reader.damaged());
+  EXPECT_TRUE(wiped.play->reader.marks().marks().empty());
+  EXPECT_TRUE(wiped.play->reader.marks_unread());
+  EXPECT_EQ(s_devices::damage_of(wiped.play->reader).marks_unread, 1u);
+
+  s_edited kept(
+      [](std::vector<uint8_t>& b) {
+        s_file_header h = decode_file_header(b.data());
+        h.end_offset = uint32_t(b.size() + 5000);
+        const t_file_header_bytes bytes = encode_file_header(h);
+        std::copy(bytes.begin(), bytes.end(), b.begin());
+      },
+      false);
+  ASSERT_TRUE(kept.play->loaded);
+  EXPECT_TRUE(kept.play->reader.damaged());
+  EXPECT_TRUE(kept.play->reader.marks_beside());
+  EXPECT_EQ(kept.play->reader.marks().marks().size(), sound(false).marks.size());
+  EXPECT_FALSE(kept.play->reader.marks_unread());
 }

@@ -208,27 +208,31 @@ TEST_F(app_recordings, a_file_cut_short_and_places_met_while_playing_are_told) {
 
 // Every kind of damage met in one file is told at once: the places read
 // past, a stored index that had to be rebuilt, the marks lost; a damaged
-// companion of marks in its own words, when no mark was lost.
+// companion of marks in its own words, when no mark was lost; marks that
+// could not be read at all.
 TEST_F(app_recordings, every_kind_of_damage_in_a_file_is_told_together) {
   main->language->texts["loc_msg_marks_lost"] = L"lost [%s] [%d]";
-  for (const char* key : {"loc_reason_bad_index", "loc_reason_bad_marks_file"})
+  main->language->texts["loc_msg_marks_unread"] = L"unread [%s]";
+  for (const char* key : {"loc_reason_bad_index", "loc_reason_bad_marks_file", "loc_reason_bad_header"})
     main->language->texts[key] = std::wstring(key, key + std::strlen(key));
   const std::string skipped = "skipped [0612-1005-33.kvr] [00:00:09] [5000] [96] [1]";
   struct s_case {
     const char* what;
     const char* code;
-    uint32_t places, lost;
+    uint32_t places, lost, unread;
     std::string told;
   };
   const s_case cases[] = {
-      {"places and lost marks", "RKVR", 1, 2, skipped + "\nlost [0612-1005-33.kvr] [2]"},
-      {"a rebuilt index and places", "IKVR", 1, 0,
+      {"places and lost marks", "RKVR", 1, 2, 0, skipped + "\nlost [0612-1005-33.kvr] [2]"},
+      {"a rebuilt index and places", "IKVR", 1, 0, 0,
        skipped + "\ndamaged [0612-1005-33.kvr] [loc_reason_bad_index]"},
-      {"a rebuilt index, places and lost marks", "IKVR", 1, 3,
+      {"a rebuilt index, places and lost marks", "IKVR", 1, 3, 0,
        skipped + "\ndamaged [0612-1005-33.kvr] [loc_reason_bad_index]\nlost [0612-1005-33.kvr] [3]"},
-      {"lost marks of the file's table", "NPEM", 0, 1, "lost [0612-1005-33.kvr] [1]"},
-      {"a damaged companion, no mark lost", "JPEM", 0, 0,
+      {"lost marks of the file's table", "NPEM", 0, 1, 0, "lost [0612-1005-33.kvr] [1]"},
+      {"a damaged companion, no mark lost", "JPEM", 0, 0, 0,
        "damaged [0612-1005-33.kvr] [loc_reason_bad_marks_file]"},
+      {"a damaged header, its marks unread, places", "NKVR", 1, 0, 1,
+       skipped + "\ndamaged [0612-1005-33.kvr] [loc_reason_bad_header]\nunread [0612-1005-33.kvr]"},
   };
   for (const s_case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -236,7 +240,8 @@ TEST_F(app_recordings, every_kind_of_damage_in_a_file_is_told_together) {
                        {L"get_damage_offset", c.places ? 5000 : 0},
                        {L"get_damage_time", c.places ? 9 : 0},
                        {L"get_damage_skipped", c.places ? 96 : 0},
-                       {L"get_marks_lost", c.lost}};
+                       {L"get_marks_lost", c.lost},
+                       {L"get_marks_unread", c.unread}};
     choose(L"/records/0612-1005-33.kvr");
     s_variant v;
     v.set_uint(fourcc(c.code[0], c.code[1], c.code[2], c.code[3]));
