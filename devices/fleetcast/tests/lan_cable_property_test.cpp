@@ -287,6 +287,9 @@ TEST(cable_on_a_lan, a_client_tells_the_loss_by_its_lines_and_a_short_pull_keeps
   rc::detail::TestMetadata metadata;
   metadata.id = "cable_on_a_lan/a_client_tells_the_loss_by_its_lines_and_a_short_pull_keeps_its_connection";
   metadata.description = metadata.id;
+  // An expectation that fails within a case fails that case, with its text.
+  const bool throwing = testing::GTEST_FLAG(throw_on_failure);
+  testing::GTEST_FLAG(throw_on_failure) = true;
   const auto result = rc::detail::checkTestable(
       [] {
         const s_pull_plan plan = *pull_plans();
@@ -295,6 +298,7 @@ TEST(cable_on_a_lan, a_client_tells_the_loss_by_its_lines_and_a_short_pull_keeps
           RC_FAIL(broken);
       },
       metadata, params);
+  testing::GTEST_FLAG(throw_on_failure) = throwing;
   if (!result.is<rc::detail::SuccessResult>()) {
     std::ostringstream text;
     rc::detail::printResultMessage(result, text);
