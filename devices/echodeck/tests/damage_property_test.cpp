@@ -285,6 +285,24 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
     return false;
   };
 
+  // A cut from inside a record to inside a later one, where the bytes taken
+  // in from behind the cut make the first record read back as one of the
+  // recording's (records of a type often end alike), leaves a sound record
+  // with the next one's head right behind it: the file is as sound as one
+  // whose writer never wrote what lay between, and nothing can tell it.
+  const auto cut_alike = [&](size_t j) {
+    size_t k = j;
+    while (k > 0 && now_at[s.at[k].first] < 0)
+      --k;
+    if (now_at[s.at[k].first] < 0 || now_at[s.at[k].second - 1] >= 0)
+      return false;
+    const int64_t end = now_at[s.at[k].first] + int64_t(s.at[k].second - s.at[k].first);
+    size_t behind = k + 1;
+    while (behind < s.at.size() && now_at[s.at[behind].first] != end)
+      ++behind;
+    return behind > j && behind < s.at.size() && (seen[k] || seen[behind - 1]);
+  };
+
   for (size_t j = 0; j < s.at.size() && j < s.played.size(); ++j) {
     if (seen[j])
       continue;
@@ -300,8 +318,8 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
                       std::find(seen.begin() + long(j), seen.end(), true) == seen.end()))
       continue;
     if (lo < 0) {
-      const bool gone_told =
-          damage_told || played_altered(s.played[j]) || behind_unchecked_head(j) || cut_whole(j);
+      const bool gone_told = damage_told || played_altered(s.played[j]) || behind_unchecked_head(j) ||
+                             cut_whole(j) || cut_alike(j);
       RC_ASSERT(gone_told);
       continue;
     }
@@ -315,7 +333,7 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
     for (const s_kvr700_file::s_gap& g : reader.gaps())
       told = told || (g.at <= uint64_t(hi) && uint64_t(lo) < g.at + g.skipped);
     told = told || played_altered(s.played[j]) || (damage_told && !altered_all.empty()) ||
-           behind_unchecked_head(j);
+           behind_unchecked_head(j) || cut_alike(j);
     RC_ASSERT(told);
   }
 
