@@ -196,9 +196,11 @@ void s_ridivi_device::take_frame_locked(uint32_t type, std::span<const uint8_t> 
       if (!m_server_state_known)
         served_locked();
     } else if (packet) {
-      store->put_packet(packet);
+      // Its time is taken before the store shows it: whoever sees the line
+      // there sees it counted too.
       if (is_echo_line_type(type))
         line_came_locked();
+      store->put_packet(packet);
     }
   } catch (const std::bad_alloc&) {
     m_logs.packets.log_s(s_logger::ERROR, L"No memory for a shared packet, dropped");

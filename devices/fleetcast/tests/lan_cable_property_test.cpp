@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <ostream>
 #include <sstream>
 
 #include "devices/fleetcast/s_line_pace.h"
+#include "devices/fleetcast/tests/lan_property.h"
 #include "devices/fleetcast/tests/lan_station.h"
 #include "tests/support/log_capture.h"
 
@@ -29,6 +31,11 @@ constexpr unsigned pull_step_ms = 100;
 constexpr unsigned pull_tick_ms = 1000;
 // A client checks its server every 6 s: a pull shorter than that is short.
 constexpr unsigned pull_check_ms = 6000;
+// How long, in wall time, what was sent over TCP may take to arrive: after a
+// pull the kernel retransmits on its doubling timer, so bytes held behind a
+// pull that lasted some seconds of wall time (more on a loaded machine) come
+// up to as long again after the cable is back.
+constexpr int tcp_catch_up_s = 30;
 
 struct s_pull_plan {
   unsigned period_ms = 0; // the ship's transceivers ping together, every period
@@ -133,7 +140,8 @@ private:
       // After a long pull the client may have let its server go: its lines
       // then come once it is served again.
       const bool due = m_back_at == 0 || m_plan.pull_ms < pull_check_ms;
-      if (m_cable_in && due && !eventually([&] { return client().packets.count(pull_line) >= owed(); }))
+      if (m_cable_in && due &&
+          !eventually([&] { return client().packets.count(pull_line) >= owed(); }, tcp_catch_up_s))
         return "a line sent with the cable in did not come";
       if (m_pull_from == 0)
         m_last_line_at = m_now;
@@ -152,7 +160,7 @@ private:
   std::string second() {
     m_ship->tick(pull_tick_ms);
     s_station& ship = **m_ship;
-    if (!eventually([&] { return ship.packets.count(sss1) >= ship.packets.count(ssr1); }))
+    if (!eventually([&] { return ship.packets.count(sss1) >= ship.packets.count(ssr1); }, tcp_catch_up_s))
       return "the ship's state requests were not answered";
     if (m_cable_in) {
       // What the ship sent has reached the client, and what the client sent
@@ -163,12 +171,15 @@ private:
       }
       if (!m_client->ear().heard(m_hosts[0].address, {0x4D, uint8_t(m_now / 1000), uint8_t(m_now / 256000)}))
         return "the ship's group did not reach the client";
-      if (!eventually([&] {
-            for (const s_test::s_tcp_socket& s : s_test::tcp_sockets_toward(m_client->host(), server_port))
-              if (s.unacknowledged != 0)
-                return false;
-            return true;
-          }))
+      if (!eventually(
+              [&] {
+                for (const s_test::s_tcp_socket& s :
+                     s_test::tcp_sockets_toward(m_client->host(), server_port))
+                  if (s.unacknowledged != 0)
+                    return false;
+                return true;
+              },
+              tcp_catch_up_s))
         return "the client's requests did not reach the ship";
     }
     const size_t told = client().events.count(L"ridivi_client_no_lines");
@@ -282,26 +293,15 @@ TEST(cable_on_a_lan, a_client_tells_the_loss_by_its_lines_and_a_short_pull_keeps
   ASSERT_TRUE(s_test::inside_private_lan())
       << "LAN tests run only inside tools/netns-run --lan (ctest does that)";
   ASSERT_GE(s_test::lan_hosts().size(), 2u);
-  rc::detail::TestParams params = rc::detail::configuration().testParams;
-  params.maxSuccess = std::min(params.maxSuccess, 24);
-  rc::detail::TestMetadata metadata;
-  metadata.id = "cable_on_a_lan/a_client_tells_the_loss_by_its_lines_and_a_short_pull_keeps_its_connection";
-  metadata.description = metadata.id;
-  // An expectation that fails within a case fails that case, with its text.
-  const bool throwing = testing::GTEST_FLAG(throw_on_failure);
-  testing::GTEST_FLAG(throw_on_failure) = true;
-  const auto result = rc::detail::checkTestable(
-      [] {
+  check_lan_property(
+      "cable_on_a_lan/a_client_tells_the_loss_by_its_lines_and_a_short_pull_keeps_its_connection", 24, [] {
         const s_pull_plan plan = *pull_plans();
         const std::string broken = s_cable_lan(plan).run();
-        if (!broken.empty())
+        if (!broken.empty()) {
+          // RapidCheck runs a failing case again to show it: a failure of
+          // timing may not come again, so it is said here first.
+          std::cerr << broken << "\n";
           RC_FAIL(broken);
-      },
-      metadata, params);
-  testing::GTEST_FLAG(throw_on_failure) = throwing;
-  if (!result.is<rc::detail::SuccessResult>()) {
-    std::ostringstream text;
-    rc::detail::printResultMessage(result, text);
-    FAIL() << text.str();
-  }
+        }
+      });
 }

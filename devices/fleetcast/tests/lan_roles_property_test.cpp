@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "devices/fleetcast/tests/golden_frames.h"
+#include "devices/fleetcast/tests/lan_property.h"
 #include "devices/fleetcast/tests/lan_station.h"
 #include "tests/support/log_capture.h"
 
@@ -371,26 +372,10 @@ TEST(roles_on_a_lan, forced_stations_serve_their_own_and_clients_say_what_they_g
   ASSERT_TRUE(s_test::inside_private_lan())
       << "LAN tests run only inside tools/netns-run --lan (ctest does that)";
   ASSERT_GE(s_test::lan_hosts().size(), 4u);
-  rc::detail::TestParams params = rc::detail::configuration().testParams;
-  params.maxSuccess = std::min(params.maxSuccess, 12);
-  rc::detail::TestMetadata metadata;
-  metadata.id = "roles_on_a_lan/forced_stations_serve_their_own_and_clients_say_what_they_get";
-  metadata.description = metadata.id;
-  // An expectation that fails within a case fails that case, with its text.
-  const bool throwing = testing::GTEST_FLAG(throw_on_failure);
-  testing::GTEST_FLAG(throw_on_failure) = true;
-  const auto result = rc::detail::checkTestable(
-      [] {
-        const s_roles_plan plan = *roles_plans();
-        const std::string broken = roles_on_the_lan(plan).run();
-        if (!broken.empty())
-          RC_FAIL(broken);
-      },
-      metadata, params);
-  testing::GTEST_FLAG(throw_on_failure) = throwing;
-  if (!result.is<rc::detail::SuccessResult>()) {
-    std::ostringstream text;
-    rc::detail::printResultMessage(result, text);
-    FAIL() << text.str();
-  }
+  check_lan_property("roles_on_a_lan/forced_stations_serve_their_own_and_clients_say_what_they_get", 12, [] {
+    const s_roles_plan plan = *roles_plans();
+    const std::string broken = roles_on_the_lan(plan).run();
+    if (!broken.empty())
+      RC_FAIL(broken);
+  });
 }
