@@ -20,8 +20,9 @@ const wchar_t* const tape_extension = L"ech";
 // What the application asks every player after reading a file: the damaged
 // places a record file's reading passed and the marks it lost. A tape's
 // reader keeps none (a tape holds no marks); where its data ends it tells.
-constexpr const wchar_t* damage_queries[] = {L"get_damage_places", L"get_damage_offset", L"get_damage_time",
-                                             L"get_damage_skipped", L"get_marks_lost"};
+constexpr const wchar_t* damage_queries[] = {L"get_damage_places", L"get_damage_offset",
+                                             L"get_damage_time",   L"get_damage_skipped",
+                                             L"get_marks_lost",    L"get_marks_unread"};
 
 // The application's answers count bytes in 32 bits.
 uint32_t clamped(uint64_t n) {

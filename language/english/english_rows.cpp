@@ -322,7 +322,7 @@ constexpr s_lang_row rows[] = {
                              L"%d damaged places.\nThe rest of the recording plays."},
     {"loc_msg_marks_lost", L"Marks of the recording '%s' are lost: %d cannot be read back."},
     {"loc_msg_marks_unread",
-     L"Marks of the recording '%s' may be lost: the part of the file that leads to them is damaged."},
+     L"Marks of the recording '%s' may be lost:\nthe part of the file that leads to them is damaged."},
     {"loc_msg_file_cut",
      L"The recording '%s' is cut short: it ends at %s (byte %s).\nWhat was recorded before "
      L"plays."},

@@ -124,7 +124,7 @@ TEST_F(tape_player_test, commands_answer_by_state) {
   EXPECT_EQ(navigable.kind, var_uchar);
   EXPECT_EQ(navigable.value.uc, 0);
   for (const wchar_t* name : {L"get_damage_places", L"get_damage_offset", L"get_damage_time",
-                              L"get_damage_skipped", L"get_marks_lost"})
+                              L"get_damage_skipped", L"get_marks_lost", L"get_marks_unread"})
     EXPECT_FALSE(query(name)) << s_platform::to_utf8(name);
   for (const wchar_t* name : {L"get_cut_offset", L"get_cut_time"})
     EXPECT_EQ(number(name), 0u) << s_platform::to_utf8(name);

@@ -811,8 +811,11 @@ TEST_F(recordings, damaged_recordings_are_told_where_the_damage_is_and_play_on) 
   hand->hold_still(s_demo::play_button, s_demo::docked_width);
   ASSERT_TRUE(choose(*hand, 3)) << station.log();
   hand->close_chooser();
+  // The cut took the finished file's mark table with it: its marks, if it
+  // had any, may be lost, and that is said too.
   const std::wstring cut_told =
-      s_app::play_cut_text(m_english.get(), files[3].wstring(), cut_found.cut_seconds, cut_found.cut_offset);
+      s_app::play_cut_text(m_english.get(), files[3].wstring(), cut_found.cut_seconds, cut_found.cut_offset) +
+      L"\n" + s_app::marks_unread_text(m_english.get(), files[3].wstring());
   EXPECT_THAT(s_platform::to_utf8(cut_told), testing::HasSubstr("is cut short"));
   EXPECT_TRUE(m_notice.shows(*hand, cut_told)) << s_platform::to_utf8(cut_told) << "\n" << station.log();
   EXPECT_THAT(station.log(),
