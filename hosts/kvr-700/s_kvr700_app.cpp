@@ -21,8 +21,9 @@ bool s_kvr700_app::OnInit() {
   // From here on a stop signal ends the program as the operator's exit
   // does: the loop left (or never entered), then the shutdown.
   m_stops = std::make_unique<s_dialogs::s_stop_on_signals>([this] { ExitMainLoop(); });
-  // A refused or failed start ends the program with 0 in OnRun, as a
-  // finished one does.
+  // A failed start ends the program with 0 in OnRun, as a finished one
+  // does; one the interlock refused ends with 1, as the utility's does, so
+  // a script that starts it knows the display is not up.
   m_frame = new s_display_frame();
   m_program = std::make_unique<s_display_program>(s_platform::program_folder());
   m_started = m_program->start(*m_frame);
@@ -34,7 +35,7 @@ bool s_kvr700_app::OnInit() {
 }
 
 int s_kvr700_app::OnRun() {
-  const int code = m_started && !m_stops->signal() ? wxApp::OnRun() : 0;
+  const int code = m_program->refused() ? 1 : m_started && !m_stops->signal() ? wxApp::OnRun() : 0;
   m_program->shut_down(m_stops->signal());
   m_program.reset();
   // The window outlived the application, which drew into it to the end.

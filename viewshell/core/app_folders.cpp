@@ -12,6 +12,13 @@ namespace s_core::s_app {
 namespace {
 // "bin/": the program folder's own name and separator.
 constexpr size_t program_folder_name = 4;
+
+// A configured folder as a folder: the recorder and the screenshots put
+// their file names straight after it, so one typed without its separator
+// would name files beside it.
+std::wstring as_folder(const std::wstring& folder) {
+  return folder.back() == L'/' || folder.back() == L'\\' ? folder : folder + L'/';
+}
 } // namespace
 
 std::wstring root_folder_of(const std::wstring& module_folder) {
@@ -25,11 +32,11 @@ std::wstring profile_file_of(const std::wstring& module_folder, bool embedded) {
 }
 
 std::wstring pictures_folder_of(const std::wstring& root_folder, const std::wstring& userdata) {
-  return userdata.empty() ? s_platform::join_path(root_folder, L"Data\\Pictures\\") : userdata;
+  return userdata.empty() ? s_platform::join_path(root_folder, L"Data\\Pictures\\") : as_folder(userdata);
 }
 
 std::wstring records_folder_of(const std::wstring& root_folder, const std::wstring& userdata) {
-  return userdata.empty() ? s_platform::join_path(root_folder, L"Data\\EchoData\\") : userdata;
+  return userdata.empty() ? s_platform::join_path(root_folder, L"Data\\EchoData\\") : as_folder(userdata);
 }
 
 bool make_folder(const std::wstring& folder) {

@@ -12,7 +12,8 @@ std::wstring root_folder_of(const std::wstring& module_folder);
 std::wstring profile_file_of(const std::wstring& module_folder, bool embedded);
 
 // Screenshots and slides: the configured user-data folder when it is not
-// empty (used as it is), else R + "Data/Pictures/".
+// empty (with a '/' after it when it ends in no separator), else
+// R + "Data/Pictures/".
 std::wstring pictures_folder_of(const std::wstring& root_folder, const std::wstring& userdata);
 
 // The recorder's target and the play list: the user-data folder when it is

@@ -178,7 +178,7 @@ TEST_F(program, refuses_to_start_beside_a_running_program) {
     const auto holder = s_interlock::check_start(c.running, m_folder.program_folder());
     ASSERT_TRUE(holder.may_start) << s_platform::to_utf8(holder.message);
     s_program_run run(m_folder, "");
-    EXPECT_EQ(run.wait(start_ms), 0);
+    EXPECT_EQ(run.wait(start_ms), 1) << "a refused start is no success";
     EXPECT_THAT(run.output(), ElementsAre(c.box));
   }
   // Nothing started: no application, no log.

@@ -43,9 +43,13 @@ TEST(app_folders, derive_from_the_program_folder_and_the_user_data_folder) {
   EXPECT_EQ(profile_file_of(bin, true), L"/opt/kvr/bin/profiles.dat");
   EXPECT_EQ(pictures_folder_of(root, L""), L"/opt/kvr/Data/Pictures/");
   EXPECT_EQ(records_folder_of(root, L""), L"/opt/kvr/Data/EchoData/");
-  // A configured folder takes both, as it is.
-  EXPECT_EQ(pictures_folder_of(root, L"/srv/catch/"), L"/srv/catch/");
-  EXPECT_EQ(records_folder_of(root, L"/srv/catch/"), L"/srv/catch/");
+  // A configured folder takes both, as a folder whether or not it was
+  // written with its separator: files go into it, never beside it.
+  for (const wchar_t* configured : {L"/srv/catch/", L"/srv/catch"}) {
+    EXPECT_EQ(pictures_folder_of(root, configured), L"/srv/catch/") << configured;
+    EXPECT_EQ(records_folder_of(root, configured), L"/srv/catch/") << configured;
+  }
+  EXPECT_EQ(records_folder_of(root, L"D:\\catch\\"), L"D:\\catch\\");
   EXPECT_EQ(profiles_folder_of(root), L"/opt/kvr/Profiles/");
   EXPECT_EQ(screenshot_name_of(3, 11, 7, 5, 9), L"0311-0705-09.jpg");
   EXPECT_EQ(root_folder_of(L"ab"), L"");
