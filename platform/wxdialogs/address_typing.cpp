@@ -22,6 +22,7 @@ s_address_fields moved_on(s_address_fields fields, bool filled) {
   fields.from = 0;
   fields.to = fields.texts[fields.field].size();
   fields.moved_on = filled;
+  fields.refused_here = fields.typed_whole = false;
   return fields;
 }
 
@@ -29,8 +30,10 @@ s_address_fields moved_on(s_address_fields fields, bool filled) {
 // field marks it.
 s_address_typed refused(const s_address_fields& now, std::wstring why, bool marks) {
   s_address_fields fields = now;
-  if (marks)
+  if (marks) {
     fields.marks[now.field] = why;
+    fields.refused_here = true;
+  }
   return {fields, std::move(why)};
 }
 
@@ -38,29 +41,37 @@ s_address_typed type_digit(const s_address_fields& now, wchar_t digit) {
   s_address_fields fields = now;
   fields.moved_on = false;
   const std::wstring& text = now.texts[now.field];
-  const size_t to = std::min(now.to, text.size());
+  size_t to = std::min(now.to, text.size());
   const size_t from = std::min(now.from, to);
+  // From the start of a field the digit replaces it, as over a selection:
+  // put in front, it would make an octet nobody typed.
+  if (from == 0 && to == 0)
+    to = text.size();
+  const bool replaces = from < to;
   const std::wstring typed = text.substr(0, from) + digit + text.substr(to);
   if (!all_digits(typed))
     return refused(now, L"'" + text + L"' is no octet: clear the field and type the octet's number.", true);
-  if (typed.size() > octet_digits) {
-    // Typed on after a full field: it goes into the next one.
-    if (from == to && to == text.size() && now.field < last_field)
-      return type_digit(moved_on(fields, false), digit);
+  // A full field never spills into the next: the caret leaves a field this
+  // typing filled by itself, so a digit meeting one here was meant for it.
+  if (typed.size() > octet_digits)
     return refused(now, L"An octet has three digits at most.", true);
-  }
   if (std::stoi(typed) > 255)
     return refused(now, typed + L" is more than 255: an octet is a number from 0 to 255.", true);
   fields.texts[now.field] = typed;
-  fields.marks[now.field].clear();
+  fields.typed_whole = (from == 0 && to == text.size()) || (now.typed_whole && from == text.size());
+  // A field typed anew holds only what was typed; one typed on after a
+  // refused key still lacks that key.
+  if (replaces && !now.refused_here)
+    fields.marks[now.field].clear();
   fields.from = fields.to = from + 1;
   // A new address begins: what the old one had further on is not kept.
-  if (now.field == 0 && from < to)
+  if (now.field == 0 && replaces)
     for (size_t i = 1; i <= last_field; ++i) {
       fields.texts[i].clear();
       fields.marks[i].clear();
     }
-  if (typed.size() == octet_digits && fields.to == octet_digits && now.field < last_field)
+  if (typed.size() == octet_digits && fields.to == octet_digits && fields.typed_whole &&
+      now.field < last_field)
     return {moved_on(fields, true), {}};
   return {fields, {}};
 }
@@ -71,9 +82,9 @@ s_address_typed type_dot(const s_address_fields& now) {
   if (now.moved_on)
     return {fields, {}};
   if (now.texts[now.field].empty())
-    return refused(now, L"Type the octet before the '.' that ends it.", false);
+    return refused(now, L"Type the octet before the '.' that ends it.", true);
   if (now.field == last_field)
-    return refused(now, L"An address has four octets: no field follows the fourth.", false);
+    return refused(now, L"An address has four octets: no field follows the fourth.", true);
   return {moved_on(fields, false), {}};
 }
 
@@ -108,6 +119,7 @@ s_address_typed filled_whole(const s_address_fields& now, const std::array<std::
   fields.field = last_field;
   fields.from = fields.to = octets[last_field].size();
   fields.moved_on = false;
+  fields.refused_here = fields.typed_whole = false;
   return {fields, {}};
 }
 
@@ -144,7 +156,7 @@ s_address_typed type_into(const s_address_fields& now, wchar_t typed) {
   return refused(now,
                  L"'" + std::wstring(1, typed) +
                      L"' cannot go into an address: it takes digits, and a '.' after each octet.",
-                 false);
+                 true);
 }
 
 s_address_typed paste_into(const s_address_fields& now, const std::wstring& pasted) {
@@ -166,6 +178,7 @@ s_address_typed paste_into(const s_address_fields& now, const std::wstring& past
 s_address_typed erase_into(const s_address_fields& now, bool backward) {
   s_address_fields fields = now;
   fields.moved_on = false;
+  fields.refused_here = fields.typed_whole = false;
   if (now.field > last_field)
     return {fields, {}};
   size_t field = now.field;
@@ -213,6 +226,7 @@ s_address_tabbed tab_into(const s_address_fields& now) {
 s_address_typed changed_by_toolkit(const s_address_fields& now, size_t field, const std::wstring& text) {
   s_address_fields fields = now;
   fields.moved_on = false;
+  fields.refused_here = fields.typed_whole = false;
   if (field > last_field)
     return refused(now, L"No field of the address has the caret.", false);
   fields.field = field;

@@ -9,13 +9,18 @@
 // with no toolkit: digits go in at the caret, a field filled with three
 // digits or left with "." or Tab moves the caret on to the next field (all
 // of it selected, so what is typed there replaces it), and a dotted address
-// typed or pasted whole is split across the fields. Typing over a selection
-// in the first field starts a new address: the fields after it are cleared,
-// so nothing of the old address is kept that was not typed again. A key or a
+// typed or pasted whole is split across the fields. Typing from the start
+// of a field (a click before its digits, Home) replaces it, as typing over
+// a selection does; typing so into the first field starts a new address:
+// the fields after it are cleared, so nothing of the old address is kept
+// that was not typed again. A field moves the caret on when it is full of
+// digits all typed since the caret came to it; a digit that would make a
+// field longer than three digits is refused, never carried into the next. A key or a
 // paste that cannot go in changes nothing and says why, for the control to
-// show; one that loses a digit the installer meant (a fourth digit, 300, a
-// paste) also marks its field, and OK takes no address while a field is
-// marked, until that field is changed.
+// show, and marks its field: OK takes no address while a field is marked,
+// until that field is typed anew (from its start or over a selection, the
+// caret put there since the refusal), erased into, or given another text
+// whole.
 namespace s_core::s_dialogs {
 
 struct s_address_fields {
@@ -25,6 +30,14 @@ struct s_address_fields {
   // The caret came here because the field before it filled up: a "." or a
   // Tab next ends that field, and is taken without moving on again.
   bool moved_on = false;
+  // A key typed since the caret was put into this field was refused: what
+  // is typed on here goes on from it, and leaves the field marked. Cleared
+  // when the caret is put somewhere anew (a click, a caret key, another
+  // field).
+  bool refused_here = false;
+  // Every digit of this field was typed since the caret was put into it:
+  // only then does a full field move the caret on by itself.
+  bool typed_whole = false;
   // Per field: why something meant for it was refused; empty: not marked.
   std::array<std::wstring, 4> marks;
 };

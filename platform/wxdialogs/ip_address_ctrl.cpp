@@ -34,7 +34,7 @@ s_ip_address_ctrl::s_ip_address_ctrl(wxWindow* parent, wxWindowID id, const wxPo
     m_fields[i]->Bind(wxEVT_KEY_DOWN, &s_ip_address_ctrl::on_key_down, this);
     // The caret put elsewhere by the pointer: no field was just moved on from.
     m_fields[i]->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
-      m_moved_on = false;
+      m_moved_on = m_refused_here = m_typed_whole = false;
       m_typing.reset();
       event.Skip();
     });
@@ -65,14 +65,14 @@ void s_ip_address_ctrl::set_address(const std::array<uint8_t, 4>& octets) {
     m_fields[i]->ChangeValue(m_taken[i]);
   }
   m_setting = false;
-  m_moved_on = false;
+  m_moved_on = m_refused_here = m_typed_whole = false;
   m_marks = {};
   show_marks();
   hide_refusal();
 }
 
 void s_ip_address_ctrl::focus_first() {
-  m_moved_on = false;
+  m_moved_on = m_refused_here = m_typed_whole = false;
   m_fields[0]->SetFocus();
   m_fields[0]->SelectAll();
 }
@@ -100,6 +100,8 @@ s_address_fields s_ip_address_ctrl::fields_now(size_t field) const {
   now.from = size_t(std::max(0L, from));
   now.to = size_t(std::max(0L, to));
   now.moved_on = m_moved_on && field == m_moved_to;
+  now.refused_here = m_refused_here && field == m_moved_to;
+  now.typed_whole = m_typed_whole && field == m_moved_to;
   now.marks = m_marks;
   return now;
 }
@@ -126,8 +128,9 @@ void s_ip_address_ctrl::on_key_down(wxKeyEvent& event) {
   // a letter, Shift+Tab) are the toolkit's own.
   m_typing.reset();
   const wxChar typed = event.GetUnicodeKey();
+  // A caret key (Home, End, the arrows) puts the caret anew.
   if (typed == WXK_NONE || event.HasModifiers())
-    m_moved_on = false;
+    m_moved_on = m_refused_here = m_typed_whole = false;
   else if (typed >= WXK_SPACE && typed != WXK_DELETE)
     m_typing = fields_now(field);
   event.Skip();
@@ -175,6 +178,8 @@ bool s_ip_address_ctrl::apply(const s_address_typed& typed) {
   m_setting = false;
   m_taken = now.texts;
   m_moved_on = now.moved_on;
+  m_refused_here = now.refused_here;
+  m_typed_whole = now.typed_whole;
   m_moved_to = now.field;
   wxTextCtrl* field = m_fields[now.field];
   if (FindFocus() != field)

@@ -68,6 +68,12 @@ private:
   // The caret came to field m_moved_to because the one before filled up.
   bool m_moved_on = false;
   size_t m_moved_to = 0;
+  // A key typed into field m_moved_to was refused since the caret was put
+  // there (s_address_fields::refused_here).
+  bool m_refused_here = false;
+  // Every digit of field m_moved_to was typed since the caret was put there
+  // (s_address_fields::typed_whole).
+  bool m_typed_whole = false;
   std::array<std::wstring, 4> m_marks; // s_address_fields::marks
   std::array<bool, 4> m_tinted{};
   // The fields as last taken, to put back what the toolkit put in by itself

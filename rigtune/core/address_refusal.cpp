@@ -80,4 +80,20 @@ std::wstring change_ip_refusal(const t_octets& wanted, const std::vector<s_liste
   return {};
 }
 
+std::wstring change_ip_doubt(const t_octets& wanted, const std::vector<s_io::s_ipv4_network>& networks) {
+  const uint32_t value = packed(wanted);
+  std::wstring listed;
+  for (const s_io::s_ipv4_network& network : networks) {
+    if ((value & network.netmask) == (network.address & network.netmask))
+      return {};
+    // Loopback is on every PC and reaches no transceiver.
+    if (octets_of(network.address)[0] == 127 || !network.primary)
+      continue;
+    listed += (listed.empty() ? L"" : L", ") + network_text(network);
+  }
+  return dotted(wanted) + L" is on none of this PC's networks (" + (listed.empty() ? L"none" : listed) +
+         L"): once moved there, the transceiver cannot be reached from this PC, nor from the display "
+         L"program, until the PC has an address in its network too.\nChange the address all the same?";
+}
+
 } // namespace s_core::s_rigtune

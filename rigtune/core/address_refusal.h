@@ -24,4 +24,9 @@ struct s_listed_address {
 std::wstring change_ip_refusal(const t_octets& wanted, const std::vector<s_listed_address>& others,
                                const std::vector<s_io::s_ipv4_network>& networks);
 
+// What the installer is asked before moving a transceiver to an address on
+// none of this PC's networks (neither the PC nor the display program could
+// reach it there); empty when one of them holds it.
+std::wstring change_ip_doubt(const t_octets& wanted, const std::vector<s_io::s_ipv4_network>& networks);
+
 } // namespace s_core::s_rigtune

@@ -93,8 +93,11 @@ std::wstring s_main_tuner::write_moves(const std::vector<s_moved>& moved) {
     return {};
   const std::wstring names = names_of(followed);
   const std::wstring path = m_config->module_file(m_file_name);
-  const std::wstring refused = write_data(file);
+  const std::wstring refused =
+      may_write_over_file() ? write_data(file)
+                            : L" (it was changed since the utility read or saved it, and is kept as it is)";
   if (refused.empty()) {
+    remember_file();
     m_saved_data = file;
     m_saved_text = text_of(m_saved_data);
     m_file_differs = false; // written as a save writes it

@@ -99,18 +99,55 @@ std::wstring s_main_tuner::folder_refusal() {
 
 // A file this account may not write is not replaced by one written beside
 // it: a read-only configuration is the installer's choice, told as such.
+// The mode decides before the account does: root passes every access
+// check, and an installer who took the write bits away meant it for root
+// too.
 std::wstring s_main_tuner::file_refusal() {
   const std::string path = s_platform::native_path(m_config->module_file(m_file_name));
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0)
+    return s_platform::format_wide(128, L" (the file cannot be written: it is read-only, mode %04o)",
+                                   unsigned(st.st_mode & 07777));
   if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT)
     return {};
   return L" (the file cannot be written: " + s_platform::from_utf8(std::strerror(errno)) + L")";
 }
 
-std::wstring s_main_tuner::shared_receive_refusal(const s_config_data& data) {
+namespace {
+
+const s_links_group* lan_group(const s_config_data& data) {
   const s_links_group* lan = nullptr;
   for (const s_links_group& group : data.links_groups)
     if (group.module == link_module_path(L"LAN"))
       lan = &group;
+  return lan;
+}
+
+} // namespace
+
+std::wstring s_main_tuner::sharing_port_refusal(const s_config_data& data) const {
+  const s_links_group* lan = lan_group(data);
+  if (!m_ridivi.enabled || !lan)
+    return {};
+  // The sharing device takes its group's datagrams on the group port (UDP)
+  // and its stations on the server port (TCP); a LAN port listening on one
+  // of them would leave the display program unable to open one of the two.
+  for (const s_link_entry& link : lan->links) {
+    const auto place = s_io::lan_receive_place(link);
+    if (!place || int64_t(place->port) != (place->tcp ? m_ridivi.server_port : m_ridivi.group_port))
+      continue;
+    return s_platform::format_wide(
+        1024,
+        L"Cannot save the configuration: the network sharing's %s port %d is also the %S port the LAN port "
+        L"'%s' listens on, and the display program could open only one of the two.\nGive one of them another "
+        L"port.",
+        place->tcp ? L"server" : L"group", int(place->port), place->tcp ? "TCP" : "UDP", link.id.c_str());
+  }
+  return {};
+}
+
+std::wstring s_main_tuner::shared_receive_refusal(const s_config_data& data) {
+  const s_links_group* lan = lan_group(data);
   if (!lan)
     return {};
   std::map<s_io::s_lan_receive_place, std::wstring> taken;
@@ -143,8 +180,45 @@ std::wstring s_main_tuner::write_refusal() {
   return reason;
 }
 
+void s_main_tuner::remember_file() {
+  std::vector<uint8_t> bytes;
+  std::wstring error;
+  if (s_platform::read_file(m_config->module_file(m_file_name), max_backup_size, bytes, error) ==
+      s_platform::e_read_file::ok)
+    m_file_seen = std::move(bytes);
+  else
+    m_file_seen.reset();
+}
+
+bool s_main_tuner::may_write_over_file() {
+  const std::wstring path = m_config->module_file(m_file_name);
+  std::vector<uint8_t> bytes;
+  std::wstring error;
+  // Only a file that is there to read can hold an edit a write would lose;
+  // one that cannot be read is the write's to say.
+  if (s_platform::read_file(path, max_backup_size, bytes, error) != s_platform::e_read_file::ok ||
+      m_file_seen == bytes)
+    return true;
+  const bool over =
+      m_messages && m_messages->ask(s_platform::format_wide(2048,
+                                                            L"The configuration file '%s' was "
+                                                            L"changed since the utility last read "
+                                                            L"or saved it (by hand, or by another "
+                                                            L"program).\nSave over those "
+                                                            L"changes?",
+                                                            path.c_str()),
+                                    L"Configuration changed");
+  log_f(over ? L"Configuration '%s' changed since it was read or saved: written over, as asked"
+             : L"Configuration '%s' changed since it was read or saved: left as it is, as asked",
+        L"", 0, WARNING, path.c_str());
+  return over;
+}
+
 bool s_main_tuner::save_configuration() {
   if (!m_config)
+    return false;
+  // A hand edit the installer keeps is no failure to tell.
+  if (!may_write_over_file())
     return false;
   std::wstring failure;
   {
@@ -152,6 +226,8 @@ bool s_main_tuner::save_configuration() {
     s_config_data composed = m_config->data();
     compose_locked(composed);
     failure = shared_receive_refusal(composed);
+    if (failure.empty())
+      failure = sharing_port_refusal(composed);
     const bool kept = failure.empty() && (!m_keep_before_save || keep_file_aside(failure));
     if (kept && !write_file_locked())
       failure = s_platform::format_wide(2048,
@@ -163,6 +239,7 @@ bool s_main_tuner::save_configuration() {
   }
   // Shown without the lock: replies go on being merged meanwhile.
   if (failure.empty()) {
+    remember_file();
     remember_saved();
     m_file_differs = false;
     // The sheet's records hold every move: the file has them now.

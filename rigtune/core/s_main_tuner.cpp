@@ -95,6 +95,7 @@ bool s_main_tuner::init(const wchar_t* base_folder, const wchar_t* file_name, bo
         L"it is copied to '%s'.",
         path.c_str(), (path + L".bak").c_str()));
   }
+  remember_file();
   m_store = s_proto::create_storage_packets();
   if (!m_store)
     return false;

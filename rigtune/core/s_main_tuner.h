@@ -255,6 +255,9 @@ private:
   // Two LAN ports of `data` that would take the same datagrams (the same
   // listen port and sender filter): what the user is told, or empty.
   static std::wstring shared_receive_refusal(const s_config_data& data);
+  // A LAN port of `data` listening where network sharing does (its group's
+  // UDP port, its server's TCP port): what the user is told, or empty.
+  std::wstring sharing_port_refusal(const s_config_data& data) const;
   void on_config_reply(const s_data::s_cfg_sounder_struct& reply);
   void on_identity_reply(const s_data::s_id_sn_sounder_struct& reply);
   void on_search_reply(const s_data::s_search_sounder_struct& reply);
@@ -291,6 +294,13 @@ private:
   // or else what the write met (" (write: No space left on device)").
   std::wstring write_refusal();
   void notify_port_observers();
+  // Keeps the file's bytes as they are now, as what was last read or
+  // written.
+  void remember_file();
+  // True when the file is as it was last read or written (or is not there
+  // to read), or when the user lets a write go over what was changed in it
+  // meanwhile (a hand edit).
+  bool may_write_over_file();
 
   std::recursive_mutex m_lock; // guards the lists and records (the class comment)
   const s_controller_factories m_factories;
@@ -309,6 +319,9 @@ private:
   // its default, an element the utility does not know): the sheet differs
   // from it until it is written.
   bool m_file_differs = false;
+
+  // The file's bytes as last read or written; none while there is no file.
+  std::optional<std::vector<uint8_t>> m_file_seen;
 
   // Transceivers moved since follow_moves last took them (under m_lock).
   std::vector<s_moved> m_moved;

@@ -54,6 +54,8 @@ public:
   virtual void show_error(const std::wstring& text) = 0;
   // Caption "Warning", warning icon.
   virtual void show_warning(const std::wstring& text) = 0;
+  // A question with Yes (true) and No; a box ended otherwise is No.
+  virtual bool ask(const std::wstring& text, const std::wstring& caption) = 0;
 
 protected:
   ~i_user_messages() = default;

@@ -1,5 +1,6 @@
 #include "rigtune/pages/network_pages.h"
 
+#include "platform/wformat.h"
 #include "platform/wxdialogs/data_exchange.h"
 #include "rigtune/core/link_params.h"
 #include "rigtune/core/module_tables.h"
@@ -73,8 +74,8 @@ void s_network_page::on_command(int id) {
 bool s_network_page::apply() {
   if (!is_open())
     return true;
-  if (!exchange_integer(view(), id_remote_port, min_port, max_port) ||
-      !exchange_integer(view(), id_group_port, min_port, max_port))
+  if (!port_taken(id_remote_port, L"Remote settings") ||
+      !port_taken(id_group_port, L"Data listeners settings"))
     return false;
   const std::optional<t_octets> typed = exchange_address(view(), id_group_address);
   if (!typed)
@@ -89,6 +90,20 @@ bool s_network_page::apply() {
     return false;
   }
   return stage();
+}
+
+bool s_network_page::port_taken(int id, const wchar_t* group) {
+  const std::optional<int64_t> value = parse_integer(view().text(id));
+  if (value && *value >= min_port && *value <= max_port)
+    return true;
+  // The field, what it holds and the range, as the LAN port's dialog says it.
+  view().message(s_platform::format_wide(256,
+                                         L"%s, Port: '%s' is no port number here.\nPort number must be "
+                                         L"between: %d - %d",
+                                         group, view().text(id).c_str(), min_port, max_port),
+                 caption_error, e_icon::error);
+  view().focus(id);
+  return false;
 }
 
 bool s_network_page::stage() {

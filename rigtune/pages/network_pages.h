@@ -36,6 +36,9 @@ protected:
 
 private:
   void enable_settings(bool on);
+  // True when the port field holds a port of the range; otherwise the user
+  // is told, naming the field's group box, what it holds and the range.
+  bool port_taken(int id, const wchar_t* group);
 
   s_ridivi_record& m_record;
 };

@@ -1,5 +1,6 @@
 #include "rigtune/pages/password_dialogs.h"
 
+#include "platform/utf16.h"
 #include "rigtune/core/service_password.h"
 
 namespace s_core::s_rigtune {
@@ -31,6 +32,14 @@ bool s_change_password_dialog::on_ok() {
   const std::wstring candidate = m_view->text(id_new);
   if (candidate.size() < size_t(min_length)) {
     m_view->message(L"New Password must be >= 3", caption_error, e_icon::error);
+    return false;
+  }
+  // The file holds 12 UTF-16 units; the edit's limit counts characters, and
+  // a password cut to fit would never be typed again.
+  if (s_platform::to_utf16(candidate).size() > service_password_max_length) {
+    m_view->message(L"New Password must be <= 12: it may hold 12 letters, digits or signs, and a character "
+                    L"such as an emoji counts as 2",
+                    caption_error, e_icon::error);
     return false;
   }
   m_new = candidate;

@@ -60,7 +60,7 @@ bool s_property_sheet::ok(const t_ask& ask, int& refused) {
     return false;
   if (ask(L"Do you want to save the configuration?", L"Save configuration"))
     return save();
-  return cancel();
+  return leave_unsaved();
 }
 
 void s_property_sheet::set_moves_prompt(t_answer ask, t_tell tell) {
@@ -69,6 +69,20 @@ void s_property_sheet::set_moves_prompt(t_answer ask, t_tell tell) {
 }
 
 bool s_property_sheet::cancel() {
+  if (modified()) {
+    // Unanswered (a stop signal ended the box): the run ends unsaved.
+    const std::optional<bool> leave =
+        m_ask_moves ? m_ask_moves(L"The configuration has changes that are not saved.\nLeave without saving "
+                                  L"them? (No keeps the sheet open: OK or Apply saves them.)",
+                                  unsaved_caption)
+                    : std::nullopt;
+    if (leave && !*leave)
+      return false;
+  }
+  return leave_unsaved();
+}
+
+bool s_property_sheet::leave_unsaved() {
   const std::wstring moved = m_core.unwritten_moves();
   if (moved.empty())
     return true;

@@ -54,7 +54,7 @@ public:
   // True when the sheet ends. A refused value keeps it open (`refused` gets
   // the page's index); otherwise the user is asked whether to save, and a
   // save that fails keeps it open too (`refused` -1). Not saving ends as
-  // cancel() does.
+  // cancel() does, without asking about the unsaved work again.
   bool ok(const t_ask& ask, int& refused);
 
   // Transceivers that moved where the file could not follow them are asked
@@ -66,10 +66,16 @@ public:
   using t_answer = std::function<std::optional<bool>(const std::wstring& text, const std::wstring& caption)>;
   using t_tell = std::function<void(const std::wstring& text)>;
   void set_moves_prompt(t_answer ask, t_tell tell);
-  // True when the sheet ends by Cancel.
+  // True when the sheet ends by Cancel (Escape and the close box too).
+  // Work the file does not hold yet is asked about first: No keeps the
+  // sheet open; Yes, or a question nobody answered, goes on unsaved.
   bool cancel();
+  static constexpr wchar_t unsaved_caption[] = L"Unsaved changes";
 
 private:
+  // The sheet ends without saving: the moves the file lacks are asked
+  // about. True when it ends.
+  bool leave_unsaved();
   // The pages whose controls reach the core only when staged or applied.
   std::array<s_sheet_page*, 3> written_pages();
   int write_pages();

@@ -51,6 +51,11 @@ bool s_change_ip_dialog::on_ok() {
     m_view->focus(edit_ids[0]);
     return false;
   }
+  if (const std::wstring doubt = m_doubt ? m_doubt(octets) : std::wstring();
+      !doubt.empty() && !m_view->ask_yes_no(doubt, L"Change IP", e_icon::warning)) {
+    m_view->focus(edit_ids[0]);
+    return false;
+  }
   m_octets = octets;
   return true;
 }

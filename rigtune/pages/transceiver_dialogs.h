@@ -21,8 +21,12 @@ public:
   // box, and the dialog stays.
   using t_refusal = std::function<std::wstring(const t_octets&)>;
 
-  explicit s_change_ip_dialog(const t_octets& octets, t_refusal refusal = {})
-      : m_octets(octets), m_refusal(std::move(refusal)) {}
+  // What the installer is asked before an address is taken (empty: nothing
+  // to ask): No keeps the dialog.
+  using t_doubt = std::function<std::wstring(const t_octets&)>;
+
+  explicit s_change_ip_dialog(const t_octets& octets, t_refusal refusal = {}, t_doubt doubt = {})
+      : m_octets(octets), m_refusal(std::move(refusal)), m_doubt(std::move(doubt)) {}
 
   void open(i_dialog_view& view) override;
   void on_command(int id) override;
@@ -33,6 +37,7 @@ private:
   i_dialog_view* m_view = nullptr;
   t_octets m_octets;
   t_refusal m_refusal;
+  t_doubt m_doubt;
 };
 
 class s_change_frequency_dialog final : public i_dialog_logic {

@@ -274,9 +274,10 @@ void s_transceivers_page::change_ip() {
     if (row.config.serial_number != record.config.serial_number)
       others.push_back({row.config.source_id, row.entry.ip});
   const std::vector<s_io::s_ipv4_network> networks = s_io::host_ipv4_networks();
-  s_change_ip_dialog dialog(record.entry.ip, [&others, &networks](const t_octets& ip) {
-    return change_ip_refusal(ip, others, networks);
-  });
+  s_change_ip_dialog dialog(
+      record.entry.ip,
+      [&others, &networks](const t_octets& ip) { return change_ip_refusal(ip, others, networks); },
+      [&networks](const t_octets& ip) { return change_ip_doubt(ip, networks); });
   if (!m_runner.run(s_change_ip_dialog::template_id, dialog))
     return;
   const t_octets& ip = dialog.octets();

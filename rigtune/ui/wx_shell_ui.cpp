@@ -22,6 +22,10 @@ void s_wx_shell_ui::show_warning(const std::wstring& text) {
   modal_boxes().message(text, caption_warning, wxOK | wxICON_WARNING, wxTheApp->GetTopWindow());
 }
 
+bool s_wx_shell_ui::ask(const std::wstring& text, const std::wstring& caption) {
+  return modal_boxes().message(text, caption, wxYES_NO | wxICON_QUESTION, wxTheApp->GetTopWindow()) == wxYES;
+}
+
 i_dialog_runner& s_wx_shell_ui::runner() {
   if (!m_runner)
     m_runner.emplace(rigtune_resources());

@@ -25,6 +25,7 @@ public:
 private:
   void show_error(const std::wstring& text) override;
   void show_warning(const std::wstring& text) override;
+  bool ask(const std::wstring& text, const std::wstring& caption) override;
 
   // Made at the first use: the resources exist once the toolkit runs.
   std::optional<s_wx_dialog_runner> m_runner;

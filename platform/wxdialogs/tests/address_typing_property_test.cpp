@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -137,7 +138,7 @@ RC_GTEST_PROP(address_typing_property, ok_reads_what_the_fields_show_or_names_th
   s_address_fields f = *opened_box();
   // kind, two small numbers (a field, a place), a text.
   const auto actions = *rc::gen::container<std::vector<std::tuple<int, int, int, std::string>>>(
-      size_t(*uniform(1, 60)), rc::gen::tuple(uniform(0, 8), uniform(0, 4), uniform(0, 4), pasted_text()));
+      size_t(*uniform(1, 60)), rc::gen::tuple(uniform(0, 10), uniform(0, 4), uniform(0, 4), pasted_text()));
   for (const auto& [kind, a, b, text] : actions) {
     const s_address_fields before = f;
     s_address_typed done{f, {}};
@@ -153,7 +154,7 @@ RC_GTEST_PROP(address_typing_property, ok_reads_what_the_fields_show_or_names_th
       may_clear_marks = false;
       meant_for_a_field = key >= L'0' && key <= L'9';
       digit = meant_for_a_field && done.refusal.empty();
-      new_address = digit && f.field == 0 && f.from < f.to;
+      new_address = digit && f.field == 0 && (f.from < f.to || f.from == 0);
       break;
     }
     case 2: // Tab
@@ -171,8 +172,27 @@ RC_GTEST_PROP(address_typing_property, ok_reads_what_the_fields_show_or_names_th
       const size_t size = f.texts[size_t(a)].size();
       done.fields.from = std::min(size_t(b), size);
       done.fields.to = std::min(size_t(b) + size_t(text.size() % 4), size);
-      done.fields.moved_on = false;
+      done.fields.moved_on = done.fields.refused_here = done.fields.typed_whole = false;
       RC_LOG() << "select " << a << ": " << done.fields.from << "-" << done.fields.to << "\n";
+      may_clear_marks = false;
+      break;
+    }
+    case 8: { // a click puts the caret into a field, or a double-click selects it
+      done.fields.field = size_t(a);
+      const size_t size = f.texts[size_t(a)].size();
+      const bool whole = text.size() % 3 == 0;
+      done.fields.from = whole ? 0 : std::min(size_t(b), size);
+      done.fields.to = whole ? size : done.fields.from;
+      done.fields.moved_on = done.fields.refused_here = done.fields.typed_whole = false;
+      RC_LOG() << (whole ? "double-click " : "click ") << a << " at " << done.fields.from << "\n";
+      may_clear_marks = false;
+      break;
+    }
+    case 9: { // Home or End in the field with the caret
+      const bool home = a % 2 == 0;
+      done.fields.from = done.fields.to = home ? 0 : f.texts[f.field].size();
+      done.fields.moved_on = done.fields.refused_here = done.fields.typed_whole = false;
+      RC_LOG() << (home ? "Home\n" : "End\n");
       may_clear_marks = false;
       break;
     }
@@ -203,4 +223,101 @@ RC_GTEST_PROP(address_typing_property, ok_reads_what_the_fields_show_or_names_th
                   (digit && (i == before.field || i == f.field)));
     check_read(f);
   }
+}
+
+namespace {
+
+// Where the installer puts the caret before typing, and how.
+enum class e_placed { opened, click, home, end, double_click, drag };
+
+const char* const placed_names[] = {"the box opened", "a click", "Home", "End", "a double-click", "a drag"};
+
+// What the installer means the field with the caret to hold after typing
+// `typed` there, stated as the editing of one field reads to them: over a
+// selection the typed octet takes its place; a caret at the field's start
+// (Home, a click before its digits) types the octet anew; elsewhere the
+// digits go in where the caret stands (End: after the field's digits).
+std::wstring meant_for(const std::wstring& old, size_t from, size_t to, const std::wstring& typed) {
+  if (from == to && from == 0)
+    return typed;
+  return old.substr(0, from) + typed + old.substr(to);
+}
+
+} // namespace
+
+// An installer's hand: a click anywhere in any field, Home, End, a
+// double-click or a drag, then one or more octets typed from there with a
+// "." or a Tab between them (or nothing after a three-digit one), now and
+// then a value above 255 or a key past the fourth field. OK then saves
+// exactly the four fields the box shows, and those are what the installer
+// typed into the fields they typed into and what the box showed elsewhere;
+// or OK refuses, naming a field. Typed from a selection or a field's start
+// with nothing refused, the address is saved.
+RC_GTEST_PROP(address_typing_property, ok_saves_what_was_typed_or_refuses_naming_the_field, ()) {
+  s_address_fields f = *opened_box();
+  const std::array<std::wstring, 4> old = f.texts;
+  const auto placed = e_placed(*uniform(0, 6));
+  const size_t first = placed == e_placed::opened ? 0 : size_t(*uniform(0, 4));
+  const size_t size = old[first].size();
+  size_t from = 0, to = size;
+  if (placed == e_placed::click)
+    from = to = size_t(*uniform(0, int(size) + 1));
+  else if (placed == e_placed::home)
+    to = 0;
+  else if (placed == e_placed::end)
+    from = size;
+  else if (placed == e_placed::drag) {
+    from = size_t(*uniform(0, int(size) + 1));
+    to = size_t(*uniform(int(from), int(size) + 1));
+  }
+  f.field = first;
+  f.from = from;
+  f.to = to;
+  const size_t room = 4 - first;
+  const auto octets = *rc::gen::container<std::vector<int>>(size_t(*uniform(1, int(room) + 1)),
+                                                            rc::gen::oneOf(uniform(0, 256), uniform(0, 300)));
+  // Sometimes a key past the fourth field: a '.', or a '.' and a digit.
+  const int past = first + octets.size() == 4 ? *uniform(0, 3) : 0;
+  std::wstring keys;
+  std::vector<int> separators;
+  for (size_t i = 0; i < octets.size(); ++i) {
+    keys += std::to_wstring(octets[i]);
+    if (i + 1 == octets.size())
+      break;
+    const int end = *uniform(octets[i] >= 100 ? 0 : 1, 3); // 0: none, 1: '.', 2: Tab
+    keys += end == 0 ? L"" : end == 1 ? L"." : L"\t";
+  }
+  keys += past == 1 ? L"." : past == 2 ? L".5" : L"";
+  RC_LOG() << "over " << shown_fields(f) << ", " << placed_names[int(placed)] << " in field " << first << " ("
+           << from << "-" << to << "), typed " << s_core::s_platform::to_utf8(keys) << "\n";
+
+  for (wchar_t key : keys) {
+    if (key == L'\t') {
+      f = tab_into(f).fields;
+      continue;
+    }
+    f = type_into(f, key).fields;
+  }
+  RC_LOG() << "shown " << shown_fields(f) << "\n";
+  check_read(f);
+
+  std::array<std::wstring, 4> meant = old;
+  meant[first] = meant_for(old[first], from, to, std::to_wstring(octets[0]));
+  for (size_t i = 1; i < octets.size(); ++i)
+    meant[first + i] = std::to_wstring(octets[i]);
+  const s_address_read read = read_address(f);
+  if (read.octets) {
+    RC_LOG() << "OK saves it\n";
+    RC_ASSERT(f.texts == meant);
+    RC_ASSERT(past == 0);
+  } else {
+    RC_LOG() << "OK refuses: " << s_core::s_platform::to_utf8(read.refusal) << "\n";
+  }
+  const bool typed_anew = from < to || from == 0;
+  const bool all_octets = std::all_of(octets.begin(), octets.end(), [](int o) { return o <= 255; });
+  // A new address in the first field clears the fields it does not reach.
+  const bool reaches_all = first > 0 || octets.size() == 4;
+  if (typed_anew && all_octets && past == 0 && reaches_all &&
+      std::all_of(meant.begin(), meant.end(), whole_octet))
+    RC_ASSERT(read.octets.has_value());
 }

@@ -81,13 +81,17 @@ TEST(address_typing, keys_that_cannot_go_in_are_refused_with_a_reason) {
       {L"300.1.1.1", "30.1.1.1", "300 is more than 255: an octet is a number from 0 to 255.",
        "The first field of the address refused what was meant for it: 300 is more than 255"},
       {L"1x2.3.4.5", "12.3.4.5",
-       "'x' cannot go into an address: it takes digits, and a '.' after each octet.", ""},
-      {L"1 2.3.4.5", "12.3.4.5", "' ' cannot go into an address", ""},
-      {L"+1.2.3.4", "1.2.3.4", "'+' cannot go into an address", ""},
-      {L".", "...", "Type the octet before the '.' that ends it.", "The first field of the address is blank"},
+       "'x' cannot go into an address: it takes digits, and a '.' after each octet.",
+       "The first field of the address refused what was meant for it: 'x' cannot go"},
+      {L"1 2.3.4.5", "12.3.4.5", "' ' cannot go into an address", "The first field of the address refused"},
+      {L"+1.2.3.4", "1.2.3.4", "'+' cannot go into an address", "The first field of the address refused"},
+      {L".", "...", "Type the octet before the '.' that ends it.",
+       "The first field of the address refused what was meant for it: Type the octet before"},
       {L"1..2", "1.2..", "Type the octet before the '.' that ends it.",
-       "The third field of the address is blank"},
-      {L"1.2.3.4.", "1.2.3.4", "An address has four octets: no field follows the fourth.", ""},
+       "The second field of the address refused what was meant for it: Type the octet before"},
+      // A fifth octet's '.': what follows it has no field to go to.
+      {L"1.2.3.4.", "1.2.3.4", "An address has four octets: no field follows the fourth.",
+       "The fourth field of the address refused what was meant for it: An address has four octets"},
       {L"1.2.3.2551", "1.2.3.255", "An octet has three digits at most.",
        "The fourth field of the address refused what was meant for it: An octet has three digits at most."},
   };
@@ -184,10 +188,27 @@ TEST(address_typing, digits_go_in_at_the_caret) {
   EXPECT_EQ(dotted(typed.fields), "192...");
   EXPECT_EQ(typed.refusals.size(), 1u);
 
+  // A digit after a full field the caret was put at the end of is meant
+  // for that field: refused, never carried into the next.
   fields = shown({L"192", L"", L"", L""});
   fields.from = fields.to = 3;
   typed = type(fields, L"16");
-  EXPECT_EQ(dotted(typed.fields), "192.16..");
+  EXPECT_EQ(dotted(typed.fields), "192...");
+  EXPECT_EQ(typed.refusals.size(), 2u);
+  EXPECT_THAT(s_core::s_platform::to_utf8(read_address(typed.fields).refusal),
+              HasSubstr("The first field of the address refused"));
+
+  // From a field's start the typing replaces the field; in the first
+  // field it starts a new address.
+  fields = shown({L"92", L"168", L"250", L"11"});
+  fields.from = fields.to = 0;
+  typed = type(fields, L"10.0.0.5");
+  EXPECT_EQ(dotted(typed.fields), "10.0.0.5");
+  EXPECT_TRUE(typed.refusals.empty());
+  fields = shown({L"192", L"168", L"250", L"11"});
+  fields.field = 3;
+  fields.from = fields.to = 0;
+  EXPECT_EQ(dotted(type(fields, L"13").fields), "192.168.250.13");
 
   // A field that holds more than digits (text dropped into it) takes no
   // digit until it is cleared.

@@ -77,6 +77,42 @@ TEST(address_refusal, taken_addresses_are_named) {
   }
 }
 
+// An address on none of the PC's networks is asked about, naming the
+// networks the PC is on: the transceiver would be out of the PC's reach.
+TEST(address_refusal, an_address_off_the_pcs_networks_is_asked_about) {
+  const std::vector<s_io::s_ipv4_network> networks = {
+      {v4("127.0.0.1"), v4("255.0.0.0"), true},
+      {v4("192.168.250.1"), v4("255.255.255.0"), true},
+      {v4("192.168.250.11"), v4("255.255.255.0"), false},
+      {v4("172.16.4.2"), v4("255.255.0.0"), true},
+  };
+  const std::string networks_said = "(192.168.250.0/24, 172.16.0.0/16)";
+  struct s_case {
+    t_octets wanted;
+    std::vector<s_io::s_ipv4_network> networks;
+    std::string asked; // empty: nothing asked
+  };
+  const s_case cases[] = {
+      {{192, 168, 250, 13}, networks, ""},
+      {{172, 16, 200, 9}, networks, ""},
+      {{10, 0, 0, 5}, networks, "10.0.0.5 is on none of this PC's networks " + networks_said},
+      {{192, 168, 251, 13}, networks, "192.168.251.13 is on none of this PC's networks " + networks_said},
+      {{10, 0, 0, 5}, {{v4("10.1.2.3"), v4("255.0.0.0"), true}}, ""},
+      {{10, 0, 0, 5}, {networks[0]}, "10.0.0.5 is on none of this PC's networks (none)"},
+      {{10, 0, 0, 5}, {}, "10.0.0.5 is on none of this PC's networks (none)"},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(s_platform::to_utf8(dotted(c.wanted)));
+    const std::string asked = s_platform::to_utf8(change_ip_doubt(c.wanted, c.networks));
+    if (c.asked.empty()) {
+      EXPECT_EQ(asked, "");
+    } else {
+      EXPECT_EQ(asked.rfind(c.asked + ": once moved there", 0), 0u) << asked;
+      EXPECT_THAT(asked, testing::EndsWith("\nChange the address all the same?"));
+    }
+  }
+}
+
 } // namespace
 
 // With no other transceiver and no network of the PC in the way, an address

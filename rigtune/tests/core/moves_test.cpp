@@ -119,6 +119,80 @@ TEST_F(moves, a_file_that_cannot_follow_is_said) {
   EXPECT_EQ(m_core->unwritten_moves(), L"");
 }
 
+// A configuration whose write bits the installer took away is left as it
+// is by a save and by a move alike, for whatever account runs the utility:
+// the CI runs this as root, with every capability, as installers work.
+TEST_F(moves, a_read_only_file_is_kept_from_every_account) {
+  namespace fs = std::filesystem;
+  const fs::path file = m_folder.path("configuration.xml");
+  for (const bool by_a_move : {false, true}) {
+    SCOPED_TRACE(by_a_move ? "a move" : "a save");
+    const std::string original = every_kind_text();
+    ASSERT_TRUE(start(original)) << m_log.text();
+    m_core->set_thermistor(L"DEV2", 4, 0.001125257, 0.00023472, 8.6e-8);
+    fs::permissions(file, fs::perms(0444));
+    std::wstring said;
+    if (by_a_move) {
+      answer_at(m_core, 1001, 9);
+      said = m_core->follow_moves();
+    } else {
+      EXPECT_FALSE(m_core->save_configuration());
+      ASSERT_EQ(m_messages.errors.size(), 1u);
+      said = m_messages.errors[0];
+    }
+    EXPECT_THAT(s_platform::to_utf8(said),
+                HasSubstr("(the file cannot be written: it is read-only, mode 0444)"));
+    EXPECT_EQ(m_folder.read("configuration.xml"), original);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0444));
+    EXPECT_TRUE(m_core->differs_from_saved());
+    fs::permissions(file, fs::perms(0644));
+    s_core::safe_release(m_core);
+    m_messages = {};
+  }
+}
+
+// A hand edit of the file between two writes (a save, or the write that
+// follows a moved transceiver) is not written over unasked: the installer
+// is asked, No keeps the edit and the sheet's work unsaved, Yes writes.
+TEST_F(moves, a_hand_edit_between_writes_is_asked_about) {
+  for (const bool by_a_move : {false, true})
+    for (const bool over : {false, true}) {
+      SCOPED_TRACE(std::string(by_a_move ? "a move" : "a save") + (over ? ", Yes" : ", No"));
+      const std::string original = every_kind_text();
+      ASSERT_TRUE(start(original)) << m_log.text();
+      m_core->set_thermistor(L"DEV2", 4, 0.001125257, 0.00023472, 8.6e-8);
+      // Nothing changed by hand yet: a write asks nothing.
+      ASSERT_TRUE(m_core->save_configuration());
+      const std::string edited =
+          replaced(m_folder.read("configuration.xml"), R"(fullscreen="0")", R"(fullscreen="1")");
+      m_folder.write("configuration.xml", edited);
+      m_messages.answer = over;
+      std::wstring said;
+      if (by_a_move) {
+        answer_at(m_core, 1001, 9);
+        said = m_core->follow_moves();
+        EXPECT_EQ(said.empty(), over) << s_platform::to_utf8(said);
+        EXPECT_EQ(m_core->unwritten_moves(), over ? L"" : L"DEV1 to 127.0.0.9");
+      } else {
+        m_core->set_thermistor(L"DEV2", 0, 0, 0, 0);
+        EXPECT_EQ(m_core->save_configuration(), over);
+        EXPECT_TRUE(m_messages.errors.empty());
+      }
+      ASSERT_EQ(m_messages.questions.size(), 1u);
+      EXPECT_THAT(s_platform::to_utf8(m_messages.questions[0]),
+                  HasSubstr("configuration.xml' was changed since the utility last read or saved it"));
+      EXPECT_EQ(m_folder.read("configuration.xml") == edited, !over);
+      EXPECT_EQ(m_core->differs_from_saved(), !over);
+      // What Yes wrote is what the file holds: the next write asks nothing.
+      if (over) {
+        EXPECT_TRUE(m_core->save_configuration());
+        EXPECT_EQ(m_messages.questions.size(), 1u);
+      }
+      s_core::safe_release(m_core);
+      m_messages = {};
+    }
+}
+
 // A move the file could not take is written with the next one that comes,
 // a transceiver that moved again at its latest address alone.
 TEST_F(moves, a_move_not_written_goes_with_the_next) {
@@ -153,6 +227,7 @@ TEST_F(moves, a_move_not_written_goes_with_the_next) {
 // Two LAN ports that listen on one port for one sender: the second would
 // receive nothing, so the save is refused and both are named; another
 // sender, port or protocol, or a port that does not listen, is no clash.
+// A LAN port on network sharing's own port is refused alike.
 TEST_F(moves, a_save_where_two_ports_take_the_same_datagrams_is_refused) {
   struct s_case {
     const wchar_t* port; // LINK2's port field
@@ -169,6 +244,14 @@ TEST_F(moves, a_save_where_two_ports_take_the_same_datagrams_is_refused) {
       {L"33554559", L"enable_listen:0;enable_send:1;dst:127.0.0.2;port_listen:40501;", ""},
       {L"0", L"enable_listen:1;port_listen:1045;",
        "the LAN ports 'LINK2' and 'LINK6' would both take UDP datagrams on port 1045 from any sender"},
+      // Network sharing listens on its group's UDP port and its server's
+      // TCP port, whatever the sender.
+      {L"33554559", L"enable_listen:1;dst:127.0.0.2;proto:udp;port_listen:43215;",
+       "the network sharing's group port 43215 is also the UDP port the LAN port 'LINK2' listens on"},
+      {L"0", L"enable_listen:1;proto:tcp;port_listen:43213;",
+       "the network sharing's server port 43213 is also the TCP port the LAN port 'LINK2' listens on"},
+      {L"0", L"enable_listen:1;proto:tcp;port_listen:43215;", ""},
+      {L"0", L"enable_listen:1;proto:udp;port_listen:43213;", ""},
   };
   for (const s_case& c : cases) {
     SCOPED_TRACE(s_platform::to_utf8(c.param));

@@ -22,8 +22,13 @@ class s_recorded_messages final : public s_rigtune::i_user_messages {
 public:
   void show_error(const std::wstring& text) override { errors.push_back(text); }
   void show_warning(const std::wstring& text) override { warnings.push_back(text); }
+  bool ask(const std::wstring& text, const std::wstring&) override {
+    questions.push_back(text);
+    return answer;
+  }
 
-  std::vector<std::wstring> errors, warnings;
+  std::vector<std::wstring> errors, warnings, questions;
+  bool answer = false; // to every question
 };
 
 // The whole element tree of a configuration, one element a line with its

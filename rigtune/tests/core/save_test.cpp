@@ -228,8 +228,8 @@ TEST_F(save, a_read_only_file_is_not_replaced) {
   ASSERT_EQ(m_messages.errors.size(), 1u);
   EXPECT_THAT(
       s_platform::to_utf8(m_messages.errors[0]),
-      HasSubstr("configuration.xml' (the file cannot be written: Permission denied).\nThe file was left "
-                "as it was"));
+      HasSubstr("configuration.xml' (the file cannot be written: it is read-only, mode 0444).\nThe file "
+                "was left as it was"));
   EXPECT_EQ(m_folder.read("configuration.xml"), before);
   EXPECT_EQ(mode_of(m_folder.path("configuration.xml")), 0444u);
 

@@ -1,6 +1,7 @@
 // The service-password file sp.dat: its bytes, what reads back from damaged
 // files, and how it is written.
 #include <gmock/gmock.h>
+#include <rapidcheck/gtest.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -8,9 +9,12 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/utf16.h"
 #include "rigtune/core/service_password.h"
+#include "rigtune/pages/password_dialogs.h"
 #include "rigtune/tests/core/permissions_apply.h"
 #include "rigtune/tests/core/rigtune_fixture.h"
+#include "tests/support/fake_dialog_view.h"
 
 using namespace s_core;
 using namespace s_core::s_rigtune;
@@ -231,4 +235,39 @@ TEST_F(service_password, a_file_that_cannot_be_read_refuses_every_password) {
       EXPECT_EQ(bytes_of(m_folder.path("sp.dat")), golden);
     }
   }
+}
+
+// Whatever the installer types as a new password (letters, and characters
+// such as emoji that take two units of the file), the change dialog either
+// refuses it or the next start's prompt takes exactly that password and
+// nothing else: no change locks the installer out.
+RC_GTEST_FIXTURE_PROP(service_password, a_password_the_dialog_takes_opens_the_next_start, ()) {
+  // The edit itself takes at most 12 characters.
+  const auto chars = *rc::gen::container<std::vector<wchar_t>>(
+      size_t(*rc::gen::inRange(0, 13)),
+      rc::gen::element(L'a', L'Z', L'7', L'-', L'\u00e9', L'\u044f', wchar_t(0x1F600), wchar_t(0x1F41F)));
+  const std::wstring typed(chars.begin(), chars.end());
+  RC_LOG() << "new password: " << s_platform::to_utf8(typed) << " (" << typed.size() << " characters)\n";
+  s_change_password_dialog dialog(L"quorle");
+  s_fake_view view(&dialog);
+  dialog.open(view);
+  view.type(s_change_password_dialog::id_old, L"quorle");
+  view.type(s_change_password_dialog::id_new, typed);
+  // The file's 12 units: a character beyond the basic plane takes two.
+  size_t units = 0;
+  for (wchar_t c : typed)
+    units += c > 0xFFFF ? 2 : 1;
+  const bool fits = typed.size() >= 3 && units <= 12;
+  const bool taken = view.ok();
+  RC_LOG() << (taken ? "taken" : "refused: " + s_platform::to_utf8(view.messages_text().at(0))) << "\n";
+  RC_ASSERT(taken == fits);
+  if (!taken)
+    return; // the old password stays, as the prompt knows it
+  RC_ASSERT(view.messages_text().empty());
+  s_password_store store = load();
+  store.password = dialog.new_password();
+  RC_ASSERT(password_store_save(store));
+  const std::wstring next = load(L"factory").password;
+  RC_LOG() << "the next start expects: " << s_platform::to_utf8(next) << "\n";
+  RC_ASSERT(next == typed);
 }

@@ -48,6 +48,14 @@ TEST(change_password_dialog, checks_the_old_password_then_the_new_ones_length) {
       {L"secret1", L"", L"New Password must be >= 3"},
       {L"secret1", L"abc", nullptr},
       {L"secret1", L"a-twelve-chr", nullptr},
+      // The file counts UTF-16 units: 8 characters, 14 units.
+      {L"secret1", L"ab\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600",
+       L"New Password must be <= 12: it may hold 12 letters, digits or signs, and a character such as an "
+       L"emoji counts as 2"},
+      {L"secret1", L"abcdefghij\U0001F600", nullptr},
+      {L"secret1", L"abcdefghijk\U0001F600",
+       L"New Password must be <= 12: it may hold 12 letters, digits or "
+       L"signs, and a character such as an emoji counts as 2"},
   };
   for (const s_case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.old_password << L" -> " << c.new_password);

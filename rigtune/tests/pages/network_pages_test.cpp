@@ -60,10 +60,19 @@ TEST_F(network_page, ports_lie_from_30000_to_50000) {
     const wchar_t* group;
     const wchar_t* message; // null: stored
   };
+  // Each refusal names the field's box, what it holds and the range.
   const s_case cases[] = {
-      {L"29999", L"40000", L"Please enter an integer between 30000 and 50000."},
-      {L"40000", L"50001", L"Please enter an integer between 30000 and 50000."},
-      {L"port", L"40000", L"Please enter an integer."},
+      {L"29999", L"40000",
+       L"Remote settings, Port: '29999' is no port number here.\nPort number must be between: 30000 - 50000"},
+      {L"40000", L"50001",
+       L"Data listeners settings, Port: '50001' is no port number here.\nPort number must be between: 30000 "
+       L"- "
+       L"50000"},
+      {L"port", L"40000",
+       L"Remote settings, Port: 'port' is no port number here.\nPort number must be between: 30000 - 50000"},
+      {L"40000", L"43213x",
+       L"Data listeners settings, Port: '43213x' is no port number here.\nPort number must be between: 30000 "
+       L"- 50000"},
       {L"30000", L"50000", nullptr},
   };
   s_fake_view& view = open(*m_page);
@@ -109,7 +118,10 @@ TEST_F(network_page, a_port_out_of_range_in_the_file_is_shown_as_written) {
   EXPECT_EQ(view[page::id_remote_port].text, L"99999");
   EXPECT_EQ(view[page::id_group_port].text, L"70000");
   EXPECT_FALSE(m_page->apply());
-  EXPECT_THAT(view.messages_text(), ElementsAre(L"Please enter an integer between 30000 and 50000."));
+  EXPECT_THAT(
+      view.messages_text(),
+      ElementsAre(L"Remote settings, Port: '99999' is no port number here.\nPort number must be between: "
+                  L"30000 - 50000"));
   EXPECT_EQ(m_core->ridivi().server_port, 99999);
 }
 

@@ -88,7 +88,10 @@ TEST_F(property_sheet, apply_saves_nothing_while_a_page_refuses) {
   EXPECT_GT(m_marks, 0);
   EXPECT_EQ(m_sheet->apply(), 4);
   EXPECT_EQ(saved(), before);
-  EXPECT_THAT(network().messages_text(), ElementsAre(L"Please enter an integer between 30000 and 50000."));
+  EXPECT_THAT(
+      network().messages_text(),
+      ElementsAre(L"Remote settings, Port: '80' is no port number here.\nPort number must be between: "
+                  L"30000 - 50000"));
 
   network().type(s_network_page::id_remote_port, L"43300");
   EXPECT_EQ(m_sheet->apply(), -1);
@@ -96,8 +99,11 @@ TEST_F(property_sheet, apply_saves_nothing_while_a_page_refuses) {
   EXPECT_THAT(saved(), HasSubstr(R"(fullscreen="1")"));
   EXPECT_THAT(saved(), HasSubstr(R"(port="43300")"));
 
+  // Emptied by hand since: the installer is asked, and Yes writes.
   m_folder.write("configuration.xml", "");
+  m_messages.answer = true;
   EXPECT_EQ(m_sheet->apply(), -1);
+  EXPECT_EQ(m_messages.questions.size(), 1u);
   EXPECT_THAT(saved(), HasSubstr(R"(fullscreen="1")"));
 }
 
@@ -282,7 +288,9 @@ TEST_F(property_sheet, a_move_not_written_is_asked_about_when_the_sheet_ends_uns
   std::vector<std::wstring> asked, told;
   std::optional<bool> answer;
   m_sheet->set_moves_prompt(
-      [&](const std::wstring& text, const std::wstring&) {
+      [&](const std::wstring& text, const std::wstring& caption) -> std::optional<bool> {
+        if (caption == s_property_sheet::unsaved_caption)
+          return true; // leave the full screen unsaved
         asked.push_back(text);
         return answer;
       },
@@ -293,7 +301,7 @@ TEST_F(property_sheet, a_move_not_written_is_asked_about_when_the_sheet_ends_uns
     answered_at(*m_core, last);
     const s_permissions_apply as_an_account;
     EXPECT_THAT(s_platform::to_utf8(m_core->follow_moves()),
-                HasSubstr("(the file cannot be written: Permission denied)"));
+                HasSubstr("(the file cannot be written: it is read-only, mode 0444)"));
   };
   const auto ends = [&](auto end, bool writable) {
     fs::permissions(file, writable ? fs::perms(0644) : fs::perms(0444));
@@ -350,6 +358,60 @@ TEST_F(property_sheet, a_move_not_written_is_asked_about_when_the_sheet_ends_uns
   EXPECT_TRUE(ends(cancel, true));
   EXPECT_EQ(asked.size(), questions);
   EXPECT_EQ(told.size(), 1u);
+}
+
+// Cancel (Escape and the close box reach it too) with work the file does
+// not hold asks first: No keeps the sheet and its work, Yes or a question
+// nobody answered ends it unsaved; with nothing unsaved, or after "No" to
+// OK's save, nothing more is asked.
+TEST_F(property_sheet, cancel_with_unsaved_work_asks_first) {
+  // Saved first: the file lacks default records a save adds.
+  ASSERT_EQ(m_sheet->apply(), -1);
+  const std::string before = saved();
+  struct s_case {
+    bool edited;
+    std::optional<bool> answer; // to the question, when one is asked
+    bool ends;
+  };
+  const s_case cases[] = {
+      {false, false, true}, {true, false, false}, {true, true, true}, {true, std::nullopt, true}};
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "edited " << c.edited << ", answer "
+                                    << (c.answer ? (*c.answer ? "Yes" : "No") : "none"));
+    std::vector<std::wstring> asked;
+    m_sheet->set_moves_prompt(
+        [&](const std::wstring& text, const std::wstring& caption) {
+          EXPECT_EQ(caption, s_property_sheet::unsaved_caption);
+          asked.push_back(text);
+          return c.answer;
+        },
+        nullptr);
+    // A thermistor chosen on the Transievers page: the sheet's own work.
+    if (c.edited)
+      m_core->set_thermistor(L"DEV1", 4, 0.001125257, 0.00023472, 8.6e-8);
+    EXPECT_EQ(m_sheet->cancel(), c.ends);
+    EXPECT_EQ(asked.size(), c.edited ? 1u : 0u);
+    if (!asked.empty()) {
+      EXPECT_THAT(s_platform::to_utf8(asked[0]), HasSubstr("not saved"));
+    }
+    // The work is still there for OK or Apply while the sheet stays.
+    EXPECT_EQ(m_sheet->modified(), c.edited);
+    EXPECT_EQ(saved(), before);
+    m_core->set_thermistor(L"DEV1", 0, 0, 0, 0);
+  }
+  // "No" to OK's save has answered the question already.
+  m_core->set_thermistor(L"DEV1", 4, 0.001125257, 0.00023472, 8.6e-8);
+  int refused = 7;
+  std::vector<std::wstring> asked;
+  m_sheet->set_moves_prompt(
+      [&](const std::wstring& text, const std::wstring&) -> std::optional<bool> {
+        asked.push_back(text);
+        return false;
+      },
+      nullptr);
+  EXPECT_TRUE(m_sheet->ok([](const std::wstring&, const std::wstring&) { return false; }, refused));
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(saved(), before);
 }
 
 } // namespace

@@ -18,6 +18,7 @@ using namespace s_core;
 using namespace s_core::s_rigtune;
 using namespace s_core::s_test;
 using testing::ElementsAre;
+using testing::HasSubstr;
 
 namespace {
 
@@ -469,6 +470,33 @@ TEST_F(transceivers_page, change_ip_refuses_addresses_that_are_taken) {
   });
   view.click(page::id_change_ip);
   EXPECT_TRUE(waiting()) << "the address it has was sent";
+  view.fire_timer();
+}
+
+// An address on none of this PC's networks (the suite's namespace has
+// loopback alone) is asked about first: No keeps the dialog and sends
+// nothing; Yes sends it.
+TEST_F(transceivers_page, change_ip_off_the_pcs_networks_is_asked_first) {
+  s_fake_view& view = open(*m_page);
+  found_installed(88, 207, 4);
+  m_runner.expect(s_change_ip_dialog::template_id, [&](s_fake_view& d, i_dialog_logic&) {
+    d.answers = {false, true};
+    d.type(s_change_ip_dialog::edit_ids[0], L"10");
+    EXPECT_FALSE(d.ok());
+    EXPECT_EQ(d.messages.size(), 1u);
+    if (d.messages.empty())
+      return false;
+    EXPECT_THAT(s_platform::to_utf8(d.messages[0].text),
+                HasSubstr("10.0.0.4 is on none of this PC's networks ("));
+    EXPECT_THAT(s_platform::to_utf8(d.messages[0].text),
+                HasSubstr("): once moved there, the transceiver cannot be reached from this PC"));
+    EXPECT_EQ(d.messages[0].caption, L"Change IP");
+    EXPECT_EQ(d.focused, s_change_ip_dialog::edit_ids[0]);
+    EXPECT_TRUE(d.ok());
+    return true;
+  });
+  view.click(page::id_change_ip);
+  EXPECT_TRUE(waiting()) << "sent once Yes was answered";
   view.fire_timer();
 }
 

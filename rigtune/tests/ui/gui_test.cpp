@@ -296,8 +296,9 @@ TEST_F(gui, generated_typing_saves_exactly_what_was_typed) {
   const size_t begun = std::uniform_int_distribution<size_t>(1, 3)(random);
   const s_typed_octets head = typed_octets(random, {second.begin(), second.begin() + long(begun)});
   const s_typed_octets tail = typed_octets(random, {second.begin() + long(begun), second.end()});
+  // Each from a click into the first field and Home, as the README says.
   const std::string scenario =
-      "typing:" + whole.keys + ":" + head.keys + ":" + std::to_string(begun) + ":" + tail.keys;
+      "typing:H" + whole.keys + ":H" + head.keys + ":" + std::to_string(begun) + ":" + tail.keys;
   SCOPED_TRACE(scenario + " for " + dotted_octets(first) + " and " + dotted_octets(second));
 
   const s_run run_ = run(scenario);
@@ -313,6 +314,20 @@ TEST_F(gui, generated_typing_saves_exactly_what_was_typed) {
     ASSERT_NE(at, std::string::npos) << text;
     EXPECT_THAT(text.substr(at, text.find('\n', at) - at), HasSubstr("dst:" + dotted_octets(octets) + ";"));
   }
+}
+
+// A click into the first field puts the caret among its digits: the
+// address typed from there cannot land as typed, so OK refuses naming the
+// field; from Home the same keys are saved as typed.
+TEST_F(gui, typing_after_a_click_alone_is_refused_naming_the_field) {
+  const s_run run_ = run("click-typing");
+  EXPECT_EQ(run_.exit_code, 0);
+  EXPECT_THAT(
+      said(run_.lines),
+      ElementsAre("box: Warning: The first field of the address refused what was meant for it: An octet "
+                  "has three digits at most.\\nType that field again, then press OK.",
+                  "dialog: open", save_question));
+  EXPECT_THAT(saved(), HasSubstr("dst:10.0.0.5;"));
 }
 
 // A save that fails, by Apply and by OK, is said each time and keeps the

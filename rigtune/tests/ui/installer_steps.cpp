@@ -179,7 +179,7 @@ void say_refusal(wxWindow* window, int id) {
 }
 
 // A whole dotted address typed into the box from its first field, over what
-// it shows (its text selected, as a click and Ctrl+A leave it), key by key
+// it shows (a click into it and Home, as the README says), key by key
 // through the X server; once the fields read it, "typed: <address>" and
 // `then` (by default the dialog's OK).
 void type_address(
@@ -194,7 +194,7 @@ void type_address(
         return w && focus_in(w, id, 0) ? w : nullptr;
       },
       [address](wxWindow*) {
-        s_x_hand().key(XK_a, XK_Control_L);
+        s_x_hand().key(XK_Home);
         s_x_hand().type(address);
       }));
   steps.push_back(when(
@@ -905,28 +905,31 @@ std::vector<s_step> address_steps(const std::string& pictures) {
 
 namespace {
 
-// Keys as a scenario spells them: digits, '.', and 'T' for Tab.
+// Keys as a scenario spells them: digits, '.', 'T' for Tab, 'H' for Home
+// and 'E' for End.
 void press_keys(const std::string& keys) {
   for (char c : keys) {
     if (c == 'T')
       s_x_hand().key(XK_Tab);
+    else if (c == 'H')
+      s_x_hand().key(XK_Home);
+    else if (c == 'E')
+      s_x_hand().key(XK_End);
     else
       s_x_hand().type(std::string(1, c));
   }
 }
 
 // In the LAN port's dialog: a click into field `field` of the address box
-// (the first selected whole, as Ctrl+A leaves it), the keys once it has the
-// caret, and OK right after them, so OK reads what the keys left.
+// (the caret where the pointer put it, no selection), the keys once it has
+// the caret, and OK right after them, so OK reads what the keys left.
 void keys_then_ok(std::vector<s_step>& steps, size_t field, const std::string& keys) {
   constexpr int id_lan_address = 1152;
   steps.push_back(on("the address field", "146",
                      [field](wxWindow* w) { s_x_hand().click(fields_of(w, id_lan_address).at(field)); }));
   steps.push_back(when(
       "its caret", dialog_when("146", [field](wxWindow* w) { return focus_in(w, id_lan_address, field); }),
-      [field, keys](wxWindow* w) {
-        if (field == 0)
-          s_x_hand().key(XK_a, XK_Control_L);
+      [keys](wxWindow* w) {
         press_keys(keys);
         s_x_hand().click(w->FindWindow(1));
       }));
@@ -953,6 +956,22 @@ std::vector<s_step> typing_steps(const std::string& scenario) {
   keys_then_ok(steps, 0, parts[1]);
   steps.push_back(after_boxes("refused", 1, "146", [](wxWindow*) { say("dialog: open"); }));
   keys_then_ok(steps, size_t(std::stoi(parts[2])), parts[3]);
+  steps.push_back(when("OK the sheet", sheet_when(1, [](wxWindow*) { return !window_named("146"); }),
+                       [](wxWindow* s) { s_x_hand().click(s->FindWindow(wxID_OK)); }));
+  return steps;
+}
+
+// The README's hand on LINK1's address box, which shows 127.0.0.2: a click
+// into its first field and "10.0.0.5" typed at once, OK (refused: the
+// click left the caret among the digits, where the first '1' has no
+// room); then a click, Home and the same keys, OK; the sheet's OK and Yes.
+std::vector<s_step> click_typing_steps() {
+  std::vector<s_step> steps;
+  log_in(steps);
+  open_lan_port(steps, "LINK1");
+  keys_then_ok(steps, 0, "10.0.0.5");
+  steps.push_back(after_boxes("refused", 1, "146", [](wxWindow*) { say("dialog: open"); }));
+  keys_then_ok(steps, 0, "H10.0.0.5");
   steps.push_back(when("OK the sheet", sheet_when(1, [](wxWindow*) { return !window_named("146"); }),
                        [](wxWindow* s) { s_x_hand().click(s->FindWindow(wxID_OK)); }));
   return steps;

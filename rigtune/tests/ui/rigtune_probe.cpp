@@ -6,7 +6,8 @@
 // (the address fields, the sheet's buttons), the pointer and the keys go
 // through the X server (XTEST), as an operator's do.
 //   rigtune_probe refuse|cancel|edit|address|failed-save|unsaved-password|signal|
-//                 installer|service|move|addresses|cancel-sheet|one-port|save|refused-save
+//                 installer|service|move|addresses|cancel-sheet|one-port|save|refused-save|
+//                 click-typing
 //                 [<picture folder>]
 // (the installer's scenarios are in installer_steps.cpp)
 // It prints "box: <caption>: <text>" for every message box, "picture: <file>"
@@ -238,6 +239,8 @@ public:
       steps = save_steps();
     else if (scenario == "refused-save")
       steps = refused_save_steps();
+    else if (scenario == "click-typing")
+      steps = click_typing_steps();
     else if (scenario.rfind("typing:", 0) == 0)
       steps = typing_steps(scenario);
     m_driver = std::make_unique<s_driver>(std::move(steps));
