@@ -85,14 +85,9 @@ void check_read(const s_address_fields& f) {
   }
 }
 
-} // namespace
-
-// Octets typed from the opened box, each ended by '.', by Tab, or (a full
-// one) by nothing: the fields show them and nothing of the old address;
-// OK reads them, or names the first field left blank.
-RC_GTEST_PROP(address_typing_property, typed_octets_are_what_the_fields_show_and_ok_reads, ()) {
-  s_address_fields f = *opened_box();
-  const auto octets = *rc::gen::container<std::vector<int>>(*uniform(1, 5), uniform(0, 256));
+// The keys that type the octets, each but the last ended by '.', by Tab,
+// or (a full one) by nothing.
+std::wstring typed_keys(const std::vector<int>& octets) {
   std::wstring keys;
   for (size_t i = 0; i < octets.size(); ++i) {
     keys += std::to_wstring(octets[i]);
@@ -101,6 +96,18 @@ RC_GTEST_PROP(address_typing_property, typed_octets_are_what_the_fields_show_and
     const int end = *uniform(octets[i] >= 100 ? 0 : 1, 3); // 0: none, 1: '.', 2: Tab
     keys += end == 0 ? L"" : end == 1 ? L"." : L"\t";
   }
+  return keys;
+}
+
+} // namespace
+
+// Octets typed from the opened box, each ended by '.', by Tab, or (a full
+// one) by nothing: the fields show them and nothing of the old address;
+// OK reads them, or names the first field left blank.
+RC_GTEST_PROP(address_typing_property, typed_octets_are_what_the_fields_show_and_ok_reads, ()) {
+  s_address_fields f = *opened_box();
+  const auto octets = *rc::gen::container<std::vector<int>>(*uniform(1, 5), uniform(0, 256));
+  const std::wstring keys = typed_keys(octets);
   RC_LOG() << "over " << shown_fields(f) << " typed " << s_core::s_platform::to_utf8(keys) << "\n";
   for (wchar_t key : keys) {
     if (key == L'\t') {
@@ -278,15 +285,7 @@ RC_GTEST_PROP(address_typing_property, ok_saves_what_was_typed_or_refuses_naming
                                                             rc::gen::oneOf(uniform(0, 256), uniform(0, 300)));
   // Sometimes a key past the fourth field: a '.', or a '.' and a digit.
   const int past = first + octets.size() == 4 ? *uniform(0, 3) : 0;
-  std::wstring keys;
-  std::vector<int> separators;
-  for (size_t i = 0; i < octets.size(); ++i) {
-    keys += std::to_wstring(octets[i]);
-    if (i + 1 == octets.size())
-      break;
-    const int end = *uniform(octets[i] >= 100 ? 0 : 1, 3); // 0: none, 1: '.', 2: Tab
-    keys += end == 0 ? L"" : end == 1 ? L"." : L"\t";
-  }
+  std::wstring keys = typed_keys(octets);
   keys += past == 1 ? L"." : past == 2 ? L".5" : L"";
   RC_LOG() << "over " << shown_fields(f) << ", " << placed_names[int(placed)] << " in field " << first << " ("
            << from << "-" << to << "), typed " << s_core::s_platform::to_utf8(keys) << "\n";

@@ -211,7 +211,8 @@ const char* const save_question = "box: Save configuration: Do you want to save 
 // Addresses typed and pasted into the address boxes through the X server,
 // as an installer types them: whole and dotted, read back from the saved
 // file; a key that cannot go in (a third 9 making 999, a letter) refused
-// with a note that says why, a blank octet refused at OK; a save in which
+// with a note that says why and marking its field until it is typed
+// again, a blank octet refused at OK; a save in which
 // two LAN ports would take one sender's datagrams refused, naming both. An
 // NMEA period the drop-down lacks (250 ms) is shown, and kept through the
 // dialog's OK, Apply and the sheet's OK.
@@ -356,6 +357,18 @@ TEST_F(gui, cancel_writes_nothing) {
   EXPECT_THAT(said(cancelled.lines), ElementsAre("apply: off", "apply: on", "apply: off"));
   EXPECT_EQ(saved(), before);
   EXPECT_FALSE(m_folder.has("configuration.xml.bak"));
+}
+
+// Escape with work the file does not hold asks before the work is lost
+// (the driver answers Yes: the sheet ends, nothing saved).
+TEST_F(gui, escape_with_unsaved_work_asks_first) {
+  const std::string before = saved();
+  const s_run escaped = run("escape");
+  EXPECT_EQ(escaped.exit_code, 0);
+  EXPECT_THAT(said(escaped.lines),
+              ElementsAre("box: Unsaved changes: The configuration has changes that are not saved.\\nLeave "
+                          "without saving them? (No keeps the sheet open: OK or Apply saves them.)"));
+  EXPECT_EQ(saved(), before);
 }
 
 // One port's listen port typed anew and OK: of every element and attribute

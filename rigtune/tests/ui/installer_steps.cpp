@@ -750,18 +750,24 @@ std::vector<s_step> addresses_steps(const std::string& pictures) {
   return steps;
 }
 
+namespace {
+
+// The sheet once the Basic page's full-screen box is `ticked` or not.
+std::function<wxWindow*()> full_screen(bool ticked) {
+  return sheet_when(0, [ticked](wxWindow* s) {
+    auto* box = page_control_as<wxCheckBox>(s, 1013);
+    return box && box->GetValue() == ticked;
+  });
+}
+
+} // namespace
+
 // Edits on two pages, then both put back (Apply said before, between and
 // after), then Cancel: nothing is saved.
 std::vector<s_step> cancel_steps() {
   std::vector<s_step> steps;
   log_in(steps);
   say_apply(steps, 0);
-  const auto full_screen = [](bool ticked) {
-    return sheet_when(0, [ticked](wxWindow* s) {
-      auto* box = page_control_as<wxCheckBox>(s, 1013);
-      return box && box->GetValue() == ticked;
-    });
-  };
   steps.push_back(when("untick full screen", full_screen(true), [](wxWindow* s) { click_on_page(s, 1013); }));
   edit_link1_port(steps);
   say_apply(steps, 1);
@@ -773,6 +779,16 @@ std::vector<s_step> cancel_steps() {
   say_apply(steps, 0);
   steps.push_back(
       on("Cancel", s_wx_sheet::name, [](wxWindow* s) { s_x_hand().click(s->FindWindow(wxID_CANCEL)); }));
+  return steps;
+}
+
+// Full screen unticked, then Escape: the sheet asks about the unsaved
+// work (the driver answers Yes) and ends.
+std::vector<s_step> escape_steps() {
+  std::vector<s_step> steps;
+  log_in(steps);
+  steps.push_back(when("untick full screen", full_screen(true), [](wxWindow* s) { click_on_page(s, 1013); }));
+  steps.push_back(when("Escape", full_screen(false), [](wxWindow*) { s_x_hand().key(XK_Escape); }));
   return steps;
 }
 
@@ -808,12 +824,11 @@ std::vector<s_step> refused_save_steps() {
 // LINK1: 999 typed into its first field (the third 9 refused: "refused:
 // <note> / <fields>"), its second field cleared, OK refused, then
 // 192.168.250.11 typed whole and OK; the sharing group 239.1.2.3 pasted
-// into its third field, a letter typed (refused), Apply ("apply: <state>"
-// after it); LINK2 typed to 192.168.250.11 as well, OK and Yes (the save
-// refused: both ports would take one sender's datagrams); LINK2 typed to
-// 10.0.0.1, OK and Yes. With a picture folder, the LAN port's dialog with
-// the refusal's note under it is drawn into rigtune-address-refused.png
-// there.
+// into its third field, a letter typed (refused, marking the field: its
+// last digit erased and typed again), Apply ("apply: <state>" after it); LINK2 typed to 192.168.250.11 as
+// well, OK and Yes (the save refused: both ports would take one sender's datagrams); LINK2 typed to 10.0.0.1,
+// OK and Yes. With a picture folder, the LAN port's dialog with the refusal's note under it is drawn into
+// rigtune-address-refused.png there.
 std::vector<s_step> address_steps(const std::string& pictures) {
   constexpr size_t sensors_page = 3, network_page = 4;
   constexpr int id_group = 1165, id_lan_address = 1152;
@@ -881,12 +896,21 @@ std::vector<s_step> address_steps(const std::string& pictures) {
              say("pasted: " + address_text(s, id_group));
              s_x_hand().type("x");
            }));
+  // The letter marks the field: its last digit erased and typed again.
   steps.push_back(when("a letter refused",
                        sheet_when(network_page, [](wxWindow* s) { return refusal_shown(s, id_group); }),
                        [](wxWindow* s) {
                          say_refusal(s, id_group);
-                         s_x_hand().click(s->FindWindow(wxID_APPLY));
+                         s_x_hand().key(XK_BackSpace);
+                         s_x_hand().type("3");
                        }));
+  steps.push_back(when("typed again",
+                       sheet_when(network_page,
+                                  [](wxWindow* s) {
+                                    return !refusal_shown(s, id_group) &&
+                                           address_text(s, id_group) == "239.1.2.3";
+                                  }),
+                       [](wxWindow* s) { s_x_hand().click(s->FindWindow(wxID_APPLY)); }));
   steps.push_back(when(
       "applied", sheet_when(network_page, [](wxWindow* s) { return !enabled(s->FindWindow(wxID_APPLY)); }),
       [](wxWindow*) { say("apply: off"); }));

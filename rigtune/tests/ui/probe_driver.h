@@ -347,5 +347,6 @@ std::vector<s_step> refused_save_steps();
 std::vector<s_step> address_steps(const std::string& pictures);
 std::vector<s_step> typing_steps(const std::string& scenario);
 std::vector<s_step> click_typing_steps();
+std::vector<s_step> escape_steps();
 
 } // namespace rigtune_probe

@@ -7,7 +7,7 @@
 // through the X server (XTEST), as an operator's do.
 //   rigtune_probe refuse|cancel|edit|address|failed-save|unsaved-password|signal|
 //                 installer|service|move|addresses|cancel-sheet|one-port|save|refused-save|
-//                 click-typing
+//                 click-typing|escape
 //                 [<picture folder>]
 // (the installer's scenarios are in installer_steps.cpp)
 // It prints "box: <caption>: <text>" for every message box, "picture: <file>"
@@ -239,6 +239,8 @@ public:
       steps = save_steps();
     else if (scenario == "refused-save")
       steps = refused_save_steps();
+    else if (scenario == "escape")
+      steps = escape_steps();
     else if (scenario == "click-typing")
       steps = click_typing_steps();
     else if (scenario.rfind("typing:", 0) == 0)
