@@ -317,10 +317,10 @@ TEST_F(gui, generated_typing_saves_exactly_what_was_typed) {
   }
 }
 
-// A click into the first field puts the caret among its digits: the
-// address typed from there cannot land as typed, so OK refuses naming the
-// field; from Home the same keys are saved as typed.
-TEST_F(gui, typing_after_a_click_alone_is_refused_naming_the_field) {
+// A click into the first field and End put the caret after its digits:
+// the address typed from there cannot land as typed, so OK refuses naming
+// the field; from Home the same keys are saved as typed.
+TEST_F(gui, typing_after_a_fields_digits_is_refused_naming_the_field) {
   const s_run run_ = run("click-typing");
   EXPECT_EQ(run_.exit_code, 0);
   EXPECT_THAT(

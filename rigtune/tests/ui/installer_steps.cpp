@@ -986,14 +986,14 @@ std::vector<s_step> typing_steps(const std::string& scenario) {
 }
 
 // The README's hand on LINK1's address box, which shows 127.0.0.2: a click
-// into its first field and "10.0.0.5" typed at once, OK (refused: the
-// click left the caret among the digits, where the first '1' has no
-// room); then a click, Home and the same keys, OK; the sheet's OK and Yes.
+// into its first field, End and "10.0.0.5", OK (refused: after the
+// field's digits the first '1' has no room, and goes into no other
+// field); then a click, Home and the same keys, OK; the sheet's OK and Yes.
 std::vector<s_step> click_typing_steps() {
   std::vector<s_step> steps;
   log_in(steps);
   open_lan_port(steps, "LINK1");
-  keys_then_ok(steps, 0, "10.0.0.5");
+  keys_then_ok(steps, 0, "E10.0.0.5");
   steps.push_back(after_boxes("refused", 1, "146", [](wxWindow*) { say("dialog: open"); }));
   keys_then_ok(steps, 0, "H10.0.0.5");
   steps.push_back(when("OK the sheet", sheet_when(1, [](wxWindow*) { return !window_named("146"); }),
