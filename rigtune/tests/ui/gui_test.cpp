@@ -359,6 +359,20 @@ TEST_F(gui, cancel_writes_nothing) {
   EXPECT_FALSE(m_folder.has("configuration.xml.bak"));
 }
 
+// The file edited by hand while the utility has it open is not written
+// over unasked: OK asks whether to save, then whether to write over the
+// edit (the driver answers Yes to both).
+TEST_F(gui, a_hand_edit_of_the_open_file_is_asked_about) {
+  const s_run edited = run("hand-edit");
+  EXPECT_EQ(edited.exit_code, 0);
+  const std::vector<std::string> boxes = said(edited.lines);
+  ASSERT_EQ(boxes.size(), 2u) << testing::PrintToString(edited.lines);
+  EXPECT_EQ(boxes[0], save_question);
+  EXPECT_THAT(boxes[1], testing::StartsWith("box: Configuration changed: The configuration file '"));
+  EXPECT_THAT(boxes[1], HasSubstr("configuration.xml' was changed since the utility last read or saved it"));
+  EXPECT_THAT(saved(), HasSubstr(R"(fullscreen="0")"));
+}
+
 // Escape with work the file does not hold asks before the work is lost
 // (the driver answers Yes: the sheet ends, nothing saved).
 TEST_F(gui, escape_with_unsaved_work_asks_first) {

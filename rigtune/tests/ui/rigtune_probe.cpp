@@ -7,7 +7,7 @@
 // through the X server (XTEST), as an operator's do.
 //   rigtune_probe refuse|cancel|edit|address|failed-save|unsaved-password|signal|
 //                 installer|service|move|addresses|cancel-sheet|one-port|save|refused-save|
-//                 click-typing|escape
+//                 click-typing|escape|hand-edit
 //                 [<picture folder>]
 // (the installer's scenarios are in installer_steps.cpp)
 // It prints "box: <caption>: <text>" for every message box, "picture: <file>"
@@ -17,6 +17,8 @@
 #include <gtk/gtk.h>
 #include <signal.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,33 @@ s_step password_steps() {
     s_hand(w).type(1001, "quorle");
     s_hand(w).click(1);
   });
+}
+
+// A change on the sheet, then the file edited by hand beside the utility
+// (its try_fbo set), then OK: asked whether to save (Yes), then whether to
+// write over the hand edit (Yes).
+std::vector<s_step> hand_edit_steps() {
+  std::vector<s_step> steps{password_steps()};
+  steps.push_back(
+      on_page("untick full screen", 0, [](wxWindow* w) { s_x_hand().click(w->FindWindow(1013)); }));
+  const auto unticked = []() -> wxWindow* {
+    wxWindow* sheet = window_named(s_wx_sheet::name);
+    auto* box = sheet ? dynamic_cast<wxCheckBox*>(sheet->FindWindow(1013)) : nullptr;
+    return box && !box->GetValue() ? sheet : nullptr;
+  };
+  steps.push_back({"edited by hand", unticked, [](wxWindow* w) {
+                     std::string text;
+                     {
+                       std::ifstream in(program_file("configuration.xml"), std::ios::binary);
+                       text.assign(std::istreambuf_iterator<char>(in), {});
+                     }
+                     const size_t at = text.find(R"(try_fbo="0")");
+                     if (at != std::string::npos)
+                       text.replace(at, 11, R"(try_fbo="1")");
+                     std::ofstream(program_file("configuration.xml"), std::ios::binary) << text;
+                     s_x_hand().click(w->FindWindow(wxID_OK));
+                   }});
+  return steps;
 }
 
 // A change, a save that fails (the configuration's place is taken by a
@@ -239,6 +268,8 @@ public:
       steps = save_steps();
     else if (scenario == "refused-save")
       steps = refused_save_steps();
+    else if (scenario == "hand-edit")
+      steps = hand_edit_steps();
     else if (scenario == "escape")
       steps = escape_steps();
     else if (scenario == "click-typing")
