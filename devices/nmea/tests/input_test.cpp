@@ -227,65 +227,6 @@ TEST_F(input, own_received_sentences_of_an_output_formatter_go_back_out) {
   EXPECT_EQ(m_link.take_writes(), strings{mtw});
 }
 
-// A stranger on the ship's LAN sends ship data from his own address: a LAN
-// link takes only the sender its filter names, or the host it sends to; one
-// that names neither is said when it is bound and takes nothing.
-TEST(input_on_lan, ship_data_is_taken_only_from_the_links_sender) {
-  const unsigned gps = 0x0701A8C0;      // 192.168.1.7, first octet lowest: 117549248
-  const unsigned plotter = 0x0901A8C0;  // 192.168.1.9
-  const unsigned stranger = 0x6601A8C0; // 192.168.1.102
-  struct s_case {
-    const char* what;
-    const wchar_t* filter;
-    const wchar_t* destination;
-    std::vector<unsigned> taken;
-    bool said_at_binding;
-  };
-  const s_case cases[] = {
-      {"the GPS as the sender filter", L"117549248", L"192.168.1.9", {gps, plotter}, false},
-      {"filter 0, sending to the plotter", L"0", L"192.168.1.9", {plotter}, false},
-      {"filter 0, sending to everyone", L"0", L"255.255.255.255", {}, true},
-      {"filter 0, no destination", L"0", L"0.0.0.0", {}, true},
-  };
-  for (const s_case& c : cases) {
-    SCOPED_TRACE(c.what);
-    s_test::s_log_capture log;
-    fake_store store;
-    s_test::s_fake_link link;
-    const s_link_entry entry{L"LINK1", c.filter,
-                             std::wstring(L"enable_listen:1;enable_send:1;dst:") + c.destination +
-                                 L";proto:udp;port_listen:40600;port_send:40600;"};
-    link.configure(&entry);
-    link.add_ref();
-    {
-      s_nmea_input in;
-      in.configure(element(
-          L"device", {{L"id", L"NMEA1"}},
-          {element(L"link", {{L"id", L"LINK1"}}), element(L"nmea_in", {}, {sensor(L"Time", {L"ZDA"})})}));
-      in.bind(&link);
-      in.set_storage(&store, L"NMEA1");
-      s_data::s_server_state_struct running;
-      running.state = 0;
-      running.mode = 2;
-      running.remote = 0;
-      running.last_byte = 0;
-      s_test::s_fake_packet<s_data::s_server_state_struct> p(fourcc("SSS1"), running);
-      store.deliver(&p);
-      EXPECT_EQ(log.count("names no sender to take"), c.said_at_binding ? 1u : 0u) << log.text();
-      for (const unsigned from : {stranger, gps, plotter}) {
-        link.deliver(zda, from);
-        const bool taken = std::find(c.taken.begin(), c.taken.end(), from) != c.taken.end();
-        size_t times = 0;
-        for (const auto& put : store.take())
-          times += put.type == fourcc("TME1") || put.type == fourcc("NMA1");
-        EXPECT_EQ(times, taken ? 2u : 0u) << "from " << std::hex << from;
-      }
-    }
-    EXPECT_EQ(log.count("datagram from 192.168.1.102 dropped, not the sender of link 'LINK1'"), 1u)
-        << log.text();
-  }
-}
-
 TEST_F(input, outputs_wait_for_the_period_and_an_open_link) {
   start(2500);
   sentence_packet(L"SD", L"DBT", sd1);
@@ -537,14 +478,10 @@ TEST(input_ranges, absurd_values_are_refused_and_edge_values_taken) {
       {"YXMTW,-40.0,C", "", 0, "'YXMTW' sentence refused, its water temperature is out of range"},
       {"GPVTG,0.0,T,,M,0.0,N,0.0,K,A", "SPD1 HDG1", 0.0, nullptr},
       {"GPVTG,359.9,T,,M,12.5,N,23.2,K,A", "SPD1 HDG1", 12.5, nullptr},
-      {"GPVTG,-5.0,T,,M,12.5,N,23.2,K,A", "", 0,
-       "'GPVTG' sentence refused, its course is out of range"},
-      {"GPVTG,360.1,T,,M,12.5,N,23.2,K,A", "", 0,
-       "'GPVTG' sentence refused, its course is out of range"},
-      {"GPVTG,45.0,T,,M,-3.0,N,23.2,K,A", "", 0,
-       "'GPVTG' sentence refused, its speed is out of range"},
-      {"GPVTG,45.0,T,,M,5000,N,23.2,K,A", "", 0,
-       "'GPVTG' sentence refused, its speed is out of range"},
+      {"GPVTG,-5.0,T,,M,12.5,N,23.2,K,A", "", 0, "'GPVTG' sentence refused, its course is out of range"},
+      {"GPVTG,360.1,T,,M,12.5,N,23.2,K,A", "", 0, "'GPVTG' sentence refused, its course is out of range"},
+      {"GPVTG,45.0,T,,M,-3.0,N,23.2,K,A", "", 0, "'GPVTG' sentence refused, its speed is out of range"},
+      {"GPVTG,45.0,T,,M,5000,N,23.2,K,A", "", 0, "'GPVTG' sentence refused, its speed is out of range"},
       {"GPRMC,123519,A,9100.000,N,01131.000,E,,,230394,,", "", 0,
        "'GPRMC' sentence refused, its latitude is out of range"},
       {"GPRMC,123519,A,4807.038,N,18100.000,E,,,230394,,", "", 0,
@@ -637,4 +574,51 @@ TEST(input_ranges, each_refused_sentence_and_quantity_is_named_the_first_time) {
   EXPECT_EQ(log.count("sentence refused"), 9u + (s_refusal_log::kinds - 6) + 1) << log.text();
   EXPECT_EQ(log.count("NMEA device 'NMEA1': 29 more sentences with a value out of range refused"), 1u)
       << log.text();
+}
+
+// A stranger on the ship's LAN sends ship data from his own address: a LAN
+// link takes only the sender its filter names, or the host it sends to; one
+// that names neither is said when it is bound and takes nothing.
+TEST(input_on_lan, ship_data_is_taken_only_from_the_links_sender) {
+  const std::string rmc = sentence("GPRMC,220516,A,5133.82,N,00042.24,W,173.8,231.8,130694,004.2,W");
+  const unsigned gps = 0x0701A8C0;      // 192.168.1.7, first octet lowest: 117549248
+  const unsigned plotter = 0x0901A8C0;  // 192.168.1.9
+  const unsigned stranger = 0x6601A8C0; // 192.168.1.102
+  struct s_case {
+    const char* what;
+    const wchar_t* filter;
+    const wchar_t* destination;
+    std::vector<unsigned> taken;
+    bool said_at_binding;
+  };
+  const s_case cases[] = {
+      {"the GPS as the sender filter", L"117549248", L"192.168.1.9", {gps, plotter}, false},
+      {"filter 0, sending to the plotter", L"0", L"192.168.1.9", {plotter}, false},
+      {"filter 0, sending to everyone", L"0", L"255.255.255.255", {}, true},
+      {"filter 0, no destination", L"0", L"0.0.0.0", {}, true},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s_test::s_log_capture log;
+    fake_store store;
+    s_test::s_fake_link link;
+    const s_link_entry entry{L"LINK1", c.filter,
+                             std::wstring(L"enable_listen:1;enable_send:1;dst:") + c.destination +
+                                 L";proto:udp;port_listen:40600;port_send:40600;"};
+    link.configure(&entry);
+    {
+      const auto in = ship_data_input(store, link);
+      EXPECT_EQ(log.count("names no sender to take"), c.said_at_binding ? 1u : 0u) << log.text();
+      for (const unsigned from : {stranger, gps, plotter}) {
+        link.deliver(rmc, from);
+        const bool taken = std::find(c.taken.begin(), c.taken.end(), from) != c.taken.end();
+        size_t times = 0;
+        for (const auto& put : store.take())
+          times += put.type == fourcc("POS1") || put.type == fourcc("NMA1");
+        EXPECT_EQ(times, taken ? 2u : 0u) << "from " << std::hex << from;
+      }
+    }
+    EXPECT_EQ(log.count("datagram from 192.168.1.102 dropped, not the sender of link 'LINK1'"), 1u)
+        << log.text();
+  }
 }
