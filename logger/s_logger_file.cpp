@@ -42,20 +42,28 @@ void append_narrow(std::string& out, const wchar_t* text) {
 }
 
 // Appends `text` to the file, creating it, or replaces its content. A file
-// that cannot be opened loses the text; a symbolic link at the path is refused.
-// 0, or the error number of what failed.
-int put(const std::wstring& path, const std::string& text, bool truncate) {
-  const int fd = ::open(s_platform::native_path(path).c_str(),
-                        O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND), 0666);
+// that cannot be opened loses the text; a symbolic link at the path is refused,
+// and so is anything but a regular file: a FIFO would block the writer until
+// someone reads it (the program before its window), a device is no log.
+// Empty, or why the text is lost.
+std::string put(const std::wstring& path, const std::string& text, bool truncate) {
+  const int fd = ::open(
+      s_platform::native_path(path).c_str(),
+      O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (truncate ? O_TRUNC : O_APPEND), 0666);
   if (fd < 0)
-    return errno;
-  int error = 0;
+    return errno == ENXIO ? "it is not a regular file" : std::system_category().message(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return "it is not a regular file";
+  }
+  std::string error;
   for (size_t done = 0; done < text.size();) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0) {
-      error = n < 0 ? errno : ENOSPC;
+      error = std::system_category().message(n < 0 ? errno : ENOSPC);
       break;
     }
     done += size_t(n);
@@ -168,12 +176,12 @@ void s_logger_file::init(const wchar_t* path, uint16_t mask) {
   m_failing = false;
   const std::string folder_error = make_folder_of(m_path);
   keep_previous(m_path);
-  const int error = write_banner(true);
-  if (error)
-    report_failure(folder_error.empty() ? std::system_category().message(error) : folder_error);
+  const std::string error = write_banner(true);
+  if (!error.empty())
+    report_failure(folder_error.empty() ? error : folder_error);
 }
 
-int s_logger_file::write_banner(bool truncate) {
+std::string s_logger_file::write_banner(bool truncate) {
   const s_clock c = now();
   return put(m_path,
              banner(c.local.tm_mday, c.local.tm_mon + 1, c.local.tm_year + 1900, c.local.tm_hour,
@@ -200,8 +208,8 @@ void s_logger_file::write(const wchar_t* text, const wchar_t* file, unsigned lin
                   c.local.tm_hour, c.local.tm_min, c.local.tm_sec, c.millis);
   out += '\n';
   std::lock_guard<std::mutex> lock(m_lock);
-  if (const int error = put(m_path, out, false))
-    report_failure(std::system_category().message(error));
+  if (const std::string error = put(m_path, out, false); !error.empty())
+    report_failure(error);
   else
     m_failing = false;
 }

@@ -23,7 +23,9 @@ public:
 // The process-wide log file. Each line opens the file, appends and closes it,
 // so the file is complete on disk after every line. The file is never opened
 // through a symbolic link (one planted at its path would have the log truncate
-// whatever it points to), and its descriptor is not inherited by children.
+// whatever it points to), nor anything but a regular file (a FIFO would hold
+// the program until someone reads it), and its descriptor is not inherited
+// by children.
 // Opening the log makes its folder when it is missing. A log that cannot be
 // written is said on standard error, with its path and why: once when it is
 // opened, and again after a line that failed once lines had gone in again.
@@ -46,7 +48,7 @@ public:
   static std::string banner(int day, int month, int year, int hour, int minute, int second);
 
 private:
-  int write_banner(bool truncate);
+  std::string write_banner(bool truncate); // empty, or why it failed
   void report_failure(const std::string& reason);
 
   std::wstring m_path;

@@ -43,10 +43,7 @@ bool read_profile_payload(std::vector<uint8_t>& payload, std::wstring& password_
   archive_block(ar, tag.data(), uint32_t(tag.size()));
   if (ar.pos != tag.size() || tag != profile_tag)
     return false;
-  // A text that runs past the end leaves pos short of its six-byte minimum.
-  const uint32_t before = ar.pos;
-  archive_read_string(password_field, ar);
-  if (ar.pos - before < 6)
+  if (!archive_read_string(password_field, ar))
     return false;
   if (!blob)
     return true;

@@ -11,8 +11,11 @@
 // The one binary form of every payload, profile and blob: a cursor over the
 // caller's bytes that reads, writes or measures, so that a single serialiser
 // per structure lists its fields once for all three jobs. Fields are
-// little-endian, unaligned and untagged. A field that does not fit before the
-// limit is skipped and the next one is still tried; no error is raised.
+// little-endian, unaligned and untagged. Reading stops at the first field that
+// does not fit before the limit: it and every field after it keep the value
+// they had (their defaults), for past that point the bytes no longer line up
+// with the fields. Writing skips a field that does not fit and still tries
+// the next. No error is raised.
 //
 // Users link kvr_platform (UTF-16 text).
 namespace s_core::s_proto {
@@ -39,6 +42,11 @@ inline bool archive_fits(const s_archive& ar, uint64_t size) {
   return uint64_t(ar.pos) + size <= ar.limit;
 }
 
+// Reading ends here: no later field fits.
+inline void archive_read_stop(s_archive& ar) {
+  ar.pos = ar.limit;
+}
+
 // One field of `size` raw bytes.
 inline void archive_block(s_archive& ar, void* data, uint32_t size) {
   switch (ar.mode) {
@@ -52,7 +60,7 @@ inline void archive_block(s_archive& ar, void* data, uint32_t size) {
     return;
   case archive_read:
     if (!archive_fits(ar, size))
-      return;
+      return archive_read_stop(ar);
     if (size)
       std::memcpy(data, ar.buf + ar.pos, size);
     ar.pos += size;
@@ -95,36 +103,40 @@ inline void archive_write_string(const std::wstring& text, s_archive& ar) {
   ar.pos += static_cast<uint32_t>(n + 6);
 }
 
-// Reads one text; the target is emptied first. A count that runs past the
-// limit leaves the text empty and pos just behind the count. The terminator
-// is skipped, not checked.
-inline void archive_read_string(std::wstring& text, s_archive& ar) {
+// Reads one text; whether it was there. A count or characters that run past
+// the limit stop the reading and leave the text as it was. The terminator is
+// skipped, not checked.
+inline bool archive_read_string(std::wstring& text, s_archive& ar) {
   if (ar.mode != archive_read)
-    return;
-  text.clear();
-  if (!archive_fits(ar, 4))
-    return;
+    return false;
   uint32_t n = 0;
-  std::memcpy(&n, ar.buf + ar.pos, 4);
-  ar.pos += 4;
-  if (!archive_fits(ar, uint64_t(n) + 2))
-    return;
-  s_platform::assign_utf16le(text, ar.buf + ar.pos, n);
-  ar.pos += n + 2;
+  if (archive_fits(ar, 4))
+    std::memcpy(&n, ar.buf + ar.pos, 4);
+  if (!archive_fits(ar, 4 + uint64_t(n) + 2)) {
+    archive_read_stop(ar);
+    return false;
+  }
+  s_platform::assign_utf16le(text, ar.buf + ar.pos + 4, n);
+  ar.pos += 4 + n + 2;
+  return true;
 }
 
 // Reads the u32 byte count of a counted array (the bytes follow, no
 // terminator). The count stands only when that many bytes follow before the
-// limit; otherwise the array is empty: 0 is returned, and pos stays just behind
-// the count (or where it was, when the count itself is cut off). The caller
-// takes the bytes at buf + pos and advances pos by the count.
+// limit; otherwise the array is empty (0 is returned) and the reading stops.
+// The caller takes the bytes at buf + pos and advances pos by the count.
 inline uint32_t archive_read_count(s_archive& ar) {
-  if (ar.mode != archive_read || !archive_fits(ar, 4))
+  if (ar.mode != archive_read)
     return 0;
   uint32_t n = 0;
-  std::memcpy(&n, ar.buf + ar.pos, 4);
+  if (archive_fits(ar, 4))
+    std::memcpy(&n, ar.buf + ar.pos, 4);
+  if (!archive_fits(ar, 4 + uint64_t(n))) {
+    archive_read_stop(ar);
+    return 0;
+  }
   ar.pos += 4;
-  return archive_fits(ar, n) ? n : 0;
+  return n;
 }
 
 } // namespace s_core::s_proto

@@ -21,6 +21,8 @@ inline constexpr s_value_range speed_range{0, 100};
 inline constexpr s_value_range course_range{0, 360};
 // Degrees Celsius: sea water freezes near -2, no sea is warmer than 40.
 inline constexpr s_value_range water_temperature_range{-5, 45};
+// Metres of water: no sea is deeper than 11 km.
+inline constexpr s_value_range depth_range{0, 11000};
 
 // A time of day; a second of 60 is a leap second.
 constexpr bool is_clock_time(unsigned hour, unsigned minute, unsigned second) {

@@ -358,9 +358,10 @@ A receiver that loses its fix and keeps the time: each second GGA and ZDA.
 Seconds 0-5 with a fix: position and time from GGA (listed first for the
 time), date from ZDA. Seconds 6-17 without a fix: GGA with empty fields,
 ZDA with the time. No position; the time sensor keeps to GGA until it has
-been silent for its loss period (lost at the check after second 11, the
-third 4-second check), then takes ZDA from second 12. Seconds 18-23 with a
-fix again: GGA carries the time and takes the time sensor back at once.""",
+had no time for half its loss period (1.5 s: the check after second 6 makes
+it 2 s), then takes ZDA from second 7, so the time is never lost. Seconds
+18-23 with a fix again: GGA carries the time and takes the time sensor back
+at once.""",
                  [("Coordinates", ["GGA"]), ("Time", ["GGA", "ZDA"]), ("Date", ["ZDA"])])
     for second in range(24):
         fix = moving(second)
@@ -373,7 +374,7 @@ fix again: GGA carries the time and takes the time sensor back at once.""",
         else:
             s.good("GPGGA,,,,,,0,00,99.99,,,,,,")
         s.good(zda("GP", fix))
-        if 12 <= second < 18:
+        if 7 <= second < 18:
             s.time("GP", "ZDA", fix)
         s.date("GP", "ZDA", fix)
         s.paced_second()

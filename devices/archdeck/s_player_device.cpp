@@ -47,6 +47,11 @@ void s_player_device::apply_config() {
   m_reader.set_forcing(forcing.type, forcing.trawl);
 }
 
+void s_player_device::tick(unsigned elapsed_ms) {
+  s_player_base::tick(elapsed_ms);
+  m_refused_navigation.flush();
+}
+
 uint32_t s_player_device::position() const {
   std::lock_guard lock(player_lock());
   return m_reader.position();
@@ -60,6 +65,13 @@ bool s_player_device::play_step() {
     return false;
   if (m_current->read_frame()) {
     m_current->decode(m_payloads);
+    if (m_payloads.refused_navigation)
+      m_refused_navigation.log_f(
+          s_logger::WARNING,
+          L"Tape file '%s': frame %u's ship data refused, its %s is out of range; none of "
+          L"its time, date, position, course and speed is shown (device '%s')",
+          m_stream_name.c_str(), unsigned(m_current->position()), m_payloads.refused_navigation,
+          device_id().c_str());
     publish_frame();
   } else {
     damage_log().log_f(s_logger::WARNING,

@@ -39,6 +39,7 @@ public:
   bool set_param(const wchar_t* name, s_variant* value) override;
   bool get_param(const wchar_t* name, s_variant* value) override;
   void apply_config() override;
+  void tick(unsigned elapsed_ms) override;
 
   // The frame that plays next, for tests.
   uint32_t position() const;
@@ -76,6 +77,9 @@ private:
   // Where the tape read last ends when cut short; read without the lock.
   std::atomic<uint32_t> m_cut_offset{0};
   std::atomic<uint32_t> m_cut_seconds{0};
+  // The frames whose ship data is refused: the first said at once, then
+  // counted once a minute.
+  s_input_log_limiter m_refused_navigation;
 };
 
 } // namespace s_core::s_devices::s_tape_deck

@@ -1,5 +1,6 @@
 #include "devices/nmea/nmea_decode.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "devices/nmea/nmea_groups.h"
@@ -100,7 +101,41 @@ s_decoded checked(const s_nmea_number& n, bool valid, const s_nmea_range& range,
   return range.holds(n.value) ? s_decoded::value() : s_decoded::refused(quantity);
 }
 
+// The depth sentences: feet, metres and fathoms in fields 0, 2 and 4; any
+// one out of range refuses the sentence.
+const wchar_t* depth_sentence_refusal(const s_nmea_sentence& s) {
+  static constexpr const wchar_t* depth_formatters[] = {L"DBT", L"DBK", L"DBS", nullptr};
+  static constexpr double metres_per_unit[] = {0.3048, 1, 1.8288};
+  if (row_of(s, depth_formatters) < 0)
+    return nullptr;
+  for (unsigned unit = 0; unit < 3; ++unit) {
+    const s_nmea_number n = read_number(s, 2 * unit);
+    if (n.read && !depth_range.holds(n.value * metres_per_unit[unit]))
+      return L"depth";
+  }
+  return nullptr;
+}
+
 } // namespace
+
+s_refusals refused_quantities(const s_nmea_sentence& s) {
+  s_refusals out;
+  const auto note = [&out](const wchar_t* quantity) {
+    if (quantity && out.count < s_refusals::most &&
+        std::find(out.quantities, out.quantities + out.count, quantity) == out.quantities + out.count)
+      out.quantities[out.count++] = quantity;
+  };
+  s_data::s_position_struct position;
+  note(decode_position(s, position).refused_quantity());
+  s_data::s_speed_struct speed;
+  note(decode_speed(s, speed).refused_quantity());
+  s_data::s_heading_struct heading;
+  note(decode_heading(s, heading).refused_quantity());
+  s_data::s_temperature_struct temperature;
+  note(decode_water_temperature(s, temperature).refused_quantity());
+  note(depth_sentence_refusal(s));
+  return out;
+}
 
 s_decoded decode_position(const s_nmea_sentence& s, s_data::s_position_struct& p) {
   static constexpr unsigned latitude_field[] = {2, 1, 1, 0}; // longitude two fields later

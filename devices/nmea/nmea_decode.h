@@ -53,7 +53,20 @@ s_decoded decode_water_temperature(const s_nmea_sentence& s, s_data::s_temperatu
 // What each quantity can be: the ranges every input of ship data keeps.
 using s_nmea_range = s_data::s_value_range;
 using s_data::course_range;
+using s_data::depth_range;
 using s_data::speed_range;
 using s_data::water_temperature_range;
+
+// The quantities of one sentence that lie outside what they can be, each
+// once, in the order of the decoders above, then the depth of a DBT, DBK or
+// DBS (feet, metres and fathoms). A sentence with any of them is refused
+// whole: it gives none of its values and is not passed on.
+struct s_refusals {
+  static constexpr unsigned most = 8;
+  const wchar_t* quantities[most] = {};
+  unsigned count = 0;
+  bool any() const { return count != 0; }
+};
+s_refusals refused_quantities(const s_nmea_sentence& s);
 
 } // namespace s_core::s_nmea

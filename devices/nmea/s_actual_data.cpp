@@ -43,7 +43,7 @@ void s_actual_data::lock_on(size_t at) {
   restart_count();
 }
 
-int s_actual_data::accept(std::string_view p, bool carries, bool silent) {
+int s_actual_data::accept(std::string_view p, bool carries, bool silent, bool overdue) {
   const size_t at = static_cast<size_t>(std::find(m_list.begin(), m_list.end(), p) - m_list.begin());
   if (at == m_list.size())
     return reject();
@@ -62,6 +62,14 @@ int s_actual_data::accept(std::string_view p, bool carries, bool silent) {
     m_index = std::max(m_index, at + 1) < m_list.size() ? std::max(m_index, at + 1) : 0;
     restart_count();
     return reject_searching;
+  }
+  if (carries && overdue && (m_searching || at != m_index)) {
+    // The one in use has had nothing to give for a while: set aside, it
+    // takes the sensor back once it carries a value again.
+    if (!m_searching)
+      m_barren[m_index] = true;
+    lock_on(at);
+    return accepted;
   }
   if (m_searching) {
     if (at <= m_index) {

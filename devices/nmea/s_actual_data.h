@@ -26,6 +26,12 @@ namespace s_core::s_nmea {
 // aside as barren and the search goes on below it; a barren formatter takes
 // no part in the choice until one of its sentences carries a value again,
 // and then it is taken back if it stands above the one in use.
+//
+// A value two listed formatters carry is not lost while one of them comes:
+// once the sensor has published nothing for half its loss period (its
+// formatter stopped, or comes with nothing in it), the next listed
+// formatter that carries a value is taken at once, and the one that lapsed
+// is set aside as barren.
 class s_actual_data {
 public:
   enum e_answer { reject_searching = 0, reject_locked = 1, accepted = 2 };
@@ -39,8 +45,9 @@ public:
 
   // Whether a sentence of this formatter is to be converted. `carries`: the
   // sentence holds a valid value for this sensor; `silent`: the sensor has
-  // published nothing for longer than its loss period.
-  int accept(std::string_view formatter, bool carries = true, bool silent = false);
+  // published nothing for longer than its loss period; `overdue`: the sensor
+  // spoke, then published nothing for half its loss period.
+  int accept(std::string_view formatter, bool carries = true, bool silent = false, bool overdue = false);
 
 private:
   int streak(std::string_view p);

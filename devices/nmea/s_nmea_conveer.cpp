@@ -37,8 +37,15 @@ bool s_nmea_conveer::is_lost() const {
 }
 
 bool s_nmea_conveer::chosen(std::string_view formatter, bool carries) {
-  // The loss state is read only for a sentence without a value.
-  return m_actual.accept(formatter, carries, !carries && is_lost()) == s_actual_data::accepted;
+  bool lost = false, overdue = false;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    lost = m_lost;
+    // Half the loss period without a value: another listed formatter that
+    // carries one is taken before the sensor is lost.
+    overdue = !m_lost && 2 * uint64_t(m_silent_ms) >= m_timeout;
+  }
+  return m_actual.accept(formatter, carries, !carries && lost, overdue) == s_actual_data::accepted;
 }
 
 void s_nmea_conveer::publish(uint32_t type, const void* payload, uint32_t size) {

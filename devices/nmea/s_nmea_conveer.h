@@ -30,9 +30,10 @@ public:
   // The store is not held: its owner outlives the converter.
   void set_storage(s_proto::i_storage_packets* store, const std::wstring& device_id);
   // Decodes the sentence and, when the formatter choice takes it, publishes
-  // what its row yields; answers the quantity it refused as out of range, or
-  // null. Receive thread.
-  virtual const wchar_t* convert(const s_nmea_sentence& s) = 0;
+  // what its row yields. `refused`: the sentence holds a quantity out of
+  // range (of this sensor or another), so it carries no value. Receive
+  // thread.
+  virtual void convert(const s_nmea_sentence& s, bool refused) = 0;
   // One loss check, `elapsed_ms` after the one before: the silence since the
   // sensor's last published value grows by it, and past the timeout the
   // sensor is lost. Run every tick, so a sensor is lost within a tick of its
@@ -44,7 +45,8 @@ public:
 
 protected:
   // Whether the formatter choice takes a sentence of this formatter; whether
-  // it carried a value for this sensor is part of the choice.
+  // it carried a value for this sensor, and how long the sensor has been
+  // silent, are part of the choice.
   bool chosen(std::string_view formatter, bool carries);
   // Publishes a payload that met its row's condition, preceded by the
   // recovery message when the sensor was lost.
@@ -76,13 +78,11 @@ class tpl_s_nmea_conveer final : public s_nmea_conveer {
 public:
   tpl_s_nmea_conveer() : s_nmea_conveer(TimeoutMs, Code) {}
 
-  const wchar_t* convert(const s_nmea_sentence& s) override {
+  void convert(const s_nmea_sentence& s, bool refused) override {
     Payload p;
-    const s_decoded decoded = Decode(s, p);
-    const bool carries = bool(decoded);
+    const bool carries = bool(Decode(s, p)) && !refused;
     if (chosen(s.formatter(), carries) && carries)
       publish(Type, &p, sizeof p);
-    return decoded.refused_quantity();
   }
 };
 

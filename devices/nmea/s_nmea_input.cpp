@@ -1,5 +1,6 @@
 #include "devices/nmea/s_nmea_input.h"
 
+#include "links/ipwire/param_text.h"
 #include "shared/delegates.h"
 #include "shared/fourcc.h"
 #include "shared/i_link.h"
@@ -23,6 +24,16 @@ void widen(std::string_view text, std::wstring& out) {
   out.resize(text.size());
   for (size_t i = 0; i < text.size(); ++i)
     out[i] = static_cast<unsigned char>(text[i]);
+}
+
+// A LAN link listens on a port of its own; the other kinds name no sender.
+bool listens_on_lan(const s_link_entry* entry) {
+  bool listens = false;
+  if (entry)
+    s_io::for_each_param(entry->param, [&](const std::wstring& key, const std::wstring&) {
+      listens = listens || key == L"port_listen";
+    });
+  return listens;
 }
 
 using receive_handler = tpl_s_methode_delegate_object3<s_nmea_input, unsigned char*, unsigned, unsigned>;
@@ -60,6 +71,14 @@ void s_nmea_input::bind(s_io::i_link* link) {
   if (!link)
     return;
   m_link = link;
+  m_peer = s_devices::s_link_peer();
+  if (const s_link_entry* entry = m_link->get_entry())
+    m_peer = s_devices::s_link_peer(*entry);
+  if (listens_on_lan(m_link->get_entry()) && !m_peer.names_a_sender())
+    log_f(
+        L"NMEA device: link '%s' names no sender to take (sender filter 0, \"dst\" not one host's address): "
+        L"ship data from the LAN is dropped",
+        L"", 0, WARNING, m_settings.link_id.c_str());
   m_link->get_delegate()->add(new receive_handler(this, &s_nmea_input::on_receive));
 }
 
@@ -109,9 +128,15 @@ void s_nmea_input::tick(uint32_t elapsed_ms) {
   m_outputs.write_pending([this](const uint8_t* bytes, uint32_t size) { m_link->write(bytes, size); });
 }
 
-void s_nmea_input::on_receive(unsigned char* data, unsigned size, unsigned) {
+void s_nmea_input::on_receive(unsigned char* data, unsigned size, unsigned source) {
   if (!m_store.load() || m_start_gate.load() || m_state_gate.load() || !data)
     return;
+  if (!m_peer.accepts(source)) {
+    m_stranger.log_f(WARNING, L"NMEA device '%s': datagram from %s dropped, not the sender of link '%s'",
+                     m_device_id.c_str(), s_devices::s_link_peer::sender_text(source).c_str(),
+                     m_settings.link_id.c_str());
+    return;
+  }
   if (m_restart_input.exchange(false))
     m_buffer.clear();
   m_buffer.consume(data, size, m_work, work_capacity,
@@ -150,7 +175,7 @@ void s_nmea_input::on_sentence(const uint8_t* bytes, int length) {
                           m_device_id.c_str(), length);
     return;
   }
-  const s_nmea_sensors::s_refused refused = m_sensors.offer(m_sentence);
+  const s_refusals refused = m_sensors.offer(m_sentence);
   for (unsigned k = 0; k < refused.count; ++k)
     m_out_of_range.refused(m_sentence.address(), refused.quantities[k]);
 
@@ -175,11 +200,20 @@ void s_nmea_input::on_output_sentence(const s_data::s_nmea_message_struct& m, bo
   if (m_state_gate.load())
     return;
   const uint32_t size = m.sentence.data ? m.sentence.count : 0;
-  if (m_outputs.on_sentence(m.talker, m.formatter, m.sentence.data, size, own) == s_nmea_outputs::malformed)
+  switch (m_outputs.on_sentence(m.talker, m.formatter, m.sentence.data, size, own)) {
+  case s_nmea_outputs::malformed:
     m_unfit_output.log_f(
         WARNING,
         L"NMEA device '%s': a sentence packet of %u bytes is no well-formed sentence, not written out",
         m_device_id.c_str(), size);
+    break;
+  case s_nmea_outputs::out_of_range:
+    m_refused_output.log_f(WARNING,
+                           L"NMEA device '%s': a '%s%s' sentence with a value out of range not written out",
+                           m_device_id.c_str(), m.talker.c_str(), m.formatter.c_str());
+    break;
+  default: break;
+  }
 }
 
 void s_nmea_input::on_server_state(const void* payload) {

@@ -11,6 +11,7 @@
 #include "devices/nmea/s_nmea_sensors.h"
 #include "devices/nmea/s_nmea_sentence.h"
 #include "devices/pingnode/input_log_limiter.h"
+#include "devices/pingnode/link_peer.h"
 #include "devices/pingnode/ms_clock.h"
 #include "shared/config_records.h"
 #include "shared/i_link.h"
@@ -56,7 +57,11 @@ public:
   const std::wstring& link_id() const { return m_settings.link_id; }
 
   // Holds the link (taking over the caller's reference) and hooks the receive
-  // handler to it; the link stays closed until the first "SSS1".
+  // handler to it; the link stays closed until the first "SSS1". A link that
+  // names the sender of each datagram (LAN) is read only from the sender its
+  // filter names or the host it sends to: a stranger on the ship's LAN puts
+  // no position or depth on the screen. A link that names neither is said
+  // at once.
   void bind(s_io::i_link* link);
 
   // Keeps the store (with a reference) and subscribes to "SSS1", and to
@@ -82,8 +87,9 @@ private:
   void on_output_sentence(const s_data::s_nmea_message_struct& m, bool own);
   void report_losses(const s_buffer_losses& losses);
   void unbind();
-  std::array<s_devices::s_input_log_limiter*, 5> limiters() {
-    return {&m_no_line_end, &m_too_long, &m_bad_checksum, &m_no_sentence, &m_unfit_output};
+  std::array<s_devices::s_input_log_limiter*, 7> limiters() {
+    return {&m_no_line_end,  &m_too_long,       &m_bad_checksum, &m_no_sentence,
+            &m_unfit_output, &m_refused_output, &m_stranger};
   }
 
   s_nmea_settings m_settings;
@@ -91,6 +97,7 @@ private:
   s_nmea_outputs m_outputs;
 
   s_io::i_link* m_link = nullptr; // set before the store, released last
+  s_devices::s_link_peer m_peer;  // who may send on it; set with the link
   std::atomic<s_proto::i_storage_packets*> m_store{nullptr};
   std::wstring m_device_id;
   bool m_outputs_enabled = false;
@@ -113,6 +120,9 @@ private:
   s_limiter m_no_sentence{L"NMEA device '%s': %u more lines that form no sentence dropped", m_clock};
   s_refusal_log m_out_of_range{m_clock};
   s_limiter m_unfit_output{L"NMEA device '%s': %u more sentence packets unfit to write out dropped", m_clock};
+  s_limiter m_stranger{L"NMEA device '%s': %u more datagrams from senders not its link's dropped", m_clock};
+  s_limiter m_refused_output{L"NMEA device '%s': %u more sentences with a value out of range not written out",
+                             m_clock};
 
   // Receive thread only: nothing here allocates per sentence.
   s_buffer_nmea m_buffer;

@@ -9,37 +9,42 @@
 namespace s_core::s_nmea {
 
 // The sentences the NMEA device writes out: for every output formatter, the
-// newest sentence of each talker, kept until the next output period. Filled
+// newest sentence of its talker, kept until the next output period. Filled
 // on the packet dispatcher thread, written on the housekeeping thread.
 //
 // Sentences come from any device, a sharing peer or a record file, so only a
 // well-formed one is kept: "$" or "!", an address that agrees with the
 // packet's talker and formatter, printable fields, a correct checksum when
-// there is one, CR LF, at most 82 characters in all.
+// there is one, CR LF, at most 82 characters in all; and only one the input
+// would take: a sentence with a value out of range (a latitude beyond 90
+// degrees, a negative depth) is not passed on.
 //
-// A talker and formatter the station composes from its own measurement (its
-// bottom depth as "SDDBT") belong to it from its first such sentence on: a
-// sentence of the same pair relayed from an input line (a ship bus's own
-// sounder) is not written in its place, also while the station has nothing
-// to say (no bottom found).
+// A formatter goes out from one talker: the first one heard, unless the
+// station composes that formatter from its own measurement (its bottom depth
+// as "SDDBT", its water temperature as "SDMTW" and the trawl's as "TSMTW"):
+// then from the station's own talkers alone, from their first sentence on.
+// A sentence relayed from an input line under another talker, or under the
+// station's own address (a ship bus's own sounder), is then not written,
+// also while the station has nothing to say (no bottom found).
 class s_nmea_outputs {
 public:
-  // Talkers seen on outside lines are not trusted to be few: past this many
-  // entries a new talker is refused with a log line.
+  // The station's own talkers are few, but a sharing peer's packets are not
+  // trusted to be: past this many entries a new talker is refused with a log
+  // line.
   static constexpr size_t max_entries = 64;
   // The longest sentence NMEA 0183 allows, "$" through LF.
   static constexpr uint32_t max_sentence = 82;
 
-  enum e_taken { taken, not_an_output, malformed, held_by_own };
+  enum e_taken { taken, not_an_output, malformed, held_by_own, other_talker, out_of_range };
 
   // Adds {any talker, formatter} unless an entry with that formatter exists.
   void add_formatter(const std::wstring& formatter);
   bool empty() const;
 
   // A sentence published by any device: kept when its formatter is an
-  // output and it is well-formed; each talker gets its own entry on its first
-  // sentence. `own`: composed from the station's own measurement; a relayed
-  // one is refused for an entry that an own sentence holds.
+  // output, its talker is the formatter's, and it is well-formed with every
+  // value in range. `own`: composed from the station's own measurement; a
+  // relayed one is refused for a formatter that own sentences hold.
   e_taken on_sentence(const std::wstring& talker, const std::wstring& formatter, const uint8_t* bytes,
                       uint32_t size, bool own);
 
@@ -61,7 +66,7 @@ public:
 
 private:
   struct s_entry {
-    std::wstring talker; // L"*": the template for any talker
+    std::wstring talker; // L"*": the template of the formatter
     std::wstring formatter;
     bool pending = false;
     bool own = false;           // an own sentence came: relayed ones are refused
@@ -69,8 +74,14 @@ private:
     std::vector<uint8_t> bytes; // reused; grows only for a longer sentence
   };
 
-  bool well_formed(const std::wstring& talker, const std::wstring& formatter, const uint8_t* bytes,
-                   uint32_t size); // with m_lock held
+  // With m_lock held.
+  e_taken check(const std::wstring& talker, const std::wstring& formatter, const uint8_t* bytes,
+                uint32_t size);
+  // The talker's entry for the formatter, or the template when none.
+  s_entry* entry_of(const std::wstring& talker, const std::wstring& formatter);
+  // Whether another talker's entry holds the formatter.
+  bool held_by_other(const std::wstring& talker, const std::wstring& formatter) const;
+  void tell_other_talker(s_entry& formatter_template, const std::wstring& talker);
 
   mutable std::mutex m_lock; // guards what follows
   std::vector<s_entry> m_entries;

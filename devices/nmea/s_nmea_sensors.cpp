@@ -1,7 +1,5 @@
 #include "devices/nmea/s_nmea_sensors.h"
 
-#include <algorithm>
-
 namespace s_core::s_nmea {
 
 void s_nmea_sensors::configure(const s_nmea_settings& settings) {
@@ -15,16 +13,11 @@ void s_nmea_sensors::set_storage(s_proto::i_storage_packets* store, const std::w
     c->set_storage(store, device_id);
 }
 
-s_nmea_sensors::s_refused s_nmea_sensors::offer(const s_nmea_sentence& s) {
-  s_refused refused;
-  for (s_nmea_conveer* c : m_in_order) {
-    if (c->actual_data().empty())
-      continue;
-    const wchar_t* quantity = c->convert(s);
-    if (quantity && std::find(refused.quantities, refused.quantities + refused.count, quantity) ==
-                        refused.quantities + refused.count)
-      refused.quantities[refused.count++] = quantity;
-  }
+s_refusals s_nmea_sensors::offer(const s_nmea_sentence& s) {
+  const s_refusals refused = refused_quantities(s);
+  for (s_nmea_conveer* c : m_in_order)
+    if (!c->actual_data().empty())
+      c->convert(s, refused.any());
   return refused;
 }
 

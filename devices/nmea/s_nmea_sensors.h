@@ -27,18 +27,12 @@ public:
   void configure(const s_nmea_settings& settings);
   void set_storage(s_proto::i_storage_packets* store, const std::wstring& device_id);
 
-  // The quantities the sensors refused as out of range in one sentence,
-  // each once, in the sensors' order.
-  struct s_refused {
-    const wchar_t* quantities[sensor_count] = {};
-    unsigned count = 0;
-  };
-
   // Offers a valid sentence to every sensor that lists formatters, in the
   // order coordinates, date, time, log, gyro, temperature; each converts it
-  // when its formatter choice takes it. Answers what the sensors refused as
-  // out of range. Receive thread.
-  s_refused offer(const s_nmea_sentence& s);
+  // when its formatter choice takes it. A sentence with a quantity out of
+  // range gives none of its values. Answers those quantities. Receive
+  // thread.
+  s_refusals offer(const s_nmea_sentence& s);
 
   // Runs the loss check of every sensor with the elapsed time. Housekeeping
   // thread.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dlgpack/framework/base_dlg.h"
+#include "shared/setting_ranges.h"
 
 namespace s_core::s_dlgpack {
 
@@ -37,7 +38,7 @@ using t_sound_names = std::vector<std::wstring>;
 class CSubAlarmDlg : public CBaseDlg {
 public:
   // Deepest limit, m.
-  static constexpr int max_depth = 1995;
+  static constexpr int max_depth = s_data::alarm_depth_max;
 
   CSubAlarmDlg(int channel, const t_sound_names* sounds) : m_channel(channel), m_sounds(sounds) {}
 

@@ -4,6 +4,7 @@
 #include "dlgpack/framework/base_dlg.h"
 #include "dlgpack/framework/sub_page.h"
 #include "dlgpack/framework/tabs_trn_props.h"
+#include "shared/setting_ranges.h"
 
 namespace s_core::s_dlgpack {
 
@@ -25,7 +26,7 @@ public:
     id_level_spin = 7131,
     id_depth_out = 7082,
   };
-  static constexpr int min_level = -60, max_level = 0;
+  static constexpr int min_level = s_data::search_level_min, max_level = s_data::search_level_max;
 
   explicit CSubGroundDlg(int channel) : m_channel(channel) {}
 

@@ -1,9 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -283,6 +287,51 @@ TEST_F(log_file, an_unwritable_log_is_said_on_standard_error) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   }
   EXPECT_TRUE(fs::is_regular_file(m_dir / "plain-file"));
+}
+
+// A FIFO at the log's path (or any file that is not a regular one) must not
+// hold the program: opening one for writing waits for a reader, and with a
+// reader the lines would go to whoever reads. The log refuses it, says so on
+// standard error and the program goes on. The run is a child of its own, so
+// that a log that blocks fails the test instead of hanging it.
+TEST_F(log_file, a_fifo_at_the_log_path_neither_holds_the_program_nor_takes_its_lines) {
+  for (const bool reader_waits : {false, true}) {
+    SCOPED_TRACE(reader_waits ? "a reader waits on the FIFO" : "nobody reads the FIFO");
+    const fs::path fifo = m_dir / (reader_waits ? "read.log" : "unread.log");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = reader_waits ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    const fs::path said_file = m_dir / "stderr.txt";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int said = ::open(said_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(said, 2);
+      log_init(fifo.wstring().c_str(), 63);
+      log_s(L"a line", L"", 0, ERROR);
+      log_done();
+      ::_exit(0);
+    }
+    int status = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (::waitpid(child, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!WIFEXITED(status)) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      ADD_FAILURE() << "the log held the program at a FIFO";
+    }
+    std::ifstream in(said_file);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(said.find("cannot write the log file '" + fifo.string() + "': it is not a regular file"),
+              std::string::npos)
+        << said;
+    if (reader >= 0) {
+      char byte = 0;
+      EXPECT_LE(::read(reader, &byte, 1), 0) << "the FIFO's reader got the log's lines";
+      ::close(reader);
+    }
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+  }
 }
 
 // Devices and links keep logging on their own threads while the program (or

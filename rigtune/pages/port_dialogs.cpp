@@ -148,6 +148,15 @@ bool s_lan_port_dialog::read_entry(s_link_entry& entry) {
   const std::optional<t_octets> ip = exchange_address(view(), id_address);
   if (!ip)
     return false;
+  // The address is also the one sender the port takes: 0.0.0.0 would take
+  // anyone's ship data on the LAN.
+  if (*ip == t_octets{}) {
+    view().message(L"0.0.0.0 names no sender: the port takes the datagrams of the address it is given alone. "
+                   L"Enter the address of the source (the GPS's or the bridge system's).",
+                   caption_error, e_icon::error);
+    view().focus(id_address);
+    return false;
+  }
   const std::wstring protocol = view().text(id_protocol);
   if (!has_link()) {
     entry.param = s_platform::format_wide(

@@ -86,7 +86,9 @@ TEST(archive, text_form_golden_bytes_and_round_trip) {
   }
 }
 
-TEST(archive, hostile_text_counts_leave_the_text_empty) {
+// A text cut short stops the reading where it is, and the target keeps
+// what it held: the bytes that follow would not line up with the fields.
+TEST(archive, hostile_text_counts_stop_the_reading_and_keep_the_text) {
   struct row {
     const char* what;
     bytes in;
@@ -94,11 +96,11 @@ TEST(archive, hostile_text_counts_leave_the_text_empty) {
     uint32_t pos;
   };
   const row rows[] = {
-      {"count cut off", {6, 0, 0}, L"", 0},
-      {"count past the limit", {6, 0, 0, 0, 0x61, 0, 0x62, 0, 0x63, 0, 0}, L"", 4},
-      {"terminator missing", {2, 0, 0, 0, 0x61, 0}, L"", 4},
-      {"count that wraps 32 bits", {0xFF, 0xFF, 0xFF, 0xFF, 0x61, 0, 0, 0}, L"", 4},
-      {"count that wraps with the terminator", {0xFE, 0xFF, 0xFF, 0xFF, 0x61, 0, 0, 0}, L"", 4},
+      {"count cut off", {6, 0, 0}, L"stale", 3},
+      {"count past the limit", {6, 0, 0, 0, 0x61, 0, 0x62, 0, 0x63, 0, 0}, L"stale", 11},
+      {"terminator missing", {2, 0, 0, 0, 0x61, 0}, L"stale", 6},
+      {"count that wraps 32 bits", {0xFF, 0xFF, 0xFF, 0xFF, 0x61, 0, 0, 0}, L"stale", 8},
+      {"count that wraps with the terminator", {0xFE, 0xFF, 0xFF, 0xFF, 0x61, 0, 0, 0}, L"stale", 8},
       {"odd count: the half unit is dropped", {3, 0, 0, 0, 0x61, 0, 0x62, 0, 0}, L"a", 9},
   };
   for (const auto& r : rows) {
@@ -108,7 +110,7 @@ TEST(archive, hostile_text_counts_leave_the_text_empty) {
   }
 }
 
-TEST(archive, field_that_does_not_fit_is_skipped_and_later_ones_still_tried) {
+TEST(archive, a_field_that_does_not_fit_stops_reading_and_is_skipped_in_writing) {
   record full{0x11223344, L"x", 2.5, 7};
   const bytes form = write_all(full, serialize);
   ASSERT_EQ(form.size(), 4u + 8 + 8 + 1);
@@ -127,15 +129,26 @@ TEST(archive, field_that_does_not_fit_is_skipped_and_later_ones_still_tried) {
   EXPECT_EQ(w.pos, 13u);
   EXPECT_EQ(out[12], 7);
 
-  // Reading that form leaves the double at its previous value.
-  record back{0, L"old", -1, 0};
+  // Reading that form stops at the double: it and the byte after it (whose
+  // place the double's first byte holds) keep their previous values.
+  record back{0, L"old", -1, 9};
   s_archive r{out.data(), 0, uint32_t(out.size()), archive_read};
   serialize(r, back);
   EXPECT_EQ(back.a, 0x11223344u);
   EXPECT_EQ(back.text, L"x");
   EXPECT_EQ(back.d, -1);
-  EXPECT_EQ(back.b, 7);
+  EXPECT_EQ(back.b, 9);
   EXPECT_EQ(r.pos, 13u);
+
+  // Cut inside the text: the text and everything after it keep theirs, even
+  // a field whose size the bytes left would hold.
+  record cut{0, L"old", -1, 9};
+  s_archive c{out.data(), 0, 9, archive_read};
+  serialize(c, cut);
+  EXPECT_EQ(cut.a, 0x11223344u);
+  EXPECT_EQ(cut.text, L"old");
+  EXPECT_EQ(cut.d, -1);
+  EXPECT_EQ(cut.b, 9);
 }
 
 TEST(archive, numbers_are_little_endian_and_measure_touches_nothing) {
@@ -195,9 +208,9 @@ TEST(archive, counted_array_count_stands_only_when_its_bytes_follow) {
   const row rows[] = {
       {"fits", {3, 0, 0, 0, 1, 2, 3}, 3, 4},
       {"empty", {0, 0, 0, 0}, 0, 4},
-      {"one byte short", {4, 0, 0, 0, 1, 2, 3}, 0, 4},
-      {"all ones", {0xFF, 0xFF, 0xFF, 0xFF, 1, 2}, 0, 4},
-      {"count cut off", {3, 0, 0}, 0, 0},
+      {"one byte short: the reading stops", {4, 0, 0, 0, 1, 2, 3}, 0, 7},
+      {"all ones", {0xFF, 0xFF, 0xFF, 0xFF, 1, 2}, 0, 6},
+      {"count cut off", {3, 0, 0}, 0, 3},
   };
   for (const auto& r : rows) {
     bytes in = r.in;

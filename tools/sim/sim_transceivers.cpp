@@ -16,13 +16,19 @@ std::string id_text(const s_sim_transceiver& t) {
 // A link's sender filter: the source address as the signed number whose
 // little-endian bytes are the address's bytes in network order. Where each
 // transceiver answers to a port of its own, "0" takes every sender.
-std::string sender_filter(const s_sim_transceiver& t, bool shared_port) {
+// A link's sender filter for a source address: its value with the first
+// octet lowest, as a signed number.
+std::string filter_of(const std::string& address) {
   in_addr a{};
-  if (!shared_port || ::inet_pton(AF_INET, t.address.c_str(), &a) != 1)
+  if (::inet_pton(AF_INET, address.c_str(), &a) != 1)
     return "0";
   const auto* b = reinterpret_cast<const uint8_t*>(&a.s_addr);
   return std::to_string(
       int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24));
+}
+
+std::string sender_filter(const s_sim_transceiver& t, bool shared_port) {
+  return shared_port ? filter_of(t.address) : "0";
 }
 
 } // namespace
@@ -70,10 +76,12 @@ std::string links_configuration(const std::vector<s_sim_transceiver>& transceive
             "\" param=\"enable_listen:1;enable_send:1;dst:" + t.address +
             ";proto:udp;port_listen:" + std::to_string(t.display_port) +
             ";port_send:" + std::to_string(t.port) + ";\"/>\n";
-  // The NMEA link only listens; its destination is set all the same, since
-  // the link's own default is a broadcast address.
+  // The NMEA link only listens, to the simulator's address alone; its
+  // destination is set all the same, since the link's own default is a
+  // broadcast address.
   if (nmea_port != 0)
-    text += "      <link id=\"NMEA_LAN\" port=\"0\" "
+    text += "      <link id=\"NMEA_LAN\" port=\"" + filter_of("127.0.0.1") +
+            "\" "
             "param=\"enable_listen:1;enable_send:0;dst:127.0.0.1;proto:udp;"
             "port_listen:" +
             std::to_string(nmea_port) + ";\"/>\n";

@@ -157,16 +157,13 @@ void archive_write_narrow_string(const std::string& text, s_proto::s_archive& ar
 void archive_read_narrow_string(std::string& text, s_proto::s_archive& ar) {
   if (ar.mode != s_proto::archive_read)
     return;
-  text.clear();
-  if (!s_proto::archive_fits(ar, 4))
-    return;
   uint32_t n = 0;
-  std::memcpy(&n, ar.buf + ar.pos, 4);
-  ar.pos += 4;
-  if (!s_proto::archive_fits(ar, uint64_t(n) + 1))
-    return;
-  text.assign(reinterpret_cast<const char*>(ar.buf + ar.pos), n);
-  ar.pos += n + 1;
+  if (s_proto::archive_fits(ar, 4))
+    std::memcpy(&n, ar.buf + ar.pos, 4);
+  if (!s_proto::archive_fits(ar, 4 + uint64_t(n) + 1))
+    return s_proto::archive_read_stop(ar);
+  text.assign(reinterpret_cast<const char*>(ar.buf + ar.pos + 4), n);
+  ar.pos += 4 + n + 1;
 }
 
 bool serialize_profile_settings(s_profile_settings& record, s_proto::s_archive& ar, uint8_t version) {

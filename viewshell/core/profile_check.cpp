@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shared/s_logger.h"
+#include "shared/setting_ranges.h"
 
 namespace s_core {
 namespace {
@@ -50,6 +51,11 @@ const s_range scale_steps{0, 0, {1, 3, 6}, 3};
 const s_range two_states{0, 1};
 const s_range three_states{0, 2};
 const s_range four_states{0, 3};
+const s_range alarm_depths{0, s_data::alarm_depth_max};
+const s_range search_levels{s_data::search_level_min, s_data::search_level_max};
+const s_range grid_line_counts{0, 0, {5, 10, 15}, 3};
+static_assert(std::size(s_data::grid_line_counts) == 3 && s_data::grid_line_counts[0] == 5 &&
+              s_data::grid_line_counts[1] == 10 && s_data::grid_line_counts[2] == 15);
 
 void check_channel(s_channel_profile& c, const std::wstring& where) {
   const s_channel_profile d;
@@ -62,9 +68,13 @@ void check_channel(s_channel_profile& c, const std::wstring& where) {
   check(L"power", c.power, d.power, three_states);
   check(L"TVG", c.tvg, d.tvg, four_states);
   check(L"+12 dB", c.add_12db, d.add_12db, two_states);
+  check(L"depth alarm", c.depth_alarm, d.depth_alarm, alarm_depths);
+  check(L"danger depth alarm", c.danger_depth_alarm, d.danger_depth_alarm, alarm_depths);
   check(L"scale step", c.scale_db, d.scale_db, scale_steps);
   check(L"gain", c.gain, d.gain, gain_steps);
   check(L"bottom search type", c.search_type, d.search_type, two_states);
+  check(L"bottom search level", c.search_level, d.search_level, search_levels);
+  check(L"depth output channel", c.depth_out_channel, d.depth_out_channel, two_states);
   check(L"palette shift", c.palette_gain, d.palette_gain, palette_gains);
   check(L"extended view's palette shift", c.palette_gain_ext, d.palette_gain_ext, palette_gains);
 }
@@ -81,9 +91,24 @@ void check_trawl(s_trawl_profile& t, const std::wstring& where) {
   check(L"gain up", t.gain_up, d.gain_up, three_states);
   check(L"gain down", t.gain_down, d.gain_down, three_states);
   check(L"+12 dB", t.add_12db, d.add_12db, two_states);
+  check(L"depth alarm up", t.depth_alarm_up, d.depth_alarm_up, alarm_depths);
+  check(L"depth alarm down", t.depth_alarm_down, d.depth_alarm_down, alarm_depths);
+  // The page keeps the upper limit a metre above the lower one at least.
+  if (t.depth_alarm_up >= t.depth_alarm_down) {
+    s_logger::log_f(
+        L"Profile values out of range: %sdepth alarm up %d not above depth alarm down %d, defaults %d "
+        L"and %d used",
+        L"", 0, s_logger::WARNING, where.c_str(), t.depth_alarm_up, t.depth_alarm_down, d.depth_alarm_up,
+        d.depth_alarm_down);
+    t.depth_alarm_up = d.depth_alarm_up;
+    t.depth_alarm_down = d.depth_alarm_down;
+  }
+  check(L"trawl mode", t.trawl_mode, d.trawl_mode, three_states);
   check(L"scale step", t.scale_db, d.scale_db, scale_steps);
   check(L"gain", t.gain, d.gain, gain_steps);
   check(L"bottom search type", t.search_type, d.search_type, two_states);
+  check(L"bottom search level", t.search_level, d.search_level, search_levels);
+  check(L"depth output channel", t.depth_out_channel, d.depth_out_channel, two_states);
   check(L"palette shift", t.palette_gain, d.palette_gain, palette_gains);
   check(L"extended view's palette shift", t.palette_gain_ext, d.palette_gain_ext, palette_gains);
 }
@@ -111,7 +136,7 @@ void check_profile_settings(s_profile_settings& record) {
   check(L"control-strip side", v.ctrl_panel_side, d.view.ctrl_panel_side, two_states);
   check(L"theme variant", v.theme_variant, d.view.theme_variant, four_states);
   check(L"scroll speed", v.scroll_speed, d.view.scroll_speed, s_range{0, 0, {1, 2, 4, 8, 16}, 5});
-  check(L"grid line count", v.grid_lines, d.view.grid_lines, s_range{1, 255});
+  check(L"grid line count", v.grid_lines, d.view.grid_lines, grid_line_counts);
 
   s_record_play_profile& r = record.record_play;
   check(L"player speed", r.player_speed, d.record_play.player_speed, s_range{20, 500});

@@ -7,7 +7,7 @@ namespace s_core {
 // set back to its default, with one WARNING line each, so that a damaged or
 // foreign profile never reaches a transceiver or a panel with a value they
 // do not know. Fields that are never applied from a loaded record (reserved
-// ones, the trawl mode and the second main-view copy) are left as read.
+// ones and the second main-view copy) are left as read.
 void check_profile_settings(s_profile_settings& record);
 
 } // namespace s_core

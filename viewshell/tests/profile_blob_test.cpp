@@ -161,15 +161,52 @@ TEST(profile_blob, short_blob_keeps_the_defaults_of_what_it_lacks) {
   EXPECT_EQ(read.velocity, defaults.velocity);
   EXPECT_EQ(read.view.theme_variant, defaults.view.theme_variant);
   EXPECT_EQ(read.record_play.player_speed, defaults.record_play.player_speed);
-  EXPECT_EQ(read.view.palette, "");
+  EXPECT_EQ(read.view.palette, defaults.view.palette);
 
-  // Cut inside a text: the texts left are empty, the numbers keep their defaults.
+  // Cut inside a text: it and everything after it keep their defaults.
   const s_profile_settings in_text =
       read_or_fail(std::vector<uint8_t>(full.begin(), full.begin() + 4 + 65 + 4 + 6));
   EXPECT_EQ(in_text.sounders[0].hf.power, s_sounder::e_power_state::maximum);
-  EXPECT_EQ(in_text.sounders[0].hf.alarm_files[0], L"");
-  EXPECT_EQ(in_text.sounders[0].hf.alarm_files[1], L"");
+  EXPECT_EQ(in_text.sounders[0].hf.alarm_files[0], defaults.sounders[0].hf.alarm_files[0]);
+  EXPECT_EQ(in_text.sounders[0].hf.alarm_files[1], defaults.sounders[0].hf.alarm_files[1]);
   EXPECT_EQ(in_text.sounders[0].lf.tvg, defaults.sounders[0].lf.tvg);
+}
+
+// An officer's profile cut at 1001 bytes, inside the text of a sound file's
+// name: the bytes of that text must not be read as the numbers of the next
+// record, and the records it lacks keep their alarm sounds.
+TEST(profile_blob, a_profile_cut_inside_a_sound_name_reads_nothing_of_the_text_as_numbers) {
+  s_profile_settings written = changed_record();
+  const std::wstring long_name = L"deep water, depth alarm sounds.wav"; // 74 bytes as a text
+  for (s_sounder_profile& sounder : written.sounders) {
+    for (std::wstring& file : sounder.hf.alarm_files)
+      file = long_name;
+    for (std::wstring& file : sounder.lf.alarm_files)
+      file = long_name;
+    for (std::wstring& file : sounder.trawl.alarm_files)
+      file = long_name;
+  }
+  const std::vector<uint8_t> full = write_profile_blob(written);
+  // Sounder 1's channels take 287 bytes each from byte 4, its trawl record's
+  // fixed part 89; the fifth of its texts (the cable's) lies at 963..1036.
+  const std::vector<uint8_t> cut(full.begin(), full.begin() + 1001);
+
+  s_test::s_log_capture log;
+  const s_profile_settings read = read_or_fail(cut);
+  EXPECT_EQ(log.count("out of range"), 0u) << log.text();
+  const s_profile_settings defaults;
+  EXPECT_EQ(read.sounders[0].hf, written.sounders[0].hf);
+  EXPECT_EQ(read.sounders[0].lf, written.sounders[0].lf);
+  EXPECT_EQ(read.sounders[0].trawl.trawl_mode, s_sounder::e_trawl_mode::upper_lower);
+  EXPECT_EQ(read.sounders[0].trawl.alarm_files[3], long_name);
+  EXPECT_EQ(read.sounders[0].trawl.alarm_files[4], L"cable.wav");
+  for (int i = 1; i < profile_sounders; ++i) {
+    EXPECT_EQ(read.sounders[i].hf, defaults.sounders[i].hf) << i;
+    EXPECT_EQ(read.sounders[i].lf, defaults.sounders[i].lf) << i;
+    EXPECT_EQ(read.sounders[i].trawl, defaults.sounders[i].trawl) << i;
+  }
+  EXPECT_EQ(read.view.palette, defaults.view.palette);
+  EXPECT_EQ(read.velocity, defaults.velocity);
 }
 
 TEST(profile_blob, values_out_of_range_fall_back_to_their_defaults) {
@@ -198,6 +235,17 @@ TEST(profile_blob, values_out_of_range_fall_back_to_their_defaults) {
       {view_at + 34, {0}, "scroll speed = 0"},
       {view_at + 34, {3}, "scroll speed = 3"},
       {view_at + 35, {0}, "grid line count = 0"},
+      {view_at + 35, {99}, "grid line count = 99"},
+      {4 + 36, {0xFB, 0xFF, 0xFF, 0xFF}, "sounder 1 HF danger depth alarm = -5"},
+      {4 + 32, {0xFF, 0xFF, 0xFF, 0x7F}, "sounder 1 HF depth alarm = 2147483647"},
+      {4 + 32, {0xCC, 0x07, 0, 0}, "sounder 1 HF depth alarm = 1996"},
+      {4 + 143 + 62, {100}, "sounder 1 LF bottom search level = 100"},
+      {4 + 62, {0xC3}, "sounder 1 HF bottom search level = -61"},
+      {4 + 64, {2}, "sounder 1 HF depth output channel = 2"},
+      {4 + 286 + 52, {7, 0, 0, 0}, "sounder 1 trawl trawl mode = 7"},
+      {4 + 286 + 40, {0xFF, 0xFF, 0xFF, 0xFF}, "sounder 1 trawl depth alarm up = -1"},
+      {4 + 286 + 44, {0xCC, 0x07, 0, 0}, "sounder 1 trawl depth alarm down = 1996"},
+      {4 + 286 + 81, {1}, "sounder 1 trawl bottom search level = 1"},
       {record_play_at, {10, 0, 0, 0}, "player speed = 10"},
       {record_play_at + 4, {0, 1, 0, 0}, "record file size = 256"},
       {record_play_at + 8, {3}, "record type = 3"},
@@ -223,15 +271,22 @@ TEST(profile_blob, values_out_of_range_fall_back_to_their_defaults) {
   }
 }
 
-TEST(profile_blob, hostile_text_counts_leave_the_texts_empty) {
-  std::vector<uint8_t> alarm = fixture_defaults();
+// A text count that runs past the end stops the reading there: the text and
+// whatever follows keep their defaults.
+TEST(profile_blob, hostile_text_counts_keep_the_defaults_from_there_on) {
+  std::vector<uint8_t> alarm = write_profile_blob(changed_record());
   put(alarm, 4 + 65, {0xFF, 0xFF, 0xFF, 0xFF}); // first alarm file of sounder 1 HF
-  EXPECT_EQ(read_or_fail(alarm).sounders[0].hf.alarm_files[0], L"");
+  const s_profile_settings cut = read_or_fail(alarm);
+  const s_profile_settings defaults;
+  EXPECT_EQ(cut.sounders[0].hf.power, s_sounder::e_power_state::maximum);
+  EXPECT_EQ(cut.sounders[0].hf.alarm_files[0], L"alarm1.wav");
+  EXPECT_EQ(cut.sounders[0].lf, defaults.sounders[0].lf);
+  EXPECT_EQ(cut.velocity, defaults.velocity);
 
   std::vector<uint8_t> palette = fixture_defaults();
   put(palette, view_at + 39, {0xF0, 0xFF, 0xFF, 0x7F});
   const s_profile_settings read = read_or_fail(palette);
-  EXPECT_EQ(read.view.palette, "");
+  EXPECT_EQ(read.view.palette, "white_theme");
   EXPECT_EQ(read.view.grid_lines, 5);
 }
 
@@ -251,6 +306,7 @@ TEST(profile_blob, narrow_text_form) {
     std::string read = "kept?";
     s_proto::s_archive ar{bytes.data(), 0, limit, s_proto::archive_read};
     archive_read_narrow_string(read, ar);
-    EXPECT_EQ(read, limit == 15 ? text : "") << limit;
+    EXPECT_EQ(read, limit == 15 ? text : "kept?") << limit;
+    EXPECT_EQ(ar.pos, limit) << limit;
   }
 }

@@ -59,9 +59,9 @@ s_channel_profile golden_channel(int s, int k) {
   c.reserved_4 = uint8_t(61 + n);
   c.gain_auto = true;
   c.search_type = e_type_search::by_level;
-  c.search_level = int8_t(-71 - n);
+  c.search_level = int8_t(-31 - n);
   c.search_on = false;
-  c.depth_out_channel = uint8_t(81 + n);
+  c.depth_out_channel = 1;
   c.alarm_files[0] = wnum(L"more ", n);
   c.alarm_files[1] = wnum(L"less ", n);
   c.alarm_files[2] = wnum(L"danger ", n);
@@ -102,7 +102,7 @@ s_trawl_profile golden_trawl(int s) {
   t.search_type = e_type_search::by_level;
   t.search_level = int8_t(-51 - s);
   t.search_on = false;
-  t.depth_out_channel = uint8_t(151 + s);
+  t.depth_out_channel = 1;
   t.reserved_6 = uint8_t(161 + s);
   t.catch_sensors = {{true, false, true, s % 2 == 1}};
   t.alarm_files[0] = wnum(L"up ", s);
@@ -132,7 +132,7 @@ s_profile_settings golden_record() {
   v.theme_variant = 3;
   v.reserved = 9;
   v.scroll_speed = 16;
-  v.grid_lines = 7;
+  v.grid_lines = 15;
   v.extension_panel = false;
   v.ascope_on = false;
   v.sound_alarms_on = true;

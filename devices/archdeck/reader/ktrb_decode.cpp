@@ -120,20 +120,32 @@ void s_ktrb_file::decode_trawl_line(s_frame_payloads& out) {
 // body, zeros where a cut tape was filled up): none of it is published.
 // A coordinate of exactly 0 is a receiver without a fix, as the NMEA input
 // has it: the rest of the block stands.
-bool s_ktrb_file::written_navigation(const uint8_t* n) {
+const wchar_t* s_ktrb_file::navigation_refusal(const uint8_t* n) {
   const uint8_t* time = n + navigation::time;
   const uint8_t* date = n + navigation::date;
-  return s_data::latitude_range.holds(get_double(n + navigation::latitude)) &&
-         s_data::longitude_range.holds(get_double(n + navigation::longitude)) &&
-         s_data::speed_range.holds(get_double(n + navigation::speed)) &&
-         s_data::course_range.holds(get_double(n + navigation::course)) &&
-         s_data::is_clock_time(time[0], time[1], time[2]) &&
-         s_data::is_calendar_date(date[0], date[1], date[2]);
+  if (!s_data::latitude_range.holds(get_double(n + navigation::latitude)))
+    return L"latitude";
+  if (!s_data::longitude_range.holds(get_double(n + navigation::longitude)))
+    return L"longitude";
+  if (!s_data::speed_range.holds(get_double(n + navigation::speed)))
+    return L"speed";
+  if (!s_data::course_range.holds(get_double(n + navigation::course)))
+    return L"course";
+  if (!s_data::is_clock_time(time[0], time[1], time[2]))
+    return L"time";
+  if (!s_data::is_calendar_date(date[0], date[1], date[2]))
+    return L"date";
+  return nullptr;
+}
+
+bool s_ktrb_file::written_navigation(const uint8_t* n) {
+  return navigation_refusal(n) == nullptr;
 }
 
 void s_ktrb_file::decode_navigation(s_frame_payloads& out) const {
   const uint8_t* n = m_navigation.data();
-  if (!written_navigation(n))
+  out.refused_navigation = navigation_refusal(n);
+  if (out.refused_navigation)
     return;
   const double latitude = get_double(n + navigation::latitude);
   const double longitude = get_double(n + navigation::longitude);

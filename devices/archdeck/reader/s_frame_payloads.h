@@ -39,12 +39,16 @@ struct s_frame_payloads {
   bool has_time = false;
   bool has_speed = false;
   bool has_course = false;
+  // What the frame's navigation block holds out of range ("latitude"), when
+  // none of its values is published; else null.
+  const wchar_t* refused_navigation = nullptr;
 
   // Empties the lists and drops the present flags.
   void clear() {
     sounder_lines.count = trawl_lines.count = catches.count = 0;
     trawl_depths.count = trawl_temperatures.count = own_temperatures.count = 0;
     has_position = has_date = has_time = has_speed = has_course = false;
+    refused_navigation = nullptr;
   }
 };
 

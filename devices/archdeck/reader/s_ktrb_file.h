@@ -97,6 +97,9 @@ private:
   // samples are not in the frame.
   bool decode_line(int c, tpl_buff_dynamic_resize<uint16_t>& samples,
                    s_sounder::s_table_restore_echodata& restore, uint16_t& range) const;
+  // What a navigation block holds that the line never writes (the first
+  // quantity out of range), or null.
+  static const wchar_t* navigation_refusal(const uint8_t* block);
   // Whether a navigation block holds values the line writes.
   static bool written_navigation(const uint8_t* block);
   void decode_navigation(s_frame_payloads& out) const;

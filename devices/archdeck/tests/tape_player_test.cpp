@@ -283,6 +283,46 @@ TEST_F(tape_player_test, a_frame_that_cannot_be_read_is_skipped_and_logged) {
       << log.text();
 }
 
+// A frame whose navigation block holds a value out of range gives none of
+// its ship data: a valid time beside a refused position is not shown
+// either, and the log says what was refused, once however often it comes
+// round.
+TEST_F(tape_player_test, a_frame_with_refused_ship_data_gives_none_and_says_what_it_refused) {
+  struct s_case {
+    const char* what;
+    void (*spoil)(s_test::s_tape_navigation&);
+    const char* quantity;
+  };
+  const s_case cases[] = {
+      {"latitude 99", [](s_test::s_tape_navigation& n) { n.latitude = 99.99; }, "latitude"},
+      {"longitude -181", [](s_test::s_tape_navigation& n) { n.longitude = -181; }, "longitude"},
+      {"speed 250 kn", [](s_test::s_tape_navigation& n) { n.speed = 250; }, "speed"},
+      {"course 361", [](s_test::s_tape_navigation& n) { n.course = 361; }, "course"},
+      {"31 February", [](s_test::s_tape_navigation& n) { n.day = 31, n.month = 2; }, "date"},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s_test::s_log_capture log;
+    s_tape t = three_frames();
+    c.spoil(*t.frames[1].navigation);
+    make();
+    choose(tape_file(t));
+    store->clear();
+    play_through();
+    play_through();
+    const std::string spoilt = "TPW1 SC10";
+    EXPECT_EQ(store->types(), frame_types + " " + spoilt + " " + frame_types + " " + frame_types + " " + spoilt +
+                                  " " + frame_types);
+    EXPECT_EQ(log.count_lines("|WARNING|\tTape file '" + (dir.path() / "tape.ech").string() +
+                              "': frame 1's ship data refused, its " + c.quantity +
+                              " is out of range; none of its time, date, position, course and speed is shown "
+                              "(device 'PLY1')"),
+              1u)
+        << log.text();
+    player.reset();
+  }
+}
+
 namespace {
 
 // Whether every ship datum published is one a frame of `tape` carries, and

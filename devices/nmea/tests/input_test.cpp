@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -168,19 +169,51 @@ TEST_F(input, only_valid_sentences_are_published) {
   EXPECT_EQ(published(), strings{zda});
 }
 
-TEST_F(input, outputs_write_each_talkers_newest_sentence_once_per_period) {
+TEST_F(input, outputs_write_the_first_talkers_newest_sentence_once_per_period) {
   running();
   sentence_packet(L"SD", L"DBT", sd1);
   sentence_packet(L"TS", L"DBT", ts1);
   sentence_packet(L"SD", L"DBT", sd2);
   sentence_packet(L"SD", L"TPT", sentence("SDTPT,,M,,P,12.0,M"));
   m_input->tick(1000); // a period of 500 with ticks of 1000: every tick
-  EXPECT_EQ(m_link.take_writes(), (strings{sd2, ts1}));
+  EXPECT_EQ(m_link.take_writes(), strings{sd2});
   m_input->tick(1000);
   EXPECT_TRUE(m_link.take_writes().empty());
   sentence_packet(L"TS", L"DBT", ts2);
   m_input->tick(1000);
-  EXPECT_EQ(m_link.take_writes(), strings{ts2});
+  EXPECT_TRUE(m_link.take_writes().empty());
+}
+
+// The skipper's plotter was told a latitude of 99 59' and a depth of -1.5 m
+// every second, relayed from the ship's bus, while the station's own input
+// refused them; and the date of that RMC went on the screen.
+TEST_F(input, what_the_input_refuses_gives_no_values_and_is_not_relayed) {
+  m_input = std::make_unique<s_nmea_input>(); // reading the date and time from RMC
+  m_input->configure(element(L"device", {{L"id", L"NMEA1"}},
+                             {element(L"link", {{L"id", L"LINK1"}}),
+                              element(L"nmea_in", {}, {sensor(L"Date", {L"RMC"}), sensor(L"Time", {L"RMC"})}),
+                              element(L"nmea_out", {}, {sensor(L"Out", {L"RMC", L"DBT"})})}));
+  m_link.add_ref();
+  m_input->bind(&m_link);
+  m_input->set_storage(&m_store, L"NMEA1");
+  running();
+  s_test::s_log_capture log;
+  const std::string far_north = sentence("GPRMC,220516,A,9959.00,N,00042.24,W,1.0,23.8,311299,,");
+  const std::string below_surface = sentence("IIDBT,,f,-1.5,M,,F");
+  for (int second = 0; second < 3; ++second) {
+    m_link.deliver(far_north + below_surface);
+    // What the line brought goes round the store to the outputs, as it does
+    // in the program.
+    for (const auto& p : m_store.take()) {
+      ASSERT_EQ(p.type, fourcc("NMA1")) << "a refused sentence gave " << p.type_text();
+      s_test::s_fake_packet<s_data::s_nmea_message_struct> again(fourcc("NMA1"), p.sentence);
+      m_store.deliver(&again);
+    }
+    m_input->tick(1000);
+    EXPECT_TRUE(m_link.take_writes().empty());
+  }
+  EXPECT_EQ(log.count_lines("'GPRMC' sentence refused, its latitude is out of range"), 1u) << log.text();
+  EXPECT_EQ(log.count_lines("'IIDBT' sentence refused, its depth is out of range"), 1u) << log.text();
 }
 
 TEST_F(input, own_received_sentences_of_an_output_formatter_go_back_out) {
@@ -427,8 +460,9 @@ std::unique_ptr<s_nmea_input> ship_data_input(fake_store& store, s_test::s_fake_
 } // namespace
 
 // A value outside what its quantity can be is refused with a warning naming
-// the sentence, however good its checksum; the edges of each range and a
-// water temperature of 0.0 are readings.
+// the sentence, however good its checksum, and the sentence gives none of
+// its values (a course beside a refused speed is not taken either); the
+// edges of each range and a water temperature of 0.0 are readings.
 TEST(input_ranges, absurd_values_are_refused_and_edge_values_taken) {
   struct s_row {
     const char* body;
@@ -444,14 +478,10 @@ TEST(input_ranges, absurd_values_are_refused_and_edge_values_taken) {
       {"YXMTW,-40.0,C", "", 0, "'YXMTW' sentence refused, its water temperature is out of range"},
       {"GPVTG,0.0,T,,M,0.0,N,0.0,K,A", "SPD1 HDG1", 0.0, nullptr},
       {"GPVTG,359.9,T,,M,12.5,N,23.2,K,A", "SPD1 HDG1", 12.5, nullptr},
-      {"GPVTG,-5.0,T,,M,12.5,N,23.2,K,A", "SPD1", 12.5,
-       "'GPVTG' sentence refused, its course is out of range"},
-      {"GPVTG,360.1,T,,M,12.5,N,23.2,K,A", "SPD1", 12.5,
-       "'GPVTG' sentence refused, its course is out of range"},
-      {"GPVTG,45.0,T,,M,-3.0,N,23.2,K,A", "HDG1", 45.0,
-       "'GPVTG' sentence refused, its speed is out of range"},
-      {"GPVTG,45.0,T,,M,5000,N,23.2,K,A", "HDG1", 45.0,
-       "'GPVTG' sentence refused, its speed is out of range"},
+      {"GPVTG,-5.0,T,,M,12.5,N,23.2,K,A", "", 0, "'GPVTG' sentence refused, its course is out of range"},
+      {"GPVTG,360.1,T,,M,12.5,N,23.2,K,A", "", 0, "'GPVTG' sentence refused, its course is out of range"},
+      {"GPVTG,45.0,T,,M,-3.0,N,23.2,K,A", "", 0, "'GPVTG' sentence refused, its speed is out of range"},
+      {"GPVTG,45.0,T,,M,5000,N,23.2,K,A", "", 0, "'GPVTG' sentence refused, its speed is out of range"},
       {"GPRMC,123519,A,9100.000,N,01131.000,E,,,230394,,", "", 0,
        "'GPRMC' sentence refused, its latitude is out of range"},
       {"GPRMC,123519,A,4807.038,N,18100.000,E,,,230394,,", "", 0,
@@ -544,4 +574,51 @@ TEST(input_ranges, each_refused_sentence_and_quantity_is_named_the_first_time) {
   EXPECT_EQ(log.count("sentence refused"), 9u + (s_refusal_log::kinds - 6) + 1) << log.text();
   EXPECT_EQ(log.count("NMEA device 'NMEA1': 29 more sentences with a value out of range refused"), 1u)
       << log.text();
+}
+
+// A stranger on the ship's LAN sends ship data from his own address: a LAN
+// link takes only the sender its filter names, or the host it sends to; one
+// that names neither is said when it is bound and takes nothing.
+TEST(input_on_lan, ship_data_is_taken_only_from_the_links_sender) {
+  const std::string rmc = sentence("GPRMC,220516,A,5133.82,N,00042.24,W,173.8,231.8,130694,004.2,W");
+  const unsigned gps = 0x0701A8C0;      // 192.168.1.7, first octet lowest: 117549248
+  const unsigned plotter = 0x0901A8C0;  // 192.168.1.9
+  const unsigned stranger = 0x6601A8C0; // 192.168.1.102
+  struct s_case {
+    const char* what;
+    const wchar_t* filter;
+    const wchar_t* destination;
+    std::vector<unsigned> taken;
+    bool said_at_binding;
+  };
+  const s_case cases[] = {
+      {"the GPS as the sender filter", L"117549248", L"192.168.1.9", {gps, plotter}, false},
+      {"filter 0, sending to the plotter", L"0", L"192.168.1.9", {plotter}, false},
+      {"filter 0, sending to everyone", L"0", L"255.255.255.255", {}, true},
+      {"filter 0, no destination", L"0", L"0.0.0.0", {}, true},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s_test::s_log_capture log;
+    fake_store store;
+    s_test::s_fake_link link;
+    const s_link_entry entry{L"LINK1", c.filter,
+                             std::wstring(L"enable_listen:1;enable_send:1;dst:") + c.destination +
+                                 L";proto:udp;port_listen:40600;port_send:40600;"};
+    link.configure(&entry);
+    {
+      const auto in = ship_data_input(store, link);
+      EXPECT_EQ(log.count("names no sender to take"), c.said_at_binding ? 1u : 0u) << log.text();
+      for (const unsigned from : {stranger, gps, plotter}) {
+        link.deliver(rmc, from);
+        const bool taken = std::find(c.taken.begin(), c.taken.end(), from) != c.taken.end();
+        size_t times = 0;
+        for (const auto& put : store.take())
+          times += put.type == fourcc("POS1") || put.type == fourcc("NMA1");
+        EXPECT_EQ(times, taken ? 2u : 0u) << "from " << std::hex << from;
+      }
+    }
+    EXPECT_EQ(log.count("datagram from 192.168.1.102 dropped, not the sender of link 'LINK1'"), 1u)
+        << log.text();
+  }
 }

@@ -26,7 +26,9 @@ strings written(s_nmea_outputs& o) {
 
 } // namespace
 
-TEST(outputs, each_talker_gets_an_entry_and_only_its_newest_sentence_goes_out) {
+// A plotter takes one depth: a formatter goes out from the first talker
+// heard, its newest sentence once a period; other talkers' are not written.
+TEST(outputs, a_formatter_goes_out_from_its_first_talker_only_its_newest_sentence) {
   s_nmea_outputs o;
   EXPECT_TRUE(o.empty());
   o.add_formatter(L"DBT");
@@ -34,19 +36,66 @@ TEST(outputs, each_talker_gets_an_entry_and_only_its_newest_sentence_goes_out) {
   EXPECT_FALSE(o.empty());
 
   EXPECT_EQ(feed(o, L"TS", L"DBT", ts1), s_nmea_outputs::taken);
-  EXPECT_EQ(feed(o, L"SD", L"DBT", sd1), s_nmea_outputs::taken);
+  EXPECT_EQ(feed(o, L"SD", L"DBT", sd1), s_nmea_outputs::other_talker);
   EXPECT_EQ(feed(o, L"TS", L"DBT", ts2), s_nmea_outputs::taken);
   EXPECT_EQ(feed(o, L"SD", L"MTW", sentence("SDMTW,12.3,C")), s_nmea_outputs::not_an_output);
-  EXPECT_EQ(written(o), (strings{ts2, sd1})); // in order of first appearance
-  EXPECT_TRUE(written(o).empty());            // nothing new: nothing repeated
+  EXPECT_EQ(written(o), strings{ts2});
+  EXPECT_TRUE(written(o).empty()); // nothing new: nothing repeated
 
-  const std::string longer = sentence("SDDBT,,f,123.456,M,,F");
-  feed(o, L"SD", L"DBT", longer);
-  feed(o, L"SD", L"DBT", sd1);
-  EXPECT_EQ(written(o), strings{sd1});
+  const std::string longer = sentence("TSDBT,,f,123.456,M,,F");
+  feed(o, L"TS", L"DBT", longer);
+  feed(o, L"TS", L"DBT", ts1);
+  EXPECT_EQ(feed(o, L"SD", L"DBT", sd1), s_nmea_outputs::other_talker); // also while the first is quiet
+  EXPECT_EQ(written(o), strings{ts1});
   feed(o, L"TS", L"DBT", ts1);
   o.drop_pending(); // recorded data starts: what waits is stale
   EXPECT_TRUE(written(o).empty());
+}
+
+// What the station's input refuses never reaches the plotter, from whatever
+// source: the first talker of a formatter is the first whose sentence is fit.
+TEST(outputs, a_sentence_with_a_value_out_of_range_is_not_passed_on) {
+  struct row {
+    const char* name;
+    const wchar_t* talker;
+    const wchar_t* formatter;
+    std::string bytes;
+    s_nmea_outputs::e_taken taken;
+  };
+  const row rows[] = {
+      {"latitude 99 59'", L"GP", L"RMC", sentence("GPRMC,220516,A,9959.00,N,00042.24,W,1.0,23.8,311299,,"),
+       s_nmea_outputs::out_of_range},
+      {"latitude minutes 60", L"GP", L"RMC",
+       sentence("GPRMC,220516,A,5160.00,N,00042.24,W,1.0,23.8,130694,,"), s_nmea_outputs::out_of_range},
+      {"longitude 180 30'", L"GP", L"GGA",
+       sentence("GPGGA,123519,4807.038,N,18030.000,E,1,08,0.9,545.4,M,,,,"), s_nmea_outputs::out_of_range},
+      {"a good position", L"GP", L"RMC", sentence("GPRMC,220516,A,5133.82,N,00042.24,W,173.8,231.8,130694,,"),
+       s_nmea_outputs::taken},
+      {"depth -1.5 m", L"II", L"DBT", sentence("IIDBT,,f,-1.5,M,,F"), s_nmea_outputs::out_of_range},
+      {"depth -4.9 ft", L"II", L"DBT", sentence("IIDBT,-4.9,f,,M,,F"), s_nmea_outputs::out_of_range},
+      {"depth 7000 fathoms", L"II", L"DBS", sentence("IIDBS,,f,,M,7000.0,F"), s_nmea_outputs::out_of_range},
+      {"depth 0 m", L"II", L"DBT", sentence("IIDBT,,f,0.0,M,,F"), s_nmea_outputs::taken},
+      {"speed 250 kn", L"GP", L"VTG", sentence("GPVTG,220.86,T,,M,250.0,N,463.0,K,A"),
+       s_nmea_outputs::out_of_range},
+      {"course 420", L"GP", L"VTG", sentence("GPVTG,420.86,T,,M,2.550,N,4.724,K,A"),
+       s_nmea_outputs::out_of_range},
+      {"water 99 C", L"YX", L"MTW", sentence("YXMTW,99.0,C"), s_nmea_outputs::out_of_range},
+      {"water -1.5 C", L"YX", L"MTW", sentence("YXMTW,-1.5,C"), s_nmea_outputs::taken},
+  };
+  for (const auto& r : rows) {
+    s_nmea_outputs o;
+    o.add_formatter(r.formatter);
+    EXPECT_EQ(feed(o, r.talker, r.formatter, r.bytes), r.taken) << r.name;
+    EXPECT_EQ(written(o), r.taken == s_nmea_outputs::taken ? strings{r.bytes} : strings{}) << r.name;
+  }
+
+  // A refused sentence does not make its talker the formatter's.
+  s_nmea_outputs o;
+  o.add_formatter(L"DBT");
+  EXPECT_EQ(feed(o, L"II", L"DBT", sentence("IIDBT,,f,-1.5,M,,F")), s_nmea_outputs::out_of_range);
+  EXPECT_EQ(feed(o, L"SD", L"DBT", sd1), s_nmea_outputs::taken);
+  EXPECT_EQ(feed(o, L"II", L"DBT", sentence("IIDBT,,f,1.5,M,,F")), s_nmea_outputs::other_talker);
+  EXPECT_EQ(written(o), strings{sd1});
 }
 
 // The ship bus's own sounder says "SDDBT" too. Once the station's own depth
@@ -68,8 +117,8 @@ TEST(outputs, a_relayed_sentence_never_takes_the_place_of_the_stations_own) {
 
   EXPECT_EQ(feed(o, L"SD", L"DBT", own2, true), s_nmea_outputs::taken);
   EXPECT_EQ(feed(o, L"SD", L"DBT", bus), s_nmea_outputs::held_by_own); // after the station's
-  EXPECT_EQ(feed(o, L"II", L"DBT", other_bus), s_nmea_outputs::taken);
-  EXPECT_EQ(written(o), (strings{own2, other_bus}));
+  EXPECT_EQ(feed(o, L"II", L"DBT", other_bus), s_nmea_outputs::other_talker);
+  EXPECT_EQ(written(o), strings{own2});
   // The bottom lost: the station sends nothing, and neither does the bus in its place.
   EXPECT_EQ(feed(o, L"SD", L"DBT", bus), s_nmea_outputs::held_by_own);
   EXPECT_TRUE(written(o).empty());
@@ -82,6 +131,19 @@ TEST(outputs, a_relayed_sentence_never_takes_the_place_of_the_stations_own) {
   EXPECT_EQ(feed(fresh, L"SD", L"DBT", own1, true), s_nmea_outputs::taken);
   EXPECT_EQ(feed(fresh, L"SD", L"DBT", bus), s_nmea_outputs::held_by_own);
   EXPECT_EQ(written(fresh), strings{own1});
+
+  // A bus heard first under another address gives the formatter up to the
+  // station's own; the station's water and trawl temperatures both go out.
+  s_nmea_outputs later;
+  later.add_formatter(L"DBT");
+  later.add_formatter(L"MTW");
+  EXPECT_EQ(feed(later, L"II", L"DBT", other_bus), s_nmea_outputs::taken);
+  EXPECT_EQ(feed(later, L"SD", L"DBT", own1, true), s_nmea_outputs::taken);
+  EXPECT_EQ(feed(later, L"II", L"DBT", other_bus), s_nmea_outputs::other_talker);
+  const std::string water = sentence("SDMTW,12.3,C"), trawl = sentence("TSMTW,9.8,C");
+  EXPECT_EQ(feed(later, L"SD", L"MTW", water, true), s_nmea_outputs::taken);
+  EXPECT_EQ(feed(later, L"TS", L"MTW", trawl, true), s_nmea_outputs::taken);
+  EXPECT_EQ(written(later), (strings{own1, water, trawl}));
 }
 
 // Sentence packets come from peers and record files: only a well-formed
@@ -123,12 +185,19 @@ TEST(outputs, only_well_formed_sentences_are_kept) {
   }
 }
 
+// Sixty-one talkers on a LAN: one goes out. Own sentences come only from the
+// station, but a peer's packets are not trusted to keep to that: their
+// talkers are bounded too.
 TEST(outputs, talkers_from_outside_are_bounded) {
-  s_nmea_outputs o;
-  o.add_formatter(L"DBT");
-  for (unsigned i = 0; i < 2 * s_nmea_outputs::max_entries; ++i) {
-    const std::wstring talker = {wchar_t(L'A' + i / 26 % 26), wchar_t(L'A' + i % 26)};
-    feed(o, talker.c_str(), L"DBT", sentence(std::string(talker.begin(), talker.end()) + "DBT,,f,1.0,M,,F"));
+  for (const bool own : {false, true}) {
+    s_nmea_outputs o;
+    o.add_formatter(L"DBT");
+    for (unsigned i = 0; i < 2 * s_nmea_outputs::max_entries; ++i) {
+      const std::wstring talker = {wchar_t(L'A' + i / 26 % 26), wchar_t(L'A' + i % 26)};
+      feed(o, talker.c_str(), L"DBT", sentence(std::string(talker.begin(), talker.end()) + "DBT,,f,1.0,M,,F"),
+           own);
+    }
+    // The "*" entry holds one place.
+    EXPECT_EQ(written(o).size(), own ? s_nmea_outputs::max_entries - 1 : 1u) << own;
   }
-  EXPECT_EQ(written(o).size(), s_nmea_outputs::max_entries - 1); // the "*" entry holds one place
 }

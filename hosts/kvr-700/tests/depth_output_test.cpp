@@ -69,15 +69,8 @@ protected:
     m_vessel.start_ship_data();
     // The NMEA device writes its depth output to the plotter on the link its
     // ship data comes in on; the converter makes the bottom depth a DBT.
-    std::string links = m_vessel.links();
-    const std::string listen_only = "enable_send:0;";
-    links.replace(links.find(listen_only), listen_only.size(),
-                  "enable_send:1;port_send:" + std::to_string(plotter_port) + ";");
-    std::string devices = m_vessel.devices();
-    const std::string link = "<link id=\"NMEA_LAN\"/>\n";
-    devices.insert(devices.find(link) + link.size(),
-                   "        <out_period ms=\"1000\"/>\n"
-                   "        <nmea_out><sensor id=\"Sounder Depth\"><DBT/></sensor></nmea_out>\n");
+    const std::string links = nmea_link_sending(m_vessel.links(), plotter_port);
+    std::string devices = nmea_device_writing(m_vessel.devices(), "<DBT/>");
     devices += "    <device_group module=\"devices/recaster.dev\">\n"
                "      <device id=\"RCST1\"><packs to=\"nmea\"><packet id=\"DPH\"/></packs></device>\n"
                "    </device_group>\n";

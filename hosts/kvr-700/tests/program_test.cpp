@@ -3,8 +3,10 @@
 // is copied into a program folder of its own with the stand-in application,
 // whose journal shows every call the program makes; the test moves the
 // pointer, clicks, turns the wheel and types through the X server.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,6 +149,29 @@ TEST_F(program, starts_draws_forwards_the_mouse_and_ends_through_the_application
   EXPECT_THAT(log, HasSubstr("configuration set hwnd"));
   EXPECT_THAT(log, HasSubstr("Fake application released"));
   EXPECT_THAT(run.output(), IsEmpty());
+}
+
+// A FIFO at the log's path (a leftover of someone's tail, a planted one)
+// held the program before its window: opening it for writing waits for a
+// reader. The program opens its window and runs as ever; the FIFO takes no
+// line.
+TEST_F(program, a_fifo_at_the_log_path_does_not_hold_the_window) {
+  const std::filesystem::path fifo = m_folder.log("sounder.log");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  s_program_run run(m_folder, "");
+  const Window window = start(run);
+  ASSERT_NE(window, 0u);
+  // A reader that comes now gets nothing either.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(point_at(40, 30));
+  m_x.focus(window);
+  m_x.type(XK_x, XK_Alt_L);
+  EXPECT_EQ(run.wait(action_ms), 0);
+  char byte = 0;
+  EXPECT_LE(::read(reader, &byte, 1), 0) << "the log's lines went into the FIFO";
+  ::close(reader);
+  EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
 }
 
 TEST_F(program, a_refused_close_keeps_the_program_running) {

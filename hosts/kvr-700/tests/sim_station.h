@@ -251,6 +251,25 @@ private:
   Window m_window = 0;
 };
 
+// A vessel's <links> text with its NMEA link also sending, to a chart
+// plotter's port on loopback.
+inline std::string nmea_link_sending(std::string links, uint16_t plotter_port) {
+  const std::string listen_only = "enable_send:0;";
+  links.replace(links.find(listen_only), listen_only.size(),
+                "enable_send:1;port_send:" + std::to_string(plotter_port) + ";");
+  return links;
+}
+
+// A vessel's <devices> text with its NMEA device writing `formatters`
+// ("<DBT/>") out on its link once a second.
+inline std::string nmea_device_writing(std::string devices, const std::string& formatters) {
+  const std::string link = "<link id=\"NMEA_LAN\"/>\n";
+  devices.insert(devices.find(link) + link.size(), "        <out_period ms=\"1000\"/>\n"
+                                                   "        <nmea_out><sensor id=\"Out\">" +
+                                                       formatters + "</sensor></nmea_out>\n");
+  return devices;
+}
+
 // The configuration's <links> and <devices> elements for a vessel, with
 // `more_devices` (a sharing device, say) after its own.
 inline std::string station_configuration(const s_sim_vessel& vessel, const std::string& more_devices = "") {

@@ -153,6 +153,25 @@ TEST_F(links_page, lan_ports_take_udp_ports_from_1025_to_63999) {
   EXPECT_EQ(rows().back()[0], L"LINK6");
 }
 
+// A LAN port's address is also the one sender it takes: 0.0.0.0 would let a
+// stranger on the ship's LAN put his ship data on the screen.
+TEST_F(links_page, a_lan_port_never_takes_0_0_0_0_as_its_source) {
+  const std::wstring refusal =
+      L"0.0.0.0 names no sender: the port takes the datagrams of the address it is "
+      L"given alone. Enter the address of the source (the GPS's or the bridge system's).";
+  open_page();
+  const size_t before = rows().size();
+  add(L"LAN", 146, [&](s_fake_view& view, i_dialog_logic&) {
+    view.set_address_by_user(1152, {0, 0, 0, 0});
+    EXPECT_FALSE(view.ok());
+    EXPECT_EQ(view.messages_text(), std::vector<std::wstring>{refusal});
+    view.set_address_by_user(1152, {10, 0, 0, 7});
+    return view.ok();
+  });
+  ASSERT_EQ(rows().size(), before + 1);
+  EXPECT_EQ(entry(rows().back()[0]).port, L"117440522");
+}
+
 // An existing port opens with what it holds, keeps its id and user, and
 // changes only what the installer changed: a transceiver answers from
 // another port than it listens on, and OK with nothing touched must not cut

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the golden profile blobs, field by field from the format's tables,
-without the program's code:
+without the program's code (every value one the settings pages can set):
 
 - profile_defaults.bin: the blob of a fresh installation;
 - profile_distinct.bin: every field away from its default and, where its
@@ -134,8 +134,8 @@ def distinct_channel(s, k):
         depth_alarm=101 + n, danger_depth_alarm=201 + n, filter_db=-301 - n, filter_db_ext=401 + n,
         scale_db=3 + 3 * k, palette_gain=-21 - n, shift_byte=31 + n, shift_byte_ext=41 + n,
         palette_gain_ext=11 + n, shift=0x1101 + n, shift_ext=0x2202 + n, reserved_3=0x3303 + n,
-        gain=7 + n, reserved_4=61 + n, gain_auto=1, search_type=1, search_level=-71 - n, search_on=0,
-        depth_out_channel=81 + n,
+        gain=7 + n, reserved_4=61 + n, gain_auto=1, search_type=1, search_level=-31 - n, search_on=0,
+        depth_out_channel=1,
         alarm_file_0=f"more {n}.wav", alarm_file_1=f"less {n}.wav", alarm_file_2=f"danger {n}.wav")
 
 
@@ -149,7 +149,7 @@ def distinct_trawl(s):
         shift_byte_up=111 + s, shift_byte_down=121 + s, shift_byte_ext=131 + s, palette_gain_ext=21 + s,
         shift_up=0x4404 + s, shift_down=0x5505 + s, shift_ext=0x6606 + s, reserved_4=0x7707 + s,
         gain=12 + s, reserved_5=141 + s, gain_auto=1, search_type=1, search_level=-51 - s, search_on=0,
-        depth_out_channel=151 + s, reserved_6=161 + s,
+        depth_out_channel=1, reserved_6=161 + s,
         catch_sensor_0=1, catch_sensor_1=0, catch_sensor_2=1, catch_sensor_3=s % 2,
         alarm_file_0=f"up {s}.wav", alarm_file_1=f"down {s}.wav", alarm_file_2=f"catch one {s}.wav",
         alarm_file_3=f"catch two {s}.wav", alarm_file_4=f"cable {s}.wav")
@@ -165,7 +165,7 @@ def distinct_view():
         trawl_temperature=1, trawl_depth=0, trawl_catches=1,
         trn_gain=1, trn_tvg=0, trn_filter=1, trn_velocity=1, trn_power=0, trn_alarm=1,
         x=-17, y=23, width=1279, height=1023, ctrl_panel_side=0, active_tab=2, theme_variant=3, reserved=9,
-        scroll_speed=16, grid_lines=7, extension_panel=0, ascope_on=0, sound_alarms_on=1,
+        scroll_speed=16, grid_lines=15, extension_panel=0, ascope_on=0, sound_alarms_on=1,
         palette="night_owl")
 
 
