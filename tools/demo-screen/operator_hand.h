@@ -31,9 +31,10 @@ public:
 
   s_operator_hand(const s_test::s_x_display& x, Window window) : m_x(x), m_window(window) {}
 
-  // The display program's window ("kvr-700") once it shows a drawn frame
-  // (the themed main screen, not one colour); 0 when it does not.
-  static Window wait_for_window(const s_test::s_x_display& x);
+  // The display program's window ("kvr-700"), that of the process `pid`
+  // when it is not 0, once it shows a drawn frame (the themed main screen,
+  // not one colour); 0 when it does not.
+  static Window wait_for_window(const s_test::s_x_display& x, long pid = 0);
 
   // The part of the window that lies on the screen.
   s_test::s_screen_rect on_screen() const;
@@ -44,8 +45,9 @@ public:
   // The ping button, pressed again while it still looks as it did before
   // the first press (a click lost on a loaded X server). False when the
   // button never looked pressed.
-  bool ping() const;
-  void record() const { click(record_button); }
+  bool ping() const { return press_toggle(ping_button); }
+  // The record button, pressed again alike.
+  bool record() const { return press_toggle(record_button); }
   // The colour button: the theme's next light variant, once the program
   // has drawn the new look.
   void next_variant() const;
@@ -88,6 +90,9 @@ public:
   bool close() const;
 
 private:
+  // A button that looks pressed once pressed, pressed until it does.
+  bool press_toggle(s_spot button) const;
+
   const s_test::s_x_display& m_x;
   Window m_window;
 };
