@@ -69,7 +69,8 @@ protected:
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text_of(out)};
   }
   std::string demo(const std::string& options) const {
-    return "tools/demo --no-build --build '" + build.string() + "' " + options;
+    // A run that should have been refused ends all the same.
+    return "timeout 300 tools/demo --no-build --build '" + build.string() + "' " + options;
   }
   // A program folder of its own holding the build's program `name`, its
   // libraries beside it, as an installation has them.
@@ -181,7 +182,10 @@ TEST_F(newcomer, the_demo_leaves_an_installation_it_did_not_make_alone) {
   const std::vector<std::string> before = files();
   for (const char* mode : {"", "--installer"}) {
     SCOPED_TRACE(mode);
-    const s_said ran = shell(demo(std::string(mode) + " --folder '" + m_folder.string() + "'"));
+    // No display: a folder taken in place of being refused would meet that
+    // next, rather than a display program left running.
+    const s_said ran =
+        shell("env -u DISPLAY " + demo(std::string(mode) + " --folder '" + m_folder.string() + "'"));
     EXPECT_NE(ran.status, 0);
     EXPECT_THAT(ran.output, StartsWith("tools/demo: " + m_folder.string() +
                                        " holds an installation the demo "
