@@ -1,4 +1,7 @@
 // The configuration utility.
+#include <cstdio>
+#include <string>
+
 #include "platform/program_start.h"
 #include "rigtune/ui/rigtune_app.h"
 
@@ -20,6 +23,11 @@ program, nor beside another utility.
 int main(int argc, char** argv) {
   if (s_core::s_platform::answers_help(argc, argv, usage))
     return 0;
+  // The toolkit would stop on an assertion without a display.
+  if (const std::string sentence = s_core::s_platform::missing_display("rigtune"); !sentence.empty()) {
+    std::fprintf(stderr, "%s\n", sentence.c_str());
+    return 1;
+  }
   wxApp::SetInstance(new s_core::s_rigtune::s_rigtune_app);
   return wxEntry(argc, argv);
 }

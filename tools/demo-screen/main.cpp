@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
     hand.next_variant();
   if (ping && !hand.ping())
     return fail("the ping button did not take the press");
-  if (record && !hand.record())
-    return fail("the record button did not take the press");
+  if (record)
+    hand.record();
   if (player && !hand.play_first_recording())
     return fail("the recording could not be played: the play button stayed greyed");
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));

@@ -55,11 +55,11 @@ void s_operator_hand::click(s_spot spot, int shift, bool twice) const {
   std::this_thread::sleep_for(settle);
 }
 
-bool s_operator_hand::press_toggle(s_spot button) const {
-  const std::vector<uint8_t> off = hold_still(button, 0);
+bool s_operator_hand::ping() const {
+  const std::vector<uint8_t> off = hold_still(ping_button, 0);
   for (int attempt = 0; attempt < 5; ++attempt) {
-    click(button);
-    if (hold_still(button, 0) != off)
+    click(ping_button);
+    if (hold_still(ping_button, 0) != off)
       return true;
   }
   return false;

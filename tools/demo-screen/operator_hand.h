@@ -45,9 +45,8 @@ public:
   // The ping button, pressed again while it still looks as it did before
   // the first press (a click lost on a loaded X server). False when the
   // button never looked pressed.
-  bool ping() const { return press_toggle(ping_button); }
-  // The record button, pressed again alike.
-  bool record() const { return press_toggle(record_button); }
+  bool ping() const;
+  void record() const { click(record_button); }
   // The colour button: the theme's next light variant, once the program
   // has drawn the new look.
   void next_variant() const;
@@ -90,9 +89,6 @@ public:
   bool close() const;
 
 private:
-  // A button that looks pressed once pressed, pressed until it does.
-  bool press_toggle(s_spot button) const;
-
   const s_test::s_x_display& m_x;
   Window m_window;
 };

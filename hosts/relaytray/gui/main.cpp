@@ -1,4 +1,7 @@
 // The tray relay.
+#include <cstdio>
+#include <string>
+
 #include "hosts/relaytray/gui/proxy_kvr_app.h"
 #include "platform/program_start.h"
 
@@ -19,6 +22,11 @@ program folder.
 int main(int argc, char** argv) {
   if (s_core::s_platform::answers_help(argc, argv, usage))
     return 0;
+  // The toolkit would stop on an assertion without a display.
+  if (const std::string sentence = s_core::s_platform::missing_display("relaytray"); !sentence.empty()) {
+    std::fprintf(stderr, "%s\n", sentence.c_str());
+    return 1;
+  }
   wxApp::SetInstance(new CProxyKVRApp);
   return wxEntry(argc, argv);
 }

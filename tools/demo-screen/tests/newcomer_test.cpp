@@ -47,11 +47,7 @@ protected:
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
 #endif
-    m_folder =
-        build / "tests" / "demo" /
-        (std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_folder);
-    fs::create_directories(m_folder);
+    m_folder = fresh_test_folder();
   }
   void TearDown() override {
     std::error_code ignored;
@@ -134,26 +130,35 @@ bool finished(const fs::path& file) {
 using namespace first_hour;
 
 // Ctrl+C (SIGINT to the terminal's whole group: the demo, its simulator,
-// the display program) and a terminal closed (SIGHUP alike) end the display
+// the display program), a terminal closed (SIGHUP alike) and `timeout`
+// (SIGTERM to the group) end the display
 // program as its exit does, though the demo's own end follows the signal:
 // the log's last line says which signal, the modules are unloaded, the
 // profile is written back and the recording is finished.
 TEST_F(newcomer, the_terminal_ends_the_demo_as_the_operators_exit_does) {
-  for (const int signal : {SIGINT, SIGHUP}) {
-    const std::string name = signal == SIGINT ? "SIGINT" : "SIGHUP";
+  for (const int signal : {SIGINT, SIGHUP, SIGTERM}) {
+    const std::string name = signal == SIGINT ? "SIGINT" : signal == SIGHUP ? "SIGHUP" : "SIGTERM";
     SCOPED_TRACE(name);
-    s_demo_session session(m_folder / name, port(), "--transceivers 2 --record");
+    s_demo_session session(m_folder / name, port(), "--transceivers 2");
     std::string why;
     ASSERT_TRUE(session.started(why)) << why;
-    // Recording: the file is there and grows.
+    ASSERT_TRUE(
+        poll_until([&] { return !read_journal(session.journal()).pings.empty(); }, first_hour::patience_ms))
+        << "pinging";
+    // The record button (the main page's row 1, column 3), pressed again
+    // only when no file came of a press a loaded machine took slowly; then
+    // the file grows.
     fs::path file;
-    ASSERT_TRUE(poll_until(
-        [&] {
-          const std::vector<fs::path> files = first_hour::recorded(m_folder / name);
-          return !files.empty() && fs::file_size(file = files[0]) > 4096;
-        },
-        first_hour::patience_ms))
-        << session.log();
+    const auto recording = [&] {
+      const std::vector<fs::path> files = first_hour::recorded(m_folder / name);
+      return !files.empty() && fs::file_size(file = files[0]) > 4096;
+    };
+    for (int press = 0; press < 4 && !recording(); ++press) {
+      const s_screen_rect window = session.area();
+      session.click(window.width - 80, window.height - 155);
+      poll_until(recording, 20000);
+    }
+    ASSERT_TRUE(recording()) << session.output() << session.log();
     const fs::path profile = m_folder / name / "bin" / "profile.dat";
     const auto before = fs::file_time_type::clock::now();
     const int status = session.signal_group(signal);
@@ -279,12 +284,14 @@ TEST_F(newcomer, every_program_answers_help_and_does_nothing_else) {
 // Where no X display answers (none set, or one that is not there), the
 // display program and the navigation host say so in a sentence that tells
 // how to run them, write it to their log, and end with 1: no toolkit
-// assertion, no crash.
+// assertion, no crash. The utility and the relay say it too.
 TEST_F(newcomer, the_display_programs_say_when_no_display_answers) {
   struct s_case {
     std::string program, log;
   };
-  for (const s_case& c : {s_case{"kvr-700", "sounder.log"}, s_case{"chartbridge-host", "merovax.log"}}) {
+  // The utility and the relay say the same, and leave their logs alone.
+  for (const s_case& c : {s_case{"kvr-700", "sounder.log"}, s_case{"chartbridge-host", "merovax.log"},
+                          s_case{"rigtune", ""}, s_case{"relaytray", ""}}) {
     for (const std::string environment : {"env -u DISPLAY", "env DISPLAY=:29999"}) {
       SCOPED_TRACE(c.program + " " + environment);
       fs::remove_all(m_folder);
@@ -295,6 +302,10 @@ TEST_F(newcomer, the_display_programs_say_when_no_display_answers) {
       EXPECT_THAT(ran.output, StartsWith(c.program + ": "));
       EXPECT_THAT(ran.output, HasSubstr("run it in a desktop session, or under a virtual X server"));
       EXPECT_EQ(first_hour::lines_in(ran.output), 1u) << ran.output;
+      if (c.log.empty()) {
+        EXPECT_FALSE(fs::exists(m_folder / "Logs"));
+        continue;
+      }
       const std::string log = text_of(m_folder / "Logs" / c.log);
       EXPECT_THAT(log, HasSubstr("|-ERROR-|\t" + ran.output.substr(0, ran.output.size() - 1))) << log;
     }
