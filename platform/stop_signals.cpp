@@ -17,14 +17,19 @@ constexpr int stop_signal_numbers[] = {SIGTERM, SIGHUP, SIGINT};
 
 // What the handler reaches: lock-free atomics only.
 std::atomic<int> g_pipe_in{-1};
-std::atomic<int> g_taken{0}; // signals taken since the handlers went in
 std::atomic<int> g_first{0};
 
+// A terminal sends its signal to the whole process group, and whoever
+// started the program (a script's trap, a service manager) often sends one
+// more: those that follow the first are already being acted on, so they
+// leave the shutdown to its grace.
 extern "C" void on_stop_signal(int signal) {
   const int saved = errno;
-  if (g_taken.fetch_add(1) > 0)
-    ::_exit(128 + signal);
-  g_first.store(signal);
+  int none = 0;
+  if (!g_first.compare_exchange_strong(none, signal)) {
+    errno = saved;
+    return;
+  }
   const unsigned char byte = static_cast<unsigned char>(signal);
   if (const int fd = g_pipe_in.load(); fd >= 0)
     (void)!::write(fd, &byte, 1);
@@ -46,7 +51,6 @@ s_stop_signals::s_stop_signals(t_on_stop on_stop, std::chrono::milliseconds grac
     : m_on_stop(std::move(on_stop)), m_grace(grace) {
   if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
     return;
-  g_taken.store(0);
   g_first.store(0);
   g_pipe_in.store(m_pipe[1]);
   if (!m_watcher.start("stop-signals", [this](s_stoppable_thread& thread) { watch(thread); }))

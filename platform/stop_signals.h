@@ -12,12 +12,13 @@ namespace s_core::s_platform {
 // (Ctrl+C). While an s_stop_signals exists the program ends on them as on
 // its own exit: the first one is handed to `on_stop` on a thread of its own
 // (which hands it on to the UI thread), and from then on the program has
-// `grace` to end. A second signal, or the grace running out, ends the process
-// at once with 128 + the signal's number, as the signal itself would have
-// ended it; a WARNING line says so when the grace ran out.
+// `grace` to end. Signals that follow change nothing: the shutdown goes on.
+// The grace running out ends the process at once with 128 + the first
+// signal's number, as the signal itself would have ended it, and a WARNING
+// line says so.
 //
-// One at a time in a process. The handler only writes the signal's number to
-// a pipe, or ends the process at a second signal: all a handler may do.
+// One at a time in a process. The handler only writes the first signal's
+// number to a pipe: all a handler may do.
 class s_stop_signals {
 public:
   using t_on_stop = std::function<void(int signal)>;

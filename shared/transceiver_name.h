@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <cwchar>
 #include <string>
 
 namespace s_core {
@@ -21,6 +23,16 @@ inline std::wstring transceiver_name(const std::wstring& device_id) {
 // no number sign, colon or bracket.)
 inline std::wstring named_caption(const std::wstring& name, const std::wstring& caption) {
   return name.empty() || caption.empty() ? caption : name + L". " + caption;
+}
+
+// A transceiver's serial number as the screens and the configuration
+// utility show it, and its log names it: its four bytes, lowest first, each
+// as a decimal of at least two digits (2101 is "53080000").
+inline std::wstring serial_label(uint32_t serial) {
+  wchar_t text[16];
+  std::swprintf(text, 16, L"%.2d%.2d%.2d%.2d", int(serial & 0xFF), int((serial >> 8) & 0xFF),
+                int((serial >> 16) & 0xFF), int(serial >> 24));
+  return text;
 }
 
 } // namespace s_core

@@ -17,13 +17,6 @@ std::wstring decimal(int value) {
   return std::to_wstring(value);
 }
 
-std::wstring serial_label(uint32_t serial) {
-  wchar_t text[16];
-  std::swprintf(text, 16, L"%.2d%.2d%.2d%.2d", int(serial & 0xFF), int((serial >> 8) & 0xFF),
-                int((serial >> 16) & 0xFF), int(serial >> 24));
-  return text;
-}
-
 std::wstring transceiver_label(const s_data::s_cfg_sounder_struct& cfg) {
   return named_caption(transceiver_name(cfg.source_id), serial_label(cfg.serial_number));
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "shared/s_data_sounder.h"
+#include "shared/transceiver_name.h" // serial_label, which the pages use
 
 namespace s_core::s_resources {
 class i_language;
@@ -16,10 +17,6 @@ std::wstring text_of(s_resources::i_language* language, const char* key);
 
 // A number as the dialogs write it into edits.
 std::wstring decimal(int value);
-
-// A transceiver's serial number as its tabs are labelled: its four bytes,
-// lowest first, each in at least two digits.
-std::wstring serial_label(uint32_t serial);
 
 // A transceiver's tab: its name, as the echogram's views give it
 // (shared/transceiver_name.h), then its serial number: "3. 01041144".

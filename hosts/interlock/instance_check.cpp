@@ -24,13 +24,19 @@ struct s_texts {
   const wchar_t* cannot_run;
 };
 
-const s_texts display_texts{main_slot_name, configurator_slot_name, L"Sounder application already runned!",
-                            L"Verader adudidodudor runned!\nYou should exit from Verader adudidodudor!",
-                            L"Cannot run Sounder application, Checker error:'%d':'%d'"};
-const s_texts configurator_texts{configurator_slot_name, main_slot_name,
-                                 L"Verader adudidodudor already runned!",
-                                 L"Sounder application runned!\nYou should exit from Sounder application!",
-                                 L"Cannot run Verader adudidodudor, Checker error:'%d':'%d'"};
+// The box of a second copy says what to do after the system's own line.
+const s_texts display_texts{
+    main_slot_name, configurator_slot_name,
+    L"Sounder application already runned!\nThe display program of this installation is running already: use "
+    L"its window, or end it (Alt+x) before starting it again.",
+    L"Verader adudidodudor runned!\nYou should exit from Verader adudidodudor!",
+    L"Cannot run Sounder application, Checker error:'%d':'%d'"};
+const s_texts configurator_texts{
+    configurator_slot_name, main_slot_name,
+    L"Verader adudidodudor already runned!\nThe configuration utility of this installation is running "
+    L"already: use its window, or end it (OK or Cancel) before starting it again.",
+    L"Sounder application runned!\nYou should exit from Sounder application!",
+    L"Cannot run Verader adudidodudor, Checker error:'%d':'%d'"};
 
 // The error box, with a line that says what failed when it is known.
 std::wstring cannot_run(const s_texts& texts, int error, const std::wstring& reason) {

@@ -69,4 +69,15 @@ void s_display_program::shut_down(int stop_signal) {
   }
 }
 
+void log_start_without_display(const std::wstring& program_folder, const std::wstring& sentence) {
+  const s_interlock::s_start_check check =
+      s_interlock::check_start(s_interlock::e_program::display, program_folder);
+  if (!check.may_start)
+    return;
+  s_logger::log_init(s_viewhost::host_log_file(program_folder, L"sounder.log").c_str(),
+                     s_logger::log_all_levels);
+  s_logger::log_s(sentence.c_str(), L"", 0, s_logger::ERROR);
+  s_logger::log_done();
+}
+
 } // namespace s_core::s_kvr700

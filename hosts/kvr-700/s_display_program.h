@@ -46,4 +46,9 @@ private:
   bool m_log_open = false;
 };
 
+// A start with no X display to show the window on: the log's ERROR line
+// `sentence`, written only when the interlock lets this program start (the
+// log of a program running for the installation is left alone).
+void log_start_without_display(const std::wstring& program_folder, const std::wstring& sentence);
+
 } // namespace s_core::s_kvr700

@@ -3,8 +3,12 @@
 #include <X11/Xlib.h>
 #include <wx/event.h>
 
+#include <cstdio>
+
 #include "platform/dynlib.h"
 #include "platform/paths.h"
+#include "platform/program_start.h"
+#include "platform/utf16.h"
 
 namespace s_core::s_kvr700 {
 
@@ -44,7 +48,28 @@ int s_kvr700_app::OnRun() {
   return code;
 }
 
+namespace {
+
+constexpr const char* usage = R"(usage: kvr-700 [--help]
+The display program of the fishing echo sounder: the echograms, bottom,
+alarms and ship data of the installation whose program folder holds it
+(its configuration.xml, written by the configuration utility bin/rigtune),
+on the X display $DISPLAY. It takes no options. Its log is
+Logs/sounder.log beside the program folder. Alt+x or the close box ends it
+after the exit confirmation; SIGTERM, SIGHUP and SIGINT (Ctrl+C) end it as
+its exit does, its settings saved and its recordings finished.
+)";
+
+} // namespace
+
 int run_display_program(int argc, char** argv) {
+  if (s_platform::answers_help(argc, argv, usage))
+    return 0;
+  if (const std::string sentence = s_platform::missing_display("kvr-700"); !sentence.empty()) {
+    std::fprintf(stderr, "%s\n", sentence.c_str());
+    log_start_without_display(s_platform::program_folder(), s_platform::from_utf8(sentence));
+    return 1;
+  }
   s_platform::keep_modules_for_leak_report();
   XInitThreads();
   wxApp::SetInstance(new s_kvr700_app);

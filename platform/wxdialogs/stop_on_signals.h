@@ -16,8 +16,8 @@ void end_modal_dialogs();
 // platform/stop_signals.h), on its UI thread: every modal dialog ends as
 // Cancel, and so does any that opens later until the program has ended;
 // then `end` asks the program to end as its own exit does (leave its loop,
-// end its dialog). A second signal, or 10 s without an end, ends the
-// process at once. Needs the toolkit's application object.
+// end its dialog). Signals after the first change nothing; 10 s without an
+// end ends the process at once. Needs the toolkit's application object.
 class s_stop_on_signals {
 public:
   explicit s_stop_on_signals(std::function<void()> end,

@@ -12,6 +12,7 @@
 #include "shared/i_wirehub.h"
 #include "shared/packet_types.h"
 #include "shared/s_logger.h"
+#include "shared/transceiver_name.h"
 
 namespace s_core::s_rigtune {
 using namespace s_logger;
@@ -201,8 +202,8 @@ void s_main_tuner::on_change_reply(const s_data::s_chgset_sounder_struct& reply)
     if (awaited)
       m_awaited.answered = true;
     answered = s_platform::format_wide(
-        512, L"Transceiver '%s' (serial %u) answered '%s': address %s%s, LF %u Hz, HF %u Hz", id.c_str(),
-        unsigned(reply.serial_number), awaited ? m_awaited.command : L"change",
+        512, L"Transceiver '%s' (serial %s) answered '%s': address %s%s, LF %u Hz, HF %u Hz", id.c_str(),
+        serial_label(reply.serial_number).c_str(), awaited ? m_awaited.command : L"change",
         dotted(record->entry.ip).c_str(), moved ? (L" (was " + dotted(was) + L")").c_str() : L"",
         unsigned(reply.lf_frequency), unsigned(reply.hf_frequency));
   }
@@ -271,9 +272,9 @@ void s_main_tuner::on_message(const s_data::s_message_struct& message) {
         m_awaited.kind != e_awaited::calibration)
       return;
     m_awaited.answered = true;
-    answered = s_platform::format_wide(256, L"Transceiver '%s' (serial %u) answered '%s'",
-                                       m_awaited.device_id.c_str(), unsigned(m_awaited.serial_number),
-                                       m_awaited.command);
+    answered = s_platform::format_wide(256, L"Transceiver '%s' (serial %s) answered '%s'",
+                                       m_awaited.device_id.c_str(),
+                                       serial_label(m_awaited.serial_number).c_str(), m_awaited.command);
   }
   log_s(answered.c_str(), L"", 0, INFO);
 }
@@ -290,9 +291,10 @@ std::optional<bool> s_main_tuner::take_command_answer() {
   if (awaited.kind == e_awaited::none)
     return std::nullopt;
   if (!awaited.answered)
-    log_f(L"Transceiver '%s' (serial %u) did not answer '%s' within the wait (an answer after it is not "
+    log_f(L"Transceiver '%s' (serial %s) did not answer '%s' within the wait (an answer after it is not "
           L"heard: a search shows what the transceiver has)",
-          L"", 0, WARNING, awaited.device_id.c_str(), unsigned(awaited.serial_number), awaited.command);
+          L"", 0, WARNING, awaited.device_id.c_str(), serial_label(awaited.serial_number).c_str(),
+          awaited.command);
   return awaited.answered;
 }
 

@@ -12,6 +12,7 @@
 #include "rigtune/pages/transceiver_dialogs.h"
 #include "shared/i_wirehub.h"
 #include "shared/s_variant.h"
+#include "shared/transceiver_name.h"
 
 namespace s_core::s_rigtune {
 namespace {
@@ -44,12 +45,10 @@ s_transceivers_page::~s_transceivers_page() {
 
 t_row s_transceivers_page::row_text(const s_transceiver_record& record) {
   const auto& config = record.config;
-  const uint32_t sn = config.serial_number;
   return {
       config.source_id,
       record.entry.type_name,
-      s_platform::format_wide(63, L"%.2d%.2d%.2d%.2d", int(sn & 0xFF), int(sn >> 8 & 0xFF),
-                              int(sn >> 16 & 0xFF), int(sn >> 24)),
+      serial_label(config.serial_number),
       record.entry.link_id,
       s_platform::format_wide(15, L"0x%.2X", unsigned(config.type_code)),
       std::wstring(state_word(record.installed)) + (record.entry.online ? L" (On)" : L" (Off)"),

@@ -48,6 +48,33 @@ public:
     return 0;
   }
 
+  // A mapped top-level window titled `title` whose program is `pid` (its
+  // _NET_WM_PID, which the toolkit sets), or 0: one program's window among
+  // those of others alike on the same display.
+  Window find_window(const std::string& title, long pid) const {
+    for (Window window : top_windows())
+      if (name_of(window) == title && pid_of(window) == pid)
+        return window;
+    return 0;
+  }
+
+  // The process that made the window (_NET_WM_PID), 0 when it does not say.
+  long pid_of(Window window) const {
+    const Atom property = XInternAtom(m_display, "_NET_WM_PID", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(m_display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &left, &data) == Success &&
+        data && format == 32 && count == 1)
+      pid = long(*reinterpret_cast<unsigned long*>(data));
+    if (data)
+      XFree(data);
+    return pid;
+  }
+
   // The mapped top-level windows, bottom of the stack first.
   std::vector<Window> top_windows() const {
     Window root = DefaultRootWindow(m_display), parent = 0, *children = nullptr;

@@ -4,6 +4,7 @@
 // program through its close box and the exit confirmation.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -19,6 +20,8 @@ constexpr const char* usage = R"(usage: demo-screen [options]
 Waits for the display program's window ("kvr-700") on $DISPLAY to draw, then
 in this order:
 
+  --pid PID          the window of that process, when display programs of
+                     other installations share the display
   --variant N        presses the colour button N times (0 to 3): the
                      theme's next light variant each time, from the day's
   --ping             presses the ping button
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
   std::string screenshot;
   bool ping = false, record = false, player = false, close = false;
   int variant = 0;
+  long pid = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help") {
@@ -60,6 +64,12 @@ int main(int argc, char** argv) {
       if (value.size() != 1 || value[0] < '0' || value[0] > '3')
         return fail("bad value '" + value + "' for --variant");
       variant = value[0] - '0';
+    } else if (a == "--pid" && i + 1 < argc) {
+      const std::string value = argv[++i];
+      char* end = nullptr;
+      pid = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end || pid <= 0)
+        return fail("bad value '" + value + "' for --pid");
     } else if (a == "--screenshot" && i + 1 < argc) {
       screenshot = argv[++i];
     } else if (a == "--seconds" && i + 1 < argc) {
@@ -80,7 +90,7 @@ int main(int argc, char** argv) {
   s_x_display x;
   if (!x.is_open())
     return fail("no X display");
-  const Window window = s_operator_hand::wait_for_window(x);
+  const Window window = s_operator_hand::wait_for_window(x, pid);
   if (!window)
     return fail("the display program's window did not show a frame");
   const s_operator_hand hand(x, window);

@@ -22,9 +22,10 @@ constexpr auto settle = std::chrono::milliseconds(700); // the program takes in 
 
 } // namespace
 
-Window s_operator_hand::wait_for_window(const s_test::s_x_display& x) {
+Window s_operator_hand::wait_for_window(const s_test::s_x_display& x, long pid) {
   Window window = 0;
-  if (!wait_for([&] { return (window = x.find_window("kvr-700")) != 0; }, start_limit))
+  const auto find = [&] { return pid ? x.find_window("kvr-700", pid) : x.find_window("kvr-700"); };
+  if (!wait_for([&] { return (window = find()) != 0; }, start_limit))
     return 0;
   const s_operator_hand hand(x, window);
   if (!wait_for([&] { return s_test::s_x_display::colours_in(hand.pixels(), 8) >= 8; }, start_limit))
@@ -180,13 +181,17 @@ bool s_operator_hand::save(const std::string& file, std::string& error) const {
 }
 
 bool s_operator_hand::close() const {
+  // The confirmation is the program's own box, not one another program
+  // on the display opened meanwhile.
+  const long pid = m_x.pid_of(m_window);
   const std::vector<Window> before = m_x.top_windows();
   m_x.request_close(m_window);
   Window confirmation = 0;
   if (!wait_for(
           [&] {
             for (Window w : m_x.top_windows())
-              if (std::find(before.begin(), before.end(), w) == before.end())
+              if (std::find(before.begin(), before.end(), w) == before.end() &&
+                  (!pid || m_x.pid_of(w) == pid))
                 confirmation = w;
             return confirmation != 0;
           },

@@ -31,9 +31,10 @@ public:
 
   s_operator_hand(const s_test::s_x_display& x, Window window) : m_x(x), m_window(window) {}
 
-  // The display program's window ("kvr-700") once it shows a drawn frame
-  // (the themed main screen, not one colour); 0 when it does not.
-  static Window wait_for_window(const s_test::s_x_display& x);
+  // The display program's window ("kvr-700"), that of the process `pid`
+  // when it is not 0, once it shows a drawn frame (the themed main screen,
+  // not one colour); 0 when it does not.
+  static Window wait_for_window(const s_test::s_x_display& x, long pid = 0);
 
   // The part of the window that lies on the screen.
   s_test::s_screen_rect on_screen() const;

@@ -20,6 +20,7 @@
 #include "hosts/viewhost/host_folders.h"
 #include "platform/dynlib.h"
 #include "platform/paths.h"
+#include "platform/program_start.h"
 #include "platform/stop_signals.h"
 #include "platform/utf16.h"
 #include "platform/wxdialogs/stop_on_signals.h"
@@ -30,6 +31,15 @@ using namespace s_core;
 namespace {
 
 constexpr wchar_t control_progid[] = L"chartbridge.SndDlg";
+
+constexpr const char* usage = R"(usage: chartbridge-host [--size WIDTHxHEIGHT]
+A navigation-system host of the display control, as small as one can be:
+one window (1024x768 unless --size says otherwise, 100 to 16384 pixels each
+way) that the control "chartbridge.SndDlg", registered in the user's
+component store, fills on the X display $DISPLAY. The close box ends it,
+and so do SIGTERM, SIGHUP and SIGINT (Ctrl+C), the control released first.
+The log is Logs/merovax.log beside the program folder.
+)";
 
 // "--size 1024x768"; false when the arguments say anything else.
 bool read_size(int argc, char** argv, wxSize& size) {
@@ -51,7 +61,7 @@ public:
     SetAppName("chartbridge-host");
     wxSize size(1024, 768);
     if (!read_size(argc, argv, size)) {
-      std::fprintf(stderr, "usage: chartbridge-host [--size WIDTHxHEIGHT]\n");
+      std::fputs(usage, stderr);
       return false;
     }
     m_stops = std::make_unique<s_dialogs::s_stop_on_signals>([this] {
@@ -112,6 +122,16 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+  if (s_platform::answers_help(argc, argv, usage))
+    return 0;
+  if (const std::string sentence = s_platform::missing_display("chartbridge-host"); !sentence.empty()) {
+    std::fprintf(stderr, "%s\n", sentence.c_str());
+    s_logger::log_init(s_viewhost::host_log_file(s_platform::program_folder(), L"merovax.log").c_str(),
+                       s_logger::log_all_levels);
+    s_logger::log_s(s_platform::from_utf8(sentence).c_str(), L"", 0, s_logger::ERROR);
+    s_logger::log_done();
+    return 1;
+  }
   s_platform::keep_modules_for_leak_report();
   // The toolkit frees the dialog resources' ids only when it exits, from its
   // resource library: it must outlive the control's dialogs' library, which

@@ -138,12 +138,16 @@ TEST_F(interlock, each_program_refuses_the_other_and_a_second_copy) {
     const wchar_t* message;
   };
   const row rows[] = {
-      {e_program::display, e_program::display, L"Sounder application already runned!"},
+      {e_program::display, e_program::display,
+       L"Sounder application already runned!\nThe display program of this installation is running already: "
+       L"use its window, or end it (Alt+x) before starting it again."},
       {e_program::display, e_program::configurator,
        L"Sounder application runned!\nYou should exit from Sounder application!"},
       {e_program::configurator, e_program::display,
        L"Verader adudidodudor runned!\nYou should exit from Verader adudidodudor!"},
-      {e_program::configurator, e_program::configurator, L"Verader adudidodudor already runned!"},
+      {e_program::configurator, e_program::configurator,
+       L"Verader adudidodudor already runned!\nThe configuration utility of this installation is running "
+       L"already: use its window, or end it (OK or Cancel) before starting it again."},
   };
   for (const auto& r : rows) {
     s_start_check first = check_start(r.running, program());
@@ -181,7 +185,9 @@ TEST_F(interlock, two_installations_run_side_by_side_and_each_excludes_within_it
   for (const std::wstring& folder : {program(), second.wstring()}) {
     EXPECT_EQ(narrow(check_start(e_program::configurator, folder).message),
               "Sounder application runned!\nYou should exit from Sounder application!");
-    EXPECT_EQ(narrow(check_start(e_program::display, folder).message), "Sounder application already runned!");
+    EXPECT_EQ(narrow(check_start(e_program::display, folder).message),
+              "Sounder application already runned!\nThe display program of this installation is running "
+              "already: use its window, or end it (Alt+x) before starting it again.");
   }
 }
 
@@ -191,7 +197,8 @@ TEST_F(interlock, a_holder_in_another_process_is_seen_until_it_is_killed) {
   EXPECT_EQ(narrow(check_start(e_program::configurator, program()).message),
             "Sounder application runned!\nYou should exit from Sounder application!");
   EXPECT_EQ(narrow(check_start(e_program::display, program()).message),
-            "Sounder application already runned!");
+            "Sounder application already runned!\nThe display program of this installation is running "
+            "already: use its window, or end it (Alt+x) before starting it again.");
   // A crash leaves its slot file; the next start takes lock and name all the same.
   holder.kill();
   const std::wstring slot = installation_name(main_slot_name, program());

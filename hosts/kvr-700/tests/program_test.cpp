@@ -197,7 +197,9 @@ TEST_F(program, refuses_to_start_beside_a_running_program) {
     const char* box;
   };
   for (const s_case& c :
-       {s_case{s_interlock::e_program::display, "box: Error: Sounder application already runned!"},
+       {s_case{s_interlock::e_program::display,
+               "box: Error: Sounder application already runned!\\nThe display program of this installation "
+               "is running already: use its window, or end it (Alt+x) before starting it again."},
         s_case{s_interlock::e_program::configurator,
                "box: Error: Verader adudidodudor runned!\\nYou should exit from Verader adudidodudor!"}}) {
     const auto holder = s_interlock::check_start(c.running, m_folder.program_folder());

@@ -5,12 +5,14 @@
 
 namespace s_core::s_relaytray {
 
-void s_relay_controls::init() {
+const wchar_t* const s_relay_controls::choose_then_start = L"Choose the port type, then Start";
+
+void s_relay_controls::init(bool ready) {
   m_view.port_type = port_disabled;
   m_view.start_checked = false;
   m_view.start_enabled = false;
   m_view.port_settings_enabled = false;
-  show_status(m_relay.status());
+  show_status(ready ? m_relay.status() + L"\n" + choose_then_start : m_relay.status());
 }
 
 void s_relay_controls::choose_port_type(int type) {

@@ -38,11 +38,16 @@ struct s_relay_view {
 // of it is logged.
 class s_relay_controls {
 public:
+  // The line under a start-up's "Ready: ..." while "Disabled" is chosen.
+  static const wchar_t* const choose_then_start;
+
   explicit s_relay_controls(i_relay_actions& relay) : m_relay(relay) {}
 
   // After the start-up: port type "Disabled" (Start and "Port Settings"
-  // disabled) and the start-up's outcome as the status.
-  void init();
+  // disabled) and the start-up's outcome as the status; after one that
+  // succeeded (`ready`), with the user's next step below it, since Start
+  // is greyed until a port type is chosen.
+  void init(bool ready);
   // A radio button: stops the relay first.
   void choose_port_type(int type);
   // The Start box changed to `checked`.

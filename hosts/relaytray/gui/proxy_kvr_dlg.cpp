@@ -64,7 +64,7 @@ CProxyKVRDlg::CProxyKVRDlg(const s_setup& setup)
   m_refresh.Start(refresh_ms);
 
   InitCore(m_setup.base_folder, m_setup.file_name);
-  m_controls.init();
+  m_controls.init(m_core->startup_result().ok());
   show_view();
   // Hidden in the tray, unless there is none or the user must read why the
   // relay cannot start.

@@ -63,8 +63,12 @@ struct controls_fixture : testing::Test {
 } // namespace
 
 TEST_F(controls_fixture, start_client_and_stop_through_the_start_box) {
-  controls.init();
+  // A start-up that failed says only why; one that succeeded says what to
+  // do next, Start being greyed until a port type is chosen.
+  controls.init(false);
   expect_view(controls, {port_disabled, false, false, false, L"ready"});
+  controls.init(true);
+  expect_view(controls, {port_disabled, false, false, false, L"ready\nChoose the port type, then Start"});
   controls.choose_port_type(port_serial);
   expect_view(controls, {port_serial, false, true, true, L"ready"});
   controls.toggle_start(true);
@@ -91,7 +95,7 @@ TEST_F(controls_fixture, the_status_follows_the_connection_lost_waiting_and_rela
   const std::wstring connecting = L"Sharing client started: connecting to the sharing server";
   const std::wstring relaying = L"Connected to the sharing server: relaying to the NMEA port";
   const std::wstring lost = L"The connection to the sharing server is lost: waiting for it to come back";
-  controls.init();
+  controls.init(true);
   controls.choose_port_type(port_serial);
   controls.toggle_start(true);
   struct s_step {
@@ -127,7 +131,7 @@ TEST_F(controls_fixture, the_status_follows_the_connection_lost_waiting_and_rela
 }
 
 TEST_F(controls_fixture, a_relay_that_cannot_start_leaves_start_enabled_and_unchecked_with_the_reason) {
-  controls.init();
+  controls.init(true);
   controls.choose_port_type(port_lan);
   relay.starts = false;
   controls.toggle_start(true);
@@ -145,7 +149,7 @@ TEST_F(controls_fixture, choosing_a_port_type_while_started_stops_first) {
                           s_case{port_mailslots, {port_mailslots, false, true, true, L"stopped"}},
                           s_case{port_disabled, {port_disabled, false, false, false, L"stopped"}}}) {
     SCOPED_TRACE(c.type);
-    controls.init();
+    controls.init(true);
     controls.choose_port_type(port_serial);
     controls.toggle_start(true);
     controls.client_started();
@@ -157,7 +161,7 @@ TEST_F(controls_fixture, choosing_a_port_type_while_started_stops_first) {
 }
 
 TEST_F(controls_fixture, a_port_type_outside_the_buttons_is_ignored) {
-  controls.init();
+  controls.init(true);
   controls.choose_port_type(port_serial);
   controls.toggle_start(true);
   relay.calls.clear();
@@ -169,7 +173,7 @@ TEST_F(controls_fixture, a_port_type_outside_the_buttons_is_ignored) {
 
 TEST_F(controls_fixture, sentences_dropped_for_a_wrong_checksum_are_counted_in_the_status_line) {
   const std::wstring started = L"Connected to the sharing server: relaying to the NMEA port";
-  controls.init();
+  controls.init(true);
   controls.choose_port_type(port_serial);
   controls.toggle_start(true);
   controls.client_started();

@@ -114,7 +114,7 @@ TEST_F(dialog, starts_in_the_tray_relays_and_ends_by_exit) {
   ASSERT_TRUE(pump_until([&] { return tray.icons() == 1; }));
   EXPECT_TRUE(dlg()->tray().installed());
   EXPECT_FALSE(dlg()->IsShown());
-  EXPECT_EQ(status(), L"Ready: sharing device 'NET1', no NMEA device");
+  EXPECT_EQ(status(), L"Ready: sharing device 'NET1', no NMEA device Choose the port type, then Start");
   EXPECT_TRUE(control<wxRadioButton>(id_port_disabled)->GetValue());
   EXPECT_FALSE(start_enabled());
   EXPECT_FALSE(control(id_port_settings)->IsEnabled());

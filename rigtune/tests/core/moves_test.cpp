@@ -57,7 +57,7 @@ TEST_F(moves, the_file_follows_a_moved_transceiver_and_nothing_else) {
   m_folder.write("expected.xml", moved_text(original));
   EXPECT_EQ(saved_tree(), tree_text(read_configuration(m_folder, "expected.xml")));
   EXPECT_TRUE(m_messages.errors.empty());
-  EXPECT_EQ(m_log.count_lines("| INFO  |\tTransceiver 'DEV1' (serial 1001) answered 'change': address "
+  EXPECT_EQ(m_log.count_lines("| INFO  |\tTransceiver 'DEV1' (serial 233030000) answered 'change': address "
                               "127.0.0.9 (was 127.0.0.2), LF 50000 Hz, HF 200000 Hz"),
             1u)
       << m_log.text();

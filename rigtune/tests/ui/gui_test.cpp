@@ -116,7 +116,10 @@ TEST_F(gui, refuses_to_start_beside_a_running_program) {
   for (const s_case& c :
        {s_case{s_interlock::e_program::display,
                "box: Error: Sounder application runned!\\nYou should exit from Sounder application!"},
-        s_case{s_interlock::e_program::configurator, "box: Error: Verader adudidodudor already runned!"}}) {
+        s_case{s_interlock::e_program::configurator,
+               "box: Error: Verader adudidodudor already runned!\\nThe configuration utility of this "
+               "installation is running already: use its window, or end it (OK or Cancel) before starting it "
+               "again."}}) {
     const auto holder = s_interlock::check_start(c.running, m_folder.program_folder());
     ASSERT_TRUE(holder.may_start) << s_platform::to_utf8(holder.message);
     const s_run refused = run("refuse");

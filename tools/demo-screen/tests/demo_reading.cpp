@@ -1,5 +1,8 @@
 #include "tools/demo-screen/tests/demo_reading.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <fstream>
 
@@ -11,6 +14,15 @@ namespace s_core::s_test {
 std::string text_of(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::filesystem::path fresh_test_folder() {
+  const std::filesystem::path folder =
+      std::filesystem::path(KVR_BIN_DIR).parent_path() / "tests" / "demo" /
+      (std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
 }
 
 std::set<long> hundredths_near(const std::vector<s_sent>& pings, const std::string& device, bool down_only,

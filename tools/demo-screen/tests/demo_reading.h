@@ -15,6 +15,10 @@ namespace s_core::s_test {
 
 std::string text_of(const std::filesystem::path& file);
 
+// The running test's own folder under the build's tests/demo/, made
+// afresh (empty).
+std::filesystem::path fresh_test_folder();
+
 // The bottoms a view of the device may show at `at_ms`: those of the
 // `span_ms` before, in hundredths of a metre, a sample (2 cm at these
 // depths) either side.

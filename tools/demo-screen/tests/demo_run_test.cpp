@@ -56,11 +56,7 @@ protected:
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
 #endif
-    m_folder =
-        fs::path(KVR_BIN_DIR).parent_path() / "tests" / "demo" /
-        (std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_folder);
-    fs::create_directories(m_folder);
+    m_folder = fresh_test_folder();
   }
   void TearDown() override {
     std::error_code ignored;

@@ -86,7 +86,13 @@ bool s_demo_session::started(std::string& why) {
     why = "no X display";
     return false;
   }
-  if (!poll_until([&] { return (m_window = m_x.find_window("kvr-700")) != 0; }, start_ms)) {
+  // Its own window, among those of other sessions on the display.
+  if (!poll_until(
+          [&] {
+            const pid_t display = display_pid();
+            return display > 0 && (m_window = m_x.find_window("kvr-700", display)) != 0;
+          },
+          start_ms)) {
     why = "no window: " + text_of(m_folder / "output.txt") + log();
     return false;
   }
@@ -125,13 +131,15 @@ void s_demo_session::hover(int x, int y) const {
 }
 
 int s_demo_session::close() {
+  // The confirmation is the program's own, not a box of another session.
+  const long pid = m_x.pid_of(m_window);
   const std::vector<Window> before = m_x.top_windows();
   m_x.request_close(m_window);
   Window confirmation = 0;
   poll_until(
       [&] {
         for (Window w : m_x.top_windows())
-          if (std::find(before.begin(), before.end(), w) == before.end())
+          if (std::find(before.begin(), before.end(), w) == before.end() && m_x.pid_of(w) == pid)
             confirmation = w;
         return confirmation != 0;
       },
@@ -140,17 +148,11 @@ int s_demo_session::close() {
     m_x.focus(confirmation);
     m_x.type(XK_Return);
   }
-  int status = 0;
-  if (poll_until([&] { return ::waitpid(m_demo, &status, WNOHANG) == m_demo; }, end_ms))
-    m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-  return m_status;
+  return wait_for_end();
 }
 
-int s_demo_session::terminate() {
-  // The display program is the process of the session's group running the
-  // installation's bin/kvr-700.
+pid_t s_demo_session::display_pid() const {
   const fs::path program = m_folder / "bin" / "kvr-700";
-  pid_t pid = -1;
   std::error_code ignored;
   for (const fs::directory_entry& e : fs::directory_iterator("/proc", ignored)) {
     const std::string name = e.path().filename().string();
@@ -158,14 +160,36 @@ int s_demo_session::terminate() {
       continue;
     const pid_t candidate = pid_t(std::stol(name));
     if (::getpgid(candidate) == m_demo && fs::read_symlink(e.path() / "exe", ignored) == program)
-      pid = candidate;
+      return candidate;
   }
-  if (pid <= 0 || ::kill(pid, SIGTERM) != 0)
-    return -1;
+  return -1;
+}
+
+int s_demo_session::wait_for_end() {
   int status = 0;
   if (poll_until([&] { return ::waitpid(m_demo, &status, WNOHANG) == m_demo; }, end_ms))
     m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
   return m_status;
+}
+
+int s_demo_session::ended() {
+  int status = 0;
+  if (m_status < 0 && m_demo > 0 && ::waitpid(m_demo, &status, WNOHANG) == m_demo)
+    m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  return m_status;
+}
+
+int s_demo_session::terminate() {
+  const pid_t pid = display_pid();
+  if (pid <= 0 || ::kill(pid, SIGTERM) != 0)
+    return -1;
+  return wait_for_end();
+}
+
+int s_demo_session::signal_group(int signal) {
+  if (m_demo <= 0 || ::kill(-m_demo, signal) != 0)
+    return -1;
+  return wait_for_end();
 }
 
 std::string s_demo_session::output() const {

@@ -42,6 +42,13 @@ public:
   // SIGTERM to the display program, as a shutdown sends it; tools/demo's
   // status once it ended, or -1 (also when no display program runs).
   int terminate();
+  // tools/demo's status once it ended by itself (a timed run), -1 while it
+  // runs.
+  int ended();
+  // The signal to the session's whole process group, as a terminal sends
+  // Ctrl+C (SIGINT) or its closing (SIGHUP); tools/demo's status once it
+  // ended, or -1.
+  int signal_group(int signal);
 
   std::filesystem::path journal() const { return m_folder / "journal.txt"; }
   std::string log() const;
@@ -52,6 +59,10 @@ public:
   void keep(const std::string& name, const s_picture::s_png_image& shot) const;
 
 private:
+  // The session's display program (its installation's bin/kvr-700), or -1.
+  pid_t display_pid() const;
+  int wait_for_end();
+
   std::filesystem::path m_folder, m_runtime;
   s_x_display m_x;
   Window m_window = 0;

@@ -191,7 +191,7 @@ TEST_F(installer_day, an_answered_change_of_address_moves_the_port) {
                                 "share one.\\nChoose an address that no device on the LAN has.",
                                 "dialog: open", "ip: 192.168.250.13", "apply: off"));
   const std::string configurator = log("configurator.log");
-  EXPECT_THAT(configurator, HasSubstr("| INFO  |\tTransceiver 'DEV1' (serial 2101) answered 'change_ip': "
+  EXPECT_THAT(configurator, HasSubstr("| INFO  |\tTransceiver 'DEV1' (serial 53080000) answered 'change_ip': "
                                       "address 192.168.250.13 (was 192.168.250.11)"));
   EXPECT_THAT(
       configurator,
@@ -273,9 +273,9 @@ TEST_F(installer_day, service_commands_answered_and_unanswered) {
                         "see log file.",
                         "box: Save configuration: Do you want to save the configuration?"));
   const std::string configurator = log("configurator.log");
-  EXPECT_THAT(configurator, HasSubstr("Transceiver 'DEV1' (serial 2101) did not answer 'change_ip'"));
+  EXPECT_THAT(configurator, HasSubstr("Transceiver 'DEV1' (serial 53080000) did not answer 'change_ip'"));
   EXPECT_THAT(configurator,
-              HasSubstr("Transceiver 'DEV1' (serial 2101) did not answer 'callibrate_termistor'"));
+              HasSubstr("Transceiver 'DEV1' (serial 53080000) did not answer 'callibrate_termistor'"));
   const std::string text = file_text(bin() / "configuration.xml");
   EXPECT_THAT(
       text,
