@@ -114,9 +114,9 @@ bool s_kvr700_file::rebuild_index(const t_load_watch& watch) {
   m_index.add_table(m_sample, true);
   const uint64_t bound = first_block();
   uint64_t offset = file_header_size;
-  s_record_clock clock;
-  uint64_t previous = 0; // the record read last
-  bool entry = false;    // it opens an entry
+  s_record_clock clock, before_previous; // the time, and as it was before the record read last
+  uint64_t previous = 0;                 // the record read last
+  bool entry = false;                    // it opens an entry
   uint64_t entry_stamp = 0;
   m_records_end = offset;
   if (!m_raw.resize(max_window, 0))
@@ -150,7 +150,10 @@ bool s_kvr700_file::rebuild_index(const t_load_watch& watch) {
       const uint64_t next = find_record(previous ? previous + 1 : offset + 1, bound, watch);
       if (next == 0)
         break;
+      // A record whose size hid others is damage: its stamp tells nothing.
       const bool hidden = previous != 0 && next < offset;
+      if (hidden)
+        clock = before_previous;
       if (!hidden && entry)
         m_index.add_entry(m_sample, entry_stamp, uint32_t(previous));
       note_gap(hidden ? previous : offset, next, clock.time());
@@ -166,9 +169,11 @@ bool s_kvr700_file::rebuild_index(const t_load_watch& watch) {
     entry = uint8_t(head.sample) == m_sample;
     entry_stamp = head.timestamp;
     previous = offset;
+    before_previous = clock;
     clock.read(head.timestamp);
     // The initial records a scan may read behind the records are older.
-    m_last_time = std::max(m_last_time, clock.time());
+    if (clock.agreed())
+      m_last_time = std::max(m_last_time, clock.time());
     offset = end;
   }
   if (entry)

@@ -107,16 +107,19 @@ void s_kvr700_file::load_marks(s_result& result) {
   if (m_end.mark_offset != 0) {
     m_marks.load(marks, *m_file, m_end.mark_offset, entry_count(), e_mark_form::file_table, &m_damaged_marks,
                  &m_lost_marks);
-    if (marks.code == code_end_of_file || marks.code == code_short_read) {
+    const bool table_cut = marks.code == code_end_of_file || marks.code == code_short_read;
+    if (table_cut) {
       m_cut = true;
       marks.code = code_cut_short;
     }
     // A table that does not read back whole, found past a damaged header or
     // end block (or in a file cut short), may not be the file's own; one
     // that gives no mark at all may lie behind a damaged end block all the
-    // same. Its count is then no measure of the marks lost.
+    // same. Its count is then no measure of the marks lost; nor is one the
+    // file ends before (nothing was counted).
     const bool whole = m_lost_marks == 0 && m_damaged_marks.empty();
-    m_marks_unread = !whole && (m_damaged || m_cut || m_marks.marks().empty());
+    m_marks_unread =
+        (!whole && (m_damaged || m_cut || m_marks.marks().empty())) || (table_cut && m_lost_marks == 0);
   } else {
     // A finished file whose table cannot be found: its marks are lost
     // unless they are still kept beside it.
@@ -219,10 +222,12 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
     m_whole_time.reset(entry > 0 ? entry_time(table, entry - 1) : 0);
   m_next_put = entry + 1;
   m_file->seek(entry == 0 ? std::min<uint64_t>(file_header_size, opening) : opening);
-  uint64_t previous = 0; // the entry's record read last
+  uint64_t previous = 0;                         // the entry's record read last
+  s_record_clock before_previous = m_whole_time; // the time before it was read
   for (uint64_t at = m_file->position();; at = m_file->position()) {
     if (at > opening && at >= next_opening)
       return next_opening >= m_records_end;
+    const s_record_clock before = m_whole_time;
     s_proto::i_packet* packet = nullptr;
     const e_record got = read_record(result, at < opening ? opening : next_opening, packet);
     if (packet) {
@@ -235,6 +240,7 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
       note_gap(at, m_file->position(), m_whole_time.time());
     if (got != e_record::broken) {
       previous = at >= opening ? at : 0;
+      before_previous = before;
       continue;
     }
     const uint64_t known = gap_end(at);
@@ -252,6 +258,8 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
     if (next == 0) {
       next = find_record(previous ? previous + 1 : at + 1, next_opening);
       const bool hidden = previous != 0 && next != 0 && next < at;
+      if (hidden)
+        m_whole_time = before_previous;
       note_gap(hidden ? previous : at, next ? next : next_opening, m_whole_time.time());
     }
     previous = 0;

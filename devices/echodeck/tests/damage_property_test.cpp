@@ -156,6 +156,13 @@ void damage(s_damaged& d, uint64_t begin, uint64_t end) {
     }
   };
   const uint64_t stop = std::min<uint64_t>(at + length, d.bytes.size());
+  static const char* const kinds[] = {"zeros over", "0xEE over", "noise over",
+                                      "cut out",    "put in",    "file cut at"};
+  RC_LOG() << kinds[kind] << " byte " << at << " ("
+           << (kind == 5   ? 0
+               : kind == 4 ? length
+                           : stop - at)
+           << " bytes)" << std::endl;
   if (kind <= 2) {
     const std::vector<uint8_t> with = fill(stop - at);
     std::copy(with.begin(), with.end(), d.bytes.begin() + long(at));
@@ -178,6 +185,7 @@ void damage(s_damaged& d, uint64_t begin, uint64_t end) {
 
 RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_it_loses, ()) {
   const bool finished = *rc::gen::arbitrary<bool>();
+  RC_LOG() << (finished ? "a finished recording" : "an unfinished recording beside its marks") << std::endl;
   const s_sound& s = sound(finished);
   RC_ASSERT(s.at.size() == s.played.size());
   s_damaged file(s.file), companion(s.companion);
@@ -185,6 +193,8 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
   bool companion_damaged = false;
   for (int i = 0; i < edits; ++i) {
     const size_t target = *rc::gen::inRange<size_t>(0, s.blocks.size() + (finished ? 0 : 1));
+    static const char* const names[] = {"header", "records", "index", "end block", "mark table"};
+    RC_LOG() << (target == s.blocks.size() ? "companion" : names[target]) << ": ";
     companion_damaged = companion_damaged || target == s.blocks.size();
     if (target == s.blocks.size())
       damage(companion, 0, companion.bytes.size());
@@ -460,4 +470,66 @@ TEST(damage_property, marks_behind_a_wiped_end_block_are_told_unread_unless_kept
   EXPECT_TRUE(kept.play->reader.marks_beside());
   EXPECT_EQ(kept.play->reader.marks().marks().size(), sound(false).marks.size());
   EXPECT_FALSE(kept.play->reader.marks_unread());
+}
+// Cases the generated damage found, each as it was met.
+
+// The low byte of a mark's ping number damaged so that it names the point
+// of another mark (the file's table has no check): the table holds a point
+// twice, which no writer does, and the mark it held is told lost.
+TEST(damage_property, a_mark_damaged_into_another_marks_point_is_told_lost) {
+  const s_sound& s = sound(true);
+  const s_file_header h = decode_file_header(s.file.data());
+  const uint64_t table = decode_end_block(s.file.data() + h.end_offset).mark_offset;
+  ASSERT_EQ(get_u32(s.file.data() + table), s.marks.size());
+  ASSERT_GE(s.marks.size(), 2u);
+  const uint32_t other = s.marks.begin()->second;
+  s_edited e([&](std::vector<uint8_t>& b) {
+    b[0] = 0;
+    // The last record's ping number ends it.
+    put_u32(b.data() + b.size() - 4, other);
+  });
+  ASSERT_TRUE(e.play->loaded);
+  EXPECT_GE(e.play->reader.marks().marks().size() + e.play->reader.lost_marks(), s.marks.size());
+  EXPECT_EQ(e.play->reader.lost_marks(), 1u);
+}
+
+// A finished file cut where its mark table begins, or with its end block
+// cut into so that it still names a table of which only the last bytes are
+// left: how many marks there were cannot be read, and that is told.
+TEST(damage_property, a_mark_table_cut_before_its_count_tells_its_marks_unread) {
+  const s_sound& s = sound(true);
+  const s_file_header h = decode_file_header(s.file.data());
+  const uint64_t table = decode_end_block(s.file.data() + h.end_offset).mark_offset;
+  const std::vector<std::function<void(std::vector<uint8_t>&)>> edits = {
+      [&](std::vector<uint8_t>& b) { b.resize(table); },
+      [&](std::vector<uint8_t>& b) {
+        b[0] = 0;
+        b.erase(b.begin() + long(h.end_offset) + 3, b.end() - 29);
+      },
+  };
+  for (size_t i = 0; i < edits.size(); ++i) {
+    s_edited e(edits[i]);
+    ASSERT_TRUE(e.play->loaded) << i;
+    const s_kvr700_file& r = e.play->reader;
+    EXPECT_TRUE(r.marks_unread() || r.marks().marks().size() + r.lost_marks() >= s.marks.size()) << i;
+    EXPECT_EQ(s_devices::damage_of(r).marks_unread, 1u) << i;
+  }
+}
+
+// The first record's head cut into, so that its size hides the records
+// behind it and its stamp is what the cut brought in: the place is told at
+// the recording's start, not at the stamp of the damage itself.
+TEST(damage_property, a_place_in_a_head_whose_size_hid_records_is_told_within_the_span) {
+  const s_sound& s = sound(false);
+  s_edited e(
+      [](std::vector<uint8_t>& b) {
+        b[1815] = 0;
+        b.erase(b.begin() + 53, b.begin() + 53 + 1751);
+      },
+      false);
+  ASSERT_TRUE(e.play->loaded);
+  ASSERT_FALSE(e.play->reader.gaps().empty());
+  const uint64_t span = (s.last_time - s.first_time + 99) / 100;
+  for (const s_kvr700_file::s_gap& g : e.play->reader.gaps())
+    EXPECT_LE(s_devices::damage_of(e.play->reader, &g).seconds, span) << "the place at byte " << g.at;
 }
