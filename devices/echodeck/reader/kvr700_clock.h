@@ -19,6 +19,9 @@ public:
   // Records come every second or so: a damaged stamp that still reads may
   // jump far, and is believed only once the next record agrees with it.
   static constexpr uint64_t max_step = 6000; // a minute
+  // Records of several sources come a little out of order; a record
+  // stamped further back than this from the time was moved there.
+  static constexpr uint64_t max_back = 500; // 5 s
   // Far beyond any clock a recorder had: a stamp past it is damage.
   static constexpr uint64_t max_stamp = uint64_t(1) << 48;
 

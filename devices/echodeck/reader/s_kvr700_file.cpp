@@ -15,6 +15,9 @@ namespace {
 // Offsets of the end block below this are not taken as one: they would lie
 // inside the header or the first record.
 constexpr uint32_t min_end_offset = 100;
+// How far behind a damaged header its first record is looked for: past a
+// record of the largest payload and bytes put into the header.
+constexpr uint64_t first_record_reach = 4ull << 20;
 
 } // namespace
 
@@ -37,11 +40,22 @@ bool s_kvr700_file::open_header(s_result& result, s_io_file& file, const std::ws
     return note_code(result, code_short_read), false;
   m_header = decode_file_header(bytes);
   m_header_read = m_header;
-  if (m_header.version != format_version || m_header.initial_count > max_initial_records)
-    return note_code(result, code_bad_header), false;
+  // A version or count a writer never writes is a damaged header byte (or
+  // bytes cut out of the header, or put in): the records behind it are read
+  // all the same, as far as they are found. Bytes without a record are no
+  // recording.
+  const bool header_sound =
+      m_header.version == format_version && m_header.initial_count <= max_initial_records;
+  if (!header_sound) {
+    if (find_record(file_header_size, std::min<uint64_t>(m_file_size, first_record_reach)) == 0)
+      return note_code(result, code_bad_header), false;
+    if (m_header.initial_count > max_initial_records)
+      m_header.initial_count = 0;
+  }
   if (m_header.end_offset < min_end_offset)
     m_header.end_offset = 0;
   check_closing_blocks();
+  m_damaged = m_damaged || !header_sound;
   m_records_end = first_block();
   return true;
 }
@@ -227,6 +241,13 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
   for (uint64_t at = m_file->position();; at = m_file->position()) {
     if (at > opening && at >= next_opening)
       return next_opening >= m_records_end;
+    // A place the load passed over (records moved there, a damaged head)
+    // is passed over again.
+    if (const uint64_t known = gap_end(at); known != 0) {
+      m_file->seek(known);
+      previous = 0;
+      continue;
+    }
     const s_record_clock before = m_whole_time;
     s_proto::i_packet* packet = nullptr;
     const e_record got = read_record(result, at < opening ? opening : next_opening, packet);

@@ -93,13 +93,25 @@ struct s_reading {
   }
 };
 
-const s_sound& sound(bool finished) {
-  static std::map<bool, s_sound> made;
-  auto [it, fresh] = made.try_emplace(finished);
+// Where a recording comes from: the recorder's files with marks, finished
+// or killed (its marks beside it), 30 pings in 3 s; or finished, a ping a
+// second; or as the demo recording is made, its configuration stamped with
+// the first line.
+enum class e_source : int { finished, unfinished, paced, demo_like };
+const char* const source_names[] = {"a finished recording", "an unfinished recording beside its marks",
+                                    "a finished recording, a ping a second",
+                                    "a finished recording, its configuration stamped with the first line"};
+
+const s_sound& sound(e_source source) {
+  static std::map<e_source, s_sound> made;
+  auto [it, fresh] = made.try_emplace(source);
   s_sound& s = it->second;
   if (!fresh)
     return s;
-  const s_session session = record_echo_session(s.dir, 30, finished, 7);
+  const bool finished = source != e_source::unfinished;
+  const bool paced = source == e_source::paced || source == e_source::demo_like;
+  const s_session session =
+      record_echo_session(s.dir, 30, finished, paced ? 100 : 7, source == e_source::demo_like ? 100 : 1);
   s.file = read_bytes(session.file);
   if (!finished)
     s.companion = read_bytes(session.file.string() + ".marks");
@@ -123,6 +135,10 @@ const s_sound& sound(bool finished) {
       s.last_time = std::max(s.last_time, p.timestamp);
     }
   return s;
+}
+
+const s_sound& sound(bool finished) {
+  return sound(finished ? e_source::finished : e_source::unfinished);
 }
 
 // Bytes with where each came from in the sound file (-1: written by the
@@ -389,13 +405,15 @@ struct s_edited {
   s_temp_dir dir;
   std::unique_ptr<s_reading> play;
 
-  explicit s_edited(const std::function<void(std::vector<uint8_t>&)>& edit, bool finished = true) {
-    const s_sound& s = sound(finished);
+  explicit s_edited(const std::function<void(std::vector<uint8_t>&)>& edit, bool finished = true)
+      : s_edited(edit, finished ? e_source::finished : e_source::unfinished) {}
+  s_edited(const std::function<void(std::vector<uint8_t>&)>& edit, e_source source) {
+    const s_sound& s = sound(source);
     std::vector<uint8_t> bytes = s.file;
     edit(bytes);
     const std::filesystem::path path = dir.path() / "edited.oth";
     put_bytes(path, bytes);
-    if (!finished)
+    if (source == e_source::unfinished)
       put_bytes(path.string() + ".marks", s.companion);
     play = std::make_unique<s_reading>(path, s.played.size() + 1);
   }
@@ -532,4 +550,33 @@ TEST(damage_property, a_place_in_a_head_whose_size_hid_records_is_told_within_th
   const uint64_t span = (s.last_time - s.first_time + 99) / 100;
   for (const s_kvr700_file::s_gap& g : e.play->reader.gaps())
     EXPECT_LE(s_devices::damage_of(e.play->reader, &g).seconds, span) << "the place at byte " << g.at;
+}
+
+// Blocks of the records swapped (a file system that put them back in the
+// wrong order): play never runs back in time, and what was moved is told.
+TEST(damage_property, swapped_blocks_never_play_back_in_time) {
+  for (const e_source source : {e_source::paced, e_source::demo_like})
+    for (const uint64_t size : {2048u, 3000u, 4096u}) {
+      SCOPED_TRACE(std::string(source_names[int(source)]) + ", " + std::to_string(size) + " bytes");
+      const s_sound& s = sound(source);
+      const uint64_t a = 1000, b = s.blocks[1].second - size - 500;
+      ASSERT_LT(a + size, b);
+      s_edited e(
+          [&](std::vector<uint8_t>& bytes) {
+            std::swap_ranges(bytes.begin() + long(a), bytes.begin() + long(a + size),
+                             bytes.begin() + long(b));
+          },
+          source);
+      ASSERT_TRUE(e.play->loaded);
+      // Of the recording's records (one the swap cut across may read as
+      // anything).
+      uint64_t latest = 0;
+      for (const s_seen& p : e.play->store.packets()) {
+        if (std::none_of(s.played.begin(), s.played.end(), [&](const s_seen& r) { return r.same_record(p); }))
+          continue;
+        EXPECT_GE(p.timestamp + 500, latest) << "a record of " << p.timestamp << " after one of " << latest;
+        latest = std::max(latest, p.timestamp);
+      }
+      EXPECT_NE(e.play->reader.gap_count(), 0u);
+    }
 }
