@@ -9,11 +9,10 @@ namespace s_core {
 // after the first), a stamp counts when it does not run back and lies within
 // a step of the time before, or within a step of the stamp read just before
 // it (two records agreeing again: the configurations a writer keeps before
-// the start carry older stamps than the first line). Until then each stamp
-// read stands alone and the next one takes its place, so a damaged first
-// stamp does not hold the time for the rest of the file. Before any stamp the
-// time is that of the start (0), or of the place jumped to, which counts as
-// agreed.
+// the start carry older stamps than the first line). Until then a stamp
+// counts only with the next one agreeing, so a damaged first stamp neither
+// holds the time for the rest of the file nor is told: the time is that of
+// the start (0), or of the place jumped to, which counts as agreed.
 class s_record_clock {
 public:
   // Records come every second or so: a damaged stamp that still reads may
@@ -34,7 +33,8 @@ public:
   void read(uint64_t stamp) {
     const bool follows = m_read && stamp >= m_previous && stamp - m_previous <= max_step;
     if (!m_agreed) {
-      m_time = stamp;
+      if (follows)
+        m_time = stamp;
       m_agreed = follows;
     } else if (stamp >= m_time && (stamp - m_time <= max_step || follows)) {
       m_time = stamp;

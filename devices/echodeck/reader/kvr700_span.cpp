@@ -39,10 +39,15 @@ bool s_kvr700_file::recorded_span(uint64_t& first, uint64_t& last) {
       return false;
     const s_record_head head = decode_record_head(bytes);
     if (!record_head_valid(head))
-      return false;
+      break;
     found = head.sample > 0;
     first = head.timestamp;
     at += record_head_size + uint64_t(head.stored_size());
+  }
+  // A damaged head among the first records: the first entry the load found.
+  if (!found && m_first_time != 0) {
+    first = m_first_time;
+    found = true;
   }
   if (!found)
     return false;

@@ -85,7 +85,7 @@ bool s_kvr700_file::load(s_result& result, s_proto::i_storage_packets* store, co
   if (m_index_damaged)
     note_code(result, code_bad_index);
   if (const s_index_table* table = m_index.table(m_sample); table && !table->entries.empty())
-    m_first_time = entry_time(*table, 0);
+    m_first_time = first_agreed_time(*table);
   if (m_gap_count != 0)
     note_code(result, code_bad_record);
   load_marks(result);
@@ -203,6 +203,20 @@ void s_kvr700_file::publish_state(s_result& result, s_proto::i_storage_packets* 
     --first;
   for (uint32_t entry = first; entry < m_position; ++entry)
     put_entry(result, store, *table, entry);
+}
+
+// The time of the first entry whose stamp the next entry agrees with (a
+// head has no check: the first line's stamp may be damaged), among the
+// first few; else that of the first entry.
+uint64_t s_kvr700_file::first_agreed_time(const s_index_table& table) {
+  constexpr size_t looked_at = 16;
+  for (size_t i = 0; i + 1 < std::min(table.entries.size(), looked_at); ++i) {
+    const uint64_t time = entry_time(table, uint32_t(i));
+    const uint64_t next = entry_time(table, uint32_t(i + 1));
+    if (next >= time && next - time <= s_record_clock::max_step)
+      return time;
+  }
+  return entry_time(table, 0);
 }
 
 // The index's time of the entry, or else that of the record that opens it
