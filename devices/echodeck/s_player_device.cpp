@@ -1,6 +1,9 @@
 #include "devices/echodeck/s_player_device.h"
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
+#include <numeric>
 #include <thread>
 
 #include "devices/echodeck/record_texts.h"
@@ -265,16 +268,36 @@ bool s_player_device::check_file(bool select, uint32_t& code) {
   if (valid)
     keep_texts(texts_of(m_reader));
   if (valid && select) {
-    const s_recorder::t_group_name name = m_reader.header().name;
-    for (const s_play_sample& s : m_samples)
-      if (s_recorder::encode_group_name(s.name) == name) {
-        m_reader.select(s.sampled);
-        return true;
-      }
+    if (const s_play_sample* s = sample_of(m_reader, m_stream_name)) {
+      m_reader.select(s->sampled);
+      return true;
+    }
     code = code_other_kind;
   }
   m_file.close();
   return valid && !select;
+}
+
+// The group the header names. A name damaged in a byte or two (or in a
+// header damaged elsewhere) is that of the group whose extension the file
+// has: the recorder names its files so, and the header is then told
+// damaged.
+const s_play_sample* s_player_device::sample_of(s_kvr700_file& reader, const std::wstring& path) const {
+  const s_recorder::t_group_name name = reader.header().name;
+  for (const s_play_sample& s : m_samples)
+    if (s_recorder::encode_group_name(s.name) == name)
+      return &s;
+  const std::wstring ext = std::filesystem::path(path).extension().wstring();
+  for (const s_play_sample& s : m_samples) {
+    const s_recorder::t_group_name own = s_recorder::encode_group_name(s.name);
+    const auto differing =
+        std::inner_product(own.begin(), own.end(), name.begin(), 0, std::plus<>(), std::not_equal_to<>());
+    if (ext == L"." + s.ext && (reader.damaged() || differing <= max_damaged_name_bytes)) {
+      reader.take_header_as_damaged();
+      return &s;
+    }
+  }
+  return nullptr;
 }
 
 // A file whose writer never finished it has no stop time in its header (nor

@@ -71,6 +71,9 @@ private:
   void after_step(const s_platform::s_stoppable_thread& thread) override;
   // Picks the configured sample to play from the group name in the header.
   bool check_file(bool select, uint32_t& code) override;
+  // A group name damaged in at most this many bytes is still its group's.
+  static constexpr int max_damaged_name_bytes = 2;
+  const s_play_sample* sample_of(s_kvr700_file& reader, const std::wstring& path) const;
   bool can_load() const override { return m_file.is_open(); }
   bool load_file(const t_progress& progress, s_load_result& result) override;
   bool extension(uint8_t index, std::wstring& out) const override;

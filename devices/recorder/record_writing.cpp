@@ -274,8 +274,9 @@ void s_record_file::finish_locked(bool closing_blocks) {
     else
       m_journal.close();
     if (const uint64_t dropped = m_queue.take_dropped())
-      s_logger::log_f(L"Record file '%s' lacks %llu records: the disk did not keep up", L"", 0,
-                      s_logger::ERROR, m_file_name.c_str(), static_cast<unsigned long long>(dropped));
+      s_logger::log_f(L"Record file '%s' lacks %llu records: they came while its queue was full, the disk or "
+                      L"the packing did not keep up",
+                      L"", 0, s_logger::ERROR, m_file_name.c_str(), static_cast<unsigned long long>(dropped));
     if (!m_file.close())
       log_file_error(L"Cannot close record file '%s' (%S)", m_file_name, m_file);
   }

@@ -29,7 +29,7 @@ bool covers(const s_record_file::s_subscription& a, const s_record_file::s_subsc
 s_record_file::s_record_file(s_group_config config, t_local_clock clock, s_options options)
     : m_config(std::move(config)), m_clock(std::move(clock)), m_options(std::move(options)),
       m_enabled(!m_config.enable_manual), m_drop_log(L"Recorder group '%s': %u more records dropped"),
-      m_queue(m_options.queue_records, m_options.queue_bytes) {
+      m_queue(m_options.queue_bytes) {
   m_drop_log.set_subject(m_config.name);
   for (const s_sample_packet& rule : m_config.record_rules) {
     m_tracker.register_key(rule.key(), rule.sample_id);
@@ -100,9 +100,13 @@ void s_record_file::on_packet(s_proto::i_packet* packet) {
   s_proto::s_archive measure{nullptr, 0, 0, s_proto::archive_measure};
   if (!packet->serialize(&measure, type) || measure.limit == 0)
     return;
-  if (!m_queue.take_record(measure.limit)) {
-    m_drop_log.log_f(s_logger::WARNING, L"Recorder group '%s' drops a record: the disk does not keep up",
-                     m_config.name.c_str());
+  uint64_t waiting = 0;
+  if (const auto took = m_queue.take_record(measure.limit, waiting); took != s_write_queue::e_take::taken) {
+    if (took == s_write_queue::e_take::dropped)
+      m_drop_log.log_f(s_logger::WARNING,
+                       L"Recorder group '%s' drops a record: %llu KiB of records wait to be written, the "
+                       L"disk or the packing does not keep up",
+                       m_config.name.c_str(), static_cast<unsigned long long>(waiting >> 10));
     return;
   }
   queue_copy(s_write_job::e_kind::record, packet, measure.limit);

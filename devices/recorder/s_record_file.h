@@ -34,10 +34,11 @@ struct s_writer_options {
   using t_pack = std::function<uint32_t(const uint8_t* in, uint32_t n, uint8_t* out, uint32_t capacity)>;
 
   uint64_t size_cap = default_size_cap;
-  // Records waiting for the writer's thread, at most; beyond either bound a
-  // record is dropped. Over a second of four channels of long lines at the
-  // fastest pinging; 64 of the longest lines a sounder sends.
-  size_t queue_records = 256;
+  // Bytes of records waiting for the writer's thread, at most (each counted
+  // with what its copy costs besides); beyond it a record is dropped. 64 of
+  // the longest lines a sounder sends, or a backlog of ship data hundreds of
+  // thousands of sentences long: a source that delivers what it held back
+  // all at once costs nothing.
   uint64_t queue_bytes = 64ull << 20;
   // Empty: zlib at its default level.
   t_pack pack;

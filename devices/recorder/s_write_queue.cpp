@@ -10,12 +10,15 @@ s_write_queue::~s_write_queue() {
       job.packet->release();
 }
 
-bool s_write_queue::take_record(uint64_t bytes) {
+s_write_queue::e_take s_write_queue::take_record(uint64_t bytes, uint64_t& waiting) {
   std::lock_guard lock(m_lock);
-  if (!m_stopped && m_records < m_max_records && m_bytes + bytes <= m_max_bytes)
-    return true;
+  waiting = m_bytes;
+  if (m_stopped)
+    return e_take::stopped;
+  if (m_bytes + bytes + record_overhead <= m_max_bytes)
+    return e_take::taken;
   ++m_dropped;
-  return false;
+  return e_take::dropped;
 }
 
 bool s_write_queue::push(s_write_job job) {
@@ -24,8 +27,7 @@ bool s_write_queue::push(s_write_job job) {
     const bool record = job.kind == s_write_job::e_kind::record;
     if (!m_stopped && (record || m_small < max_small_jobs)) {
       if (record) {
-        ++m_records;
-        m_bytes += job.bytes;
+        m_bytes += job.bytes + record_overhead;
       } else {
         ++m_small;
       }
@@ -65,8 +67,7 @@ bool s_write_queue::pop(s_write_job& job) {
   job = std::move(m_jobs.front());
   m_jobs.pop_front();
   if (job.kind == s_write_job::e_kind::record) {
-    --m_records;
-    m_bytes -= job.bytes;
+    m_bytes -= job.bytes + record_overhead;
   } else {
     --m_small;
   }

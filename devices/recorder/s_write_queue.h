@@ -26,9 +26,11 @@ struct s_write_job {
 };
 
 // The queue between the packet store's dispatcher (and the application's
-// commands) and a record writer's thread. Records are bounded in number and
-// bytes: beyond either bound a record is dropped and counted, so the
-// dispatcher never waits for the disk or for compression. Marks, initial
+// commands) and a record writer's thread. Records are bounded in bytes,
+// each with what its job and copy cost besides, so a burst of small records
+// (ship data caught up at once) has the room of a few long lines: beyond the
+// bound a record is dropped and counted, so the dispatcher never waits for
+// the disk or for compression. Marks, initial
 // packets and commands are few; they have a bound of their own, far above
 // what an operator makes.
 //
@@ -37,17 +39,22 @@ struct s_write_job {
 class s_write_queue {
 public:
   static constexpr size_t max_small_jobs = 4096;
+  // What a queued record costs besides its archive form: the job, the
+  // packet's copy and the allocator's share.
+  static constexpr uint64_t record_overhead = 256;
 
-  s_write_queue(size_t max_records, uint64_t max_bytes)
-      : m_max_records(max_records), m_max_bytes(max_bytes) {}
+  explicit s_write_queue(uint64_t max_bytes) : m_max_bytes(max_bytes) {}
   // Releases the packets of jobs nobody took.
   ~s_write_queue();
   s_write_queue(const s_write_queue&) = delete;
   s_write_queue& operator=(const s_write_queue&) = delete;
 
+  enum class e_take : uint8_t { taken, dropped, stopped };
   // Whether a record of `bytes` would be taken now; a record that would not
-  // is counted as dropped, so the caller need not copy it at all.
-  bool take_record(uint64_t bytes);
+  // is counted as dropped, so the caller need not copy it at all, and
+  // `waiting` says how many bytes of records wait for the writer then.
+  // Nothing is taken, nor counted, once the queue has stopped.
+  e_take take_record(uint64_t bytes, uint64_t& waiting);
   // Queues a job: a record after take_record said yes; any other kind
   // within its own bound. False (and the packet released) when the queue
   // has stopped or a mark or initial packet is past its bound.
@@ -68,15 +75,13 @@ public:
   uint64_t take_dropped();
 
 private:
-  const size_t m_max_records;
   const uint64_t m_max_bytes;
   std::mutex m_lock;              // guards what follows; both waits use it
   std::condition_variable m_wake; // to the writer: a job, or the stop
   std::condition_variable m_done; // to callers of commands
   std::deque<s_write_job> m_jobs;
-  size_t m_records = 0; // records queued, and their bytes
-  uint64_t m_bytes = 0;
-  size_t m_small = 0; // other jobs queued
+  uint64_t m_bytes = 0; // of the records queued, with their overhead
+  size_t m_small = 0;   // other jobs queued
   uint64_t m_serial = 0;
   uint64_t m_done_serial = 0;
   uint64_t m_dropped = 0;

@@ -318,8 +318,8 @@ constexpr s_lang_row rows[] = {
     {"loc_msg_reading_file", L"Reading the recording '%s': %d %%"},
     {"loc_msg_file_refused", L"The recording '%s' cannot be played:\n%s."},
     {"loc_msg_file_damaged", L"The recording '%s' is damaged:\n%s.\nWhat could be read plays."},
-    {"loc_msg_file_skipped", L"The recording '%s' is damaged at %s (byte %s).\n%s bytes were skipped at "
-                             L"%d damaged places.\nThe rest of the recording plays."},
+    {"loc_msg_file_skipped", L"The recording '%s' is damaged at %s (byte %s).\nBytes skipped: %s, damaged "
+                             L"places: %d.\nThe rest of the recording plays."},
     {"loc_msg_marks_lost", L"Marks of the recording '%s' are lost: %d cannot be read back."},
     {"loc_msg_marks_unread",
      L"Marks of the recording '%s' may be lost:\nthe part of the file that leads to them is damaged."},
@@ -347,6 +347,7 @@ constexpr s_lang_row rows[] = {
     {"loc_reason_empty", L"the file is empty or ends before its first record"},
     {"loc_reason_short_read", L"the file cannot be read to its end"},
     {"loc_reason_bad_header", L"it is not a recording of this program, or its header is damaged"},
+    {"loc_reason_damaged_header", L"its header is damaged"},
     {"loc_reason_other_kind", L"the player is not set up for recordings of its kind"},
     {"loc_reason_bad_records", L"some of its records are damaged"},
     {"loc_reason_bad_marks", L"its marks are damaged"},

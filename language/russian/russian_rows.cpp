@@ -346,6 +346,7 @@ constexpr s_lang_row rows[] = {
     {"loc_reason_empty", L"файл пуст или обрывается до первой записи"},
     {"loc_reason_short_read", L"файл не читается до конца"},
     {"loc_reason_bad_header", L"это не запись этой программы, или её заголовок повреждён"},
+    {"loc_reason_damaged_header", L"её заголовок повреждён"},
     {"loc_reason_other_kind", L"проигрыватель не настроен на записи этого вида"},
     {"loc_reason_bad_records", L"часть её записей повреждена"},
     {"loc_reason_bad_marks", L"её отметки повреждены"},

@@ -64,9 +64,13 @@ std::wstring play_refused_text(s_resources::i_language* language, const std::wst
                                     file_name_of(path).c_str(), play_reason_text(language, code).c_str());
 }
 
+// A file that plays was a recording: a header that is not one's is then
+// damaged, and the damage says so.
 std::wstring play_damaged_text(s_resources::i_language* language, const std::wstring& path, uint32_t code) {
+  const std::wstring reason =
+      code == fourcc("NKVR") ? text(language, "loc_reason_damaged_header") : play_reason_text(language, code);
   return s_platform::format_checked(text_limit, text(language, "loc_msg_file_damaged").c_str(), L"ss",
-                                    file_name_of(path).c_str(), play_reason_text(language, code).c_str());
+                                    file_name_of(path).c_str(), reason.c_str());
 }
 
 std::wstring play_skipped_text(s_resources::i_language* language, const std::wstring& path,

@@ -45,23 +45,31 @@ bool s_kvr700_file::read_end_block(uint64_t at, s_end_block& end) {
   return end.flag == 1 && (end.mark_offset == 0 || end.mark_offset == at + end_block_size);
 }
 
-// Where the index block at `at` ends, when its head reads and its packed
-// bytes lie in the file; 0 otherwise. Whether they unpack is for the load.
+// Where the index block at `at` ends, when its head reads, its packed
+// bytes lie in the file and begin as zlib begins its streams (bytes of
+// records a damaged offset points at seldom do; an index the writer could
+// not pack, of no bytes, has its end block right behind it); 0 otherwise.
+// Whether they unpack is for the load.
 uint64_t s_kvr700_file::index_block_end(uint64_t at) {
-  uint8_t head[index_block_head_size];
-  if (at < file_header_size || at + index_block_head_size > m_file_size)
+  uint8_t head[index_block_head_size + 2];
+  if (at < file_header_size || at + sizeof head > m_file_size)
     return 0;
   m_file->seek(at);
   if (m_file->read(head, sizeof head) != sizeof head)
     return 0;
-  const uint64_t end = at + index_block_head_size + get_u32(head);
-  return get_u32(head) <= get_u32(head + 4) && end <= m_file_size ? end : 0;
+  const uint32_t packed = get_u32(head);
+  const uint64_t end = at + index_block_head_size + packed;
+  const uint8_t* stream = head + index_block_head_size;
+  s_end_block behind;
+  const bool begins = packed == 0 ? read_end_block(end, behind)
+                                  : (stream[0] & 0x0F) == 8 && (stream[0] * 256u + stream[1]) % 31 == 0;
+  return packed <= get_u32(head + 4) && end <= m_file_size && begins ? end : 0;
 }
 
 // Where the header's count of initial records from `at` ends, when each of
 // them has a record's head and lies in the file; 0 otherwise.
 uint64_t s_kvr700_file::initial_records_end(uint64_t at) {
-  if (at < file_header_size)
+  if (at < file_header_size || at >= m_file_size)
     return 0;
   for (unsigned i = 0; i < m_header.initial_count; ++i) {
     uint8_t bytes[record_head_size];
@@ -87,7 +95,11 @@ void s_kvr700_file::check_closing_blocks() {
   const bool index_ok = index_end != 0 && (!end_ok || index_end == h.end_offset);
   const uint64_t initial_end = h.initial_offset ? initial_records_end(h.initial_offset) : 0;
   const uint64_t initial_next = index_ok ? h.index_offset : !h.index_offset && end_ok ? h.end_offset : 0;
-  const bool initial_ok = initial_end != 0 && (initial_next == 0 || initial_end == initial_next);
+  // Without a block behind them to end at, they end where the header puts
+  // the index (a file cut inside it) or at the file's end: a damaged offset
+  // that merely lands on record heads does not.
+  const uint64_t initial_bound = initial_next ? initial_next : h.index_offset ? h.index_offset : m_file_size;
+  const bool initial_ok = initial_end != 0 && initial_end == initial_bound;
   // A damaged end offset (or one below 100): the end block is where the
   // blocks before it end.
   const uint64_t expected_end = index_ok ? index_end : initial_ok && !h.index_offset ? initial_end : 0;

@@ -49,15 +49,16 @@ bool s_kvr700_file::load_index(const t_load_watch& watch) {
 
 // An index that unpacks may still lie. Each entry of the chosen sample must
 // lie behind the one before (and not earlier in time, when the table keeps
-// times), inside the records, where a record head of that sample begins:
-// playing it then never runs back nor past the records. A head damaged
+// times), inside the records, where a record head of that sample begins
+// stamped no further back than the records allow: playing it then never
+// runs back nor past the records. A head damaged
 // past its first bytes is the record's damage, which play reads past.
 bool s_kvr700_file::stored_index_holds() {
   const s_index_table* table = m_index.table(m_sample);
   if (!table)
     return true;
   const uint64_t end = first_block();
-  uint64_t previous = 0, previous_time = 0;
+  uint64_t previous = 0, previous_time = 0, previous_stamp = 0;
   for (const s_index_entry& e : table->entries) {
     if (e.offset < file_header_size || e.offset <= previous || e.offset + record_head_size > end ||
         (table->has_times() && e.timestamp < previous_time))
@@ -69,8 +70,10 @@ bool s_kvr700_file::stored_index_holds() {
     if (m_file->read(bytes, sizeof bytes) != sizeof bytes)
       return false;
     const s_record_head head = decode_record_head(bytes);
-    if (head.marker != record_marker || head.zero != 0 || head.sample != int8_t(m_sample))
+    if (head.marker != record_marker || head.zero != 0 || head.sample != int8_t(m_sample) ||
+        head.timestamp + s_record_clock::max_back < previous_stamp)
       return false;
+    previous_stamp = std::max(previous_stamp, head.timestamp);
   }
   return true;
 }
@@ -114,10 +117,11 @@ bool s_kvr700_file::rebuild_index(const t_load_watch& watch) {
   m_index.add_table(m_sample, true);
   const uint64_t bound = first_block();
   uint64_t offset = file_header_size;
-  s_record_clock clock;
-  uint64_t previous = 0; // the record read last
-  bool entry = false;    // it opens an entry
+  s_record_clock clock, before_previous; // the time, and as it was before the record read last
+  uint64_t previous = 0;                 // the record read last
+  bool entry = false;                    // it opens an entry
   uint64_t entry_stamp = 0;
+  uint64_t back_from = 0; // where records began to run back in time
   m_records_end = offset;
   if (!m_raw.resize(max_window, 0))
     return true;
@@ -143,14 +147,36 @@ bool s_kvr700_file::rebuild_index(const t_load_watch& watch) {
     const s_record_head head = decode_record_head(bytes);
     heads_end = offset + record_head_size;
     uint64_t end = 0;
-    if (!strict_head(bytes, offset, bound, end)) {
+    const bool sound = strict_head(bytes, offset, bound, end);
+    // Records stamped back in time from the records before them were moved
+    // there (blocks of the file swapped, or the initial records behind the
+    // records): they are a place, never the next seconds.
+    const bool back = sound && clock.agreed() && head.timestamp + s_record_clock::max_back < clock.time();
+    if (back_from != 0 && !back) {
+      note_gap(back_from, offset, clock.time());
+      back_from = 0;
+    }
+    if (back) {
+      if (entry)
+        m_index.add_entry(m_sample, entry_stamp, uint32_t(previous));
+      entry = false;
+      back_from = back_from ? back_from : offset;
+      previous = offset;
+      before_previous = clock;
+      offset = end;
+      continue;
+    }
+    if (!sound) {
       // A damaged head: the records go on behind it, or the file ends in
       // a record cut short. Records found inside the record before were
       // hidden by a damaged size: the place begins there.
       const uint64_t next = find_record(previous ? previous + 1 : offset + 1, bound, watch);
       if (next == 0)
         break;
+      // A record whose size hid others is damage: its stamp tells nothing.
       const bool hidden = previous != 0 && next < offset;
+      if (hidden)
+        clock = before_previous;
       if (!hidden && entry)
         m_index.add_entry(m_sample, entry_stamp, uint32_t(previous));
       note_gap(hidden ? previous : offset, next, clock.time());
@@ -166,13 +192,17 @@ bool s_kvr700_file::rebuild_index(const t_load_watch& watch) {
     entry = uint8_t(head.sample) == m_sample;
     entry_stamp = head.timestamp;
     previous = offset;
+    before_previous = clock;
     clock.read(head.timestamp);
     // The initial records a scan may read behind the records are older.
-    m_last_time = std::max(m_last_time, clock.time());
+    if (clock.agreed())
+      m_last_time = std::max(m_last_time, clock.time());
     offset = end;
   }
   if (entry)
     m_index.add_entry(m_sample, entry_stamp, uint32_t(previous));
+  if (back_from != 0)
+    note_gap(back_from, offset, clock.time());
   m_records_end = offset;
   return true;
 }

@@ -93,9 +93,17 @@ void s_kvr700_file::forget_gaps() {
 }
 
 uint64_t s_kvr700_file::gap_end(uint64_t at) const {
-  const auto it = std::lower_bound(m_gaps.begin(), m_gaps.end(), at,
-                                   [](const s_gap& g, uint64_t offset) { return g.at < offset; });
-  return it != m_gaps.end() && it->at == at ? at + it->skipped : 0;
+  // Places may overlap (one found inside another by a later look): the
+  // furthest end of those that hold `at`.
+  uint64_t end = 0;
+  for (auto it = std::upper_bound(m_gaps.begin(), m_gaps.end(), at,
+                                  [](uint64_t offset, const s_gap&g) { return offset < g.at; });
+       it != m_gaps.begin();) {
+    --it;
+    if (at < it->at + it->skipped)
+      end = std::max(end, it->at + it->skipped);
+  }
+  return end;
 }
 
 } // namespace s_core

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "devices/echodeck/reader/s_kvr700_file.h"
+#include "shared/packet_types.h"
 
 namespace s_core {
 
@@ -38,10 +39,15 @@ bool s_kvr700_file::recorded_span(uint64_t& first, uint64_t& last) {
       return false;
     const s_record_head head = decode_record_head(bytes);
     if (!record_head_valid(head))
-      return false;
+      break;
     found = head.sample > 0;
     first = head.timestamp;
     at += record_head_size + uint64_t(head.stored_size());
+  }
+  // A damaged head among the first records: the first entry the load found.
+  if (!found && m_first_time != 0) {
+    first = m_first_time;
+    found = true;
   }
   if (!found)
     return false;
@@ -53,11 +59,13 @@ bool s_kvr700_file::recorded_span(uint64_t& first, uint64_t& last) {
   return false;
 }
 
-// The last record within `reach` of the end of the records: the record
-// that ends exactly there and reads back whole, stamped no earlier than
-// `first`.
+// The last record of what was recorded within `reach` of the end of the
+// records: the record that ends exactly there and reads back whole, stamped
+// no earlier than `first`; where that is a configuration (an initial packet
+// a scan met behind the records, or one written when it first came, stamped
+// when it came), the record that ends where it begins, and so on back.
 bool s_kvr700_file::last_record_time(uint64_t first, uint64_t reach, uint64_t& last) {
-  const uint64_t end = m_records_end;
+  uint64_t end = m_records_end;
   const uint64_t from = std::max<uint64_t>(file_header_size, end > reach ? end - reach : 0);
   if (end < from + record_head_size)
     return false;
@@ -67,8 +75,9 @@ bool s_kvr700_file::last_record_time(uint64_t first, uint64_t reach, uint64_t& l
     return false;
   for (uint64_t p = end - record_head_size + 1; p-- > from;) {
     const s_record_head head = decode_record_head(tail.data() + (p - from));
+    const bool recorded = head.type != s_proto::packet_type::cfs1.code;
     if (!record_head_valid(head) || p + record_head_size + head.stored_size() != end ||
-        head.timestamp < first || head.timestamp - first > max_span)
+        (recorded && (head.timestamp < first || head.timestamp - first > max_span)))
       continue;
     // A head that only looks like one inside a payload does not read back.
     m_file->seek(p);
@@ -78,6 +87,13 @@ bool s_kvr700_file::last_record_time(uint64_t first, uint64_t reach, uint64_t& l
     if (!packet)
       continue;
     packet->release();
+    if (!recorded) {
+      end = p;
+      p = end - record_head_size + 1;
+      if (end < from + record_head_size)
+        return false;
+      continue;
+    }
     last = head.timestamp;
     return true;
   }

@@ -15,6 +15,9 @@ namespace {
 // Offsets of the end block below this are not taken as one: they would lie
 // inside the header or the first record.
 constexpr uint32_t min_end_offset = 100;
+// How far behind a damaged header its first record is looked for: past a
+// record of the largest payload and bytes put into the header.
+constexpr uint64_t first_record_reach = 4ull << 20;
 
 } // namespace
 
@@ -37,11 +40,22 @@ bool s_kvr700_file::open_header(s_result& result, s_io_file& file, const std::ws
     return note_code(result, code_short_read), false;
   m_header = decode_file_header(bytes);
   m_header_read = m_header;
-  if (m_header.version != format_version || m_header.initial_count > max_initial_records)
-    return note_code(result, code_bad_header), false;
+  // A version or count a writer never writes is a damaged header byte (or
+  // bytes cut out of the header, or put in): the records behind it are read
+  // all the same, as far as they are found. Bytes without a record are no
+  // recording.
+  const bool header_sound =
+      m_header.version == format_version && m_header.initial_count <= max_initial_records;
+  if (!header_sound) {
+    if (find_record(file_header_size, std::min<uint64_t>(m_file_size, first_record_reach)) == 0)
+      return note_code(result, code_bad_header), false;
+    if (m_header.initial_count > max_initial_records)
+      m_header.initial_count = 0;
+  }
   if (m_header.end_offset < min_end_offset)
     m_header.end_offset = 0;
   check_closing_blocks();
+  m_damaged = m_damaged || !header_sound;
   m_records_end = first_block();
   return true;
 }
@@ -71,7 +85,7 @@ bool s_kvr700_file::load(s_result& result, s_proto::i_storage_packets* store, co
   if (m_index_damaged)
     note_code(result, code_bad_index);
   if (const s_index_table* table = m_index.table(m_sample); table && !table->entries.empty())
-    m_first_time = entry_time(*table, 0);
+    m_first_time = first_agreed_time(*table);
   if (m_gap_count != 0)
     note_code(result, code_bad_record);
   load_marks(result);
@@ -107,16 +121,19 @@ void s_kvr700_file::load_marks(s_result& result) {
   if (m_end.mark_offset != 0) {
     m_marks.load(marks, *m_file, m_end.mark_offset, entry_count(), e_mark_form::file_table, &m_damaged_marks,
                  &m_lost_marks);
-    if (marks.code == code_end_of_file || marks.code == code_short_read) {
+    const bool table_cut = marks.code == code_end_of_file || marks.code == code_short_read;
+    if (table_cut) {
       m_cut = true;
       marks.code = code_cut_short;
     }
     // A table that does not read back whole, found past a damaged header or
     // end block (or in a file cut short), may not be the file's own; one
     // that gives no mark at all may lie behind a damaged end block all the
-    // same. Its count is then no measure of the marks lost.
+    // same. Its count is then no measure of the marks lost; nor is one the
+    // file ends before (nothing was counted).
     const bool whole = m_lost_marks == 0 && m_damaged_marks.empty();
-    m_marks_unread = !whole && (m_damaged || m_cut || m_marks.marks().empty());
+    m_marks_unread =
+        (!whole && (m_damaged || m_cut || m_marks.marks().empty())) || (table_cut && m_lost_marks == 0);
   } else {
     // A finished file whose table cannot be found: its marks are lost
     // unless they are still kept beside it.
@@ -188,6 +205,20 @@ void s_kvr700_file::publish_state(s_result& result, s_proto::i_storage_packets* 
     put_entry(result, store, *table, entry);
 }
 
+// The time of the first entry whose stamp the next entry agrees with (a
+// head has no check: the first line's stamp may be damaged), among the
+// first few; else that of the first entry.
+uint64_t s_kvr700_file::first_agreed_time(const s_index_table& table) {
+  constexpr size_t looked_at = 16;
+  for (size_t i = 0; i + 1 < std::min(table.entries.size(), looked_at); ++i) {
+    const uint64_t time = entry_time(table, uint32_t(i));
+    const uint64_t next = entry_time(table, uint32_t(i + 1));
+    if (next >= time && next - time <= s_record_clock::max_step)
+      return time;
+  }
+  return entry_time(table, 0);
+}
+
 // The index's time of the entry, or else that of the record that opens it
 // (0 where its head does not read).
 uint64_t s_kvr700_file::entry_time(const s_index_table& table, uint32_t entry) {
@@ -219,10 +250,19 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
     m_whole_time.reset(entry > 0 ? entry_time(table, entry - 1) : 0);
   m_next_put = entry + 1;
   m_file->seek(entry == 0 ? std::min<uint64_t>(file_header_size, opening) : opening);
-  uint64_t previous = 0; // the entry's record read last
+  uint64_t previous = 0;                         // the entry's record read last
+  s_record_clock before_previous = m_whole_time; // the time before it was read
   for (uint64_t at = m_file->position();; at = m_file->position()) {
     if (at > opening && at >= next_opening)
       return next_opening >= m_records_end;
+    // A place the load passed over (records moved there, a damaged head)
+    // is passed over again.
+    if (const uint64_t known = gap_end(at); known != 0) {
+      m_file->seek(known);
+      previous = 0;
+      continue;
+    }
+    const s_record_clock before = m_whole_time;
     s_proto::i_packet* packet = nullptr;
     const e_record got = read_record(result, at < opening ? opening : next_opening, packet);
     if (packet) {
@@ -235,6 +275,7 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
       note_gap(at, m_file->position(), m_whole_time.time());
     if (got != e_record::broken) {
       previous = at >= opening ? at : 0;
+      before_previous = before;
       continue;
     }
     const uint64_t known = gap_end(at);
@@ -252,6 +293,8 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
     if (next == 0) {
       next = find_record(previous ? previous + 1 : at + 1, next_opening);
       const bool hidden = previous != 0 && next != 0 && next < at;
+      if (hidden)
+        m_whole_time = before_previous;
       note_gap(hidden ? previous : at, next ? next : next_opening, m_whole_time.time());
     }
     previous = 0;

@@ -84,8 +84,11 @@ public:
   };
 
   // Reads and checks the header and the blocks it names behind the records
-  // in `file`, which is the reader's file from now on. Only another version
-  // or more initial records than readers take refuse it. An end-block offset
+  // in `file`, which is the reader's file from now on. A header with
+  // another version or more initial records than readers take is damaged
+  // (damaged()), and its records are read as those of a file whose writer
+  // never finished it; only a file where no record is found behind such a
+  // header is refused ("NKVR"), as is one too short for a header. An end-block offset
   // below 100 counts as none; offsets of blocks that are not there are
   // dropped from the header image (damaged()). `path` names the file: the
   // marks kept beside a file without a mark table are read from there.
@@ -141,8 +144,12 @@ public:
   // The header as the file holds it, before the offsets of blocks that are
   // not there were dropped.
   const s_recorder::s_file_header& header_as_read() const { return m_header_read; }
-  // Whether the header named blocks that are not there.
+  // Whether the header is damaged: it named blocks that are not there, or
+  // holds what a writer never writes.
   bool damaged() const { return m_damaged; }
+  // The player found a byte of the header damaged that only it can tell
+  // (the group's name): the header is not trusted further.
+  void take_header_as_damaged() { m_damaged = true; }
   // Whether the file ends before the blocks its header names (or inside
   // its mark table): what was recorded before the cut plays.
   bool cut_short() const { return m_cut; }
@@ -218,6 +225,7 @@ private:
   void load_leading_configuration(s_result& result, s_proto::i_storage_packets* store);
 
   uint64_t entry_time(const s_recorder::s_index_table& table, uint32_t entry);
+  uint64_t first_agreed_time(const s_recorder::s_index_table& table);
   // The stamp of the record that ends the records, looked for within
   // `reach` bytes of their end (kvr700_span.cpp).
   bool last_record_time(uint64_t first, uint64_t reach, uint64_t& last);
@@ -239,7 +247,7 @@ private:
   // whole before it; false when it was known, or untold past max_gaps.
   bool note_gap(uint64_t at, uint64_t next, uint64_t last_time);
   void forget_gaps();
-  // Where the known damaged place that begins at `at` ends; 0 when none does.
+  // Where the known damaged places that hold `at` end; 0 when none does.
   uint64_t gap_end(uint64_t at) const;
 
   s_recorder::s_file_header m_header;

@@ -158,14 +158,15 @@ inline t_packet session_record(uint64_t k, uint64_t apart = 0) {
 // of session_record (`apart` hundredths more between pings), and a stored
 // mark on every third ping (its key in the file is the number of the ping's
 // entry). `finish` false leaves the file as a killed writer would: records
-// only.
+// only. `config_stamp`: the configuration's stamp (a transceiver that
+// reports it as the first line comes stamps it as that line).
 inline s_session record_echo_session(const recorder_test::s_temp_dir& dir, uint32_t pings, bool finish = true,
-                                     uint64_t apart = 0) {
+                                     uint64_t apart = 0, uint64_t config_stamp = 1) {
   using namespace recorder_test;
   s_test_clock clock;
   s_file_v_1::s_record_file writer(echo_group(), clock.function());
   s_session s;
-  t_packet cfs = config_report(1);
+  t_packet cfs = config_report(config_stamp);
   s.initial.push_back(seen_of(cfs.get()));
   writer.on_packet(cfs.get());
   writer.start_record(dir.prefix());

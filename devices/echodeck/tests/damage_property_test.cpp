@@ -93,13 +93,25 @@ struct s_reading {
   }
 };
 
-const s_sound& sound(bool finished) {
-  static std::map<bool, s_sound> made;
-  auto [it, fresh] = made.try_emplace(finished);
+// Where a recording comes from: the recorder's files with marks, finished
+// or killed (its marks beside it), 30 pings in 3 s; or finished, a ping a
+// second; or as the demo recording is made, its configuration stamped with
+// the first line.
+enum class e_source : int { finished, unfinished, paced, demo_like };
+const char* const source_names[] = {"a finished recording", "an unfinished recording beside its marks",
+                                    "a finished recording, a ping a second",
+                                    "a finished recording, its configuration stamped with the first line"};
+
+const s_sound& sound(e_source source) {
+  static std::map<e_source, s_sound> made;
+  auto [it, fresh] = made.try_emplace(source);
   s_sound& s = it->second;
   if (!fresh)
     return s;
-  const s_session session = record_echo_session(s.dir, 30, finished, 7);
+  const bool finished = source != e_source::unfinished;
+  const bool paced = source == e_source::paced || source == e_source::demo_like;
+  const s_session session =
+      record_echo_session(s.dir, 30, finished, paced ? 100 : 7, source == e_source::demo_like ? 100 : 1);
   s.file = read_bytes(session.file);
   if (!finished)
     s.companion = read_bytes(session.file.string() + ".marks");
@@ -125,6 +137,10 @@ const s_sound& sound(bool finished) {
   return s;
 }
 
+const s_sound& sound(bool finished) {
+  return sound(finished ? e_source::finished : e_source::unfinished);
+}
+
 // Bytes with where each came from in the sound file (-1: written by the
 // damage).
 struct s_damaged {
@@ -138,7 +154,9 @@ struct s_damaged {
 };
 
 // One generated edit within [begin, end) of `d`: bytes overwritten with
-// zeros, 0xEE or noise, a block cut out or put in, or the file cut there.
+// zeros, 0xEE or noise, a block cut out or put in, the file cut there, one
+// to eight bits flipped, or two blocks of the same size swapped (a file
+// system that put them back in the wrong order).
 void damage(s_damaged& d, uint64_t begin, uint64_t end) {
   if (d.bytes.empty())
     return;
@@ -147,7 +165,7 @@ void damage(s_damaged& d, uint64_t begin, uint64_t end) {
   const uint64_t at = *rc::gen::inRange<uint64_t>(begin, std::max(end, begin + 1));
   const uint64_t length =
       *rc::gen::oneOf(rc::gen::inRange<uint64_t>(1, 9), rc::gen::inRange<uint64_t>(1, 4097));
-  const int kind = *rc::gen::inRange(0, 6);
+  const int kind = *rc::gen::inRange(0, 8);
   const auto fill = [&](size_t n) {
     switch (kind) {
     case 0: return std::vector<uint8_t>(n, 0);
@@ -156,6 +174,41 @@ void damage(s_damaged& d, uint64_t begin, uint64_t end) {
     }
   };
   const uint64_t stop = std::min<uint64_t>(at + length, d.bytes.size());
+  static const char* const kinds[] = {"zeros over", "0xEE over",   "noise over",      "cut out",
+                                      "put in",     "file cut at", "bits flipped at", "swapped"};
+  if (kind == 6) {
+    const int bits = *rc::gen::inRange(1, 9);
+    RC_LOG() << kinds[kind];
+    for (int i = 0; i < bits; ++i) {
+      const uint64_t byte = *rc::gen::inRange<uint64_t>(at, std::max(stop, at + 1));
+      const int bit = *rc::gen::inRange(0, 8);
+      RC_LOG() << " " << byte << ":" << bit;
+      d.bytes[byte] ^= uint8_t(1 << bit);
+      d.origin[byte] = -1;
+    }
+    RC_LOG() << std::endl;
+    return;
+  }
+  if (kind == 7) {
+    // A second block of the same size within the same stretch, apart from
+    // the first.
+    const uint64_t size = std::min<uint64_t>(length, (end - begin) / 2);
+    if (size == 0)
+      return;
+    const uint64_t first = *rc::gen::inRange<uint64_t>(begin, end - 2 * size + 1);
+    const uint64_t second = *rc::gen::inRange<uint64_t>(first + size, end - size + 1);
+    RC_LOG() << "swapped " << size << " bytes at " << first << " with those at " << second << std::endl;
+    std::swap_ranges(d.bytes.begin() + long(first), d.bytes.begin() + long(first + size),
+                     d.bytes.begin() + long(second));
+    std::swap_ranges(d.origin.begin() + long(first), d.origin.begin() + long(first + size),
+                     d.origin.begin() + long(second));
+    return;
+  }
+  RC_LOG() << kinds[kind] << " byte " << at << " ("
+           << (kind == 5   ? 0
+               : kind == 4 ? length
+                           : stop - at)
+           << " bytes)" << std::endl;
   if (kind <= 2) {
     const std::vector<uint8_t> with = fill(stop - at);
     std::copy(with.begin(), with.end(), d.bytes.begin() + long(at));
@@ -177,15 +230,23 @@ void damage(s_damaged& d, uint64_t begin, uint64_t end) {
 } // namespace
 
 RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_it_loses, ()) {
-  const bool finished = *rc::gen::arbitrary<bool>();
-  const s_sound& s = sound(finished);
+  const auto source = e_source(*rc::gen::inRange(0, 4));
+  const bool finished = source != e_source::unfinished;
+  RC_LOG() << source_names[int(source)] << std::endl;
+  const s_sound& s = sound(source);
   RC_ASSERT(s.at.size() == s.played.size());
   s_damaged file(s.file), companion(s.companion);
   const int edits = *rc::gen::inRange(1, 4);
-  bool companion_damaged = false;
+  bool table_damaged = false; // the file's own table of marks, which has no check
+  // What leads to the marks (the index, the end block), or the marks kept
+  // beside the file: what their damage costs is for the readers' own tests.
+  bool blocks_damaged = false;
   for (int i = 0; i < edits; ++i) {
     const size_t target = *rc::gen::inRange<size_t>(0, s.blocks.size() + (finished ? 0 : 1));
-    companion_damaged = companion_damaged || target == s.blocks.size();
+    static const char* const names[] = {"header", "records", "index", "end block", "mark table"};
+    RC_LOG() << (target == s.blocks.size() ? "companion" : names[target]) << ": ";
+    table_damaged = table_damaged || (finished && target + 1 >= s.blocks.size());
+    blocks_damaged = blocks_damaged || target == s.blocks.size() || (finished && target >= 2);
     if (target == s.blocks.size())
       damage(companion, 0, companion.bytes.size());
     else
@@ -198,31 +259,65 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
     put_bytes(path.string() + ".marks", companion.bytes);
 
   s_reading play(path, s.played.size() + 1);
-  const s_index_table* entries = play.reader.index().table(100);
-  if (!play.loaded || !entries || entries->entries.empty())
-    return; // refused: the header is not a recording's, or it holds no line
   const s_kvr700_file& reader = play.reader;
+
+  // Where each byte of the recording is now (-1: gone or overwritten).
+  std::vector<int64_t> now_at(s.file.size(), -1);
+  for (size_t i = 0; i < file.origin.size(); ++i)
+    if (file.origin[i] >= 0)
+      now_at[size_t(file.origin[i])] = int64_t(i);
+  // A record is untouched when its bytes are all there, one after the other,
+  // behind everything that lay before them (not moved back by a swap).
+  std::vector<bool> untouched(s.at.size(), false);
+  {
+    std::vector<int64_t> highest_before(file.origin.size() + 1, -1);
+    for (size_t i = 0; i < file.origin.size(); ++i)
+      highest_before[i + 1] = std::max(highest_before[i], file.origin[i]);
+    for (size_t j = 0; j < s.at.size(); ++j) {
+      const int64_t from = now_at[s.at[j].first];
+      bool whole = from >= int64_t(file_header_size) && highest_before[size_t(from)] < int64_t(s.at[j].first);
+      for (uint64_t b = s.at[j].first; whole && b < s.at[j].second; ++b)
+        whole = now_at[b] == from + int64_t(b - s.at[j].first);
+      untouched[j] = whole;
+    }
+  }
+
+  // A file is refused only when no record can be read: none is there
+  // whole beside another (a scan takes a record for one when the next
+  // follows it), an echo line of the played sample among them.
+  const s_index_table* entries = reader.index().table(100);
+  if (!play.loaded || !entries || entries->entries.empty()) {
+    for (size_t j = 0; j + 1 < s.at.size(); ++j) {
+      const bool pair =
+          untouched[j] && untouched[j + 1] && now_at[s.at[j + 1].first] == now_at[s.at[j].second - 1] + 1;
+      const bool line = s.file[s.at[j].first + 2] == 100 || s.file[s.at[j + 1].first + 2] == 100;
+      RC_ASSERT(!(pair && line));
+    }
+    return;
+  }
   RC_ASSERT(play.steps <= s.played.size() + 1);
 
-  // Play goes forward: a record of the recording never comes again, nor
-  // after one recorded later.
+  // Which of the recording's records played, each once at most, and the
+  // played clock: a record of the recording never plays more than a few
+  // seconds (the sources' order) behind one played before it, the
+  // configuration a writer keeps from before the start aside.
+  constexpr uint64_t sources_apart = 500; // hundredths
   std::vector<bool> seen(s.played.size(), false);
-  size_t last = 0;
-  bool any = false;
+  uint64_t latest = 0;
   for (const s_seen& p : play.store.packets()) {
-    size_t j = any ? last + 1 : 0;
-    while (j < s.played.size() && !s.played[j].same_record(p))
-      ++j;
-    if (j == s.played.size()) {
-      // The configuration a writer keeps before the start is in the file
-      // twice: a scan past a damaged header reads its second copy.
-      for (size_t k = 0; any && k <= last; ++k)
-        RC_ASSERT(s.played[k].timestamp < s.first_time || !s.played[k].same_record(p));
+    const auto it =
+        std::find_if(s.played.begin(), s.played.end(), [&](const s_seen& r) { return r.same_record(p); });
+    if (it == s.played.end())
       continue;
-    }
+    const size_t j = size_t(it - s.played.begin());
+    if (seen[j] && it->timestamp < s.first_time)
+      continue; // a scan past a damaged header reads the kept configuration again
+    RC_ASSERT(!seen[j]);
     seen[j] = true;
-    last = j;
-    any = true;
+    if (p.timestamp < s.first_time)
+      continue;
+    RC_ASSERT(p.timestamp + sources_apart >= latest);
+    latest = std::max(latest, p.timestamp);
   }
 
   // A record whose payload is not packed has no check: damaged there, it
@@ -255,10 +350,6 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
 
   // Every record of the recording that did not play lies at a place told,
   // or was cut off with the file's end.
-  std::vector<int64_t> now_at(s.file.size(), -1);
-  for (size_t i = 0; i < file.origin.size(); ++i)
-    if (file.origin[i] >= 0)
-      now_at[size_t(file.origin[i])] = int64_t(i);
   const bool damage_told = reader.gap_count() != 0 || reader.cut_short() || reader.damaged() ||
                            reader.index_damaged() || reader.gaps_overflowed();
   const int64_t last_origin = *std::max_element(file.origin.begin(), file.origin.end());
@@ -323,12 +414,14 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
       RC_ASSERT(gone_told);
       continue;
     }
-    if (uint64_t(hi) + 1 == file.bytes.size() || uint64_t(lo) >= reader.records_end() ||
-        unknown_type_at(lo) || uint64_t(lo) < file_header_size)
+    const bool ends_file =
+        std::all_of(file.origin.begin() + hi + 1, file.origin.end(), [](int64_t o) { return o < 0; });
+    if (ends_file || uint64_t(lo) >= reader.records_end() || unknown_type_at(lo) ||
+        uint64_t(lo) < file_header_size)
       continue; // the file ends in it, the header took it, or it is taken for a newer writer's
     // Told at its place; or, where a record without a check was read
-    // differently or across its neighbours (its size damaged), at least
-    // told as damage of the file.
+    // differently or across its neighbours (its size damaged), in its
+    // place.
     bool told = reader.gaps_overflowed();
     for (const s_kvr700_file::s_gap& g : reader.gaps())
       told = told || (g.at <= uint64_t(hi) && uint64_t(lo) < g.at + g.skipped);
@@ -337,38 +430,53 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
     RC_ASSERT(told);
   }
 
-  // A place is told at or after the time of the last record that played
-  // whole before it.
+  // Every time told, as the notice shows it (seconds from the first echo
+  // line that plays), lies within the recording's span, and a place no earlier
+  // than the last record that played whole before it; a cut no earlier
+  // than any record that played.
+  const uint64_t span = (s.last_time - s.first_time + 99) / 100;
+  uint64_t first_played = s.last_time;
+  for (size_t j = 0; j < s.played.size(); ++j)
+    if (seen[j] && s.file[s.at[j].first + 2] == 100)
+      first_played = std::min(first_played, s.played[j].timestamp);
+  const auto seconds_of_stamp = [&](uint64_t stamp) {
+    return stamp > first_played ? (stamp - first_played) / 100 : 0;
+  };
   for (const s_kvr700_file::s_gap& g : reader.gaps()) {
     uint64_t before = 0;
     for (size_t j = 0; j < s.at.size() && j < s.played.size(); ++j)
       if (seen[j] && now_at[s.at[j].second - 1] >= 0 && uint64_t(now_at[s.at[j].second - 1]) < g.at)
         before = std::max(before, s.played[j].timestamp);
-    RC_ASSERT(g.time >= before);
+    const uint64_t told = s_devices::damage_of(reader, &g).seconds;
+    RC_LOG() << "the place at byte " << g.at << " is told at " << told << " s, the last record before it at "
+             << seconds_of_stamp(before) << " s" << std::endl;
+    RC_ASSERT(told <= span);
+    RC_ASSERT(told >= seconds_of_stamp(before));
   }
-
-  // Every mark on a line the file still has is read back, or told lost one
-  // by one, or told as maybe lost where the blocks that lead to them are
-  // damaged. A file's own table has no check: a mark damaged there reads
-  // back as it reads. What a damaged companion counts is for its reader's
-  // own tests.
-  const size_t on_lines = size_t(std::count_if(s.marks.begin(), s.marks.end(), [&](const auto& m) {
-    return m.first >= 0 && size_t(m.first) < entries->entries.size();
-  }));
-  RC_ASSERT(reader.marks().marks().size() + reader.lost_marks() >= on_lines || reader.marks_unread() ||
-            companion_damaged);
-
-  // Every time told lies within the recording's span: the places, where a
-  // file cut short ends, and the duration the chooser lists wherever the
-  // records tell theirs (otherwise the header is all there is to go by).
-  const uint64_t span = (s.last_time - s.first_time + 99) / 100;
-  for (const s_kvr700_file::s_gap& g : reader.gaps())
-    RC_ASSERT(s_devices::damage_of(reader, &g).seconds <= span);
   RC_ASSERT(s_devices::damage_of(reader).cut_seconds <= span);
+  if (reader.cut_short())
+    RC_ASSERT(s_devices::damage_of(reader).cut_seconds >= seconds_of_stamp(latest));
   const std::wstring duration = s_devices::s_player_device::texts_of(play.reader).duration;
   uint64_t records_first = 0, records_last = 0;
   if (play.reader.recorded_span(records_first, records_last))
     RC_ASSERT(duration.empty() || seconds_of(duration) <= span);
+
+  // Every mark on a line that still plays is read back, or told lost one
+  // by one, or told as maybe lost where the blocks that lead to them are
+  // damaged. A file's own table has no check: a mark damaged there reads
+  // back as it reads.
+  size_t missing = 0;
+  std::set<int32_t> kept;
+  for (const auto& [key, m] : reader.marks().marks())
+    kept.insert(key);
+  for (const auto& [key, ping] : s.marks) {
+    const bool line_plays = std::any_of(s.played.begin(), s.played.end(), [&, key = key](const s_seen& r) {
+      return r.tag == key && seen[size_t(&r - s.played.data())];
+    });
+    if (line_plays && !kept.count(key))
+      ++missing;
+  }
+  RC_ASSERT(missing <= reader.lost_marks() || reader.marks_unread() || table_damaged || blocks_damaged);
 }
 
 namespace {
@@ -379,13 +487,15 @@ struct s_edited {
   s_temp_dir dir;
   std::unique_ptr<s_reading> play;
 
-  explicit s_edited(const std::function<void(std::vector<uint8_t>&)>& edit, bool finished = true) {
-    const s_sound& s = sound(finished);
+  explicit s_edited(const std::function<void(std::vector<uint8_t>&)>& edit, bool finished = true)
+      : s_edited(edit, finished ? e_source::finished : e_source::unfinished) {}
+  s_edited(const std::function<void(std::vector<uint8_t>&)>& edit, e_source source) {
+    const s_sound& s = sound(source);
     std::vector<uint8_t> bytes = s.file;
     edit(bytes);
     const std::filesystem::path path = dir.path() / "edited.oth";
     put_bytes(path, bytes);
-    if (!finished)
+    if (source == e_source::unfinished)
       put_bytes(path.string() + ".marks", s.companion);
     play = std::make_unique<s_reading>(path, s.played.size() + 1);
   }
@@ -460,4 +570,95 @@ TEST(damage_property, marks_behind_a_wiped_end_block_are_told_unread_unless_kept
   EXPECT_TRUE(kept.play->reader.marks_beside());
   EXPECT_EQ(kept.play->reader.marks().marks().size(), sound(false).marks.size());
   EXPECT_FALSE(kept.play->reader.marks_unread());
+}
+// Cases the generated damage found, each as it was met.
+
+// The low byte of a mark's ping number damaged so that it names the point
+// of another mark (the file's table has no check): the table holds a point
+// twice, which no writer does, and the mark it held is told lost.
+TEST(damage_property, a_mark_damaged_into_another_marks_point_is_told_lost) {
+  const s_sound& s = sound(true);
+  const s_file_header h = decode_file_header(s.file.data());
+  const uint64_t table = decode_end_block(s.file.data() + h.end_offset).mark_offset;
+  ASSERT_EQ(get_u32(s.file.data() + table), s.marks.size());
+  ASSERT_GE(s.marks.size(), 2u);
+  const uint32_t other = s.marks.begin()->second;
+  s_edited e([&](std::vector<uint8_t>& b) {
+    b[0] = 0;
+    // The last record's ping number ends it.
+    put_u32(b.data() + b.size() - 4, other);
+  });
+  ASSERT_TRUE(e.play->loaded);
+  EXPECT_GE(e.play->reader.marks().marks().size() + e.play->reader.lost_marks(), s.marks.size());
+  EXPECT_EQ(e.play->reader.lost_marks(), 1u);
+}
+
+// A finished file cut where its mark table begins, or with its end block
+// cut into so that it still names a table of which only the last bytes are
+// left: how many marks there were cannot be read, and that is told.
+TEST(damage_property, a_mark_table_cut_before_its_count_tells_its_marks_unread) {
+  const s_sound& s = sound(true);
+  const s_file_header h = decode_file_header(s.file.data());
+  const uint64_t table = decode_end_block(s.file.data() + h.end_offset).mark_offset;
+  const std::vector<std::function<void(std::vector<uint8_t>&)>> edits = {
+      [&](std::vector<uint8_t>& b) { b.resize(table); },
+      [&](std::vector<uint8_t>& b) {
+        b[0] = 0;
+        b.erase(b.begin() + long(h.end_offset) + 3, b.end() - 29);
+      },
+  };
+  for (size_t i = 0; i < edits.size(); ++i) {
+    s_edited e(edits[i]);
+    ASSERT_TRUE(e.play->loaded) << i;
+    const s_kvr700_file& r = e.play->reader;
+    EXPECT_TRUE(r.marks_unread() || r.marks().marks().size() + r.lost_marks() >= s.marks.size()) << i;
+    EXPECT_EQ(s_devices::damage_of(r).marks_unread, 1u) << i;
+  }
+}
+
+// The first record's head cut into, so that its size hides the records
+// behind it and its stamp is what the cut brought in: the place is told at
+// the recording's start, not at the stamp of the damage itself.
+TEST(damage_property, a_place_in_a_head_whose_size_hid_records_is_told_within_the_span) {
+  const s_sound& s = sound(false);
+  s_edited e(
+      [](std::vector<uint8_t>& b) {
+        b[1815] = 0;
+        b.erase(b.begin() + 53, b.begin() + 53 + 1751);
+      },
+      false);
+  ASSERT_TRUE(e.play->loaded);
+  ASSERT_FALSE(e.play->reader.gaps().empty());
+  const uint64_t span = (s.last_time - s.first_time + 99) / 100;
+  for (const s_kvr700_file::s_gap& g : e.play->reader.gaps())
+    EXPECT_LE(s_devices::damage_of(e.play->reader, &g).seconds, span) << "the place at byte " << g.at;
+}
+
+// Blocks of the records swapped (a file system that put them back in the
+// wrong order): play never runs back in time, and what was moved is told.
+TEST(damage_property, swapped_blocks_never_play_back_in_time) {
+  for (const e_source source : {e_source::paced, e_source::demo_like})
+    for (const uint64_t size : {2048u, 3000u, 4096u}) {
+      SCOPED_TRACE(std::string(source_names[int(source)]) + ", " + std::to_string(size) + " bytes");
+      const s_sound& s = sound(source);
+      const uint64_t a = 1000, b = s.blocks[1].second - size - 500;
+      ASSERT_LT(a + size, b);
+      s_edited e(
+          [&](std::vector<uint8_t>& bytes) {
+            std::swap_ranges(bytes.begin() + long(a), bytes.begin() + long(a + size),
+                             bytes.begin() + long(b));
+          },
+          source);
+      ASSERT_TRUE(e.play->loaded);
+      // Of the recording's records (one the swap cut across may read as
+      // anything).
+      uint64_t latest = 0;
+      for (const s_seen& p : e.play->store.packets()) {
+        if (std::none_of(s.played.begin(), s.played.end(), [&](const s_seen& r) { return r.same_record(p); }))
+          continue;
+        EXPECT_GE(p.timestamp + 500, latest) << "a record of " << p.timestamp << " after one of " << latest;
+        latest = std::max(latest, p.timestamp);
+      }
+      EXPECT_NE(e.play->reader.gap_count(), 0u);
+    }
 }

@@ -123,11 +123,19 @@ TEST_F(player_test, checks_files_and_answers_their_texts) {
   s_temp_dir nav_dir;
   const s_session echo = record_echo_session(dir, 2);
   const std::filesystem::path nav_file = empty_nav_file(nav_dir);
+  const auto file_of = [&](const char* name, const std::vector<uint8_t>& bytes) {
+    const std::filesystem::path path = dir.path() / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    return path;
+  };
   std::vector<uint8_t> bad = read_bytes(echo.file);
   bad[24] = 101;
-  const std::filesystem::path bad_file = dir.path() / "bad.kvr";
-  std::ofstream(bad_file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bad.data()), long(bad.size()));
+  std::vector<uint8_t> renamed = read_bytes(echo.file);
+  renamed[4] ^= 0x20; // a letter of the group's name
+  // A header's bytes over what holds no record.
+  std::vector<uint8_t> not_recording(bad.begin(), bad.begin() + 40);
+  not_recording.resize(4000, 'x');
 
   make({samples(L"ECHO_T", L"kvr", L"100"), samples(L"OTHER", L"oth", L"300")});
   struct s_case {
@@ -137,7 +145,9 @@ TEST_F(player_test, checks_files_and_answers_their_texts) {
   };
   for (const s_case& c :
        {s_case{"echo group", echo.file, true, true}, s_case{"no descriptor", nav_file, true, false},
-        s_case{"bad header", bad_file, false, false},
+        s_case{"a damaged version", file_of("bad.kvr", bad), true, true},
+        s_case{"a damaged group name", file_of("renamed.kvr", renamed), true, true},
+        s_case{"no record behind a header", file_of("text.kvr", not_recording), false, false},
         s_case{"missing", dir.path() / "none.kvr", false, false}}) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(set_file(c.file));
@@ -731,8 +741,9 @@ TEST_F(player_test, a_file_it_cannot_play_is_refused_with_the_reason) {
         .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
     return path;
   };
-  std::vector<uint8_t> bad_version = good;
-  bad_version[24] = 101;
+  std::vector<uint8_t> not_recording(good.begin(), good.begin() + 40);
+  not_recording[24] = 101;
+  not_recording.resize(4000, 'x');
   // The header and the configuration a killed writer put first: no line.
   std::vector<uint8_t> no_lines(good.begin(), good.begin() + 40);
   for (size_t at : {16, 32, 36})
@@ -750,7 +761,7 @@ TEST_F(player_test, a_file_it_cannot_play_is_refused_with_the_reason) {
   const s_case cases[] = {
       {"missing", dir.path() / "none.kvr", L"PLY1 player_refused FSOP"},
       {"empty", file_of("empty.kvr", {}), L"PLY1 player_refused FSFO"},
-      {"another version", file_of("version.kvr", bad_version), L"PLY1 player_refused NKVR"},
+      {"no record behind a header", file_of("text.kvr", not_recording), L"PLY1 player_refused NKVR"},
       {"a group the player does not play", nav_file, L"PLY1 player_refused GKVR"},
       {"no echo line", file_of("no-lines.kvr", no_lines), L"PLY1 player_refused EKVR"},
   };

@@ -235,8 +235,12 @@ TEST(record_reader, headers_a_player_refuses) {
     uint32_t code;
   };
   const s_case cases[] = {
-      {"version 101", [](auto& b) { b[24] = 101; }, s_kvr700_file::code_bad_header},
-      {"seven initial records", [](auto& b) { b[31] = 7; }, s_kvr700_file::code_bad_header},
+      {"a header over bytes that hold no record",
+       [](auto& b) {
+         b[24] = 101;
+         std::fill(b.begin() + 40, b.end(), uint8_t('x'));
+       },
+       s_kvr700_file::code_bad_header},
       {"empty file", [](auto& b) { b.clear(); }, code_end_of_file},
       {"header cut short", [](auto& b) { b.resize(39); }, code_short_read},
   };
@@ -252,6 +256,44 @@ TEST(record_reader, headers_a_player_refuses) {
     s_result r;
     EXPECT_FALSE(reader.open_header(r, file));
     EXPECT_EQ(fourcc_text(r.code), fourcc_text(c.code));
+  }
+}
+
+// A header damaged in a byte a writer never writes so (its version, the
+// count of initial records), or with bytes cut out of it or put into it: the
+// records behind it play, every one that is whole, and the header is told
+// damaged.
+TEST(record_reader, a_damaged_header_byte_leaves_the_records_playing) {
+  s_temp_dir dir;
+  const s_session s = record_echo_session(dir, 30);
+  const std::vector<uint8_t> good = read_bytes(s.file);
+  struct s_case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> change;
+    size_t lost; // records lost with the header's bytes, from the first
+  };
+  const s_case cases[] = {
+      {"version 101", [](auto& b) { b[24] = 101; }, 0},
+      {"seven initial records", [](auto& b) { b[31] = 7; }, 0},
+      {"a byte put into the header", [](auto& b) { b.insert(b.begin() + 20, 0x33); }, 0},
+      {"five bytes put into the header", [](auto& b) { b.insert(b.begin() + 10, 5, 0xEE); }, 0},
+      {"a byte cut out of the header", [](auto& b) { b.erase(b.begin() + 24); }, 1},
+  };
+  for (const s_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bytes = good;
+    c.change(bytes);
+    const std::filesystem::path path = dir.path() / "damaged.kvr";
+    write_bytes(path, bytes);
+    s_playback play;
+    ASSERT_TRUE(play.open(path, 100));
+    EXPECT_TRUE(play.reader.damaged());
+    EXPECT_EQ(fourcc_text(play.load_result.code), fourcc_text(s_kvr700_file::code_bad_header));
+    const std::vector<s_seen> got = delivered(play.play_all());
+    for (size_t i = c.lost; i < s.records.size(); ++i)
+      EXPECT_TRUE(
+          std::any_of(got.begin(), got.end(), [&](const s_seen& p) { return p.same_record(s.records[i]); }))
+          << "record " << i;
   }
 }
 

@@ -66,7 +66,7 @@ void s_em_tables::insert(const t_mark& m, int32_t key) {
   insert_locked(m, key);
 }
 
-void s_em_tables::insert_locked(const t_mark& m, int32_t key) {
+bool s_em_tables::insert_locked(const t_mark& m, int32_t key) {
   std::vector<t_mark>& list = m_marks[key];
   bool replaced = false;
   for (t_mark& stored : list)
@@ -80,6 +80,7 @@ void s_em_tables::insert_locked(const t_mark& m, int32_t key) {
     list.back().point.ping_number = uint32_t(key);
   }
   m_changed = true;
+  return !replaced;
 }
 
 void s_em_tables::clear() {
@@ -125,7 +126,7 @@ bool s_em_tables::load_locked(s_result& result, s_io_file& file, uint64_t offset
       result.detail = 0;
     }
   };
-  uint32_t count = 0, kept = 0;
+  uint32_t count = 0, kept = 0, repeated = 0;
   const auto failed = [&](uint32_t code, uint64_t at) {
     if (damaged && code == code_bad_mark)
       damaged->push_back(at);
@@ -166,7 +167,15 @@ bool s_em_tables::load_locked(s_result& result, s_io_file& file, uint64_t offset
     t_mark m;
     s_proto::s_archive ar{m_buffer.data, 0, size, s_proto::archive_read};
     s_proto::serialize_payload(mark_type, ar, m);
-    insert_locked(m, int32_t(m.point.ping_number));
+    // A table holds each point once: a record that repeats one was damaged
+    // into it, and the mark it held is lost.
+    if (!insert_locked(m, int32_t(m.point.ping_number))) {
+      if (damaged)
+        damaged->push_back(at);
+      ++repeated;
+      note(code_bad_mark);
+      continue;
+    }
     ++kept;
   }
   // The table is the last block of a file and only grows: bytes behind
@@ -174,8 +183,9 @@ bool s_em_tables::load_locked(s_result& result, s_io_file& file, uint64_t offset
   // marks a damaged count or offset left out.
   const uint64_t tail_at = file.position();
   const uint64_t tail = std::min<uint64_t>(file.size() - std::min(file.size(), tail_at), max_mark_payload);
+  *lost = repeated;
   if (tail == 0 || !m_buffer.resize(uint32_t(tail), 0) || file.read(m_buffer.data, size_t(tail)) != tail)
-    return true;
+    return repeated == 0;
   // Bytes before the first head found held a mark whose head was lost.
   uint32_t behind = 0;
   uint64_t first_head = tail;
@@ -194,7 +204,7 @@ bool s_em_tables::load_locked(s_result& result, s_io_file& file, uint64_t offset
   }
   if (damaged)
     damaged->push_back(tail_at);
-  *lost = behind;
+  *lost = behind + repeated;
   note(code_bad_mark);
   return false;
 }

@@ -107,7 +107,8 @@ public:
   std::vector<std::pair<int32_t, t_mark>> marks() const;
 
 private:
-  void insert_locked(const t_mark& m, int32_t key);
+  // False when it took the place of a mark on the same point.
+  bool insert_locked(const t_mark& m, int32_t key);
   bool load_locked(s_result& result, s_io_file& file, uint64_t offset, uint32_t max_marks,
                    std::vector<uint64_t>* damaged, uint32_t* lost);
   bool load_journal_locked(s_result& result, s_io_file& file, uint32_t max_marks,

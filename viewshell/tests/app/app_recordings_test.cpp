@@ -213,7 +213,8 @@ TEST_F(app_recordings, a_file_cut_short_and_places_met_while_playing_are_told) {
 TEST_F(app_recordings, every_kind_of_damage_in_a_file_is_told_together) {
   main->language->texts["loc_msg_marks_lost"] = L"lost [%s] [%d]";
   main->language->texts["loc_msg_marks_unread"] = L"unread [%s]";
-  for (const char* key : {"loc_reason_bad_index", "loc_reason_bad_marks_file", "loc_reason_bad_header"})
+  for (const char* key : {"loc_reason_bad_index", "loc_reason_bad_marks_file", "loc_reason_bad_header",
+                          "loc_reason_damaged_header"})
     main->language->texts[key] = std::wstring(key, key + std::strlen(key));
   const std::string skipped = "skipped [0612-1005-33.kvr] [00:00:09] [5000] [96] [1]";
   struct s_case {
@@ -232,7 +233,7 @@ TEST_F(app_recordings, every_kind_of_damage_in_a_file_is_told_together) {
       {"a damaged companion, no mark lost", "JPEM", 0, 0, 0,
        "damaged [0612-1005-33.kvr] [loc_reason_bad_marks_file]"},
       {"a damaged header, its marks unread, places", "NKVR", 1, 0, 1,
-       skipped + "\ndamaged [0612-1005-33.kvr] [loc_reason_bad_header]\nunread [0612-1005-33.kvr]"},
+       skipped + "\ndamaged [0612-1005-33.kvr] [loc_reason_damaged_header]\nunread [0612-1005-33.kvr]"},
   };
   for (const s_case& c : cases) {
     SCOPED_TRACE(c.what);
