@@ -35,15 +35,15 @@ e_rx_result s_echo_receiver::on_datagram(const uint8_t* data, size_t size, const
 e_rx_result s_echo_receiver::decode_frame(const s_rx_context& context, i_sounder_rx_owner& owner,
                                           i_echo_sink& sink) {
   const s_echo_trailer trailer = read_echo_trailer(m_frame.trailer());
+  const s_settings_body* settings = m_history.settings_for(trailer.sequence);
   // An old frame sent again is no ping: it must neither pass for the
   // transceiver's life nor be answered as its next frame.
-  if (m_history.behind(trailer.sequence)) {
+  if (!settings && m_history.behind(trailer.sequence)) {
     m_old_frame_log.log_f(s_logger::DEBUG,
                           L"Echo frame dropped: sequence number %u is behind the newest taken",
                           unsigned(trailer.sequence));
     return e_rx_result::behind;
   }
-  const s_settings_body* settings = m_history.settings_for(trailer.sequence);
   if (!settings) {
     m_no_settings_log.log_f(s_logger::DEBUG, L"Echo frame dropped: no settings sent with sequence number %u",
                             unsigned(trailer.sequence));
