@@ -15,9 +15,9 @@ namespace {
 
 // A station's role settles within a few of its 6-second checks, on a loaded
 // machine later still.
-constexpr int role_ms = 90000;
+constexpr int late_role_ms = 90000;
 
-std::string connected_to(const std::string& address) {
+std::string client_of_text(const std::string& address) {
   return "Network sharing: connected to the server " + address + " port";
 }
 
@@ -47,11 +47,11 @@ TEST_F(sharing_late_transceivers, the_ships_station_serves_its_own_once_they_pow
   ASSERT_TRUE(mate.ready() && other.ready() && ship.ready());
 
   ASSERT_TRUE(other.start(m_x, true)) << other.log();
-  ASSERT_TRUE(other.serves_and_pings(role_ms)) << other.log();
+  ASSERT_TRUE(other.serves_and_pings(late_role_ms)) << other.log();
   ASSERT_TRUE(mate.start(m_x, false)) << mate.log();
-  ASSERT_TRUE(mate.says(connected_to(other.address()), role_ms)) << mate.log();
+  ASSERT_TRUE(mate.says(client_of_text(other.address()), late_role_ms)) << mate.log();
   ASSERT_TRUE(ship.start(m_x, false)) << ship.log();
-  ASSERT_TRUE(ship.says(connected_to(other.address()), role_ms)) << "the ship's station is no client\n"
+  ASSERT_TRUE(ship.says(client_of_text(other.address()), late_role_ms)) << "the ship's station is no client\n"
                                                                  << ship.log();
 
   // Its transceivers power on: they answer the connect frames the ship's
@@ -61,8 +61,8 @@ TEST_F(sharing_late_transceivers, the_ships_station_serves_its_own_once_they_pow
     ASSERT_TRUE(on.entered());
     ASSERT_TRUE(ship.station().start_simulator()) << ship.log();
   }
-  ASSERT_TRUE(ship.serves_and_pings(role_ms)) << "the ship's station stays a client\n" << ship.log();
+  ASSERT_TRUE(ship.serves_and_pings(late_role_ms)) << "the ship's station stays a client\n" << ship.log();
   EXPECT_TRUE(ship.draws_lines()) << ship.log();
   EXPECT_TRUE(other.draws_lines()) << other.log();
-  EXPECT_THAT(mate.log(), testing::Not(testing::HasSubstr(connected_to(ship.address()))));
+  EXPECT_THAT(mate.log(), testing::Not(testing::HasSubstr(client_of_text(ship.address()))));
 }
