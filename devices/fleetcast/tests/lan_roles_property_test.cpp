@@ -10,7 +10,6 @@
 #include <rapidcheck.h>
 
 #include <algorithm>
-#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -109,8 +108,6 @@ struct s_forced_station {
     clients_before = (*station)->events.count(L"ridivi_client_started");
     stops_before = (*station)->events.count(L"ridivi_server_stopped");
   }
-  // The lines it has that it did not put itself: its server's.
-  size_t lines_of_others() { return (*station)->packets.count(roles_line) - lines_put; }
 
   std::unique_ptr<s_lan_station> station;
   std::unique_ptr<s_state_answer> answer;
@@ -121,7 +118,6 @@ struct s_forced_station {
   // nothing.
   size_t clients_before = 0;
   size_t stops_before = 0;
-  std::optional<size_t> others_when_serving; // lines_of_others() when it took the role with them
 };
 
 class roles_on_the_lan {
@@ -290,11 +286,10 @@ private:
       if (m_now >= since + (late ? 15 : 2) && !forced->serving())
         return who + ", forced with its own transceivers, does not serve " +
                (late ? "15 s after they answered" : "2 s after its start");
-      // Serving with them, it draws no other station's lines under its captions.
-      if (forced->serving() && !forced->others_when_serving)
-        forced->others_when_serving = forced->lines_of_others();
-      if (forced->others_when_serving && forced->lines_of_others() != *forced->others_when_serving)
-        return who + ", serving its own transceivers, takes another station's lines";
+      // Serving them, it is no other station's client: it draws no other
+      // station's lines under its captions.
+      if (forced->serving() && events.connected())
+        return who + ", serving its own transceivers, is connected to another server";
     }
     if (!m_client)
       return {};
