@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <set>
 #include <string>
 
@@ -42,6 +43,7 @@ public:
   std::vector<s_absent_devices> get_absent_devices() override { return m_absent; }
   std::vector<s_absent_links> get_absent_links() override { return m_absent_links; }
   std::vector<s_refused_link> get_refused_links() override { return m_refused_links; }
+  std::vector<s_doubled_link> get_doubled_links() override { return m_doubled_links; }
 
   // Loads the group's module and walks its links / devices; a link module
   // that cannot be loaded leaves its links out (said in the absent list).
@@ -69,6 +71,8 @@ protected:
   // Resolves a module path of the file under the base folder's `folder`.
   // Absolute paths and ".." are refused with an ERROR line.
   bool module_path(const std::wstring& module, const wchar_t* folder, std::wstring& out) const;
+  // The devices whose configuration names the link.
+  std::vector<std::wstring> users_of(const std::wstring& link) const;
 
   // What device start-up left out, and the ids of the devices it started
   // (initialize_devices starts both anew).
@@ -77,6 +81,9 @@ protected:
   // What link start-up left out (initialize_io starts it anew).
   std::vector<s_absent_links> m_absent_links;
   std::vector<s_refused_link> m_refused_links;
+  std::vector<s_doubled_link> m_doubled_links;
+  // What each link kept receives (i_link::receive_key), and its id.
+  std::map<std::wstring, std::wstring> m_received_by;
 
 private:
   s_config_data m_data;

@@ -43,6 +43,8 @@ bool s_config::initialize_devices(s_devices::i_unitmaster* unitmaster) {
 bool s_config::initialize_io(s_io::i_wirehub* wirehub) {
   m_absent_links.clear();
   m_refused_links.clear();
+  m_doubled_links.clear();
+  m_received_by.clear();
   m_data.enum_links_groups<s_io::i_wirehub*>(this, wirehub);
   return true;
 }
@@ -87,6 +89,15 @@ bool names_a_link(const s_config_node& node, const std::vector<std::wstring>& li
 
 } // namespace
 
+std::vector<std::wstring> s_config::users_of(const std::wstring& link) const {
+  std::vector<std::wstring> users;
+  for (const s_device_group& devices : m_data.device_groups)
+    for (const s_device_entry& device : devices.devices)
+      if (names_a_link(device.node, {link}))
+        users.push_back(device.id);
+  return users;
+}
+
 void s_config::on_links_group(const s_links_group& group, s_io::i_wirehub* wirehub) {
   std::wstring path;
   if (!module_path(group.module, L"links", path) || !wirehub->load_module(path.c_str())) {
@@ -115,7 +126,18 @@ void s_config::on_link(const s_link_entry& entry, s_io::i_link_enumerator* enume
     return;
   s_io::i_link* link = wirehub->get_link(entry.id.c_str());
   const std::wstring unreadable = link ? link->unreadable_param() : std::wstring();
+  const std::wstring receives = link && unreadable.empty() ? link->receive_key() : std::wstring();
   safe_release(link);
+  if (!receives.empty()) {
+    const auto [kept, first] = m_received_by.try_emplace(receives, entry.id);
+    if (first)
+      return;
+    wirehub->remove_link(entry.id.c_str());
+    log_f(L"Link '%s' is not used: link '%s' already receives from %s", L"", 0, ERROR, entry.id.c_str(),
+          kept->second.c_str(), receives.c_str());
+    m_doubled_links.push_back({entry.id, users_of(entry.id), kept->second, users_of(kept->second), receives});
+    return;
+  }
   if (unreadable.empty())
     return;
   wirehub->remove_link(entry.id.c_str());

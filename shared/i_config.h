@@ -47,6 +47,17 @@ struct s_refused_link {
   std::wstring param; // "key:value" as the file has it
 };
 
+// A link start-up left out because another one already receives what it
+// would (two transceivers configured at one address), with the devices that
+// name each.
+struct s_doubled_link {
+  std::wstring id;
+  std::vector<std::wstring> users;
+  std::wstring taken_by;
+  std::vector<std::wstring> taker_users;
+  std::wstring receives; // as the links say it ("192.168.250.12 on port 40501")
+};
+
 // The configuration object: loads and saves the configuration file and drives
 // the start-up of languages, theme, profile store, devices and links from it.
 // Used from one thread only.
@@ -74,6 +85,7 @@ public:
   // links whose module cannot read one of their parameters.
   virtual std::vector<s_absent_links> get_absent_links() { return {}; }
   virtual std::vector<s_refused_link> get_refused_links() { return {}; }
+  virtual std::vector<s_doubled_link> get_doubled_links() { return {}; }
 };
 
 // A new configuration with the defaults and reference count 1; null only when

@@ -47,6 +47,12 @@ public:
   // empty when there is none. Start-up leaves such a link out and says so,
   // rather than have it carry bytes elsewhere, or none.
   virtual std::wstring unreadable_param() { return {}; }
+  // What the link would receive, as text that two links of a kind give
+  // alike when only one of them can receive it (a LAN link: its listen port
+  // and sender filter); empty when it receives nothing of its own. Start-up
+  // leaves the later of two such links out and says so: the other would
+  // take everything, and a device on it would send for nothing.
+  virtual std::wstring receive_key() { return {}; }
 };
 
 } // namespace s_core::s_io

@@ -35,6 +35,8 @@ struct fake_enumerator : s_io::i_link_enumerator {
 struct fake_link : s_test::s_fake_link {
   std::wstring unreadable;
   std::wstring unreadable_param() override { return unreadable; }
+  std::wstring receives; // what it would receive
+  std::wstring receive_key() override { return receives; }
 };
 
 struct fake_wirehub : s_io::i_wirehub {
@@ -227,6 +229,51 @@ TEST_F(config_startup, a_link_with_a_parameter_its_module_cannot_read_is_left_ou
   hub.links[L"BAD"].unreadable.clear();
   EXPECT_TRUE(m_config->initialize_io(&hub));
   EXPECT_TRUE(m_config->get_refused_links().empty());
+}
+
+// Two transceivers configured at one address: the later link that would
+// receive what an earlier one already does is taken out, logged and listed
+// with the devices of both; links receiving elsewhere, or nothing of their
+// own, stay.
+TEST_F(config_startup, a_link_receiving_what_another_already_does_is_left_out_and_named) {
+  data().add_links_group(L"links/ipwire.lci");
+  const wchar_t* const ids[] = {L"LAN1", L"LAN2", L"LAN3", L"SEND1", L"SEND2", L"LAN4"};
+  for (const wchar_t* id : ids)
+    data().add_link(L"links/ipwire.lci", {id, L"", L""});
+  data().add_device_group(L"devices/pingnode.dev");
+  for (const auto& [id, link] : {std::pair{L"KTRB1", L"LAN1"}, {L"KTRB2", L"LAN2"}, {L"KTRB3", L"LAN4"}}) {
+    s_device_entry entry = device(id);
+    entry.node.children.push_back({L"link", {{L"id", link}}, {}});
+    data().add_device(L"devices/pingnode.dev", entry);
+  }
+  fake_wirehub hub;
+  hub.links[L"LAN1"].receives = L"192.168.250.12 on port 40501";
+  hub.links[L"LAN2"].receives = L"192.168.250.12 on port 40501";
+  hub.links[L"LAN3"].receives = L"192.168.250.12 on port 40502";
+  hub.links[L"SEND1"];
+  hub.links[L"SEND2"];
+  hub.links[L"LAN4"].receives = L"192.168.250.12 on port 40501";
+  EXPECT_TRUE(m_config->initialize_io(&hub));
+  EXPECT_THAT(hub.removed, ElementsAre(L"LAN2", L"LAN4"));
+  std::vector<std::string> doubled;
+  for (const s_doubled_link& d : m_config->get_doubled_links()) {
+    std::wstring line = d.id + L" (" + (d.users.empty() ? L"" : d.users[0]) + L") by " + d.taken_by + L" (" +
+                        (d.taker_users.empty() ? L"" : d.taker_users[0]) + L"): " + d.receives;
+    doubled.push_back(s_platform::to_utf8(line));
+  }
+  EXPECT_THAT(doubled, ElementsAre("LAN2 (KTRB2) by LAN1 (KTRB1): 192.168.250.12 on port 40501",
+                                   "LAN4 (KTRB3) by LAN1 (KTRB1): 192.168.250.12 on port 40501"));
+  const auto errors = log_lines("|-ERROR-|");
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find(
+                "Link 'LAN2' is not used: link 'LAN1' already receives from 192.168.250.12 on port 40501"),
+            std::string::npos)
+      << errors[0];
+  // A second start-up lists anew.
+  hub.links[L"LAN2"].receives.clear();
+  hub.links[L"LAN4"].receives.clear();
+  EXPECT_TRUE(m_config->initialize_io(&hub));
+  EXPECT_TRUE(m_config->get_doubled_links().empty());
 }
 
 TEST_F(config_startup, devices_are_created_group_by_group) {

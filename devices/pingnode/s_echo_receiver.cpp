@@ -6,14 +6,15 @@ namespace s_core::s_devices::s_ktrb_network {
 
 s_echo_receiver::s_echo_receiver(i_frame_random& random, uint32_t capacity, const i_ms_clock& clock)
     : m_incoming(e_cmd_direction::incoming, random, clock), m_frame(capacity, clock),
-      m_history(uint8_t(random.below(256))), m_echo(capacity / 2), m_trailer(clock),
-      m_no_settings_log(clock) {}
+      m_history(uint8_t(random.below(256))), m_echo(capacity / 2), m_trailer(clock), m_no_settings_log(clock),
+      m_old_frame_log(clock) {}
 
 void s_echo_receiver::flush_logs() {
   m_incoming.flush_logs();
   m_frame.flush_logs();
   m_trailer.flush_logs();
   m_no_settings_log.flush();
+  m_old_frame_log.flush();
 }
 
 e_rx_result s_echo_receiver::on_datagram(const uint8_t* data, size_t size, const s_rx_context& context,
@@ -34,13 +35,23 @@ e_rx_result s_echo_receiver::on_datagram(const uint8_t* data, size_t size, const
 e_rx_result s_echo_receiver::decode_frame(const s_rx_context& context, i_sounder_rx_owner& owner,
                                           i_echo_sink& sink) {
   const s_echo_trailer trailer = read_echo_trailer(m_frame.trailer());
-  owner.on_echo_frame(trailer.sequence);
   const s_settings_body* settings = m_history.settings_for(trailer.sequence);
+  // An old frame sent again is no ping: it must neither pass for the
+  // transceiver's life nor be answered as its next frame.
+  if (!settings && m_history.behind(trailer.sequence)) {
+    m_old_frame_log.log_f(s_logger::DEBUG,
+                          L"Echo frame dropped: sequence number %u is behind the newest taken",
+                          unsigned(trailer.sequence));
+    return e_rx_result::behind;
+  }
   if (!settings) {
     m_no_settings_log.log_f(s_logger::DEBUG, L"Echo frame dropped: no settings sent with sequence number %u",
                             unsigned(trailer.sequence));
     return e_rx_result::no_settings;
   }
+  // Only a frame of the settings sent is answered: whoever pings with
+  // numbers of its own may be another transceiver.
+  owner.on_echo_frame(trailer.sequence);
   const int32_t tag = int32_t(m_counter);
   m_echo.decode(m_frame.samples(), m_frame.sample_count(), trailer.transducer, *settings, context.config, tag,
                 sink);

@@ -18,9 +18,8 @@ class i_sounder_rx_owner {
 public:
   // A command reply with a good checksum.
   virtual void on_reply(const s_exchange_cmd& reply) = 0;
-  // A whole echo frame carrying this settings sequence number arrived. Runs
-  // before the frame's settings are looked up, so a body sent from here is
-  // already in the history.
+  // A whole echo frame carrying the number of a sent body, not behind the
+  // newest taken, arrived; it is decoded after the call.
   virtual void on_echo_frame(uint8_t sequence) = 0;
 
 protected:
@@ -39,6 +38,7 @@ enum class e_rx_result : uint8_t {
   ignored,     // not pinging, or not part of a well-formed frame
   collecting,  // part of an echo frame
   no_settings, // a whole frame whose sequence number no sent body carries: dropped
+  behind,      // a whole frame of a body older than the newest taken (an old frame again): dropped
   decoded,     // a whole frame, decoded into the sink
 };
 
@@ -74,6 +74,7 @@ private:
   s_trailer_decoder m_trailer;
   uint32_t m_counter = 0;
   s_input_log_limiter m_no_settings_log;
+  s_input_log_limiter m_old_frame_log;
 };
 
 } // namespace s_core::s_devices::s_ktrb_network

@@ -52,18 +52,13 @@ void s_sounder_control::apply_config(const s_config_node& node) {
 }
 
 e_rx_result s_sounder_control::on_datagram(const uint8_t* data, size_t size, i_echo_sink& sink) {
-  const s_rx_context context{m_pinging && !m_refused, m_hf_enabled, m_config.record};
+  // Lines only from the transceiver that said it is the configured one
+  // since the last outage: another one may have taken its address meanwhile.
+  const s_rx_context context{m_pinging && m_identified, m_hf_enabled, m_config.record};
   const e_rx_result result = m_rx.on_datagram(data, size, context, *this, sink);
-  if (result == e_rx_result::decoded) {
+  if (result == e_rx_result::decoded)
     on_decoded();
-    // Its lines are recorded and replayed under its configuration: readers
-    // make a transceiver's views only from a report.
-    if (!m_reported) {
-      m_report = m_config.record;
-      m_report_ready = true;
-      m_reported = true;
-    }
-  } else if (result == e_rx_result::no_settings)
+  else if (result == e_rx_result::no_settings)
     on_unknown_sequence();
   return result;
 }
@@ -75,7 +70,7 @@ void s_sounder_control::send_frame(const uint8_t* frame) {
 
 void s_sounder_control::send_body(s_settings_body& body) {
   m_keep_alive = keep_alive_frames;
-  if (!m_port.is_open() || m_refused)
+  if (!m_port.is_open() || !m_identified)
     return;
   m_forced_period = std::max(m_forced_period, min_period);
   m_rx.history().stamp(body);
@@ -131,7 +126,6 @@ unsigned s_sounder_control::recovery_pace_ms() {
 
 void s_sounder_control::restart_recovery() {
   m_heard_at = m_clock.now_ms();
-  m_resent = false;
   m_outage = false;
   m_unknown_run = 0;
 }
@@ -140,16 +134,18 @@ void s_sounder_control::on_decoded() {
   const uint64_t now = m_clock.now_ms();
   if (m_outage)
     s_logger::log_f(L"Echo frames from '%s' again after %u ms", L"", 0, s_logger::INFO,
-                    m_config.record.source_id.c_str(), unsigned(std::min<uint64_t>(now - m_heard_at, ~0u)));
+                    m_config.record.source_id.c_str(), unsigned(std::min<uint64_t>(now - m_lost_at, ~0u)));
   m_heard_at = now;
   m_outage = false;
   m_unknown_run = 0;
 }
 
+// Pings under numbers of its own: restarted, or another transceiver at its
+// address. Either way it is asked who it is before it is sent anything.
 void s_sounder_control::on_unknown_sequence() {
   m_unknown_run = std::min(m_unknown_run + 1, unknown_frames_in_a_row);
   if (m_unknown_run >= unknown_frames_in_a_row)
-    resend_paced();
+    lose_identity();
 }
 
 void s_sounder_control::tick(unsigned elapsed_ms) {
@@ -158,34 +154,56 @@ void s_sounder_control::tick(unsigned elapsed_ms) {
   m_serial_refused_log.flush();
   m_type_refused_log.flush();
   m_trawl_refused_log.flush();
-  if (!m_pinging || !m_port.is_open() || m_refused)
+  if (!m_port.is_open())
+    return;
+  if (!m_identified) {
+    ask_identity_paced();
+    return;
+  }
+  if (!m_pinging)
     return;
   const uint64_t silent = m_clock.now_ms() - m_heard_at;
   if (silent < silence_limit_ms())
     return;
   if (!m_outage) {
     m_outage = true;
-    s_logger::log_f(L"No echo frames from '%s' for %u ms: sending the settings again", L"", 0, s_logger::INFO,
-                    m_config.record.source_id.c_str(), unsigned(std::min<uint64_t>(silent, ~0u)));
+    m_lost_at = m_heard_at;
+    s_logger::log_f(L"No echo frames from '%s' for %u ms: asking the transceiver at its address who it is",
+                    L"", 0, s_logger::INFO, m_config.record.source_id.c_str(),
+                    unsigned(std::min<uint64_t>(silent, ~0u)));
   }
-  resend_paced();
+  lose_identity();
 }
 
-void s_sounder_control::resend_paced() {
-  const uint64_t now = m_clock.now_ms();
-  if (!m_port.is_open() || (m_resent && now - m_resent_at < recovery_pace_ms()))
+// Whatever answers at the address after an outage may be another
+// transceiver: nothing is sent to it, and none of its frames is drawn, until
+// it says it is the configured one.
+void s_sounder_control::lose_identity() {
+  m_unknown_run = 0;
+  send_connect();
+}
+
+void s_sounder_control::ask_identity_paced() {
+  if (m_asked && m_clock.now_ms() - m_asked_at < recovery_pace_ms())
     return;
-  m_resent = true;
-  m_resent_at = now;
-  // A change that waits for confirmation goes out as it would on the next
-  // echo frame; otherwise the body in force starts the pinging again and, as
-  // after "cmd", waits for no confirmation.
+  send_connect();
+}
+
+// The configured transceiver answered: pinging starts again with the
+// settings as they stand. A change that waits for confirmation goes out as
+// it would on the next echo frame; otherwise the body in force, which, as
+// after "cmd", waits for no confirmation.
+void s_sounder_control::resume_pinging() {
+  if (!m_pinging)
+    return;
   if (m_resend || m_unconfirmed) {
     send_body(m_pending);
   } else {
     send_body(m_rx.history().current());
     m_unconfirmed = false;
   }
+  m_heard_at = m_clock.now_ms();
+  m_unknown_run = 0;
 }
 
 void s_sounder_control::stop_pinging() {
@@ -194,10 +212,12 @@ void s_sounder_control::stop_pinging() {
 }
 
 void s_sounder_control::send_connect() {
+  m_identified = false;
   if (!m_port.is_open())
     return;
+  m_asked = true;
+  m_asked_at = m_clock.now_ms();
   m_rx.incoming().set_reply_key_pos(m_out.new_reply_key_pos());
-  m_reported = false;
   m_out.build_connect(false);
   send_frame(m_out.frame());
 }
@@ -206,7 +226,7 @@ bool s_sounder_control::send_stop() {
   if (!m_pinging)
     return false;
   m_pinging = false;
-  if (m_refused)
+  if (!m_identified)
     return false;
   send_body(m_rx.history().current());
   return m_port.is_open();
@@ -221,27 +241,34 @@ void s_sounder_control::on_reply(const s_exchange_cmd& reply) {
   // draw them as this one's, and pinging it would drive it from here.
   if (get_le32(b) != record.serial_number) {
     m_serial_refused_log.log_s(s_logger::WARNING, L"Error: 162");
+    m_identified = false;
     m_refused = s_refused_transceiver{get_le32(b), b[4]};
     return;
   }
   if (b[4] != record.type_code) {
     m_type_refused_log.log_s(s_logger::WARNING, L"Error: 163");
+    m_identified = false;
     m_refused = s_refused_transceiver{get_le32(b), b[4]};
     return;
   }
   m_refused.reset();
+  const bool was_identified = m_identified;
+  m_identified = true;
   const uint16_t trawl_word = get_le16(b + 18);
   const uint32_t trawl_type = (trawl_word >= 1 && trawl_word <= 4) ? trawl_word : 0;
   if (trawl_type && !has_trawl(record)) {
+    // Its lines are still its own: recorded and replayed under the
+    // configuration as the file has it.
     m_trawl_refused_log.log_s(s_logger::WARNING, L"Error: 'No trawl type finded'");
-    return;
+  } else {
+    record.version = get_le16(b + 6);
+    record.crc = get_le16(b + 8);
+    decode_trawl_type(record, trawl_type);
   }
-  record.version = get_le16(b + 6);
-  record.crc = get_le16(b + 8);
-  decode_trawl_type(record, trawl_type);
   m_report = record;
   m_report_ready = true;
-  m_reported = true;
+  if (!was_identified)
+    resume_pinging();
 }
 
 bool s_sounder_control::take_report(s_data::s_cfg_sounder_struct& out) {

@@ -53,11 +53,17 @@ struct s_sounder_snapshot {
 // a test as fast as it likes.
 class s_sounder_control final : private i_sounder_rx_owner {
 public:
-  // While pinging, silence of max(2 ping periods, silence_min_ms) without a
-  // decodable echo frame, or unknown_frames_in_a_row echo frames whose
-  // sequence number no sent body carries (a restarted transceiver counts
-  // from its own), has the settings sent again as a start frame; at most once
-  // per recovery pace, max(recovery_pace_min_ms, the silence limit).
+  // Only a transceiver that answered the connect with the configured serial
+  // number and type code since the last outage is sent settings and
+  // keep-alives, and its echo frames become lines. While pinging, silence of
+  // max(2 ping periods, silence_min_ms) without a decodable echo frame, or
+  // unknown_frames_in_a_row echo frames whose sequence number no sent body
+  // carries (a restarted transceiver counts from its own, another one at the
+  // address too), is an outage: the identity is asked again. Until the
+  // configured transceiver answers (never answered, refused, or lost), a
+  // connect frame goes out once per recovery pace, max(recovery_pace_min_ms,
+  // the silence limit), pinging or not; its answer brings the settings again
+  // as a start frame.
   static constexpr unsigned silence_min_ms = 3000;
   static constexpr unsigned recovery_pace_min_ms = 5000;
   static constexpr unsigned unknown_frames_in_a_row = 3;
@@ -76,15 +82,18 @@ public:
   // matches the configuration makes report() ready. One whose serial number
   // or type code is not the configured one refuses the transceiver until a
   // matching reply comes: it is sent no settings, no keep-alives and no stop,
-  // and its echo frames are not decoded.
+  // and its echo frames are not decoded. An echo frame behind the newest one
+  // taken (an old frame sent again) is dropped and is no sign of life.
   e_rx_result on_datagram(const uint8_t* data, size_t size, i_echo_sink& sink);
 
   // The housekeeping tick: moves the control's time on, writes the counts of
-  // left-out log lines and, while pinging in silence, sends the settings again.
+  // left-out log lines, finds an outage while pinging and, until the
+  // configured transceiver answers, asks its identity at the recovery pace.
   void tick(unsigned elapsed_ms);
 
   // Connecting: stop decoding until the transceiver pings again, and, once
-  // the link is open, send a connect frame with a new reply key position.
+  // the link is open, send a connect frame with a new reply key position;
+  // nothing but connect frames goes out until the configured one answers.
   void stop_pinging();
   void send_connect();
   // At the end: when pinging, send the current body with the stop type.
@@ -97,6 +106,9 @@ public:
   // The numbers of the configuration that could not be taken (read as 0).
   const std::vector<s_refused_number>& refused_numbers() const { return m_config.refused; }
   const std::optional<s_refused_transceiver>& refused_transceiver() const { return m_refused; }
+  // The configured transceiver answered the connect since the last connect
+  // frame or outage: it is there and it is the one configured.
+  bool identified() const { return m_identified; }
   // The record to publish as "CFS1" after a good connect reply; cleared by take.
   bool take_report(s_data::s_cfg_sounder_struct& out);
   // The device's time, as its ticks step it; safe to read on any thread.
@@ -127,7 +139,9 @@ private:
   void restart_recovery();
   void on_decoded();
   void on_unknown_sequence();
-  void resend_paced();
+  void lose_identity();
+  void ask_identity_paced();
+  void resume_pinging();
 
   s_stepped_ms_clock m_clock; // before the receive path, which reads it
   s_sounder_config m_config;
@@ -154,18 +168,16 @@ private:
   std::bitset<256> m_pending_numbers;
   s_settings_body m_numbered{}; // the body those numbers were given to
 
-  uint64_t m_heard_at = 0;    // the last decodable echo frame, or the start of pinging
-  uint64_t m_resent_at = 0;   // the last recovery resend
-  bool m_resent = false;      // since pinging started
-  bool m_outage = false;      // logged, waiting for echo frames to return
+  uint64_t m_heard_at = 0;   // the last decodable echo frame, the start of pinging or of an answer
+  uint64_t m_lost_at = 0;    // the last echo frame before the outage
+  bool m_outage = false;     // logged, waiting for echo frames to return
+  bool m_identified = false; // the configured transceiver answered since the last connect or outage
+  bool m_asked = false;      // a connect frame went out, at m_asked_at
+  uint64_t m_asked_at = 0;
   unsigned m_unknown_run = 0; // echo frames in a row with an unknown number
 
   s_data::s_cfg_sounder_struct m_report;
   bool m_report_ready = false;
-  // A report was made since the last connect: by its reply, or by the first
-  // echo frame of a transceiver that never answered it (one down when the
-  // connect went out, pinging again after a restart).
-  bool m_reported = false;
   std::optional<s_refused_transceiver> m_refused;
 
   // A connect reply refused: whoever answers on the link may do so to every

@@ -150,6 +150,11 @@ bool s_sounder_device::get_param(const wchar_t* name, s_variant* value) {
     value->set_wstring(text.c_str());
     return true;
   }
+  if (value && name && std::wstring(name) == L"identified") {
+    std::lock_guard<std::mutex> lock(m_lock);
+    value->set_bool(m_control.identified());
+    return true;
+  }
   s_sounder_snapshot state;
   {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -343,6 +343,8 @@ constexpr s_lang_row rows[] = {
     {"loc_transceiver_serial_differs", L"serial number %s, not %s"},
     {"loc_transceiver_type_differs", L"type %s, not %s"},
     {"loc_msg_link_refused", L"The link '%s' (%s) is not working:\nits parameter '%s' cannot be read."},
+    {"loc_msg_link_doubled", L"Transceiver %s is not used: it is configured where %s is (%s).\n"
+                             L"Nothing would reach its link '%s', and it would send to the other one."},
     {"loc_reason_cannot_open", L"the file cannot be opened"},
     {"loc_reason_empty", L"the file is empty or ends before its first record"},
     {"loc_reason_short_read", L"the file cannot be read to its end"},

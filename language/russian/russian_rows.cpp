@@ -342,6 +342,8 @@ constexpr s_lang_row rows[] = {
     {"loc_transceiver_serial_differs", L"серийный номер %s, а не %s"},
     {"loc_transceiver_type_differs", L"тип %s, а не %s"},
     {"loc_msg_link_refused", L"Канал связи '%s' (%s) не работает:\nего параметр '%s' не читается."},
+    {"loc_msg_link_doubled", L"Трансивер %s не используется: он настроен там же, где %s (%s).\n"
+                             L"Его канал связи '%s' ничего бы не получал, а посылал бы другому."},
     {"loc_reason_cannot_open", L"файл не открывается"},
     {"loc_reason_empty", L"файл пуст или обрывается до первой записи"},
     {"loc_reason_short_read", L"файл не читается до конца"},

@@ -73,6 +73,9 @@ const std::map<std::string, std::wstring> placeholders = {
     {"loc_msg_link_module_missing", L"ss"},
     {"loc_msg_number_refused", L"ss"},
     {"loc_msg_link_refused", L"sss"},
+    // a link left out for another at the same address: its devices, the
+    // other's devices, the address and port, its own id
+    {"loc_msg_link_doubled", L"ssss"},
     // a transceiver refused: the device, the address and what it answered
     // (the answered and the configured serial number, or type)
     {"loc_msg_transceiver_refused", L"sss"},
@@ -109,6 +112,8 @@ std::wstring fill(const wchar_t* format, const std::wstring& conversions) {
     return s_platform::format_wide(256, format, L"ARG", L"ARG");
   if (conversions == L"sss")
     return s_platform::format_wide(256, format, L"ARG", L"ARG", L"ARG");
+  if (conversions == L"ssss")
+    return s_platform::format_wide(256, format, L"ARG", L"ARG", L"ARG", L"ARG");
   if (conversions == L"ssssd")
     return s_platform::format_wide(256, format, L"ARG", L"ARG", L"ARG", L"ARG", 75);
   return format;

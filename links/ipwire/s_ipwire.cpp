@@ -1,5 +1,7 @@
 #include "links/ipwire/s_ipwire.h"
 
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "links/ipwire/lan_address.h"
@@ -120,6 +122,20 @@ bool s_ipwire::set_param(const wchar_t* key, const wchar_t* value) {
 
 std::wstring s_ipwire::unreadable_param() {
   return unreadable_lan_param(get_entry()->param);
+}
+
+std::wstring s_ipwire::receive_key() {
+  const std::optional<s_lan_params> params = read_lan_params(get_entry()->param);
+  if (!params || !params->enable_listen)
+    return {};
+  const uint32_t filter = uint32_t(param_to_int(get_entry()->port));
+  // The filter is a source value: the address's first octet in its lowest byte.
+  const uint8_t octets[4] = {uint8_t(filter), uint8_t(filter >> 8), uint8_t(filter >> 16),
+                             uint8_t(filter >> 24)};
+  in_addr address{};
+  std::memcpy(&address.s_addr, octets, sizeof octets);
+  const std::wstring sender = filter == 0 ? L"every sender" : dotted_text(address.s_addr);
+  return sender + L" on port " + std::to_wstring(params->port_listen);
 }
 
 void s_ipwire::on_datagram(uint8_t* data, unsigned size, unsigned source) {

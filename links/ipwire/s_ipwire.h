@@ -37,6 +37,9 @@ public:
   bool set_param(const wchar_t* key, const wchar_t* value) override;
   // See unreadable_lan_param.
   std::wstring unreadable_param() override;
+  // "<sender filter address> on port <listen port>" while listening is asked
+  // ("every sender" for the filter 0).
+  std::wstring receive_key() override;
 
 private:
   void on_datagram(uint8_t* data, unsigned size, unsigned source) override;

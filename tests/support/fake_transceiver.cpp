@@ -194,6 +194,8 @@ void s_fake_transceiver::on_datagram(const uint8_t* data, size_t size, const soc
   if (!m_plugged) {
     if (valid && (frame[1] == frame_settings_ping || frame[1] == frame_settings_stop))
       ++m_heard.settings_while_unplugged;
+    if (valid && frame[1] == frame_connect)
+      ++m_heard.connects_while_unplugged;
   } else {
     if (m_config.pc_port == 0)
       m_pc.sin_port = from.sin_port;

@@ -81,6 +81,7 @@ struct s_fake_heard {
   unsigned restarts = 0;
   unsigned moves = 0;                    // answered changes of its address that moved it there
   unsigned settings_while_unplugged = 0; // settings frames the pulled cable lost
+  unsigned connects_while_unplugged = 0; // connect frames the pulled cable lost
   unsigned echo_frames = 0;              // pings made, whether or not they reached the PC
   bool pinging = false;                  // the last settings frame was of the ping type
   bool active = false;                   // pinging now (lag, restarts and missed keep-alives count)

@@ -205,16 +205,19 @@ void s_shell_events::on_snd_installed(const s_data::s_cfg_sounder_struct&, bool,
 }
 
 // Own transceivers are those the station drives (a device of its own) that
-// have answered; those a file replays have no device. A server's reports
-// name transceivers a client may have configured too: while its lines flow
-// they prove nothing of the client's own.
+// said who they are on its own links since their last outage; those a file
+// replays have no device. A server's reports name transceivers a client may
+// have configured too: they prove nothing of the client's own, so the
+// store's state of a transceiver is not asked.
 void s_shell_events::tell_own_sounders() {
-  if (!m_c.ridivi || !m_c.manager || (m_sharing_connected && !m_sharing_no_lines))
+  if (!m_c.ridivi || !m_c.manager)
     return;
   bool own = false;
   for (size_t i = 0, n = m_c.manager->get_installed_count(); i < n && !own; ++i) {
     const s_sounder_entry entry = m_c.manager->get_installed_sounder(i);
-    own = entry.device != nullptr && entry.online != 0;
+    s_variant identified;
+    own = entry.device != nullptr && entry.device->get_param(L"identified", &identified) &&
+          identified.kind == var_bool && identified.value.b;
   }
   if (own == m_own_sounders_told)
     return;

@@ -106,6 +106,11 @@ private:
   std::wstring m_last_served_by;
   // What the sharing device was last told of the own transceivers.
   bool m_own_sounders_told = false;
+
+public:
+  // UI thread, at every tick: the sharing device learns whether the
+  // station's own transceivers answer on its own links, whenever that
+  // changes.
   void tell_own_sounders();
 };
 

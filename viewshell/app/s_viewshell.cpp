@@ -179,6 +179,7 @@ void s_viewshell::tell_absent_devices() {
   add(s_app::absent_devices_text(language, config->get_absent_devices()));
   add(s_app::absent_links_text(language, config->get_absent_links()));
   add(s_app::refused_links_text(language, config->get_refused_links()));
+  add(s_app::doubled_links_text(language, config->get_doubled_links()));
   for (size_t i = 0, n = m_manager->get_installed_count(); i < n; ++i) {
     const s_sounder_entry entry = m_manager->get_installed_sounder(i);
     s_variant refused;
@@ -303,6 +304,7 @@ void s_viewshell::on_timer(bool clear_dirty) {
     }
     m_settings.keep_profile();
     tell_refused_transceivers();
+    m_events.tell_own_sounders();
   }
   // New echo lines change the echograms and the strips beside them. Where
   // frames are paced they wait for their time in the views' queues, and a

@@ -171,6 +171,22 @@ std::wstring absent_links_text(s_resources::i_language* language, const std::vec
   return said;
 }
 
+std::wstring doubled_links_text(s_resources::i_language* language, const std::vector<s_doubled_link>& links) {
+  const auto named = [](const std::vector<std::wstring>& users, const std::wstring& link) {
+    std::wstring said;
+    for (const std::wstring& id : users)
+      said += (said.empty() ? L"" : L", ") + id;
+    return said.empty() ? link : said;
+  };
+  std::wstring said;
+  for (const s_doubled_link& l : links)
+    said += (said.empty() ? L"" : L"\n") +
+            s_platform::format_checked(text_limit, text(language, "loc_msg_link_doubled").c_str(), L"ssss",
+                                       named(l.users, l.id).c_str(), named(l.taker_users, l.taken_by).c_str(),
+                                       l.receives.c_str(), l.id.c_str());
+  return said;
+}
+
 std::wstring defaulted_numbers_text(s_resources::i_language* language, const std::wstring& device,
                                     const std::wstring& refused) {
   std::wstring said;

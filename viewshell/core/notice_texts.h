@@ -85,6 +85,11 @@ std::wstring absent_devices_text(s_resources::i_language* language,
 // paragraph each. Empty when none.
 std::wstring refused_links_text(s_resources::i_language* language, const std::vector<s_refused_link>& links);
 
+// Links start-up left out because another already receives what they
+// would (two transceivers at one address): a paragraph each, naming the
+// devices of both (the links where no device names them). Empty when none.
+std::wstring doubled_links_text(s_resources::i_language* language, const std::vector<s_doubled_link>& links);
+
 // Links start-up left out, one paragraph a link module that could not be
 // loaded, with the devices that name its links (or the links themselves
 // when no device does). Empty when none.

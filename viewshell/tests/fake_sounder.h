@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -90,6 +91,10 @@ public:
         value->set_blob_ref(&config, config_answer_size);
       return config_answer_size != 0;
     }
+    if (n == L"identified" && value) { // asked every second: not journaled
+      value->set_bool(identified.load());
+      return true;
+    }
     m_journal.add(m_id + " ? " + s_platform::to_utf8(n));
     if (n == L"min_pingrate" && value) {
       value->set_int(min_pingrate);
@@ -111,6 +116,8 @@ public:
   // The size the "config" answer claims; 0 refuses the query.
   uint32_t config_answer_size = sizeof(s_data::s_cfg_sounder_struct);
   int32_t min_pingrate = 100;
+  // The configured transceiver said who it is on the device's own link.
+  std::atomic<bool> identified{false};
 
 private:
   s_device_journal& m_journal;

@@ -41,11 +41,14 @@ struct s_roles_plan {
   int second_at = 0;
   int client_at = 0;
   std::vector<std::pair<e_peer, int>> peers; // each with the second it starts
+  // When the ship's own transceivers first answer (at its start or before:
+  // from its start).
+  int ship_sounders_at = 0;
   // When a fresh client has a real server's lines at the latest: 15 s after
   // the last start, however many peers announce beside the servers.
   int served_by() const { return last_start() + 15; }
   int last_start() const {
-    int last = std::max({ship_at, client_at, second == e_second::none ? 0 : second_at});
+    int last = std::max({ship_at, client_at, ship_sounders_at, second == e_second::none ? 0 : second_at});
     for (const auto& peer : peers)
       last = std::max(last, peer.second);
     return last;
@@ -56,7 +59,8 @@ void showValue(const s_roles_plan& plan, std::ostream& os) {
   static const char* const peer_names[] = {"refusing", "accepting_silent", "state_multicaster", "churner"};
   static const char* const second_names[] = {"none", "forced_without_sounders", "forced_with_sounders"};
   os << "ship at " << plan.ship_at << " s, second " << second_names[int(plan.second)] << " at "
-     << plan.second_at << " s, client at " << plan.client_at << " s, peers:";
+     << plan.second_at << " s, client at " << plan.client_at << " s, ship's transceivers at "
+     << std::max(plan.ship_at, plan.ship_sounders_at) << " s, peers:";
   for (const auto& [peer, at] : plan.peers)
     os << ' ' << peer_names[int(peer)] << '@' << at;
 }
@@ -95,12 +99,25 @@ struct s_forced_station {
     s_event_log& events = (*station)->events;
     return events.count(L"ridivi_server_started") > events.count(L"ridivi_server_stopped");
   }
+  // Its own transceivers answer from now on, as its application tells it.
+  void power_on() {
+    s_variant own;
+    own.set_bool(true);
+    (*station)->device->set_param(L"own_sounders", &own);
+    sounders = true;
+    clients_before = (*station)->events.count(L"ridivi_client_started");
+    stops_before = (*station)->events.count(L"ridivi_server_stopped");
+  }
 
   std::unique_ptr<s_lan_station> station;
   std::unique_ptr<s_state_answer> answer;
   bool sounders;
   uint32_t next_line;
   size_t lines_put = 0;
+  // Before its own transceivers answered: as another's client, or serving
+  // nothing.
+  size_t clients_before = 0;
+  size_t stops_before = 0;
 };
 
 class roles_on_the_lan {
@@ -139,7 +156,10 @@ public:
 private:
   void start_what_is_due() {
     if (m_now == m_plan.ship_at)
-      m_ship = std::make_unique<s_forced_station>(m_hosts[0], *m_ears[0], true, 0, m_clock);
+      m_ship = std::make_unique<s_forced_station>(m_hosts[0], *m_ears[0],
+                                                  m_plan.ship_sounders_at <= m_plan.ship_at, 0, m_clock);
+    if (m_ship && !m_ship->sounders && m_now == m_plan.ship_sounders_at)
+      m_ship->power_on();
     if (m_plan.second != e_second::none && m_now == m_plan.second_at)
       m_second = std::make_unique<s_forced_station>(
           m_hosts[1], *m_ears[1], m_plan.second == e_second::with_sounders, second_lines_from, m_clock);
@@ -256,13 +276,20 @@ private:
       std::sort(named.begin(), named.end());
       if (std::adjacent_find(named.begin(), named.end()) != named.end())
         return who + " named another server twice";
-      if (events.count(L"ridivi_client_started") != 0)
+      if (events.count(L"ridivi_client_started") != forced->clients_before)
         return who + ", forced with its own transceivers, became a client";
-      if (events.count(L"ridivi_server_stopped") != 0)
+      if (events.count(L"ridivi_server_stopped") != forced->stops_before)
         return who + ", forced with its own transceivers, stopped serving";
-      const int since = forced == m_ship.get() ? m_plan.ship_at : m_plan.second_at;
-      if (m_now >= since + 2 && !forced->serving())
-        return who + ", forced with its own transceivers, does not serve 2 s after its start";
+      const int start = forced == m_ship.get() ? m_plan.ship_at : m_plan.second_at;
+      const bool late = forced == m_ship.get() && m_plan.ship_sounders_at > m_plan.ship_at;
+      const int since = late ? m_plan.ship_sounders_at : start;
+      if (m_now >= since + (late ? 15 : 2) && !forced->serving())
+        return who + ", forced with its own transceivers, does not serve " +
+               (late ? "15 s after they answered" : "2 s after its start");
+      // Serving them, it is no other station's client: it draws no other
+      // station's lines under its captions.
+      if (forced->serving() && events.connected())
+        return who + ", serving its own transceivers, is connected to another server";
     }
     if (!m_client)
       return {};
@@ -360,6 +387,25 @@ private:
   size_t m_put_then = 0;
 };
 
+// The ship's station forced to serve, its own transceivers coming up at any
+// moment of the plan: before or after another forced station with its own
+// serves, and before or after it became that station's client.
+rc::Gen<s_roles_plan> late_transceiver_plans() {
+  return rc::gen::exec([] {
+    s_roles_plan plan;
+    plan.second = *rc::gen::element(e_second::with_sounders, e_second::without_sounders);
+    plan.ship_at = *rc::gen::inRange(0, 8);
+    plan.second_at = *rc::gen::inRange(0, 8);
+    plan.client_at = *rc::gen::inRange(0, 8);
+    plan.ship_sounders_at = plan.ship_at + *rc::gen::inRange(1, 25);
+    const int peers = *rc::gen::inRange(0, 4);
+    for (int i = 0; i < peers; ++i)
+      plan.peers.emplace_back(*rc::gen::element(e_peer::refusing, e_peer::accepting_silent),
+                              *rc::gen::inRange(0, 8));
+    return plan;
+  });
+}
+
 } // namespace
 
 // A forced station with its own answering transceivers serves them from its
@@ -378,4 +424,22 @@ TEST(roles_on_a_lan, forced_stations_serve_their_own_and_clients_say_what_they_g
     if (!broken.empty())
       RC_FAIL(broken);
   });
+}
+
+// A station forced to serve whose own transceivers first answer later, as a
+// client of another forced station or serving nothing: it serves them
+// within 15 s of their answer and, serving them, takes no other station's
+// lines; the other invariants hold as for a station that has them from its
+// start.
+TEST(roles_on_a_lan, a_forced_station_serves_its_own_once_they_answer_whenever_that_is) {
+  ASSERT_TRUE(s_test::inside_private_lan())
+      << "LAN tests run only inside tools/netns-run --lan (ctest does that)";
+  ASSERT_GE(s_test::lan_hosts().size(), 4u);
+  check_lan_property("roles_on_a_lan/a_forced_station_serves_its_own_once_they_answer_whenever_that_is", 8,
+                     [] {
+                       const s_roles_plan plan = *late_transceiver_plans();
+                       const std::string broken = roles_on_the_lan(plan).run();
+                       if (!broken.empty())
+                         RC_FAIL(broken);
+                     });
 }

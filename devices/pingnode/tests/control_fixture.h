@@ -1,9 +1,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "devices/pingnode/tests/capture_port.h"
+#include "devices/pingnode/tests/connect_reply.h"
 #include "devices/pingnode/tests/script_random.h"
 #include "shared/s_variant.h"
 
@@ -15,6 +17,22 @@ class s_control_fixture : public testing::Test {
 protected:
   s_control_fixture() {
     m_control.apply_config({L"device", {{L"id", L"KTRB1"}}, {{L"config", {{L"type", L"196"}}, {}}}});
+    // The configured transceiver has said who it is; the frames start after.
+    answer_connect();
+    m_port.frames.clear();
+  }
+
+  // Answers the last connect frame written (one sent first when none was)
+  // as the transceiver with these fields.
+  e_rx_result answer_connect(const s_reply_fields& fields = {0, 196}) {
+    auto last = std::find_if(m_port.frames.rbegin(), m_port.frames.rend(),
+                             [](const auto& f) { return f[1] == frame_connect; });
+    if (last == m_port.frames.rend()) {
+      m_control.send_connect();
+      last = m_port.frames.rbegin();
+    }
+    const std::vector<uint8_t> reply = connect_reply(last->data(), fields);
+    return m_control.on_datagram(reply.data(), reply.size(), m_sink);
   }
 
   bool uchar(const wchar_t* name, unsigned char value) {

@@ -100,20 +100,28 @@ TEST_F(echo_receiver, replies_go_to_the_owner_echo_data_to_the_decoder) {
 TEST_F(echo_receiver, settings_found_in_current_history_or_nowhere) {
   const uint8_t first = send_body(100);
   const uint8_t second = send_body(200);
+  const uint8_t third = send_body(300);
 
-  EXPECT_EQ(feed_frame(second), e_rx_result::decoded); // current
-  EXPECT_EQ(feed_frame(first), e_rx_result::decoded);  // history
-  EXPECT_EQ(feed_frame(second), e_rx_result::decoded); // history again
-  ASSERT_EQ(m_sink.sounder.size(), 3u);
-  EXPECT_EQ(m_sink.sounder[0].range, 200);
+  // The transceiver takes bodies late: each frame is decoded with its own.
+  EXPECT_EQ(feed_frame(first), e_rx_result::decoded); // history
+  EXPECT_EQ(feed_frame(first), e_rx_result::decoded); // current now
+  EXPECT_EQ(feed_frame(third), e_rx_result::decoded); // the newest, skipping one
+  EXPECT_EQ(feed_frame(third), e_rx_result::decoded);
+  ASSERT_EQ(m_sink.sounder.size(), 4u);
+  EXPECT_EQ(m_sink.sounder[0].range, 100);
   EXPECT_EQ(m_sink.sounder[1].range, 100);
-  EXPECT_EQ(m_sink.sounder[2].range, 200);
-  EXPECT_EQ(m_sink.puts[2].tag, 2);
+  EXPECT_EQ(m_sink.sounder[2].range, 300);
+  EXPECT_EQ(m_sink.puts[3].tag, 3);
 
-  // Never sent: dropped without a packet, and the counter stands still.
-  EXPECT_EQ(feed_frame(uint8_t(second + 1)), e_rx_result::no_settings);
-  EXPECT_EQ(m_sink.puts.size(), 3u);
-  EXPECT_EQ(m_rx.frame_counter(), 3u);
+  // Bodies older than the newest taken: an old frame again, dropped.
+  for (uint8_t old : {first, second})
+    EXPECT_EQ(feed_frame(old), e_rx_result::behind);
+  // Never sent: dropped without a packet.
+  EXPECT_EQ(feed_frame(uint8_t(third + 1)), e_rx_result::no_settings);
+  // Neither told the owner, and the counter stands still.
+  EXPECT_EQ(m_owner.sequences, (std::vector<uint8_t>{first, first, third, third}));
+  EXPECT_EQ(m_sink.puts.size(), 4u);
+  EXPECT_EQ(m_rx.frame_counter(), 4u);
 }
 
 TEST_F(echo_receiver, nothing_sent_means_nothing_decoded) {
@@ -123,14 +131,16 @@ TEST_F(echo_receiver, nothing_sent_means_nothing_decoded) {
   EXPECT_TRUE(m_sink.puts.empty());
 }
 
-TEST_F(echo_receiver, a_body_sent_on_the_frame_counts_for_it) {
-  // The device re-sends its pending body from on_echo_frame; a frame that
-  // already carries the new number decodes with it.
-  const uint8_t next = m_rx.history().next_sequence();
-  m_owner.on_frame = [&](uint8_t) { send_body(450); };
-  EXPECT_EQ(feed_frame(next), e_rx_result::decoded);
+TEST_F(echo_receiver, a_body_sent_on_the_frame_leaves_its_decoding_alone) {
+  // The device re-sends its pending body from on_echo_frame; the frame is
+  // still decoded with the body it carries.
+  const uint8_t s = send_body(300);
+  s_settings_body pending{};
+  put_le16(&pending[body::ch1_range], 450);
+  m_owner.on_frame = [&](uint8_t) { m_rx.history().stamp(pending); };
+  EXPECT_EQ(feed_frame(s), e_rx_result::decoded);
   ASSERT_EQ(m_sink.sounder.size(), 1u);
-  EXPECT_EQ(m_sink.sounder[0].range, 450);
+  EXPECT_EQ(m_sink.sounder[0].range, 300);
 }
 
 TEST_F(echo_receiver, frame_counter_wraps_after_999999) {

@@ -14,13 +14,13 @@
 
 #include "devices/pingnode/s_sounder_device.h"
 #include "devices/pingnode/tests/capture_link.h"
+#include "devices/pingnode/tests/connect_reply.h"
 #include "devices/pingnode/tests/script_random.h"
 #include "shared/fourcc.h"
 #include "shared/s_data_sounder.h"
 #include "shared/s_variant.h"
 #include "tests/support/echo_frame_writer.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/reply_frame.h"
 
 using namespace s_core;
 using namespace s_core::s_devices::s_ktrb_network;
@@ -30,27 +30,8 @@ namespace {
 
 constexpr auto watchdog = std::chrono::seconds(5);
 
-struct s_reply_fields {
-  uint32_t serial = 4711;
-  uint8_t type_code = 196;
-  uint16_t version = 0x0203;
-  uint16_t crc = 0xBEEF;
-  uint16_t trawl_word = 0;
-};
-
-// A connect reply as the transceiver sends it: the key hides inside the
-// frame at the position the connect frame named.
 std::vector<uint8_t> connect_reply(const s_capture_link::s_frame& connect, const s_reply_fields& f) {
-  std::vector<uint8_t> frame(cmd_frame_size, 0);
-  uint8_t* b = frame.data() + cmd_body_offset;
-  put_le32(b, f.serial);
-  b[4] = f.type_code;
-  put_le16(b + 6, f.version);
-  put_le16(b + 8, f.crc);
-  put_le16(b + 18, f.trawl_word);
-  seal_reply_frame(frame.data(), frame_connect, 0x3C,
-                   cmd_reply_key_base + connect[cmd_body_offset] % cmd_reply_key_positions);
-  return frame;
+  return s_core::s_devices::s_ktrb_network::connect_reply(connect.data(), f);
 }
 
 std::vector<uint8_t> echo_frame(uint8_t sequence) {
@@ -182,7 +163,10 @@ TEST_F(sounder_device, reports_that_do_not_match_the_configuration_are_refused) 
     connect_and_answer(c.fields);
     EXPECT_EQ(log.count_lines(std::string("|WARNING|\t") + c.line), 1u) << c.line << "\n" << log.text();
   }
-  EXPECT_TRUE(puts_of(fourcc("CFS1")).empty());
+  // The transceiver with a trawl type the file lacks is still the one
+  // configured: its report is the configuration as the file has it.
+  const auto reports = puts_of(fourcc("CFS1"));
+  ASSERT_EQ(reports.size(), 1u);
   s_variant v;
   m_device->get_param(L"config", &v);
   EXPECT_EQ(static_cast<const s_data::s_cfg_sounder_struct*>(v.value.ptr)->version, 0);
@@ -448,31 +432,44 @@ RC_GTEST_FIXTURE_PROP(sounder_device, a_transceiver_answering_as_another_is_neit
   uchar(L"enable_ping", 0);
   cmd();
 
-  RC_ASSERT(m_link->frames().size() == connects.size());
+  for (const auto& frame : m_link->frames())
+    RC_ASSERT(frame[1] == frame_connect);
   RC_ASSERT(echo_lines() == 0u);
   RC_ASSERT(puts_of(fourcc("CFS1")).empty());
   RC_ASSERT(refused_transceiver(m_device) ==
             L"127.0.0.1\t4711\t196\t" + std::to_wstring(serial) + L"\t" + std::to_wstring(type));
 }
 
-// The configured transceiver answering again (put back at its address) ends
-// the refusal: it is reported, driven and drawn.
+// The configured transceiver put back at its address ends the refusal by
+// answering the connect the device itself sends at its recovery pace: it is
+// reported, driven and drawn, whether or not pinging was asked meanwhile.
 TEST_F(sounder_device, the_right_transceiver_answering_again_ends_the_refusal) {
-  connect_and_answer({1002, 196, 1, 1, 0});
-  uchar(L"enable_ping", 1);
-  cmd();
-  EXPECT_EQ(m_link->frames().size(), 1u);
-  EXPECT_NE(refused_transceiver(m_device), L"");
+  for (const bool pinging : {true, false}) {
+    SCOPED_TRACE(pinging ? "pinging" : "not pinging");
+    connect_and_answer({1002, 196, 1, 1, 0});
+    uchar(L"enable_ping", pinging ? 1 : 0);
+    cmd();
+    const size_t refused_at = m_link->frames().size();
+    EXPECT_NE(refused_transceiver(m_device), L"");
 
-  connect_and_answer();
-  EXPECT_EQ(refused_transceiver(m_device), L"");
-  EXPECT_EQ(puts_of(fourcc("CFS1")).size(), 1u);
-  uchar(L"enable_ping", 1);
-  cmd();
-  const auto frames = m_link->frames();
-  ASSERT_EQ(frames.back()[1], frame_settings_ping);
-  m_link->deliver(echo_frame(frames.back()[cmd_body_offset + body::sequence]), transceiver_source);
-  EXPECT_GE(echo_lines(), 1u);
+    m_device->tick(s_sounder_control::recovery_pace_min_ms);
+    const auto frames = m_link->frames();
+    ASSERT_EQ(frames.size(), refused_at + 1);
+    ASSERT_EQ(frames.back()[1], frame_connect);
+    const size_t reports = puts_of(fourcc("CFS1")).size();
+    m_link->deliver(connect_reply(frames.back(), {}));
+    EXPECT_EQ(refused_transceiver(m_device), L"");
+    EXPECT_EQ(puts_of(fourcc("CFS1")).size(), reports + 1);
+    uchar(L"enable_ping", 1);
+    cmd();
+    const auto after = m_link->frames();
+    ASSERT_EQ(after.back()[1], frame_settings_ping);
+    const size_t lines = echo_lines();
+    m_link->deliver(echo_frame(after.back()[cmd_body_offset + body::sequence]), transceiver_source);
+    EXPECT_GT(echo_lines(), lines);
+    uchar(L"enable_ping", 0);
+    cmd();
+  }
 }
 
 // A transceiver that did not answer its connect (down when it went out, up

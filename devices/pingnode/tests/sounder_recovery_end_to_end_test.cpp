@@ -73,9 +73,10 @@ TEST_F(sounder_link_recovery, a_restarted_transceiver_pings_again_within_seconds
 }
 
 // A minute without the cable: the transceiver misses its keep-alives and
-// stops; the device notices, logs it once and sends its settings once per
-// pacing interval into the void; with the cable back, pinging resumes.
-TEST_F(sounder_link_recovery, a_minute_long_cable_pull_recovers_with_paced_resends) {
+// stops; the device notices, logs it once and asks who is at the address
+// once per pacing interval into the void, sending no settings to whoever it
+// may be; with the cable back, the transceiver answers and pinging resumes.
+TEST_F(sounder_link_recovery, a_minute_long_cable_pull_recovers_with_paced_connects) {
   s_fake_hardware hardware;
   hardware.keep_alive_timeout_ms = 1000;
   m_fake->set_hardware(hardware);
@@ -89,10 +90,11 @@ TEST_F(sounder_link_recovery, a_minute_long_cable_pull_recovers_with_paced_resen
   ASSERT_TRUE(wait_device_ms(pulled_at + 60000));
   m_fake->set_cable(true);
   const uint64_t pulled_ms = m_housekeeping.device_ms() - pulled_at;
-  const unsigned resends = m_fake->heard().settings_while_unplugged;
+  const unsigned resends = m_fake->heard().connects_while_unplugged;
+  EXPECT_EQ(m_fake->heard().settings_while_unplugged, 0u);
 
   ASSERT_TRUE(more_lines(10)) << m_log.text();
-  // At most one resend per pacing interval, and no fewer than the silence
+  // At most one connect per pacing interval, and no fewer than the silence
   // leaves room for.
   const unsigned pace = s_sounder_control::recovery_pace_min_ms;
   EXPECT_LE(resends, pulled_ms / pace + 1) << pulled_ms << " ms";
@@ -138,7 +140,8 @@ TEST_F(sounder_link_recovery, a_lagging_transceiver_confirms_and_falls_back_to_k
 // 2,000 junk datagrams of every kind between the transceiver's echo frames:
 // from a stray sender they are dropped whole, with one line; from the
 // transceiver's own address (a faulty unit) the receive path logs each kind
-// once. Either way, a handful of log lines, and the echo lines go on.
+// once, and its frames of unknown numbers have it asked who it is. Either
+// way, a handful of log lines, and the echo lines go on.
 TEST_F(sounder_link_recovery, junk_between_echo_frames_writes_a_handful_of_lines) {
   run_pinging(false);
   const auto junk = s_devices::s_ktrb_network::junk_datagrams(uint8_t(m_fake->heard().active_sequence + 100));
@@ -157,10 +160,16 @@ TEST_F(sounder_link_recovery, junk_between_echo_frames_writes_a_handful_of_lines
         ASSERT_TRUE(m_fake->send_raw(junk[size_t(batch * 100 + i) % junk.size()]));
       m_fake->send_from_second(false);
       // The link delivers in order: a line from this frame means the batch
-      // before it went through the device.
+      // before it went through the device. From the transceiver's address,
+      // the batch's frames of unknown numbers have it asked who it is: a
+      // frame that overtakes its answer is nobody's, and the next one counts.
       const size_t now = lines();
-      ASSERT_TRUE(m_fake->send_echo());
-      ASSERT_TRUE(wait_lines(now + 2)) << batch << "\n" << m_log.text();
+      bool drawn = false;
+      for (int attempt = 0; attempt < 5 && !drawn; ++attempt) {
+        ASSERT_TRUE(m_fake->send_echo());
+        drawn = wait_lines(now + 2, 1000ms);
+      }
+      ASSERT_TRUE(drawn) << batch << "\n" << m_log.text();
     }
     const size_t written = m_log.lines().size() - before;
     EXPECT_GE(written, r.least_lines) << m_log.text(); // the first of each kind

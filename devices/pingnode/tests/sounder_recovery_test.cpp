@@ -1,6 +1,7 @@
 // Recovery while pinging, on the control's own time (the ticks): silence
-// brings the settings again, paced, with one log line for the outage and one
-// for its end; echo frames whose numbers no sent body carries bring them too;
+// has the identity asked again, paced, with one log line for the outage and
+// one for its end, and the configured transceiver's answer brings the
+// settings again; echo frames whose numbers no sent body carries do too;
 // a stray sender's datagrams cost a log line a minute, not one each.
 #include <gtest/gtest.h>
 
@@ -22,6 +23,13 @@ protected:
     for (unsigned i = 0; i < seconds; ++i)
       m_control.tick(1000);
   }
+  // The types of the frames sent from frame `from` on.
+  std::vector<uint8_t> types_since(size_t from) const {
+    std::vector<uint8_t> types;
+    for (size_t i = from; i < sent(); ++i)
+      types.push_back(m_port.type(i));
+    return types;
+  }
   // The settings frames sent from frame `from` on, all of the ping type.
   std::vector<uint8_t> settings_since(size_t from) const {
     std::vector<uint8_t> numbers;
@@ -37,7 +45,7 @@ protected:
 
 } // namespace
 
-TEST_F(sounder_recovery, silence_resends_the_settings_paced_and_logs_the_outage_once) {
+TEST_F(sounder_recovery, silence_asks_who_answers_paced_and_logs_the_outage_once) {
   s_log_capture log;
   const uint8_t started = start_pinging();
   ASSERT_EQ(echo(started), e_rx_result::decoded);
@@ -47,19 +55,26 @@ TEST_F(sounder_recovery, silence_resends_the_settings_paced_and_logs_the_outage_
   ticks(2); // two seconds of silence: still within the limit
   EXPECT_EQ(sent(), before);
   ticks(1);
-  ASSERT_EQ(settings_since(before), std::vector<uint8_t>{started});
+  ASSERT_EQ(types_since(before), std::vector<uint8_t>{frame_connect});
 
-  // A minute more: one resend per pacing interval, always the same number,
-  // and one line for the whole outage.
+  // A minute more: one connect per pacing interval, nothing else, and one
+  // line for the whole outage; frames meanwhile are nobody's lines.
   ticks(60);
   const unsigned pace = m_control.recovery_pace_ms();
   EXPECT_EQ(pace, 5000u);
-  EXPECT_EQ(settings_since(before), std::vector<uint8_t>(1 + 60000 / pace, started));
-  EXPECT_EQ(m_control.receiver().history().next_sequence(), next);
-  EXPECT_EQ(log.count("No echo frames from 'KTRB1' for 3000 ms: sending the settings again"), 1u)
+  EXPECT_EQ(types_since(before), std::vector<uint8_t>(1 + 60000 / pace, frame_connect));
+  EXPECT_EQ(echo(started), e_rx_result::ignored);
+  EXPECT_EQ(
+      log.count("No echo frames from 'KTRB1' for 3000 ms: asking the transceiver at its address who it is"),
+      1u)
       << log.text();
 
-  // Echo frames return: one line, no resends, keep-alives again.
+  // The transceiver answers as itself: the settings in force again, their
+  // number kept, then its frames are lines.
+  const size_t asked = sent();
+  ASSERT_EQ(answer_connect(), e_rx_result::reply);
+  EXPECT_EQ(settings_since(asked), std::vector<uint8_t>{started});
+  EXPECT_EQ(m_control.receiver().history().next_sequence(), next);
   ASSERT_EQ(echo(started), e_rx_result::decoded);
   EXPECT_EQ(log.count("Echo frames from 'KTRB1' again after 63000 ms"), 1u) << log.text();
   const size_t back = sent();
@@ -72,31 +87,33 @@ TEST_F(sounder_recovery, silence_resends_the_settings_paced_and_logs_the_outage_
   EXPECT_EQ(log.count("Echo frames from"), 1u);
 }
 
-TEST_F(sounder_recovery, silence_sends_a_change_that_waits_else_the_body_in_force) {
+TEST_F(sounder_recovery, the_answer_after_silence_sends_a_change_that_waits_else_the_body_in_force) {
   const uint8_t started = start_pinging(); // lost: the transceiver never pings
   blob(L"set_gain", {1, 0, 0, 0, 20, 0, 0, 0});
   cmd(); // waits for an echo frame that does not come
   ticks(3);
-  ASSERT_EQ(sent(), 2u);
-  EXPECT_EQ(m_port.body(1)[body::ch1_gain], 20);
-  const uint8_t changed = m_port.sequence(1);
+  ASSERT_EQ(types_since(1), std::vector<uint8_t>{frame_connect});
+  ASSERT_EQ(answer_connect(), e_rx_result::reply);
+  ASSERT_EQ(settings_since(2), std::vector<uint8_t>(1, m_port.sequence(2)));
+  EXPECT_EQ(m_port.body(2)[body::ch1_gain], 20);
+  const uint8_t changed = m_port.sequence(2);
   EXPECT_NE(changed, started);
 
   m_sink.clear();
   ASSERT_EQ(echo(changed), e_rx_result::decoded); // confirmed
   EXPECT_EQ(hf_gain(), 20);
-  ticks(3); // silent again, but within the pace of the last resend
-  EXPECT_EQ(sent(), 2u);
-  ticks(2);
-  ASSERT_EQ(sent(), 3u);
-  EXPECT_EQ(m_port.sequence(2), changed);
-  EXPECT_EQ(m_port.type(2), frame_settings_ping);
+  ticks(2); // silent again, but within the limit counted from the frame
+  EXPECT_EQ(sent(), 3u);
+  ticks(1);
+  ASSERT_EQ(types_since(3), std::vector<uint8_t>{frame_connect});
+  ASSERT_EQ(answer_connect(), e_rx_result::reply);
+  ASSERT_EQ(settings_since(4), std::vector<uint8_t>{changed}); // the body in force
 
   // Not pinging: nothing to recover.
   uchar(L"enable_ping", 0);
   cmd();
   ticks(30);
-  EXPECT_EQ(sent(), 4u);
+  EXPECT_EQ(sent(), 6u);
 }
 
 TEST_F(sounder_recovery, long_ranges_wait_two_ping_periods) {
@@ -111,9 +128,11 @@ TEST_F(sounder_recovery, long_ranges_wait_two_ping_periods) {
   EXPECT_EQ(sent(), 2u);
 }
 
-// A restarted transceiver pings with a number of its own: a few such frames
-// in a row bring the settings again, paced like the silence's.
-TEST_F(sounder_recovery, echo_frames_with_unknown_numbers_bring_the_settings_again) {
+// A restarted transceiver pings with a number of its own, and so does
+// another transceiver put at its address: a few such frames in a row have
+// it asked who it is, and only the configured one's answer brings the
+// settings again.
+TEST_F(sounder_recovery, echo_frames_with_unknown_numbers_have_the_identity_asked_again) {
   s_log_capture log;
   const uint8_t started = start_pinging();
   ASSERT_EQ(echo(started), e_rx_result::decoded);
@@ -121,25 +140,26 @@ TEST_F(sounder_recovery, echo_frames_with_unknown_numbers_bring_the_settings_aga
   const size_t before = sent();
   for (unsigned i = 1; i < s_sounder_control::unknown_frames_in_a_row; ++i)
     ASSERT_EQ(echo(stranger), e_rx_result::no_settings);
-  EXPECT_TRUE(settings_since(before).empty());
+  EXPECT_EQ(sent(), before);
   echo(stranger);
-  EXPECT_EQ(settings_since(before), std::vector<uint8_t>{started});
+  EXPECT_EQ(types_since(before), std::vector<uint8_t>{frame_connect});
 
-  for (int i = 0; i < 10; ++i) // within the pace: no more
-    echo(stranger);
-  EXPECT_EQ(settings_since(before).size(), 1u);
+  for (int i = 0; i < 10; ++i) // within the pace: no more, and no lines
+    EXPECT_EQ(echo(stranger), e_rx_result::ignored);
+  EXPECT_EQ(sent(), before + 1);
   m_control.tick(m_control.recovery_pace_ms());
-  echo(stranger);
-  EXPECT_EQ(settings_since(before).size(), 2u);
+  EXPECT_EQ(types_since(before), std::vector<uint8_t>(2, frame_connect));
   EXPECT_EQ(log.count_lines("| DEBUG |\tEcho frame dropped: no settings sent with sequence number " +
                             std::to_string(stranger)),
             1u)
       << log.text();
 
+  ASSERT_EQ(answer_connect(), e_rx_result::reply); // it is the configured one, restarted
+  EXPECT_EQ(settings_since(before + 2), std::vector<uint8_t>{started});
   ASSERT_EQ(echo(started), e_rx_result::decoded); // the transceiver took them
   for (int i = 0; i < 2; ++i)
     echo(stranger); // a run starts afresh after a decoded frame
-  EXPECT_EQ(settings_since(before).size(), 2u);
+  EXPECT_EQ(sent(), before + 3);
 }
 
 // Junk of every kind from a stray sender while pinging: one line per kind,

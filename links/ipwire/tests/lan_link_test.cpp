@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "links/ipwire/lan_address.h"
+#include "links/ipwire/lan_ports.h"
 #include "links/ipwire/s_lan_enumerator.h"
 #include "links/ipwire/tests/udp_peer.h"
 #include "platform/utf16.h"
@@ -51,6 +52,26 @@ protected:
 const std::wstring listen_param = L"enable_listen:1;port_listen:40501;dst:127.0.0.1;";
 
 } // namespace
+
+// What a link would receive, said alike by two links only one of which can
+// receive it: the sender filter's address and the listen port while
+// listening is asked; nothing for a link that only sends or cannot be read.
+TEST_F(lan_link, what_a_link_would_receive_is_its_sender_and_listen_port) {
+  const struct {
+    std::wstring port, param;
+    std::wstring key;
+  } rows[] = {
+      {filter_of("192.168.250.12"), L"enable_listen:1;port_listen:40501;dst:192.168.250.12;",
+       L"192.168.250.12 on port 40501"},
+      {filter_of("192.168.250.200"), L"enable_listen:1;dst:192.168.250.200;",
+       L"192.168.250.200 on port " + std::to_wstring(lan_default_port_listen)},
+      {L"0", L"enable_listen:1;port_listen:40600;dst:127.0.0.1;", L"every sender on port 40600"},
+      {filter_of("192.168.250.12"), L"enable_send:1;port_listen:40501;dst:192.168.250.12;", L""},
+      {filter_of("192.168.250.12"), L"enable_listen:1;port_listen:0;dst:192.168.250.12;", L""},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(make(L"trx", row.port, row.param)->receive_key(), row.key) << s_platform::to_utf8(row.param);
+}
 
 TEST_F(lan_link, routing_by_sender_filter_with_the_wildcard_for_the_rest) {
   s_test::s_log_capture log;

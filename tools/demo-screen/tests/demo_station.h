@@ -54,10 +54,8 @@ public:
   }
   ~s_demo_station() {
     stop_display();
-    for (const pid_t simulator : m_simulators) {
-      ::kill(simulator, SIGTERM);
-      ::waitpid(simulator, nullptr, 0);
-    }
+    for (size_t i = 0; i < m_simulators.size(); ++i)
+      stop_simulator(i);
     std::error_code ignored;
     std::filesystem::remove_all(m_runtime, ignored);
     if (!testing::Test::HasFailure())
@@ -90,10 +88,31 @@ public:
   // One more simulator, of the station's transceiver `number` (1 for the
   // first) alone, without ship data: one that comes up later than the rest.
   bool start_transceiver(int number, const std::string& type) {
-    return start_simulator_process({"--count", "1", "--types", type, "--port",
-                                    std::to_string(m_port + 2 * (number - 1)), "--serial-base",
-                                    std::to_string(1000 + number), "--nmea-port", "0"},
-                                   "transceiver-sim-" + std::to_string(number) + ".log", "listens on");
+    return start_transceiver_at(number, type, uint32_t(1000 + number));
+  }
+  // A simulator of one transceiver of this serial number at the port of the
+  // station's transceiver `number` (another one fitted there, when the
+  // serial number is not that one's); `extra` options go after these.
+  bool start_transceiver_at(int number, const std::string& type, uint32_t serial,
+                            const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {"--count",       "1",
+                                     "--types",       type,
+                                     "--port",        std::to_string(m_port + 2 * (number - 1)),
+                                     "--serial-base", std::to_string(serial),
+                                     "--nmea-port",   "0"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return start_simulator_process(args,
+                                   "transceiver-sim-" + std::to_string(number) + "-" +
+                                       std::to_string(m_simulators.size()) + ".log",
+                                   "listens on");
+  }
+  // Ends the simulator started `index`-th (0 the first), as its power goes.
+  void stop_simulator(size_t index) {
+    if (index < m_simulators.size() && m_simulators[index] > 0) {
+      ::kill(m_simulators[index], SIGTERM);
+      ::waitpid(m_simulators[index], nullptr, 0);
+      m_simulators[index] = -1;
+    }
   }
 
   // The display program, through `wrapper` when given (a command that ends

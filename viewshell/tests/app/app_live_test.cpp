@@ -229,6 +229,40 @@ TEST_F(role_connect_app, another_sharing_station_connects_them_with_the_role_onl
   starts_with(false);
 }
 
+// A station forced to serve that became another's client while its own
+// transceivers were off: the server's reports of transceivers with the same
+// ids, and its lines, tell the sharing device nothing; its own transceivers
+// saying who they are on its own links, whenever that is, tell it at the
+// next tick, and their loss tells it again.
+TEST_F(role_connect_app, a_forced_clients_own_transceivers_answering_later_are_told_at_the_next_tick) {
+  s_device_journal devices;
+  auto* sounder = new s_fake_sounder(devices, L"KTRB1");
+  auto* sharing = new s_test_device(devices, "SHR");
+  sharing->flags[L"serves_own_sounders"] = true;
+  start_live({{L"KTRBn", L"KTRB1", sounder}, {L"RIDIVI", L"SHR", sharing}});
+  const auto told = [&](bool own) {
+    const std::vector<std::string> asked = devices.lines();
+    return std::count(asked.begin(), asked.end(), std::string("SHR own_sounders bool ") + (own ? "1" : "0"));
+  };
+  app->events().on_device_event(L"SHR", L"ridivi_client_started", nullptr);
+  app->events().on_device_event(L"SHR", L"ridivi_client_connected", nullptr);
+  store().put_data(s_proto::packet_type::cfs1, sounder->config, 0); // the server's report
+  ASSERT_TRUE(ticks_until([&] { return app->manager().get_installed_sounder(0).online != 0; }));
+  for (int i = 0; i < 3; ++i) {
+    lines(1);
+    app->on_timer(true);
+  }
+  EXPECT_EQ(told(true), 0) << "the server's transceiver is not the station's own";
+
+  sounder->identified = true;
+  EXPECT_TRUE(ticks_until([&] { return told(true) == 1; })) << "its own answer, told while a client";
+  sounder->identified = false;
+  EXPECT_TRUE(ticks_until([&] { return told(false) >= 1; })) << "and its loss";
+  finish();
+  sounder->release();
+  sharing->release();
+}
+
 // A client station: its transceivers are the server's, no report of them
 // ever comes, its lines come through the sharing device. It says it waits
 // for a server; the server's lines take "No conn" away; the server's lines

@@ -1,0 +1,315 @@
+// One configured transceiver address over generated timelines: the
+// configured transceiver and others (another serial number, another type
+// code) power on and off there and take each other's place at any moment,
+// outages of every length, the application changes the settings, and frames
+// the configured one sent are sent again once it is gone, or once a newer
+// body of settings was taken. The world answers every connect frame as the
+// one at the address then is, and takes every settings frame as its own.
+#include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "devices/pingnode/tests/capture_port.h"
+#include "devices/pingnode/tests/connect_reply.h"
+#include "devices/pingnode/tests/script_random.h"
+#include "shared/s_variant.h"
+#include "tests/support/echo_frame_writer.h"
+
+using namespace s_core;
+using namespace s_core::s_devices::s_ktrb_network;
+
+namespace {
+
+constexpr uint32_t configured_serial = 1002;
+constexpr uint8_t configured_type = 196;
+
+enum class e_who : uint8_t { nobody, configured, other_serial, other_type };
+
+const char* name_of(e_who who) {
+  static const char* const names[] = {"nobody", "the configured transceiver", "serial 1099", "type 200"};
+  return names[int(who)];
+}
+
+s_reply_fields identity_of(e_who who) {
+  switch (who) {
+  case e_who::other_serial: return {1099, configured_type};
+  case e_who::other_type: return {configured_serial, 200};
+  default: return {configured_serial, configured_type};
+  }
+}
+
+enum class e_step : uint8_t {
+  swap,          // another (or nobody) at the address, at once
+  ping,          // the one at the address pings, when it pings at all
+  replay,        // a frame the configured transceiver sent, sent again from its address
+  time,          // the control's time moves on
+  change_gain,   // the operator changes the gain
+  dies_replayed, // nobody at the address, its frames sent again as time passes
+};
+
+struct s_step {
+  e_step kind = e_step::time;
+  e_who who = e_who::nobody; // swap
+  unsigned ms = 0;           // time
+  size_t pick = 0;           // replay: which captured frame; change_gain: the gain
+};
+
+rc::Gen<s_step> steps() {
+  const auto step = [](e_step kind, e_who who, unsigned ms, size_t pick) {
+    return s_step{kind, who, ms, pick};
+  };
+  const auto whos = rc::gen::weightedElement<e_who>(
+      {{1, e_who::nobody}, {3, e_who::configured}, {1, e_who::other_serial}, {1, e_who::other_type}});
+  return rc::gen::weightedOneOf<s_step>(
+      {{2,
+        rc::gen::apply(step, rc::gen::just(e_step::swap), whos, rc::gen::just(0u), rc::gen::just(size_t(0)))},
+       {8, rc::gen::just(s_step{e_step::ping})},
+       {2, rc::gen::apply(step, rc::gen::just(e_step::replay), rc::gen::just(e_who::nobody),
+                          rc::gen::just(0u), rc::gen::inRange<size_t>(0, 1000))},
+       {4,
+        rc::gen::apply(step, rc::gen::just(e_step::time), rc::gen::just(e_who::nobody),
+                       rc::gen::element(100u, 500u, 1000u, 3000u, 5000u, 20000u), rc::gen::just(size_t(0)))},
+       {1, rc::gen::apply(step, rc::gen::just(e_step::change_gain), rc::gen::just(e_who::nobody),
+                          rc::gen::just(0u), rc::gen::inRange<size_t>(0, 4))},
+       {1, rc::gen::apply(step, rc::gen::just(e_step::dies_replayed), rc::gen::just(e_who::nobody),
+                          rc::gen::inRange(0u, 12000u), rc::gen::inRange<size_t>(0, 1000))}});
+}
+
+// What one transceiver at the address knows: the settings it pings with.
+struct s_unit {
+  e_who who = e_who::nobody;
+  bool pinging = false;
+  uint8_t sequence = 0;
+};
+
+class s_world {
+public:
+  s_world() {
+    m_control.apply_config(
+        {L"device",
+         {{L"id", L"KTRB1"}},
+         {{L"config", {{L"sn", std::to_wstring(configured_serial)}, {L"type", L"196"}}, {}}}});
+  }
+
+  // Connects, and pings as the operator asked at the start.
+  void start() {
+    m_control.send_connect();
+    serve_frames();
+    s_variant on;
+    on.set_uchar(1);
+    m_control.set_param(L"enable_ping", &on);
+    m_control.set_param(L"cmd", nullptr);
+    m_operator_frames = m_port.frames.size();
+    serve_frames();
+  }
+
+  // What the timeline came to, for the distribution of cases.
+  void tag() const {
+    RC_TAG(m_sink.sounder.empty() ? "no lines" : "lines");
+    RC_TAG(m_refused_seen ? "refused on the way" : "never refused");
+  }
+
+  void run(const s_step& step) {
+    switch (step.kind) {
+    case e_step::swap: arrive(step.who); break;
+    case e_step::ping: ping(); break;
+    case e_step::dies_replayed:
+      arrive(e_who::nobody);
+      for (unsigned done = 0; done < step.ms; done += 500) {
+        pass(500);
+        replay(step.pick + done);
+      }
+      break;
+    case e_step::replay: replay(step.pick); break;
+    case e_step::time:
+      RC_LOG() << "at " << m_now << " ms: " << step.ms << " ms pass\n";
+      pass(step.ms);
+      break;
+    case e_step::change_gain: {
+      RC_LOG() << "at " << m_now << " ms: the operator sets the HF gain " << 10 + step.pick << "\n";
+      s_variant gain;
+      const uint8_t block[8] = {1, 0, 0, 0, uint8_t(10 + step.pick), 0, 0, 0};
+      gain.set_blob_copy(block, 8);
+      m_control.set_param(L"set_gain", &gain);
+      m_control.set_param(L"cmd", nullptr);
+      m_operator_frames = m_port.frames.size();
+      serve_frames();
+      break;
+    }
+    }
+  }
+
+private:
+  void pass(unsigned ms) {
+    for (unsigned done = 0; done < ms; done += 100) { // the world answers in between
+      m_now += 100;
+      m_control.tick(100);
+      serve_frames();
+      check_timely();
+    }
+  }
+
+  // Another transceiver comes pinging with its power-on settings, under a
+  // number of its own, as one that is not told what to do does; the
+  // configured one waits to be told. (One that waits, given the settings
+  // of an operator's change before any frame of its own was heard, would
+  // ping for the device, and nothing at the PC can tell it.)
+  void arrive(e_who who) {
+    RC_LOG() << "at " << m_now << " ms: " << name_of(who) << " at the address\n";
+    if (m_unit.who == e_who::configured && who != e_who::configured)
+      m_configured_left_at = m_now;
+    if (who == e_who::configured && m_unit.who != e_who::configured)
+      m_configured_since = m_now;
+    if (who != e_who::configured && who != e_who::nobody)
+      m_configured_answered = false;
+    m_unit = s_unit{who};
+    if (who == e_who::other_serial || who == e_who::other_type) {
+      m_unit.pinging = true;
+      m_unit.sequence = uint8_t(m_control.receiver().history().next_sequence() + 100);
+      for (int i = 0; i < 3; ++i)
+        ping();
+    }
+  }
+
+  // The one at the address reads what the control wrote since the last look.
+  void serve_frames() {
+    while (m_served < m_port.frames.size()) {
+      const size_t i = m_served++;
+      const uint8_t type = m_port.type(i);
+      if (type == frame_settings_ping || type == frame_settings_stop)
+        m_order.try_emplace(m_port.sequence(i), m_order.size());
+      // What the operator's change sends goes to whoever is there: the
+      // control cannot know of a swap it has not heard yet.
+      if (type != frame_connect && m_unit.who != e_who::nobody && m_unit.who != e_who::configured &&
+          i >= m_operator_frames)
+        RC_FAIL("frame type " + std::to_string(type) + " went to " + name_of(m_unit.who));
+      if (m_unit.who == e_who::nobody)
+        continue;
+      if (type == frame_connect) {
+        RC_LOG() << "at " << m_now << " ms: " << name_of(m_unit.who) << " answers the connect\n";
+        if (m_unit.who == e_who::configured)
+          m_configured_answered = true;
+        const std::vector<uint8_t> reply = connect_reply(m_port.frames[i].data(), identity_of(m_unit.who));
+        m_control.on_datagram(reply.data(), reply.size(), m_sink);
+        m_refused_seen = m_refused_seen || m_control.refused_transceiver().has_value();
+      } else if (type == frame_settings_ping || type == frame_settings_stop) {
+        m_unit.pinging = type == frame_settings_ping;
+        m_unit.sequence = m_port.sequence(i);
+      }
+    }
+  }
+
+  void ping() {
+    if (m_unit.who == e_who::nobody || !m_unit.pinging)
+      return;
+    RC_LOG() << "at " << m_now << " ms: " << name_of(m_unit.who) << " pings under " << int(m_unit.sequence)
+             << "\n";
+    const std::vector<uint8_t> frame = echo_frame(m_unit.sequence);
+    const bool drawn = deliver(frame);
+    if (drawn && !(m_unit.who == e_who::configured && m_configured_answered))
+      RC_FAIL(std::string("a line drawn from ") + name_of(m_unit.who) + ", which has not said it is the one");
+    if (m_unit.who == e_who::configured) {
+      m_sent.push_back({frame, m_unit.sequence});
+      if (drawn)
+        m_newest_drawn = std::max(m_newest_drawn, order_of(m_unit.sequence));
+    }
+    serve_frames();
+  }
+
+  // A captured frame of the configured transceiver, sent again from its
+  // address once it has been gone for longer than the silence limit, or
+  // when its body is older than one a line was drawn with since.
+  void replay(size_t pick) {
+    if (m_sent.empty())
+      return;
+    const s_sent& sent = m_sent[pick % m_sent.size()];
+    const bool gone = m_unit.who != e_who::configured && m_now - m_configured_left_at > silence_ms;
+    const bool older = order_of(sent.sequence) < m_newest_drawn;
+    if (!gone && !older)
+      return;
+    RC_LOG() << "at " << m_now << " ms: a frame of the configured transceiver under " << int(sent.sequence)
+             << " sent again (" << (gone ? "it is gone" : "a newer body was drawn") << ")\n";
+    if (deliver(sent.frame))
+      RC_FAIL("a frame sent again became a line");
+    serve_frames();
+  }
+
+  bool deliver(const std::vector<uint8_t>& frame) {
+    const size_t before = m_sink.sounder.size();
+    m_control.on_datagram(frame.data(), frame.size(), m_sink);
+    return m_sink.sounder.size() > before;
+  }
+
+  // The order in which the control first sent a body's number.
+  size_t order_of(uint8_t sequence) const {
+    const auto found = m_order.find(sequence);
+    return found == m_order.end() ? 0 : found->second;
+  }
+
+  // Invariants on the control's time.
+  void check_timely() {
+    // Refused, or not knowing who is there: within one recovery period of
+    // the configured one's coming, it has said who it is and is taken.
+    if (m_unit.who == e_who::configured && m_now - m_configured_since > m_control.recovery_pace_ms()) {
+      RC_ASSERT(!m_control.refused_transceiver());
+      RC_ASSERT(m_control.identified());
+    }
+    // Gone, or another in its place, longer than the silence limit: the
+    // configured transceiver is lost (a frame sent again is no sign of life).
+    if (m_unit.who != e_who::configured && m_control.identified() &&
+        m_now - m_configured_left_at > silence_ms + 100)
+      RC_FAIL("still taken for the configured transceiver " + std::to_string(m_now - m_configured_left_at) +
+              " ms after it left");
+  }
+
+  static std::vector<uint8_t> echo_frame(uint8_t sequence) {
+    s_test::s_fake_echo_line line;
+    line.channel0 = {1, 2, 3};
+    line.channel1 = {4, 5, 6};
+    line.trailer.sequence = sequence;
+    return s_test::write_echo_frame(line);
+  }
+
+  struct s_sent {
+    std::vector<uint8_t> frame;
+    uint8_t sequence;
+  };
+
+  static constexpr uint64_t silence_ms = s_sounder_control::silence_min_ms;
+
+  s_script_random m_random;
+  s_capture_port m_port;
+  s_sounder_control m_control{m_random, m_port, 4096};
+  s_recording_sink m_sink;
+  s_unit m_unit;
+  uint64_t m_now = 0;
+  size_t m_served = 0;
+  size_t m_operator_frames = 0; // frames before this index were sent on the operator's word
+  uint64_t m_configured_since = 0;
+  uint64_t m_configured_left_at = 0;
+  // The configured transceiver said who it is since another one was last
+  // at the address.
+  bool m_configured_answered = false;
+  bool m_refused_seen = false;
+  std::map<uint8_t, size_t> m_order;
+  size_t m_newest_drawn = 0;
+  std::vector<s_sent> m_sent;
+};
+
+} // namespace
+
+RC_GTEST_PROP(transceiver_identity, lines_come_only_from_the_configured_transceiver_that_said_so, ()) {
+  const auto first = *rc::gen::weightedElement<e_who>(
+      {{1, e_who::nobody}, {3, e_who::configured}, {1, e_who::other_serial}, {1, e_who::other_type}});
+  const auto timeline = *rc::gen::container<std::vector<s_step>>(steps());
+  s_world world;
+  world.run({e_step::swap, first, 0, 0});
+  world.start();
+  for (const s_step& step : timeline)
+    world.run(step);
+  world.tag();
+}
