@@ -23,7 +23,10 @@ uint64_t protocol_time(system_clock::time_point now) {
 }
 
 uint64_t generate_timestamp() {
-  return process_stamps.next(protocol_time(system_clock::now()));
+  // The wall clock first: the monotonic reading comes after it.
+  const uint64_t clock = protocol_time(system_clock::now());
+  const auto steady = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() / 10;
+  return process_stamps.next(clock, uint64_t(steady));
 }
 
 } // namespace s_core::s_proto

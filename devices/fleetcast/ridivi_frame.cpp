@@ -64,6 +64,14 @@ bool is_whole_ridivi_frame(std::span<const uint8_t> datagram, uint32_t& type) {
   return true;
 }
 
+bool begins_ridivi_echo_line(std::span<const uint8_t> datagram) {
+  if (datagram.size() <= ridivi_header_size || !ridivi_reserved_clear(datagram.data()))
+    return false;
+  const s_ridivi_header header = decode_ridivi_header(datagram.data());
+  return ridivi_header_fault(header) == e_ridivi_fault::none && is_echo_line_type(header.type) &&
+         header.size > datagram.size() - ridivi_header_size;
+}
+
 bool is_ridivi_announce(const uint8_t* data, size_t size) {
   return size == ridivi_announce.size() && std::memcmp(data, ridivi_announce.data(), size) == 0;
 }

@@ -41,6 +41,11 @@ bool ridivi_reserved_clear(const uint8_t* header);
 // type in `type`. Junk, or a piece of a longer frame, is not.
 bool is_whole_ridivi_frame(std::span<const uint8_t> datagram, uint32_t& type);
 
+// Whether a datagram begins a frame of an echo line longer than itself, with
+// a header as a writer writes it: the first piece of a line cut for the
+// group (its checksum is told only by the whole frame).
+bool begins_ridivi_echo_line(std::span<const uint8_t> datagram);
+
 // The server's announce: 0xFF 0xFF "KVR-700", recognised only whole.
 inline constexpr std::array<uint8_t, 9> ridivi_announce = {0xFF, 0xFF, 'K', 'V', 'R', '-', '7', '0', '0'};
 bool is_ridivi_announce(const uint8_t* data, size_t size);

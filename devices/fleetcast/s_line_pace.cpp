@@ -4,8 +4,8 @@
 
 namespace s_core::s_devices {
 
-void s_line_pace::line(uint64_t now_ms) {
-  if (m_any) {
+void s_line_pace::line(uint64_t now_ms, bool frame_lost) {
+  if (m_any && !frame_lost) {
     const uint64_t gap = now_ms > m_last_ms ? now_ms - m_last_ms : 0;
     // A gap as long as a loss (a cable pulled) is no period, unless one
     // ended just before it began: then the pinger has slowed down.

@@ -13,6 +13,8 @@ namespace s_core::s_devices {
 // (several transceivers' lines come close together), but for a gap long
 // enough to have been told a loss (a pulled cable): that one counts only
 // when another such gap came just before it, the pinger having slowed down.
+// A gap in which a frame was lost on the way is no period either: one lost
+// line would double the limit for the gaps that follow.
 //
 // Times are the owner's clock. No lock of its own: the owner's guards it.
 class s_line_pace {
@@ -25,11 +27,13 @@ public:
   static constexpr unsigned unknown_ms = 3000;
   static constexpr size_t gaps_kept = 32;
 
-  // A line came at `now_ms`.
-  void line(uint64_t now_ms);
+  // A line came at `now_ms`; `frame_lost`: a frame was lost since the last.
+  void line(uint64_t now_ms, bool frame_lost = false);
   // Lines from another server, or none yet: nothing is known.
   void reset() { *this = s_line_pace(); }
   unsigned loss_after_ms() const;
+  // Whether any line has come since the last reset.
+  bool any() const { return m_any; }
 
 private:
   std::array<uint32_t, gaps_kept> m_gaps{};

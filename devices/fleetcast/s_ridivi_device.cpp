@@ -36,16 +36,17 @@ s_ridivi_device::s_input_logs::s_input_logs(const i_ms_clock& clock)
     : server_frames(clock), session_frames(clock), packets(clock), strangers(clock), sessions_opened(clock),
       sessions_closed(clock), refusals(clock), connects(clock), disconnects(clock), connect_failures(clock),
       requests(clock), announcers(clock), followed(clock), refused_probes(clock), own_announces(clock),
-      idle_sessions(clock), quiet_sessions(clock), no_state(clock), no_lines(clock), held(clock),
-      turned_away(clock) {}
+      idle_sessions(clock), quiet_sessions(clock), no_state(clock), early_closes(clock), no_lines(clock),
+      held(clock), turned_away(clock) {}
 
 void s_ridivi_device::s_input_logs::flush() {
   server_frames.flush();
   session_frames.flush();
   for (s_input_log_limiter* log :
-       {&packets, &strangers, &sessions_opened, &sessions_closed, &refusals, &connects, &disconnects,
-        &connect_failures, &requests, &announcers, &followed, &refused_probes, &own_announces, &idle_sessions,
-        &quiet_sessions, &no_state, &no_lines, &held, &turned_away})
+       {&packets,       &strangers,        &sessions_opened, &sessions_closed, &refusals,     &connects,
+        &disconnects,   &connect_failures, &requests,        &announcers,      &followed,     &refused_probes,
+        &own_announces, &idle_sessions,    &quiet_sessions,  &no_state,        &early_closes, &no_lines,
+        &held,          &turned_away})
     log->flush();
 }
 
@@ -316,7 +317,6 @@ void s_ridivi_device::stop_client_locked(t_events& events) {
   m_line_pace.reset();
   m_spared = false;
   m_lines_told = e_lines_told::none;
-  m_other_heard = false;
   m_state_wait_ms = 0;
   m_state_wait_ticks = 0;
   m_watch.follow({});
@@ -445,10 +445,14 @@ bool s_ridivi_device::serves_its_own_locked() const {
 // takes echo lines says when they stop (about three periods of them, as a
 // local transceiver's loss is told) and when they come back, and gives up a
 // server that sends none, whether or not it pings by its state (a station
-// with no transceivers of its own has nothing to ping), once another
-// announcer has been heard meanwhile. A server that is the only one heard
-// keeps its client, which says it has no lines; a cable pulled for a few
-// seconds costs no connection (check_locked).
+// with no transceivers of its own has nothing to ping), once its loss is
+// told and lines_wait_ms have passed, and only for another announcer likely
+// to serve lines: one whose lines are on the group, or, from a server that
+// has sent none at all, one that has not failed this station. So a server
+// whose ship stops pinging a while keeps its clients beside a laptop that
+// announces; one that is the only one heard keeps its client, which says
+// it has no lines; a cable pulled for a few seconds costs no connection
+// (check_locked).
 void s_ridivi_device::watch_lines_locked(t_events& events) {
   if (!m_server_state_known || !ridivi_filter_takes_echo_lines(m_config.filter))
     return;
@@ -461,20 +465,24 @@ void s_ridivi_device::watch_lines_locked(t_events& events) {
     m_lines_told = e_lines_told::no_lines;
     events.push_back(L"ridivi_client_no_lines", std::wstring(server.begin(), server.end()));
   }
-  if (lineless < lines_wait_ms || !m_other_heard)
+  if (lineless < lines_wait_ms || !m_announcers.another_serves_lines(server, !m_line_pace.any()))
     return;
   m_logs.no_lines.log_f(s_logger::WARNING,
                         L"Network sharing: the server %S has sent no echo line for %u s while another "
                         L"announces; it is given up",
                         server.c_str(), unsigned(lineless / 1000));
-  m_announcers.failed(server);
+  m_announcers.sent_no_lines(server);
   stop_client_locked(events);
 }
 
 void s_ridivi_device::line_came_locked() {
   m_lines_since_ms = m_clock.now_ms();
-  m_line_pace.line(m_lines_since_ms);
-  m_other_heard = false;
+  // The server's frames lost on the way since the last line: its gap is no
+  // period of the lines.
+  const uint64_t lost =
+      m_logs.server_frames.checksum.occurrences() + m_logs.server_frames.incomplete.occurrences();
+  m_line_pace.line(m_lines_since_ms, lost != m_frames_lost_seen);
+  m_frames_lost_seen = lost;
   if (m_lines_told == e_lines_told::lines)
     return;
   m_lines_told = e_lines_told::lines;

@@ -111,8 +111,9 @@ public:
   static constexpr unsigned held_checks_limit = 3;
   // A served client that has had no echo line of its kinds for about three
   // periods of its lines (s_line_pace) says so; one that has said so and had
-  // none for lines_wait_ms while another announcer was heard gives its
-  // server up: lines, not a state, prove a server.
+  // none for lines_wait_ms gives its server up when another announcer is
+  // likely to serve lines (s_announcer_choice): lines, not a state, prove a
+  // server.
   static constexpr unsigned lines_wait_ms = 6000;
 
   // Starts the I/O thread. Tests pass a clock, quicker keepalive probes and
@@ -197,7 +198,7 @@ private:
     s_ridivi_fault_logs server_frames, session_frames;
     s_input_log_limiter packets, strangers, sessions_opened, sessions_closed, refusals, connects, disconnects,
         connect_failures, requests, announcers, followed, refused_probes, own_announces, idle_sessions,
-        quiet_sessions, no_state, no_lines, held, turned_away;
+        quiet_sessions, no_state, early_closes, no_lines, held, turned_away;
   };
 
   // With no lock held: raises the queued events, one thread at a time.
@@ -309,10 +310,10 @@ private:
   bool m_own_sounders = false;     // "own_sounders"
   uint64_t m_lines_since_ms = 0;   // a served client: its state's or its last echo line's time
   s_line_pace m_line_pace;         // and the pace of its lines
+  uint64_t m_frames_lost_seen = 0; // the server's frames lost on the way, at the last line
   bool m_spared = false;           // a served client kept its server through a check without its announce
   enum class e_lines_told : uint8_t { none, lines, no_lines };
   e_lines_told m_lines_told = e_lines_told::none; // what a served client last said of its lines
-  bool m_other_heard = false; // a served client: another announcer heard since its last echo line
 };
 
 } // namespace s_core::s_devices

@@ -49,14 +49,19 @@ bool s_ridivi_device::take_datagram(const uint8_t* data, size_t size, const std:
 }
 
 // What ranks an announcer for a client that follows none: whole frames that
-// pass their checks, its state above all. Junk from its address counts for
+// pass their checks, its echo lines and its state above all (a line longer
+// than a datagram by its first piece). Junk from its address counts for
 // nothing.
 void s_ridivi_device::credit_frame_locked(std::span<const uint8_t> datagram, const std::string& sender) {
   uint32_t type = 0;
+  if (begins_ridivi_echo_line(datagram))
+    return m_announcers.sent_line(sender);
   if (!is_whole_ridivi_frame(datagram, type))
     return;
   if (type == sss1.code)
     m_announcers.sent_state(sender);
+  else if (is_echo_line_type(type))
+    m_announcers.sent_line(sender);
   else
     m_announcers.sent_frame(sender);
 }
@@ -68,8 +73,6 @@ void s_ridivi_device::credit_frame_locked(std::span<const uint8_t> datagram, con
 // have failed this station from the others).
 void s_ridivi_device::heard_announce_locked(const std::string& sender) {
   m_announcers.heard(sender);
-  if (m_server_state_known && sender != m_watch.followed())
-    m_other_heard = true;
   if (!m_acceptor && m_watch.followed().empty())
     return heard_for_check_locked(sender);
   // A server's own announces come from another address once one is added
@@ -423,13 +426,23 @@ void s_ridivi_device::on_disconnected(s_client& client) {
     if (m_server_state_known)
       s_logger::log_f(L"Network sharing: the connection to the server %S is lost", L"", 0, s_logger::WARNING,
                       m_watch.followed().c_str());
-    // One that closes before it has served has not failed: a full server
-    // turns newcomers away so, and takes one again once a place is free.
-    else
-      m_logs.no_state.log_f(s_logger::WARNING,
-                            L"Network sharing: the server %S closed the connection before it sent its state; "
-                            L"it is tried again",
-                            trial == m_trials.end() ? m_watch.followed().c_str() : trial->address.c_str());
+    // One that closes before it has served has not failed yet: a full
+    // server turns newcomers away so, and takes one again once a place is
+    // free. Closing again before its state, it has.
+    else {
+      const std::string& address = trial == m_trials.end() ? m_watch.followed() : trial->address;
+      if (m_announcers.closed_early(address))
+        m_logs.no_state.log_f(
+            s_logger::WARNING,
+            L"Network sharing: the server %S closed the connection before it sent its state "
+            L"%u times in a row; it is given up",
+            address.c_str(), s_announcer_choice::closes_to_fail);
+      else
+        m_logs.early_closes.log_f(s_logger::WARNING,
+                                  L"Network sharing: the server %S closed the connection before it sent its "
+                                  L"state; it is tried again",
+                                  address.c_str());
+    }
     if (trial != m_trials.end())
       end_trial_locked(trial, events);
     else

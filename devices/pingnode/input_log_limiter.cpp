@@ -21,6 +21,11 @@ unsigned s_input_log_limiter::left_out() const {
   return m_left_out;
 }
 
+uint64_t s_input_log_limiter::occurrences() const {
+  std::lock_guard<std::mutex> hold(m_lock);
+  return m_occurrences;
+}
+
 s_input_log_limiter::e_turn s_input_log_limiter::turn() const {
   if (!m_written || m_clock.now_ms() - m_written_at >= interval_ms)
     return e_turn::write;
@@ -45,6 +50,7 @@ void s_input_log_limiter::take(e_turn turn, s_logger::e_log_levels level, const 
 
 void s_input_log_limiter::log_f(s_logger::e_log_levels level, const wchar_t* format, ...) {
   std::lock_guard<std::mutex> hold(m_lock);
+  ++m_occurrences;
   const e_turn t = turn();
   if (t == e_turn::count) {
     ++m_left_out;
@@ -59,6 +65,7 @@ void s_input_log_limiter::log_f(s_logger::e_log_levels level, const wchar_t* for
 
 void s_input_log_limiter::log_s(s_logger::e_log_levels level, const wchar_t* text) {
   std::lock_guard<std::mutex> hold(m_lock);
+  ++m_occurrences;
   const e_turn t = turn();
   if (t == e_turn::count)
     ++m_left_out;

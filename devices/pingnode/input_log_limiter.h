@@ -51,6 +51,9 @@ public:
   void close_burst();
 
   unsigned left_out() const;
+  // Every occurrence so far, written or not: an owner tells by it that one
+  // came between two moments (a frame lost between two lines).
+  uint64_t occurrences() const;
 
 private:
   // What becomes of an occurrence: written now, left out with its text kept
@@ -71,6 +74,7 @@ private:
   bool m_written = false;
   uint64_t m_written_at = 0;
   unsigned m_left_out = 0;
+  uint64_t m_occurrences = 0;
   s_logger::e_log_levels m_level = s_logger::INFO;
   std::wstring m_left_out_text; // the first occurrence left out since the last line
   uint64_t m_left_out_at = 0;   // when the first one was left out

@@ -368,8 +368,11 @@ constexpr s_lang_row rows[] = {
     {"loc_msg_sharing_other_server",
      L"Another sharing server is heard at %s.\nThis station keeps serving its "
      L"own transceivers; client stations may follow the other server."},
-    {"loc_sharing_served_title", L"%s - sharing server %s"},
-    {"loc_sharing_no_lines", L"Connected to %s, no echo lines"},
+    {"loc_msg_sharing_other_server_no_own",
+     L"Another sharing server is heard at %s.\nThis station keeps the server's role, with no "
+     L"transceivers of its own answering; client stations may follow the other server."},
+    {"loc_sharing_served_title", L"Sharing server %s"},
+    {"loc_sharing_no_lines", L"%s: no echo lines"},
     {"loc_msg_sharing_server_changed", L"Now served by the sharing server at %s (was %s).\nThe echograms and "
                                        L"ship data come from it from here on."},
 };

@@ -86,7 +86,8 @@ const std::map<std::string, std::wstring> placeholders = {
     // station's sharing server: its address
     {"loc_msg_sharing_awaited", L"s"},
     {"loc_msg_sharing_other_server", L"s"},
-    {"loc_sharing_served_title", L"ss"},
+    {"loc_msg_sharing_other_server_no_own", L"s"},
+    {"loc_sharing_served_title", L"s"},
     {"loc_sharing_no_lines", L"s"},
     // a client's new server, and the one it had
     {"loc_msg_sharing_server_changed", L"ss"},

@@ -25,14 +25,14 @@ KVR_EXPORT bool is_loss(const s_loss_rule& rule, const s_data::s_message_struct&
                         const std::wstring& device);
 
 // The losses of each panel.
-extern const s_loss_rule time_loss;        // 31, 32
-extern const s_loss_rule position_loss;    // 30
-extern const s_loss_rule catch_loss;       // 0, 10, 13..16 of the device
-extern const s_loss_rule speed_loss;       // 33
-extern const s_loss_rule heading_loss;     // 34
-extern const s_loss_rule water_loss;       // 35; 2 of the device
-extern const s_loss_rule trawl_temp_loss;  // 0, 12..16 of the device
-extern const s_loss_rule trawl_depth_loss; // 0, 11, 13..16 of the device
+extern KVR_EXPORT const s_loss_rule time_loss;     // 31, 32
+extern KVR_EXPORT const s_loss_rule position_loss; // 30
+extern const s_loss_rule catch_loss;               // 0, 10, 13..16 of the device
+extern const s_loss_rule speed_loss;               // 33
+extern const s_loss_rule heading_loss;             // 34
+extern const s_loss_rule water_loss;               // 35; 2 of the device
+extern const s_loss_rule trawl_temp_loss;          // 0, 12..16 of the device
+extern const s_loss_rule trawl_depth_loss;         // 0, 11, 13..16 of the device
 
 // A number a packet carries for a panel and the transceiver it came from
 // (empty: the ship's instruments, which name no device). The source points

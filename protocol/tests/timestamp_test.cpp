@@ -3,6 +3,7 @@
 // test keeps its own sequence or bounds the process-wide stamps by clock
 // readings, so the order and repetition of tests does not matter.
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
 #include <algorithm>
 #include <thread>
@@ -61,15 +62,57 @@ TEST(timestamp, a_sequence_follows_the_clock_and_never_goes_back) {
   struct step {
     const char* what;
     uint64_t clock;
+    uint64_t steady;
     uint64_t stamp;
   };
   const step steps[] = {
-      {"first stamp", 5000, 5000},    {"same hundredth", 5000, 5000}, {"clock moved on", 5003, 5003},
-      {"clock set back", 4000, 5003}, {"still behind", 5002, 5003},   {"caught up", 5004, 5004},
+      {"first stamp", 5000, 100, 5000},
+      {"same hundredth", 5000, 100, 5000},
+      {"clock moved on", 5003, 103, 5003},
+      {"clock set back", 4000, 103, 5003},
+      {"set back, a second on", 4100, 203, 5102},
+      {"still behind", 5050, 253, 5152},
+      {"caught up", 5200, 300, 5200},
+      {"set forward", 9000, 301, 9000},
   };
   s_stamp_sequence sequence;
   for (const step& s : steps)
-    EXPECT_EQ(sequence.next(s.clock), s.stamp) << s.what;
+    EXPECT_EQ(sequence.next(s.clock, s.steady), s.stamp) << s.what;
+}
+
+// The wall clock set back and forward by any amount at any moment, read
+// every few hundredths of a monotonic clock: the stamps never go back, go
+// on at least as fast as the monotonic clock (less a hundredth for each
+// move back, the two clocks' roundings), never run ahead of the wall
+// clock by more than it was set back in all, and are the wall clock's own
+// once it is ahead of them.
+RC_GTEST_PROP(timestamp, a_clock_set_back_or_forward_never_stops_the_stamps, ()) {
+  s_stamp_sequence sequence;
+  uint64_t steady = 1000, offset = 4'000'000'000; // the wall clock = steady + offset
+  uint64_t set_back = 0, moves_back = 0;          // in all, and how often
+  uint64_t first_steady = steady, first = sequence.next(steady + offset, steady), last = first;
+  const int steps = *rc::gen::inRange(1, 300);
+  for (int i = 0; i < steps; ++i) {
+    steady += *rc::gen::inRange(0, 300);
+    if (*rc::gen::inRange(0, 8) == 0) {
+      const int64_t move = *rc::gen::inRange(-360000, 360000);
+      RC_LOG() << "at " << steady << " the wall clock is set by " << move << " hundredths\n";
+      if (move < 0) {
+        set_back += uint64_t(-move);
+        ++moves_back;
+      }
+      offset = uint64_t(int64_t(offset) + move);
+    }
+    const uint64_t clock = steady + offset;
+    const uint64_t stamp = sequence.next(clock, steady);
+    RC_LOG() << "at " << steady << " clock " << clock << ": stamp " << stamp << "\n";
+    RC_ASSERT(stamp >= last);
+    RC_ASSERT(stamp - first + moves_back + 1 >= steady - first_steady);
+    RC_ASSERT(stamp <= clock + set_back);
+    if (clock >= last)
+      RC_ASSERT(stamp == clock);
+    last = stamp;
+  }
 }
 
 // An hour of the busiest station's packets, far more than a hundred a
@@ -81,7 +124,7 @@ TEST(timestamp, an_hour_at_the_full_station_rate_stays_with_the_clock) {
   for (int cycle = 0; cycle < 3600 * cycles_per_second; ++cycle) {
     const uint64_t clock = start + uint64_t(cycle) * 100 / cycles_per_second;
     for (int n = packets_in_ping_cycle(cycle); n > 0; --n, ++stamps) {
-      const uint64_t stamp = sequence.next(clock);
+      const uint64_t stamp = sequence.next(clock, clock - start);
       ASSERT_GE(stamp, last);
       ahead = std::max(ahead, stamp - clock);
       last = stamp;

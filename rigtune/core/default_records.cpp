@@ -4,6 +4,7 @@
 
 #include "devices/fleetcast/ridivi_config.h"
 #include "rigtune/core/config_attributes.h"
+#include "shared/shared_values.h"
 
 namespace s_core::s_rigtune {
 namespace {
@@ -82,10 +83,8 @@ void fill_ridivi_defaults(s_ridivi_record& record) {
   record.group_port = device.group_port;
   record.group_address = std::wstring(device.group_address.begin(), device.group_address.end());
   record.packs.clear();
-  for (const wchar_t* id :
-       {L"TME", L"DAT", L"POS", L"SPD", L"HDG", L"DPH", L"TPW", L"TFI", L"TDS", L"MES", L"SC", L"TC"})
-    record.packs.push_back({id, 0});
-  record.packs.push_back({L"NMA", 1});
+  for (const s_data::s_shared_value& value : s_data::shared_values)
+    record.packs.push_back({value.id, uint8_t(value.only_server)});
 }
 
 void fill_kosval_defaults(s_kosval_record& record) {

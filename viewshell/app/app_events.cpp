@@ -1,5 +1,6 @@
 // The devices the application holds, their events, the packets it answers
 // and the station's part in the sharing.
+#include <algorithm>
 #include <cwchar>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "shared/s_data_navigation.h"
 #include "shared/s_logger.h"
 #include "shared/s_variant.h"
+#include "shared/shared_values.h"
 #include "viewshell/app/app_buttons.h"
 #include "viewshell/app/i_shell_modes.h"
 #include "viewshell/app/i_shell_notice.h"
@@ -148,7 +150,7 @@ void s_shell_events::handle_device_event(const std::wstring& event, const s_devi
   } else if (event == L"ridivi_other_server") {
     s_resources::i_language* language = m_c.main ? m_c.main->get_language() : nullptr;
     if (value.has_text && m_c.sharing_server)
-      m_notice.show_notice(s_app::sharing_other_server_text(language, value.text));
+      m_notice.show_notice(s_app::sharing_other_server_text(language, value.text, m_own_sounders_told));
     safe_release(language);
   } else if (event == L"ridivi_awaited_server") {
     // One told while the station is served or serves is of no wait.
@@ -181,12 +183,18 @@ void s_shell_events::tell_loss(uint32_t code, const std::wstring& device) {
   m_c.ctrl_bundle.s_message_dlgt.invoke(loss);
 }
 
-// The losses of the ship's data (time, date, position, speed, heading and
-// water temperature), told to the panels as the station's NMEA input tells
-// them, so that each clears what came through the server or a player.
+// The losses of the ship's shared data (time, date, position, speed,
+// heading, water temperature...), told to the panels as the station's NMEA
+// input tells them, so that each clears what came through the server or a
+// player.
 void s_shell_events::lose_ship_data() {
-  static constexpr uint32_t ship_data_losses[] = {30, 31, 32, 33, 34, 35};
-  for (uint32_t code : ship_data_losses)
+  std::vector<uint32_t> codes;
+  for (const s_data::s_shared_value& value : s_data::shared_values)
+    if (value.loss == s_data::e_shared_loss::ship_data)
+      codes.push_back(value.code);
+  // In the order of their codes, whatever the order of the table.
+  std::sort(codes.begin(), codes.end());
+  for (uint32_t code : codes)
     tell_loss(code, {});
 }
 
@@ -377,7 +385,7 @@ void s_shell_events::show_sharing_state() {
   const bool served = m_c.ridivi && !m_c.sharing_server && m_sharing_connected && !m_sharing_server.empty();
   if (served)
     title = m_sharing_no_lines ? s_app::sharing_no_lines_title(language, m_sharing_server)
-                               : s_app::sharing_served_title(language, title, m_sharing_server);
+                               : s_app::sharing_served_title(language, m_sharing_server);
   if (m_c.screen.title)
     m_c.screen.title->set_text(title.c_str());
   if (i_gui_title_panel* spacer = m_c.screen.top_panels.spacer)

@@ -1,5 +1,6 @@
 #include "viewshell/app/s_housekeeping.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -40,9 +41,12 @@ unsigned s_housekeeping::next_wait_ms(unsigned period_ms, int64_t work_ms) {
 
 void s_housekeeping::loop(s_platform::s_stoppable_thread& thread) {
   unsigned wait = m_period_ms;
+  int64_t last = m_clock(); // the first pass comes a period after it
   while (!thread.wait_stop(wait)) {
     const int64_t begin = m_clock();
-    m_work();
+    const int64_t since = begin > last ? begin - last : 0;
+    last = begin;
+    m_work(unsigned(std::min<int64_t>(since, std::numeric_limits<unsigned>::max())));
     wait = next_wait_ms(m_period_ms, m_clock() - begin);
   }
 }

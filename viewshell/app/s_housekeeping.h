@@ -8,13 +8,16 @@ namespace s_core::s_app {
 
 // The application's one-second loop: waits a period, runs the work, and
 // waits the period less what the work took (not at all when it took longer),
-// so the work keeps its rhythm however long one pass takes. The work runs on
+// so the work keeps its rhythm however long one pass takes. Each pass is
+// told how long its clock ran since the one before (the period at first): a
+// loaded machine runs passes late, and what they time goes by the clock,
+// not by their count. The work runs on
 // the loop's own thread; stop wakes the wait at once and joins the thread,
 // however long a pass still runs. No lock of its own: only its thread runs
 // the work.
 class s_housekeeping {
 public:
-  using work_fn = std::function<void()>;
+  using work_fn = std::function<void(unsigned elapsed_ms)>;
   // Milliseconds of a monotonic clock.
   using clock_fn = std::function<int64_t()>;
 

@@ -2,6 +2,8 @@
 // the drawing tick and the window's messages.
 #include "viewshell/app/s_viewshell.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <ctime>
 
 #include "graphics/driver_check.h"
@@ -72,7 +74,8 @@ s_viewshell::s_viewshell(const std::wstring& module_folder, std::unique_ptr<s_ap
     : m_c(module_folder, std::move(host), factories),
       m_manager(std::make_unique<s_echosounder_mgr>(module_folder.c_str(), &m_c.settings)),
       m_screen(m_c, *this), m_settings(m_c, m_screen), m_modes(m_c, m_screen),
-      m_events(m_c, m_modes, m_screen, *m_manager), m_housekeeping([this] { housekeeping_pass(); }) {
+      m_events(m_c, m_modes, m_screen, *m_manager),
+      m_housekeeping([this](unsigned elapsed_ms) { housekeeping_pass(elapsed_ms); }) {
   m_c.manager = m_manager.get();
   m_c.post = [this](std::function<void()> work) { post(std::move(work)); };
 }
@@ -259,8 +262,8 @@ void s_viewshell::done() {
   safe_release(m_c.main);
 }
 
-void s_viewshell::housekeeping_pass() {
-  m_manager->tick();
+void s_viewshell::housekeeping_pass(unsigned elapsed_ms) {
+  m_manager->tick(int32_t(std::min<unsigned>(elapsed_ms, INT32_MAX)));
   if (m_c.main)
     m_c.main->tick(1000);
   // The panels tick on the UI thread, at its next drawing tick.

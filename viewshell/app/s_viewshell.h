@@ -159,7 +159,7 @@ private:
   void forward_mouse(bool (s_gui::i_gui_ctrl::*op)(const s_graph::s_point*, unsigned), int x, int y,
                      unsigned keys);
   void focus_rule(int x, int y);
-  void housekeeping_pass();
+  void housekeeping_pass(unsigned elapsed_ms);
   // The drawing tick left nothing to draw: counted in the drawing figures.
   void count_if_settled();
 

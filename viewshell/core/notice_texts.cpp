@@ -118,15 +118,15 @@ std::wstring sharing_awaited_text(s_resources::i_language* language, const std::
                                     address.c_str());
 }
 
-std::wstring sharing_other_server_text(s_resources::i_language* language, const std::wstring& address) {
-  return s_platform::format_checked(text_limit, text(language, "loc_msg_sharing_other_server").c_str(), L"s",
-                                    address.c_str());
+std::wstring sharing_other_server_text(s_resources::i_language* language, const std::wstring& address,
+                                       bool own) {
+  const char* key = own ? "loc_msg_sharing_other_server" : "loc_msg_sharing_other_server_no_own";
+  return s_platform::format_checked(text_limit, text(language, key).c_str(), L"s", address.c_str());
 }
 
-std::wstring sharing_served_title(s_resources::i_language* language, const std::wstring& title,
-                                  const std::wstring& address) {
-  return s_platform::format_checked(text_limit, text(language, "loc_sharing_served_title").c_str(), L"ss",
-                                    title.c_str(), address.c_str());
+std::wstring sharing_served_title(s_resources::i_language* language, const std::wstring& address) {
+  return s_platform::format_checked(text_limit, text(language, "loc_sharing_served_title").c_str(), L"s",
+                                    address.c_str());
 }
 
 std::wstring sharing_no_lines_title(s_resources::i_language* language, const std::wstring& address) {

@@ -62,14 +62,16 @@ std::wstring recording_stopped_text(s_resources::i_language* language, bool disk
 // server another station announces at `address`.
 std::wstring sharing_awaited_text(s_resources::i_language* language, const std::wstring& address);
 
-// A station that serves its own transceivers hears another sharing server
-// announce itself at `address`.
-std::wstring sharing_other_server_text(s_resources::i_language* language, const std::wstring& address);
+// A station that serves hears another sharing server announce itself at
+// `address`; worded by whether its own transceivers answer (`own`).
+std::wstring sharing_other_server_text(s_resources::i_language* language, const std::wstring& address,
+                                       bool own);
 
-// A client station's title: `title` and the server at `address` it is
-// connected to, or, while that server sends no echo lines, that it has none.
-std::wstring sharing_served_title(s_resources::i_language* language, const std::wstring& title,
-                                  const std::wstring& address);
+// A client station's title: the server at `address` it is connected to,
+// or, while that server sends no echo lines, that it has none. The address
+// comes first and the words are few: the title's box is narrow, and the
+// address must read whole.
+std::wstring sharing_served_title(s_resources::i_language* language, const std::wstring& address);
 std::wstring sharing_no_lines_title(s_resources::i_language* language, const std::wstring& address);
 // A client station is served by the server at `address` now, no longer by
 // the one at `was`: what it draws jumps there.

@@ -147,13 +147,15 @@ public:
   // the redraw request.
   void update_screen();
 
-  // The housekeeping second: the alarm repeat, then the liveness cycle. A
-  // sounder that pings with a channel on and took part in no redraw for a
-  // whole check window is lost: offline, told to the panels and logged,
-  // until its next line or "CFS1" report. Without local control (a client
-  // station) a sounder whose lines came is judged the same way, whatever
-  // this station's ping button says.
-  void tick();
+  // The housekeeping pass, `elapsed_ms` of the steady clock after the one
+  // before: the alarm repeat, then the liveness cycle. A sounder that pings
+  // with a channel on and took part in no redraw for a whole check window
+  // is lost: offline, told to the panels and logged, until its next line or
+  // "CFS1" report. Without local control (a client station) a sounder whose
+  // lines came is judged the same way, whatever this station's ping button
+  // says. The periods are the clock's: passes that a loaded machine runs
+  // late stretch no check window.
+  void tick(int32_t elapsed_ms = tick_ms);
 
   // The source of every sounder's lines went (a client station lost its
   // sharing server): each online sounder is lost at once, as a silent one

@@ -1,5 +1,6 @@
 // The manager's periodic duties: when the echograms are redrawn, which
 // sounders still deliver (liveness), and the alarm sounds.
+#include <algorithm>
 #include <optional>
 
 #include "shared/s_logger.h"
@@ -112,19 +113,24 @@ bool s_echosounder_mgr::lines_complete_locked() const {
 
 // The housekeeping second.
 
-void s_echosounder_mgr::tick() {
+void s_echosounder_mgr::tick(int32_t elapsed_ms) {
+  elapsed_ms = std::max(elapsed_ms, 0);
   if (const auto player = alarm_player())
-    player->tick(tick_ms);
+    player->tick(unsigned(elapsed_ms));
 
   std::optional<std::vector<s_liveness>> checked;
   {
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_stopped)
       return;
-    m_countdown -= tick_ms;
+    m_countdown -= std::min(elapsed_ms, liveness_period_ms);
     if (m_countdown > 0)
       return;
-    m_countdown = liveness_period_ms;
+    // A late pass ends one period, never several (a check counts the lines
+    // since the last one), and the next keeps the clock's rhythm.
+    m_countdown += liveness_period_ms;
+    if (m_countdown <= 0)
+      m_countdown = liveness_period_ms;
     if (m_counter_reset_pending) {
       // A restart: the counters may hold redraws from before it.
       m_counter_reset_pending = false;

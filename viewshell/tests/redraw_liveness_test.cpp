@@ -1,7 +1,9 @@
 // Redraw pacing (when the echograms are drawn again, and how the redraws
 // are counted per sounder) and liveness (when a silent sounder is lost).
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "tests/support/log_capture.h"
@@ -185,6 +187,42 @@ TEST(liveness, silent_sounder_is_lost_10_to_20_seconds_after_its_last_line) {
   EXPECT_EQ(lost_at({0}), 15);
   EXPECT_EQ(lost_at({3}), 15);
   EXPECT_EQ(lost_at({6}), 25);
+}
+
+// A loaded machine runs the housekeeping passes late and unevenly; a
+// transceiver's lines come every second of the steady clock until they
+// stop. It is never told lost while they come, and is told lost no sooner
+// than a liveness period after its last line and no later than the first
+// pass 20 s after it (plus what two late passes add): the steady clock
+// times the check, not the count of passes.
+RC_GTEST_PROP(liveness, a_silent_sounder_is_told_lost_by_the_steady_clock_however_late_the_passes_run, ()) {
+  const int shortest = *rc::gen::inRange(200, 3000);
+  const int longest = shortest + *rc::gen::inRange(0, 3000);
+  const int last_line = *rc::gen::inRange(1000, 60000);
+  RC_LOG() << "passes every " << shortest << "-" << longest << " ms; lines every second up to " << last_line
+           << " ms\n";
+  s_pacing_rig rig;
+  rig.enable({L"KTRB1/1"});
+  rig.m_mgr.set_local_control(true);
+  rig.m_snd.s_ping_enable_dlgt.invoke(true);
+  rig.m_mgr.restart_liveness();
+  rig.report(rig.m_snd1->config);
+  rig.settle();
+  int now = 0, next_line = 1000, told_at = -1;
+  while (told_at < 0 && now < last_line + 60000) {
+    const int pass = *rc::gen::inRange(shortest, longest + 1);
+    for (; next_line <= std::min(now + pass, last_line); next_line += 1000)
+      rig.line(L"KTRB1", 1, uint64_t(next_line));
+    now += pass;
+    RC_LOG() << "pass at " << now << " ms\n";
+    rig.m_mgr.tick(pass);
+    if (!rig.m_recorder->take_matching("snd_installed(KTRB1, 0").empty())
+      told_at = now;
+  }
+  RC_LOG() << "told lost at " << told_at << " ms\n";
+  RC_ASSERT(told_at >= 0);
+  RC_ASSERT(told_at >= last_line + s_echosounder_mgr::liveness_period_ms);
+  RC_ASSERT(told_at <= last_line + 20000 + 2 * longest);
 }
 
 // A transceiver none of whose views is on screen goes on pinging: it is

@@ -1,7 +1,10 @@
 // Which announcers a client that follows none tries, the likeliest first.
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -164,4 +167,86 @@ TEST(announcer_choice, a_failure_lasts_until_it_serves) {
   choice.failed("10.0.0.5");
   choice.tick(s_announcer_choice::forget_ms);
   EXPECT_FALSE(choice.has_failed("10.0.0.5"));
+}
+
+// A flood of strangers at up to twice the list's size announces every
+// second, and each one tried fails the client (it refuses, stays silent or
+// closes again and again); the real server announces every 3 s from a
+// generated moment. A client that tries what the list offers at every
+// second is offered the server within 15 s of its first announce, and never
+// loses it from the offer for being quieter than the strangers; a stranger
+// that failed is still known to have failed when it is heard again, however
+// often the flood pushed it out.
+RC_GTEST_PROP(announcer_choice, a_flood_of_strangers_never_pushes_out_the_real_server, ()) {
+  const int strangers = *rc::gen::inRange(0, int(2 * s_announcer_choice::capacity));
+  const int server_from = *rc::gen::inRange(0, 10);
+  const std::string server = "10.0.0.1";
+  RC_LOG() << strangers << " strangers announce every second; the server from " << server_from
+           << " s, every 3 s\n";
+  s_announcer_choice choice;
+  std::set<std::string> failed;
+  int offered_at = -1;
+  for (int second = 0; second < server_from + 20; ++second) {
+    for (int i = 0; i < strangers; ++i) {
+      const std::string stranger = "198.18." + std::to_string(i / 250) + "." + std::to_string(i % 250);
+      choice.heard(stranger);
+      if (failed.contains(stranger))
+        RC_ASSERT(choice.has_failed(stranger));
+    }
+    if (second >= server_from && (second - server_from) % 3 == 0)
+      choice.heard(server);
+    // Tried at once when untried, every six seconds when failed.
+    for (const std::string& address : choice.ranked(second % 6 != 0)) {
+      if (address == server) {
+        if (offered_at < 0)
+          RC_LOG() << "the server offered at " << second << " s\n";
+        offered_at = offered_at < 0 ? second : offered_at;
+        continue;
+      }
+      failed.insert(address);
+      choice.failed(address);
+    }
+    const std::vector<std::string> all = choice.ranked(false);
+    if (offered_at >= 0)
+      RC_ASSERT(std::find(all.begin(), all.end(), server) != all.end());
+    choice.tick(1000);
+  }
+  RC_ASSERT(offered_at >= 0);
+  RC_ASSERT(offered_at - server_from <= 15);
+}
+
+// Closing before the state: once is a full server turning a newcomer away,
+// twice in a row a failure; serving in between starts the count anew.
+TEST(announcer_choice, closes_before_the_state_fail_an_announcer_when_repeated) {
+  s_announcer_choice choice;
+  choice.heard("10.0.0.5");
+  EXPECT_FALSE(choice.closed_early("10.0.0.5"));
+  EXPECT_FALSE(choice.has_failed("10.0.0.5"));
+  choice.served("10.0.0.5");
+  EXPECT_FALSE(choice.closed_early("10.0.0.5")) << "served in between";
+  EXPECT_TRUE(choice.closed_early("10.0.0.5"));
+  EXPECT_TRUE(choice.has_failed("10.0.0.5"));
+  EXPECT_TRUE(choice.ranked(true).empty());
+}
+
+// One given up for sending no echo line is not offered again while another
+// announces, and is no reason to give up a server; one whose lines are seen
+// on the group is.
+TEST(announcer_choice, one_given_up_for_no_lines_waits_and_lines_on_the_group_show_who_serves_them) {
+  s_announcer_choice choice;
+  choice.heard("10.0.0.5");
+  choice.heard("10.0.0.6");
+  EXPECT_FALSE(choice.another_serves_lines("10.0.0.5", false)) << "the other's lines are not seen";
+  EXPECT_TRUE(choice.another_serves_lines("10.0.0.5", true))
+      << "the followed one sent none; the other is untried";
+  choice.sent_no_lines("10.0.0.6");
+  EXPECT_FALSE(choice.another_serves_lines("10.0.0.5", true));
+  EXPECT_EQ(choice.ranked(false), std::vector<std::string>{"10.0.0.5"});
+  choice.sent_line("10.0.0.6");
+  EXPECT_TRUE(choice.another_serves_lines("10.0.0.5", false));
+  choice.tick(s_announcer_choice::lineless_hold_ms);
+  choice.heard("10.0.0.5");
+  choice.heard("10.0.0.6");
+  EXPECT_EQ(choice.ranked(false), (std::vector<std::string>{"10.0.0.5", "10.0.0.6"})) << "held no longer";
+  EXPECT_FALSE(choice.another_serves_lines("10.0.0.5", false)) << "its lines stopped";
 }

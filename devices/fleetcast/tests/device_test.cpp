@@ -480,20 +480,24 @@ TEST_F(device, a_server_yields_only_to_an_announcer_that_keeps_announcing_and_ac
 // holds the sessions port of this one machine: a forced station could not
 // serve beside it here. The LAN tests have it on a host of its own.)
 TEST_F(device, a_stranger_that_never_serves_holds_a_station_from_the_role_for_three_checks_only) {
+  enum class e_stranger : uint8_t { refusing, silent, closing };
   struct s_case {
     const char* name;
-    bool accepts;
+    e_stranger stranger;
     bool forced;
     int role_at; // the second the role is taken or offered
   } const cases[] = {
-      {"refusing, forced", false, true, 18},
-      {"refusing, not forced", false, false, 18},
-      {"accepting and silent, not forced", true, false, 24},
+      {"refusing, forced", e_stranger::refusing, true, 18},
+      {"refusing, not forced", e_stranger::refusing, false, 18},
+      {"accepting and silent, not forced", e_stranger::silent, false, 24},
+      // Once is a full server turning it away; again at the next tick, a
+      // failure.
+      {"accepting and closing before any state, not forced", e_stranger::closing, false, 18},
   };
   for (const s_case& c : cases) {
     SCOPED_TRACE(c.name);
     const size_t held_lines = log.count("127.0.0.5 announces a server but has not served this station");
-    const s_fd stranger = c.accepts ? listen_at("127.0.0.5", server_port) : s_fd();
+    const s_fd stranger = c.stranger != e_stranger::refusing ? listen_at("127.0.0.5", server_port) : s_fd();
     s_probe_requests probe;
     s_station station{make_device(sharing_element(true, c.forced, {L"POS"}), clock, &probe)};
     ASSERT_TRUE(station.begin_work());
@@ -503,8 +507,14 @@ TEST_F(device, a_stranger_that_never_serves_holds_a_station_from_the_role_for_th
       ++second;
       announce_from(station, "127.0.0.5");
       station.device->tick(1000);
-      // A refusal is told at once.
-      if (!c.accepts) {
+      // Each connection closed as soon as it comes.
+      if (c.stranger == e_stranger::closing)
+        for (int n = 0; n < 10 && station.events.count(L"ridivi_client_stopped") <
+                                      station.events.count(L"ridivi_client_started");
+             ++n)
+          accept_within(stranger, 500);
+      // A refusal, or a close, is told at once.
+      if (c.stranger != e_stranger::silent) {
         ASSERT_TRUE(eventually([&] {
           return station.events.count(L"ridivi_client_stopped") ==
                  station.events.count(L"ridivi_client_started");
@@ -570,18 +580,25 @@ TEST_F(device, a_forced_station_whose_own_transceivers_answer_serves_them_and_is
 // another announcer is heard, pinging by its state or not (a station
 // serving with no transceivers); a server that is the only one heard, or
 // that sends lines, keeps it.
+// A server is given up for its lines only for another announcer likely to
+// serve lines: one whose lines are on the group, or, from a server that has
+// sent none, one that has not failed the client. A ship that stops pinging
+// a while keeps its clients beside a laptop that announces.
 TEST_F(device, a_served_client_goes_by_its_servers_echo_lines) {
   struct s_case {
     const char* name;
     uint8_t gate;
     bool other_announces;
-    bool lines;
+    int lines_for; // seconds of lines from the start
+    bool others_lines;
     bool given_up;
   } const cases[] = {
-      {"pinging without lines, another announcing", 1, true, false, true},
-      {"pinging without lines, alone", 1, false, false, false},
-      {"not pinging, another announcing", 0, true, false, true},
-      {"sending lines, another announcing", 1, true, true, false},
+      {"pinging without lines, another announcing", 1, true, 0, false, true},
+      {"pinging without lines, alone", 1, false, 0, false, false},
+      {"not pinging, another announcing", 0, true, 0, false, true},
+      {"sending lines, another announcing", 1, true, 8, false, false},
+      {"lines that paused, another announcing without lines", 1, true, 2, false, false},
+      {"lines that paused, another whose lines are on the group", 1, true, 2, true, true},
   };
   const uint32_t line_type = fourcc('S', 'C', '1', 1);
   const bytes line = frame_of([&] {
@@ -589,6 +606,7 @@ TEST_F(device, a_served_client_goes_by_its_servers_echo_lines) {
     l.samples.resize(3000, 3000);
     return protocol_test::make_with(line_type, l);
   }());
+  ASSERT_GT(line.size(), 1470u);
   for (const s_case& k : cases) {
     SCOPED_TRACE(k.name);
     const s_fd listener = listen_at("127.0.0.5", server_port);
@@ -610,7 +628,9 @@ TEST_F(device, a_served_client_goes_by_its_servers_echo_lines) {
       announce_from(station, "127.0.0.5");
       if (k.other_announces)
         announce_from(station, "127.0.0.6");
-      if (k.lines) {
+      if (k.others_lines)
+        sharing_device(station).on_datagram(line.data(), 1470, "127.0.0.6");
+      if (second <= k.lines_for) {
         server.send_pieces(line);
         ASSERT_TRUE(station.packets.wait_for(line_type, size_t(second)));
       }
@@ -619,9 +639,10 @@ TEST_F(device, a_served_client_goes_by_its_servers_echo_lines) {
     }
     // Given up, it tries the other announcer (which refuses here).
     EXPECT_EQ(station.events.count(L"ridivi_client_stopped") != 0, k.given_up) << station.events.text();
-    EXPECT_EQ(station.events.count(L"ridivi_client_no_lines"), k.lines ? 0u : 1u) << station.events.text();
+    EXPECT_EQ(station.events.count(L"ridivi_client_no_lines"), k.lines_for < 8 ? 1u : 0u)
+        << station.events.text();
     EXPECT_EQ(station.events.values(L"ridivi_client_lines"),
-              k.lines ? std::vector<std::wstring>{L"127.0.0.5"} : std::vector<std::wstring>{})
+              k.lines_for > 0 ? std::vector<std::wstring>{L"127.0.0.5"} : std::vector<std::wstring>{})
         << station.events.text();
   }
 }
@@ -840,7 +861,7 @@ TEST_F(client, while_replaying_the_group_is_not_taken_but_announces_are) {
 
 // A server that closes the connection before its state, as a full one
 // turns a newcomer away, has not failed the client: it is tried again at
-// the next tick, not only at the next check.
+// the next tick, not only at the next check. Closing again, it has.
 TEST_F(client, a_server_that_closes_before_its_state_is_tried_again_at_the_next_tick) {
   s_fd link = connect_client();
   link.reset();
@@ -853,9 +874,24 @@ TEST_F(client, a_server_that_closes_before_its_state_is_tried_again_at_the_next_
   announce_from(station, "127.0.0.5");
   station.device->tick(1000);
   EXPECT_TRUE(station.events.wait_for(L"ridivi_client_started", 2));
-  const s_fd again = accept_within(server_listener);
+  s_fd again = accept_within(server_listener);
   ASSERT_GE(again.get(), 0);
   EXPECT_EQ(read_some(again, 20), golden_frames()[0].frame);
+  // Closed again before its state: a peer that never serves, given up, and
+  // tried only at the next check.
+  again.reset();
+  ASSERT_TRUE(station.events.wait_for(L"ridivi_client_stopped", 2));
+  EXPECT_EQ(
+      log.count("Network sharing: the server 127.0.0.5 closed the connection before it sent its state 2 "
+                "times in a row; it is given up"),
+      1u)
+      << log.text();
+  announce_from(station, "127.0.0.5");
+  station.device->tick(1000);
+  EXPECT_EQ(station.events.count(L"ridivi_client_started"), 2u) << station.events.text();
+  announce_from(station, "127.0.0.5");
+  station.device->tick(6000);
+  EXPECT_TRUE(station.events.wait_for(L"ridivi_client_started", 3));
 }
 
 TEST_F(client, a_server_that_does_not_accept_is_tried_again_after_the_next_announce) {

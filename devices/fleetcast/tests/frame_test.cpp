@@ -118,3 +118,29 @@ TEST(frame, a_whole_frame_is_told_from_junk_and_from_pieces) {
     }
   }
 }
+
+// Who serves echo lines now: the first piece of a line cut for the group,
+// with a header as a writer writes it; not a piece of another kind, a whole
+// line (told with its checksum), a later piece or junk.
+TEST(frame, the_first_piece_of_an_echo_line_is_told) {
+  const bytes line = frame_around(fourcc('S', 'C', '1', 1), bytes(3000, 0x5A));
+  const bytes other = frame_around(fourcc("NMA1"), bytes(3000, 0x5A));
+  const bytes short_line = frame_around(fourcc('T', 'C', '1', 2), bytes(100, 0x5A));
+  bytes reserved = line;
+  reserved[14] = 1;
+  struct s_case {
+    const char* name;
+    bytes datagram;
+    bool begins;
+  } const cases[] = {
+      {"a line's first piece", bytes(line.begin(), line.begin() + 1470), true},
+      {"another kind's first piece", bytes(other.begin(), other.begin() + 1470), false},
+      {"a line's second piece", bytes(line.begin() + 1470, line.begin() + 2940), false},
+      {"a whole short line", short_line, false},
+      {"reserved bytes set", bytes(reserved.begin(), reserved.begin() + 1470), false},
+      {"a header alone", bytes(line.begin(), line.begin() + 16), false},
+      {"junk", bytes(1470, 0xA5), false},
+  };
+  for (const s_case& c : cases)
+    EXPECT_EQ(begins_ridivi_echo_line(c.datagram), c.begins) << c.name;
+}

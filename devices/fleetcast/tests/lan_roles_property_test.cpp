@@ -1,8 +1,10 @@
-// Who serves whom on a LAN of real stations and peers of every behaviour,
-// started in generated orders (tools/netns-run --lan): the ship's station,
-// forced to serve with its own transceivers, at 192.0.2.1; a second station
-// forced to serve, with or without transceivers of its own, at 192.0.2.2; a
-// fresh client at 192.0.2.3; peers at 192.0.2.100 and on. The test is every
+// Who serves whom on a LAN of real stations and up to a hundred peers of
+// every behaviour, started in generated orders (tools/netns-run --lan): the
+// ship's station, forced to serve with its own transceivers, at 192.0.2.1
+// (its ping off and on again, and its sharing stopped, at generated
+// moments); a second station forced to serve, with or without transceivers
+// of its own, at 192.0.2.2; a fresh client at 192.0.2.3; peers at
+// 192.0.2.100 and on. The test is every
 // station's housekeeping thread and application, a tick a second of station
 // time, moved on once what was sent has reached the stations (as in
 // lan_test.cpp); the bounds are in station time.
@@ -32,11 +34,13 @@ enum class e_peer : uint8_t {
   accepting_silent,  // announces, accepts connections, says nothing
   state_multicaster, // as accepting_silent, and multicasts a state a second
   churner,           // connects to the ship's station as clients do, again every second
+  closing,           // announces, accepts connections and closes them before any state
 };
 enum class e_second : uint8_t { none, without_sounders, with_sounders };
 
 struct s_roles_plan {
   e_second second = e_second::none;
+  bool ship = true; // the ship's station takes part
   int ship_at = 0;
   int second_at = 0;
   int client_at = 0;
@@ -44,23 +48,58 @@ struct s_roles_plan {
   // When the ship's own transceivers first answer (at its start or before:
   // from its start).
   int ship_sounders_at = 0;
+  // The ship's ping off, each from a second after served_by() for a number
+  // of seconds; then its sharing stopped (its announces and lines end, its
+  // sessions stay) at that second (none: -1).
+  std::vector<std::pair<int, int>> pings_off;
+  int sharing_stops_at = -1;
   // When a fresh client has a real server's lines at the latest: 15 s after
   // the last start, however many peers announce beside the servers.
   int served_by() const { return last_start() + 15; }
   int last_start() const {
-    int last = std::max({ship_at, client_at, ship_sounders_at, second == e_second::none ? 0 : second_at});
+    int last = std::max({ship ? ship_at : 0, client_at, ship ? ship_sounders_at : 0,
+                         second == e_second::none ? 0 : second_at});
     for (const auto& peer : peers)
       last = std::max(last, peer.second);
     return last;
   }
+  bool ping_off_at(int second) const {
+    return std::any_of(pings_off.begin(), pings_off.end(), [&](const auto& off) {
+      return second >= off.first && second < off.first + off.second;
+    });
+  }
+  // Some station shares echo lines of its own.
+  bool lines_shared() const { return ship || second == e_second::with_sounders; }
+  int end() const {
+    int end = served_by();
+    for (const auto& [from, length] : pings_off)
+      end = std::max(end, from + length);
+    return std::max(end, sharing_stops_at + stop_told_within) + 10;
+  }
+  // A client whose server's announces and lines have stopped, its
+  // connection up, gives it up within two checks.
+  static constexpr int stop_told_within = 20;
+  // A station forced to serve without transceivers of its own takes the
+  // role this long after the last stranger came at the latest.
+  static constexpr int role_within = 30;
 };
 
 void showValue(const s_roles_plan& plan, std::ostream& os) {
-  static const char* const peer_names[] = {"refusing", "accepting_silent", "state_multicaster", "churner"};
+  static const char* const peer_names[] = {"refusing", "accepting_silent", "state_multicaster", "churner",
+                                           "closing"};
   static const char* const second_names[] = {"none", "forced_without_sounders", "forced_with_sounders"};
-  os << "ship at " << plan.ship_at << " s, second " << second_names[int(plan.second)] << " at "
-     << plan.second_at << " s, client at " << plan.client_at << " s, ship's transceivers at "
-     << std::max(plan.ship_at, plan.ship_sounders_at) << " s, peers:";
+  if (plan.ship)
+    os << "ship at " << plan.ship_at << " s, its transceivers at "
+       << std::max(plan.ship_at, plan.ship_sounders_at) << " s";
+  else
+    os << "no ship";
+  os << ", second " << second_names[int(plan.second)] << " at " << plan.second_at << " s, client at "
+     << plan.client_at << " s";
+  for (const auto& [from, length] : plan.pings_off)
+    os << ", ship's ping off at " << from << " s for " << length << " s";
+  if (plan.sharing_stops_at >= 0)
+    os << ", ship's sharing stopped at " << plan.sharing_stops_at << " s";
+  os << ", " << plan.peers.size() << " peers:";
   for (const auto& [peer, at] : plan.peers)
     os << ' ' << peer_names[int(peer)] << '@' << at;
 }
@@ -72,11 +111,25 @@ rc::Gen<s_roles_plan> roles_plans() {
     plan.ship_at = *rc::gen::inRange(0, 8);
     plan.second_at = *rc::gen::inRange(0, 8);
     plan.client_at = *rc::gen::inRange(0, 8);
-    const int peers = *rc::gen::inRange(0, 13);
+    // Without the ship, a second station forced to serve.
+    plan.ship = plan.second == e_second::none || *rc::gen::inRange(0, 4) != 0;
+    const int peers = *rc::gen::oneOf(rc::gen::inRange(0, 13), rc::gen::inRange(13, 101));
     for (int i = 0; i < peers; ++i)
       plan.peers.emplace_back(*rc::gen::element(e_peer::refusing, e_peer::accepting_silent,
-                                                e_peer::state_multicaster, e_peer::churner),
+                                                e_peer::state_multicaster, e_peer::churner, e_peer::closing),
                               *rc::gen::inRange(0, 8));
+    if (!plan.ship)
+      return plan;
+    // Pauses up to its lines' longest loss limit, and ping off longer.
+    int at = plan.served_by();
+    for (int n = *rc::gen::inRange(0, 3); n > 0; --n) {
+      at += *rc::gen::inRange(1, 10);
+      const int length = *rc::gen::oneOf(rc::gen::inRange(1, 13), rc::gen::inRange(13, 40));
+      plan.pings_off.emplace_back(at, length);
+      at += length;
+    }
+    if (*rc::gen::inRange(0, 3) == 0)
+      plan.sharing_stops_at = at + *rc::gen::inRange(1, 10);
     return plan;
   });
 }
@@ -112,6 +165,8 @@ struct s_forced_station {
   std::unique_ptr<s_lan_station> station;
   std::unique_ptr<s_state_answer> answer;
   bool sounders;
+  bool stopped = false;   // its sharing stopped: no announce, no line
+  int serving_since = -1; // the second it was first seen serving
   uint32_t next_line;
   size_t lines_put = 0;
   // Before its own transceivers answered: as another's client, or serving
@@ -141,7 +196,7 @@ public:
   // Runs the plan to 10 s past its client's bound, checking the invariants at
   // every second; the first broken one is the failure's text (empty: none).
   std::string run() {
-    const int end = m_plan.served_by() + 10;
+    const int end = m_plan.end();
     for (m_now = 0; m_now <= end; ++m_now) {
       start_what_is_due();
       if (!second())
@@ -155,11 +210,17 @@ public:
 
 private:
   void start_what_is_due() {
-    if (m_now == m_plan.ship_at)
+    if (m_plan.ship && m_now == m_plan.ship_at)
       m_ship = std::make_unique<s_forced_station>(m_hosts[0], *m_ears[0],
                                                   m_plan.ship_sounders_at <= m_plan.ship_at, 0, m_clock);
     if (m_ship && !m_ship->sounders && m_now == m_plan.ship_sounders_at)
       m_ship->power_on();
+    if (m_ship && m_now == m_plan.sharing_stops_at) {
+      const s_on_host on(m_hosts[0]);
+      (**m_ship->station).device->set_param(L"stop", nullptr);
+      m_ship->stopped = true;
+      m_stops_when_stopped = m_client ? (**m_client).events.count(L"ridivi_client_stopped") : 0;
+    }
     if (m_plan.second != e_second::none && m_now == m_plan.second_at)
       m_second = std::make_unique<s_forced_station>(
           m_hosts[1], *m_ears[1], m_plan.second == e_second::with_sounders, second_lines_from, m_clock);
@@ -180,7 +241,8 @@ private:
     s_peer peer{m_plan.peers[index].first, address, nullptr, s_fd(), s_fd()};
     if (peer.kind != e_peer::churner)
       peer.announcer = std::make_unique<s_group_sender>(address.c_str());
-    if (peer.kind == e_peer::accepting_silent || peer.kind == e_peer::state_multicaster)
+    if (peer.kind == e_peer::accepting_silent || peer.kind == e_peer::state_multicaster ||
+        peer.kind == e_peer::closing)
       peer.listener = listen_at(address.c_str(), server_port);
     m_peers.push_back(std::move(peer));
   }
@@ -203,6 +265,9 @@ private:
           peer.announcer->send(announce_bytes);
         if (peer.kind == e_peer::state_multicaster)
           peer.announcer->send(state);
+        if (peer.kind == e_peer::closing)
+          while (accept_within(peer.listener, 0).get() >= 0) {
+          }
         if (peer.kind == e_peer::churner && m_ship) {
           peer.session = connect_from(peer.address.c_str(), m_hosts[0].address.c_str(), server_port);
           for (int ask = 0; ask < 2 && peer.session.get() >= 0; ++ask)
@@ -216,7 +281,8 @@ private:
       if (!tick(*st))
         return false;
     for (s_forced_station* forced : {m_ship.get(), m_second.get()})
-      if (forced && forced->sounders && forced->serving())
+      if (forced && forced->sounders && forced->serving() && !forced->stopped &&
+          !(forced == m_ship.get() && m_plan.ping_off_at(m_now)))
         for (int n = 0; n < 10; ++n) {
           m_line.serial_number = forced->next_line++;
           ++forced->lines_put;
@@ -267,6 +333,9 @@ private:
   }
 
   std::string broken_invariant() {
+    for (s_forced_station* forced : {m_ship.get(), m_second.get()})
+      if (forced && forced->serving_since < 0 && forced->serving())
+        forced->serving_since = m_now;
     for (s_forced_station* forced : {m_ship.get(), m_second.get()}) {
       if (!forced || !forced->sounders)
         continue;
@@ -290,7 +359,22 @@ private:
       // station's lines under its captions.
       if (forced->serving() && events.connected())
         return who + ", serving its own transceivers, is connected to another server";
+      // The other forced station, serving and announcing for two periods
+      // of announces, is named on its screen.
+      s_forced_station* other = forced == m_ship.get() ? m_second.get() : m_ship.get();
+      if (other && !other->stopped && other->serving_since >= 0 && m_now >= other->serving_since + 7) {
+        const std::string address = other->station->address();
+        if (std::find(named.begin(), named.end(), std::wstring(address.begin(), address.end())) ==
+            named.end())
+          return who + " serves beside " + address + " and has not named it";
+      }
     }
+    // Without the ship, a station forced to serve without transceivers of
+    // its own is held by the strangers a while at most.
+    if (!m_plan.ship && m_plan.second == e_second::without_sounders &&
+        m_now >= m_plan.last_start() + s_roles_plan::role_within && !m_second->serving())
+      return "the second station, forced without transceivers, does not serve " +
+             std::to_string(s_roles_plan::role_within) + " s after the last start";
     if (!m_client)
       return {};
     s_station& client = **m_client;
@@ -303,7 +387,7 @@ private:
         seconds_connected(client.events) >= 5 && m_client_lines.size() > 4 &&
         m_client_lines[m_client_lines.size() - 5] == lines)
       return "the client says it is connected and has had no line for 4 s, without saying so";
-    if (m_now == m_plan.served_by() && (lines == 0 || !client.events.connected()))
+    if (m_plan.lines_shared() && m_now == m_plan.served_by() && (lines == 0 || !client.events.connected()))
       return "the client draws no server's lines in time";
     if (m_served_from < 0 && lines > 0 && client.events.connected()) {
       m_served_from = m_now;
@@ -314,7 +398,15 @@ private:
       m_lines_then = lines;
       m_put_then = m_server->lines_put;
     }
-    if (m_served_from >= 0) {
+    if (m_served_from >= 0 && m_server->stopped) {
+      // Its server's announces and lines stopped, its connection up.
+      if (m_now >= m_plan.sharing_stops_at + s_roles_plan::stop_told_within &&
+          client.events.count(L"ridivi_client_stopped") == m_stops_when_stopped)
+        return "the client keeps a server whose announces and lines stopped " +
+               std::to_string(s_roles_plan::stop_told_within) + " s ago";
+    } else if (m_served_from >= 0) {
+      // Up and announcing, with its ping off or on: kept, and every line
+      // it sent drawn.
       if (client.events.count(L"ridivi_client_stopped") != m_stops_then)
         return "the served client lost its server";
       const size_t owed = m_server->lines_put - m_put_then;
@@ -385,6 +477,7 @@ private:
   s_forced_station* m_server = nullptr;
   size_t m_lines_then = 0;
   size_t m_put_then = 0;
+  size_t m_stops_when_stopped = 0; // the client's stops when the ship's sharing stopped
 };
 
 // The ship's station forced to serve, its own transceivers coming up at any
@@ -409,11 +502,17 @@ rc::Gen<s_roles_plan> late_transceiver_plans() {
 } // namespace
 
 // A forced station with its own answering transceivers serves them from its
-// start and never becomes a client; a client that says it is connected
-// receives lines or says it does not; a fresh client draws a real server's
-// lines within 15 s of the last start, among up to twelve peers; a served
-// client loses no line to a peer's arrival. Each case runs half a minute of station time on the LAN,
-// so the property takes fewer cases than the default.
+// start, never becomes a client and names the other forced station that
+// serves beside it; without the ship, a station forced to serve without
+// transceivers takes the role within 30 s of the last start; a client that
+// says it is connected receives lines or says it does not; a fresh client
+// draws a real server's lines within 15 s of the last start, among up to a
+// hundred peers; a served client keeps a server that is up and announcing
+// and loses none of its lines, whatever the peers do and however long the
+// server's ping is off; and it gives up a server whose announces and lines
+// have stopped while its connection stays up. Each case runs a minute or
+// more of station time on the LAN, so the property takes fewer cases than
+// the default.
 TEST(roles_on_a_lan, forced_stations_serve_their_own_and_clients_say_what_they_get) {
   ASSERT_TRUE(s_test::inside_private_lan())
       << "LAN tests run only inside tools/netns-run --lan (ctest does that)";

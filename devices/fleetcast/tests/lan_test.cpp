@@ -337,8 +337,7 @@ TEST_F(on_the_lan, a_client_started_amid_twenty_churning_addresses_is_served) {
   }
   EXPECT_EQ(chart->events.count(L"ridivi_client_connected"), 1u) << failure_text();
   EXPECT_EQ(mate->events.count(L"ridivi_client_stopped"), 0u) << failure_text();
-  EXPECT_EQ(log.count("the server 192.0.2.1 closed the connection before it sent its state; it is given up"),
-            0u)
+  EXPECT_EQ(log.count("the server 192.0.2.1 closed the connection before it sent its state"), 0u)
       << log.text();
 }
 

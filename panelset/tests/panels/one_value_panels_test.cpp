@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -14,12 +15,14 @@
 
 #include "language/english/s_english_lang.h"
 #include "panelset/panel_factories.h"
+#include "panelset/panels/one_value_rules.h"
 #include "panelset/panels/s_gui_catch_trawl_panel.h"
 #include "panelset/panels/s_gui_coord_panel.h"
 #include "panelset/panels/s_gui_number_panel.h"
 #include "panelset/panels/s_gui_time_panel.h"
 #include "panelset/panels/s_gui_title_panel.h"
 #include "platform/utf16.h"
+#include "shared/shared_values.h"
 #include "storage/s_storage_packets.h"
 #include "tests/support/fake_echo_channel.h"
 #include "tests/support/hub_recorder.h"
@@ -943,3 +946,35 @@ TEST(panelset_one_value_ageing, named_cases) {
 }
 
 } // namespace
+
+// What a client tells lost when its server's lines stop comes from the table
+// of shared values: each ship value shared is cleared by the loss it tells
+// on the panel that shows it, so none stays current after its server goes.
+TEST(panelset_one_value_panel, each_shared_ship_value_is_cleared_by_the_loss_a_client_tells) {
+  // Which panel's losses clear a shared value, by its packet id.
+  const std::map<std::wstring, const s_loss_rule*> shown_by = {
+      {L"TME", &time_loss},
+      {L"DAT", &time_loss},
+      {L"POS", &position_loss},
+      {L"SPD", speed_panel_kind.loss},
+      {L"HDG", heading_panel_kind.loss},
+      {L"TPW", water_temperature_kind.loss},
+  };
+  size_t ship_values = 0;
+  for (const s_data::s_shared_value& value : s_data::shared_values) {
+    SCOPED_TRACE(s_platform::to_utf8(value.id));
+    const auto shown = shown_by.find(value.id);
+    if (shown == shown_by.end()) {
+      EXPECT_NE(value.loss, s_data::e_shared_loss::ship_data) << "no panel shows it as the ship's";
+      continue;
+    }
+    ++ship_values;
+    ASSERT_EQ(value.loss, s_data::e_shared_loss::ship_data) << "a ship value shared must say its loss";
+    s_data::s_message_struct loss;
+    loss.code = value.code;
+    loss.kind = 4;
+    loss.flags = s_data::s_message_struct::condition_report;
+    EXPECT_TRUE(is_loss(*shown->second, loss, L"")) << "code " << value.code;
+  }
+  EXPECT_EQ(ship_values, shown_by.size()) << "every ship value a panel shows is shared";
+}

@@ -29,6 +29,16 @@ std::string connected_to(const std::string& address) {
   return "Network sharing: connected to the server " + address + " port";
 }
 
+// A laptop forced to serve, its window under the ship's station's, also
+// forced to serve, and the mate's client station.
+struct s_laptop_ship_mate {
+  explicit s_laptop_ship_mate(const std::vector<s_lan_host>& hosts)
+      : laptop("laptop", hosts[0], e_role::forced_server, under_upper_half),
+        ship("ship", hosts[1], e_role::forced_server, upper_half),
+        mate("mate", hosts[2], e_role::client, lower_half) {}
+  s_sharing_lan_station laptop, ship, mate;
+};
+
 class sharing_roles : public testing::Test {
 protected:
   void SetUp() override {
@@ -53,10 +63,8 @@ protected:
 // pings and draws them, says the laptop is heard, and the mate leaves the
 // laptop, which sends it no line, for the ship.
 TEST_F(sharing_roles, the_ships_station_serves_its_own_beside_a_laptop_that_serves_nothing) {
-  // The laptop's window lies under the ship's.
-  s_sharing_lan_station laptop("laptop", m_hosts[0], e_role::forced_server, under_upper_half);
-  s_sharing_lan_station ship("ship", m_hosts[1], e_role::forced_server, upper_half);
-  s_sharing_lan_station mate("mate", m_hosts[2], e_role::client, lower_half);
+  s_laptop_ship_mate lan(m_hosts);
+  s_sharing_lan_station &laptop = lan.laptop, &ship = lan.ship, &mate = lan.mate;
   ASSERT_TRUE(laptop.ready() && ship.ready() && mate.ready());
 
   ASSERT_TRUE(laptop.start(m_x, false)) << laptop.log();
@@ -110,4 +118,45 @@ TEST_F(sharing_roles, two_forced_stations_each_draw_their_own_and_the_client_kee
   EXPECT_TRUE(first.draws_lines()) << first.log();
   EXPECT_THAT(mate.log(), testing::Not(testing::HasSubstr(connected_to(second.address()))));
   EXPECT_THAT(second.log(), testing::Not(testing::HasSubstr("Connected to a sharing server")));
+}
+
+// The ship's ping is off a while beside a laptop that announces and serves
+// no line: the mate keeps the ship (it says its transceivers are lost, but
+// gives the ship up for nobody that sends none), and draws the ship's lines
+// again once the ping is on, on the same connection.
+TEST_F(sharing_roles, the_mate_keeps_the_ship_through_its_ping_off_beside_a_laptop_that_announces) {
+  s_laptop_ship_mate lan(m_hosts);
+  s_sharing_lan_station &laptop = lan.laptop, &ship = lan.ship, &mate = lan.mate;
+  ASSERT_TRUE(laptop.ready() && ship.ready() && mate.ready());
+
+  ASSERT_TRUE(laptop.start(m_x, false)) << laptop.log();
+  ASSERT_TRUE(laptop.says("This station is the sharing server", role_ms)) << laptop.log();
+  ASSERT_TRUE(ship.start(m_x, true)) << ship.log();
+  ASSERT_TRUE(ship.serves_and_pings(role_ms)) << "the ping refused\n" << ship.log();
+  ASSERT_TRUE(mate.start(m_x, false)) << mate.log();
+  ASSERT_TRUE(mate.says(connected_to(ship.address()), role_ms)) << mate.log();
+  ASSERT_TRUE(mate.draws_lines(role_ms)) << mate.log();
+  // How often the mate's log says `line`.
+  const auto count = [&](const std::string& line) {
+    const std::string log = mate.log();
+    size_t n = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+      ++n;
+    return n;
+  };
+  const std::string lost = "is lost: the sharing server's echo lines have stopped", back = ") is back",
+                    dropped = "is lost: the connection to the sharing server";
+  const size_t connections = count(connected_to(ship.address())), losses = count(lost), backs = count(back),
+               drops = count(dropped);
+
+  ASSERT_TRUE(ship.hand().ping()) << "the ping stayed on\n" << ship.log();
+  ASSERT_TRUE(poll_until([&] { return count(lost) > losses; }, role_ms)) << mate.log();
+  // A mate that gives up a server without lines for the laptop does so 6 s
+  // after the last line: it is given the time of three of its checks.
+  EXPECT_FALSE(mate.says("the server " + ship.address() + " has sent no echo line", 20000)) << mate.log();
+  ASSERT_TRUE(ship.hand().ping()) << "the ping stayed off\n" << ship.log();
+  EXPECT_TRUE(mate.draws_lines(role_ms)) << mate.log();
+  EXPECT_TRUE(poll_until([&] { return count(back) > backs; }, role_ms)) << mate.log();
+  EXPECT_EQ(count(connected_to(ship.address())), connections) << mate.log();
+  EXPECT_EQ(count(dropped), drops) << mate.log();
 }

@@ -74,8 +74,8 @@ protected:
     main->language->texts["loc_alarm_no_connected"] = L"No conn";
     main->language->texts["title_big"] = L"KVR-700F";
     main->language->texts["loc_wait_sharing_server"] = L"Waiting for a sharing server";
-    main->language->texts["loc_sharing_served_title"] = L"%s - sharing server %s";
-    main->language->texts["loc_sharing_no_lines"] = L"Connected to %s, no echo lines";
+    main->language->texts["loc_sharing_served_title"] = L"Sharing server %s";
+    main->language->texts["loc_sharing_no_lines"] = L"%s: no echo lines";
     main->unitmaster->devices = std::move(devices);
     ASSERT_TRUE(app->set_hwnd(nullptr));
     app->on_size(1000, 700);
@@ -336,14 +336,11 @@ TEST_F(live_app, a_client_station_follows_its_servers_lines) {
   s_variant server;
   server.set_wstring(L"192.0.2.1");
   app->events().on_device_event(L"SHR", L"ridivi_client_connected", &server);
-  ASSERT_TRUE(ticks_until([&] { return title_text() == "KVR-700F - sharing server 192.0.2.1"; }))
-      << title_text();
+  ASSERT_TRUE(ticks_until([&] { return title_text() == "Sharing server 192.0.2.1"; })) << title_text();
   app->events().on_device_event(L"SHR", L"ridivi_client_no_lines", &server);
-  ASSERT_TRUE(ticks_until([&] { return title_text() == "Connected to 192.0.2.1, no echo lines"; }))
-      << title_text();
+  ASSERT_TRUE(ticks_until([&] { return title_text() == "192.0.2.1: no echo lines"; })) << title_text();
   app->events().on_device_event(L"SHR", L"ridivi_client_lines", &server);
-  ASSERT_TRUE(ticks_until([&] { return title_text() == "KVR-700F - sharing server 192.0.2.1"; }))
-      << title_text();
+  ASSERT_TRUE(ticks_until([&] { return title_text() == "Sharing server 192.0.2.1"; })) << title_text();
   finish();
   sounder->release();
   sharing->release();

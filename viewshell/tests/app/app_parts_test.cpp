@@ -88,12 +88,14 @@ TEST(app_housekeeping, passes_keep_their_rhythm_and_stop_joins_at_once) {
   std::atomic<int> passes{0};
   std::atomic<int64_t> now{0};
   std::vector<int64_t> starts;
+  std::vector<unsigned> told; // the clock's time since the pass before, as each pass is told it
   std::mutex lock;
   // Each pass "takes" 30 of its 40 ms on the injected clock.
   s_housekeeping loop(
-      [&] {
+      [&](unsigned elapsed_ms) {
         std::lock_guard<std::mutex> l(lock);
         starts.push_back(now.load());
+        told.push_back(elapsed_ms);
         now += 30;
         ++passes;
       },
@@ -109,6 +111,8 @@ TEST(app_housekeeping, passes_keep_their_rhythm_and_stop_joins_at_once) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(passes, after_stop);
   loop.stop(); // a second stop is harmless
+  for (size_t i = 1; i < starts.size(); ++i)
+    EXPECT_EQ(int64_t(told[i]), starts[i] - starts[i - 1]) << "pass " << i;
 }
 
 TEST(app_panels_mapper, channels_keep_their_rows_and_the_seventh_gets_none) {

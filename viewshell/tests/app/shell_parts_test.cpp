@@ -325,7 +325,9 @@ TEST_F(events_part, a_client_loses_what_came_through_its_server_once_its_lines_s
   EXPECT_THAT(step({L"ridivi_client_stopped"}),
               ElementsAre("lose all: the connection to the sharing server is lost", "message 30",
                           "message 31", "message 32", "message 33", "message 34", "message 35"));
-  const std::string other = "notice " + text(s_app::sharing_other_server_text(nullptr, L"192.0.2.2"));
+  // No transceiver of its own answers: the notice says the role is kept
+  // without them.
+  const std::string other = "notice " + text(s_app::sharing_other_server_text(nullptr, L"192.0.2.2", false));
   EXPECT_THAT(step({L"ridivi_other_server", -1, -1, L"192.0.2.2"}), IsEmpty()) << "not serving";
   step({L"ridivi_server_started"});
   EXPECT_THAT(step({L"ridivi_other_server", -1, -1, L"192.0.2.2"}), ElementsAre(other));
