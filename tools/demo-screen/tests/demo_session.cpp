@@ -149,23 +149,33 @@ int s_demo_session::close() {
 int s_demo_session::terminate() {
   // The display program is the process of the session's group running the
   // installation's bin/kvr-700.
-  const fs::path program = m_folder / "bin" / "kvr-700";
-  pid_t pid = -1;
-  std::error_code ignored;
-  for (const fs::directory_entry& e : fs::directory_iterator("/proc", ignored)) {
-    const std::string name = e.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos)
-      continue;
-    const pid_t candidate = pid_t(std::stol(name));
-    if (::getpgid(candidate) == m_demo && fs::read_symlink(e.path() / "exe", ignored) == program)
-      pid = candidate;
-  }
+  const pid_t pid = in_group(m_folder / "bin" / "kvr-700");
   if (pid <= 0 || ::kill(pid, SIGTERM) != 0)
     return -1;
   int status = 0;
   if (poll_until([&] { return ::waitpid(m_demo, &status, WNOHANG) == m_demo; }, end_ms))
     m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
   return m_status;
+}
+
+pid_t s_demo_session::in_group(const fs::path& program) const {
+  pid_t pid = -1;
+  std::error_code ignored;
+  const fs::path real = fs::weakly_canonical(program, ignored);
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc", ignored)) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    const pid_t candidate = pid_t(std::stol(name));
+    if (::getpgid(candidate) == m_demo && fs::read_symlink(e.path() / "exe", ignored) == real)
+      pid = candidate;
+  }
+  return pid;
+}
+
+bool s_demo_session::hold_simulator(bool held) const {
+  const pid_t pid = in_group(fs::path(KVR_BIN_DIR).parent_path() / "tools" / "bin" / "transceiver-sim");
+  return pid > 0 && ::kill(pid, held ? SIGSTOP : SIGCONT) == 0;
 }
 
 std::string s_demo_session::output() const {

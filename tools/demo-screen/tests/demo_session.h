@@ -42,6 +42,9 @@ public:
   // SIGTERM to the display program, as a shutdown sends it; tools/demo's
   // status once it ended, or -1 (also when no display program runs).
   int terminate();
+  // The simulated transceivers held still (SIGSTOP) as a transceiver that
+  // stops answering is, or let go on; false when no simulator runs.
+  bool hold_simulator(bool held) const;
 
   std::filesystem::path journal() const { return m_folder / "journal.txt"; }
   std::string log() const;
@@ -52,6 +55,9 @@ public:
   void keep(const std::string& name, const s_picture::s_png_image& shot) const;
 
 private:
+  // The process of the session's group that runs `program`, or -1.
+  pid_t in_group(const std::filesystem::path& program) const;
+
   std::filesystem::path m_folder, m_runtime;
   s_x_display m_x;
   Window m_window = 0;
