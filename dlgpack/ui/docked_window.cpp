@@ -30,9 +30,10 @@ wxColour blend(const wxColour& from, const wxColour& to, int percent) {
 // A control that turns the wheel into a step of its own value (a list, a
 // choice, an up-down): it keeps the wheel.
 bool takes_the_wheel(const wxWindow* w) {
-  return wxDynamicCast(w, wxChoice) || wxDynamicCast(w, wxComboBox) || wxDynamicCast(w, wxListBox) ||
-         wxDynamicCast(w, wxSpinCtrl) || wxDynamicCast(w, wxSpinCtrlDouble) ||
-         wxDynamicCast(w, wxSpinButton) || wxDynamicCast(w, wxSlider);
+  return dynamic_cast<const wxChoice*>(w) || dynamic_cast<const wxComboBox*>(w) ||
+         dynamic_cast<const wxListBox*>(w) || dynamic_cast<const wxSpinCtrl*>(w) ||
+         dynamic_cast<const wxSpinCtrlDouble*>(w) || dynamic_cast<const wxSpinButton*>(w) ||
+         dynamic_cast<const wxSlider*>(w);
 }
 
 } // namespace
@@ -50,7 +51,7 @@ public:
   int FilterEvent(wxEvent& event) override {
     if (event.GetEventType() != wxEVT_MOUSEWHEEL)
       return Event_Skip;
-    const auto* w = wxDynamicCast(event.GetEventObject(), wxWindow);
+    const auto* w = dynamic_cast<const wxWindow*>(event.GetEventObject());
     if (!w || takes_the_wheel(w))
       return Event_Skip;
     for (; w; w = w->GetParent())

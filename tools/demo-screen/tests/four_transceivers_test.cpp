@@ -1107,13 +1107,16 @@ TEST_F(four_transceivers, every_alarm_and_loss_and_depth_is_seen_on_every_screen
     } session_end{m_session};
     std::string why;
     RC_ASSERT(own.ready(why));
-    // The demo's first profile, with a danger depth below the simulated
-    // sea's deepest bottom on both channels of every sounder.
+    // The demo's first profile (the window on the whole screen, the a-scope
+    // on), with a danger depth below the simulated sea's deepest bottom on
+    // both channels of every sounder.
     m_session.reset();
     const fs::path case_folder = folder() / name;
     fs::remove_all(case_folder);
     fs::create_directories(case_folder / "bin");
     s_profile_settings profile = s_demo::demo_profile();
+    profile.view.window_rect = {0, 0, c.width, c.height}; // the whole screen, as the demo's own
+    profile.view.ascope_on = true;
     for (auto& sounder : profile.sounders)
       sounder.hf.danger_depth_alarm = sounder.lf.danger_depth_alarm = c.lost ? 0 : 90;
     std::string error;
@@ -1123,6 +1126,8 @@ TEST_F(four_transceivers, every_alarm_and_loss_and_depth_is_seen_on_every_screen
     RC_ASSERT(m_session->started(why));
     const size_t expected = views_of(c.transceivers);
     RC_ASSERT(poll_until([&] { return views_in(m_session->shot()).size() == expected; }, 60000));
+    // The demo's hand pressed the ping button: the transceivers ping.
+    RC_ASSERT(poll_until([&] { return !read_journal(m_session->journal()).pings.empty(); }, 60000));
     if (c.docked == 1)
       press(settings_button);
     if (c.docked == 2) {
