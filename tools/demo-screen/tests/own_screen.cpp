@@ -16,15 +16,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int start_ms = 60000; // a loaded machine starts its server slowly
-constexpr int end_ms = 20000;   // the session gives its server 10 s to go
+constexpr int server_start_ms = 60000; // a loaded machine starts its server slowly
+constexpr int server_end_ms = 20000;   // the session gives its server 10 s to go
 
-std::optional<std::string> env(const char* name) {
+std::optional<std::string> environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
-void restore(const char* name, const std::optional<std::string>& value) {
+void restore_environment(const char* name, const std::optional<std::string>& value) {
   if (value)
     ::setenv(name, value->c_str(), 1);
   else
@@ -34,7 +34,7 @@ void restore(const char* name, const std::optional<std::string>& value) {
 } // namespace
 
 s_own_screen::s_own_screen(int width, int height)
-    : m_display(env("DISPLAY")), m_authority(env("XAUTHORITY")) {
+    : m_display(environment("DISPLAY")), m_authority(environment("XAUTHORITY")) {
   m_folder = fs::temp_directory_path() / ("kvr-screen-" + std::to_string(::getpid()) + "-" +
                                           std::to_string(width) + "x" + std::to_string(height));
   fs::remove_all(m_folder);
@@ -74,7 +74,7 @@ s_own_screen::s_own_screen(int width, int height)
         std::ifstream in(told);
         return std::getline(in, display) && std::getline(in, authority) && !display.empty();
       },
-      start_ms);
+      server_start_ms);
   if (!told_in_time) {
     m_why = "no X server of " + server;
     return;
@@ -85,13 +85,13 @@ s_own_screen::s_own_screen(int width, int height)
 }
 
 s_own_screen::~s_own_screen() {
-  restore("DISPLAY", m_display);
-  restore("XAUTHORITY", m_authority);
+  restore_environment("DISPLAY", m_display);
+  restore_environment("XAUTHORITY", m_authority);
   if (m_hold >= 0)
     ::close(m_hold);
   if (m_session > 0) {
     int status = 0;
-    if (!poll_until([&] { return ::waitpid(m_session, &status, WNOHANG) == m_session; }, end_ms)) {
+    if (!poll_until([&] { return ::waitpid(m_session, &status, WNOHANG) == m_session; }, server_end_ms)) {
       ::kill(-m_session, SIGKILL);
       ::waitpid(m_session, &status, 0);
     }

@@ -339,9 +339,9 @@ RC_GTEST_FIXTURE_PROP(app_recordings, a_standing_notice_is_seen_again_when_a_pas
   app->on_button(&down, 2);
   std::optional<std::string> standing;
   std::optional<std::pair<std::string, std::chrono::steady_clock::time_point>> passing;
-  const auto steps =
-      *rc::gen::resize(24, rc::gen::nonEmpty(rc::gen::container<std::vector<std::pair<int, int>>>(
-                               rc::gen::pair(rc::gen::inRange(0, 4), rc::gen::inRange(0, 8000)))));
+  const auto steps = *rc::gen::resize(
+      24, rc::gen::nonEmpty(rc::gen::container<std::vector<std::pair<int, int>>>(rc::gen::pair(
+              rc::gen::element(0, 1, 2, 3), rc::gen::element(0, 1, 999, 2999, 5999, 6000, 6001, 7500)))));
   for (const auto& [kind, n] : steps) {
     const std::wstring file = L"/data/EchoData/0612-1005-" + std::to_wstring(10 + n % 50) + L".kvr";
     const std::string name = "0612-1005-" + std::to_string(10 + n % 50) + ".kvr";
@@ -380,7 +380,7 @@ RC_GTEST_FIXTURE_PROP(app_recordings, a_standing_notice_is_seen_again_when_a_pas
     }
     app->on_timer(true);
     const std::string seen = passing ? passing->first : standing.value_or("");
-    RC_LOG() << "  seen: \"" << notice() << "\"\n";
+    RC_LOG() << "  on the screen: \"" << notice() << "\"\n";
     RC_ASSERT(notice() == seen);
   }
 }
