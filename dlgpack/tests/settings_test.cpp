@@ -2,6 +2,7 @@
 // what reaches the pages, the close box, the window's end, and how the
 // panel scrolls.
 #include <gmock/gmock.h>
+#include <rapidcheck/gtest.h>
 
 #include <algorithm>
 
@@ -240,21 +241,63 @@ TEST(settings_scroll, the_bar_shows_below_521_pixels_and_keeps_within_its_range)
 
   scroll.resize(400);
   EXPECT_EQ(scroll.range(), 121);
+  // Pages that need 1000 pixels in 300: a page is 300, a line 100.
+  scroll.set_needed(1000);
+  scroll.resize(300);
+  EXPECT_EQ(scroll.range(), 700);
   using s = s_settings_scroll;
   const struct {
     s_settings_scroll::e_step step;
     int reported;
     int position;
   } steps[] = {
-      {s::page_down, 0, 10}, {s::page_down, 0, 20}, {s::line_up, 0, 19}, {s::line_down, 0, 20},
-      {s::thumb, 77, 77},    {s::page_up, 0, 67},   {s::bottom, 0, 121}, {s::line_down, 0, 121},
-      {s::thumb, 500, 121},  {s::top, 0, 0},        {s::line_up, 0, 0},  {s::thumb, -3, 0},
+      {s::page_down, 0, 300}, {s::page_down, 0, 600}, {s::line_up, 0, 500}, {s::line_down, 0, 600},
+      {s::thumb, 77, 77},     {s::page_up, 0, 0},     {s::bottom, 0, 700},  {s::line_down, 0, 700},
+      {s::thumb, 500, 500},   {s::top, 0, 0},         {s::line_up, 0, 0},   {s::thumb, -3, 0},
   };
   for (const auto& step : steps)
     EXPECT_EQ(scroll.scroll(step.step, step.reported), step.position) << int(step.step);
   scroll.scroll(s::page_down, 0);
-  scroll.resize(400); // a new size starts at the top
+  scroll.resize(300); // a new size starts at the top
   EXPECT_EQ(scroll.position(), 0);
+}
+
+// The wheel over any height of panel and of pages: each notch moves the
+// pages, never past either end, and a few notches from the top reach the
+// bottom's page: the last control is in sight within notches_a_page per
+// page the pages are longer than the panel, and one more.
+RC_GTEST_PROP(settings_scroll, a_few_notches_of_the_wheel_go_through_a_page, ()) {
+  const int needed = *rc::gen::inRange(521, 4000);
+  const int client = *rc::gen::inRange(40, 1100);
+  s_settings_scroll scroll;
+  scroll.set_needed(needed);
+  scroll.resize(client);
+  RC_LOG() << "pages " << needed << " high in a panel " << client << " high\n";
+  const int range = std::max(0, needed - client);
+  RC_ASSERT(scroll.range() == range);
+  const int pages = (range + client - 1) / client;
+  int notches = 0;
+  while (scroll.position() < range) {
+    const int before = scroll.position();
+    RC_LOG() << "a notch down from " << before << "\n";
+    RC_ASSERT(scroll.wheel(-1) > before);
+    RC_ASSERT(scroll.position() <= range);
+    ++notches;
+    RC_ASSERT(notches <= s_settings_scroll::notches_a_page * pages + 1);
+  }
+  RC_ASSERT(scroll.wheel(-3) == range);
+  const auto turns = *rc::gen::container<std::vector<int>>(rc::gen::inRange(-5, 6));
+  for (const int turn : turns) {
+    const int before = scroll.position();
+    RC_LOG() << "the wheel turned " << turn << " at " << before << "\n";
+    const int after = scroll.wheel(turn);
+    RC_ASSERT(after >= 0);
+    RC_ASSERT(after <= range);
+    if (turn > 0)
+      RC_ASSERT(after < before || before == 0);
+    if (turn < 0)
+      RC_ASSERT(after > before || before == range);
+  }
 }
 
 // Rows of tabs that push the lowest page's bottom past 521 pixels: the bar

@@ -1,7 +1,14 @@
 #include "dlgpack/ui/docked_window.h"
 
+#include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/dcbuffer.h>
+#include <wx/eventfilter.h>
+#include <wx/listbox.h>
 #include <wx/scrolbar.h>
+#include <wx/slider.h>
+#include <wx/spinbutt.h>
+#include <wx/spinctrl.h>
 
 #include "dlgpack/framework/settings.h"
 #include "dlgpack/framework/settings_scroll.h"
@@ -20,7 +27,42 @@ wxColour blend(const wxColour& from, const wxColour& to, int percent) {
   return wxColour(mix(from.Red(), to.Red()), mix(from.Green(), to.Green()), mix(from.Blue(), to.Blue()));
 }
 
+// A control that turns the wheel into a step of its own value (a list, a
+// choice, an up-down): it keeps the wheel.
+bool takes_the_wheel(const wxWindow* w) {
+  return dynamic_cast<const wxChoice*>(w) || dynamic_cast<const wxComboBox*>(w) ||
+         dynamic_cast<const wxListBox*>(w) || dynamic_cast<const wxSpinCtrl*>(w) ||
+         dynamic_cast<const wxSpinCtrlDouble*>(w) || dynamic_cast<const wxSpinButton*>(w) ||
+         dynamic_cast<const wxSlider*>(w);
+}
+
 } // namespace
+
+// The wheel anywhere over the panel scrolls its pages, but over a control
+// that steps its value with it. The toolkit hands a wheel turn to the
+// window under the pointer alone, so the panel hears of it here.
+class s_docked_window::s_wheel final : public wxEventFilter {
+public:
+  explicit s_wheel(s_docked_window& panel) : m_panel(panel) { wxEvtHandler::AddFilter(this); }
+  ~s_wheel() override { wxEvtHandler::RemoveFilter(this); }
+  s_wheel(const s_wheel&) = delete;
+  s_wheel& operator=(const s_wheel&) = delete;
+
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() != wxEVT_MOUSEWHEEL)
+      return Event_Skip;
+    const auto* w = dynamic_cast<const wxWindow*>(event.GetEventObject());
+    if (!w || takes_the_wheel(w))
+      return Event_Skip;
+    for (; w; w = w->GetParent())
+      if (w == &m_panel)
+        return m_panel.on_wheel(static_cast<wxMouseEvent&>(event)) ? Event_Processed : Event_Skip;
+    return Event_Skip;
+  }
+
+private:
+  s_docked_window& m_panel;
+};
 
 // The caption: the window's label, and a close box at its right end. It
 // is not dragged: the panel is docked.
@@ -85,6 +127,7 @@ s_docked_window::s_docked_window(wxWindow* parent, const s_dialogs::s_xrc_resour
     m_bar->Bind(wxEVT_SCROLL_PAGEDOWN, &s_docked_window::on_scroll, this);
     m_bar->Bind(wxEVT_SCROLL_THUMBTRACK, &s_docked_window::on_scroll, this);
     m_bar->Bind(wxEVT_SCROLL_THUMBRELEASE, &s_docked_window::on_scroll, this);
+    m_wheel = std::make_unique<s_wheel>(*this);
   }
   SetSize(GetBestSize());
   Bind(wxEVT_SIZE, &s_docked_window::on_size, this);
@@ -99,7 +142,11 @@ void s_docked_window::SetLabel(const wxString& label) {
   m_caption->Refresh();
 }
 
+s_docked_window::~s_docked_window() = default;
+
 void s_docked_window::on_destroy(wxWindowDestroyEvent& event) {
+  if (event.GetEventObject() == this)
+    m_wheel.reset();
   if (event.GetEventObject() == this && m_view) {
     m_logic.on_close();
     m_view.reset();
@@ -127,7 +174,10 @@ void s_docked_window::layout_body() {
   m_bar->Show(m_scrolling->bar_shown());
   if (m_scrolling->bar_shown()) {
     m_bar->SetSize(body.x - bar_width, top, bar_width, body.y);
-    m_bar->SetScrollbar(0, 1, m_scrolling->range() + 1, s_settings_scroll::page_step);
+    // The thumb as long as the part shown, so that the bar shows how much
+    // more there is.
+    m_bar->SetScrollbar(0, m_scrolling->page(), m_scrolling->range() + m_scrolling->page(),
+                        m_scrolling->page());
   }
   m_body->SetSize(0, top, body.x - bar_width, body.y);
   place_tabs();
@@ -207,7 +257,23 @@ void s_docked_window::on_scroll(wxScrollEvent& event) {
     step = s_settings_scroll::page_up;
   else if (type == wxEVT_SCROLL_PAGEDOWN)
     step = s_settings_scroll::page_down;
-  const int position = m_scrolling->scroll(step, event.GetPosition());
+  move_to(m_scrolling->scroll(step, event.GetPosition()));
+}
+
+bool s_docked_window::on_wheel(const wxMouseEvent& event) {
+  if (!m_scrolling || !m_scrolling->bar_shown() || !m_tabs || event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL)
+    return false;
+  const int delta = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : 120;
+  // A smooth wheel's part turns add up to a notch.
+  m_wheel_rest += event.GetWheelRotation();
+  const int notches = m_wheel_rest / delta;
+  m_wheel_rest -= notches * delta;
+  if (notches)
+    move_to(m_scrolling->wheel(notches));
+  return true;
+}
+
+void s_docked_window::move_to(int position) {
   m_tabs->Move(0, -position);
   m_bar->SetThumbPosition(position);
 }

@@ -1,5 +1,9 @@
 // Fonts: glyph lookup with its fallback, metrics, and the atlases held.
 #include <gmock/gmock.h>
+#include <rapidcheck/gtest.h>
+
+#include <set>
+#include <string>
 
 #include "shared/i_font.h"
 #include "tests/support/fake_bitmap.h"
@@ -38,6 +42,42 @@ TEST(graphics_font, a_code_the_font_lacks_is_drawn_as_the_full_stop) {
   EXPECT_EQ(empty->text_bitmap(), nullptr);
   empty->release();
   no_stop->release();
+  font->release();
+  atlas->release();
+}
+
+// Any character is drawn with its own glyph when the font has one, so a
+// font with a comma shows commas; only a code it lacks takes the full stop
+// (and nothing without one). Fonts of random characters, punctuation
+// always among the candidates.
+RC_GTEST_PROP(graphics_font, a_character_the_font_has_is_drawn_as_itself, ()) {
+  const std::wstring pool = L".,:;-0123456789aZ\u044F";
+  const auto picked = *rc::gen::container<std::set<int>>(rc::gen::inRange(0, int(pool.size())));
+  std::wstring chars;
+  std::set<int> held;
+  for (const int i : picked) {
+    chars += pool[size_t(i)];
+    held.insert(int(pool[size_t(i)]));
+  }
+  RC_LOG() << "font of \"" << std::string(chars.begin(), chars.end()) << "\" (" << chars.size()
+           << " characters)\n";
+  i_bitmap* atlas = new s_fake_bitmap(512, 16);
+  i_font* font = s_test::create_fixed_font(chars, 8, 16, atlas);
+  const auto codes = *rc::gen::container<std::vector<int>>(rc::gen::oneOf(
+      rc::gen::cast<int>(rc::gen::elementOf(pool)), rc::gen::inRange(0, 0x600), rc::gen::arbitrary<int>()));
+  for (const int code : codes) {
+    RC_LOG() << "look up " << code << "\n";
+    const s_font_glyph* g = font->glyph(code);
+    if (held.count(code) || code == 10 || code == 32) {
+      RC_ASSERT(g != nullptr);
+      RC_ASSERT(g->code == code);
+    } else if (held.count('.')) {
+      RC_ASSERT(g != nullptr);
+      RC_ASSERT(g->code == int('.'));
+    } else {
+      RC_ASSERT(g == nullptr);
+    }
+  }
   font->release();
   atlas->release();
 }

@@ -5,8 +5,9 @@
 namespace s_core::s_graph {
 namespace {
 
-constexpr int comma = 44;
-constexpr int full_stop = 46; // stands in for ',' and for every missing code
+// Stands in for every code the font lacks: a font without a comma shows
+// one as a full stop, the mark nearest to it.
+constexpr int full_stop = 46;
 
 } // namespace
 
@@ -28,8 +29,6 @@ i_bitmap* s_font::hold(i_bitmap*& held, i_bitmap* bitmap) {
 }
 
 const s_font_glyph* s_font::glyph(int code) {
-  if (code == comma)
-    return m_direct[full_stop];
   if (code >= 0 && code < direct_codes)
     return m_direct[size_t(code)] ? m_direct[size_t(code)] : m_direct[full_stop];
   const auto it = m_glyphs.find(code);

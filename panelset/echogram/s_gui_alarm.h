@@ -28,6 +28,12 @@ protected:
 // thread; ticks and drawing on the UI thread, which alone touches the label
 // (the text shown is taken from the entries when it draws). The listener is
 // called without a lock held.
+// Where the banner stands in a frequency panel of that size: below the
+// caption at the top left, or where the panel is narrow across its whole
+// width less a small margin, and inside the panel however small it is. An
+// alarm or a loss is seen in whatever room a view has.
+KVR_EXPORT s_rect alarm_banner_rect(int panel_width, int panel_height);
+
 class KVR_EXPORT s_gui_alarm final : public s_gui_static_ctrl<i_gui_static_ctrl> {
 public:
   explicit s_gui_alarm(i_alarm_listener* listener);
@@ -45,6 +51,8 @@ public:
 
   void draw(s_graph::i_double_buffer* surface) override;
   void on_tick(unsigned elapsed_ms) override;
+  // Narrower than its full width, its text is made smaller or cut to fit.
+  void on_size(int width, int height) override;
 
 private:
   void announce(const s_alarm_entries::s_shown& shown);

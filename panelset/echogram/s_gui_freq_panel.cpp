@@ -562,12 +562,9 @@ void s_gui_freq_panel::on_size(int width, int height) {
     update_splitters();
     m_last_height = height;
   }
-  const bool banner = height >= 100 && width >= 160;
-  m_alarm->set_visible(banner);
-  if (banner) {
-    m_alarm->set_pos(10, 35);
-    m_alarm->set_size(150, 60);
-  }
+  const s_rect banner = alarm_banner_rect(width, height);
+  m_alarm->set_pos(banner.x, banner.y);
+  m_alarm->set_size(banner.width, banner.height);
   size_history();
 }
 

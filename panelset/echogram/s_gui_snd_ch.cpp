@@ -188,12 +188,24 @@ void s_gui_snd_ch::add_mark(unsigned index) {
 }
 
 void s_gui_snd_ch::show_ascope(bool show) {
-  if (show == m_ascope->is_visible())
+  m_ascope_wanted = show;
+  if (!fit_ascope(get_width()))
     return;
-  m_ascope->set_visible(show);
-  m_ascope_shown.store(show, std::memory_order_relaxed);
   update_layout();
   place_parts();
+}
+
+// A view too narrow for its echogram beside the a-scope shows the echogram
+// alone (with its depth over it); the a-scope comes back with the room. A
+// view not laid out yet (no width) keeps the operator's choice.
+bool s_gui_snd_ch::fit_ascope(int width) {
+  const bool room = width <= 0 || width - bar_width - ascope_width >= least_echogram;
+  const bool show = m_ascope_wanted && room;
+  if (show == m_ascope->is_visible())
+    return false;
+  m_ascope->set_visible(show);
+  m_ascope_shown.store(show, std::memory_order_relaxed);
+  return true;
 }
 
 void s_gui_snd_ch::add_depth_scale(const s_scale_config& config, double shift) {
@@ -301,6 +313,7 @@ void s_gui_snd_ch::place_texts() {
 }
 
 void s_gui_snd_ch::on_size(int width, int height) {
+  fit_ascope(width); // before the docked parts are laid out
   base::on_size(width, height);
   place_parts();
   if (m_listener)

@@ -70,6 +70,8 @@ public:
   static constexpr int rows = 1000;
   static constexpr int bar_width = 10;
   static constexpr int ascope_width = 60;
+  // The least echogram beside the a-scope: a narrower view hides the a-scope.
+  static constexpr int least_echogram = 20;
   static constexpr int band_rows = 15; // the band under the bottom in white-line mode
   // More than the slowest ping and its ping period can part two lines: 5 s.
   static constexpr uint64_t jump_pause = 500;
@@ -119,6 +121,7 @@ public:
   void add_mark(unsigned index);
 
   // UI thread ----------------------------------------------------------------
+  // The operator's choice; shown where the view has room for it.
   void show_ascope(bool show);
   bool ascope_shown() const { return m_ascope_shown.load(std::memory_order_relaxed); }
   // A new dB step rebuilds the colour table and the palette.
@@ -185,6 +188,8 @@ private:
   void resample(unsigned count, const uint16_t* line);
   // The row of a depth in the window, 0 .. rows; false above the window.
   bool row_of(double depth, int* row) const;
+  // Shows or hides the a-scope for a view this wide; true when that changed.
+  bool fit_ascope(int width);
   void place_parts();
   void place_texts();
   void note_widths();
@@ -225,6 +230,7 @@ private:
 
   // Set on the UI thread, read by the line writer.
   std::atomic<bool> m_ascope_shown{false};
+  bool m_ascope_wanted = false; // UI thread
   std::atomic<int> m_holder_width{0};
   std::atomic<int> m_texture_width{0};
 };

@@ -6,7 +6,7 @@
 // The toolkit's own parts of the program's windows (the frame and button of
 // a drop-down list, the buttons of an up-down, a list's header, a slider,
 // the borders of fields and group boxes, check marks, the lists a drop-down
-// opens) in the system colours a theme gives: what changing the system
+// opens, a scroll bar's trough and thumb) in the system colours a theme gives: what changing the system
 // colours does on the system the design comes from, for this program's
 // windows alone. Colours are 0x00BBGGRR; one without a value leaves the
 // toolkit's own.

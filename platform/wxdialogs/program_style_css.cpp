@@ -51,6 +51,13 @@ std::string program_style_css(const s_system_colours& c) {
           .colour("border-color", c.border),
       s_rule("entry, spinbutton, frame > border, scrolledwindow, scrolledwindow undershoot, menu")
           .colour("border-color", c.border),
+      // A scroll bar's thumb in the text colour on the field's, so that it
+      // is seen on any face.
+      s_rule("scrollbar trough").colour("background-color", c.field).colour("border-color", c.border),
+      s_rule("scrollbar slider")
+          .flat()
+          .colour("background-color", c.face_text)
+          .colour("border-color", c.border),
       s_rule("*:selected, selection, menuitem:hover")
           .colour("background-color", c.selection)
           .colour("color", c.selection_text),

@@ -2,7 +2,8 @@
 // being read, refused or cut short. It stays until what it tells is over
 // (the file is read, another is chosen, recording starts again) or the
 // operator clicks it away. What answers a click of his (a mark that cannot
-// be kept) is told beside the click instead, and goes by itself.
+// be kept) is told beside the click instead, and goes by itself; a standing
+// notice it covered is shown again then.
 #include <algorithm>
 
 #include "shared/i_theme_mgr.h"
@@ -33,6 +34,7 @@ void s_shell_screen::show_notice(const std::wstring& text, const std::wstring& s
     m_notice_ends.reset();
     m_notice_placed = false;
   }
+  m_standing = s_standing_notice{text, sized_for};
   notice->set_text(text.c_str());
   notice->set_visible(true);
   place_notice();
@@ -54,10 +56,25 @@ void s_shell_screen::show_passing_notice(const std::wstring& text) {
 
 void s_shell_screen::expire_notice(std::chrono::steady_clock::time_point now) {
   if (m_notice_ends && now >= *m_notice_ends)
+    end_passing_notice();
+}
+
+void s_shell_screen::end_passing_notice() {
+  std::optional<s_standing_notice> standing = std::move(m_standing);
+  hide_notice();
+  if (standing)
+    show_notice(standing->text, standing->sized_for);
+}
+
+void s_shell_screen::click_notice_away() {
+  if (m_notice_ends)
+    end_passing_notice();
+  else
     hide_notice();
 }
 
 void s_shell_screen::hide_notice() {
+  m_standing.reset();
   if (!m_c.screen.notice || !m_c.screen.notice->is_visible())
     return;
   m_notice_text.clear();
@@ -69,7 +86,11 @@ void s_shell_screen::hide_notice() {
 }
 
 void s_shell_screen::hide_notice(const std::wstring& text) {
-  if (m_c.screen.notice && m_c.screen.notice->is_visible() && m_notice_text == text)
+  if (!m_standing || m_standing->text != text)
+    return;
+  if (m_notice_ends)
+    m_standing.reset(); // the passing notice stays its time, with nothing behind it
+  else
     hide_notice();
 }
 

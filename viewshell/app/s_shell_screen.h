@@ -74,6 +74,9 @@ public:
   void hide_notice() override;
   void hide_notice(const std::wstring& text) override;
   bool notice_hit(int x, int y);
+  // A click on the notice: a passing one goes (the standing one behind it
+  // shows again), a standing one goes.
+  void click_notice_away();
   // The operator's click on the screen, in the root's coordinates.
   void note_click(int x, int y) { m_click = s_graph::s_point{x, y}; }
   // A passing notice whose time is over goes. Each drawing tick.
@@ -90,6 +93,7 @@ private:
   // The record-file chooser lists the records folder as the player finds it.
   void fill_record_chooser();
   void place_notice();
+  void end_passing_notice();
 
   s_shell_context& m_c;
   s_gui::i_btn_listener& m_buttons;
@@ -104,6 +108,11 @@ private:
   // A passing notice: where it was asked for, and when it goes.
   std::optional<s_graph::s_point> m_notice_at;
   std::optional<std::chrono::steady_clock::time_point> m_notice_ends;
+  // The standing notice, shown or behind a passing one.
+  struct s_standing_notice {
+    std::wstring text, sized_for;
+  };
+  std::optional<s_standing_notice> m_standing;
   int m_view_width = 0;
   int m_view_height = 0;
 };

@@ -459,9 +459,10 @@ void s_viewshell::focus_rule(int x, int y) {
 
 void s_viewshell::on_lbutton_down(int x, int y, unsigned keys) {
   focus_rule(x, y);
-  // A click on the notice takes it away, and nothing under it.
+  // A click on the notice takes it away (a passing one uncovers the standing
+  // one), and nothing under it.
   if (m_screen.notice_hit(x, y)) {
-    m_screen.hide_notice();
+    m_screen.click_notice_away();
     return;
   }
   m_screen.note_click(x, y);

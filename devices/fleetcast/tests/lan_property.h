@@ -1,34 +1,16 @@
-// Runs a property whose cases are whole runs of stations on the LAN: fewer
-// cases than RapidCheck's default (each takes tens of seconds of station
-// time), and a GoogleTest expectation that fails within a case fails that
-// case with its text, so RapidCheck shrinks it like any other.
+// Runs a property whose cases are whole runs of stations on the LAN
+// (tests/support/few_cases_property.h).
 #pragma once
 
-#include <gtest/gtest.h>
-#include <rapidcheck.h>
-
-#include <algorithm>
 #include <functional>
-#include <sstream>
 #include <string>
+
+#include "tests/support/few_cases_property.h"
 
 namespace fleetcast_test {
 
 inline void check_lan_property(const std::string& id, int most_cases, const std::function<void()>& one_case) {
-  rc::detail::TestParams params = rc::detail::configuration().testParams;
-  params.maxSuccess = std::min(params.maxSuccess, most_cases);
-  rc::detail::TestMetadata metadata;
-  metadata.id = id;
-  metadata.description = id;
-  const bool throwing = testing::GTEST_FLAG(throw_on_failure);
-  testing::GTEST_FLAG(throw_on_failure) = true;
-  const auto result = rc::detail::checkTestable(one_case, metadata, params);
-  testing::GTEST_FLAG(throw_on_failure) = throwing;
-  if (!result.is<rc::detail::SuccessResult>()) {
-    std::ostringstream text;
-    rc::detail::printResultMessage(result, text);
-    FAIL() << text.str();
-  }
+  s_core::s_test::check_few_cases(id, most_cases, one_case);
 }
 
 } // namespace fleetcast_test

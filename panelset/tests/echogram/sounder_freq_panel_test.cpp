@@ -3,7 +3,9 @@
 // it is told and what it does with it (alarms, "DPH1", marks), the events
 // it handles and fires, and how it is built and taken apart.
 #include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -838,4 +840,43 @@ TEST(sounder_freq_panel, the_bottom_search_finds_the_bottom_of_its_lines) {
   s_test::s_recording_surface surface;
   f.panel->paint(&surface);
   EXPECT_NEAR(f.panel->main_view()->depth_digits()->depth(), 35.2, 0.3);
+}
+
+// A panel of any size, its transceiver lost or a danger depth under it:
+// the banner is there (visible, inside the panel, as wide as the panel
+// leaves it up to its full 150 pixels), its text kept within it, and the
+// alarm's sound asked for, whatever was drawn before.
+RC_GTEST_PROP(sounder_freq_panel, every_alarm_and_loss_shows_its_banner_at_every_panel_size, ()) {
+  sounder_fixture f;
+  const bool lost = *rc::gen::arbitrary<bool>();
+  const auto sizes = *rc::gen::nonEmpty(rc::gen::container<std::vector<std::pair<int, int>>>(
+      rc::gen::pair(rc::gen::inRange(1, 2000), rc::gen::inRange(1, 1300))));
+  if (lost) {
+    RC_LOG() << "the transceiver is lost\n";
+    s_data::s_cfg_sounder_struct config;
+    config.source_id = L"TRX1";
+    f.bundles.snd.s_snd_installed_dlgt.invoke(config, false, 0);
+  } else {
+    RC_LOG() << "a danger depth of 40 m over a 30 m bottom\n";
+    f.bundles.snd.s_enable_danger_depth_alarm_snd_dlgt.invoke(&f.id, 40);
+    f.panel->on_depth(30);
+    f.panel->on_depth(30);
+  }
+  f.panel->tick(1);
+  RC_ASSERT(f.panel->alarm_banner()->shown_id() == (lost ? 3 : 2));
+  if (!lost)
+    RC_ASSERT(f.events("play_sound_alarm") == strings{"play_sound_alarm(TRX1/0, 2)"});
+  for (const auto& [width, height] : sizes) {
+    RC_LOG() << "the panel " << width << " x " << height << "\n";
+    f.panel->set_size(width, height);
+    s_gui_alarm* banner = f.panel->alarm_banner();
+    const s_rect r = *banner->get_rect();
+    RC_ASSERT(banner->is_visible());
+    RC_ASSERT(r.x >= 0);
+    RC_ASSERT(r.y >= 0);
+    RC_ASSERT(r.x + r.width <= width);
+    RC_ASSERT(r.y + r.height <= height);
+    RC_ASSERT(r.width == std::min(150, std::max(0, width - 4)) || (width >= 170 && r.width == 150));
+    RC_ASSERT(r.height == std::min(60, height));
+  }
 }

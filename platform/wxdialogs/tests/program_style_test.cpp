@@ -43,6 +43,10 @@ TEST(program_style, gives_each_part_its_system_colour) {
   EXPECT_NE(buttons.find("background-image: none;"), std::string::npos) << "the toolkit's gradient off";
   EXPECT_NE(css.find("combobox button.combo"), std::string::npos);
   EXPECT_NE(css.find("treeview.view header button"), std::string::npos);
+  // A scroll bar's thumb stands out from its trough.
+  EXPECT_EQ(rule_of(css, "scrollbar trough"),
+            " background-color: rgb(53,53,43); border-color: rgb(40,38,35); ");
+  EXPECT_NE(rule_of(css, "scrollbar slider").find("background-color: rgb(185,178,166);"), std::string::npos);
   // A control that takes no input: grey text and marks, a field on the
   // face colour with its value in the field's text colour.
   const std::string disabled = disabled_style_css(night);

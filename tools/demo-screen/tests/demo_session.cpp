@@ -151,19 +151,7 @@ int s_demo_session::close() {
   return wait_for_end();
 }
 
-pid_t s_demo_session::display_pid() const {
-  const fs::path program = m_folder / "bin" / "kvr-700";
-  std::error_code ignored;
-  for (const fs::directory_entry& e : fs::directory_iterator("/proc", ignored)) {
-    const std::string name = e.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos)
-      continue;
-    const pid_t candidate = pid_t(std::stol(name));
-    if (::getpgid(candidate) == m_demo && fs::read_symlink(e.path() / "exe", ignored) == program)
-      return candidate;
-  }
-  return -1;
-}
+pid_t s_demo_session::display_pid() const { return in_group(m_folder / "bin" / "kvr-700"); }
 
 int s_demo_session::wait_for_end() {
   int status = 0;
@@ -190,6 +178,26 @@ int s_demo_session::signal_group(int signal) {
   if (m_demo <= 0 || ::kill(-m_demo, signal) != 0)
     return -1;
   return wait_for_end();
+}
+
+pid_t s_demo_session::in_group(const fs::path& program) const {
+  pid_t pid = -1;
+  std::error_code ignored;
+  const fs::path real = fs::weakly_canonical(program, ignored);
+  for (const fs::directory_entry& e : fs::directory_iterator("/proc", ignored)) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    const pid_t candidate = pid_t(std::stol(name));
+    if (::getpgid(candidate) == m_demo && fs::read_symlink(e.path() / "exe", ignored) == real)
+      pid = candidate;
+  }
+  return pid;
+}
+
+bool s_demo_session::hold_simulator(bool held) const {
+  const pid_t pid = in_group(fs::path(KVR_BIN_DIR).parent_path() / "tools" / "bin" / "transceiver-sim");
+  return pid > 0 && ::kill(pid, held ? SIGSTOP : SIGCONT) == 0;
 }
 
 std::string s_demo_session::output() const {

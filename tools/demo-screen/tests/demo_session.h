@@ -49,6 +49,9 @@ public:
   // Ctrl+C (SIGINT) or its closing (SIGHUP); tools/demo's status once it
   // ended, or -1.
   int signal_group(int signal);
+  // The simulated transceivers held still (SIGSTOP) as a transceiver that
+  // stops answering is, or let go on; false when no simulator runs.
+  bool hold_simulator(bool held) const;
 
   std::filesystem::path journal() const { return m_folder / "journal.txt"; }
   std::string log() const;
@@ -62,6 +65,8 @@ private:
   // The session's display program (its installation's bin/kvr-700), or -1.
   pid_t display_pid() const;
   int wait_for_end();
+  // The process of the session's group that runs `program`, or -1.
+  pid_t in_group(const std::filesystem::path& program) const;
 
   std::filesystem::path m_folder, m_runtime;
   s_x_display m_x;

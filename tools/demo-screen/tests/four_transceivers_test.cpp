@@ -22,6 +22,7 @@
 
 #include "language/english/s_english_lang.h"
 #include "panelset/echogram/s_gui_digit_panel.h"
+#include "panelset/echogram/s_gui_snd_ch.h"
 #include "panelset/echogram/view_overlays.h"
 #include "panelset/panels/i_gui_one_param_panel.h"
 #include "platform/utf16.h"
@@ -29,10 +30,13 @@
 #include "shared/s_data_sounder.h"
 #include "shared/sounder_delegates.h"
 #include "tests/support/contrast.h"
+#include "tests/support/few_cases_property.h"
 #include "tests/support/poll_until.h"
+#include "tools/demo-profile/demo_profile.h"
 #include "tools/demo-screen/display_layout.h"
 #include "tools/demo-screen/tests/demo_reading.h"
 #include "tools/demo-screen/tests/demo_session.h"
+#include "tools/demo-screen/tests/own_screen.h"
 
 using namespace s_core;
 using namespace s_core::s_test;
@@ -218,7 +222,10 @@ protected:
       s_read_view& r = read.emplace_back();
       const s_view_at& v = r.view = views[i];
       const std::string view = "view " + std::to_string(i + 1) + " (" + s_platform::to_utf8(texts[i]) + "): ";
-      const s_gui::s_overlay_places room = places(v, ascope);
+      // A view too narrow for its a-scope beside an echogram shows none.
+      const bool ascope_here =
+          ascope && v.width - bar_width - ascope_width >= s_gui::s_gui_snd_ch::least_echogram;
+      const s_gui::s_overlay_places room = places(v, ascope_here);
       const int left = v.echogram_left();
       // Its own caption; the others' nowhere in it.
       const s_area top{left - 2, v.bar_top - 12, left + std::max(room.caption_right, 1) + 2, v.bar_top + 45};
@@ -256,8 +263,8 @@ protected:
       // Inside the view, short of the labels' column (at the echogram's
       // right, or over the a-scope's), clear of each other; the depth where
       // that leaves it too little inside the view, the labels giving way.
-      const int echogram_right = v.left + v.width - (ascope ? ascope_width : 0);
-      const int view_right = echogram_right + (ascope ? ascope_width : 0);
+      const int echogram_right = v.left + v.width - (ascope_here ? ascope_width : 0);
+      const int view_right = echogram_right + (ascope_here ? ascope_width : 0);
       const int last = room.labels          ? echogram_right - s_gui::s_gui_digit_panel::label_column
                        : room.labels_beyond ? view_right - s_gui::s_gui_digit_panel::label_column
                                             : view_right;
@@ -1009,4 +1016,194 @@ TEST_F(four_transceivers, the_player_lays_the_views_out_as_live_and_shows_the_re
   EXPECT_TRUE(played_depth) << "a trawl depth the file holds";
   EXPECT_TRUE(played_temperature) << "the trawl temperature of the live run, " << *live_temperature;
   EXPECT_EQ(m_session->close(), 0) << m_session->log();
+}
+
+namespace {
+
+// A screen the skipper may have, the transceivers he runs, the panel he
+// docks while adjusting, and what the sounders must tell him.
+struct s_screen_case {
+  int width = 0, height = 0, transceivers = 0;
+  int docked = 0;    // 0 none, 1 the settings, 2 the profiles
+  bool lost = false; // the transceivers stop answering; else a danger depth under every sounder
+};
+const char* const docked_names[] = {"no panel", "the settings", "the profiles"};
+constexpr s_demo::s_spot settings_button{31, 57}, profiles_button{80, 57};
+
+// The views of one to four transceivers (a sounder two, a trawl sonar one,
+// as the demo alternates them), in the order of the four's six.
+size_t views_of(int transceivers) {
+  static const size_t views[] = {0, 2, 3, 5, 6};
+  return views[transceivers];
+}
+
+// The alarm banner over a view: its red ground, rows of red that begin at
+// one column and reach across half the view or more, in the view's top.
+// The letters break some rows; the echoes never make such a block.
+bool banner_over(const s_picture::s_png_image& shot, const s_view_at& v) {
+  const int least = std::min(v.width / 2, 80);
+  std::map<int, int> rows_from; // first column of a long red run: its rows
+  for (int y = std::max(0, v.bar_top - 40); y < std::min(shot.height, v.bar_top + 120); ++y) {
+    int run = 0, start = 0;
+    for (int x = v.left; x < std::min(shot.width, v.left + v.width + 6); ++x) {
+      const uint8_t* p = at(shot, x, y);
+      const bool red = p[0] > 200 && p[1] < 110 && p[2] < 110;
+      run = red ? run + 1 : 0;
+      if (run == 1)
+        start = x;
+      if (run == least) {
+        ++rows_from[start];
+        break;
+      }
+    }
+  }
+  return std::any_of(rows_from.begin(), rows_from.end(), [](const auto& r) { return r.second >= 8; });
+}
+
+// The panel's pixels, for a scroll seen.
+std::vector<uint8_t> panel_pixels(const s_picture::s_png_image& shot) {
+  std::vector<uint8_t> panel;
+  for (int y = 40; y < shot.height; ++y)
+    panel.insert(panel.end(),
+                 shot.rgba.begin() + (size_t(y) * size_t(shot.width) + size_t(shot.width - 340)) * 4,
+                 shot.rgba.begin() + (size_t(y) * size_t(shot.width) + size_t(shot.width)) * 4);
+  return panel;
+}
+
+} // namespace
+
+// Generated screens (800 x 600 to 1920 x 1080), one to four transceivers,
+// no panel or the settings or the profiles docked beside the views, and a
+// danger depth under every sounder or every transceiver lost: every view
+// that must tell it shows its banner, every sounder view its depth as sent,
+// and with the settings docked the wheel over the panel goes through its
+// page in a few notches. Each case runs on an X server of its own at its
+// screen size; two a run (RC_PARAMS="max_success=N" asks for fewer).
+TEST_F(four_transceivers, every_alarm_and_loss_and_depth_is_seen_on_every_screen_with_every_panel) {
+  // Two a run: a case takes one to two minutes of a loaded machine, and the
+  // test has five.
+  constexpr int most_cases = 2;
+  int k = 0;
+  const auto one_case = [&] {
+    s_screen_case c;
+    const auto screen = *rc::gen::elementOf(
+        std::vector<std::pair<int, int>>{{800, 600}, {1024, 768}, {1280, 1024}, {1920, 1080}});
+    c.width = screen.first;
+    c.height = screen.second;
+    c.transceivers = *rc::gen::inRange(1, 5);
+    c.docked = *rc::gen::inRange(0, 3);
+    c.lost = *rc::gen::arbitrary<bool>();
+    RC_LOG() << "a " << c.width << "x" << c.height << " screen, " << c.transceivers << " transceivers, "
+             << docked_names[c.docked] << " docked, " << (c.lost ? "the transceivers lost" : "a danger depth")
+             << "\n";
+    const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + "-" +
+                             std::to_string(c.transceivers) + "-" + std::to_string(c.docked) +
+                             (c.lost ? "-lost" : "-danger");
+    s_own_screen own(c.width, c.height);
+    // The session goes before its X server, however the case ends.
+    struct s_session_end {
+      std::optional<s_demo_session>& session;
+      ~s_session_end() { session.reset(); }
+    } session_end{m_session};
+    std::string why;
+    RC_ASSERT(own.ready(why));
+    // The demo's first profile (the window on the whole screen, the a-scope
+    // on), with a danger depth below the simulated sea's deepest bottom on
+    // both channels of every sounder.
+    m_session.reset();
+    const fs::path case_folder = folder() / name;
+    fs::remove_all(case_folder);
+    fs::create_directories(case_folder / "bin");
+    s_profile_settings profile = s_demo::demo_profile();
+    profile.view.window_rect = {0, 0, c.width, c.height}; // the whole screen, as the demo's own
+    profile.view.ascope_on = true;
+    for (auto& sounder : profile.sounders)
+      sounder.hf.danger_depth_alarm = sounder.lf.danger_depth_alarm = c.lost ? 0 : 90;
+    std::string error;
+    RC_ASSERT(s_demo::save_profile(profile, (case_folder / "bin" / "profile.dat").wstring(), error));
+    m_session.emplace(case_folder, port_of(8 + k++ % 8),
+                      "--transceivers " + std::to_string(c.transceivers) + " --language en", false);
+    RC_ASSERT(m_session->started(why));
+    const size_t expected = views_of(c.transceivers);
+    RC_ASSERT(poll_until([&] { return views_in(m_session->shot()).size() == expected; }, 60000));
+    // The demo's hand pressed the ping button: the transceivers ping.
+    RC_ASSERT(poll_until([&] { return !read_journal(m_session->journal()).pings.empty(); }, 60000));
+    if (c.docked == 1)
+      press(settings_button);
+    if (c.docked == 2) {
+      press(s_demo::settings_tab);
+      press(profiles_button);
+    }
+    // Beside the docked panel: the views end short of it.
+    RC_ASSERT(poll_until(
+        [&] {
+          const std::vector<s_view_at> views = views_in(m_session->shot());
+          return views.size() == expected &&
+                 (c.docked == 0 || views.back().left + views.back().width < c.width - s_demo::docked_width);
+        },
+        60000));
+    if (c.lost)
+      RC_ASSERT(m_session->hold_simulator(true));
+    // Every view that must tell it shows its banner at some moment (alarms
+    // take turns and rest), every sounder view its depth as sent.
+    std::vector<bool> told(expected, false), depth_read(expected, c.lost);
+    std::string faults;
+    s_picture::s_png_image shot;
+    poll_until(
+        [&] {
+          int64_t now = 0;
+          shot = m_session->shot(&now);
+          const std::vector<s_view_at> views = views_in(shot);
+          if (views.size() != expected)
+            return false;
+          std::string read_faults;
+          const std::vector<s_read_view> read =
+              c.lost ? std::vector<s_read_view>{}
+                     : read_now(english, shot, now, true, expected, read_faults, true, false);
+          for (size_t i = 0; i < expected; ++i) {
+            const bool sounder = !depth_source(i).second;
+            told[i] = told[i] || !(c.lost || sounder) || banner_over(shot, views[i]);
+            depth_read[i] = depth_read[i] || !sounder || (i < read.size() && read[i].depth);
+          }
+          return std::all_of(told.begin(), told.end(), [](bool b) { return b; }) &&
+                 std::all_of(depth_read.begin(), depth_read.end(), [](bool b) { return b; });
+        },
+        45000);
+    m_session->keep("every-screen-" + name, shot);
+    for (size_t i = 0; i < expected; ++i) {
+      RC_LOG() << "view " << i + 1 << ": " << (told[i] ? "told" : "NOT TOLD") << ", depth "
+               << (depth_read[i] ? "read" : "NOT READ") << "\n";
+      faults += told[i] && depth_read[i] ? "" : "view " + std::to_string(i + 1) + "\n";
+    }
+    if (c.lost)
+      m_session->hold_simulator(false);
+    // The settings panel scrolls with the wheel over it (its caption: no
+    // control there takes the wheel for itself) and goes through its page
+    // in a few notches: it holds still within 8.
+    if (c.docked == 1 && faults.empty()) {
+      s_x_display& x = m_session->x();
+      const s_screen_rect r = m_session->area();
+      x.move_pointer(r.x + r.width - s_demo::docked_width / 2, r.y + 8);
+      std::vector<uint8_t> before = panel_pixels(m_session->shot());
+      int notches = 0;
+      for (; notches < 9; ++notches) {
+        x.click(5);
+        const bool moved = poll_until([&] { return panel_pixels(m_session->shot()) != before; }, 3000);
+        RC_LOG() << "notch " << notches + 1 << (moved ? ": the page moved" : ": the page holds still")
+                 << "\n";
+        if (!moved)
+          break;
+        before = panel_pixels(m_session->shot());
+      }
+      RC_ASSERT(notches <= 8);
+      if (c.height <= 768)
+        RC_ASSERT(notches >= 1);
+    }
+    EXPECT_EQ(m_session->close(), 0) << m_session->log();
+    m_session.reset();
+    RC_ASSERT(faults == "");
+  };
+  // A case is minutes of the programs' time: a failing one is told as it was
+  // generated.
+  check_few_cases("every_screen", most_cases, one_case, false);
 }

@@ -5,6 +5,7 @@
 // file), and the views made again when a recording names its sounders late,
 // told which of its sounders are lost.
 #include <gmock/gmock.h>
+#include <rapidcheck/gtest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -324,6 +325,65 @@ TEST_F(app_recordings, a_mark_not_kept_is_told_beside_the_click_and_goes_by_itse
   *drawing.now += std::chrono::seconds(7);
   app->on_timer(true);
   EXPECT_EQ(notice(), "loc_msg_disk_full [0612-1005-33.kvr]") << "a standing notice stays";
+}
+
+// What the operator sees of the notice after any run of recordings
+// stopped (a standing notice), marks not kept (a passing one, for six
+// seconds), time going by and clicks on the notice: the passing notice
+// while it lasts, else the last standing one not clicked away. A passing
+// notice never takes a standing one with it.
+RC_GTEST_FIXTURE_PROP(app_recordings, a_standing_notice_is_seen_again_when_a_passing_one_ends, ()) {
+  drawing.now = std::chrono::steady_clock::now();
+  main->theme->set_variant(0);
+  s_clicked_button down(true);
+  app->on_button(&down, 7);
+  app->on_button(&down, 2);
+  std::optional<std::string> standing;
+  std::optional<std::pair<std::string, std::chrono::steady_clock::time_point>> passing;
+  const auto steps = *rc::gen::resize(
+      24, rc::gen::nonEmpty(rc::gen::container<std::vector<std::pair<int, int>>>(rc::gen::pair(
+              rc::gen::element(0, 1, 2, 3), rc::gen::element(0, 1, 999, 2999, 5999, 6000, 6001, 7500)))));
+  for (const auto& [kind, n] : steps) {
+    const std::wstring file = L"/data/EchoData/0612-1005-" + std::to_wstring(10 + n % 50) + L".kvr";
+    const std::string name = "0612-1005-" + std::to_string(10 + n % 50) + ".kvr";
+    s_variant value;
+    value.set_wstring(file.c_str());
+    switch (kind) {
+    case 0:
+      RC_LOG() << "the disk fills while recording " << name << "\n";
+      app->events().on_device_event(L"REC", L"stop_recorder_disk_full", &value);
+      standing = "loc_msg_disk_full [" + name + "]";
+      passing.reset();
+      break;
+    case 1:
+      RC_LOG() << "a mark " << name << " cannot keep\n";
+      app->events().on_device_event(L"REC", L"mark_not_kept", &value);
+      passing = std::make_pair("not kept [" + name + "]", *drawing.now + std::chrono::seconds(6));
+      break;
+    case 2:
+      RC_LOG() << n << " ms go by\n";
+      *drawing.now += std::chrono::milliseconds(n);
+      if (passing && *drawing.now >= passing->second)
+        passing.reset();
+      break;
+    default: {
+      if (!app->screen().notice->is_visible())
+        continue;
+      RC_LOG() << "a click on the notice\n";
+      const s_gui::s_rect r = *app->screen().notice->get_rect();
+      app->on_lbutton_down(r.x + r.width / 2, r.y + r.height / 2, 0);
+      app->on_lbutton_up(r.x + r.width / 2, r.y + r.height / 2, 0);
+      if (passing)
+        passing.reset();
+      else
+        standing.reset();
+    }
+    }
+    app->on_timer(true);
+    const std::string seen = passing ? passing->first : standing.value_or("");
+    RC_LOG() << "  on the screen: \"" << notice() << "\"\n";
+    RC_ASSERT(notice() == seen);
+  }
 }
 
 // A full disk stops recording by itself: the record button goes out and
