@@ -50,10 +50,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// After its first frame the program still applies the operator's profile:
-// buttons pressed before that may be undone.
-constexpr auto starting = std::chrono::seconds(2);
-
 struct s_releaser {
   void operator()(i_ref* p) const { p->i_ref::release(); }
 };
@@ -96,8 +92,9 @@ protected:
     EXPECT_NE(window, 0u) << station.log();
     if (!window)
       return nullptr;
-    std::this_thread::sleep_for(starting);
-    return std::make_unique<s_operator_hand>(m_x, window);
+    auto hand = std::make_unique<s_operator_hand>(m_x, window);
+    EXPECT_TRUE(hand->settled()) << "the screen did not hold still after its first frame\n" << station.log();
+    return hand;
   }
 
   // The program started on the station, pinging and recording; its hand.
