@@ -110,38 +110,19 @@ bool s_operator_hand::play_first_recording() const {
   return play();
 }
 
-namespace {
-
-// What `look` sees once it has held still for a second (four looks a pace
-// apart), or when `limit` passed; `held` says which.
-template <class L>
-std::vector<uint8_t> still_look(L look, std::chrono::steady_clock::duration limit, bool* held = nullptr) {
-  std::vector<uint8_t> seen = look();
+std::vector<uint8_t> s_operator_hand::hold_still(s_spot spot, int shift) const {
+  std::vector<uint8_t> look = look_at(spot, shift);
   int still = 0;
-  const bool done = wait_for(
+  wait_for(
       [&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        std::vector<uint8_t> now = look();
-        still = now == seen ? still + 1 : 0;
-        seen = std::move(now);
+        const std::vector<uint8_t> now = look_at(spot, shift);
+        still = now == look ? still + 1 : 0;
+        look = now;
         return still >= 4;
       },
-      limit);
-  if (held)
-    *held = done;
-  return seen;
-}
-
-} // namespace
-
-std::vector<uint8_t> s_operator_hand::hold_still(s_spot spot, int shift) const {
-  return still_look([&] { return look_at(spot, shift); }, action_limit);
-}
-
-bool s_operator_hand::settled() const {
-  bool held = false;
-  still_look([&] { return pixels(); }, start_limit, &held);
-  return held;
+      action_limit);
+  return look;
 }
 
 std::vector<uint8_t> s_operator_hand::look_at(s_spot spot, int shift) const {

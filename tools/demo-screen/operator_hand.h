@@ -35,12 +35,6 @@ public:
   // (the themed main screen, not one colour); 0 when it does not.
   static Window wait_for_window(const s_test::s_x_display& x);
 
-  // Once the whole window has held still for a second: after its first
-  // frame the program still applies the operator's profile and lays its
-  // screen out again, and a button pressed before that may be undone.
-  // False when it keeps changing (a pinging program's echograms scroll).
-  bool settled() const;
-
   // The part of the window that lies on the screen.
   s_test::s_screen_rect on_screen() const;
 

@@ -92,9 +92,14 @@ protected:
     EXPECT_NE(window, 0u) << station.log();
     if (!window)
       return nullptr;
-    auto hand = std::make_unique<s_operator_hand>(m_x, window);
-    EXPECT_TRUE(hand->settled()) << "the screen did not hold still after its first frame\n" << station.log();
-    return hand;
+    // After its first frame the program still applies the operator's
+    // profile, which may undo a button pressed before; its log's last line
+    // of the start says it has.
+    EXPECT_TRUE(
+        s_demo::wait_for([&] { return station.log().find("Settings window ... OK") != std::string::npos; },
+                         s_operator_hand::start_limit))
+        << station.log();
+    return std::make_unique<s_operator_hand>(m_x, window);
   }
 
   // The program started on the station, pinging and recording; its hand.
