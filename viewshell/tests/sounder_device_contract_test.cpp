@@ -251,6 +251,7 @@ TEST(sounder_device_contract, every_parameter_and_query_is_taken) {
   rig.mgr.set_local_control(true);
   rig.mgr.set_local_control(false);
   rig.b.s_ping_enable_dlgt.invoke(false);
+  rig.take_sent();
   EXPECT_EQ(refusals(log), 0u) << log.text();
 }
 
