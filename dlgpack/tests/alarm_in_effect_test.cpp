@@ -145,7 +145,11 @@ public:
       break;
     case CSubAlarmTrawlDlg::id_up_spin:
       moved(before.up, after.up, deepest - 1);
-      RC_ASSERT(after.down == (after.up < before.down ? before.down : after.up + 1));
+      // A press refused at the limit's end pushes nothing.
+      if (after.up == before.up)
+        RC_ASSERT(after.down == before.down);
+      else
+        RC_ASSERT(after.down == (after.up < before.down ? before.down : after.up + 1));
       break;
     default:
       moved(before.down, after.down, deepest);
