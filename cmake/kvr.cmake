@@ -102,6 +102,11 @@ function(kvr_test deliverable)
   if(NOT A_LABELS)
     set(A_LABELS unit)
   endif()
+  # The tests of real programs: the only ones tools/test.sh runs a second
+  # time after a failure.
+  if(A_EACH_TEST)
+    list(APPEND A_LABELS real)
+  endif()
   set(exe ${deliverable}_tests)
   string(REPLACE "-" "_" exe ${exe})
   set(checked_only FALSE)

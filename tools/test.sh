@@ -93,13 +93,16 @@ if [ -n "$listed" ]; then
   ctest_args=(-R "^($(IFS='|'; echo "${names[*]}"))\$" "${ctest_args[@]}")
 fi
 cd "$dir"
-# A test that fails runs once more and fails the run only if it fails
-# again: the real-program tests wait on a loaded machine's X server and
-# scheduler. Its first failure stays in the output, and the run ends with
-# the tests that passed only on their second run (none on a clean run), so
-# a flaky test is seen and mended.
+# A test of a real program (labelled real) that fails runs once more and
+# fails the run only if it fails again: it waits on a loaded machine's X
+# server and scheduler. Its first failure stays in the output, and the run
+# ends with the tests that passed only on their second run (none on a clean
+# run), so a flaky test is seen and mended. Every other test fails the run
+# at its first failure: a property's failing case is a fault found, which a
+# second run with other cases would hide.
 status=0
-ctest --output-on-failure -j "$jobs" --repeat until-pass:2 "${ctest_args[@]}" || status=$?
+ctest --output-on-failure -j "$jobs" -LE "^real$" "${ctest_args[@]}" || status=$?
+ctest --output-on-failure -j "$jobs" -L "^real$" --repeat until-pass:2 "${ctest_args[@]}" || status=$?
 mapfile -t second < <(awk '
   /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name); outcome = "" }
   /^Test / && !/^Test time/ { outcome = $0 }

@@ -6,6 +6,7 @@
 #include <rapidcheck/gtest.h>
 
 #include <array>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -114,6 +115,33 @@ struct s_in_effect {
   s_gui::i_echo_channel* active = nullptr;
 };
 
+// The page's fourteen data block boxes, each with the block of the main
+// screen it stands for.
+using t_block_flag = bool (*)(const s_in_effect&);
+struct s_block_box {
+  int id;
+  const char* name;
+  t_block_flag shown;
+};
+const s_block_box block_boxes[] = {
+    {CDisplayDlg::id_time, "time", [](const s_in_effect& e) { return e.nav_blocks.time; }},
+    {CDisplayDlg::id_coordinates, "position", [](const s_in_effect& e) { return e.nav_blocks.coordinates; }},
+    {CDisplayDlg::id_speed, "speed", [](const s_in_effect& e) { return e.nav_blocks.speed; }},
+    {CDisplayDlg::id_heading, "heading", [](const s_in_effect& e) { return e.nav_blocks.heading; }},
+    {CDisplayDlg::id_snd_temperature, "water temperature",
+     [](const s_in_effect& e) { return e.snd_blocks.temperature; }},
+    {CDisplayDlg::id_trawl_temperature, "trawl temperature",
+     [](const s_in_effect& e) { return e.trawl_blocks.temperature; }},
+    {CDisplayDlg::id_trawl_depth, "trawl depth", [](const s_in_effect& e) { return e.trawl_blocks.depth; }},
+    {CDisplayDlg::id_catch, "catch", [](const s_in_effect& e) { return e.trawl_blocks.catches; }},
+    {CDisplayDlg::id_gain, "gain", [](const s_in_effect& e) { return e.trn_blocks.gain; }},
+    {CDisplayDlg::id_tvg, "TVG", [](const s_in_effect& e) { return e.trn_blocks.tvg; }},
+    {CDisplayDlg::id_filter, "filter", [](const s_in_effect& e) { return e.trn_blocks.filter; }},
+    {CDisplayDlg::id_velocity, "sound velocity", [](const s_in_effect& e) { return e.trn_blocks.velocity; }},
+    {CDisplayDlg::id_power, "power", [](const s_in_effect& e) { return e.trn_blocks.power; }},
+    {CDisplayDlg::id_alarm, "alarm", [](const s_in_effect& e) { return e.trn_blocks.alarm; }},
+};
+
 class s_display_in_effect {
 public:
   s_display_in_effect() : m_page(false, nullptr) {
@@ -176,10 +204,20 @@ public:
 
   void fire_blocks() {
     const auto b = [] { return *rc::gen::arbitrary<bool>(); };
-    m_ctrl.s_view_nav_blocks_dlgt.invoke(s_nav_blocks_struct{b(), b(), b(), b()});
-    m_ctrl.s_view_snd_blocks_dlgt.invoke(s_snd_blocks_struct{b()});
-    m_ctrl.s_view_tw_blocks_dlgt.invoke(s_trawl_blocks_struct{b(), b(), b()});
-    m_ctrl.s_view_trn_blocks_dlgt.invoke(s_trn_blocks_struct{b(), b(), b(), b(), b(), b()});
+    const s_nav_blocks_struct nav{b(), b(), b(), b()};
+    const s_snd_blocks_struct snd{b()};
+    const s_trawl_blocks_struct trawl{b(), b(), b()};
+    const s_trn_blocks_struct trn{b(), b(), b(), b(), b(), b()};
+    RC_LOG() << "the program shows the blocks: time " << nav.time << ", position " << nav.coordinates
+             << ", speed " << nav.speed << ", heading " << nav.heading << ", water temperature "
+             << snd.temperature << ", trawl temperature " << trawl.temperature << ", trawl depth "
+             << trawl.depth << ", catch " << trawl.catches << ", gain " << trn.gain << ", TVG " << trn.tvg
+             << ", filter " << trn.filter << ", sound velocity " << trn.velocity << ", power " << trn.power
+             << ", alarm " << trn.alarm << "\n";
+    m_ctrl.s_view_nav_blocks_dlgt.invoke(nav);
+    m_ctrl.s_view_snd_blocks_dlgt.invoke(snd);
+    m_ctrl.s_view_tw_blocks_dlgt.invoke(trawl);
+    m_ctrl.s_view_trn_blocks_dlgt.invoke(trn);
   }
 
   // One change by the program: a main-screen button, a panel, another view.
@@ -212,7 +250,7 @@ public:
       return;
     s_fake_view& v = *m_view;
     using d = CDisplayDlg;
-    switch (*rc::gen::inRange(0, 11)) {
+    switch (*rc::gen::inRange(0, 12)) {
     case 0: v.slide(d::id_palette_shift, *rc::gen::inRange(-30, 31)); break;
     case 1: v.choose(d::id_main_mode, *rc::gen::inRange(0, 4)); break;
     case 2: v.choose(d::id_ext_mode, *rc::gen::inRange(0, 2)); break;
@@ -223,10 +261,13 @@ public:
     case 7: v.choose(d::id_scheme, *rc::gen::inRange<int>(0, int(s_colors::day_scheme_count))); break;
     case 8: v.click(d::id_day + *rc::gen::inRange(0, 4)); break;
     case 9: v.choose(d::id_side, *rc::gen::inRange(0, 2)); break;
-    default:
-      v.click(
-          *rc::gen::element(d::id_extension, d::id_time, d::id_catch, d::id_snd_temperature, d::id_power));
+    case 10: v.click(d::id_extension); break;
+    default: {
+      const s_block_box& box = block_boxes[size_t(*rc::gen::inRange<int>(0, int(std::size(block_boxes))))];
+      RC_LOG() << "the operator clicks the " << box.name << " box\n";
+      v.click(box.id);
       break;
+    }
     }
   }
 
@@ -244,11 +285,10 @@ public:
       RC_ASSERT(v[d::id_day + variant].checked == (variant == m_effect.variant));
     RC_ASSERT(v[d::id_side].selection == m_effect.side);
     RC_ASSERT(v[d::id_extension].checked == m_effect.extension);
-    RC_ASSERT(v[d::id_time].checked == m_effect.nav_blocks.time);
-    RC_ASSERT(v[d::id_heading].checked == m_effect.nav_blocks.heading);
-    RC_ASSERT(v[d::id_snd_temperature].checked == m_effect.snd_blocks.temperature);
-    RC_ASSERT(v[d::id_catch].checked == m_effect.trawl_blocks.catches);
-    RC_ASSERT(v[d::id_power].checked == m_effect.trn_blocks.power);
+    for (const s_block_box& box : block_boxes)
+      if (v[box.id].checked != box.shown(m_effect))
+        RC_FAIL(std::string("the ") + box.name + " box reads " + (v[box.id].checked ? "shown" : "hidden") +
+                " where the program " + (box.shown(m_effect) ? "shows" : "hides") + " the block");
 
     const s_gui::i_echo_channel* active = m_effect.active;
     RC_ASSERT(v[d::id_palette_shift].enabled == (active != nullptr));

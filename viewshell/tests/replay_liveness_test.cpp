@@ -63,6 +63,7 @@ public:
 struct s_stamped_line {
   uint64_t stamp;
   size_t sounder;
+  uint64_t written; // when the recording took it in: its stamp and its transceiver's lag
 };
 
 } // namespace
@@ -70,10 +71,14 @@ struct s_stamped_line {
 // Over generated recordings: one sounder pings all along (so the clock moves
 // in steps shorter than the limit), the others at periods of their own with
 // gaps of any length; between any two lines the housekeeping ticks any
-// number of seconds (a pause, a slow speed). After each line every sounder
-// is shown lost exactly when the clock stands more than the limit past its
-// last line (the recording's start for one without a line yet), in the
-// manager and in what the panels were told.
+// number of seconds (a pause, a slow speed). Each transceiver's lines reach
+// the recording a lag of its own after their stamps (up to two seconds, as
+// a loaded PC takes them in), so lines of different transceivers play out
+// of their stamps' order, each transceiver's in order. The recording's clock
+// is the latest stamp played; after each line every sounder is shown lost
+// exactly when that clock stands more than the limit past its last line
+// (the first line played, for one without a line yet), in the manager and
+// in what the panels were told.
 RC_GTEST_PROP(replay_liveness, a_sounder_is_shown_lost_exactly_while_its_recorded_gap_exceeds_the_limit, ()) {
   const size_t count = *rc::gen::inRange<size_t>(2, 5);
   const uint64_t length = *rc::gen::inRange<uint64_t>(500, 9000);
@@ -83,9 +88,12 @@ RC_GTEST_PROP(replay_liveness, a_sounder_is_shown_lost_exactly_while_its_recorde
   std::vector<s_stamped_line> lines;
   for (size_t i = 0; i < count; ++i) {
     const uint64_t period = *rc::gen::inRange<uint64_t>(5, 300);
+    const uint64_t lag = *rc::gen::inRange<uint64_t>(0, 200);
+    RC_LOG() << "KTRB" << i + 1 << " pings every " << period << " hundredths, taken in " << lag
+             << " after its stamps\n";
     uint64_t t = *rc::gen::inRange<uint64_t>(0, period);
     while (t < length) {
-      lines.push_back({replay_start + t, i});
+      lines.push_back({replay_start + t, i, replay_start + t + lag});
       // The first sounder never stops; the others now and then fall
       // silent for up to twice the limit and more.
       const bool gap = i > 0 && *rc::gen::inRange(0, 20) == 0;
@@ -93,12 +101,13 @@ RC_GTEST_PROP(replay_liveness, a_sounder_is_shown_lost_exactly_while_its_recorde
     }
   }
   std::stable_sort(lines.begin(), lines.end(),
-                   [](const s_stamped_line& a, const s_stamped_line& b) { return a.stamp < b.stamp; });
+                   [](const s_stamped_line& a, const s_stamped_line& b) { return a.written < b.written; });
   const auto ticks = *rc::gen::container<std::vector<int>>(
       lines.size(), rc::gen::weightedElement<int>({{12, 0}, {3, 1}, {1, 30}}));
 
   s_replay_rig rig(ids);
   std::vector<uint64_t> last(count, lines.front().stamp);
+  uint64_t clock = lines.front().stamp;
   std::map<std::wstring, bool> shown; // the panels' state, online as reported
   for (const std::wstring& id : ids)
     shown[id] = true;
@@ -107,11 +116,14 @@ RC_GTEST_PROP(replay_liveness, a_sounder_is_shown_lost_exactly_while_its_recorde
       rig.m_mgr.tick();
     const s_stamped_line& l = lines[n];
     last[l.sounder] = l.stamp;
+    clock = std::max(clock, l.stamp);
+    RC_LOG() << "after " << ticks[n] << " ticks, KTRB" << l.sounder + 1 << "'s line stamped "
+             << l.stamp - replay_start << "\n";
     rig.line(ids[l.sounder], l.stamp, int(n % 2));
     for (const auto& [id, online] : rig.told())
       shown[id] = online;
     for (size_t i = 0; i < count; ++i) {
-      const bool lost = l.stamp - last[i] > replay_limit;
+      const bool lost = clock - last[i] > replay_limit;
       RC_ASSERT(rig.online(ids[i]) == !lost);
       RC_ASSERT(shown[ids[i]] == !lost);
     }

@@ -43,7 +43,14 @@ s_device_entry sounder_entry(const wchar_t* id, const wchar_t* trawl_type) {
             {L"lf_freq", {{L"freq", L"38000"}, {L"trawl_type", trawl_type}}, {}}}}};
 }
 
-// The real device, with the names of the parameters it was given noted.
+// A parameter as the device was given it: its name, its value's kind and
+// its size in bytes.
+struct s_given {
+  std::string name;
+  uint32_t kind = 0, size = 0;
+};
+
+// The real device, with the parameters it was given noted.
 class s_noting_device final : public s_devices::i_device {
 public:
   s_noting_device(const wchar_t* id, const wchar_t* trawl_type) {
@@ -52,9 +59,9 @@ public:
   }
   ~s_noting_device() override { m_real->release(); }
 
-  std::set<std::string> take_names() {
+  std::vector<s_given> take_given() {
     std::lock_guard<std::mutex> lock(m_lock);
-    return std::exchange(m_names, {});
+    return std::exchange(m_given, {});
   }
 
   void bind_links(s_io::i_wirehub* w) override { m_real->bind_links(w); }
@@ -63,7 +70,8 @@ public:
   bool set_param(const wchar_t* name, s_variant* value) override {
     {
       std::lock_guard<std::mutex> lock(m_lock);
-      m_names.insert(s_platform::to_utf8(name ? name : L""));
+      m_given.push_back({s_platform::to_utf8(name ? name : L""), value ? uint32_t(value->kind) : 0u,
+                         value ? value->size : 0u});
     }
     return m_real->set_param(name, value);
   }
@@ -76,7 +84,7 @@ public:
 private:
   s_devices::i_device* m_real = new s_devices::s_ktrb_network::s_sounder_device();
   std::mutex m_lock;
-  std::set<std::string> m_names;
+  std::vector<s_given> m_given;
 };
 
 using s_channels = const s_gui::s_id_trn_channel[4];
@@ -133,6 +141,28 @@ template <class F> void with_action(size_t k, F&& f) {
 
 inline constexpr size_t action_count = std::tuple_size_v<s_echosounder_mgr::operator_actions>;
 
+// What the device declares it takes: the settings "cmd" sends, the
+// connection switch (a bool), and each row of its parameter table with the
+// row's kind, a block of exactly the row's size. Empty when `g` is one of
+// them, else why not.
+std::string not_taken(const s_given& g) {
+  if (g.name == "cmd")
+    return {};
+  if (g.name == "set_can_connect")
+    return g.kind == var_bool ? std::string() : g.name + " is no bool";
+  for (const auto& row : s_devices::s_ktrb_network::sounder_param_table) {
+    if (s_platform::to_utf8(row.name) != g.name)
+      continue;
+    if (g.kind != row.kind)
+      return g.name + " of kind " + std::to_string(g.kind) + ", the device takes " + std::to_string(row.kind);
+    if (row.kind == var_blob && g.size != row.size)
+      return g.name + " of " + std::to_string(g.size) + " bytes, the device takes " +
+             std::to_string(row.size);
+    return {};
+  }
+  return g.name + " is no parameter of the device";
+}
+
 // The manager with a plain transceiver and a trawl one, each the real
 // device. A line's action redraws the screen; an alarm's plays its sound.
 struct s_contract_rig {
@@ -148,11 +178,21 @@ struct s_contract_rig {
     plain->release();
     trawl->release();
   }
-  // The names of the parameters both devices were given since the last call.
+  // The names of the parameters both devices were given since the last
+  // call; each one not as the device declares it fails the test.
   std::set<std::string> take_sent() {
-    std::set<std::string> sent = plain->take_names();
-    sent.merge(trawl->take_names());
+    std::set<std::string> sent;
+    for (const s_given& g : take_given()) {
+      EXPECT_EQ(not_taken(g), "");
+      sent.insert(g.name);
+    }
     return sent;
+  }
+  std::vector<s_given> take_given() {
+    std::vector<s_given> given = plain->take_given();
+    for (s_given& g : trawl->take_given())
+      given.push_back(std::move(g));
+    return given;
   }
 
   s_noting_device* plain = new s_noting_device(L"KTRB1", L"0");
@@ -211,6 +251,7 @@ TEST(sounder_device_contract, every_parameter_and_query_is_taken) {
   rig.mgr.set_local_control(true);
   rig.mgr.set_local_control(false);
   rig.b.s_ping_enable_dlgt.invoke(false);
+  rig.take_sent();
   EXPECT_EQ(refusals(log), 0u) << log.text();
 }
 
@@ -221,9 +262,18 @@ RC_GTEST_PROP(sounder_device_contract, any_sequence_of_actions_sends_only_what_t
       rc::gen::pair(rc::gen::inRange<size_t>(0, action_count), rc::gen::arbitrary<size_t>()));
   s_log_capture log;
   s_contract_rig rig;
+  rig.take_given();
   for (const auto& step : steps)
     with_action(step.first, [&](auto action) {
-      fire_combination(rig.b.*decltype(action)::event, rig.channels, step.second);
+      auto& event = rig.b.*decltype(action)::event;
+      const size_t n = step.second % combination_count(event, rig.channels);
+      RC_LOG() << "operator action " << step.first << ", values " << n << "\n";
+      fire_combination(event, rig.channels, n);
+      for (const s_given& g : rig.take_given()) {
+        const std::string why = not_taken(g);
+        if (!why.empty())
+          RC_FAIL(why);
+      }
     });
   if (refusals(log) != 0)
     RC_FAIL(log.text());

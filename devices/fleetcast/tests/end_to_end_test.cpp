@@ -269,8 +269,20 @@ TEST_F(sharing, twelve_sessions_that_asked_once_do_not_keep_a_client_out) {
     }
   ASSERT_TRUE((*server)->packets.wait_for(ssr1));
   // They asked a while before the client comes: its own request is not one
-  // of those the server passes on at most once a second.
-  std::this_thread::sleep_for(std::chrono::milliseconds(s_devices::s_ridivi_device::request_interval_ms));
+  // of those the server passes on at most once a second. The client begins
+  // once the server has passed none on for that second, as far as its store
+  // shows.
+  const auto interval = std::chrono::milliseconds(s_devices::s_ridivi_device::request_interval_ms);
+  size_t passed_on = (*server)->packets.count(ssr1);
+  auto quiet_since = std::chrono::steady_clock::now();
+  ASSERT_TRUE(eventually([&] {
+    const size_t now_passed = (*server)->packets.count(ssr1);
+    if (now_passed != passed_on) {
+      passed_on = now_passed;
+      quiet_since = std::chrono::steady_clock::now();
+    }
+    return std::chrono::steady_clock::now() - quiet_since >= interval;
+  }));
   ASSERT_TRUE(client.begin_work());
   // The first check after an announce connects it (a second round only when
   // a loaded machine gave the announce to its reader after the check): two

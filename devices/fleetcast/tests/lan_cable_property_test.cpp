@@ -4,8 +4,10 @@
 // pull. The test is both stations' housekeeping threads (a tick a second)
 // and the ship's application (state requests answered, its transceivers'
 // lines put in its store at their pings), on a station clock moved in
-// tenths of a second; between steps it waits until what was sent has reached
-// the client, while its cable is in. The bounds are in station time.
+// tenths of a second. While the cable is in, the clock moves only once the
+// client's host has heard all the ship was given: its lines since the client
+// was served, by their serial numbers, and its announces, which leave behind
+// everything the ship queued before them. The bounds are in station time.
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 #include "devices/fleetcast/s_line_pace.h"
@@ -75,10 +78,6 @@ public:
   explicit s_cable_lan(const s_pull_plan& plan) : m_plan(plan) {
     for (size_t host = 0; host < 2; ++host)
       m_ears.push_back(std::make_unique<s_ear>(m_hosts[host]));
-    {
-      const s_on_host on(m_hosts[0]);
-      m_marker = std::make_unique<s_group_sender>(m_hosts[0].address.c_str());
-    }
     m_ship = std::make_unique<s_lan_station>(m_hosts[0], *m_ears[0], true, true, m_clock);
     s_variant own;
     own.set_bool(true);
@@ -117,7 +116,6 @@ private:
     m_clock.advance(pull_step_ms);
     if (m_pull_due != 0 && m_pull_from == 0 && m_now >= m_pull_due) {
       m_pull_from = m_now;
-      m_lines_before = client().packets.count(pull_line);
       if (!plug(false))
         return "the cable could not be pulled";
     }
@@ -128,49 +126,70 @@ private:
     }
     // The ship pings from its start; its lines go out while it has a client.
     if (m_now % int(m_plan.period_ms) == 0) {
+      const uint32_t first = m_serial;
       for (unsigned n = 0; n < m_plan.per_ping; ++n) {
         m_line.serial_number = m_serial++;
         (*m_ship)->store->put_data(s_proto::packet_type::sc1(1), m_line, 0);
       }
-      if (m_served_at < 0)
-        return m_now % pull_tick_ms == 0 ? second() : std::string();
-      m_put += m_plan.per_ping;
-      if (m_back_at != 0)
-        m_put_since_back += m_plan.per_ping;
-      // After a long pull the client may have let its server go: its lines
-      // then come once it is served again.
-      const bool due = m_back_at == 0 || m_plan.pull_ms < pull_check_ms;
-      if (m_cable_in && due &&
-          !eventually([&] { return client().packets.count(pull_line) >= owed(); }, tcp_catch_up_s))
-        return "a line sent with the cable in did not come";
-      if (m_pull_from == 0)
-        m_last_line_at = m_now;
+      // Owed once the client is served, while the cable is in. After a long
+      // pull the client may have let its server go: its lines then come
+      // once it is served again.
+      if (m_served_at >= 0 && m_cable_in && (m_back_at == 0 || m_plan.pull_ms < pull_check_ms)) {
+        for (uint32_t serial = first; serial != m_serial; ++serial)
+          m_owed.push_back(serial);
+        const std::string lost = owed_lines_came();
+        if (!lost.empty())
+          return lost;
+        if (m_pull_from == 0)
+          m_last_line_at = m_now;
+      }
     }
     if (m_now % pull_tick_ms == 0)
       return second();
     return {};
   }
 
-  // Lines the client is to hold by now: those it had when it was served,
-  // and all sent since until the pull, and since the cable is back.
-  size_t owed() const {
-    return m_pull_from == 0 ? m_lines_when_served + m_put : m_lines_before + m_put_since_back;
+  // The newest line owed has come, and with it every one owed before: the
+  // ship's lines leave in order on one path, so one missing was lost.
+  std::string owed_lines_came() {
+    const uint32_t newest = m_owed.back();
+    if (!eventually([&] { return held().count(newest) != 0; }, tcp_catch_up_s))
+      return "the line " + std::to_string(newest) + ", sent with the cable in, did not come";
+    const std::set<uint32_t> came = held();
+    std::string lost;
+    for (uint32_t serial : m_owed)
+      if (came.count(serial) == 0)
+        lost += " " + std::to_string(serial);
+    return lost.empty() ? std::string() : "lines sent with the cable in were lost:" + lost;
+  }
+
+  // The serial numbers of the ship's lines in the client's store.
+  std::set<uint32_t> held() {
+    std::set<uint32_t> serials;
+    client().packets.each<s_data::s_sounder_struct>(
+        pull_line, [&](const s_data::s_sounder_struct& line) { serials.insert(line.serial_number); });
+    return serials;
   }
 
   std::string second() {
     m_ship->tick(pull_tick_ms);
     s_station& ship = **m_ship;
+    // Serving from its first tick, the ship announces at every third one
+    // after it, behind whatever it has queued for the group.
+    if (m_ship_serving_ticks >= 0)
+      ++m_ship_serving_ticks;
+    else if (ship.events.count(L"ridivi_server_started") > 0)
+      m_ship_serving_ticks = 0;
+    const int announce_ticks = int(s_devices::s_ridivi_device::announce_period_ms / pull_tick_ms);
+    if (m_cable_in && m_ship_serving_ticks > 0 && m_ship_serving_ticks % announce_ticks == 0)
+      ++m_announces_owed;
     if (!eventually([&] { return ship.packets.count(sss1) >= ship.packets.count(ssr1); }, tcp_catch_up_s))
       return "the ship's state requests were not answered";
     if (m_cable_in) {
       // What the ship sent has reached the client, and what the client sent
       // has reached the ship (after a pull its requests come again late).
-      {
-        const s_on_host on(m_hosts[0]);
-        m_marker->send({0x4D, uint8_t(m_now / 1000), uint8_t(m_now / 256000)});
-      }
-      if (!m_client->ear().heard(m_hosts[0].address, {0x4D, uint8_t(m_now / 1000), uint8_t(m_now / 256000)}))
-        return "the ship's group did not reach the client";
+      if (!m_client->ear().heard_announces(m_hosts[0].address, m_announces_owed))
+        return "the ship's announce " + std::to_string(m_announces_owed) + " did not reach the client";
       if (!eventually(
               [&] {
                 for (const s_test::s_tcp_socket& s :
@@ -190,7 +209,6 @@ private:
       return "the client's connection did not settle";
     if (m_served_at < 0 && client().events.connected()) {
       m_served_at = m_now;
-      m_lines_when_served = client().packets.count(pull_line);
       m_stops_then = client().events.count(L"ridivi_client_stopped");
       // The client checks at every sixth of its ticks, one a second from 1 s on.
       const int earliest = m_now + 8000 + int(m_plan.pull_ms) + 1000;
@@ -222,13 +240,10 @@ private:
     return {};
   }
 
+  // Every line owed has come (each ping's were checked as they went).
   std::string last_checks() {
     if (m_plan.pull_ms >= pull_check_ms)
       return {};
-    if (client().packets.count(pull_line) < owed())
-      return "lines sent after the cable was back were lost: " +
-             std::to_string(client().packets.count(pull_line)) + " of " + std::to_string(owed()) + "\n" +
-             story();
     if (client().events.last_of({L"ridivi_client_lines", L"ridivi_client_no_lines"}) ==
         L"ridivi_client_no_lines")
       return "the client still says it has no lines\n" + story();
@@ -247,7 +262,8 @@ private:
     std::ostringstream text;
     showValue(m_plan, text);
     text << "\nserved at " << m_served_at << ", last line " << m_last_line_at << ", pulled " << m_pull_from
-         << ", back " << m_back_at << ", told " << m_told_at << "\nship:\n"
+         << ", back " << m_back_at << ", told " << m_told_at << "; " << m_owed.size() << " lines owed, "
+         << held().size() << " came\nship:\n"
          << (*m_ship)->events.text() << "client:\n"
          << client().events.text() << "log:\n"
          << m_log.text();
@@ -259,7 +275,6 @@ private:
   s_test_clock m_clock;
   const std::vector<s_lan_host> m_hosts = s_test::lan_hosts();
   std::vector<std::unique_ptr<s_ear>> m_ears; // made before the stations; outlive them
-  std::unique_ptr<s_group_sender> m_marker;
   std::unique_ptr<s_lan_station> m_ship;
   std::unique_ptr<s_state_answer> m_answer;
   std::unique_ptr<s_lan_station> m_client;
@@ -275,10 +290,9 @@ private:
   int m_told_at = -1;
   bool m_cable_in = true;
   uint32_t m_serial = 0;
-  size_t m_lines_when_served = 0;
-  size_t m_put = 0; // lines sent since the client was served
-  size_t m_lines_before = 0;
-  size_t m_put_since_back = 0;
+  std::vector<uint32_t> m_owed;  // serial numbers of the lines the client is to hold
+  int m_ship_serving_ticks = -1; // the ship's ticks since it began to serve
+  size_t m_announces_owed = 0;   // announces sent with the cable in
 };
 
 } // namespace

@@ -20,7 +20,8 @@ using s_core::s_test::s_on_host;
 // A member of the group on a host, beside its station's reader: a datagram
 // it hears, the reader has in its queue too (the host hands a group datagram
 // to every socket of the port at once). It counts the server states ("SSS1")
-// it hears, by sender: made before the stations, it hears every one.
+// and the announces it hears, by sender: made before the stations, it hears
+// every one.
 class s_ear {
 public:
   explicit s_ear(const s_lan_host& host) : m_host(host), m_group(made_on(host)) {}
@@ -39,22 +40,29 @@ public:
 
   // As heard, for the `count`-th server state from `from` since the LAN
   // began.
-  bool heard_states(const std::string& from, size_t count) {
+  bool heard_states(const std::string& from, size_t count) { return heard_count(m_states, from, count); }
+  // As heard, for the `count`-th announce from `from` since the LAN began.
+  bool heard_announces(const std::string& from, size_t count) {
+    return heard_count(m_announces, from, count);
+  }
+
+private:
+  bool heard_count(std::map<std::string, size_t>& counts, const std::string& from, size_t count) {
     bytes d;
     std::string sender;
-    while (m_states[from] < count)
+    while (counts[from] < count)
       if (!next(d, sender))
         return false;
     return drained();
   }
-
-private:
   bool next(bytes& datagram, std::string& sender) {
     if (!m_group->receive(datagram, 3000, &sender))
       return false;
     uint32_t type = 0;
     if (s_core::s_devices::is_whole_ridivi_frame(datagram, type) && type == sss1)
       ++m_states[sender];
+    if (s_core::s_devices::is_ridivi_announce(datagram.data(), datagram.size()))
+      ++m_announces[sender];
     return true;
   }
   bool drained() {
@@ -72,7 +80,8 @@ private:
 
   const s_lan_host m_host;
   std::unique_ptr<s_group_listener> m_group;
-  std::map<std::string, size_t> m_states; // server states heard, by sender
+  std::map<std::string, size_t> m_states;    // server states heard, by sender
+  std::map<std::string, size_t> m_announces; // announces heard, by sender
 };
 
 // A station on `host`, with the host's ear: whatever the device opens, it

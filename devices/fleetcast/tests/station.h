@@ -139,6 +139,13 @@ public:
   bool wait_for(uint32_t type, size_t n = 1) {
     return eventually([&] { return count(type) >= n; });
   }
+  // `look` at the payload of each packet of `type`, in order.
+  template <class T, class F> void each(uint32_t type, F look) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (auto* p : m_packets)
+      if (p->get_type() == type)
+        look(*static_cast<const T*>(p->get_data()));
+  }
   // A copy of the payload of the last packet of `type`.
   template <class T> T last(uint32_t type) {
     std::lock_guard<std::mutex> hold(m_lock);

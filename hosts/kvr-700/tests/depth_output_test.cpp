@@ -5,13 +5,18 @@
 // own sentence has the metres alone. The operator raises the bottom search's
 // level until the bottom is lost: the depth digits go, and no depth goes out,
 // neither 0 nor the bus's in its place; the level lowered, the bottom comes
-// back on the screen and on the output within 2 s of each other. With
+// back on the screen and on the output within 2 s of each other. The test
+// waits on what the program does: each click until the level field shows
+// it, the loss for as many pings as the program takes in six seconds, and
+// the screen is looked at while the clicks go, so that a loaded machine's
+// slow clicks are never taken for the program's delay. With
 // KVR_NOTICE_PICTURES set to a folder, the screens are saved there.
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -131,20 +136,54 @@ protected:
         },
         action_ms);
   }
+  // When the screen was first seen showing the depth digits: after the
+  // start of the last look that saw none, by the end of the one that saw
+  // them.
+  struct s_seen {
+    s_udp_listener::t_clock::time_point after, by;
+  };
+  // Looks at the depth digits once, noting when they were first seen.
+  void look_for_depth(std::optional<s_seen>& seen, s_udp_listener::t_clock::time_point& last_look) const {
+    if (seen)
+      return;
+    const auto start = s_udp_listener::t_clock::now();
+    if (depth_shown())
+      seen = s_seen{last_look, s_udp_listener::t_clock::now()};
+    last_look = start;
+  }
+
   // The level stepped one click at a time, each done when the level it set
   // shows in the field left of the spin: a fixed gap between clicks says
-  // nothing of whether a loaded program took them.
-  void step_level(s_offset button) const {
+  // nothing of whether a loaded program took them. `between` runs while the
+  // test waits, every 100 ms at most.
+  void step_level(
+      s_offset button, const std::function<void()>& between = [] {}) const {
     const s_screen_rect w = m_x.geometry(m_station->window());
     const s_screen_rect field{w.x + w.width - docked_width, w.y + level_field_top, level_down.x - 22,
                               level_field_height};
     for (int i = 0; i < level_steps; ++i) {
       const std::vector<uint8_t> before = m_x.pixels(field);
       click_docked(button);
-      ASSERT_TRUE(poll_until([&] { return m_x.pixels(field) != before; }, action_ms))
+      auto looked = s_udp_listener::t_clock::now();
+      ASSERT_TRUE(poll_until(
+          [&] {
+            if (s_udp_listener::t_clock::now() - looked >= milliseconds(100)) {
+              between();
+              looked = s_udp_listener::t_clock::now();
+            }
+            return m_x.pixels(field) != before;
+          },
+          action_ms))
           << "the level field after click " << i + 1 << "\n"
           << m_station->log();
+      between();
     }
+  }
+
+  // The echo frames the program has taken in: it answers each with a
+  // keep-alive once it has settled the transceiver's settings.
+  unsigned frames_taken() const {
+    return m_vessel.heard(0).keep_alives;
   }
 
   s_x_display m_x;
@@ -178,21 +217,43 @@ TEST_F(depth_output, a_bottom_lost_sends_no_depth_and_none_of_the_bus_and_comes_
   ASSERT_TRUE(screen_until([&] { return !depth_shown(); }, action_ms)) << m_station->log();
   const auto lost = s_udp_listener::t_clock::now();
   m_station->picture(m_x, "depth-output-bottom-lost.png");
-  // Lost for a while: nothing goes out, after what left before the loss.
-  std::this_thread::sleep_for(milliseconds(6000));
+  // Lost for the pings of six seconds, as many as the program takes in:
+  // nothing goes out but the one sentence the output may have held from
+  // the last ping with a bottom (it writes once a second).
+  const unsigned period = std::max(1u, unsigned(m_vessel.heard(0).period_field & 0x7FFF));
+  const unsigned frames_then = frames_taken();
+  ASSERT_TRUE(poll_until([&] { return frames_taken() >= frames_then + (6000 + period - 1) / period; },
+                         transceiver_loss_ms))
+      << "the program took " << frames_taken() - frames_then << " echo frames, pinged every " << period
+      << " ms\n"
+      << m_station->log();
   EXPECT_FALSE(depth_shown()) << "the bottom stays lost";
-  for (const auto& d : taken(lost + milliseconds(1500)))
-    ADD_FAILURE() << "sent while the bottom was lost: " << d.bytes;
+  const std::vector<s_udp_listener::s_datagram> after_loss = taken(lost);
+  EXPECT_LE(after_loss.size(), 1u) << "sent while the bottom was lost";
+  for (const auto& d : after_loss)
+    EXPECT_EQ(sender_of(d.bytes), e_sender::own) << "sent while the bottom was lost: " << d.bytes;
 
-  // The level lowered: the bottom again, on the screen and on the output.
+  // The level lowered: the bottom again, on the screen and on the output,
+  // the screen looked at as the clicks go (the bottom comes back at one of
+  // them).
   const auto lowered = s_udp_listener::t_clock::now();
-  step_level(level_down);
-  ASSERT_TRUE(screen_until([&] { return depth_shown(); }, transceiver_loss_ms)) << m_station->log();
-  const auto shown = s_udp_listener::t_clock::now();
+  std::optional<s_seen> shown;
+  auto last_look = lowered;
+  step_level(level_down, [&] { look_for_depth(shown, last_look); });
+  ASSERT_TRUE(screen_until(
+      [&] {
+        look_for_depth(shown, last_look);
+        return shown.has_value();
+      },
+      transceiver_loss_ms))
+      << m_station->log();
   ASSERT_TRUE(poll_until([&] { return first_own(lowered).has_value(); }, action_ms)) << m_station->log();
   const auto sent = *first_own(lowered);
-  const auto apart = std::chrono::duration_cast<milliseconds>(sent > shown ? sent - shown : shown - sent);
-  EXPECT_LE(apart.count(), 2000) << "the depth is sent within 2 s of the screen";
+  const auto ms = [](auto d) { return std::chrono::duration_cast<milliseconds>(d).count(); };
+  EXPECT_TRUE(sent + milliseconds(2000) >= shown->after && sent <= shown->by + milliseconds(2000))
+      << "the depth is sent within 2 s of the screen: sent " << ms(sent - lowered)
+      << " ms after the first click, the screen showed it between " << ms(shown->after - lowered) << " and "
+      << ms(shown->by - lowered) << " ms";
   m_station->picture(m_x, "depth-output-bottom-back.png");
 
   // Never a depth of 0, and, once the station's own has gone out, never

@@ -217,8 +217,6 @@ TEST(relay_connection,
   ASSERT_TRUE(poll_until([&] { return x.geometry(tray.icon()).width > 0; }, 10000));
   double_click_icon();
   ASSERT_TRUE(poll_until(dialog_shown, 10000)) << "a double click shows the dialog\n" << relay.log();
-  std::this_thread::sleep_for(std::chrono::seconds(1)); // a second toggle would come meanwhile
-  ASSERT_TRUE(dialog_shown()) << "one double click toggles once";
 
   // "Serial port", then Start: the client connects and relays.
   const s_test::s_screen_rect dialog = x.geometry(x.find_window(title));
@@ -227,7 +225,11 @@ TEST(relay_connection,
   const std::vector<uint8_t> start_disabled = x.pixels(start_face);
   x.move_pointer(dialog.x + look.serial.x, dialog.y + look.serial.y);
   x.click();
-  ASSERT_TRUE(poll_until([&] { return x.pixels(start_face) != start_disabled; }, 10000)) << "Start enabled";
+  const bool enabled = poll_until([&] { return x.pixels(start_face) != start_disabled; }, 10000);
+  // The choice came after the double click: once it has taken effect, a
+  // second toggle by that double click would have too.
+  ASSERT_TRUE(dialog_shown()) << "one double click toggles once";
+  ASSERT_TRUE(enabled) << "Start enabled";
   x.move_pointer(dialog.x + look.start.x, dialog.y + look.start.y);
   x.click();
   // The status line as the user reads it, and as the log says it.

@@ -11,6 +11,7 @@
 #include "links/ipwire/tests/udp_peer.h"
 #include "platform/utf16.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/thread_count.h"
 
 using namespace s_core;
 using namespace s_core::s_io;
@@ -295,9 +296,15 @@ TEST_F(lan_link, a_tcp_link_opens_and_stays_silent) {
 TEST_F(lan_link, no_event_fires_after_close_returns) {
   // A flood on the port while links open and close. The second link keeps
   // the receiver alive, so both the entry removal and the receiver's end are
-  // exercised; ThreadSanitizer watches the rest.
+  // exercised; ThreadSanitizer watches the rest. A late callback is looked
+  // for once it could no longer come: the receiver has ended, or it has
+  // handed the keeper a datagram sent after the close.
   s_test::s_flood flood("127.0.0.2", listen_port, payload(1500, 1));
   i_link* keeper = make(L"other", filter_of("127.0.0.9"), listen_param);
+  s_sink_log kept;
+  kept.subscribe(keeper);
+  s_udp_peer marker("127.0.0.9");
+  const size_t receiverless = s_test::settled_thread_count();
   for (int round = 0; round < 40; ++round) {
     if (round == 20) {
       ASSERT_TRUE(keeper->open(3));
@@ -319,7 +326,19 @@ TEST_F(lan_link, no_event_fires_after_close_returns) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     link->close();
     guard.closed = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (round < 20) {
+      EXPECT_TRUE(s_test::wait_thread_count(receiverless))
+          << "the receiver ends with its last link, " << round;
+    } else {
+      // Sent again until one comes: the flood may fill the socket's queue.
+      const size_t marks = kept.event_count();
+      bool came = false;
+      for (int tries = 0; !came && tries < 250; ++tries) {
+        marker.send_to("127.0.0.1", listen_port, payload(10, 2));
+        came = kept.wait_events(marks + 1, 20);
+      }
+      EXPECT_TRUE(came) << "the receiver goes on for the keeper, " << round;
+    }
     EXPECT_GT(guard.calls, 0) << round;
     EXPECT_EQ(guard.late, 0) << round;
     // Unsubscribe before the guard goes, as devices do.

@@ -848,24 +848,37 @@ TEST(panelset_one_value_panel, channels_switch_while_packets_arrive) {
 }
 
 // A value ages by the time since its own source's last reading, counted in
-// the display's ticks of a second: one kind's limit, whatever stopped it.
+// the display's ticks of a second: one kind's limit, whatever stopped it,
+// and whatever another source of the same packets (one the panel does not
+// show) goes on sending.
 struct s_ageing_case {
   const char* name;
   unsigned limit_ms;
-  // Feeds one reading to a fresh panel of the kind, then runs the timeline.
-  std::function<int(int period_ms, int phase_ms, int tick_phase_ms, int stop_ms, int end_ms)> greyed_at;
+  // Feeds one reading to a fresh panel of the kind, then runs the timeline;
+  // with `other_period_ms` (0: none) another source's readings go on at that
+  // pace to the end.
+  std::function<int(int period_ms, int phase_ms, int tick_phase_ms, int stop_ms, int end_ms,
+                    int other_period_ms)>
+      greyed_at;
 };
 
 // Readings every `period_ms` from `phase_ms` until `stop_ms`, ticks of a
-// second from `tick_phase_ms`; the time of the tick that greyed the value
-// (-1: none), the time of the last reading in `last_ms`.
-template <class T, class F>
-int ageing_run(F feed, int period_ms, int phase_ms, int tick_phase_ms, int stop_ms, int end_ms,
-               int& last_ms) {
+// second from `tick_phase_ms`, the other source's readings every
+// `other_period_ms` from the start; the time of the tick that greyed the
+// value (-1: none), the time of the last reading in `last_ms`.
+template <class T, class F, class G>
+int ageing_run(F feed, G other, int period_ms, int phase_ms, int tick_phase_ms, int stop_ms, int end_ms,
+               int other_period_ms, int& last_ms) {
   s_fed_panel<T> fed;
   int next_reading = phase_ms, next_tick = tick_phase_ms;
+  int next_other = other_period_ms > 0 ? 0 : end_ms + 1;
   last_ms = -1;
   while (std::min(next_reading, next_tick) <= end_ms) {
+    if (next_other < std::min(next_reading, next_tick)) {
+      other(fed);
+      next_other += other_period_ms;
+      continue;
+    }
     if (next_reading < next_tick) {
       if (next_reading < stop_ms) {
         feed(fed);
@@ -883,39 +896,62 @@ int ageing_run(F feed, int period_ms, int phase_ms, int tick_phase_ms, int stop_
   return -1;
 }
 
-template <class T, class F> s_ageing_case ageing_case(const char* name, unsigned limit_ms, F feed) {
-  return {name, limit_ms, [feed](int period, int phase, int tick_phase, int stop, int end) {
+template <class T, class F, class G>
+s_ageing_case ageing_case(const char* name, unsigned limit_ms, F feed, G other) {
+  return {name, limit_ms,
+          [feed, other](int period, int phase, int tick_phase, int stop, int end, int other_period) {
             int last = -1;
-            const int at = ageing_run<T>(feed, period, phase, tick_phase, stop, end, last);
+            const int at =
+                ageing_run<T>(feed, other, period, phase, tick_phase, stop, end, other_period, last);
             return at < 0 ? -1 : at - last;
           }};
 }
 
 std::vector<s_ageing_case> ageing_cases() {
   return {
-      ageing_case<s_gui_speed_panel>("speed", 10000,
-                                     [](auto& f) {
-                                       s_data::s_speed_struct speed;
-                                       speed.speed = 11.5;
-                                       f.feed(types::spd1, speed);
-                                     }),
-      ageing_case<s_gui_heading_panel>("course", 10000,
-                                       [](auto& f) {
-                                         s_data::s_heading_struct heading;
-                                         heading.course = 231.8;
-                                         f.feed(types::hdg1, heading);
-                                       }),
+      // The speed and course come from the ship's instruments alone: the
+      // other source is the other one's readings.
+      ageing_case<s_gui_speed_panel>(
+          "speed", 10000,
+          [](auto& f) {
+            s_data::s_speed_struct speed;
+            speed.speed = 11.5;
+            f.feed(types::spd1, speed);
+          },
+          [](auto& f) {
+            s_data::s_heading_struct heading;
+            heading.course = 231.8;
+            f.feed(types::hdg1, heading);
+          }),
+      ageing_case<s_gui_heading_panel>(
+          "course", 10000,
+          [](auto& f) {
+            s_data::s_heading_struct heading;
+            heading.course = 231.8;
+            f.feed(types::hdg1, heading);
+          },
+          [](auto& f) {
+            s_data::s_speed_struct speed;
+            speed.speed = 11.5;
+            f.feed(types::spd1, speed);
+          }),
+      // A trawl sensor's temperature is no water temperature, and the
+      // ship's is no trawl's; a trawl depth names its transceiver.
       ageing_case<s_gui_temperature_echo_panel>(
-          "water temperature", 10000, [](auto& f) { f.feed(types::tpw1, temperature(L"", 0, 12.5)); }),
+          "water temperature", 10000, [](auto& f) { f.feed(types::tpw1, temperature(L"", 0, 12.5)); },
+          [](auto& f) { f.feed(types::tpw1, temperature(L"TS4", 2, 3.1)); }),
       ageing_case<s_gui_temperature_trawl_panel>(
-          "trawl temperature", 5000, [](auto& f) { f.feed(types::tpw1, temperature(L"TS4", 2, 3.1)); }),
-      ageing_case<s_gui_depth_trawl_panel>("trawl depth", 5000,
-                                           [](auto& f) { f.feed(types::tds1, trawl_depth(L"TS4", 43.4)); }),
+          "trawl temperature", 5000, [](auto& f) { f.feed(types::tpw1, temperature(L"TS4", 2, 3.1)); },
+          [](auto& f) { f.feed(types::tpw1, temperature(L"", 0, 12.5)); }),
+      ageing_case<s_gui_depth_trawl_panel>(
+          "trawl depth", 5000, [](auto& f) { f.feed(types::tds1, trawl_depth(L"TS4", 43.4)); },
+          [](auto& f) { f.feed(types::tds1, trawl_depth(L"", 12.0)); }),
   };
 }
 
-// Whatever the readings' pace (well inside the limit), the ticks' phase and
-// when the source stops, the value greys at the first tick past its limit:
+// Whatever the readings' pace (well inside the limit), the ticks' phase,
+// when the source stops and whether another source goes on, the value greys
+// at the first tick past its limit:
 // its last reading is then between the limit and the limit plus a second
 // old, and never greyed while readings come.
 RC_GTEST_PROP(panelset_one_value_ageing, a_value_greys_within_a_tick_past_its_limit_after_its_source_stops,
@@ -926,7 +962,10 @@ RC_GTEST_PROP(panelset_one_value_ageing, a_value_greys_within_a_tick_past_its_li
   const int phase = *rc::gen::inRange(0, period);
   const int tick_phase = *rc::gen::inRange(0, 1000);
   const int stop = *rc::gen::inRange(phase + 1, 30000);
-  const int age = c.greyed_at(period, phase, tick_phase, stop, stop + int(c.limit_ms) + 3000);
+  const int other_period = *rc::gen::element(0, *rc::gen::inRange(100, 2000));
+  RC_LOG() << c.name << ": readings every " << period << " ms from " << phase << " ms until " << stop
+           << " ms, ticks from " << tick_phase << " ms, another source every " << other_period << " ms\n";
+  const int age = c.greyed_at(period, phase, tick_phase, stop, stop + int(c.limit_ms) + 3000, other_period);
   RC_ASSERT(age >= int(c.limit_ms));
   RC_ASSERT(age <= int(c.limit_ms) + 1000);
 }
@@ -935,8 +974,9 @@ TEST(panelset_one_value_ageing, named_cases) {
   for (const s_ageing_case& c : ageing_cases()) {
     SCOPED_TRACE(c.name);
     // A reading every half second from 0.25 s; the last at 4.75 s.
-    EXPECT_EQ(c.greyed_at(500, 250, 0, 5000, 30000), int(c.limit_ms) + 250) << "ticks on the second";
-    EXPECT_EQ(c.greyed_at(500, 250, 800, 5000, 30000), int(c.limit_ms) + 50) << "a tick just after";
+    EXPECT_EQ(c.greyed_at(500, 250, 0, 5000, 30000, 0), int(c.limit_ms) + 250) << "ticks on the second";
+    EXPECT_EQ(c.greyed_at(500, 250, 800, 5000, 30000, 0), int(c.limit_ms) + 50) << "a tick just after";
+    EXPECT_EQ(c.greyed_at(500, 250, 0, 5000, 30000, 300), int(c.limit_ms) + 250) << "another source on";
   }
   // A panel that never had a value has nothing to age.
   s_fed_panel<s_gui_depth_trawl_panel> fed;

@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "devices/fleetcast/ridivi_frame.h"
 #include "tools/demo-screen/tests/sharing_lan_station.h"
@@ -144,7 +143,7 @@ size_t count_of(const std::string& text, const std::string& line) {
 
 } // namespace
 
-// Two pulls of some four seconds, each hiding two of the ship's announces in
+// Two pulls of some six seconds, each hiding two of the ship's announces in
 // a row (the second three announces after the first, so that one of them
 // hides both a client's check goes by, whatever the check's phase), cost the
 // client no connection, and its echograms go on once the cable is back; a
@@ -176,15 +175,17 @@ TEST(sharing_cable, a_short_pull_keeps_the_clients_connection_and_a_long_one_is_
 
   s_switch_port port(hosts[1]);
   for (int pull = 0; pull < 2; ++pull) {
-    // Out just before the next announce, back just after the one after it.
+    // Out once an announce is heard, back once the ear (on a host whose
+    // cable stays in) has heard the two after it: the client misses those
+    // two, whatever the pace of a loaded machine.
     ASSERT_TRUE(ear.next_from(ship.address(), 4 * cable_announce_ms)) << "no announce heard";
     if (pull == 1) {
       ASSERT_TRUE(ear.next_from(ship.address(), 2 * cable_announce_ms)) << "no announce heard";
       ASSERT_TRUE(ear.next_from(ship.address(), 2 * cable_announce_ms)) << "no announce heard";
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2300));
     ASSERT_TRUE(port.plug(false)) << "the cable could not be pulled";
-    std::this_thread::sleep_for(std::chrono::milliseconds(4200));
+    for (int hidden = 0; hidden < 2; ++hidden)
+      ASSERT_TRUE(ear.next_from(ship.address(), 2 * cable_announce_ms)) << "no announce heard";
     ASSERT_TRUE(port.plug(true)) << "the cable could not be put back";
     EXPECT_TRUE(views_go_on(mate.hand(), cable_served_ms)) << mate.log();
     // Two more announces: the client's check over the pull has gone by.
