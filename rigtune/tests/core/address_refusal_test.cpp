@@ -20,13 +20,19 @@ uint32_t v4(const char* dotted) {
   return a.s_addr;
 }
 
-TEST(address_refusal, taken_addresses_are_named) {
-  const std::vector<s_io::s_ipv4_network> networks = {
+// The PC's addresses: loopback, the simulated LAN (with a second address
+// in it) and a point-to-point /31.
+std::vector<s_io::s_ipv4_network> pc_networks() {
+  return {
       {v4("127.0.0.1"), v4("255.0.0.0"), true},
       {v4("192.168.250.1"), v4("255.255.255.0"), true},
       {v4("192.168.250.11"), v4("255.255.255.0"), false},
       {v4("10.7.0.0"), v4("255.255.255.254"), true},
   };
+}
+
+TEST(address_refusal, taken_addresses_are_named) {
+  const std::vector<s_io::s_ipv4_network> networks = pc_networks();
   const std::vector<s_listed_address> others = {{L"DEV2", {192, 168, 250, 12}}};
   struct s_case {
     t_octets wanted;
@@ -80,13 +86,8 @@ TEST(address_refusal, taken_addresses_are_named) {
 // An address on none of the PC's networks is asked about, naming the
 // networks the PC is on: the transceiver would be out of the PC's reach.
 TEST(address_refusal, an_address_off_the_pcs_networks_is_asked_about) {
-  const std::vector<s_io::s_ipv4_network> networks = {
-      {v4("127.0.0.1"), v4("255.0.0.0"), true},
-      {v4("192.168.250.1"), v4("255.255.255.0"), true},
-      {v4("192.168.250.11"), v4("255.255.255.0"), false},
-      {v4("172.16.4.2"), v4("255.255.0.0"), true},
-  };
-  const std::string networks_said = "(192.168.250.0/24, 172.16.0.0/16)";
+  const std::vector<s_io::s_ipv4_network> networks = pc_networks();
+  const std::string networks_said = "(192.168.250.0/24, 10.7.0.0/31)";
   struct s_case {
     t_octets wanted;
     std::vector<s_io::s_ipv4_network> networks;
@@ -94,7 +95,7 @@ TEST(address_refusal, an_address_off_the_pcs_networks_is_asked_about) {
   };
   const s_case cases[] = {
       {{192, 168, 250, 13}, networks, ""},
-      {{172, 16, 200, 9}, networks, ""},
+      {{10, 7, 0, 1}, networks, ""},
       {{10, 0, 0, 5}, networks, "10.0.0.5 is on none of this PC's networks " + networks_said},
       {{192, 168, 251, 13}, networks, "192.168.251.13 is on none of this PC's networks " + networks_said},
       {{10, 0, 0, 5}, {{v4("10.1.2.3"), v4("255.0.0.0"), true}}, ""},

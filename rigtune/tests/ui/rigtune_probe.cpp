@@ -129,10 +129,9 @@ s_step password_steps() {
   });
 }
 
-// A change on the sheet, then the file edited by hand beside the utility
-// (its try_fbo set), then OK: asked whether to save (Yes), then whether to
-// write over the hand edit (Yes).
-std::vector<s_step> hand_edit_steps() {
+// The password, then the Basic page's full-screen box unticked, then
+// `act` on the sheet once it shows unticked: work the file does not hold.
+std::vector<s_step> full_screen_unticked_then(const char* what, std::function<void(wxWindow*)> act) {
   std::vector<s_step> steps{password_steps()};
   steps.push_back(
       on_page("untick full screen", 0, [](wxWindow* w) { s_x_hand().click(w->FindWindow(1013)); }));
@@ -141,19 +140,26 @@ std::vector<s_step> hand_edit_steps() {
     auto* box = sheet ? dynamic_cast<wxCheckBox*>(sheet->FindWindow(1013)) : nullptr;
     return box && !box->GetValue() ? sheet : nullptr;
   };
-  steps.push_back({"edited by hand", unticked, [](wxWindow* w) {
-                     std::string text;
-                     {
-                       std::ifstream in(program_file("configuration.xml"), std::ios::binary);
-                       text.assign(std::istreambuf_iterator<char>(in), {});
-                     }
-                     const size_t at = text.find(R"(try_fbo="0")");
-                     if (at != std::string::npos)
-                       text.replace(at, 11, R"(try_fbo="1")");
-                     std::ofstream(program_file("configuration.xml"), std::ios::binary) << text;
-                     s_x_hand().click(w->FindWindow(wxID_OK));
-                   }});
+  steps.push_back({what, unticked, std::move(act)});
   return steps;
+}
+
+// A change on the sheet, then the file edited by hand beside the utility
+// (its try_fbo set), then OK: asked whether to save (Yes), then whether to
+// write over the hand edit (Yes).
+std::vector<s_step> hand_edit_steps() {
+  return full_screen_unticked_then("edited by hand", [](wxWindow* w) {
+    std::string text;
+    {
+      std::ifstream in(program_file("configuration.xml"), std::ios::binary);
+      text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t at = text.find(R"(try_fbo="0")");
+    if (at != std::string::npos)
+      text.replace(at, 11, R"(try_fbo="1")");
+    std::ofstream(program_file("configuration.xml"), std::ios::binary) << text;
+    s_x_hand().click(w->FindWindow(wxID_OK));
+  });
 }
 
 // A change, a save that fails (the configuration's place is taken by a
@@ -161,20 +167,12 @@ std::vector<s_step> hand_edit_steps() {
 // mended and OK saves.
 std::vector<s_step> failed_save_steps() {
   namespace fs = std::filesystem;
-  std::vector<s_step> steps{password_steps()};
-  steps.push_back(
-      on_page("untick full screen", 0, [](wxWindow* w) { s_x_hand().click(w->FindWindow(1013)); }));
-  const auto unticked = []() -> wxWindow* {
-    wxWindow* sheet = window_named(s_wx_sheet::name);
-    auto* box = sheet ? dynamic_cast<wxCheckBox*>(sheet->FindWindow(1013)) : nullptr;
-    return box && !box->GetValue() ? sheet : nullptr;
-  };
-  steps.push_back({"the save cannot be written", unticked, [](wxWindow* w) {
-                     fs::rename(program_file("configuration.xml"), program_file("configuration.xml.kept"));
-                     fs::create_directories(program_file("configuration.xml") / "in-the-way");
-                     say(std::string("apply: ") + (w->FindWindow(wxID_APPLY)->IsEnabled() ? "on" : "off"));
-                     s_x_hand().click(w->FindWindow(wxID_APPLY));
-                   }});
+  std::vector<s_step> steps = full_screen_unticked_then("the save cannot be written", [](wxWindow* w) {
+    fs::rename(program_file("configuration.xml"), program_file("configuration.xml.kept"));
+    fs::create_directories(program_file("configuration.xml") / "in-the-way");
+    say(std::string("apply: ") + (w->FindWindow(wxID_APPLY)->IsEnabled() ? "on" : "off"));
+    s_x_hand().click(w->FindWindow(wxID_APPLY));
+  });
   steps.push_back(after_boxes("after Apply", 1, s_wx_sheet::name, [](wxWindow* w) {
     say(std::string("apply: ") + (w->FindWindow(wxID_APPLY)->IsEnabled() ? "on" : "off"));
     s_x_hand().click(w->FindWindow(wxID_OK));
@@ -213,19 +211,10 @@ std::vector<s_step> unsaved_password_steps() {
 // Unsaved work on the sheet (full screen unticked) when the system asks the
 // utility to end: SIGTERM.
 std::vector<s_step> signal_steps() {
-  std::vector<s_step> steps{password_steps()};
-  steps.push_back(
-      on_page("untick full screen", 0, [](wxWindow* w) { s_x_hand().click(w->FindWindow(1013)); }));
-  const auto unticked = []() -> wxWindow* {
-    wxWindow* sheet = window_named(s_wx_sheet::name);
-    auto* box = sheet ? dynamic_cast<wxCheckBox*>(sheet->FindWindow(1013)) : nullptr;
-    return box && !box->GetValue() ? sheet : nullptr;
-  };
-  steps.push_back({"SIGTERM", unticked, [](wxWindow* w) {
-                     say(std::string("apply: ") + (w->FindWindow(wxID_APPLY)->IsEnabled() ? "on" : "off"));
-                     ::kill(::getpid(), SIGTERM);
-                   }});
-  return steps;
+  return full_screen_unticked_then("SIGTERM", [](wxWindow* w) {
+    say(std::string("apply: ") + (w->FindWindow(wxID_APPLY)->IsEnabled() ? "on" : "off"));
+    ::kill(::getpid(), SIGTERM);
+  });
 }
 
 class s_probe_app final : public s_rigtune_app {
