@@ -120,6 +120,12 @@ s_nmea_outputs::e_taken s_nmea_outputs::on_sentence(const std::wstring& talker, 
   return taken;
 }
 
+void s_nmea_outputs::release_quiet_talkers() {
+  std::erase_if(m_entries, [](const s_entry& e) {
+    return e.talker != L"*" && !e.own && e.quiet_periods >= talker_release_periods;
+  });
+}
+
 void s_nmea_outputs::drop_pending() {
   std::lock_guard<std::mutex> hold(m_lock);
   for (s_entry& e : m_entries)

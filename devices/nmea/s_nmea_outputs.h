@@ -19,7 +19,8 @@ namespace s_core::s_nmea {
 // would take: a sentence with a value out of range (a latitude beyond 90
 // degrees, a negative depth) is not passed on.
 //
-// A formatter goes out from one talker: the first one heard, unless the
+// A formatter goes out from one talker: the first one heard (until it has
+// been quiet for talker_release_periods output periods), unless the
 // station composes that formatter from its own measurement (its bottom depth
 // as "SDDBT", its water temperature as "SDMTW" and the trawl's as "TSMTW"):
 // then from the station's own talkers alone, from their first sentence on.
@@ -32,6 +33,7 @@ public:
   // trusted to be: past this many entries a new talker is refused with a log
   // line.
   static constexpr size_t max_entries = 64;
+  static constexpr uint8_t talker_release_periods = 10;
   // The longest sentence NMEA 0183 allows, "$" through LF.
   static constexpr uint32_t max_sentence = 82;
 
@@ -55,13 +57,18 @@ public:
   // `write(const uint8_t*, uint32_t)`, in the order the entries were made.
   // Lock order: the outputs' lock, then whatever `write` takes (the link's
   // own lock); nothing that holds a link lock calls in here.
+  // A relayed talker that sent nothing for `talker_release_periods` of them
+  // lets its formatter go to the next talker heard (a receiver that turned
+  // from "GN" to "GP").
   template <class W> void write_pending(W&& write) {
     std::lock_guard<std::mutex> hold(m_lock);
     for (s_entry& e : m_entries) {
       if (e.pending && !e.bytes.empty())
         write(e.bytes.data(), static_cast<uint32_t>(e.bytes.size()));
+      e.quiet_periods = e.pending ? 0 : uint8_t(e.quiet_periods + (e.quiet_periods < talker_release_periods));
       e.pending = false;
     }
+    release_quiet_talkers();
   }
 
 private:
@@ -72,7 +79,10 @@ private:
     bool own = false;           // an own sentence came: relayed ones are refused
     bool held_told = false;     // the log was told of a relayed one refused
     std::vector<uint8_t> bytes; // reused; grows only for a longer sentence
+    uint8_t quiet_periods = 0;  // output periods without a sentence
   };
+
+  void release_quiet_talkers(); // with m_lock held
 
   // With m_lock held.
   e_taken check(const std::wstring& talker, const std::wstring& formatter, const uint8_t* bytes,

@@ -50,6 +50,16 @@ TEST(outputs, a_formatter_goes_out_from_its_first_talker_only_its_newest_sentenc
   feed(o, L"TS", L"DBT", ts1);
   o.drop_pending(); // recorded data starts: what waits is stale
   EXPECT_TRUE(written(o).empty());
+
+  // The first talker gone quiet for ten periods (a receiver that turned to
+  // another talker): the formatter goes to the next one heard.
+  for (int period = 2; period < s_nmea_outputs::talker_release_periods; ++period) // the first went by above
+    written(o);
+  EXPECT_EQ(feed(o, L"SD", L"DBT", sd1), s_nmea_outputs::other_talker);
+  written(o);
+  EXPECT_EQ(feed(o, L"SD", L"DBT", sd1), s_nmea_outputs::taken);
+  EXPECT_EQ(feed(o, L"TS", L"DBT", ts1), s_nmea_outputs::other_talker);
+  EXPECT_EQ(written(o), strings{sd1});
 }
 
 // What the station's input refuses never reaches the plotter, from whatever

@@ -119,8 +119,10 @@ RC_GTEST_PROP(relay, the_plotter_gets_only_fit_sentences_from_each_formatters_on
   // the station's own, and whether an own fit sentence came.
   std::map<std::string, std::string> first_talker;
   std::set<std::string> owned;
-  // Per formatter, whether its talker sent a fit sentence in this period.
+  // Per formatter, whether its talker sent a fit sentence in this period,
+  // and for how many periods it has not: after ten the formatter is free.
   std::set<std::string> due;
+  std::map<std::string, int> quiet;
 
   const auto period = [&] {
     std::map<std::string, int> got;
@@ -138,6 +140,11 @@ RC_GTEST_PROP(relay, the_plotter_gets_only_fit_sentences_from_each_formatters_on
     });
     for (const std::string& formatter : due)
       RC_ASSERT(got[formatter] >= 1);
+    for (const char* formatter : output_formatters) {
+      quiet[formatter] = due.count(formatter) ? 0 : quiet[formatter] + 1;
+      if (quiet[formatter] >= 10 && first_talker.erase(formatter))
+        RC_LOG() << "  " << formatter << " is free again\n";
+    }
     due.clear();
   };
 
