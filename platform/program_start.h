@@ -12,7 +12,7 @@ bool answers_help(int argc, char** argv, const char* usage);
 
 // Empty when an X display answers; otherwise the sentence that says none
 // does and how to run `program` all the same, for the standard error and
-// the program's log.
+// the program's log. A program that makes Xlib thread-safe does so first.
 std::string missing_display(const char* program);
 
 } // namespace s_core::s_platform
