@@ -65,13 +65,14 @@ its exit does, its settings saved and its recordings finished.
 int run_display_program(int argc, char** argv) {
   if (s_platform::answers_help(argc, argv, usage))
     return 0;
+  // Before any other call into Xlib, the look for a display included.
+  XInitThreads();
   if (const std::string sentence = s_platform::missing_display("kvr-700"); !sentence.empty()) {
     std::fprintf(stderr, "%s\n", sentence.c_str());
     log_start_without_display(s_platform::program_folder(), s_platform::from_utf8(sentence));
     return 1;
   }
   s_platform::keep_modules_for_leak_report();
-  XInitThreads();
   wxApp::SetInstance(new s_kvr700_app);
   return wxEntry(argc, argv);
 }

@@ -1,7 +1,4 @@
 // The configuration utility.
-#include <cstdio>
-#include <string>
-
 #include "platform/program_start.h"
 #include "rigtune/ui/rigtune_app.h"
 
@@ -21,13 +18,11 @@ program, nor beside another utility.
 } // namespace
 
 int main(int argc, char** argv) {
-  if (s_core::s_platform::answers_help(argc, argv, usage))
-    return 0;
-  // The toolkit would stop on an assertion without a display.
-  if (const std::string sentence = s_core::s_platform::missing_display("rigtune"); !sentence.empty()) {
-    std::fprintf(stderr, "%s\n", sentence.c_str());
-    return 1;
-  }
+  // The toolkit would take --help for a start, and stop on an assertion
+  // without a display.
+  if (const int answered = s_core::s_platform::answer_before_toolkit(argc, argv, "rigtune", usage);
+      answered >= 0)
+    return answered;
   wxApp::SetInstance(new s_core::s_rigtune::s_rigtune_app);
   return wxEntry(argc, argv);
 }

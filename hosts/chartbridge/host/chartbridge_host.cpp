@@ -124,6 +124,10 @@ private:
 int main(int argc, char** argv) {
   if (s_platform::answers_help(argc, argv, usage))
     return 0;
+  // The control's picture loader makes its GL context current from a
+  // thread of its own: Xlib is made thread-safe before any call into it,
+  // the look for a display included.
+  XInitThreads();
   if (const std::string sentence = s_platform::missing_display("chartbridge-host"); !sentence.empty()) {
     std::fprintf(stderr, "%s\n", sentence.c_str());
     s_logger::log_init(s_viewhost::host_log_file(s_platform::program_folder(), L"merovax.log").c_str(),
@@ -137,9 +141,6 @@ int main(int argc, char** argv) {
   // resource library: it must outlive the control's dialogs' library, which
   // goes with the control.
   ::dlopen("libwx_gtk3u_xrc-3.2.so.0", RTLD_NOW | RTLD_NODELETE);
-  // The control's picture loader makes its GL context current from a
-  // thread of its own.
-  XInitThreads();
   wxApp::SetInstance(new s_host_app);
   return wxEntry(argc, argv);
 }

@@ -1,7 +1,4 @@
 // The tray relay.
-#include <cstdio>
-#include <string>
-
 #include "hosts/relaytray/gui/proxy_kvr_app.h"
 #include "platform/program_start.h"
 
@@ -20,13 +17,11 @@ program folder.
 } // namespace
 
 int main(int argc, char** argv) {
-  if (s_core::s_platform::answers_help(argc, argv, usage))
-    return 0;
-  // The toolkit would stop on an assertion without a display.
-  if (const std::string sentence = s_core::s_platform::missing_display("relaytray"); !sentence.empty()) {
-    std::fprintf(stderr, "%s\n", sentence.c_str());
-    return 1;
-  }
+  // The toolkit would take --help for a start, and stop on an assertion
+  // without a display.
+  if (const int answered = s_core::s_platform::answer_before_toolkit(argc, argv, "relaytray", usage);
+      answered >= 0)
+    return answered;
   wxApp::SetInstance(new CProxyKVRApp);
   return wxEntry(argc, argv);
 }

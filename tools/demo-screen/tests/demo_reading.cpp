@@ -1,6 +1,5 @@
 #include "tools/demo-screen/tests/demo_reading.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -16,13 +15,21 @@ std::string text_of(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::filesystem::path fresh_test_folder() {
-  const std::filesystem::path folder =
+void s_demo_folder_test::SetUp() {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
+#endif
+  m_folder =
       std::filesystem::path(KVR_BIN_DIR).parent_path() / "tests" / "demo" /
       (std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
+  std::filesystem::remove_all(m_folder);
+  std::filesystem::create_directories(m_folder);
+}
+
+void s_demo_folder_test::TearDown() {
+  std::error_code ignored;
+  if (!HasFailure())
+    std::filesystem::remove_all(m_folder, ignored);
 }
 
 std::set<long> hundredths_near(const std::vector<s_sent>& pings, const std::string& device, bool down_only,

@@ -2,6 +2,8 @@
 // What the demo's runs are read against beside the journal and the theme's
 // look: the bottom depths a view may show, and the depth readouts over the
 // channel views found in a screenshot.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -15,9 +17,16 @@ namespace s_core::s_test {
 
 std::string text_of(const std::filesystem::path& file);
 
-// The running test's own folder under the build's tests/demo/, made
-// afresh (empty).
-std::filesystem::path fresh_test_folder();
+// A test of the real programs with a folder of its own under the build's
+// tests/demo/, made afresh, kept for a look when the test failed. GTK is
+// not built for ThreadSanitizer: such a test is skipped there.
+class s_demo_folder_test : public testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::filesystem::path m_folder;
+};
 
 // The bottoms a view of the device may show at `at_ms`: those of the
 // `span_ms` before, in hundredths of a metre, a sample (2 cm at these

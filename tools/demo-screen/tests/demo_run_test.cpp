@@ -50,21 +50,13 @@ struct s_run {
   std::vector<s_fix_sent> fixes;
 };
 
-class demo_run : public testing::Test {
+class demo_run : public s_demo_folder_test {
 protected:
-  void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
-#endif
-    m_folder = fresh_test_folder();
-  }
   void TearDown() override {
     std::error_code ignored;
     if (!m_runtime.empty())
       fs::remove_all(m_runtime, ignored);
-    if (!HasFailure()) {
-      fs::remove_all(m_folder, ignored);
-    }
+    s_demo_folder_test::TearDown();
   }
 
   // tools/demo on an X server of its own, as a shell runs it; ports and
@@ -100,18 +92,10 @@ protected:
     return run;
   }
 
-  fs::path screen() const {
-    return m_folder / "screen.png";
-  }
-  fs::path journal() const {
-    return m_folder / "journal.txt";
-  }
-  std::string log() const {
-    return text_of(m_folder / "Logs" / "sounder.log");
-  }
-  std::string sim_log() const {
-    return text_of(m_folder / "Logs" / "transceiver-sim.log");
-  }
+  fs::path screen() const { return m_folder / "screen.png"; }
+  fs::path journal() const { return m_folder / "journal.txt"; }
+  std::string log() const { return text_of(m_folder / "Logs" / "sounder.log"); }
+  std::string sim_log() const { return text_of(m_folder / "Logs" / "transceiver-sim.log"); }
 
   s_picture::s_png_image read_screen() const {
     s_picture::s_png_image png;
@@ -129,7 +113,6 @@ protected:
     EXPECT_THAT(log(), HasSubstr("Unloaded library"));
   }
 
-  fs::path m_folder;
   fs::path m_runtime;
 };
 

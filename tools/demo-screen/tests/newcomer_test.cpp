@@ -41,20 +41,8 @@ struct s_said {
   std::string output;
 };
 
-class newcomer : public testing::Test {
+class newcomer : public s_demo_folder_test {
 protected:
-  void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "GTK is not built for ThreadSanitizer";
-#endif
-    m_folder = fresh_test_folder();
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!HasFailure())
-      fs::remove_all(m_folder, ignored);
-  }
-
   // Its output and error together; nothing of the user's settings.
   s_said shell(const std::string& command) const {
     const fs::path out = m_folder / "command.txt";
@@ -88,11 +76,7 @@ protected:
     std::sort(found.begin(), found.end());
     return found;
   }
-  int port() const {
-    return 26000 + int(::getpid() % 1000) * 32;
-  }
-
-  fs::path m_folder;
+  int port() const { return 26000 + int(::getpid() % 1000) * 32; }
 };
 
 size_t lines_in(const std::string& text) {
