@@ -180,13 +180,13 @@ void s_sounder_control::tick(unsigned elapsed_ms) {
 // it says it is the configured one.
 void s_sounder_control::lose_identity() {
   m_unknown_run = 0;
-  send_connect();
+  ask_identity();
 }
 
 void s_sounder_control::ask_identity_paced() {
   if (m_asked && m_clock.now_ms() - m_asked_at < recovery_pace_ms())
     return;
-  send_connect();
+  ask_identity();
 }
 
 // The configured transceiver answered: pinging starts again with the
@@ -212,6 +212,11 @@ void s_sounder_control::stop_pinging() {
 }
 
 void s_sounder_control::send_connect() {
+  m_reported = false;
+  ask_identity();
+}
+
+void s_sounder_control::ask_identity() {
   m_identified = false;
   if (!m_port.is_open())
     return;
@@ -265,8 +270,13 @@ void s_sounder_control::on_reply(const s_exchange_cmd& reply) {
     record.crc = get_le16(b + 8);
     decode_trawl_type(record, trawl_type);
   }
-  m_report = record;
-  m_report_ready = true;
+  // One report a connection: the answers after its outages say nothing new,
+  // and a report would pass for lines that are not there.
+  if (!m_reported) {
+    m_report = record;
+    m_report_ready = true;
+    m_reported = true;
+  }
   if (!was_identified)
     resume_pinging();
 }

@@ -140,6 +140,7 @@ private:
   void on_decoded();
   void on_unknown_sequence();
   void lose_identity();
+  void ask_identity();
   void ask_identity_paced();
   void resume_pinging();
 
@@ -178,6 +179,7 @@ private:
 
   s_data::s_cfg_sounder_struct m_report;
   bool m_report_ready = false;
+  bool m_reported = false; // since the last connect the device was told to make
   std::optional<s_refused_transceiver> m_refused;
 
   // A connect reply refused: whoever answers on the link may do so to every

@@ -72,8 +72,12 @@ TEST_F(sounder_recovery, silence_asks_who_answers_paced_and_logs_the_outage_once
   // The transceiver answers as itself: the settings in force again, their
   // number kept, then its frames are lines.
   const size_t asked = sent();
+  s_data::s_cfg_sounder_struct report;
+  m_control.take_report(report); // the connection's own, from its start
   ASSERT_EQ(answer_connect(), e_rx_result::reply);
   EXPECT_EQ(settings_since(asked), std::vector<uint8_t>{started});
+  // No second report: one would pass for the lines that are not there.
+  EXPECT_FALSE(m_control.take_report(report));
   EXPECT_EQ(m_control.receiver().history().next_sequence(), next);
   ASSERT_EQ(echo(started), e_rx_result::decoded);
   EXPECT_EQ(log.count("Echo frames from 'KTRB1' again after 63000 ms"), 1u) << log.text();
