@@ -30,12 +30,18 @@ public:
   // for the two clocks' roundings).
   uint64_t next(uint64_t clock_stamp, uint64_t steady) {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (clock_stamp >= m_last) {
+    // Where the monotonic clock has carried the stamps since the wall clock
+    // was last followed: a wall clock behind it was set back, even when it
+    // is not behind the last stamp.
+    const uint64_t carried = steady > m_followed_steady + 1
+                                 ? std::max(m_last, m_followed + (steady - m_followed_steady) - 1)
+                                 : m_last;
+    if (clock_stamp >= carried) {
       m_last = clock_stamp;
       m_followed = clock_stamp;
       m_followed_steady = steady;
-    } else if (steady > m_followed_steady + 1) {
-      m_last = std::max(m_last, m_followed + (steady - m_followed_steady) - 1);
+    } else {
+      m_last = carried;
     }
     return m_last;
   }

@@ -85,12 +85,13 @@ TEST(timestamp, a_sequence_follows_the_clock_and_never_goes_back) {
 // on at least as fast as the monotonic clock (less a hundredth for each
 // move back, the two clocks' roundings), never run ahead of the wall
 // clock by more than it was set back in all, and are the wall clock's own
-// once it is ahead of them.
+// once it is ahead of where the monotonic clock would carry them.
 RC_GTEST_PROP(timestamp, a_clock_set_back_or_forward_never_stops_the_stamps, ()) {
   s_stamp_sequence sequence;
   uint64_t steady = 1000, offset = 4'000'000'000; // the wall clock = steady + offset
   uint64_t set_back = 0, moves_back = 0;          // in all, and how often
   uint64_t first_steady = steady, first = sequence.next(steady + offset, steady), last = first;
+  uint64_t last_steady = steady;
   const int steps = *rc::gen::inRange(1, 300);
   for (int i = 0; i < steps; ++i) {
     steady += *rc::gen::inRange(0, 300);
@@ -109,9 +110,10 @@ RC_GTEST_PROP(timestamp, a_clock_set_back_or_forward_never_stops_the_stamps, ())
     RC_ASSERT(stamp >= last);
     RC_ASSERT(stamp - first + moves_back + 1 >= steady - first_steady);
     RC_ASSERT(stamp <= clock + set_back);
-    if (clock >= last)
+    if (clock >= last + (steady - last_steady))
       RC_ASSERT(stamp == clock);
     last = stamp;
+    last_steady = steady;
   }
 }
 

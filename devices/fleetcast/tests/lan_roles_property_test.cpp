@@ -286,6 +286,8 @@ private:
         for (int n = 0; n < 10; ++n) {
           m_line.serial_number = forced->next_line++;
           ++forced->lines_put;
+          if (forced == m_ship.get() && n == 0)
+            m_ship_line_seconds.push_back(m_now);
           (**forced->station).store->put_data(s_proto::packet_type::sc1(1), m_line, 0);
         }
     return answers_heard() && marker_heard();
@@ -381,12 +383,14 @@ private:
     const size_t lines = client.packets.count(roles_line);
     m_client_lines.push_back(lines);
     // Saying it is connected, it has lines, or says it has none.
+    const size_t quiet = size_t(silence_allowed());
     if (client.events.connected() &&
         client.events.last_of({L"ridivi_client_lines", L"ridivi_client_no_lines",
                                L"ridivi_client_connected"}) != L"ridivi_client_no_lines" &&
-        seconds_connected(client.events) >= 5 && m_client_lines.size() > 4 &&
-        m_client_lines[m_client_lines.size() - 5] == lines)
-      return "the client says it is connected and has had no line for 4 s, without saying so";
+        seconds_connected(client.events) >= int(quiet) + 1 && m_client_lines.size() > quiet &&
+        m_client_lines[m_client_lines.size() - quiet - 1] == lines)
+      return "the client says it is connected and has had no line for " + std::to_string(quiet) +
+             " s, without saying so";
     if (m_plan.lines_shared() && m_now == m_plan.served_by() && (lines == 0 || !client.events.connected()))
       return "the client draws no server's lines in time";
     if (m_served_from < 0 && lines > 0 && client.events.connected()) {
@@ -416,6 +420,18 @@ private:
                std::to_string(owed);
     }
     return {};
+  }
+
+  // How long a client may go without a line before it says so: three of
+  // the longest gaps between the ship's recent seconds with lines (a ping
+  // off a while is a slower pace), 3 s at least, 12 s at most, and a tick.
+  // The second station's lines come every second.
+  int silence_allowed() const {
+    int longest = 1;
+    const size_t n = m_ship_line_seconds.size();
+    for (size_t i = n > 33 ? n - 32 : 1; i < n; ++i)
+      longest = std::max(longest, m_ship_line_seconds[i] - m_ship_line_seconds[i - 1]);
+    return std::clamp(3 * longest, 3, 12) + 1;
   }
 
   // Seconds since the client's last "connected", counted in its ticks seen.
@@ -469,7 +485,8 @@ private:
   std::unique_ptr<s_lan_station> m_client;
   s_data::s_sounder_struct m_line;
   int m_now = 0;
-  std::vector<size_t> m_client_lines; // the client's lines at each second
+  std::vector<size_t> m_client_lines;   // the client's lines at each second
+  std::vector<int> m_ship_line_seconds; // the seconds the ship put lines
   size_t m_connects_seen = 0;
   int m_connected_at = 0;
   int m_served_from = -1; // the second the client first had lines

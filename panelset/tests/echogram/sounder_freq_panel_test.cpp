@@ -15,6 +15,7 @@
 #include "panelset/echogram/scheme_color.h"
 #include "panelset/tests/echogram/freq_panel_fixture.h"
 #include "platform/utf16.h"
+#include "protocol/timestamp.h"
 #include "shared/fourcc.h"
 #include "tests/support/heap_count.h"
 #include "tests/support/log_capture.h"
@@ -797,6 +798,44 @@ TEST(sounder_freq_panel, a_new_range_or_shift_is_marked_in_the_history) {
   for (uint32_t column = 1017; column < 1024; ++column)
     pings.push_back(f.panel->history_point(column)->ping_number);
   EXPECT_EQ(pings, (std::vector<uint32_t>{1, 2, 0, 13, 0, 26, 27}));
+}
+
+// The station's wall clock set back (or on) by any amount just after a new
+// range, its stamps taken as the store takes them: the view leaves out the
+// lines of the second after the change, then draws every line again, as it
+// does with a clock left alone. The depth digits go on all the while.
+TEST(sounder_freq_panel, a_clock_set_back_or_on_at_a_new_range_keeps_the_view_drawing) {
+  for (const int64_t move :
+       {int64_t(0), int64_t(-100), int64_t(-360000), int64_t(-8640000), int64_t(360000)}) {
+    SCOPED_TRACE("the wall clock moved by " + std::to_string(move) + " hundredths");
+    sounder_fixture f;
+    s_test::s_recording_holder* main = f.pool.holders[main_holder];
+    const s_data::s_sounder_struct payload = sounder_line();
+    s_proto::s_stamp_sequence stamps;
+    uint64_t steady = 1000;
+    int64_t offset = 4'000'000'000;
+    // Ten lines a second of the monotonic clock.
+    const auto line = [&](int32_t tag) {
+      const uint64_t stamp = stamps.next(uint64_t(offset + int64_t(steady)), steady);
+      s_proto::i_packet* packet =
+          s_proto::create_packet(sc1(0).code, stamp, &payload, uint16_t(sizeof payload));
+      packet->set_tag(tag);
+      f.panel->on_packet(packet);
+      packet->release();
+      steady += 10;
+    };
+    int32_t tag = 1;
+    for (; tag <= 5; ++tag)
+      line(tag);
+    f.bundles.snd.s_set_shift_range_snd_dlgt.invoke(&f.id, 0, 5);
+    offset += move;
+    for (; tag <= 20; ++tag)
+      line(tag); // within the second after it, and a little more
+    const size_t drawn = main->committed.size();
+    for (; tag <= 40; ++tag)
+      line(tag);
+    EXPECT_EQ(main->committed.size(), drawn + 20) << "every line of the two seconds after";
+  }
 }
 
 // The operator's wheel on a scale goes out as the views' shift and range;
