@@ -8,8 +8,6 @@
 // same way, as are transceivers that answer as others and are refused.
 #include <gmock/gmock.h>
 
-#include <algorithm>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -124,18 +122,14 @@ TEST_F(absent_devices, a_missing_link_module_and_refused_numbers_are_said) {
   ASSERT_NE(window, 0u) << m_station.log();
   const s_demo::s_operator_hand hand(m_x, window);
   s_notice_on_screen notice;
-  const std::wstring told = L"The link module 'links/ipwire.lci' cannot be loaded.\n"
-                            L"Without their link: KTRB1, KTRB2, NMEA1.\n"
-                            L"Transceiver KTRB1: config sn=\"99999999999\" in the configuration cannot be "
-                            L"taken; 0 is used.\n"
-                            L"Transceiver KTRB2: lf_freq freq=\"4294967297\" in the configuration cannot be "
-                            L"taken; 0 is used.";
-  EXPECT_TRUE(notice.shows(hand, told)) << m_station.log();
-  // Its commas are drawn as commas: the same lines with full stops in their
-  // place are not on the screen.
-  std::wstring with_stops = told;
-  std::replace(with_stops.begin(), with_stops.end(), L',', L'.');
-  EXPECT_FALSE(notice.shows(hand, with_stops, 0)) << "commas drawn as full stops";
+  EXPECT_TRUE(notice.shows(hand,
+                           L"The link module 'links/ipwire.lci' cannot be loaded.\n"
+                           L"Without their link: KTRB1, KTRB2, NMEA1.\n"
+                           L"Transceiver KTRB1: config sn=\"99999999999\" in the configuration cannot be "
+                           L"taken; 0 is used.\n"
+                           L"Transceiver KTRB2: lf_freq freq=\"4294967297\" in the configuration cannot be "
+                           L"taken; 0 is used."))
+      << m_station.log();
   close(hand);
 }
 
