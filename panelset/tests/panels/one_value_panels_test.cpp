@@ -908,33 +908,21 @@ s_ageing_case ageing_case(const char* name, unsigned limit_ms, F feed, G other) 
 }
 
 std::vector<s_ageing_case> ageing_cases() {
+  const auto speed = [](auto& f) {
+    s_data::s_speed_struct reading;
+    reading.speed = 11.5;
+    f.feed(types::spd1, reading);
+  };
+  const auto course = [](auto& f) {
+    s_data::s_heading_struct reading;
+    reading.course = 231.8;
+    f.feed(types::hdg1, reading);
+  };
   return {
       // The speed and course come from the ship's instruments alone: the
       // other source is the other one's readings.
-      ageing_case<s_gui_speed_panel>(
-          "speed", 10000,
-          [](auto& f) {
-            s_data::s_speed_struct speed;
-            speed.speed = 11.5;
-            f.feed(types::spd1, speed);
-          },
-          [](auto& f) {
-            s_data::s_heading_struct heading;
-            heading.course = 231.8;
-            f.feed(types::hdg1, heading);
-          }),
-      ageing_case<s_gui_heading_panel>(
-          "course", 10000,
-          [](auto& f) {
-            s_data::s_heading_struct heading;
-            heading.course = 231.8;
-            f.feed(types::hdg1, heading);
-          },
-          [](auto& f) {
-            s_data::s_speed_struct speed;
-            speed.speed = 11.5;
-            f.feed(types::spd1, speed);
-          }),
+      ageing_case<s_gui_speed_panel>("speed", 10000, speed, course),
+      ageing_case<s_gui_heading_panel>("course", 10000, course, speed),
       // A trawl sensor's temperature is no water temperature, and the
       // ship's is no trawl's; a trawl depth names its transceiver.
       ageing_case<s_gui_temperature_echo_panel>(
