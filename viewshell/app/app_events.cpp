@@ -85,9 +85,10 @@ void s_shell_events::handle_device_event(const std::wstring& event, const s_devi
   const bool has_byte = value.has_byte;
   const uint8_t byte = value.byte;
   if (event == L"player_paused") {
-    // Play ended at the file's end: its last ship data is no longer current.
+    // Play ended at the file's end: nothing it showed is current any more,
+    // the transceivers' trawl values no more than the ship's data.
     if (m_c.is_player_mode())
-      lose_ship_data();
+      lose_shared_data();
     m_c.screen.for_each_play_panel(
         [](i_gui_play_panel* p) { p->set_button_checked(button_id(e_button::play), false); });
   } else if (event == L"player_loading" || event == L"player_ready" || event == L"player_refused" ||
@@ -198,9 +199,9 @@ void s_shell_events::lose_ship_data() {
     tell_loss(code, {});
 }
 
-// The ship's data and each transceiver the server shared (its trawl and
-// catch values), as its own connection's loss would be told: each panel
-// clears what came through the server.
+// The ship's data and each transceiver the server shared or the player
+// played (its trawl and catch values), as its own connection's loss would
+// be told: each panel clears what came through the server or the player.
 void s_shell_events::lose_shared_data() {
   lose_ship_data();
   static constexpr uint32_t connection_lost = 0;

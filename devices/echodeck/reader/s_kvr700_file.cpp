@@ -252,9 +252,19 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
   m_file->seek(entry == 0 ? std::min<uint64_t>(file_header_size, opening) : opening);
   uint64_t previous = 0;                         // the entry's record read last
   s_record_clock before_previous = m_whole_time; // the time before it was read
+  // Records stamped back in time (moved there, or the initial records a
+  // header that lost their offset leaves among the records) are a place.
+  uint64_t back_from = 0;
+  const auto close_back = [&](uint64_t to) {
+    if (back_from != 0)
+      note_gap(back_from, to, m_whole_time.time());
+    back_from = 0;
+  };
   for (uint64_t at = m_file->position();; at = m_file->position()) {
-    if (at > opening && at >= next_opening)
+    if (at > opening && at >= next_opening) {
+      close_back(at);
       return next_opening >= m_records_end;
+    }
     // A place the load passed over (records moved there, a damaged head)
     // is passed over again.
     if (const uint64_t known = gap_end(at); known != 0) {
@@ -265,6 +275,15 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
     const s_record_clock before = m_whole_time;
     s_proto::i_packet* packet = nullptr;
     const e_record got = read_record(result, at < opening ? opening : next_opening, packet);
+    if (packet && before.agreed() && packet->get_timestamp() + s_record_clock::max_back < before.time()) {
+      packet->release();
+      packet = nullptr;
+      m_whole_time = before;
+      back_from = back_from ? back_from : at;
+      continue;
+    }
+    if (got != e_record::broken)
+      close_back(at);
     if (packet) {
       packet->set_tag(int32_t(entry));
       if (store)
@@ -278,6 +297,7 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
       before_previous = before;
       continue;
     }
+    close_back(at);
     const uint64_t known = gap_end(at);
     if (at < opening) {
       // Where the leading records break off, the entry itself still plays.

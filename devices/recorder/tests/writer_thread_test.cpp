@@ -61,22 +61,32 @@ public:
   std::atomic<int> count{0};
 };
 
-} // namespace
-
-TEST(writer_thread, a_slow_writer_does_not_hold_the_store_dispatcher) {
+// A writer's surroundings, its packing held at the gate from the first
+// record it packs until the gate opens.
+struct s_held_packing {
   s_test::s_log_capture log;
   s_temp_dir dir;
   s_test_clock clock;
   s_gate gate;
   std::atomic<int> packed{0};
   s_file_v_1::s_writer_options options;
+
+  s_held_packing() {
+    options.pack = [this](const uint8_t* in, uint32_t n, uint8_t* out, uint32_t capacity) {
+      ++packed;
+      gate.wait();
+      return s_recorder::pack_bytes(in, n, out, capacity);
+    };
+  }
+};
+
+} // namespace
+
+TEST(writer_thread, a_slow_writer_does_not_hold_the_store_dispatcher) {
+  s_held_packing held;
+  auto& [log, dir, clock, gate, packed, options] = held;
   const s_data::s_sounder_struct sent = echo_line(7, 2000, 3);
   options.queue_bytes = 8 * queued_bytes(sent);
-  options.pack = [&](const uint8_t* in, uint32_t n, uint8_t* out, uint32_t capacity) {
-    ++packed;
-    gate.wait();
-    return s_recorder::pack_bytes(in, n, out, capacity);
-  };
   // The store goes first, so its dispatcher never calls a writer that went.
   s_file_v_1::s_record_file writer(echo_group(), clock.function(), options);
   s_counting_listener display;
@@ -134,17 +144,8 @@ TEST(writer_thread, a_slow_writer_does_not_hold_the_store_dispatcher) {
 // queue has room for all of it, and the file holds every record in the
 // order it came.
 TEST(writer_thread, a_backlog_of_ship_data_at_once_beside_the_lines_costs_no_record) {
-  s_test::s_log_capture log;
-  s_temp_dir dir;
-  s_test_clock clock;
-  s_gate gate;
-  std::atomic<int> packed{0};
-  s_file_v_1::s_writer_options options;
-  options.pack = [&](const uint8_t* in, uint32_t n, uint8_t* out, uint32_t capacity) {
-    if (++packed == 1)
-      gate.wait();
-    return s_recorder::pack_bytes(in, n, out, capacity);
-  };
+  s_held_packing held;
+  auto& [log, dir, clock, gate, packed, options] = held;
   s_file_v_1::s_record_file writer(echo_group(), clock.function(), options);
   writer.start_record(dir.prefix());
   constexpr int backlog = 1000, lines = 40;
@@ -154,7 +155,7 @@ TEST(writer_thread, a_backlog_of_ship_data_at_once_beside_the_lines_costs_no_rec
     // The writer is held on the first line; what follows comes as the
     // dispatcher hands it over, all before the writer takes the next.
     writer.on_packet(echo(1, 100, 1).get());
-    ASSERT_TRUE(s_test::poll_until([&] { return packed == 1; }));
+    ASSERT_TRUE(s_test::poll_until([&] { return held.packed == 1; }));
     ++sent;
     for (int n = 0; n < backlog; ++n, ++sent) {
       writer.on_packet(position(200 + uint64_t(n), 59.5 + n / 10000.0).get());
