@@ -160,3 +160,35 @@ TEST_F(sharing_roles, the_mate_keeps_the_ship_through_its_ping_off_beside_a_lapt
   EXPECT_EQ(count(connected_to(ship.address())), connections) << mate.log();
   EXPECT_EQ(count(dropped), drops) << mate.log();
 }
+
+// A ship's station forced to serve, started while its transceivers are off
+// and another forced station serves: it is that station's client until its
+// own transceivers power on, then serves and draws its own; the other
+// station's client keeps the server it has.
+TEST_F(sharing_roles, the_ships_station_serves_its_own_once_they_power_on) {
+  // The mate's window lies under the other station's.
+  s_sharing_lan_station mate("mate", m_hosts[2], e_role::client, under_upper_half);
+  s_sharing_lan_station other("other", m_hosts[0], e_role::forced_server, upper_half);
+  s_sharing_lan_station ship("ship", m_hosts[1], e_role::forced_server, lower_half);
+  ASSERT_TRUE(mate.ready() && other.ready() && ship.ready());
+
+  ASSERT_TRUE(other.start(m_x, true)) << other.log();
+  ASSERT_TRUE(other.serves_and_pings(role_ms)) << other.log();
+  ASSERT_TRUE(mate.start(m_x, false)) << mate.log();
+  ASSERT_TRUE(mate.says(connected_to(other.address()), role_ms)) << mate.log();
+  ASSERT_TRUE(ship.start(m_x, false)) << ship.log();
+  ASSERT_TRUE(ship.says(connected_to(other.address()), role_ms)) << "the ship's station is no client\n"
+                                                                 << ship.log();
+
+  // Its transceivers power on: they answer the connect frames the ship's
+  // station keeps sending, and it takes the role.
+  {
+    const s_on_host on(m_hosts[1]);
+    ASSERT_TRUE(on.entered());
+    ASSERT_TRUE(ship.station().start_simulator()) << ship.log();
+  }
+  ASSERT_TRUE(ship.serves_and_pings(role_ms)) << "the ship's station stays a client\n" << ship.log();
+  EXPECT_TRUE(ship.draws_lines()) << ship.log();
+  EXPECT_TRUE(other.draws_lines()) << other.log();
+  EXPECT_THAT(mate.log(), testing::Not(testing::HasSubstr(connected_to(ship.address()))));
+}
