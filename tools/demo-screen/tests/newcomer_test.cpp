@@ -183,6 +183,14 @@ TEST_F(newcomer, the_demo_leaves_an_installation_it_did_not_make_alone) {
     EXPECT_EQ(text_of(m_folder / "bin" / "configuration.xml"), ship);
     EXPECT_EQ(files(), before);
   }
+  // A configuration that is a link to nowhere is no demo's either: nothing
+  // is written through it.
+  const fs::path linked = m_folder / "linked";
+  fs::create_directories(linked / "bin");
+  fs::create_symlink(m_folder / "nowhere.xml", linked / "bin" / "configuration.xml");
+  const s_said through = shell("env -u DISPLAY " + demo("--folder '" + linked.string() + "'"));
+  EXPECT_EQ(through.status, 1) << through.output;
+  EXPECT_FALSE(fs::exists(m_folder / "nowhere.xml"));
   // The demo's own folder is taken again (the display's absence is what
   // stops this run, after the folder was accepted).
   const fs::path own = m_folder / "own";
@@ -213,7 +221,12 @@ TEST_F(newcomer, the_demo_checks_every_option_first_in_its_own_words) {
       {"--seed -3", "tools/demo: --seed is a whole number from 0"},
       {"--seed 1x", "tools/demo: --seed is a whole number from 0"},
       {"--port 65401", "tools/demo: --port is a number from 1 to 65400"},
+      // Shell arithmetic would read these as octal, or fail on them.
+      {"--port 08", "tools/demo: --port is a number from 1 to 65400"},
+      {"--port 010", "tools/demo: --port is a number from 1 to 65400"},
       {"--seconds soon", "tools/demo: --seconds is a whole number of seconds"},
+      // The operator's hand takes a day at most.
+      {"--seconds 90000", "tools/demo: --seconds is a whole number of seconds up to a day"},
       {"--language fr", "tools/demo: --language is en or ru"},
       {"--variant noon", "tools/demo: --variant is day, dusk, night or inverse"},
   };
