@@ -5,6 +5,15 @@
 namespace s_core::s_devices {
 
 void s_line_pace::line(uint64_t now_ms, bool frame_lost) {
+  // A gap in which a frame was lost is no period, but its lines were seen
+  // to span it, and it breaks no run of long gaps: the pinger that slowed
+  // down is still learned from the gaps around it.
+  if (m_any && frame_lost) {
+    const uint64_t gap = now_ms > m_last_ms ? now_ms - m_last_ms : 0;
+    m_known_ms = unsigned(std::min<uint64_t>(m_known_ms + gap, unknown_ms));
+    if (m_lost)
+      m_lost_end_ms = now_ms;
+  }
   if (m_any && !frame_lost) {
     const uint64_t gap = now_ms > m_last_ms ? now_ms - m_last_ms : 0;
     // A gap as long as a loss (a cable pulled) is no period, unless one

@@ -62,7 +62,7 @@ static_assert(one_per_formatter(fix_invalid, position_formatters));
 // The date of RMC: ddmmyy, void with the fix.
 bool rmc_date(const s_nmea_sentence& s, s_data::s_date_struct& p) {
   const auto d = read_calendar(s, 8);
-  if (!d || status_void(s, 1))
+  if (!d || status_void(s, 1) || d->high > 31 || d->middle > 12)
     return false;
   p.day = d->high;
   p.month = d->middle;
@@ -117,6 +117,47 @@ const wchar_t* depth_sentence_refusal(const s_nmea_sentence& s) {
 }
 
 } // namespace
+
+// RMC also carries speed and course over ground, and a date, which the
+// station takes from other sentences: a plotter that reads them from a relayed
+// RMC must not be given what the station would refuse.
+const wchar_t* rmc_relay_refusal(const s_nmea_sentence& s) {
+  if (!s.is_formatter(L"RMC"))
+    return nullptr;
+  if (const s_nmea_number speed = read_number(s, 6); speed.read && !speed_range.holds(speed.value))
+    return L"speed";
+  if (const s_nmea_number course = read_number(s, 7); course.read && !course_range.holds(course.value))
+    return L"course";
+  if (!s.field_text(8).empty()) {
+    const auto d = read_calendar(s, 8);
+    if (!d || d->high == 0 || d->high > 31 || d->middle == 0 || d->middle > 12)
+      return L"date";
+  }
+  return nullptr;
+}
+
+bool carries_no_value(const s_nmea_sentence& s) {
+  static constexpr const wchar_t* depth_formatters[] = {L"DBT", L"DBK", L"DBS", nullptr};
+  const bool read_here = row_of(s, time_formatters) >= 0 || row_of(s, vtg_formatters) >= 0 ||
+                         row_of(s, mtw_formatters) >= 0 || row_of(s, depth_formatters) >= 0;
+  if (!read_here)
+    return false;
+  s_data::s_position_struct position;
+  s_data::s_time_struct time;
+  s_data::s_date_struct date;
+  s_data::s_speed_struct speed;
+  s_data::s_heading_struct heading;
+  s_data::s_temperature_struct temperature;
+  if (decode_position(s, position) || decode_time(s, time) || decode_date(s, date) ||
+      decode_speed(s, speed) || decode_heading(s, heading) || decode_water_temperature(s, temperature))
+    return false;
+  if (row_of(s, depth_formatters) < 0)
+    return true;
+  for (unsigned unit = 0; unit < 3; ++unit)
+    if (read_number(s, 2 * unit).read)
+      return false;
+  return true;
+}
 
 s_refusals refused_quantities(const s_nmea_sentence& s) {
   s_refusals out;

@@ -59,8 +59,8 @@ using s_data::water_temperature_range;
 
 // The quantities of one sentence that lie outside what they can be, each
 // once, in the order of the decoders above, then the depth of a DBT, DBK or
-// DBS (feet, metres and fathoms). A sentence with any of them is refused
-// whole: it gives none of its values and is not passed on.
+// DBS (feet, metres and fathoms). A sentence with any of them is
+// refused whole: it gives none of its values and is not passed on.
 struct s_refusals {
   static constexpr unsigned most = 8;
   const wchar_t* quantities[most] = {};
@@ -68,5 +68,13 @@ struct s_refusals {
   bool any() const { return count != 0; }
 };
 s_refusals refused_quantities(const s_nmea_sentence& s);
+
+// What of an RMC the station does not read from it lies outside what it can
+// be (speed, course, date), or null: such a sentence is not passed on.
+const wchar_t* rmc_relay_refusal(const s_nmea_sentence& s);
+
+// Whether a sentence of a formatter the decoders read gives none of their
+// values (its fields empty or unreadable): nothing to pass on.
+bool carries_no_value(const s_nmea_sentence& s);
 
 } // namespace s_core::s_nmea

@@ -49,7 +49,9 @@ s_nmea_outputs::e_taken s_nmea_outputs::check(const std::wstring& talker, const 
   m_check.parse_fields(text, size, valid);
   if (!valid || !same_text(talker, m_check.talker()) || !same_text(formatter, m_check.formatter()))
     return malformed;
-  return refused_quantities(m_check).any() ? out_of_range : taken;
+  if (refused_quantities(m_check).any() || rmc_relay_refusal(m_check))
+    return out_of_range;
+  return carries_no_value(m_check) ? malformed : taken;
 }
 
 s_nmea_outputs::s_entry* s_nmea_outputs::entry_of(const std::wstring& talker, const std::wstring& formatter) {

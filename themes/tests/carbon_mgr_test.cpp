@@ -182,7 +182,7 @@ TEST_F(themes_carbon_manager, fonts_come_from_the_descriptions_with_their_atlase
     codes.push_back(32);
     for (const int code : codes) {
       ASSERT_NE(font->glyph(code), nullptr) << code;
-      EXPECT_EQ(font->glyph(code)->code, code == ',' ? '.' : code); // fonts draw ',' as '.'
+      EXPECT_EQ(font->glyph(code)->code, code); // a font's own characters, its comma among them
     }
     EXPECT_EQ(font->text_bitmap(), m_mgr->get_bitmap(e.name));
     const bool outlined = std::wstring(e.name) != L"sys_font" && std::wstring(e.name) != L"sns_font_14";

@@ -361,10 +361,11 @@ private:
       // station's lines under its captions.
       if (forced->serving() && events.connected())
         return who + ", serving its own transceivers, is connected to another server";
-      // The other forced station, serving and announcing for two periods
-      // of announces, is named on its screen.
+      // The other forced station, both serving and it announcing for two
+      // periods of announces, is named on its screen.
       s_forced_station* other = forced == m_ship.get() ? m_second.get() : m_ship.get();
-      if (other && !other->stopped && other->serving_since >= 0 && m_now >= other->serving_since + 7) {
+      if (other && !other->stopped && other->serving_since >= 0 && forced->serving_since >= 0 &&
+          m_now >= std::max(other->serving_since, forced->serving_since) + 7) {
         const std::string address = other->station->address();
         if (std::find(named.begin(), named.end(), std::wstring(address.begin(), address.end())) ==
             named.end())
