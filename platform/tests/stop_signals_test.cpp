@@ -35,6 +35,7 @@ bool stop_signal_comes(const std::atomic<int>& flag) {
   return flag.load() != 0;
 }
 
+#if !defined(__SANITIZE_THREAD__)
 // Whether the process has no signal waiting to be taken, by any of its
 // threads: each pending set of /proc/<pid>/status (SigPnd, ShdPnd) is 0.
 bool no_signal_pending(pid_t pid) {
@@ -49,6 +50,7 @@ bool no_signal_pending(pid_t pid) {
     }
   return seen == 2;
 }
+#endif
 
 class stop_signals : public testing::Test {
 protected:
@@ -76,6 +78,14 @@ TEST_F(stop_signals, the_first_signal_is_handed_over_and_the_program_goes_on) {
 // handed over once. The child ends with the first signal's number when it
 // was handed over exactly once, so a process cut short by a later signal
 // (128 + its number) or by its default action shows.
+#if defined(__SANITIZE_THREAD__)
+// The child forked from this process of several threads would start the
+// signals' thread of its own, which ThreadSanitizer does not support: it
+// hangs there. The sanitizer and plain trees run the property.
+TEST(stop_signals_property, signals_after_the_first_leave_the_shutdown_to_end_by_itself) {
+  GTEST_SKIP() << "no threads in a forked child under ThreadSanitizer";
+}
+#else
 RC_GTEST_PROP(stop_signals_property, signals_after_the_first_leave_the_shutdown_to_end_by_itself, ()) {
   const std::vector<int> kinds{SIGTERM, SIGHUP, SIGINT};
   const int first = *rc::gen::elementOf(kinds);
@@ -131,6 +141,7 @@ RC_GTEST_PROP(stop_signals_property, signals_after_the_first_leave_the_shutdown_
   RC_ASSERT(WIFEXITED(status));
   RC_ASSERT(WEXITSTATUS(status) == first);
 }
+#endif
 
 TEST_F(stop_signals, a_program_that_does_not_end_in_time_is_ended_and_the_log_says_so) {
   const std::filesystem::path log = std::filesystem::path(testing::TempDir()) / "stop_signals_grace.log";
