@@ -129,10 +129,20 @@ TEST_F(outside_values, a_strangers_ship_data_on_a_link_that_takes_anyone_is_drop
         return false;
       },
       action_ms);
-  // A few seconds more of both.
+  // The stranger goes on until the vessel's RMC of a second after his last
+  // datagram has reached the plotter: what he sent has been taken in by then.
   for (int i = 0; i < 5; ++i) {
+    const auto sent = s_udp_listener::t_clock::now();
     ::sendto(stranger, forged.data(), forged.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    poll_until([] { return false; }, 1000);
+    EXPECT_TRUE(poll_until(
+        [&] {
+          for (const auto& d : plotter.received())
+            if (d.at > sent && d.bytes.find("$GPRMC") == 0 && d.bytes.find("03000.00") == std::string::npos)
+              return true;
+          return false;
+        },
+        action_ms))
+        << "no RMC of the vessel after the stranger's datagram " << i;
   }
   ::close(stranger);
   EXPECT_TRUE(vessel_relayed) << "the vessel's own RMC reached the plotter\n" << m_station->log();
