@@ -15,8 +15,9 @@ void s_replay_liveness::heard(const std::wstring& id) {
   if (s_sounder* s = find(id)) {
     s->lost = false;
     s->since = m_clock;
+    s->has_line = m_clock.has_value(); // heard from at the clock's reading
   } else if (m_sounders.size() < max_sounders) {
-    m_sounders.push_back({id, m_clock, false});
+    m_sounders.push_back({id, m_clock, false, m_clock.has_value()});
   }
 }
 
@@ -27,7 +28,8 @@ std::vector<s_replay_liveness::s_change> s_replay_liveness::line(const std::wstr
   else
     m_clock = std::max(*m_clock, stamp);
   if (s_sounder* own = find(id)) {
-    own->since = std::max(own->since.value_or(stamp), stamp);
+    own->since = own->has_line ? std::max(own->since.value_or(stamp), stamp) : stamp;
+    own->has_line = true;
     if (own->lost) {
       own->lost = false;
       changes.push_back({id, false});
@@ -45,6 +47,7 @@ void s_replay_liveness::restart(uint64_t stamp, std::vector<s_change>& changes) 
   m_clock = stamp;
   for (s_sounder& s : m_sounders) {
     s.since = stamp;
+    s.has_line = false;
     if (s.lost) {
       s.lost = false;
       changes.push_back({s.id, false});

@@ -46,6 +46,9 @@ private:
     std::wstring id;
     std::optional<uint64_t> since; // its last line, or the clock's start
     bool lost = false;
+    // A line of its own since the clock's start: before its first, a line
+    // stamped before that start still counts as its last.
+    bool has_line = false;
   };
   s_sounder* find(const std::wstring& id);
   // The clock starts again at `stamp`: everyone is judged from there.

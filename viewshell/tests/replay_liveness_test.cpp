@@ -199,3 +199,17 @@ TEST(replay_liveness, a_jump_starts_the_clock_again_and_a_report_brings_a_lost_s
   rig.line(L"KTRB1", replay_start + 6 * replay_limit + 2);
   EXPECT_TRUE(rig.told().empty()) << "heard from at its report";
 }
+
+// Lines of a lagging transceiver play after a faster one's later line: the
+// slow one's first line, stamped before the clock's start, is its last line,
+// and the limit counts from it, not from the start (a seed once found this).
+TEST(replay_liveness, a_first_line_stamped_before_the_clocks_start_is_judged_from_its_own_stamp) {
+  using told_t = std::vector<std::pair<std::wstring, bool>>;
+  s_replay_rig rig({L"KTRB1", L"KTRB2"});
+  rig.line(L"KTRB1", replay_start + 38);
+  rig.line(L"KTRB2", replay_start);
+  rig.line(L"KTRB1", replay_start + replay_limit);
+  EXPECT_TRUE(rig.told().empty());
+  rig.line(L"KTRB1", replay_start + replay_limit + 1);
+  EXPECT_EQ(rig.told(), (told_t{{L"KTRB2", false}}));
+}
