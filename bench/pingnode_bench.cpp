@@ -42,6 +42,7 @@ struct frame_fixture {
   std::vector<std::vector<uint8_t>> datagrams;
   size_t bytes = 0;
   s_proto::i_packet* packets[2] = {};
+  uint32_t pings = 0;
 
   frame_fixture() {
     config.source_id = L"KTRB1";
@@ -64,8 +65,10 @@ struct frame_fixture {
       p->release();
   }
 
-  // Returns the number of echo packets filled.
+  // Returns the number of echo packets filled. Each time another ping's
+  // frame: the same one again would be dropped as sent again.
   int decode_one() {
+    s_test::set_unused_trailer(datagrams.back(), ++pings);
     const s_rx_context context{true, true, config};
     for (const auto& d : datagrams)
       rx.on_datagram(d.data(), d.size(), context, owner, outbox);

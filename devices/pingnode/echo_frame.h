@@ -45,6 +45,7 @@ constexpr size_t trailer_temperature = 4;
 constexpr size_t trailer_status = 6;
 constexpr size_t trailer_thermistor = 8;
 constexpr size_t trailer_transducer = 10;
+constexpr size_t trailer_unused = 11; // three bytes
 constexpr size_t trailer_end_marker = 14;
 
 // True for a datagram that starts an echo frame: FF FF, L, FE FE.

@@ -7,7 +7,7 @@ namespace s_core::s_devices::s_ktrb_network {
 s_echo_receiver::s_echo_receiver(i_frame_random& random, uint32_t capacity, const i_ms_clock& clock)
     : m_incoming(e_cmd_direction::incoming, random, clock), m_frame(capacity, clock),
       m_history(uint8_t(random.below(256))), m_echo(capacity / 2), m_trailer(clock), m_no_settings_log(clock),
-      m_old_frame_log(clock) {}
+      m_old_frame_log(clock), m_repeat_log(clock) {}
 
 void s_echo_receiver::flush_logs() {
   m_incoming.flush_logs();
@@ -15,6 +15,7 @@ void s_echo_receiver::flush_logs() {
   m_trailer.flush_logs();
   m_no_settings_log.flush();
   m_old_frame_log.flush();
+  m_repeat_log.flush();
 }
 
 e_rx_result s_echo_receiver::on_datagram(const uint8_t* data, size_t size, const s_rx_context& context,
@@ -49,6 +50,14 @@ e_rx_result s_echo_receiver::decode_frame(const s_rx_context& context, i_sounder
                             unsigned(trailer.sequence));
     return e_rx_result::no_settings;
   }
+  // A transceiver's frames repeated (captured and sent again, or a stuck
+  // one) carry the settings in force too: only their bytes tell them.
+  const uint64_t print = s_recent_frames::fingerprint(m_frame.samples(), m_frame.echo_length());
+  if (m_recent.taken(print)) {
+    m_repeat_log.log_s(s_logger::DEBUG, L"Echo frame dropped: the same as one taken before");
+    return e_rx_result::repeated;
+  }
+  m_recent.take(print);
   // Only a frame of the settings sent is answered: whoever pings with
   // numbers of its own may be another transceiver.
   owner.on_echo_frame(trailer.sequence);

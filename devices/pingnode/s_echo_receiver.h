@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "devices/pingnode/i_echo_sink.h"
+#include "devices/pingnode/recent_frames.h"
 #include "devices/pingnode/s_echo_decoder.h"
 #include "devices/pingnode/s_exchange_cmd.h"
 #include "devices/pingnode/s_rx_data_sounder.h"
@@ -19,7 +20,8 @@ public:
   // A command reply with a good checksum.
   virtual void on_reply(const s_exchange_cmd& reply) = 0;
   // A whole echo frame carrying the number of a sent body, not behind the
-  // newest taken, arrived; it is decoded after the call.
+  // newest taken and not one taken lately sent again, arrived; it is
+  // decoded after the call.
   virtual void on_echo_frame(uint8_t sequence) = 0;
 
 protected:
@@ -39,6 +41,7 @@ enum class e_rx_result : uint8_t {
   collecting,  // part of an echo frame
   no_settings, // a whole frame whose sequence number no sent body carries: dropped
   behind,      // a whole frame of a body older than the newest taken (an old frame again): dropped
+  repeated,    // a whole frame the same, byte for byte, as one taken lately (sent again): dropped
   decoded,     // a whole frame, decoded into the sink
 };
 
@@ -73,8 +76,10 @@ private:
   s_echo_decoder m_echo;
   s_trailer_decoder m_trailer;
   uint32_t m_counter = 0;
+  s_recent_frames m_recent;
   s_input_log_limiter m_no_settings_log;
   s_input_log_limiter m_old_frame_log;
+  s_input_log_limiter m_repeat_log;
 };
 
 } // namespace s_core::s_devices::s_ktrb_network

@@ -83,7 +83,8 @@ public:
   // or type code is not the configured one refuses the transceiver until a
   // matching reply comes: it is sent no settings, no keep-alives and no stop,
   // and its echo frames are not decoded. An echo frame behind the newest one
-  // taken (an old frame sent again) is dropped and is no sign of life.
+  // taken, or the same as one taken lately (old frames sent again, a stuck
+  // transceiver's repeated), is dropped and is no sign of life.
   e_rx_result on_datagram(const uint8_t* data, size_t size, i_echo_sink& sink);
 
   // The housekeeping tick: moves the control's time on, writes the counts of

@@ -6,6 +6,19 @@ namespace s_core::s_test {
 
 using namespace s_devices::s_ktrb_network;
 
+namespace {
+
+void put_unused_trailer(uint8_t* trailer, uint32_t value) {
+  for (size_t i = 0; i < 3; ++i)
+    trailer[trailer_unused + i] = uint8_t(value >> (8 * i));
+}
+
+} // namespace
+
+void set_unused_trailer(std::vector<uint8_t>& frame_end, uint32_t ping) {
+  put_unused_trailer(frame_end.data() + frame_end.size() - echo_trailer_size, ping);
+}
+
 void write_echo_header(uint8_t* out, uint32_t length) {
   out[0] = out[1] = 0xFF;
   put_le32(out + echo_length_offset, length);
@@ -37,6 +50,7 @@ std::vector<uint8_t> write_echo_frame(const s_fake_echo_line& line) {
   put_le16(out + trailer_status, t.status);
   put_le16(out + trailer_thermistor, t.thermistor);
   out[trailer_transducer] = t.transducer;
+  put_unused_trailer(out, line.unused_trailer);
   out[trailer_end_marker] = 0xFC;
   out[trailer_end_marker + 1] = 0xFD;
   return frame;

@@ -372,6 +372,7 @@ bool s_fake_transceiver::send_frame_locked(size_t datagram_size) {
     m_line_source(m_active.body, m_heard.echo_frames, m_line);
   if (!m_keep_sequence)
     m_line.trailer.sequence = m_active.body[body::sequence];
+  m_line.unused_trailer = m_heard.echo_frames;
   const auto parts = split_datagrams(write_echo_frame(m_line), std::max<size_t>(datagram_size, 1));
   // The datagrams as the network delivers them: some lost, some twice, some
   // overtaking the one before.

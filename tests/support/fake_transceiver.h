@@ -116,7 +116,8 @@ public:
   uint16_t port() const { return m_port; }
 
   // The line the echo frames carry; the trailer's sequence number is replaced
-  // by the one in force unless keep_sequence is set.
+  // by the one in force unless keep_sequence is set, and its unused bytes
+  // count the pings, so that the same line is never the same frame twice.
   void set_echo_line(const s_fake_echo_line& line, bool keep_sequence = false);
   // Makes the line of each ping from the settings in force (`settings`) and
   // the number of pings made before it; while set, it takes the place of the

@@ -37,7 +37,10 @@ public:
 
 // Feeds one whole echo frame carrying this settings sequence number.
 inline e_rx_result feed_echo(s_sounder_control& control, uint8_t sequence, i_echo_sink& sink) {
+  // Each ping's frame its own, as a real sea's echoes are.
+  static uint32_t pings = 0;
   s_test::s_fake_echo_line line;
+  line.unused_trailer = ++pings;
   line.channel0 = {1, 2, 3};
   line.channel1 = {4, 5, 6};
   line.trailer.sequence = sequence;

@@ -1,9 +1,12 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <rapidcheck/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -60,6 +63,7 @@ protected:
     s_fake_echo_line line;
     line.channel1 = {1, 2, 3};
     line.trailer.sequence = sequence;
+    line.unused_trailer = ++m_pings; // each ping's frame its own
     e_rx_result r = e_rx_result::ignored;
     for (const auto& d : split_datagrams(write_echo_frame(line), datagram_size))
       r = feed(d);
@@ -71,6 +75,7 @@ protected:
   s_data::s_cfg_sounder_struct m_config;
   recording_owner m_owner;
   s_recording_sink m_sink;
+  uint32_t m_pings = 0;
 };
 
 } // namespace
@@ -124,6 +129,52 @@ TEST_F(echo_receiver, settings_found_in_current_history_or_nowhere) {
   EXPECT_EQ(m_rx.frame_counter(), 4u);
 }
 
+// Frames a transceiver sent, sent again in any order among new ones (a
+// replay from its address, a stuck transceiver): a frame is a line exactly
+// when no frame the same byte for byte was one within the last window of
+// lines, and only a line tells the owner of a ping. Frames differ in a
+// sample or in the trailer's unused bytes, which decoding never reads.
+RC_GTEST_PROP(echo_receiver_repeats, a_frame_is_a_line_unless_the_same_was_one_lately, ()) {
+  const size_t pool = *rc::gen::inRange<size_t>(1, 3 * s_recent_frames::window);
+  const auto picks = *rc::gen::container<std::vector<size_t>>(
+      *rc::gen::inRange<size_t>(0, 3 * s_recent_frames::window), rc::gen::inRange<size_t>(0, pool));
+  s_script_random random;
+  s_echo_receiver rx{random, 4096};
+  s_settings_body settings{};
+  put_le16(&settings[body::ch1_range], 100);
+  rx.history().set_current(settings);
+  rx.history().stamp(rx.history().current());
+  s_data::s_cfg_sounder_struct config;
+  const s_rx_context context{true, true, config};
+  recording_owner owner;
+  null_sink sink;
+  std::deque<size_t> lines; // the frames of the last window of lines, oldest first
+  std::vector<bool> ever(pool, false);
+  bool forgotten = false; // a frame was a line again once the window forgot it
+  for (size_t pick : picks) {
+    s_fake_echo_line line;
+    line.channel1 = {uint16_t(pick % 1024), uint16_t(pick / 1024)};
+    line.unused_trailer = uint32_t(pick % 7);
+    line.trailer.sequence = rx.history().current()[body::sequence];
+    const std::vector<uint8_t> frame = write_echo_frame(line);
+    const bool seen = std::find(lines.begin(), lines.end(), pick) != lines.end();
+    RC_LOG() << "frame " << pick << (seen ? ", a line lately" : "") << "\n";
+    const size_t told = owner.sequences.size(), puts = sink.count;
+    const e_rx_result result = rx.on_datagram(frame.data(), frame.size(), context, owner, sink);
+    RC_ASSERT(result == (seen ? e_rx_result::repeated : e_rx_result::decoded));
+    RC_ASSERT(owner.sequences.size() == told + (seen ? 0 : 1));
+    RC_ASSERT(sink.count > puts == !seen);
+    if (!seen) {
+      forgotten = forgotten || ever[pick];
+      ever[pick] = true;
+      lines.push_back(pick);
+      if (lines.size() > s_recent_frames::window)
+        lines.pop_front();
+    }
+  }
+  RC_CLASSIFY(forgotten, "a line again once forgotten");
+}
+
 TEST_F(echo_receiver, nothing_sent_means_nothing_decoded) {
   // The history starts with zero bodies; sequence 0 must not match them.
   for (uint8_t s : {0, 1, 255})
@@ -148,16 +199,21 @@ TEST_F(echo_receiver, frame_counter_wraps_after_999999) {
   s_fake_echo_line line;
   line.channel1 = {1};
   line.trailer.sequence = s;
-  const auto frame = write_echo_frame(line);
+  std::vector<uint8_t> frame = write_echo_frame(line);
+  // Each ping its own frame: its number in the trailer's unused bytes.
+  const auto ping = [&frame](uint32_t n) -> const std::vector<uint8_t>& {
+    set_unused_trailer(frame, n);
+    return frame;
+  };
   const s_rx_context context{true, false, m_config};
   null_sink sink;
   for (uint32_t i = 0; i < 999999; ++i)
-    m_rx.on_datagram(frame.data(), frame.size(), context, m_owner, sink);
+    m_rx.on_datagram(ping(i).data(), frame.size(), context, m_owner, sink);
   EXPECT_EQ(m_rx.frame_counter(), 999999u);
   EXPECT_EQ(sink.count, 999999u);
-  ASSERT_EQ(feed(frame), e_rx_result::decoded);
+  ASSERT_EQ(feed(ping(999999)), e_rx_result::decoded);
   EXPECT_EQ(m_sink.puts.back().tag, 999999);
-  ASSERT_EQ(feed(frame), e_rx_result::decoded);
+  ASSERT_EQ(feed(ping(1000000)), e_rx_result::decoded);
   EXPECT_EQ(m_sink.puts.back().tag, 0);
 }
 

@@ -387,9 +387,13 @@ TEST_F(fake_transceiver, datagram_faults_on_echo_frames) {
     hardware.duplicate_percent = c.duplicate;
     hardware.reorder_percent = c.reorder;
     m_fake->set_hardware(hardware);
+    // The clean frame again, but for the ping count in its trailer's
+    // unused bytes (the last datagram's last 16 bytes are the trailer).
+    std::vector<std::vector<uint8_t>> pinged = clean;
+    set_unused_trailer(pinged.back(), m_fake->heard().echo_frames);
     std::vector<std::vector<uint8_t>> expected;
     for (int i : c.order)
-      expected.push_back(clean[size_t(i)]);
+      expected.push_back(pinged[size_t(i)]);
     EXPECT_EQ(echo_datagrams(64), expected);
   }
 }

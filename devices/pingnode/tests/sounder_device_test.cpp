@@ -34,8 +34,11 @@ std::vector<uint8_t> connect_reply(const s_capture_link::s_frame& connect, const
   return s_core::s_devices::s_ktrb_network::connect_reply(connect.data(), f);
 }
 
+// Each call a new ping, whose echo is never the same as another's.
 std::vector<uint8_t> echo_frame(uint8_t sequence) {
+  static uint32_t pings = 0;
   s_fake_echo_line line;
+  line.unused_trailer = ++pings;
   line.channel0 = {1, 2, 3};
   line.channel1 = {4, 5, 6};
   line.trailer.sequence = sequence;
@@ -230,13 +233,13 @@ TEST_F(sounder_device, datagrams_from_another_sender_are_dropped) {
   m_link->deliver(echo_frame(sequence), stranger_source);
   m_link->deliver({half, frame.end()}, transceiver_source);
   const size_t lines = echo_lines();
-  EXPECT_EQ(lines, 2u) << log.text(); // one a channel
-  m_link->deliver(frame, 0);          // a link that names no sender
+  EXPECT_EQ(lines, 2u) << log.text();       // one a channel
+  m_link->deliver(echo_frame(sequence), 0); // a link that names no sender
   EXPECT_EQ(echo_lines(), lines + 2);
 
   const std::string dropped = "|WARNING|\tDatagram from 127.0.0.2 dropped: not the transceiver of 'KTRB1'";
   EXPECT_EQ(log.count_lines(dropped), 1u) << log.text();
-  m_link->deliver(frame, stranger_source);
+  m_link->deliver(echo_frame(sequence), stranger_source);
   m_device->tick(60000);
   EXPECT_EQ(log.count_lines(dropped + " (2 times since the last line)"), 1u) << log.text();
   EXPECT_EQ(echo_lines(), lines + 2);

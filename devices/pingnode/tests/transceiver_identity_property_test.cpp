@@ -2,14 +2,17 @@
 // configured transceiver and others (another serial number, another type
 // code) power on and off there and take each other's place at any moment,
 // outages of every length, the application changes the settings, and frames
-// the configured one sent are sent again once it is gone, or once a newer
-// body of settings was taken. The world answers every connect frame as the
-// one at the address then is, and takes every settings frame as its own.
+// the configured one sent are sent again: once it is gone, once a newer body
+// of settings was taken, or its last few over and over with no silence
+// before them, from its address after it died or by itself stuck. The world
+// answers every connect frame as the one at the address then is, and takes
+// every settings frame as its own.
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,13 +52,14 @@ enum class e_step : uint8_t {
   time,          // the control's time moves on
   change_gain,   // the operator changes the gain
   dies_replayed, // nobody at the address, its frames sent again as time passes
+  repeats,       // its last frames over and over at once: it died (who: nobody) or is stuck (configured)
 };
 
 struct s_step {
   e_step kind = e_step::time;
   e_who who = e_who::nobody; // swap
-  unsigned ms = 0;           // time
-  size_t pick = 0;           // replay: which captured frame; change_gain: the gain
+  unsigned ms = 0;           // time, dies_replayed, repeats
+  size_t pick = 0;           // replay: which captured frame; change_gain: the gain; repeats: how many
 };
 
 rc::Gen<s_step> steps() {
@@ -76,7 +80,10 @@ rc::Gen<s_step> steps() {
        {1, rc::gen::apply(step, rc::gen::just(e_step::change_gain), rc::gen::just(e_who::nobody),
                           rc::gen::just(0u), rc::gen::inRange<size_t>(0, 4))},
        {1, rc::gen::apply(step, rc::gen::just(e_step::dies_replayed), rc::gen::just(e_who::nobody),
-                          rc::gen::inRange(0u, 12000u), rc::gen::inRange<size_t>(0, 1000))}});
+                          rc::gen::inRange(0u, 12000u), rc::gen::inRange<size_t>(0, 1000))},
+       {2, rc::gen::apply(step, rc::gen::just(e_step::repeats),
+                          rc::gen::element(e_who::nobody, e_who::configured), rc::gen::inRange(0u, 12000u),
+                          rc::gen::inRange<size_t>(1, 5))}});
 }
 
 // What one transceiver at the address knows: the settings it pings with.
@@ -104,6 +111,7 @@ public:
     m_control.set_param(L"enable_ping", &on);
     m_control.set_param(L"cmd", nullptr);
     m_operator_frames = m_port.frames.size();
+    m_alive_at = m_now;
     serve_frames();
   }
 
@@ -125,6 +133,7 @@ public:
       }
       break;
     case e_step::replay: replay(step.pick); break;
+    case e_step::repeats: repeat(step); break;
     case e_step::time:
       RC_LOG() << "at " << m_now << " ms: " << step.ms << " ms pass\n";
       pass(step.ms);
@@ -137,6 +146,7 @@ public:
       m_control.set_param(L"set_gain", &gain);
       m_control.set_param(L"cmd", nullptr);
       m_operator_frames = m_port.frames.size();
+      m_alive_at = m_now;
       serve_frames();
       break;
     }
@@ -150,6 +160,29 @@ private:
       m_control.tick(100);
       serve_frames();
       check_timely();
+    }
+  }
+
+  // No new frame comes: the last `step.pick` the configured transceiver
+  // sent come again in turn every 100 ms, from the first moment on, from its
+  // address after it died, or from itself stuck (it still answers who it is).
+  void repeat(const s_step& step) {
+    if (step.who == e_who::nobody)
+      arrive(e_who::nobody);
+    else if (m_unit.who != e_who::configured)
+      return;
+    if (m_sent.empty())
+      return;
+    const size_t count = std::min(step.pick, m_sent.size());
+    RC_LOG() << "at " << m_now << " ms: the last " << count << " frames of the configured transceiver again "
+             << (step.who == e_who::nobody ? "after it died" : "from itself, stuck") << " for " << step.ms
+             << " ms\n";
+    for (unsigned done = 0; done < step.ms; done += 100) {
+      const s_sent& sent = m_sent[m_sent.size() - count + (done / 100) % count];
+      if (deliver(sent.frame))
+        RC_FAIL("a frame sent again became a line at " + std::to_string(m_now) + " ms");
+      serve_frames();
+      pass(100);
     }
   }
 
@@ -191,8 +224,10 @@ private:
         continue;
       if (type == frame_connect) {
         RC_LOG() << "at " << m_now << " ms: " << name_of(m_unit.who) << " answers the connect\n";
-        if (m_unit.who == e_who::configured)
+        if (m_unit.who == e_who::configured) {
           m_configured_answered = true;
+          m_alive_at = m_now;
+        }
         const std::vector<uint8_t> reply = connect_reply(m_port.frames[i].data(), identity_of(m_unit.who));
         m_control.on_datagram(reply.data(), reply.size(), m_sink);
         m_refused_seen = m_refused_seen || m_control.refused_transceiver().has_value();
@@ -208,40 +243,56 @@ private:
       return;
     RC_LOG() << "at " << m_now << " ms: " << name_of(m_unit.who) << " pings under " << int(m_unit.sequence)
              << "\n";
-    const std::vector<uint8_t> frame = echo_frame(m_unit.sequence);
+    const std::vector<uint8_t> frame = echo_frame(m_unit.sequence, ++m_pings);
     const bool drawn = deliver(frame);
     if (drawn && !(m_unit.who == e_who::configured && m_configured_answered))
       RC_FAIL(std::string("a line drawn from ") + name_of(m_unit.who) + ", which has not said it is the one");
     if (m_unit.who == e_who::configured) {
       m_sent.push_back({frame, m_unit.sequence});
-      if (drawn)
+      if (drawn) {
         m_newest_drawn = std::max(m_newest_drawn, order_of(m_unit.sequence));
+        m_alive_at = m_now;
+      }
     }
     serve_frames();
   }
 
   // A captured frame of the configured transceiver, sent again from its
-  // address once it has been gone for longer than the silence limit, or
-  // when its body is older than one a line was drawn with since.
+  // address at any moment. It is no line when it was one already, when the
+  // transceiver has been gone for longer than the silence limit, or when its
+  // body is older than one a line was drawn with since.
   void replay(size_t pick) {
     if (m_sent.empty())
       return;
     const s_sent& sent = m_sent[pick % m_sent.size()];
     const bool gone = m_unit.who != e_who::configured && m_now - m_configured_left_at > silence_ms;
     const bool older = order_of(sent.sequence) < m_newest_drawn;
-    if (!gone && !older)
-      return;
     RC_LOG() << "at " << m_now << " ms: a frame of the configured transceiver under " << int(sent.sequence)
-             << " sent again (" << (gone ? "it is gone" : "a newer body was drawn") << ")\n";
-    if (deliver(sent.frame))
-      RC_FAIL("a frame sent again became a line");
+             << " sent again"
+             << (gone    ? " (it is gone)"
+                 : older ? " (a newer body was drawn)"
+                         : "")
+             << "\n";
+    const bool was_drawn = m_drawn.count(sent.frame) != 0;
+    if (deliver(sent.frame)) {
+      // One it never took, of the body in force, while the transceiver is
+      // there: a new line as far as anyone can tell.
+      if (was_drawn || gone || older)
+        RC_FAIL("a frame sent again became a line");
+      m_alive_at = m_now;
+    }
     serve_frames();
   }
 
+  // Whether the frame became a line. No frame is a line twice: the window
+  // of frames the control remembers is longer than any timeline here.
   bool deliver(const std::vector<uint8_t>& frame) {
     const size_t before = m_sink.sounder.size();
     m_control.on_datagram(frame.data(), frame.size(), m_sink);
-    return m_sink.sounder.size() > before;
+    const bool drawn = m_sink.sounder.size() > before;
+    if (drawn && !m_drawn.insert(frame).second)
+      RC_FAIL("the same frame became a line twice");
+    return drawn;
   }
 
   // The order in which the control first sent a body's number.
@@ -264,10 +315,17 @@ private:
         m_now - m_configured_left_at > silence_ms + 100)
       RC_FAIL("still taken for the configured transceiver " + std::to_string(m_now - m_configured_left_at) +
               " ms after it left");
+    // Whoever is at the address: without a new line, an answer to who it is
+    // or new settings from the operator, it is lost within its limit.
+    if (m_control.identified() && m_now - m_alive_at > m_control.silence_limit_ms() + 100)
+      RC_FAIL("still taken for the configured transceiver " + std::to_string(m_now - m_alive_at) +
+              " ms after its last new frame");
   }
 
-  static std::vector<uint8_t> echo_frame(uint8_t sequence) {
+  // Each ping's echo differs, as a real sea's does.
+  static std::vector<uint8_t> echo_frame(uint8_t sequence, uint32_t ping) {
     s_test::s_fake_echo_line line;
+    line.unused_trailer = ping;
     line.channel0 = {1, 2, 3};
     line.channel1 = {4, 5, 6};
     line.trailer.sequence = sequence;
@@ -298,6 +356,11 @@ private:
   std::map<uint8_t, size_t> m_order;
   size_t m_newest_drawn = 0;
   std::vector<s_sent> m_sent;
+  std::set<std::vector<uint8_t>> m_drawn; // the frames that became lines
+  uint32_t m_pings = 0;
+  // The last new line, answer of the configured transceiver to who it is,
+  // or settings the operator sent.
+  uint64_t m_alive_at = 0;
 };
 
 } // namespace
