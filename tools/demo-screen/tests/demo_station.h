@@ -65,6 +65,9 @@ public:
   s_demo_station& operator=(const s_demo_station&) = delete;
 
   bool installed() const { return m_installed; }
+  // The first of the station's ports: transceiver i (0 the first) listens
+  // at port() + 2i and answers the display at port() + 2i + 1.
+  int port() const { return m_port; }
   std::filesystem::path root() const { return m_root; }
   std::filesystem::path bin() const { return m_root / "bin"; }
   std::filesystem::path records() const { return m_root / "Data" / "EchoData"; }

@@ -3,7 +3,8 @@
 // transceiver's address is refused and not pinged, and the right one put
 // back (the mistake corrected) is driven and drawn again with the notice
 // gone; two transceivers configured at one address are named at start, and
-// the second sends nothing to the first one's transceiver.
+// the second sends nothing to the first one's transceiver; a dead
+// transceiver's last frames repeated from its address are no lines.
 #include <gmock/gmock.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "platform/utf16.h"
 #include "tools/demo-screen/tests/demo_station.h"
 #include "tools/demo-screen/tests/notice_on_screen.h"
+#include "tools/demo-screen/tests/repeating_proxy.h"
 
 using namespace s_core;
 using namespace s_core::s_test;
@@ -98,6 +100,66 @@ TEST_F(transceiver_identity,
   EXPECT_TRUE(s_demo_station::wait_until([&] { return !notice.shows(hand, refused, 1); }, 30000))
       << "the refusal's notice stays";
   EXPECT_TRUE(m_station.log_says("Echo frames from 'KTRB2' again after", 30000)) << m_station.log();
+  close(hand);
+}
+
+// The trawl sonar's answers reach the display through a proxy. It dies, and
+// at that moment the proxy starts sending its last frames again from its
+// address, in turn at its ping pace, with no silence before them, as a box
+// on the LAN replaying it would. They are no lines: the device finds the
+// transceiver silent within its limit, the display tells it lost, and
+// nothing of it is drawn however long the repeats go on; the sounder pings
+// on.
+TEST_F(transceiver_identity, a_dead_transceivers_last_frames_repeated_from_its_address_are_no_lines) {
+  const fs::path file = m_station.bin() / "configuration.xml";
+  std::string text = s_demo_station::text_of(file);
+  const uint16_t answers = uint16_t(m_station.port() + 3), display = uint16_t(m_station.port() + 11);
+  const std::string listen = "port_listen:" + std::to_string(answers) + ";";
+  const size_t at = text.find(listen);
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, listen.size(), "port_listen:" + std::to_string(display) + ";");
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  s_repeating_proxy proxy(answers, display);
+  ASSERT_TRUE(proxy.bound());
+
+  ASSERT_TRUE(m_station.start_transceiver_at(1, "sounder", 1001));
+  ASSERT_TRUE(m_station.start_transceiver_at(2, "trawl", 1002));
+  const Window window = start_display();
+  ASSERT_NE(window, 0u) << m_station.log();
+  const s_demo::s_operator_hand hand(m_x, window);
+  EXPECT_TRUE(hand.ping());
+  // Its lines counted at a liveness check (a debug line of the log).
+  const auto counted = [&] {
+    const std::string log = m_station.log(), check = "sn:'1002' cnt:'";
+    for (size_t at = log.find(check); at != std::string::npos; at = log.find(check, at + 1))
+      if (log.compare(at + check.size(), 2, "0'") != 0)
+        return true;
+    return false;
+  };
+  ASSERT_TRUE(s_demo_station::wait_until(counted, 60000)) << m_station.log();
+  ASSERT_GE(proxy.frames(), 10u);
+
+  proxy.repeat(std::chrono::milliseconds(200));
+  m_station.stop_simulator(1);
+  const size_t died = m_station.log().size();
+  const auto since_death = [&] { return m_station.log().substr(died); };
+  const auto says = [&](const std::string& line) { return since_death().find(line) != std::string::npos; };
+  // Silence of its limit (3 s here) and, at the display, one liveness check
+  // without a line (5 s), on a loaded machine.
+  EXPECT_TRUE(s_demo_station::wait_until([&] { return says("No echo frames from 'KTRB2' for"); }, 20000))
+      << "the repeated frames pass for the transceiver's\n"
+      << since_death();
+  const std::string lost = "Transceiver 'KTRB2' (sn 1002) is lost: no echo lines since the last check";
+  ASSERT_TRUE(s_demo_station::wait_until([&] { return says(lost); }, 20000))
+      << "the repeated frames are drawn\n"
+      << since_death();
+  // Fifty more repeats (ten seconds of its pings): still nothing of it.
+  const size_t repeated = proxy.repeated();
+  ASSERT_TRUE(s_demo_station::wait_until([&] { return proxy.repeated() >= repeated + 50; }, 60000));
+  const std::string after = since_death();
+  EXPECT_EQ(after.find("Transceiver 'KTRB2' (sn 1002) is back"), std::string::npos) << after;
+  EXPECT_EQ(after.find("Echo frames from 'KTRB2' again"), std::string::npos) << after;
+  EXPECT_EQ(after.find("Transceiver 'KTRB1' (sn 1001) is lost"), std::string::npos) << after;
   close(hand);
 }
 
