@@ -119,6 +119,7 @@ public:
   void tag() const {
     RC_TAG(m_sink.sounder.empty() ? "no lines" : "lines");
     RC_TAG(m_refused_seen ? "refused on the way" : "never refused");
+    RC_TAG(m_repeats_seen ? "frames repeated at once" : "no repeats");
   }
 
   void run(const s_step& step) {
@@ -177,6 +178,7 @@ private:
     RC_LOG() << "at " << m_now << " ms: the last " << count << " frames of the configured transceiver again "
              << (step.who == e_who::nobody ? "after it died" : "from itself, stuck") << " for " << step.ms
              << " ms\n";
+    m_repeats_seen = m_repeats_seen || step.ms > 0;
     for (unsigned done = 0; done < step.ms; done += 100) {
       const s_sent& sent = m_sent[m_sent.size() - count + (done / 100) % count];
       if (deliver(sent.frame))
@@ -353,6 +355,7 @@ private:
   // at the address.
   bool m_configured_answered = false;
   bool m_refused_seen = false;
+  bool m_repeats_seen = false;
   std::map<uint8_t, size_t> m_order;
   size_t m_newest_drawn = 0;
   std::vector<s_sent> m_sent;
