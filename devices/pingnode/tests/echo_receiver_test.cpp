@@ -163,7 +163,7 @@ RC_GTEST_PROP(echo_receiver_repeats, a_frame_is_a_line_unless_the_same_was_one_l
     const e_rx_result result = rx.on_datagram(frame.data(), frame.size(), context, owner, sink);
     RC_ASSERT(result == (seen ? e_rx_result::repeated : e_rx_result::decoded));
     RC_ASSERT(owner.sequences.size() == told + (seen ? 0 : 1));
-    RC_ASSERT(sink.count > puts == !seen);
+    RC_ASSERT((sink.count > puts) == !seen);
     if (!seen) {
       forgotten = forgotten || ever[pick];
       ever[pick] = true;
