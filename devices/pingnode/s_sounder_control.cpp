@@ -60,6 +60,8 @@ e_rx_result s_sounder_control::on_datagram(const uint8_t* data, size_t size, i_e
     on_decoded();
   else if (result == e_rx_result::no_settings)
     on_unknown_sequence();
+  else if (result == e_rx_result::ignored && !m_pinging)
+    m_heard_while_off = true;
   return result;
 }
 
@@ -136,6 +138,7 @@ void s_sounder_control::on_decoded() {
     s_logger::log_f(L"Echo frames from '%s' again after %u ms", L"", 0, s_logger::INFO,
                     m_config.record.source_id.c_str(), unsigned(std::min<uint64_t>(now - m_lost_at, ~0u)));
   m_heard_at = now;
+  m_sign_at = now;
   m_outage = false;
   m_unknown_run = 0;
 }
@@ -206,6 +209,18 @@ void s_sounder_control::resume_pinging() {
   m_unknown_run = 0;
 }
 
+// Ping off, the configured transceiver is silent and no frame is judged, so
+// a swap there goes unseen: pinging after a silence longer than the limit,
+// or after frames came while ping was off (something at the address pings
+// on its own), starts by asking who is there, and its answer brings the
+// settings as a start frame.
+void s_sounder_control::start_pinging() {
+  m_pinging = true;
+  if (m_identified && (m_heard_while_off || m_clock.now_ms() - m_sign_at > silence_limit_ms()))
+    lose_identity();
+  m_heard_while_off = false;
+}
+
 void s_sounder_control::stop_pinging() {
   m_pinging = false;
   restart_recovery();
@@ -259,6 +274,7 @@ void s_sounder_control::on_reply(const s_exchange_cmd& reply) {
   m_refused.reset();
   const bool was_identified = m_identified;
   m_identified = true;
+  m_sign_at = m_clock.now_ms();
   const uint16_t trawl_word = get_le16(b + 18);
   const uint32_t trawl_type = (trawl_word >= 1 && trawl_word <= 4) ? trawl_word : 0;
   if (trawl_type && !has_trawl(record)) {

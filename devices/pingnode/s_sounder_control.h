@@ -144,6 +144,7 @@ private:
   void ask_identity();
   void ask_identity_paced();
   void resume_pinging();
+  void start_pinging();
 
   s_stepped_ms_clock m_clock; // before the receive path, which reads it
   s_sounder_config m_config;
@@ -170,11 +171,13 @@ private:
   std::bitset<256> m_pending_numbers;
   s_settings_body m_numbered{}; // the body those numbers were given to
 
-  uint64_t m_heard_at = 0;   // the last decodable echo frame, the start of pinging or of an answer
-  uint64_t m_lost_at = 0;    // the last echo frame before the outage
-  bool m_outage = false;     // logged, waiting for echo frames to return
-  bool m_identified = false; // the configured transceiver answered since the last connect or outage
-  bool m_asked = false;      // a connect frame went out, at m_asked_at
+  uint64_t m_heard_at = 0;        // the last decodable echo frame, the start of pinging or of an answer
+  uint64_t m_sign_at = 0;         // the last decodable echo frame or answer of the configured transceiver
+  bool m_heard_while_off = false; // a datagram other than an answer came while ping was off
+  uint64_t m_lost_at = 0;         // the last echo frame before the outage
+  bool m_outage = false;          // logged, waiting for echo frames to return
+  bool m_identified = false;      // the configured transceiver answered since the last connect or outage
+  bool m_asked = false;           // a connect frame went out, at m_asked_at
   uint64_t m_asked_at = 0;
   unsigned m_unknown_run = 0; // echo frames in a row with an unknown number
 

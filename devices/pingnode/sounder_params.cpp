@@ -99,6 +99,8 @@ bool s_sounder_control::set_param(const wchar_t* name, const s_variant* value) {
   case e_sounder_param::enable_ping: {
     const bool ping = value->value.uc != 0;
     m_changed = m_changed || ping != m_pinging;
+    if (ping && !m_pinging)
+      start_pinging();
     m_pinging = ping;
     break;
   }

@@ -53,6 +53,7 @@ enum class e_step : uint8_t {
   change_gain,   // the operator changes the gain
   dies_replayed, // nobody at the address, its frames sent again as time passes
   repeats,       // its last frames over and over at once: it died (who: nobody) or is stuck (configured)
+  ping_switch,   // the operator switches ping off, or on again
 };
 
 struct s_step {
@@ -83,7 +84,8 @@ rc::Gen<s_step> steps() {
                           rc::gen::inRange(0u, 12000u), rc::gen::inRange<size_t>(0, 1000))},
        {2, rc::gen::apply(step, rc::gen::just(e_step::repeats),
                           rc::gen::element(e_who::nobody, e_who::configured), rc::gen::inRange(0u, 12000u),
-                          rc::gen::inRange<size_t>(1, 5))}});
+                          rc::gen::inRange<size_t>(1, 5))},
+       {1, rc::gen::just(s_step{e_step::ping_switch})}});
 }
 
 // What one transceiver at the address knows: the settings it pings with.
@@ -135,6 +137,7 @@ public:
       break;
     case e_step::replay: replay(step.pick); break;
     case e_step::repeats: repeat(step); break;
+    case e_step::ping_switch: switch_ping(); break;
     case e_step::time:
       RC_LOG() << "at " << m_now << " ms: " << step.ms << " ms pass\n";
       pass(step.ms);
@@ -229,6 +232,7 @@ private:
         if (m_unit.who == e_who::configured) {
           m_configured_answered = true;
           m_alive_at = m_now;
+          m_configured_heard_at = m_now;
         }
         const std::vector<uint8_t> reply = connect_reply(m_port.frames[i].data(), identity_of(m_unit.who));
         m_control.on_datagram(reply.data(), reply.size(), m_sink);
@@ -238,6 +242,25 @@ private:
         m_unit.sequence = m_port.sequence(i);
       }
     }
+  }
+
+  // Ping off, nothing comes from the address and a swap there goes unseen;
+  // ping on again after longer than the silence limit without a word from
+  // the configured transceiver, nothing but a connect may go to another
+  // one: only a ping on within that limit goes to whoever is there.
+  void switch_ping() {
+    const bool on = !m_control.pinging();
+    RC_LOG() << "at " << m_now << " ms: the operator switches ping " << (on ? "on" : "off") << ", "
+             << m_now - m_configured_heard_at << " ms after the configured transceiver was last heard\n";
+    s_variant ping;
+    ping.set_uchar(on ? 1 : 0);
+    m_control.set_param(L"enable_ping", &ping);
+    m_control.set_param(L"cmd", nullptr);
+    if (!on || m_now - m_configured_heard_at <= m_control.silence_limit_ms())
+      m_operator_frames = m_port.frames.size();
+    if (on)
+      m_ping_on_at = m_alive_at = m_now;
+    serve_frames();
   }
 
   void ping() {
@@ -254,6 +277,7 @@ private:
       if (drawn) {
         m_newest_drawn = std::max(m_newest_drawn, order_of(m_unit.sequence));
         m_alive_at = m_now;
+        m_configured_heard_at = m_now;
       }
     }
     serve_frames();
@@ -311,15 +335,17 @@ private:
       RC_ASSERT(!m_control.refused_transceiver());
       RC_ASSERT(m_control.identified());
     }
-    // Gone, or another in its place, longer than the silence limit: the
-    // configured transceiver is lost (a frame sent again is no sign of life).
-    if (m_unit.who != e_who::configured && m_control.identified() &&
-        m_now - m_configured_left_at > silence_ms + 100)
+    // Gone, or another in its place, longer than the silence limit while
+    // pinging: the configured transceiver is lost (a frame sent again is no
+    // sign of life). Ping off, nothing is heard and nothing judged.
+    if (m_unit.who != e_who::configured && m_control.identified() && m_control.pinging() &&
+        m_now - std::max(m_configured_left_at, m_ping_on_at) > silence_ms + 100)
       RC_FAIL("still taken for the configured transceiver " + std::to_string(m_now - m_configured_left_at) +
               " ms after it left");
     // Whoever is at the address: without a new line, an answer to who it is
     // or new settings from the operator, it is lost within its limit.
-    if (m_control.identified() && m_now - m_alive_at > m_control.silence_limit_ms() + 100)
+    if (m_control.identified() && m_control.pinging() &&
+        m_now - m_alive_at > m_control.silence_limit_ms() + 100)
       RC_FAIL("still taken for the configured transceiver " + std::to_string(m_now - m_alive_at) +
               " ms after its last new frame");
   }
@@ -364,6 +390,8 @@ private:
   // The last new line, answer of the configured transceiver to who it is,
   // or settings the operator sent.
   uint64_t m_alive_at = 0;
+  uint64_t m_configured_heard_at = 0; // its last new line or answer to who it is
+  uint64_t m_ping_on_at = 0;          // the operator's last ping on
 };
 
 } // namespace
