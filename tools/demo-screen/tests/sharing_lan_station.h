@@ -30,9 +30,10 @@ class s_sharing_lan_station {
 public:
   enum class e_role { forced_server, client };
 
+  // `transceivers`: the simulator's options its configuration is made for.
   s_sharing_lan_station(const std::string& name, const s_lan_host& host, e_role role,
-                        const s_screen_rect& window)
-      : m_station("", "--count 2", name), m_host(host), m_rect(window) {
+                        const s_screen_rect& window, const std::string& transceivers = "--count 2")
+      : m_station("", transceivers, name), m_host(host), m_rect(window) {
     if (!m_station.installed() || !give_sharing(m_station, role == e_role::forced_server))
       return;
     // The side strip's layout its values are read in.
