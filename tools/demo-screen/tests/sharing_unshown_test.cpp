@@ -53,7 +53,7 @@ TEST(sharing_unshown, a_client_names_the_servers_transceivers_it_does_not_show) 
   EXPECT_TRUE(notice.shows(
       mate.hand(),
       s_platform::from_utf8("The sharing server " + ship.address() +
-                            " also shares transceivers this station is not configured for: " + lacked +
+                            " also shares transceivers\nthis station is not configured for: " + lacked +
                             ".\nTheir echo lines are not shown here."),
       unshown_served_ms))
       << mate.log();
