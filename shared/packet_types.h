@@ -37,7 +37,9 @@ inline constexpr s_packet_type<s_data::s_server_state_request_struct> ssr1{fourc
 inline constexpr s_packet_type<s_data::s_server_state_struct> sss1{fourcc("SSS1")};
 inline constexpr s_packet_type<s_data::s_request_set_point_struct> rsp1{fourcc("RSP1")};
 
-// Echo lines: the fourth byte is the channel number.
+// Echo lines: the fourth byte is the channel number; a listener's mask
+// that takes every channel of a family.
+inline constexpr uint32_t any_channel = 0xFFFFFF00u;
 constexpr s_packet_type<s_data::s_sounder_struct> sc1(uint8_t channel) {
   return {fourcc('S', 'C', '1', 0) + channel};
 }

@@ -11,7 +11,9 @@ void s_line_pace::line(uint64_t now_ms, bool frame_lost) {
   if (m_any && frame_lost) {
     const uint64_t gap = now_ms > m_last_ms ? now_ms - m_last_ms : 0;
     m_known_ms = unsigned(std::min<uint64_t>(m_known_ms + gap, unknown_ms));
-    if (m_lost)
+    // Only a loss that ended just before it: one long past, its run broken
+    // by the lines since, would make the next pause look like a slower pace.
+    if (follows_loss(gap))
       m_lost_end_ms = now_ms;
   }
   if (m_any && !frame_lost) {
@@ -19,7 +21,7 @@ void s_line_pace::line(uint64_t now_ms, bool frame_lost) {
     // A gap as long as a loss (a cable pulled) is no period, unless one
     // ended just before it began: then the pinger has slowed down.
     const bool lost = gap >= loss_after_ms();
-    const bool slowed = lost && m_lost && m_last_ms - m_lost_end_ms < gap / 2;
+    const bool slowed = lost && follows_loss(gap);
     if (!lost || slowed) {
       m_known_ms = unsigned(std::min<uint64_t>(m_known_ms + gap, unknown_ms));
       m_gaps[m_next] = uint32_t(std::min<uint64_t>(gap, UINT32_MAX));
@@ -33,6 +35,12 @@ void s_line_pace::line(uint64_t now_ms, bool frame_lost) {
   }
   m_any = true;
   m_last_ms = std::max(m_last_ms, now_ms);
+}
+
+// A gap that began just after a gap told a loss ended (within half its own
+// length: the other lines of that ping).
+bool s_line_pace::follows_loss(uint64_t gap) const {
+  return m_lost && m_last_ms - m_lost_end_ms < gap / 2;
 }
 
 unsigned s_line_pace::loss_after_ms() const {

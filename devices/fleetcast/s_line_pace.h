@@ -36,6 +36,8 @@ public:
   bool any() const { return m_any; }
 
 private:
+  bool follows_loss(uint64_t gap) const;
+
   std::array<uint32_t, gaps_kept> m_gaps{};
   size_t m_count = 0;      // gaps kept, up to gaps_kept
   size_t m_next = 0;       // where the next gap goes

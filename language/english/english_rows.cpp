@@ -375,6 +375,8 @@ constexpr s_lang_row rows[] = {
     {"loc_sharing_no_lines", L"%s: no echo lines"},
     {"loc_msg_sharing_server_changed", L"Now served by the sharing server at %s (was %s).\nThe echograms and "
                                        L"ship data come from it from here on."},
+    {"loc_msg_sharing_unshown", L"The sharing server %s also shares transceivers\nthis station is not "
+                                L"configured for: %s.\nTheir echo lines are not shown here."},
 };
 
 } // namespace

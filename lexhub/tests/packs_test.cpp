@@ -91,6 +91,8 @@ const std::map<std::string, std::wstring> placeholders = {
     {"loc_sharing_no_lines", L"s"},
     // a client's new server, and the one it had
     {"loc_msg_sharing_server_changed", L"ss"},
+    // a client's server, and the transceivers it shares that the client lacks
+    {"loc_msg_sharing_unshown", L"ss"},
     // the record chooser's size from a gigabyte on
     {"loc_size_gb", L"s"},
     // a number refused: the two ends of its range

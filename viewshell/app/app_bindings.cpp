@@ -69,6 +69,8 @@ void s_viewshell::subscribe_packets() {
   m_c.storage->add_listener(s_proto::packet_type::sss1.code, &m_events, exact);
   m_c.storage->add_listener(s_proto::packet_type::ssr1.code, &m_events, exact);
   m_c.storage->add_listener(s_proto::packet_type::mes1.code, &m_events, exact);
+  m_c.storage->add_listener(s_proto::packet_type::sc1(0).code, &m_events, s_proto::packet_type::any_channel);
+  m_c.storage->add_listener(s_proto::packet_type::tc1(0).code, &m_events, s_proto::packet_type::any_channel);
   m_subscribed = true;
 }
 
@@ -79,6 +81,8 @@ void s_viewshell::unsubscribe_packets() {
   m_c.storage->remove_listener(s_proto::packet_type::mes1.code, &m_events);
   m_c.storage->remove_listener(s_proto::packet_type::sss1.code, &m_events);
   m_c.storage->remove_listener(s_proto::packet_type::ssr1.code, &m_events);
+  m_c.storage->remove_listener(s_proto::packet_type::sc1(0).code, &m_events);
+  m_c.storage->remove_listener(s_proto::packet_type::tc1(0).code, &m_events);
   if (m_c.screen.sounder)
     m_c.screen.sounder->unsubscribe_packets(m_c.storage);
   for_each_packet_panel(m_c.screen.side_panels, [&](auto* p) { p->unsubscribe_packets(m_c.storage); });

@@ -132,6 +132,10 @@ void s_shell_events::handle_device_event(const std::wstring& event, const s_devi
     m_sharing_no_lines = false;
     m_shared_lost = false;
     m_awaited_server.clear();
+    std::vector<std::wstring> shown;
+    for (size_t i = 0, n = m_c.manager ? m_c.manager->get_installed_count() : 0; i < n; ++i)
+      shown.push_back(m_c.manager->get_installed_sounder(i).config.source_id);
+    m_unshown.served(std::move(shown));
     show_sharing_state();
   } else if (event == L"ridivi_client_no_lines") {
     // The server's lines have stopped (or never came): what came through it
@@ -169,6 +173,7 @@ void s_shell_events::handle_device_event(const std::wstring& event, const s_devi
     m_sharing_no_lines = false;
     m_shared_lost = false;
     m_sharing_server.clear();
+    m_unshown.unserved();
     tell_own_sounders();
     show_sharing_state();
   }
@@ -242,12 +247,39 @@ void s_shell_events::on_packet(s_proto::i_packet* packet) {
   const uint32_t type = packet->get_type();
   if (type == s_proto::packet_type::ssr1.code) {
     m_c.publish_server_state();
+  } else if ((type & s_proto::packet_type::any_channel) == s_proto::packet_type::sc1(0).code ||
+             (type & s_proto::packet_type::any_channel) == s_proto::packet_type::tc1(0).code) {
+    // A client's server's lines of transceivers the station is not
+    // configured for reach no view: they are said instead.
+    const std::wstring& id = (type & s_proto::packet_type::any_channel) == s_proto::packet_type::sc1(0).code
+                                 ? static_cast<const s_data::s_sounder_struct*>(packet->get_data())->source_id
+                                 : static_cast<const s_data::s_trawl_struct*>(packet->get_data())->source_id;
+    // A played file's lines are shown whatever their transceivers.
+    if (!m_c.is_player_mode() && m_unshown.line(id))
+      m_c.post([this] { show_unshown(); });
   } else if (type == s_proto::packet_type::mes1.code) {
     // The message hub's listeners are panels the UI thread makes again (the
     // player): the message goes to them from there, as a copy.
     if (auto* message = static_cast<const s_data::s_message_struct*>(packet->get_data()))
       m_c.post([this, copy = *message] { m_c.ctrl_bundle.s_message_dlgt.invoke(copy); });
   }
+}
+
+void s_shell_events::show_unshown() {
+  const std::vector<std::wstring> unshown = m_unshown.unshown();
+  if (unshown.empty() || !m_sharing_connected)
+    return;
+  s_resources::i_language* language = m_c.main ? m_c.main->get_language() : nullptr;
+  const std::wstring text = s_app::sharing_unshown_text(language, m_sharing_server, unshown);
+  safe_release(language);
+  // Lines of a transceiver once told come again after a reconnect.
+  if (text == m_unshown_told)
+    return;
+  m_unshown_told = text;
+  s_logger::log_f(
+      L"Network sharing: the server %s shares transceivers this station is not configured for: %s", L"", 0,
+      s_logger::INFO, m_sharing_server.c_str(), s_app::names_listed(unshown).c_str());
+  m_notice.show_notice(text);
 }
 
 // A file chosen for playing is read on the player's thread: meanwhile the

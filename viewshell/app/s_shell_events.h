@@ -7,6 +7,7 @@
 #include "shared/i_storage_packets.h"
 #include "viewshell/app/s_shell_context.h"
 #include "viewshell/core/notice_texts.h"
+#include "viewshell/core/unshown_transceivers.h"
 
 namespace s_core {
 
@@ -46,7 +47,7 @@ public:
                  int mode) override;
   // Device events, on the device's thread.
   void on_device_event(const wchar_t* device_id, const wchar_t* event, s_variant* value) override;
-  // "SSR1" and "MES1", on the dispatcher thread.
+  // "SSR1", "MES1" and a client's echo lines, on the dispatcher thread.
   void on_packet(s_proto::i_packet* packet) override;
 
   // A station with a sharing device that neither serves nor is connected to
@@ -80,6 +81,9 @@ private:
   void tell_loss(uint32_t code, const std::wstring& device);
   void lose_ship_data();
   void lose_shared_data();
+  // The notice names the transceivers a client's server shares that the
+  // station is not configured for, once for each set of them.
+  void show_unshown();
 
   s_shell_context& m_c;
   i_shell_modes& m_modes;
@@ -106,6 +110,10 @@ private:
   std::wstring m_last_served_by;
   // What the sharing device was last told of the own transceivers.
   bool m_own_sounders_told = false;
+  // A client's server's transceivers it does not draw, and the notice last
+  // shown of them.
+  s_unshown_transceivers m_unshown;
+  std::wstring m_unshown_told;
 
 public:
   // UI thread, at every tick: the sharing device learns whether the

@@ -140,6 +140,19 @@ std::wstring sharing_server_changed_text(s_resources::i_language* language, cons
                                     L"ss", address.c_str(), was.c_str());
 }
 
+std::wstring sharing_unshown_text(s_resources::i_language* language, const std::wstring& address,
+                                  const std::vector<std::wstring>& transceivers) {
+  return s_platform::format_checked(text_limit, text(language, "loc_msg_sharing_unshown").c_str(), L"ss",
+                                    address.c_str(), names_listed(transceivers).c_str());
+}
+
+std::wstring names_listed(const std::vector<std::wstring>& names) {
+  std::wstring listed;
+  for (const std::wstring& name : names)
+    listed += (listed.empty() ? L"" : L", ") + name;
+  return listed;
+}
+
 std::wstring absent_devices_text(s_resources::i_language* language,
                                  const std::vector<s_absent_devices>& absent) {
   std::wstring said;

@@ -77,6 +77,12 @@ std::wstring sharing_no_lines_title(s_resources::i_language* language, const std
 // the one at `was`: what it draws jumps there.
 std::wstring sharing_server_changed_text(s_resources::i_language* language, const std::wstring& address,
                                          const std::wstring& was);
+// A client station's server at `address` shares `transceivers` the
+// station is not configured for, which it does not draw.
+std::wstring sharing_unshown_text(s_resources::i_language* language, const std::wstring& address,
+                                  const std::vector<std::wstring>& transceivers);
+// Names one after another, comma-separated, as the notices list them.
+std::wstring names_listed(const std::vector<std::wstring>& names);
 
 // Devices start-up left out, one paragraph each: a device module that could
 // not be loaded and its devices, a device whose id an earlier one holds.

@@ -383,13 +383,17 @@ private:
     s_station& client = **m_client;
     const size_t lines = client.packets.count(roles_line);
     m_client_lines.push_back(lines);
-    // Saying it is connected, it has lines, or says it has none.
+    // Saying it is connected, it has lines, or says it has none. The device
+    // counts a line before its store hands it on: one it has told may still
+    // be on its way to the store's listeners.
     const size_t quiet = size_t(silence_allowed());
     if (client.events.connected() &&
         client.events.last_of({L"ridivi_client_lines", L"ridivi_client_no_lines",
                                L"ridivi_client_connected"}) != L"ridivi_client_no_lines" &&
         seconds_connected(client.events) >= int(quiet) + 1 && m_client_lines.size() > quiet &&
-        m_client_lines[m_client_lines.size() - quiet - 1] == lines)
+        !eventually([&, before = m_client_lines[m_client_lines.size() - quiet - 1]] {
+          return client.packets.count(roles_line) != before;
+        }))
       return "the client says it is connected and has had no line for " + std::to_string(quiet) +
              " s, without saying so";
     if (m_plan.lines_shared() && m_now == m_plan.served_by() && (lines == 0 || !client.events.connected()))
@@ -559,4 +563,29 @@ TEST(roles_on_a_lan, a_forced_station_serves_its_own_once_they_answer_whenever_t
                        if (!broken.empty())
                          RC_FAIL(broken);
                      });
+}
+
+// A case the property found: the ship's ping back after 27 s off, among
+// 21 peers of every kind; at the second its lines came back the client had
+// told them while its store still handed the first on. Its lines are given
+// the time to arrive before it is judged to have none.
+TEST(roles_on_a_lan, a_client_whose_servers_ping_comes_back_tells_its_lines_as_they_arrive) {
+  ASSERT_TRUE(s_test::inside_private_lan())
+      << "LAN tests run only inside tools/netns-run --lan (ctest does that)";
+  ASSERT_GE(s_test::lan_hosts().size(), 4u);
+  s_roles_plan plan;
+  plan.ship_at = 4;
+  plan.ship_sounders_at = 4;
+  plan.client_at = 3;
+  plan.pings_off = {{27, 27}, {63, 1}};
+  using p = e_peer;
+  plan.peers = {{p::churner, 5},           {p::churner, 4},          {p::state_multicaster, 0},
+                {p::closing, 1},           {p::refusing, 6},         {p::accepting_silent, 7},
+                {p::state_multicaster, 3}, {p::refusing, 3},         {p::refusing, 3},
+                {p::churner, 6},           {p::closing, 1},          {p::refusing, 1},
+                {p::closing, 4},           {p::closing, 5},          {p::churner, 6},
+                {p::refusing, 2},          {p::accepting_silent, 5}, {p::refusing, 1},
+                {p::closing, 0},           {p::accepting_silent, 3}, {p::refusing, 3}};
+  const std::string broken = roles_on_the_lan(plan).run();
+  EXPECT_TRUE(broken.empty()) << broken;
 }

@@ -129,3 +129,21 @@ TEST(line_pace, a_slower_pace_is_taken_at_its_second_gap) {
   at = pings_of(pace, at - 500 + 6000 + 9000, 9000, 1, 3);
   EXPECT_EQ(pace.loss_after_ms(), s_line_pace::ceiling_ms);
 }
+
+// A case the property found: a 2,900 ms pinger whose first gap, held up by
+// a loaded machine, was told a loss (the limit was the unknown one then);
+// long after, a ping lost on the way and a pause told a loss. The early loss
+// is no run that the pause goes on: the pinger has not slowed down, and the
+// limit stays three of its gaps.
+TEST(line_pace, a_pause_after_a_lost_ping_is_no_slower_pace_for_a_loss_long_past) {
+  s_line_pace pace;
+  pace.line(10000);
+  pace.line(13188); // over the unknown limit: told a loss
+  uint64_t at = pings_of(pace, 16088, 2900, 1, 60);
+  const unsigned before = pace.loss_after_ms();
+  EXPECT_EQ(before, 3 * 2900u);
+  at += 2900;           // that ping is lost on the way
+  pace.line(at, true);  // the next comes
+  pace.line(at + 9141); // after a pause told a loss
+  EXPECT_EQ(pace.loss_after_ms(), before) << "the pause taken for the pinger's new pace";
+}

@@ -7,6 +7,9 @@
 // screen, with the ship's and the trawl's data panels in its side strip.
 #include <filesystem>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "hosts/kvr-700/tests/screen_reading.h"
 #include "hosts/kvr-700/tests/strip_values.h"
@@ -30,9 +33,14 @@ class s_sharing_lan_station {
 public:
   enum class e_role { forced_server, client };
 
+  // `transceivers`: the simulator's options its configuration is made for.
   s_sharing_lan_station(const std::string& name, const s_lan_host& host, e_role role,
-                        const s_screen_rect& window)
-      : m_station("", "--count 2", name), m_host(host), m_rect(window) {
+                        const s_screen_rect& window, const std::string& transceivers = "--count 2")
+      : m_station("", transceivers, name), m_host(host), m_rect(window) {
+    // The simulator runs what the configuration was made for.
+    std::istringstream words(transceivers);
+    for (std::string word; words >> word;)
+      m_simulator.push_back(word);
     if (!m_station.installed() || !give_sharing(m_station, role == e_role::forced_server))
       return;
     // The side strip's layout its values are read in.
@@ -56,7 +64,7 @@ public:
   bool start(const s_x_display& x, bool with_transceivers) {
     {
       const s_on_host on(m_host);
-      if (!on.entered() || (with_transceivers && !m_station.start_simulator()))
+      if (!on.entered() || (with_transceivers && !m_station.start_simulator(m_simulator)))
         return false;
       m_station.start_display();
     }
@@ -106,6 +114,7 @@ private:
   s_demo_station m_station;
   const s_lan_host m_host;
   const s_screen_rect m_rect;
+  std::vector<std::string> m_simulator;
   bool m_ready = false;
   Window m_window = 0;
   std::unique_ptr<s_demo::s_operator_hand> m_hand;

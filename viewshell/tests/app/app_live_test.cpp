@@ -346,6 +346,72 @@ TEST_F(live_app, a_client_station_follows_its_servers_lines) {
   sharing->release();
 }
 
+// A client station configured for one transceiver whose server shares
+// three: the notice and the log name the two it does not show, each once,
+// as they are first heard; the one it shows is not named, and lines that
+// come while it is served by none are nobody's to name.
+TEST_F(live_app, a_client_names_its_servers_transceivers_it_does_not_show) {
+  s_device_journal devices;
+  auto* sounder = new s_fake_sounder(devices, L"KTRB1");
+  auto* sharing = new s_test_device(devices, "SHR");
+  s_log_capture log;
+  start_live({{L"KTRBn", L"KTRB1", sounder}, {L"RIDIVI", L"SHR", sharing}});
+  const auto named = [&](const std::string& names) {
+    return log.count_lines(
+        "| INFO  |\tNetwork sharing: the server 192.0.2.1 shares transceivers this station "
+        "is not configured for: " +
+        names);
+  };
+  // Trawl lines, each waited for: the store hands the families over apart.
+  s_line_count trawls;
+  store().add_listener(s_proto::packet_type::tc1(0).code, &trawls, s_proto::packet_type::any_channel);
+  const auto trawl_line = [&](const wchar_t* device) {
+    s_data::s_trawl_struct line;
+    line.source_id = device;
+    line.samples.resize(100, 100);
+    const uint32_t before = trawls.count.load();
+    store().put_data(s_proto::packet_type::tc1(0), line, 0);
+    EXPECT_TRUE(poll_until([&] { return trawls.count.load() > before; }, 30000));
+  };
+  s_variant server;
+  server.set_wstring(L"192.0.2.1");
+  app->events().on_device_event(L"SHR", L"ridivi_client_started", nullptr);
+  app->events().on_device_event(L"SHR", L"ridivi_client_connected", &server);
+  ASSERT_TRUE(ticks_until([&] {
+    lines(1);
+    store().put_data(s_proto::packet_type::sc1(1), echo_line(L"KTRB3", m_ping), 0);
+    return named("KTRB3") == 1;
+  })) << log.text();
+  ASSERT_TRUE(ticks_until([&] {
+    trawl_line(L"KTRB4");
+    store().put_data(s_proto::packet_type::sc1(1), echo_line(L"KTRB3", m_ping), 0);
+    lines(1);
+    return named("KTRB3, KTRB4") == 1;
+  })) << log.text();
+
+  // Served by none, then again by the same server: its transceivers are
+  // not told again, and those that came between are nobody's.
+  app->events().on_device_event(L"SHR", L"ridivi_client_stopped", nullptr);
+  ASSERT_TRUE(ticks_until([&] { return log.count_lines("| INFO  |\tWaiting for a sharing server") == 2; }))
+      << log.text();
+  trawl_line(L"KTRB5");
+  app->events().on_device_event(L"SHR", L"ridivi_client_started", nullptr);
+  app->events().on_device_event(L"SHR", L"ridivi_client_connected", &server);
+  for (int i = 0; i < 5; ++i) {
+    store().put_data(s_proto::packet_type::sc1(1), echo_line(L"KTRB3", m_ping), 0);
+    trawl_line(L"KTRB4");
+    lines(1);
+    app->on_timer(true);
+  }
+  EXPECT_EQ(named("KTRB3"), 2u) << "one line for each set\n" << log.text();
+  EXPECT_EQ(named("KTRB3, KTRB4"), 1u) << log.text();
+  EXPECT_EQ(log.count_lines("KTRB5"), 0u) << log.text();
+  store().remove_listener(s_proto::packet_type::tc1(0).code, &trawls);
+  finish();
+  sounder->release();
+  sharing->release();
+}
+
 namespace {
 
 // A button as a panel passes it: its checked state after the click.

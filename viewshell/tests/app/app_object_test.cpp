@@ -168,8 +168,8 @@ TEST_F(app_object, starts_in_order_and_stops_in_the_reverse_order) {
   int released = 0;
   EXPECT_THAT(shutdown_lines(life, &released),
               ElementsAre("profile save " + s_platform::to_utf8(bin()) + "profile.dat", "unlisten MES1",
-                          "unlisten SSS1", "unlisten SSR1", "unlisten CFS1", "theme done", "renderer done",
-                          "main released"));
+                          "unlisten SSS1", "unlisten SSR1", "unlisten SC1?", "unlisten TC1?", "unlisten CFS1",
+                          "theme done", "renderer done", "main released"));
   EXPECT_EQ(released, 5);
   EXPECT_EQ(recorder->callback, nullptr) << "no event reaches the application after done";
   EXPECT_EQ(recorder->ref_count(), 1);
