@@ -37,10 +37,10 @@ struct s_tab_entry {
 // fills the control but its lowest 20 pixels; the tabs, 22 pixels high,
 // hang from it along the bottom edge and overlap its lower 2 pixels: the
 // first at x = 5, each as wide as its caption plus 20 and starting 5 pixels
-// before the end of the one before. A caption stays on one line, at most
-// 100 pixels wide, drawn smaller (to 75 %) or cut (text_fit) where it is
-// longer; when the row would run past the control's right edge, the longest
-// captions give way until it fits. The pages fill the body inside the
+// before the end of the one before. A caption stays on one line, whole
+// while the row has room for it; when the row would run past the control's
+// right edge, the longest captions give way until it fits, drawn smaller
+// (to 75 %) or cut (text_fit). The pages fill the body inside the
 // frame's borders; one is visible at a time. Without skins the body is a
 // rounded gradient and the tabs rounded at the bottom. Derived classes hear
 // of every switch (on_tab_selection for the tab left and the tab taken,
@@ -51,8 +51,9 @@ template <class I> class s_gui_tab_ctrl : public s_gui_container<I> {
 
 public:
   static constexpr int tab_height = 22;
-  static constexpr int body_gap = 20;       // the body ends this far above the bottom
-  static constexpr int caption_width = 100; // the widest a caption is drawn
+  static constexpr int body_gap = 20; // the body ends this far above the bottom
+  // No caption is wider than this: a caption is only ever narrowed by the row.
+  static constexpr int caption_width = 1 << 20;
   // Captions are short: one shrunk further reads worse than one cut.
   static constexpr float caption_min_scale = 0.75f;
 

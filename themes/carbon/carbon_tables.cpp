@@ -142,7 +142,8 @@ const std::array<s_named_color, 26> named_colors = {{
 // The colours of the settings dialogs (the toolkit's windows): their texts
 // (window, menu and button text, and the text of a selection) stand out from
 // the faces and fields under them by 4.5 : 1 and more in every variant,
-// light on the dark ones from dusk on.
+// light on the dark ones from dusk on; the text of a control that takes no
+// input by 3 : 1, dimmer than the others so that it is seen as such.
 const std::array<s_system_color, 28> system_colors = {{
     {0, {{{51, 97, 143}, {51, 97, 143}, {51, 97, 143}, {10, 19, 17}}}}, // SCROLLBAR
     {1, {{{51, 97, 143}, {51, 97, 143}, {51, 97, 143}, {10, 19, 17}}}}, // BACKGROUND
@@ -161,7 +162,7 @@ const std::array<s_system_color, 28> system_colors = {{
     {14, {{{250, 250, 250}, {200, 200, 200}, {150, 150, 150}, {0, 170, 0}}}}, // HIGHLIGHTTEXT
     {15, {{{158, 154, 148}, {63, 62, 59}, {53, 51, 49}, {10, 19, 17}}}}, // BTNFACE
     {16, {{{119, 114, 106}, {48, 46, 42}, {40, 38, 35}, {0, 0, 0}}}}, // BTNSHADOW
-    {17, {{{150, 130, 120}, {150, 130, 120}, {150, 130, 120}, {0, 84, 0}}}}, // GRAYTEXT
+    {17, {{{64, 60, 56}, {156, 150, 142}, {144, 138, 130}, {0, 128, 0}}}}, // GRAYTEXT
     {18, {{{0, 0, 0}, {200, 196, 188}, {185, 178, 166}, {0, 170, 0}}}}, // BTNTEXT
     {19, {{{150, 150, 150}, {150, 150, 150}, {150, 150, 150}, {150, 150, 150}}}}, // INACTIVECAPTIONTEXT
     {20, {{{204, 199, 192}, {82, 80, 77}, {68, 66, 64}, {45, 44, 42}}}}, // BTNHIGHLIGHT

@@ -1,6 +1,7 @@
 // The tab control: tabs sized by their captions, which page shows, who hears
 // of a switch, clicks on tabs and beside them, and what it draws.
 #include <gmock/gmock.h>
+#include <rapidcheck/gtest.h>
 
 #include <string>
 #include <vector>
@@ -100,20 +101,64 @@ std::vector<float> line_tops(s_graph::i_text& text) {
   return tops;
 }
 
-TEST_F(panelset_tab_ctrl, a_caption_of_several_words_stays_on_one_line_in_at_most_100_pixels) {
+TEST_F(panelset_tab_ctrl, a_caption_of_several_words_stays_on_one_line_and_whole_where_the_row_has_room) {
   // 14 letters and 3 blanks: 155 pixels at full size.
   ASSERT_TRUE(tabs.add_tab(L"one", L"ABCD EF ABC DEFAB", &one));
   ASSERT_TRUE(tabs.add_tab(L"two", L"AB", &two));
   tabs.set_size(400, 300);
   const s_tab_entry& tab = tabs.tabs()[0];
   EXPECT_EQ(line_tops(*tab.text).size(), 1u) << "never wrapped";
+  EXPECT_EQ(s_platform::to_utf8(tab.text->text()), "ABCD EF ABC DEFAB") << "whole, not cut";
   tab.text->update_bounds();
   const s_graph::s_rectf b = tab.text->bounds();
-  EXPECT_LE(b.width, 100.f);
   EXPECT_GE(b.x, float(tab.rect.x));
   EXPECT_LE(b.x + b.width, float(tab.rect.x + tab.rect.width));
-  EXPECT_LE(tab.rect.width, 120);
+  EXPECT_EQ(rect_text(tab.rect), "5 278 175 22");
   EXPECT_EQ(rect_text(tabs.tabs()[1].rect), rect_text({tab.rect.x + tab.rect.width - 5, 278, 40, 22}));
+}
+
+// Any captions in a control of any width: each stays on one line inside its
+// tab, the row ends inside the control where the least scale lets it, and
+// where the whole captions leave the row room (5 pixels before it, 20 a
+// tab, 5 shared at each joint, 1 for the last edge) every caption is shown
+// whole at full size. Letters are 10 pixels, blanks 5.
+RC_GTEST_FIXTURE_PROP(panelset_tab_ctrl, every_caption_is_whole_where_the_row_has_room, ()) {
+  const int n = *rc::gen::inRange(1, 6);
+  const int width = *rc::gen::inRange(60, 1400);
+  std::vector<std::wstring> captions;
+  int natural = 0;
+  for (int i = 0; i < n; ++i) {
+    const std::string c = *rc::gen::container<std::string>(rc::gen::element('A', 'B', 'C', 'D', ' '));
+    std::wstring caption(c.begin(), c.end());
+    captions.push_back(caption);
+    for (wchar_t ch : caption)
+      natural += ch == L' ' ? 5 : 10;
+    RC_LOG() << "tab " << i << ": \"" << c << "\"\n";
+  }
+  RC_LOG() << "control " << width << " wide\n";
+  s_probe* pages[] = {&one, &two, &three};
+  tabs.remove_all_tabs();
+  for (int i = 0; i < n; ++i)
+    RC_ASSERT(tabs.add_tab((L"t" + std::to_wstring(i)).c_str(), captions[size_t(i)].c_str(),
+                           i < 3 ? pages[i] : nullptr));
+  tabs.set_size(width, 300);
+  const bool room = 5 + natural + 20 * n - 5 * (n - 1) + 1 <= width;
+  for (int i = 0; i < n; ++i) {
+    const s_tab_entry& tab = tabs.tabs()[size_t(i)];
+    if (captions[size_t(i)].empty())
+      continue;
+    RC_ASSERT(line_tops(*tab.text).size() == 1u);
+    tab.text->update_bounds();
+    const s_graph::s_rectf b = tab.text->bounds();
+    RC_ASSERT(b.x >= float(tab.rect.x));
+    RC_ASSERT(b.x + b.width <= float(tab.rect.x + tab.rect.width) + 0.01f);
+    if (room)
+      RC_ASSERT(std::wstring(tab.text->text()) == captions[size_t(i)]);
+  }
+  if (room) {
+    const s_rect& last = tabs.tabs().back().rect;
+    RC_ASSERT(last.x + last.width <= width);
+  }
 }
 
 TEST_F(panelset_tab_ctrl, a_row_wider_than_the_control_narrows_its_longest_captions_to_fit) {

@@ -163,7 +163,7 @@ const std::map<int, std::vector<s_platform::colorref>> expected_system_colors = 
     {14, {0xfafafa, 0xc8c8c8, 0x969696, 0x00aa00}},
     {15, {0x949a9e, 0x3b3e3f, 0x313335, 0x11130a}},
     {16, {0x6a7277, 0x2a2e30, 0x232628, 0x000000}},
-    {17, {0x788296, 0x788296, 0x788296, 0x005400}},
+    {17, {0x383C40, 0x8E969C, 0x828A90, 0x008000}},
     {18, {0x000000, 0xbcc4c8, 0xa6b2b9, 0x00aa00}},
     {19, {0x969696, 0x969696, 0x969696, 0x969696}},
     {20, {0xc0c7cc, 0x4d5052, 0x404244, 0x2a2c2d}},
@@ -341,7 +341,7 @@ TEST(carbon_theme, named_and_system_colours_per_variant) {
 }
 
 // The settings dialogs read in every light: each text colour stands 4.5 : 1
-// and more from the faces and fields it is drawn on.
+// and more from the faces and fields it is drawn on, a disabled one's 3 : 1.
 TEST(carbon_theme, dialog_texts_stand_out_from_their_faces_in_every_variant) {
   theme_ptr theme = loaded_theme();
   const auto luminance = [&](int index) {
@@ -355,11 +355,19 @@ TEST(carbon_theme, dialog_texts_stand_out_from_their_faces_in_every_variant) {
   const std::pair<int, int> pairs[] = {{window_text, window}, {window_text, face},
                                        {button_text, face},   {menu_text, menu},
                                        {menu_text, window},   {highlight_text, highlight}};
+  // A disabled control's text: 3 : 1 from what it stands on, and apart
+  // from an enabled one's so that it still looks disabled.
+  constexpr int gray_text = 17;
   for (int v = 0; v < 4; ++v) {
     theme->set_variant(v);
     for (const auto& [text, under] : pairs)
       EXPECT_GE(s_test::contrast_ratio(luminance(text), luminance(under)), 4.5)
           << "variant " << v << ": " << text << " on " << under;
+    for (const int under : {face, window, menu})
+      EXPECT_GE(s_test::contrast_ratio(luminance(gray_text), luminance(under)), 3.0)
+          << "variant " << v << ": disabled text on " << under;
+    EXPECT_GE(s_test::contrast_ratio(luminance(gray_text), luminance(button_text)), 1.5)
+        << "variant " << v << ": disabled text apart from an enabled one";
   }
 }
 

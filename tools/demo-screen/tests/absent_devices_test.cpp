@@ -8,6 +8,7 @@
 // same way, as are transceivers that answer as others and are refused.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -122,14 +123,17 @@ TEST_F(absent_devices, a_missing_link_module_and_refused_numbers_are_said) {
   ASSERT_NE(window, 0u) << m_station.log();
   const s_demo::s_operator_hand hand(m_x, window);
   s_notice_on_screen notice;
-  EXPECT_TRUE(notice.shows(hand,
-                           L"The link module 'links/ipwire.lci' cannot be loaded.\n"
-                           L"Without their link: KTRB1, KTRB2, NMEA1.\n"
-                           L"Transceiver KTRB1: config sn=\"99999999999\" in the configuration cannot be "
-                           L"taken; 0 is used.\n"
-                           L"Transceiver KTRB2: lf_freq freq=\"4294967297\" in the configuration cannot be "
-                           L"taken; 0 is used."))
-      << m_station.log();
+  const std::wstring told = L"The link module 'links/ipwire.lci' cannot be loaded.\n"
+                            L"Without their link: KTRB1, KTRB2, NMEA1.\n"
+                            L"Transceiver KTRB1: config sn=\"99999999999\" in the configuration cannot be "
+                            L"taken; 0 is used.\n"
+                            L"Transceiver KTRB2: lf_freq freq=\"4294967297\" in the configuration cannot be "
+                            L"taken; 0 is used.";
+  // Its commas are drawn as commas, not as the full stops a font without
+  // one would put in their place.
+  std::wstring with_stops = told;
+  std::replace(with_stops.begin(), with_stops.end(), L',', L'.');
+  EXPECT_TRUE(notice.reads_as(hand, told, with_stops)) << m_station.log();
   close(hand);
 }
 

@@ -61,4 +61,18 @@ std::vector<s_readout> readouts(s_theme_look& look, const s_picture::s_png_image
   return found;
 }
 
+std::vector<s_span> view_tabs(const s_picture::s_png_image& shot) {
+  const int y = shot.height - 20, end = shot.width - 210;
+  std::vector<int> sides;
+  for (int x = 0; x < end; ++x) {
+    const uint8_t* p = &shot.rgba[(size_t(y) * size_t(shot.width) + size_t(x)) * 4];
+    if (p[0] + p[1] + p[2] < 3 * 120 && (sides.empty() || x > sides.back() + 2))
+      sides.push_back(x);
+  }
+  std::vector<s_span> tabs;
+  for (size_t i = 0; i + 1 < sides.size(); ++i)
+    tabs.push_back({sides[i], sides[i + 1]});
+  return tabs;
+}
+
 } // namespace s_core::s_test

@@ -47,4 +47,14 @@ std::vector<s_readout> readouts(s_theme_look& look, const s_picture::s_png_image
                                 const std::set<long>& values, const s_area& area, int widest = 390,
                                 int narrowest = 300);
 
+// Columns between two side lines, from the left one to the right one.
+struct s_span {
+  int left = 0, right = 0;
+};
+
+// The view tabs along the bottom of the echogram area, left to right:
+// spans between the dark side lines of the tabs, read on the row just under
+// their top edge, left of the side strip (its own two tabs lie beyond).
+std::vector<s_span> view_tabs(const s_picture::s_png_image& shot);
+
 } // namespace s_core::s_test

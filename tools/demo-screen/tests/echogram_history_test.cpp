@@ -20,6 +20,7 @@
 
 #include "tests/support/contrast.h"
 #include "tests/support/poll_until.h"
+#include "tools/demo-screen/tests/demo_reading.h"
 #include "tools/demo-screen/tests/demo_session.h"
 #include "tools/demo-screen/tests/ship_checks.h"
 
@@ -36,10 +37,10 @@ constexpr int hidden_ms = 20000;
 
 // The tabs along the bottom of the 1280 x 1024 window, from its left:
 // "200 kHz", "38 kHz", the trawl sonar's, "User panel" (all three views),
-// clicked in their upper half; the selected one's face, at their foot, is
-// darker than the others'.
+// found on the screen and clicked in the middle of their upper half; the
+// selected one's face, at their foot, is darker than the others'.
 enum e_tab { tab_200khz, tab_38khz, trawl_tab, user_tab };
-constexpr int tab_x[] = {52, 140, 230, 345};
+constexpr size_t tab_count = 4;
 constexpr int tab_from_bottom = 20, face_from_bottom = 4;
 // The echograms' rows read: below the captions, above the depth readouts.
 constexpr int top_row = 60, rows_below = 130;
@@ -135,15 +136,19 @@ int port_of() {
   return 24000 + int(::getpid() % 1000) * 16;
 }
 
+int middle(const s_span& tab) {
+  return (tab.left + tab.right) / 2;
+}
+
 // The tab whose face differs from all the others', or -1.
-int selected_tab(const s_picture::s_png_image& shot) {
-  uint32_t faces[4];
-  for (int k = 0; k < 4; ++k)
-    faces[k] = rgb(at(shot, tab_x[k], shot.height - face_from_bottom));
-  for (int k = 0; k < 4; ++k)
+int selected_tab(const s_picture::s_png_image& shot, const std::vector<s_span>& tabs) {
+  uint32_t faces[tab_count];
+  for (size_t k = 0; k < tab_count; ++k)
+    faces[k] = rgb(at(shot, middle(tabs[k]), shot.height - face_from_bottom));
+  for (size_t k = 0; k < tab_count; ++k)
     if (std::count(std::begin(faces), std::end(faces), faces[k]) == 1 &&
-        std::count(std::begin(faces), std::end(faces), faces[(k + 1) % 4]) == 3)
-      return k;
+        std::count(std::begin(faces), std::end(faces), faces[(k + 1) % tab_count]) == 3)
+      return int(k);
   return -1;
 }
 
@@ -180,15 +185,19 @@ TEST(echogram_history, a_hidden_view_keeps_the_lines_that_came_and_a_jump_in_tim
       << "echograms:" << described(views) << "\n"
       << session.log();
   const int trawl_before = views[2].width;
+  std::vector<s_span> tabs;
+  ASSERT_TRUE(poll_until([&] { return (tabs = view_tabs(session.shot())).size() == h::tab_count; }, 30000))
+      << tabs.size() << " tabs\n"
+      << session.log();
 
   // A tab taken as a hand takes it: the pointer comes to rest on it, then
   // it clicks (again if the tab is not selected in a while).
   const auto take_tab = [&](h::e_tab tab) {
     for (int attempt = 0; attempt < 3; ++attempt) {
-      session.hover(h::tab_x[tab], shot.height - h::tab_from_bottom);
+      session.hover(h::middle(tabs[tab]), shot.height - h::tab_from_bottom);
       poll_until([] { return false; }, 150);
-      session.click(h::tab_x[tab], shot.height - h::tab_from_bottom);
-      if (poll_until([&] { return h::selected_tab(shot = session.shot()) == tab; }, h::look_ms / 3)) {
+      session.click(h::middle(tabs[tab]), shot.height - h::tab_from_bottom);
+      if (poll_until([&] { return h::selected_tab(shot = session.shot(), tabs) == tab; }, h::look_ms / 3)) {
         // Laid out again and drawn.
         poll_until([] { return false; }, 500);
         views = echograms(shot = session.shot());

@@ -301,9 +301,6 @@ protected:
 // between the strip's sides, columns of the colour of its leftmost side,
 // darker than the faces beside them, that run further up and down than any
 // letter (two tabs side by side share a side of two such columns).
-struct s_span {
-  int left = 0, right = 0;
-};
 std::vector<s_span> tabs_in_row(const s_picture::s_png_image& shot, int y, int x0, int x1) {
   std::vector<int> sides;
   const uint8_t* line = nullptr;
@@ -718,27 +715,6 @@ TEST_F(four_transceivers, narrow_windows_keep_every_depth_taller_than_the_scale_
   }
   EXPECT_EQ(m_session->close(), 0) << m_session->log();
 }
-
-namespace {
-
-// The view tabs along the bottom of the echogram area: spans between the
-// dark side lines of the tabs, read on the row just under their top edge,
-// left of the side strip (its own two tabs lie beyond).
-std::vector<s_span> view_tabs(const s_picture::s_png_image& shot) {
-  const int y = shot.height - 20, end = shot.width - 210;
-  std::vector<int> sides;
-  for (int x = 0; x < end; ++x) {
-    const uint8_t* p = at(shot, x, y);
-    if (p[0] + p[1] + p[2] < 3 * 120 && (sides.empty() || x > sides.back() + 2))
-      sides.push_back(x);
-  }
-  std::vector<s_span> tabs;
-  for (size_t i = 0; i + 1 < sides.size(); ++i)
-    tabs.push_back({sides[i], sides[i + 1]});
-  return tabs;
-}
-
-} // namespace
 
 // Each view tab shows the same views whenever it is chosen, whichever tab
 // came before: a frequency tab its one view, the user tab all six (a caption

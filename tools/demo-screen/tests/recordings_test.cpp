@@ -905,10 +905,20 @@ const uint8_t* pixel(const s_picture::s_png_image& shot, int x, int y) {
   return &shot.rgba[(size_t(y) * size_t(shot.width) + size_t(x)) * 4];
 }
 
-// The text's pixels; the grid's rules and the rows' grounds are light.
+// The text's pixels; the rows' grounds are light.
 bool dark(const s_picture::s_png_image& shot, int x, int y) {
   const uint8_t* p = pixel(shot, x, y);
   return int(p[0]) + int(p[1]) + int(p[2]) < 3 * 128;
+}
+
+// Whether a pixel row is the grid's rule between two rows rather than text:
+// dark across nearly all of [left, right), as no line of letters is. The
+// rules take the theme's colours, dark in some variants and light in others.
+bool rule_across(const s_picture::s_png_image& shot, int left, int right, int y) {
+  int dark_pixels = 0;
+  for (int x = left; x < right; ++x)
+    dark_pixels += dark(shot, x, y);
+  return right > left && dark_pixels * 10 >= (right - left) * 8;
 }
 
 // The docked chooser's list on a screenshot: its left edge, and the column
@@ -950,8 +960,9 @@ std::vector<s_row_shown> rows_shown(const s_picture::s_png_image& shot, const s_
   // From below the heading's lower edge.
   for (int y = s_demo::first_row_from_top - s_demo::row_height / 2 + 2; y < shot.height; ++y) {
     std::vector<bool> line;
+    const bool rule = rule_across(shot, columns.left, columns.rules.front() - 1, y);
     for (int x = columns.left; x < columns.rules.front() - 1; ++x)
-      line.push_back(dark(shot, x, y));
+      line.push_back(!rule && dark(shot, x, y));
     if (std::find(line.begin(), line.end(), true) != line.end()) {
       if (row.name.empty())
         row.top = y;
@@ -975,9 +986,13 @@ bool cut_in_cell(const s_picture::s_png_image& shot, int left, int right, const 
   };
   std::vector<s_mark> marks;
   bool in_mark = false;
+  std::vector<int> lines;
+  for (int y = row.top - 2; y <= row.bottom + 2; ++y)
+    if (!rule_across(shot, left + 1, right - 1, y))
+      lines.push_back(y);
   for (int x = left + 1; x < right - 1; ++x) {
     s_mark column;
-    for (int y = row.top - 2; y <= row.bottom + 2; ++y)
+    for (const int y : lines)
       if (dark(shot, x, y)) {
         column.top = std::min(column.top, y);
         column.bottom = std::max(column.bottom, y);

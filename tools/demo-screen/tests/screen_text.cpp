@@ -49,6 +49,7 @@ s_text_shape s_text_shapes::shape_of(const s_graph::s_rgba_image& frame, const s
   top = std::max(0, top - 2);
   right = std::min(frame.width - 1, right + 2);
   bottom = std::min(frame.height - 1, bottom + 2);
+  shape.origin = {left, top};
   shape.width = right - left + 1;
   shape.height = bottom - top + 1;
   shape.cover.resize(size_t(shape.width) * size_t(shape.height));

@@ -30,6 +30,7 @@ struct s_text_shape {
   std::vector<bool> solid;  // likewise
   bool outlined = false;
   s_spot_xy core;
+  s_spot_xy origin; // the box's top left corner in the frame it was drawn in
   float at(int x, int y) const { return cover[size_t(y) * size_t(width) + size_t(x)]; }
   bool ground_at(int x, int y) const { return ground[size_t(y) * size_t(width) + size_t(x)]; }
   bool solid_at(int x, int y) const { return solid[size_t(y) * size_t(width) + size_t(x)]; }
