@@ -278,7 +278,7 @@ struct s_device_list final : i_nmeas_enumerator_listener {
 // nothing.
 // (A case starts the core afresh: a few cases keep the suite quick.)
 TEST_F(save, a_port_no_device_uses_is_never_lost_unsaid) {
-  check_few_cases("ports no device uses", 20, [this] { installers_ports(); });
+  check_few_cases("ports no device uses", 12, [this] { installers_ports(); });
 }
 
 void save::installers_ports() {

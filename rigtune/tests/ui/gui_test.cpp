@@ -154,7 +154,8 @@ TEST_F(gui, a_fresh_installation_gets_its_log_folder) {
 // The driver refuses a wrong password, shows every page, adds a serial
 // port at 9600 bit/s, moves the NMEA device to it, gives the device a time
 // group in and a sounder-depth group out, opens the port monitor, and
-// saves with OK.
+// saves with OK; the save names the serial port GPS that no device uses
+// any more (Yes: it is not kept).
 TEST_F(gui, a_scripted_edit_is_saved) {
   const char* wanted = std::getenv("RIGTUNE_PICTURES");
   const fs::path pictures = wanted ? fs::path(wanted) : m_folder.root() / "pictures";
@@ -169,8 +170,13 @@ TEST_F(gui, a_scripted_edit_is_saved) {
     else if (line.rfind("picture: ", 0) == 0)
       drawn.push_back(fs::path(line.substr(9)).filename().string());
   }
-  EXPECT_THAT(boxes, ElementsAre("box: Error: Incorrect Password",
-                                 "box: Save configuration: Do you want to save the configuration?"));
+  EXPECT_THAT(
+      boxes,
+      ElementsAre("box: Error: Incorrect Password",
+                  "box: Save configuration: Do you want to save the configuration?",
+                  "box: Port used by no device: No device uses the COM port 'GPS': a port no device uses "
+                  "is not kept in the configuration.\\nSave without it? (No keeps the sheet open: give it "
+                  "to a device on the Sensors page, then save.)"));
   EXPECT_THAT(drawn,
               ElementsAre("rigtune-basic.png", "rigtune-ports.png", "rigtune-transceivers.png",
                           "rigtune-sensors.png", "rigtune-network.png", "rigtune-merovax.png",
