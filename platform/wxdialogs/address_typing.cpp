@@ -48,6 +48,7 @@ s_address_typed type_digit(const s_address_fields& now, wchar_t digit) {
   if (from == 0 && to == 0)
     to = text.size();
   const bool replaces = from < to;
+  const bool anew = from == 0 && to == text.size();
   const std::wstring typed = text.substr(0, from) + digit + text.substr(to);
   if (!all_digits(typed))
     return refused(now, L"'" + text + L"' is no octet: clear the field and type the octet's number.", true);
@@ -58,10 +59,11 @@ s_address_typed type_digit(const s_address_fields& now, wchar_t digit) {
   if (std::stoi(typed) > 255)
     return refused(now, typed + L" is more than 255: an octet is a number from 0 to 255.", true);
   fields.texts[now.field] = typed;
-  fields.typed_whole = (from == 0 && to == text.size()) || (now.typed_whole && from == text.size());
-  // A field typed anew holds only what was typed; one typed on after a
-  // refused key still lacks that key.
-  if (replaces && !now.refused_here)
+  fields.typed_whole = anew || (now.typed_whole && from == text.size());
+  // Only a field typed anew whole holds nothing but what was typed: one
+  // typed on after a refused key still lacks that key, and digits typed
+  // over part of it keep the rest beside them.
+  if (anew && !now.refused_here)
     fields.marks[now.field].clear();
   fields.from = fields.to = from + 1;
   // A new address begins: what the old one had further on is not kept.
@@ -121,6 +123,16 @@ s_address_typed filled_whole(const s_address_fields& now, const std::array<std::
   fields.moved_on = false;
   fields.refused_here = fields.typed_whole = false;
   return {fields, {}};
+}
+
+// `now` is `was` with one run of its characters taken out.
+bool cut_from(const std::wstring& was, const std::wstring& now) {
+  if (now.size() >= was.size())
+    return false;
+  size_t kept = 0;
+  while (kept < now.size() && now[kept] == was[kept])
+    ++kept;
+  return was.compare(kept + was.size() - now.size(), std::wstring::npos, now, kept) == 0;
 }
 
 const wchar_t* ordinal(size_t field) {
@@ -204,10 +216,9 @@ s_address_typed erase_into(const s_address_fields& now, bool backward) {
       text.erase(0, 1);
     caret = 0;
   }
-  if (text != now.texts[field]) {
-    fields.texts[field] = text;
-    fields.marks[field].clear();
-  }
+  // An erase leaves a marked field marked: what is left of it is still not
+  // the octet the refused key was meant for.
+  fields.texts[field] = text;
   fields.field = field;
   fields.from = fields.to = caret;
   return {fields, {}};
@@ -242,8 +253,10 @@ s_address_typed changed_by_toolkit(const s_address_fields& now, size_t field, co
                        L"' cannot go into the address: an octet is a number from 0 to 255, in digits alone.",
                    true);
   }
+  // A cut erases as Backspace does: the mark stands.
+  if (!cut_from(now.texts[field], text))
+    fields.marks[field].clear();
   fields.texts[field] = text;
-  fields.marks[field].clear();
   fields.from = fields.to = text.size();
   return {fields, {}};
 }

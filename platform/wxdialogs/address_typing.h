@@ -18,9 +18,10 @@
 // field longer than three digits is refused, never carried into the next. A key or a
 // paste that cannot go in changes nothing and says why, for the control to
 // show, and marks its field: OK takes no address while a field is marked,
-// until that field is typed anew (from its start or over a selection, the
-// caret put there since the refusal), erased into, or given another text
-// whole.
+// until that field is typed anew whole (from its start, over all of it
+// selected, or blank; the caret put there since the refusal) or given
+// another text whole. An erase or a cut leaves the mark: what is left is
+// still not what the refused key was meant to make.
 namespace s_core::s_dialogs {
 
 struct s_address_fields {

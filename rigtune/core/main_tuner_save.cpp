@@ -217,8 +217,9 @@ bool s_main_tuner::may_write_over_file() {
 bool s_main_tuner::save_configuration() {
   if (!m_config)
     return false;
-  // A hand edit the installer keeps is no failure to tell.
-  if (!may_write_over_file())
+  // A hand edit the installer keeps, or a port they will give a device
+  // first, is no failure to tell.
+  if (!may_leave_ports_out() || !may_write_over_file())
     return false;
   std::wstring failure;
   {
@@ -335,12 +336,19 @@ std::string s_main_tuner::text_of(s_config_data& data) {
   return text;
 }
 
-std::string s_main_tuner::composed_text(s_config_data* made) {
+std::string s_main_tuner::composed_text(s_config_data* made, std::vector<s_left_out>* left_out) {
   s_config_data composed;
   {
     t_lock lock(m_lock);
     composed = m_config->data();
     compose_locked(composed);
+    // Ports of devices the file leaves out (an uninstalled transceiver, a
+    // disabled bridge system) go with them; a port no device claims is the
+    // installer's own.
+    for (const auto& port : m_ports)
+      if (left_out && !port->used && (port->user.empty() || port->user == L"FREE") && port->link &&
+          port->link->get_entry())
+        left_out->push_back({port->type_name, *port->link->get_entry()});
   }
   std::string text = text_of(composed);
   if (made)
@@ -349,11 +357,46 @@ std::string s_main_tuner::composed_text(s_config_data* made) {
 }
 
 void s_main_tuner::remember_saved() {
-  m_saved_text = composed_text(&m_saved_data);
+  m_saved_left_out.clear();
+  m_saved_text = composed_text(&m_saved_data, &m_saved_left_out);
+}
+
+std::vector<s_main_tuner::s_left_out> s_main_tuner::newly_left_out() {
+  std::vector<s_left_out> left_out;
+  composed_text(nullptr, &left_out);
+  std::erase_if(left_out, [this](const s_left_out& port) {
+    return std::find(m_saved_left_out.begin(), m_saved_left_out.end(), port) != m_saved_left_out.end();
+  });
+  return left_out;
 }
 
 bool s_main_tuner::differs_from_saved() {
-  return m_config && (m_file_differs || composed_text() != m_saved_text);
+  // A port no device uses yet is not in the text a save writes, but it is
+  // work the installer did.
+  return m_config && (m_file_differs || composed_text() != m_saved_text || !newly_left_out().empty());
+}
+
+bool s_main_tuner::may_leave_ports_out() {
+  const std::vector<s_left_out> ports = newly_left_out();
+  if (ports.empty())
+    return true;
+  std::wstring names;
+  for (const s_left_out& port : ports)
+    names += (names.empty() ? L"the " : L", the ") + port.type_name + L" port '" + port.entry.id + L"'";
+  const bool go_on =
+      !m_messages ||
+      m_messages->ask(s_platform::format_wide(
+                          2048,
+                          L"No device uses %s: a port no device uses is not kept in the configuration.\nSave "
+                          L"without %s? (No keeps the sheet open: give %s to a device on the Sensors page, "
+                          L"then save.)",
+                          names.c_str(), ports.size() > 1 ? L"them" : L"it",
+                          ports.size() > 1 ? L"them" : L"it"),
+                      L"Port used by no device");
+  log_f(go_on ? L"Ports no device uses left out of the saved configuration: %s"
+              : L"Save stopped: no device uses %s, and the installer keeps the sheet open to give it one",
+        L"", 0, WARNING, names.c_str());
+  return go_on;
 }
 
 std::vector<std::wstring> s_main_tuner::what_a_save_loses() {

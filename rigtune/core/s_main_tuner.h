@@ -191,10 +191,12 @@ public:
   // Writes the configuration file from the lists and records, keeping the
   // device and link groups of modules the utility does not edit. A failure
   // is shown to the user and answers false; the file on disk then stays as
-  // it was.
+  // it was. Ports no device uses are not written: one newly left out so is
+  // asked about first, and No answers false with nothing written.
   bool save_configuration();
   // Whether a save now would write otherwise than the last save (or, before
-  // any, than the start-up's reading of the file): what Apply follows.
+  // any, than the start-up's reading of the file), or would newly leave a
+  // port out: what Apply follows.
   bool differs_from_saved();
 
   // The single records, edited in place by the pages.
@@ -272,7 +274,19 @@ private:
   // The file's text as a save would write it now (empty when it cannot be
   // made), with the data it is made of when asked; and those kept as what
   // the file holds.
-  std::string composed_text(s_config_data* composed = nullptr);
+  // A port a save leaves out: no saved device uses it.
+  struct s_left_out {
+    std::wstring type_name;
+    s_link_entry entry;
+    bool operator==(const s_left_out&) const = default;
+  };
+  std::string composed_text(s_config_data* composed = nullptr, std::vector<s_left_out>* left_out = nullptr);
+  // The ports a save would leave out now that the last save (or the file as
+  // read) did not leave out as they are: ports added or edited since, or
+  // given up by their device. Unsaved work, and asked about by a save.
+  std::vector<s_left_out> newly_left_out();
+  // True when there are none, or the user lets the save go on without them.
+  bool may_leave_ports_out();
   static std::string text_of(s_config_data& data);
   void remember_saved();
   // The file as a save would write it now, against the file as it is: what
@@ -313,8 +327,9 @@ private:
   // The file could not be read, or holds what a save would lose: it is
   // copied aside before it is first saved over.
   bool m_keep_before_save = false;
-  std::string m_saved_text;   // composed_text() at start-up or at the last save
-  s_config_data m_saved_data; // what that text is made of (user-interface thread)
+  std::string m_saved_text;                 // composed_text() at start-up or at the last save
+  s_config_data m_saved_data;               // what that text is made of (user-interface thread)
+  std::vector<s_left_out> m_saved_left_out; // the ports that text leaves out
   // The file as read holds what a save writes otherwise (a value read as
   // its default, an element the utility does not know): the sheet differs
   // from it until it is written.

@@ -140,17 +140,18 @@ RC_GTEST_PROP(address_typing_property, typed_octets_are_what_the_fields_show_and
 // toolkit puts in: a refused one changes no field, and when it was a digit
 // or a text meant for a field OK takes no address; OK reads what the fields
 // show or names a field; a field marked by a refusal stays marked until it
-// is changed.
+// is given a text whole (typed anew, pasted, dropped): an erase or a cut
+// leaves it.
 RC_GTEST_PROP(address_typing_property, ok_reads_what_the_fields_show_or_names_the_field, ()) {
   s_address_fields f = *opened_box();
   // kind, two small numbers (a field, a place), a text.
   const auto actions = *rc::gen::container<std::vector<std::tuple<int, int, int, std::string>>>(
-      size_t(*uniform(1, 60)), rc::gen::tuple(uniform(0, 10), uniform(0, 4), uniform(0, 4), pasted_text()));
+      size_t(*uniform(1, 60)), rc::gen::tuple(uniform(0, 11), uniform(0, 4), uniform(0, 4), pasted_text()));
   for (const auto& [kind, a, b, text] : actions) {
     const s_address_fields before = f;
     s_address_typed done{f, {}};
     bool may_clear_marks = true; // a paste or a new address may
-    bool new_address = false, digit = false;
+    bool new_address = false, typed_anew = false;
     bool meant_for_a_field = kind >= 5; // a paste, or text the toolkit put in
     switch (kind) {
     case 0:
@@ -160,8 +161,13 @@ RC_GTEST_PROP(address_typing_property, ok_reads_what_the_fields_show_or_names_th
       done = type_into(f, key);
       may_clear_marks = false;
       meant_for_a_field = key >= L'0' && key <= L'9';
-      digit = meant_for_a_field && done.refusal.empty();
+      const bool digit = meant_for_a_field && done.refusal.empty();
       new_address = digit && f.field == 0 && (f.from < f.to || f.from == 0);
+      // From the field's start with nothing after the caret but a
+      // selection of all of it: the field holds only what is typed.
+      // (A caret left past the digits by a change stands at their end.)
+      const size_t size = f.texts[f.field].size();
+      typed_anew = digit && std::min(f.from, size) == 0 && (f.to == 0 || f.to >= size);
       break;
     }
     case 2: // Tab
@@ -207,12 +213,22 @@ RC_GTEST_PROP(address_typing_property, ok_reads_what_the_fields_show_or_names_th
       RC_LOG() << "paste '" << text << "'\n";
       done = paste_into(f, s_core::s_platform::from_utf8(text));
       break;
+    case 10: { // Ctrl+X: part of a field cut out by the toolkit
+      std::wstring now = f.texts[size_t(a)];
+      now.erase(std::min(size_t(b), now.size()), text.size() % 4);
+      RC_LOG() << "cut in " << a << ": '" << s_core::s_platform::to_utf8(now) << "'\n";
+      done = changed_by_toolkit(f, size_t(a), now);
+      may_clear_marks = false;
+      break;
+    }
     default: { // the toolkit puts text into a field by itself
       // Into the field at a place, or in its place (after a cut).
       std::wstring now = kind == 6 ? f.texts[size_t(a)] : std::wstring();
       now.insert(std::min(size_t(b), now.size()), s_core::s_platform::from_utf8(text));
       RC_LOG() << "dropped into " << a << ": '" << s_core::s_platform::to_utf8(now) << "'\n";
       done = changed_by_toolkit(f, size_t(a), now);
+      // Nothing put in: the field cut blank.
+      may_clear_marks = !text.empty();
       break;
     }
     }
@@ -224,10 +240,12 @@ RC_GTEST_PROP(address_typing_property, ok_reads_what_the_fields_show_or_names_th
       if (meant_for_a_field)
         RC_ASSERT(!read_address(f).octets.has_value());
     }
+    // A mark goes only with a text given whole: a paste or drop, a new
+    // address begun in the first field, the field typed anew. An erase, a
+    // cut or digits typed beside what is left keep it.
     for (size_t i = 0; i < 4; ++i)
       if (!before.marks[i].empty() && f.marks[i].empty())
-        RC_ASSERT(may_clear_marks || f.texts[i] != before.texts[i] || (new_address && i > 0) ||
-                  (digit && (i == before.field || i == f.field)));
+        RC_ASSERT(may_clear_marks || (new_address && i > 0) || (typed_anew && i == before.field));
     check_read(f);
   }
 }
@@ -259,7 +277,8 @@ std::wstring meant_for(const std::wstring& old, size_t from, size_t to, const st
 // exactly the four fields the box shows, and those are what the installer
 // typed into the fields they typed into and what the box showed elsewhere;
 // or OK refuses, naming a field. Typed from a selection or a field's start
-// with nothing refused, the address is saved.
+// with nothing refused, the address is saved. Erases after the typing
+// leave a refused key's field refused.
 RC_GTEST_PROP(address_typing_property, ok_saves_what_was_typed_or_refuses_naming_the_field, ()) {
   s_address_fields f = *opened_box();
   const std::array<std::wstring, 4> old = f.texts;
@@ -290,15 +309,43 @@ RC_GTEST_PROP(address_typing_property, ok_saves_what_was_typed_or_refuses_naming
   RC_LOG() << "over " << shown_fields(f) << ", " << placed_names[int(placed)] << " in field " << first << " ("
            << from << "-" << to << "), typed " << s_core::s_platform::to_utf8(keys) << "\n";
 
+  bool refused = false;
   for (wchar_t key : keys) {
     if (key == L'\t') {
       f = tab_into(f).fields;
       continue;
     }
-    f = type_into(f, key).fields;
+    const s_address_typed typed = type_into(f, key);
+    refused = refused || !typed.refusal.empty();
+    f = typed.fields;
   }
-  RC_LOG() << "shown " << shown_fields(f) << "\n";
+  RC_LOG() << "shown " << shown_fields(f) << (refused ? " (a key refused)" : "") << "\n";
   check_read(f);
+
+  // Now and then the installer erases after typing: Backspace or Delete at
+  // the caret typing left, or after a click, Home or End in any field. A
+  // refused key's field is then still not what was typed: OK refuses.
+  const auto erases = *rc::gen::container<std::vector<std::tuple<int, int, int, bool>>>(
+      size_t(*uniform(0, 4)),
+      rc::gen::tuple(uniform(0, 4), uniform(0, 4), uniform(0, 4), rc::gen::arbitrary<bool>()));
+  for (const auto& [where, field, at, backward] : erases) {
+    if (where == 1 || where == 2 || where == 3) {
+      f.field = size_t(field);
+      const size_t size = f.texts[f.field].size();
+      f.from = f.to = where == 1 ? std::min(size_t(at), size) : where == 2 ? 0 : size;
+      f.moved_on = f.refused_here = f.typed_whole = false;
+      RC_LOG() << (where == 1   ? "click "
+                   : where == 2 ? "Home in "
+                                : "End in ")
+               << field << " at " << f.from << ", ";
+    }
+    f = erase_into(f, backward).fields;
+    RC_LOG() << (backward ? "Backspace" : "Delete") << ": shown " << shown_fields(f) << "\n";
+    check_read(f);
+  }
+  const bool erased = !erases.empty();
+  if (erased && refused)
+    RC_ASSERT(!read_address(f).octets.has_value());
 
   std::array<std::wstring, 4> meant = old;
   meant[first] = meant_for(old[first], from, to, std::to_wstring(octets[0]));
@@ -307,7 +354,8 @@ RC_GTEST_PROP(address_typing_property, ok_saves_what_was_typed_or_refuses_naming
   const s_address_read read = read_address(f);
   if (read.octets) {
     RC_LOG() << "OK saves it\n";
-    RC_ASSERT(f.texts == meant);
+    // After erases the fields are what typing and erasing made.
+    RC_ASSERT(erased || f.texts == meant);
     RC_ASSERT(past == 0);
   } else {
     RC_LOG() << "OK refuses: " << s_core::s_platform::to_utf8(read.refusal) << "\n";
@@ -316,7 +364,7 @@ RC_GTEST_PROP(address_typing_property, ok_saves_what_was_typed_or_refuses_naming
   const bool all_octets = std::all_of(octets.begin(), octets.end(), [](int o) { return o <= 255; });
   // A new address in the first field clears the fields it does not reach.
   const bool reaches_all = first > 0 || octets.size() == 4;
-  if (typed_anew && all_octets && past == 0 && reaches_all &&
+  if (!erased && typed_anew && all_octets && past == 0 && reaches_all &&
       std::all_of(meant.begin(), meant.end(), whole_octet))
     RC_ASSERT(read.octets.has_value());
 }

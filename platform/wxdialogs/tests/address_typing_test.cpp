@@ -105,12 +105,19 @@ TEST(address_typing, keys_that_cannot_go_in_are_refused_with_a_reason) {
     EXPECT_THAT(s_core::s_platform::to_utf8(read.refusal), HasSubstr(c.ok));
     EXPECT_EQ(read.octets.has_value(), !*c.ok);
   }
-  // Changing the marked field takes the mark away.
+  // An erase or a cut leaves the mark (what is left is not the octet
+  // meant); the field typed anew whole from its start takes it away.
   s_keys typed = type(shown({L"", L"", L"", L""}), L"300");
   typed.fields.from = typed.fields.to = 2;
-  s_address_typed erased = erase_into(typed.fields, true);
+  const s_address_typed erased = erase_into(typed.fields, true);
   EXPECT_EQ(erased.fields.texts[0], L"3");
-  EXPECT_TRUE(erased.fields.marks[0].empty());
+  EXPECT_FALSE(erased.fields.marks[0].empty());
+  EXPECT_FALSE(changed_by_toolkit(typed.fields, 0, L"3").fields.marks[0].empty());
+  s_address_fields home = erased.fields;
+  home.from = home.to = 0;
+  const s_address_typed anew = type_into(home, L'7');
+  EXPECT_EQ(anew.fields.texts[0], L"7");
+  EXPECT_TRUE(anew.fields.marks[0].empty());
 }
 
 // Typing over the selected first field starts a new address: nothing of

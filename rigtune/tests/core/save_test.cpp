@@ -2,18 +2,24 @@
 // was, groups the utility does not edit are kept, a file that could not be
 // read is kept aside, and a failed save is reported.
 #include <gmock/gmock.h>
+#include <rapidcheck.h>
 #include <sys/stat.h>
 
 #include <fstream>
+#include <set>
 
+#include "platform/utf16.h"
+#include "rigtune/core/module_tables.h"
 #include "rigtune/tests/core/permissions_apply.h"
 #include "rigtune/tests/core/rigtune_fixture.h"
 #include "shared/i_wirehub.h"
+#include "tests/support/few_cases_property.h"
 #include "tests/support/size_limit.h"
 
 using namespace s_core;
 using namespace s_core::s_rigtune;
 using namespace s_core::s_test;
+using s_core::s_platform::to_utf8;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -34,7 +40,10 @@ mode_t mode_of(const std::filesystem::path& p) {
 
 } // namespace
 
-class save : public rigtune_fixture {};
+class save : public rigtune_fixture {
+protected:
+  void installers_ports();
+};
 
 // Every kind of device and link, including a tape player on a USB converter
 // that the utility does not edit: after a load, three changes and a save,
@@ -239,4 +248,118 @@ TEST_F(save, a_read_only_file_is_not_replaced) {
     EXPECT_TRUE(m_core->save_configuration());
   }
   EXPECT_NE(m_folder.read("configuration.xml"), before);
+}
+
+namespace {
+
+// The ports in the core's list, and who uses them.
+struct s_port_list final : i_links_enumerator_listener {
+  void on_port_record(s_port_record& record) override {
+    if (record.link && record.link->get_entry())
+      ports.emplace_back(record.link->get_entry()->id, record.user);
+  }
+  std::vector<std::pair<std::wstring, std::wstring>> ports; // id, user
+};
+
+// The NMEA devices' ids and ports.
+struct s_device_list final : i_nmeas_enumerator_listener {
+  void on_nmea_device(s_nmea_device_record& record) override { devices.push_back(record); }
+  void on_changed() override {}
+  std::vector<s_nmea_device_record> devices;
+};
+
+} // namespace
+
+// The installer's day from a fresh installation: LAN ports added, given to
+// new NMEA devices, the devices removed, free ports removed, and saves
+// answered Yes or No when they ask. Whatever the order, a port the file
+// does not hold is unsaved work (Apply offered, Cancel asks) unless a save
+// named it and the installer let it go; a save the installer stops writes
+// nothing.
+// (A case starts the core afresh: a few cases keep the suite quick.)
+TEST_F(save, a_port_no_device_uses_is_never_lost_unsaid) {
+  check_few_cases("ports no device uses", 12, [this] { installers_ports(); });
+}
+
+void save::installers_ports() {
+  safe_release(m_core);
+  std::filesystem::remove(m_folder.path("configuration.xml"));
+  m_messages = {};
+  RC_ASSERT(start());
+  std::set<std::wstring> let_go; // ports a save named, answered Yes
+  int listen_port = 40600;
+  const auto actions = *rc::gen::container<std::vector<std::pair<int, int>>>(
+      rc::gen::pair(rc::gen::inRange(0, 5), rc::gen::inRange(0, 8)));
+  for (const auto& [kind, pick] : actions) {
+    s_port_list list;
+    m_core->enum_ports(&list);
+    std::vector<std::wstring> free;
+    for (const auto& [id, user] : list.ports)
+      if (user.empty() || user == L"FREE")
+        free.push_back(id);
+    s_device_list devices;
+    m_core->enum_nmea_devices(&devices);
+    if (kind == 0) {
+      s_link_entry entry{L"", L"16777343",
+                         L"enable_listen:1;enable_send:1;dst:127.0.0.1;proto:udp;port_listen:" +
+                             std::to_wstring(listen_port) + L";port_send:40500;"};
+      ++listen_port;
+      RC_ASSERT(m_core->create_port(entry, link_module_path(L"LAN")));
+      RC_LOG() << "Ports: Add, LAN " << to_utf8(entry.id) << "\n";
+    } else if (kind == 1 && !free.empty()) {
+      RC_ASSERT(m_core->create_nmea_device());
+      s_device_list now;
+      m_core->enum_nmea_devices(&now);
+      s_nmea_device_record device = now.devices.back();
+      device.link_id = free[size_t(pick) % free.size()];
+      RC_ASSERT(m_core->update_nmea_device(device));
+      m_core->set_port_user(device.link_id, device.device_id);
+      RC_LOG() << "Sensors: Add " << to_utf8(device.device_id) << " on " << to_utf8(device.link_id) << "\n";
+    } else if (kind == 2 && !devices.devices.empty()) {
+      const std::wstring id = devices.devices[size_t(pick) % devices.devices.size()].device_id;
+      m_core->remove_nmea_device(id);
+      RC_LOG() << "Sensors: Remove " << to_utf8(id) << "\n";
+    } else if (kind == 3 && !free.empty()) {
+      const std::wstring id = free[size_t(pick) % free.size()];
+      m_core->remove_port(id);
+      let_go.erase(id); // ids come back for new ports
+      RC_LOG() << "Ports: Remove " << to_utf8(id) << "\n";
+    } else if (kind == 4) {
+      m_messages.answer = pick % 2 == 0;
+      const size_t asked = m_messages.questions.size();
+      const bool had_file = std::filesystem::exists(m_folder.path("configuration.xml"));
+      const std::string before = had_file ? m_folder.read("configuration.xml") : std::string();
+      const bool saved = m_core->save_configuration();
+      RC_LOG() << "Apply"
+               << (m_messages.questions.size() > asked ? (m_messages.answer ? ", Yes" : ", No") : "")
+               << (saved ? ": saved" : ": not saved") << "\n";
+      RC_ASSERT(m_messages.errors.empty());
+      if (!saved) {
+        // Stopped by the installer: nothing written, the work still there.
+        RC_ASSERT(m_messages.questions.size() > asked);
+        RC_ASSERT(std::filesystem::exists(m_folder.path("configuration.xml")) == had_file);
+        if (had_file)
+          RC_ASSERT(m_folder.read("configuration.xml") == before);
+        RC_ASSERT(m_core->differs_from_saved());
+      }
+      for (size_t q = asked; saved && q < m_messages.questions.size(); ++q)
+        for (const auto& [id, user] : list.ports)
+          if (m_messages.questions[q].find(L"'" + id + L"'") != std::wstring::npos)
+            let_go.insert(id);
+    }
+    // Every port the list holds is in the file, or was let go when named,
+    // or the sheet offers the work as unsaved.
+    s_port_list after;
+    m_core->enum_ports(&after);
+    std::set<std::wstring> in_file;
+    if (std::filesystem::exists(m_folder.path("configuration.xml")))
+      for (const s_links_group& group : read_configuration(m_folder).links_groups)
+        for (const s_link_entry& link : group.links)
+          in_file.insert(link.id);
+    for (const auto& [id, user] : after.ports)
+      if (!in_file.count(id) && !let_go.count(id)) {
+        RC_LOG() << to_utf8(id) << " is neither saved nor let go\n";
+        RC_ASSERT(m_core->differs_from_saved());
+      }
+  }
 }

@@ -236,6 +236,8 @@ TEST_F(property_sheet, a_failed_save_keeps_the_sheet_and_its_work) {
   ports.click(s_links_page::id_add);
   ASSERT_TRUE(m_sheet->modified());
   const std::string before = saved();
+  // The new port no device uses is let go when a save names it.
+  m_messages.answer = true;
 
   namespace fs = std::filesystem;
   const fs::path folder = m_folder.path("");

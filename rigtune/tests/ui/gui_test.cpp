@@ -154,7 +154,8 @@ TEST_F(gui, a_fresh_installation_gets_its_log_folder) {
 // The driver refuses a wrong password, shows every page, adds a serial
 // port at 9600 bit/s, moves the NMEA device to it, gives the device a time
 // group in and a sounder-depth group out, opens the port monitor, and
-// saves with OK.
+// saves with OK; the save names the serial port GPS that no device uses
+// any more (Yes: it is not kept).
 TEST_F(gui, a_scripted_edit_is_saved) {
   const char* wanted = std::getenv("RIGTUNE_PICTURES");
   const fs::path pictures = wanted ? fs::path(wanted) : m_folder.root() / "pictures";
@@ -169,8 +170,13 @@ TEST_F(gui, a_scripted_edit_is_saved) {
     else if (line.rfind("picture: ", 0) == 0)
       drawn.push_back(fs::path(line.substr(9)).filename().string());
   }
-  EXPECT_THAT(boxes, ElementsAre("box: Error: Incorrect Password",
-                                 "box: Save configuration: Do you want to save the configuration?"));
+  EXPECT_THAT(
+      boxes,
+      ElementsAre("box: Error: Incorrect Password",
+                  "box: Save configuration: Do you want to save the configuration?",
+                  "box: Port used by no device: No device uses the COM port 'GPS': a port no device uses "
+                  "is not kept in the configuration.\\nSave without it? (No keeps the sheet open: give it "
+                  "to a device on the Sensors page, then save.)"));
   EXPECT_THAT(drawn,
               ElementsAre("rigtune-basic.png", "rigtune-ports.png", "rigtune-transceivers.png",
                           "rigtune-sensors.png", "rigtune-network.png", "rigtune-merovax.png",
@@ -386,6 +392,62 @@ TEST_F(gui, escape_with_unsaved_work_asks_first) {
               ElementsAre("box: Unsaved changes: The configuration has changes that are not saved.\\nLeave "
                           "without saving them? (No keeps the sheet open: OK or Apply saves them.)"));
   EXPECT_EQ(saved(), before);
+}
+
+// Escape while the Sensors page's tree of used ports has the keyboard asks
+// about the unsaved work as it does from any other control (Yes: the sheet
+// ends, nothing saved).
+TEST_F(gui, escape_from_the_sensors_tree_asks_first) {
+  const std::string before = saved();
+  const s_run escaped = run("tree-escape");
+  EXPECT_EQ(escaped.exit_code, 0);
+  EXPECT_THAT(said(escaped.lines),
+              ElementsAre("focus: tree",
+                          "box: Unsaved changes: The configuration has changes that are not saved.\\nLeave "
+                          "without saving them? (No keeps the sheet open: OK or Apply saves them.)"));
+  EXPECT_EQ(saved(), before);
+}
+
+// A LAN port added and given to no device yet (README step 5 before step
+// 6) is unsaved work: Apply is offered and Escape asks. A save says the
+// port is not kept, since no device uses it, and asks first; let go (Yes),
+// it is saved without the port, Apply greys and Cancel asks nothing.
+TEST_F(gui, a_port_no_device_uses_is_not_lost_unsaid) {
+  const std::vector<std::string> added = {"typed: 127.0.0.1", "lan port: 127.0.0.1 udp 40600", "apply: on"};
+  const std::string before = saved();
+  const s_run escaped = run("unattached-port:escape");
+  EXPECT_EQ(escaped.exit_code, 0);
+  std::vector<std::string> expected = added;
+  expected.push_back(
+      "box: Unsaved changes: The configuration has changes that are not saved.\\nLeave without "
+      "saving them? (No keeps the sheet open: OK or Apply saves them.)");
+  EXPECT_EQ(said(escaped.lines), expected);
+  EXPECT_EQ(saved(), before);
+
+  const s_run applied = run("unattached-port:apply");
+  EXPECT_EQ(applied.exit_code, 0);
+  expected = added;
+  expected.push_back(
+      "box: Port used by no device: No device uses the LAN port 'LINK3': a port no device uses is "
+      "not kept in the configuration.\\nSave without it? (No keeps the sheet open: give it to a "
+      "device on the Sensors page, then save.)");
+  expected.push_back("apply: off");
+  EXPECT_EQ(said(applied.lines), expected);
+  EXPECT_THAT(saved(), Not(HasSubstr("port_listen:40600")));
+}
+
+// A refused key's mark outlives an erase: the fourth field showing 2 typed
+// on with "0.11.255.255" (the fifth '.' refused) and its last digit erased
+// still keeps OK from taking 127.0.0.20; typed anew from Home, it saves.
+TEST_F(gui, an_erase_after_a_refused_key_leaves_the_field_refused) {
+  const s_run run_ = run("erase-after-refusal");
+  EXPECT_EQ(run_.exit_code, 0);
+  EXPECT_THAT(said(run_.lines),
+              ElementsAre("box: Warning: The fourth field of the address refused what was meant for it: An "
+                          "octet has three digits at most.\\nType that field again, then press OK.",
+                          "dialog: open, showing 127.0.0.20", save_question));
+  EXPECT_THAT(saved(), HasSubstr("dst:127.0.0.7;"));
+  EXPECT_THAT(saved(), Not(HasSubstr("dst:127.0.0.20;")));
 }
 
 // One port's listen port typed anew and OK: of every element and attribute

@@ -792,6 +792,56 @@ std::vector<s_step> escape_steps() {
   return steps;
 }
 
+// Full screen unticked, then on the Sensors page a click on DEV3 in the
+// tree of used ports and, once the tree has the keyboard, Escape: the
+// sheet asks about the unsaved work as from any other control (Yes).
+std::vector<s_step> tree_escape_steps() {
+  constexpr size_t sensors_page = 3;
+  const auto tree = [](wxWindow* s) { return page_control_as<wxTreeCtrl>(s, 1136); };
+  std::vector<s_step> steps;
+  log_in(steps);
+  steps.push_back(when("untick full screen", full_screen(true), [](wxWindow* s) { click_on_page(s, 1013); }));
+  steps.push_back(when("unticked", full_screen(false), [](wxWindow*) {}));
+  steps.push_back(to_page("Sensors page", sensors_page));
+  steps.push_back(when(
+      "DEV3", sheet_when(sensors_page, [tree](wxWindow* s) { return tree_item(tree(s), "DEV3").IsOk(); }),
+      [tree](wxWindow* s) { s_x_hand().click_item(tree(s), tree_item(tree(s), "DEV3")); }));
+  steps.push_back(when("Escape",
+                       sheet_when(sensors_page,
+                                  [tree](wxWindow* s) {
+                                    return tree(s)->GetSelection() == tree_item(tree(s), "DEV3") &&
+                                           wxWindow::FindFocus() == tree(s);
+                                  }),
+                       [](wxWindow*) {
+                         say("focus: tree");
+                         s_x_hand().key(XK_Escape);
+                       }));
+  return steps;
+}
+
+// README step 5 before step 6: the ship data's LAN port added on the Ports
+// page, no device given it yet ("apply: <state>"). Then `end`: "escape"
+// (the sheet asks about unsaved work, Yes), or "apply" (the save asks
+// about the port no device uses, Yes; Apply then greyed, and Cancel).
+std::vector<s_step> unattached_port_steps(const std::string& end) {
+  std::vector<s_step> steps;
+  log_in(steps);
+  add_lan_port(steps);
+  say_apply(steps, 1);
+  if (end == "escape") {
+    steps.push_back(when("Escape", sheet_when(1, [](wxWindow*) { return !window_named("146"); }),
+                         [](wxWindow*) { s_x_hand().key(XK_Escape); }));
+    return steps;
+  }
+  steps.push_back(when("Apply", sheet_when(1, [](wxWindow*) { return !window_named("146"); }),
+                       [](wxWindow* s) { s_x_hand().click(s->FindWindow(wxID_APPLY)); }));
+  steps.push_back(after_boxes("applied", 1, s_wx_sheet::name, [](wxWindow* s) {
+    say(std::string("apply: ") + (enabled(s->FindWindow(wxID_APPLY)) ? "on" : "off"));
+    s_x_hand().click(s->FindWindow(wxID_CANCEL));
+  }));
+  return steps;
+}
+
 // LINK1's listen port typed anew, and OK.
 std::vector<s_step> one_port_steps() {
   std::vector<s_step> steps;
@@ -929,12 +979,14 @@ std::vector<s_step> address_steps(const std::string& pictures) {
 
 namespace {
 
-// Keys as a scenario spells them: digits, '.', 'T' for Tab, 'H' for Home
-// and 'E' for End.
+// Keys as a scenario spells them: digits, '.', 'T' for Tab, 'H' for Home,
+// 'E' for End and 'B' for Backspace.
 void press_keys(const std::string& keys) {
   for (char c : keys) {
     if (c == 'T')
       s_x_hand().key(XK_Tab);
+    else if (c == 'B')
+      s_x_hand().key(XK_BackSpace);
     else if (c == 'H')
       s_x_hand().key(XK_Home);
     else if (c == 'E')
@@ -996,6 +1048,24 @@ std::vector<s_step> click_typing_steps() {
   keys_then_ok(steps, 0, "E10.0.0.5");
   steps.push_back(after_boxes("refused", 1, "146", [](wxWindow*) { say("dialog: open"); }));
   keys_then_ok(steps, 0, "H10.0.0.5");
+  steps.push_back(when("OK the sheet", sheet_when(1, [](wxWindow*) { return !window_named("146"); }),
+                       [](wxWindow* s) { s_x_hand().click(s->FindWindow(wxID_OK)); }));
+  return steps;
+}
+
+// LINK1's address box shows 127.0.0.2: a click into its fourth field, End,
+// "0.11.255.255" (the fifth '.' refused, marking the field, then the
+// fourth digits; it shows 201),
+// End and Backspace (it shows 20), OK: refused, naming the field. Then a
+// click, Home and "7", OK; the sheet's OK and Yes.
+std::vector<s_step> erase_after_refusal_steps() {
+  std::vector<s_step> steps;
+  log_in(steps);
+  open_lan_port(steps, "LINK1");
+  keys_then_ok(steps, 3, "E0.11.255.255EB");
+  steps.push_back(after_boxes("refused", 1, "146",
+                              [](wxWindow* w) { say("dialog: open, showing " + address_text(w, 1152)); }));
+  keys_then_ok(steps, 3, "H7");
   steps.push_back(when("OK the sheet", sheet_when(1, [](wxWindow*) { return !window_named("146"); }),
                        [](wxWindow* s) { s_x_hand().click(s->FindWindow(wxID_OK)); }));
   return steps;

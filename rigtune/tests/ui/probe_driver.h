@@ -348,5 +348,8 @@ std::vector<s_step> address_steps(const std::string& pictures);
 std::vector<s_step> typing_steps(const std::string& scenario);
 std::vector<s_step> click_typing_steps();
 std::vector<s_step> escape_steps();
+std::vector<s_step> tree_escape_steps();
+std::vector<s_step> unattached_port_steps(const std::string& end);
+std::vector<s_step> erase_after_refusal_steps();
 
 } // namespace rigtune_probe

@@ -263,6 +263,12 @@ public:
       steps = escape_steps();
     else if (scenario == "click-typing")
       steps = click_typing_steps();
+    else if (scenario == "tree-escape")
+      steps = tree_escape_steps();
+    else if (scenario.rfind("unattached-port:", 0) == 0)
+      steps = unattached_port_steps(scenario.substr(scenario.find(':') + 1));
+    else if (scenario == "erase-after-refusal")
+      steps = erase_after_refusal_steps();
     else if (scenario.rfind("typing:", 0) == 0)
       steps = typing_steps(scenario);
     m_driver = std::make_unique<s_driver>(std::move(steps));
