@@ -151,7 +151,8 @@ bool s_kvr700_file::rebuild_index(const t_load_watch& watch) {
     // Records stamped back in time from the records before them were moved
     // there (blocks of the file swapped, or the initial records behind the
     // records): they are a place, never the next seconds.
-    const bool back = sound && clock.agreed() && head.timestamp + s_record_clock::max_back < clock.time();
+    const bool back =
+        sound && clock.agreed() && head.timestamp + s_record_clock::max_back < clock.confirmed();
     if (back_from != 0 && !back) {
       note_gap(back_from, offset, clock.time());
       back_from = 0;

@@ -1,6 +1,6 @@
 // Finding the records again behind a damaged record head: the next place
 // that holds a head as the writer lays it, followed by another (or by the
-// end of the records).
+// end of the records), or a packed record whose payload unpacks whole.
 #include <algorithm>
 
 #include "devices/echodeck/reader/s_kvr700_file.h"
@@ -61,10 +61,20 @@ uint64_t s_kvr700_file::find_record(uint64_t from, uint64_t bound, const t_load_
       m_file->seek(end);
       if (m_file->read(next, sizeof next) == sizeof next && strict_head(next, end, bound, next_end))
         return p;
+      // Damage right behind a record leaves none to follow it: a packed
+      // one still shows itself a record when its payload unpacks whole.
+      if (bytes[3] == 1 && packed_payload_reads(p))
+        return p;
     }
     at = last + 1;
   }
   return 0;
+}
+
+bool s_kvr700_file::packed_payload_reads(uint64_t at) {
+  uint8_t bytes[record_head_size];
+  m_file->seek(at);
+  return m_file->read(bytes, sizeof bytes) == sizeof bytes && read_payload(decode_record_head(bytes));
 }
 
 bool s_kvr700_file::note_gap(uint64_t at, uint64_t next, uint64_t last_time) {

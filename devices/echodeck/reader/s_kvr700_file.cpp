@@ -275,7 +275,8 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
     const s_record_clock before = m_whole_time;
     s_proto::i_packet* packet = nullptr;
     const e_record got = read_record(result, at < opening ? opening : next_opening, packet);
-    if (packet && before.agreed() && packet->get_timestamp() + s_record_clock::max_back < before.time()) {
+    if (packet && before.agreed() &&
+        packet->get_timestamp() + s_record_clock::max_back < before.confirmed()) {
       packet->release();
       packet = nullptr;
       m_whole_time = before;

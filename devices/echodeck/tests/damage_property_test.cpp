@@ -320,6 +320,14 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
     latest = std::max(latest, p.timestamp);
   }
 
+  // Every record the damage left untouched plays.
+  for (size_t j = 0; j < s.at.size(); ++j) {
+    if (untouched[j] && !seen[j])
+      RC_LOG() << "the untouched record at byte " << now_at[s.at[j].first] << " (" << s.at[j].first
+               << " in the recording, stamped " << s.played[j].timestamp << ") does not play" << std::endl;
+    RC_ASSERT(!untouched[j] || seen[j]);
+  }
+
   // A record whose payload is not packed has no check: damaged there, it
   // plays as it reads, in the place of a record of its type.
   // (An echo line's channel is the last letter of its type.)
@@ -661,4 +669,74 @@ TEST(damage_property, swapped_blocks_never_play_back_in_time) {
       }
       EXPECT_NE(e.play->reader.gap_count(), 0u);
     }
+}
+
+// Every record of the recording but those in `except` (their places in
+// s.at) played.
+::testing::AssertionResult every_record_played_but(const s_sound& s, const s_reading& play,
+                                                   const std::set<size_t>& except) {
+  const std::vector<s_seen> packets = play.store.packets();
+  for (size_t j = 0; j < s.played.size(); ++j) {
+    const bool played = std::any_of(packets.begin(), packets.end(),
+                                    [&](const s_seen& p) { return s.played[j].same_record(p); });
+    if (!played && !except.count(j))
+      return ::testing::AssertionFailure() << "the record at byte " << s.at[j].first << ", stamped "
+                                           << s.played[j].timestamp << ", does not play";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// One record's stamp damaged five seconds ahead (its payload has no check):
+// the records behind it are not taken for records moved back in time, they
+// play.
+TEST(damage_property, one_stamp_damaged_ahead_leaves_the_records_behind_it_playing) {
+  const s_sound& s = sound(true);
+  // An unpacked record in the middle (a position), its stamp's second byte.
+  size_t j = s.at.size() / 2;
+  while (decode_record_head(s.file.data() + s.at[j].first).packed)
+    ++j;
+  s_edited e([&](std::vector<uint8_t>& b) { b[s.at[j].first + 17] ^= 2; });
+  ASSERT_TRUE(e.play->loaded);
+  EXPECT_TRUE(every_record_played_but(s, *e.play, {j}));
+}
+
+// Bytes put in in front of the records move every closing block, and the
+// offset the header names for the end block lands on a record head whose
+// stamp's bytes read as an end block without marks: that is no end block
+// (none but the file's last has no marks behind it), and the records
+// behind it play.
+TEST(damage_property, an_end_block_named_inside_the_records_does_not_end_them) {
+  const s_sound& s = sound(true);
+  const uint32_t end_at = decode_file_header(s.file.data()).end_offset;
+  // A record stamped between 2.56 and 5.11 s: its stamp's second byte is
+  // the flag 1, the bytes behind it the zeros of no mark table.
+  size_t k = s.at.size();
+  for (size_t j = 0; j < s.at.size(); ++j) {
+    const uint64_t stamp = decode_record_head(s.file.data() + s.at[j].first).timestamp;
+    if (stamp >= 256 && stamp < 512 && s.at[j].first + 17 + 1000 <= end_at)
+      k = j;
+  }
+  ASSERT_LT(k, s.at.size());
+  const uint64_t put_in = end_at - (s.at[k].first + 17);
+  s_edited e([&](std::vector<uint8_t>& b) { b.insert(b.begin() + long(file_header_size), put_in, 0); });
+  ASSERT_TRUE(e.play->loaded);
+  EXPECT_TRUE(e.play->reader.damaged());
+  EXPECT_TRUE(every_record_played_but(s, *e.play, {}));
+}
+
+// A damaged head, and behind the next record (a packed echo line) records
+// wiped out: no sound head follows that line, but its payload unpacks
+// whole, and it plays.
+TEST(damage_property, a_packed_record_between_two_damaged_places_plays) {
+  const s_sound& s = sound(true);
+  size_t k = s.at.size() / 3;
+  while (!decode_record_head(s.file.data() + s.at[k].first).packed)
+    ++k;
+  ASSERT_LT(k + 4, s.at.size());
+  s_edited e([&](std::vector<uint8_t>& b) {
+    b[s.at[k - 1].first + 1] = 1;
+    std::fill(b.begin() + long(s.at[k + 1].first), b.begin() + long(s.at[k + 4].first) + 1, 0);
+  });
+  ASSERT_TRUE(e.play->loaded);
+  EXPECT_TRUE(every_record_played_but(s, *e.play, {k - 1, k + 1, k + 2, k + 3, k + 4}));
 }
