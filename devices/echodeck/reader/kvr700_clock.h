@@ -53,6 +53,9 @@ public:
   // back is measured against, so that one damaged stamp ahead does not make
   // the records behind it look moved.
   uint64_t confirmed() const { return m_confirmed; }
+  // Whether a stamp was read since the reset, and the last one.
+  bool read_any() const { return m_read; }
+  uint64_t previous() const { return m_previous; }
 
 private:
   uint64_t m_time = 0;

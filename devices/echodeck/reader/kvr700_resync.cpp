@@ -59,7 +59,9 @@ uint64_t s_kvr700_file::find_record(uint64_t from, uint64_t bound, const t_load_
       uint8_t next[record_head_size];
       uint64_t next_end = 0;
       m_file->seek(end);
-      if (m_file->read(next, sizeof next) == sizeof next && strict_head(next, end, bound, next_end))
+      // The next head may run past the bound: the file ends inside its
+      // record.
+      if (m_file->read(next, sizeof next) == sizeof next && strict_head(next, end, UINT64_MAX, next_end))
         return p;
       // Damage right behind a record leaves none to follow it: a packed
       // one still shows itself a record when its payload unpacks whole.
@@ -92,6 +94,15 @@ bool s_kvr700_file::note_gap(uint64_t at, uint64_t next, uint64_t last_time) {
   ++m_gap_count;
   m_skipped += gap.skipped;
   return true;
+}
+
+void s_kvr700_file::shorten_gap(uint64_t at, uint64_t next) {
+  const auto it = std::lower_bound(m_gaps.begin(), m_gaps.end(), at,
+                                   [](const s_gap& g, uint64_t offset) { return g.at < offset; });
+  if (it == m_gaps.end() || it->at != at || next <= at || next >= at + it->skipped)
+    return;
+  m_skipped -= it->skipped - (next - at);
+  it->skipped = next - at;
 }
 
 void s_kvr700_file::forget_gaps() {

@@ -250,6 +250,8 @@ private:
   // Keeps a damaged place (once) with the time of the last record read
   // whole before it; false when it was known, or untold past max_gaps.
   bool note_gap(uint64_t at, uint64_t next, uint64_t last_time);
+  // A known place at `at` ends at `next` when that is sooner.
+  void shorten_gap(uint64_t at, uint64_t next);
   void forget_gaps();
   // Where the known damaged places that hold `at` end; 0 when none does.
   uint64_t gap_end(uint64_t at) const;

@@ -267,15 +267,23 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
     if (file.origin[i] >= 0)
       now_at[size_t(file.origin[i])] = int64_t(i);
   // A record is untouched when its bytes are all there, one after the other,
-  // behind everything that lay before them (not moved back by a swap).
+  // behind everything that lay before them and before everything that lay
+  // behind them (not moved by a swap).
   std::vector<bool> untouched(s.at.size(), false);
   {
-    std::vector<int64_t> highest_before(file.origin.size() + 1, -1);
-    for (size_t i = 0; i < file.origin.size(); ++i)
+    const size_t n = file.origin.size();
+    std::vector<int64_t> highest_before(n + 1, -1), lowest_behind(n + 1, INT64_MAX);
+    for (size_t i = 0; i < n; ++i)
       highest_before[i + 1] = std::max(highest_before[i], file.origin[i]);
+    for (size_t i = n; i-- > 0;)
+      lowest_behind[i] =
+          file.origin[i] < 0 ? lowest_behind[i + 1] : std::min(lowest_behind[i + 1], file.origin[i]);
     for (size_t j = 0; j < s.at.size(); ++j) {
       const int64_t from = now_at[s.at[j].first];
-      bool whole = from >= int64_t(file_header_size) && highest_before[size_t(from)] < int64_t(s.at[j].first);
+      const int64_t to = from + int64_t(s.at[j].second - s.at[j].first);
+      bool whole = from >= int64_t(file_header_size) &&
+                   highest_before[size_t(from)] < int64_t(s.at[j].first) && to <= int64_t(n) &&
+                   lowest_behind[size_t(to)] >= int64_t(s.at[j].second);
       for (uint64_t b = s.at[j].first; whole && b < s.at[j].second; ++b)
         whole = now_at[b] == from + int64_t(b - s.at[j].first);
       untouched[j] = whole;
@@ -320,8 +328,21 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
     latest = std::max(latest, p.timestamp);
   }
 
-  // Every record the damage left untouched plays.
+  // Every record the damage left untouched plays; but one whose payload has
+  // no check (not packed) with the head behind it damaged cannot be told
+  // from bytes that only look like a record.
+  const auto unchecked_alone = [&](size_t j) {
+    if (decode_record_head(s.file.data() + s.at[j].first).packed || j + 1 >= s.at.size())
+      return false;
+    const int64_t behind = now_at[s.at[j].second - 1] + 1;
+    for (uint64_t b = s.at[j + 1].first; b < s.at[j + 1].first + record_head_size; ++b)
+      if (now_at[b] != behind + int64_t(b - s.at[j + 1].first))
+        return true;
+    return false;
+  };
   for (size_t j = 0; j < s.at.size(); ++j) {
+    if (unchecked_alone(j))
+      continue;
     if (untouched[j] && !seen[j])
       RC_LOG() << "the untouched record at byte " << now_at[s.at[j].first] << " (" << s.at[j].first
                << " in the recording, stamped " << s.played[j].timestamp << ") does not play" << std::endl;
@@ -450,10 +471,12 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
   const auto seconds_of_stamp = [&](uint64_t stamp) {
     return stamp > first_played ? (stamp - first_played) / 100 : 0;
   };
+  // (A record moved in front of those recorded before it tells nothing of
+  // the time of the places behind it.)
   for (const s_kvr700_file::s_gap& g : reader.gaps()) {
     uint64_t before = 0;
     for (size_t j = 0; j < s.at.size() && j < s.played.size(); ++j)
-      if (seen[j] && now_at[s.at[j].second - 1] >= 0 && uint64_t(now_at[s.at[j].second - 1]) < g.at)
+      if (seen[j] && untouched[j] && uint64_t(now_at[s.at[j].second - 1]) < g.at)
         before = std::max(before, s.played[j].timestamp);
     const uint64_t told = s_devices::damage_of(reader, &g).seconds;
     RC_LOG() << "the place at byte " << g.at << " is told at " << told << " s, the last record before it at "
@@ -739,4 +762,73 @@ TEST(damage_property, a_packed_record_between_two_damaged_places_plays) {
   });
   ASSERT_TRUE(e.play->loaded);
   EXPECT_TRUE(every_record_played_but(s, *e.play, {k - 1, k + 1, k + 2, k + 3, k + 4}));
+}
+
+// A file whose writer never finished it, a record's head cut into and the
+// file cut inside the record two behind it: the record between, whole and
+// followed by a whole head whose record the file's end cuts, plays.
+TEST(damage_property, the_last_whole_record_behind_a_damaged_head_plays) {
+  const s_sound& s = sound(false);
+  size_t k = s.at.size() / 2;
+  while (decode_record_head(s.file.data() + s.at[k + 1].first).packed)
+    ++k;
+  ASSERT_LT(k + 2, s.at.size());
+  s_edited e(
+      [&](std::vector<uint8_t>& b) {
+        b.erase(b.begin() + long(s.at[k].first));
+        b.resize(s.at[k + 2].first - 1 + record_head_size + 1);
+      },
+      false);
+  ASSERT_TRUE(e.play->loaded);
+  std::set<size_t> lost = {k};
+  for (size_t j = k + 2; j < s.at.size(); ++j)
+    lost.insert(j);
+  EXPECT_TRUE(every_record_played_but(s, *e.play, lost));
+}
+
+// The first line's stamp damaged to 0 (its payload is whole): the time is
+// counted from the next line, the first whose stamp holds, and a place
+// further on is told at the seconds from there, not at the start.
+TEST(damage_property, a_first_line_stamped_0_leaves_places_told_from_the_next_line) {
+  const s_sound& s = sound(e_source::paced);
+  std::vector<size_t> lines;
+  for (size_t j = 0; j < s.at.size(); ++j)
+    if (s.file[s.at[j].first + 2] == 100)
+      lines.push_back(j);
+  ASSERT_GT(lines.size(), 10u);
+  const size_t middle = lines[lines.size() / 2] + 1;
+  s_edited e(
+      [&](std::vector<uint8_t>& b) {
+        std::fill_n(b.begin() + long(s.at[lines[0]].first) + 16, 8, 0);
+        b[s.at[middle].first] = 0;
+      },
+      e_source::paced);
+  ASSERT_TRUE(e.play->loaded);
+  ASSERT_FALSE(e.play->reader.gaps().empty());
+  const s_kvr700_file::s_gap& g = e.play->reader.gaps().front();
+  EXPECT_EQ(g.time, s.played[middle - 1].timestamp);
+  EXPECT_EQ(s_devices::damage_of(e.play->reader, &g).seconds,
+            (s.played[middle - 1].timestamp - s.played[lines[1]].timestamp) / 100);
+}
+
+// Two blocks of a recording's records swapped (as the generated damage
+// met them): a head moved in from seconds before reads as a record stamped
+// back in time whose size reaches over the record behind the block; that
+// record is found again from inside it, and plays.
+TEST(damage_property, a_record_a_moved_head_reaches_over_plays) {
+  const s_sound& s = sound(e_source::paced);
+  const uint64_t a = 2326, b = 9464, size = 63;
+  ASSERT_LT(b + size, s.blocks[1].second);
+  s_edited e(
+      [&](std::vector<uint8_t>& bytes) {
+        std::swap_ranges(bytes.begin() + long(a), bytes.begin() + long(a + size), bytes.begin() + long(b));
+      },
+      e_source::paced);
+  ASSERT_TRUE(e.play->loaded);
+  std::set<size_t> moved;
+  for (size_t j = 0; j < s.at.size(); ++j)
+    for (const uint64_t from : {a, b})
+      if (s.at[j].first < from + size && from < s.at[j].second)
+        moved.insert(j);
+  EXPECT_TRUE(every_record_played_but(s, *e.play, moved));
 }
