@@ -268,8 +268,9 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
       store->put_packet(packet);
     packet->release();
   };
-  // A record of the entry stamped ahead of the one before by more than
-  // sources lag (or the first one read) waits for the next: one that runs
+  // A record stamped ahead of the one before by more than sources lag (or
+  // the first one read) waits for the next (a configuration, kept from
+  // before the start with its older stamp, never does): one that runs
   // back behind it shows it was moved there (blocks swapped), and it is a
   // place; else it plays first. At the entry's end the next entry's first
   // head decides.
@@ -333,7 +334,7 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
       close_back(at);
     if (packet && held)
       put(std::exchange(held, nullptr));
-    if (packet && at >= opening &&
+    if (packet && packet->get_type() != s_proto::packet_type::cfs1.code &&
         (before.read_any() ? packet->get_timestamp() > before.previous() + s_record_clock::max_back
                            : !held)) {
       held = packet;
@@ -351,8 +352,9 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
       before_previous = before;
       continue;
     }
-    close_back(at);
     const uint64_t known = gap_end(at);
+    if (at < opening || known != 0)
+      close_back(at);
     if (at < opening) {
       // Where the leading records break off, the entry itself still plays.
       const uint64_t next = known && known <= opening ? known : opening;
@@ -369,6 +371,8 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
       const bool hidden = previous != 0 && next != 0 && next < at;
       if (hidden)
         m_whole_time = before_previous;
+      // Records stamped back end where a record one of them hid begins.
+      close_back(hidden ? next : at);
       // The record before may be a place already (its payload did not read
       // back): it ends where the record it hid begins, or that record would
       // be passed over with it.

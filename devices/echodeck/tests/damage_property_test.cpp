@@ -812,23 +812,30 @@ TEST(damage_property, a_first_line_stamped_0_leaves_places_told_from_the_next_li
 }
 
 // Two blocks of a recording's records swapped (as the generated damage
-// met them): a head moved in from seconds before reads as a record stamped
-// back in time whose size reaches over the record behind the block; that
-// record is found again from inside it, and plays.
-TEST(damage_property, a_record_a_moved_head_reaches_over_plays) {
+// met them): heads moved in from seconds before read as records stamped
+// back in time, whose sizes may reach over the records behind the block;
+// those records are found again from inside them, and every record before
+// the first block and behind the second plays.
+TEST(damage_property, records_around_swapped_blocks_play) {
   const s_sound& s = sound(e_source::paced);
-  const uint64_t a = 2326, b = 9464, size = 63;
-  ASSERT_LT(b + size, s.blocks[1].second);
-  s_edited e(
-      [&](std::vector<uint8_t>& bytes) {
-        std::swap_ranges(bytes.begin() + long(a), bytes.begin() + long(a + size), bytes.begin() + long(b));
-      },
-      e_source::paced);
-  ASSERT_TRUE(e.play->loaded);
-  std::set<size_t> moved;
-  for (size_t j = 0; j < s.at.size(); ++j)
-    for (const uint64_t from : {a, b})
-      if (s.at[j].first < from + size && from < s.at[j].second)
+  struct s_swap {
+    uint64_t a, b, size;
+  };
+  for (const s_swap& w :
+       {s_swap{2326, 9464, 63}, s_swap{388, 8572, 432}, s_swap{495, 2630, 1016}, s_swap{40, 1896, 218}}) {
+    SCOPED_TRACE(std::to_string(w.size) + " bytes at " + std::to_string(w.a) + " and " + std::to_string(w.b));
+    ASSERT_LT(w.b + w.size, s.blocks[1].second);
+    s_edited e(
+        [&](std::vector<uint8_t>& bytes) {
+          std::swap_ranges(bytes.begin() + long(w.a), bytes.begin() + long(w.a + w.size),
+                           bytes.begin() + long(w.b));
+        },
+        e_source::paced);
+    ASSERT_TRUE(e.play->loaded);
+    std::set<size_t> moved;
+    for (size_t j = 0; j < s.at.size(); ++j)
+      if (s.at[j].second > w.a && s.at[j].first < w.b + w.size)
         moved.insert(j);
-  EXPECT_TRUE(every_record_played_but(s, *e.play, moved));
+    EXPECT_TRUE(every_record_played_but(s, *e.play, moved));
+  }
 }
