@@ -96,7 +96,7 @@ bool s_kvr700_file::load(s_result& result, s_proto::i_storage_packets* store, co
   if (!recorded_span(first, m_span_end))
     m_span_end = 0;
   if (m_cut && m_last_time == 0)
-    m_last_time = m_span_end;
+    m_last_time = m_span_end ? m_span_end : last_entry_time_read();
   load_initial_packets(result, store);
   rewind();
   return true;
@@ -219,6 +219,27 @@ uint64_t s_kvr700_file::first_agreed_time(const s_index_table& table) {
       return time;
   }
   return entry_time(table, 0);
+}
+
+// Where the record that ends the records is damaged: the latest stamp of
+// the last entry's records that read whole, within a step of the entry's.
+uint64_t s_kvr700_file::last_entry_time_read() {
+  const s_index_table* table = m_index.table(m_sample);
+  if (!table || table->entries.empty())
+    return 0;
+  uint64_t time = entry_time(*table, uint32_t(table->entries.size() - 1));
+  m_file->seek(table->entries.back().offset);
+  for (e_record got = e_record::packet; got != e_record::broken;) {
+    s_proto::i_packet* packet = nullptr;
+    s_result read;
+    got = read_record(read, m_records_end, packet);
+    if (!packet)
+      continue;
+    if (packet->get_timestamp() >= time && packet->get_timestamp() - time <= s_record_clock::max_step)
+      time = packet->get_timestamp();
+    packet->release();
+  }
+  return time;
 }
 
 // The index's time of the entry, or else that of the record that opens it

@@ -227,6 +227,7 @@ private:
 
   uint64_t entry_time(const s_recorder::s_index_table& table, uint32_t entry);
   uint64_t first_agreed_time(const s_recorder::s_index_table& table);
+  uint64_t last_entry_time_read();
   // The stamp of the record that ends the records, looked for within
   // `reach` bytes of their end (kvr700_span.cpp).
   bool last_record_time(uint64_t first, uint64_t reach, uint64_t& last);

@@ -462,7 +462,7 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
   // Every time told, as the notice shows it (seconds from the first echo
   // line that plays), lies within the recording's span, and a place no earlier
   // than the last record that played whole before it; a cut no earlier
-  // than any record that played.
+  // than any record that played in its place.
   const uint64_t span = (s.last_time - s.first_time + 99) / 100;
   uint64_t first_played = s.last_time;
   for (size_t j = 0; j < s.played.size(); ++j)
@@ -485,8 +485,13 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
     RC_ASSERT(told >= seconds_of_stamp(before));
   }
   RC_ASSERT(s_devices::damage_of(reader).cut_seconds <= span);
-  if (reader.cut_short())
-    RC_ASSERT(s_devices::damage_of(reader).cut_seconds >= seconds_of_stamp(latest));
+  if (reader.cut_short()) {
+    uint64_t latest_in_place = 0;
+    for (size_t j = 0; j < s.played.size(); ++j)
+      if (seen[j] && untouched[j])
+        latest_in_place = std::max(latest_in_place, s.played[j].timestamp);
+    RC_ASSERT(s_devices::damage_of(reader).cut_seconds >= seconds_of_stamp(latest_in_place));
+  }
   const std::wstring duration = s_devices::s_player_device::texts_of(play.reader).duration;
   uint64_t records_first = 0, records_last = 0;
   if (play.reader.recorded_span(records_first, records_last))
@@ -838,4 +843,22 @@ TEST(damage_property, records_around_swapped_blocks_play) {
         moved.insert(j);
     EXPECT_TRUE(every_record_played_but(s, *e.play, moved));
   }
+}
+
+// A finished file cut inside its mark table, its last record damaged: the
+// cut is told no earlier than the records of the last entry that read
+// whole, not at the start.
+TEST(damage_property, a_cut_behind_a_damaged_last_record_is_told_at_the_last_records_read) {
+  const s_sound& s = sound(true);
+  const size_t last = s.at.size() - 1;
+  const uint64_t table =
+      decode_end_block(s.file.data() + decode_file_header(s.file.data()).end_offset).mark_offset;
+  s_edited e([&](std::vector<uint8_t>& b) {
+    b[s.at[last].first] = 0;
+    b.resize(table + 10);
+  });
+  ASSERT_TRUE(e.play->loaded);
+  ASSERT_TRUE(e.play->reader.cut_short());
+  EXPECT_EQ(s_devices::damage_of(e.play->reader).cut_seconds,
+            (s.played[last - 1].timestamp - s.first_time) / 100);
 }
