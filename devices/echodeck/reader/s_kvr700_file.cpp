@@ -366,8 +366,16 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
     }
     if (packet)
       put(packet);
-    if (got == e_record::damaged)
-      note_gap(at, m_file->position(), m_whole_time.time());
+    if (got == e_record::damaged) {
+      // A payload that does not read back may have been cut into with its
+      // size left: a record found inside it ends the place there.
+      const uint64_t end = m_file->position();
+      const uint64_t inside = find_record(at + 1, at < opening ? opening : next_opening);
+      const uint64_t to = inside != 0 && inside < end ? inside : end;
+      if (!note_gap(at, to, m_whole_time.time()))
+        shorten_gap(at, to);
+      m_file->seek(to);
+    }
     if (got != e_record::broken) {
       previous = at >= opening ? at : 0;
       before_previous = before;

@@ -862,3 +862,17 @@ TEST(damage_property, a_cut_behind_a_damaged_last_record_is_told_at_the_last_rec
   EXPECT_EQ(s_devices::damage_of(e.play->reader).cut_seconds,
             (s.played[last - 1].timestamp - s.first_time) / 100);
 }
+
+// A packed record cut into so that its size ends right at a record head
+// further on: its payload does not read back, and the record it hid (the
+// cut's first whole one) is found inside it and plays.
+TEST(damage_property, a_record_hidden_in_a_damaged_payload_plays) {
+  const s_sound& s = sound(true);
+  s_edited e([&](std::vector<uint8_t>& b) { b.erase(b.begin() + 1659, b.begin() + 1659 + 2427); });
+  ASSERT_TRUE(e.play->loaded);
+  std::set<size_t> cut;
+  for (size_t j = 0; j < s.at.size(); ++j)
+    if (s.at[j].second > 1659 && s.at[j].first < 1659 + 2427)
+      cut.insert(j);
+  EXPECT_TRUE(every_record_played_but(s, *e.play, cut));
+}
