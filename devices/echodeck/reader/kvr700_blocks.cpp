@@ -45,6 +45,13 @@ bool s_kvr700_file::read_end_block(uint64_t at, s_end_block& end) {
   return end.flag == 1 && (end.mark_offset == 0 || end.mark_offset == at + end_block_size);
 }
 
+// Whether the end block at `at` has its mark table right behind it, or
+// ends the file without one.
+bool s_kvr700_file::end_block_placed(uint64_t at, const s_end_block& end) const {
+  const uint64_t behind = at + end_block_size;
+  return end.mark_offset == 0 ? behind == m_file_size : end.mark_offset == behind && behind < m_file_size;
+}
+
 // Where the index block at `at` ends, when its head reads, its packed
 // bytes lie in the file and begin as zlib begins its streams (bytes of
 // records a damaged offset points at seldom do; an index the writer could
@@ -92,6 +99,11 @@ void s_kvr700_file::check_closing_blocks() {
   // The index ends where the end block begins; initial records end where
   // the index (or else the end block) begins.
   const uint64_t index_end = h.index_offset ? index_block_end(h.index_offset) : 0;
+  // An end block no index ends at is believed only where a writer leaves
+  // it, with its marks right behind it or the file's end: the bytes of a
+  // record head's stamp read as an end block without marks.
+  if (end_ok && index_end != h.end_offset && !end_block_placed(h.end_offset, end))
+    end_ok = false;
   const bool index_ok = index_end != 0 && (!end_ok || index_end == h.end_offset);
   const uint64_t initial_end = h.initial_offset ? initial_records_end(h.initial_offset) : 0;
   const uint64_t initial_next = index_ok ? h.index_offset : !h.index_offset && end_ok ? h.end_offset : 0;
@@ -149,14 +161,11 @@ void s_kvr700_file::find_moved_end_block(const s_file_header& named) {
     return;
   for (uint64_t p = from; p + end_block_size <= m_file_size; ++p) {
     const s_end_block end = decode_end_block(tail.data() + (p - from));
-    const bool marks_named =
-        end.mark_offset == p + end_block_size ||
-        (named.end_offset != 0 && end.mark_offset == uint64_t(named.end_offset) + end_block_size);
-    const bool marks_behind = marks_named && p + end_block_size < m_file_size;
-    const bool ends_file = end.mark_offset == 0 && p + end_block_size == m_file_size;
-    if (end.flag == 1 && (marks_behind || ends_file)) {
+    const bool moved_marks = named.end_offset != 0 && p + end_block_size < m_file_size &&
+                             end.mark_offset == uint64_t(named.end_offset) + end_block_size;
+    if (end.flag == 1 && (end_block_placed(p, end) || moved_marks)) {
       m_end = end;
-      m_end.mark_offset = marks_behind ? uint32_t(p + end_block_size) : 0;
+      m_end.mark_offset = end.mark_offset ? uint32_t(p + end_block_size) : 0;
       return;
     }
   }

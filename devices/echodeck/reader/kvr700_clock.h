@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 namespace s_core {
@@ -27,11 +28,14 @@ public:
   void reset(uint64_t time = 0) {
     m_time = time;
     m_previous = time;
+    m_confirmed = time;
     m_agreed = time != 0;
     m_read = false;
   }
   void read(uint64_t stamp) {
     const bool follows = m_read && stamp >= m_previous && stamp - m_previous <= max_step;
+    if (m_read && stamp + max_back >= m_previous && stamp <= m_previous + max_step)
+      m_confirmed = std::max(m_confirmed, std::min(stamp, m_previous));
     if (!m_agreed) {
       if (follows)
         m_time = stamp;
@@ -45,10 +49,18 @@ public:
   uint64_t time() const { return m_time; }
   // Whether the time was agreed on by two records (or is a place jumped to).
   bool agreed() const { return m_agreed; }
+  // The latest time two records in a row agreed on: what a record stamped
+  // back is measured against, so that one damaged stamp ahead does not make
+  // the records behind it look moved.
+  uint64_t confirmed() const { return m_confirmed; }
+  // Whether a stamp was read since the reset, and the last one.
+  bool read_any() const { return m_read; }
+  uint64_t previous() const { return m_previous; }
 
 private:
   uint64_t m_time = 0;
   uint64_t m_previous = 0;
+  uint64_t m_confirmed = 0;
   bool m_agreed = false; // m_time is believed
   bool m_read = false;   // m_previous is a stamp read
 };

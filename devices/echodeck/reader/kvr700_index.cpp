@@ -151,8 +151,9 @@ bool s_kvr700_file::rebuild_index(const t_load_watch& watch) {
     // Records stamped back in time from the records before them were moved
     // there (blocks of the file swapped, or the initial records behind the
     // records): they are a place, never the next seconds.
-    const bool back = sound && clock.agreed() && head.timestamp + s_record_clock::max_back < clock.time();
-    if (back_from != 0 && !back) {
+    const bool back =
+        sound && clock.agreed() && head.timestamp + s_record_clock::max_back < clock.confirmed();
+    if (back_from != 0 && sound && !back) {
       note_gap(back_from, offset, clock.time());
       back_from = 0;
     }
@@ -177,6 +178,10 @@ bool s_kvr700_file::rebuild_index(const t_load_watch& watch) {
       const bool hidden = previous != 0 && next < offset;
       if (hidden)
         clock = before_previous;
+      // Records stamped back end where a record one of them hid begins.
+      if (back_from != 0)
+        note_gap(back_from, hidden ? next : offset, clock.time());
+      back_from = 0;
       if (!hidden && entry)
         m_index.add_entry(m_sample, entry_stamp, uint32_t(previous));
       note_gap(hidden ? previous : offset, next, clock.time());

@@ -1,6 +1,6 @@
 // Finding the records again behind a damaged record head: the next place
 // that holds a head as the writer lays it, followed by another (or by the
-// end of the records).
+// end of the records), or a packed record whose payload unpacks whole.
 #include <algorithm>
 
 #include "devices/echodeck/reader/s_kvr700_file.h"
@@ -59,12 +59,24 @@ uint64_t s_kvr700_file::find_record(uint64_t from, uint64_t bound, const t_load_
       uint8_t next[record_head_size];
       uint64_t next_end = 0;
       m_file->seek(end);
-      if (m_file->read(next, sizeof next) == sizeof next && strict_head(next, end, bound, next_end))
+      // The next head may run past the bound: the file ends inside its
+      // record.
+      if (m_file->read(next, sizeof next) == sizeof next && strict_head(next, end, UINT64_MAX, next_end))
+        return p;
+      // Damage right behind a record leaves none to follow it: a packed
+      // one still shows itself a record when its payload unpacks whole.
+      if (bytes[3] == 1 && packed_payload_reads(p))
         return p;
     }
     at = last + 1;
   }
   return 0;
+}
+
+bool s_kvr700_file::packed_payload_reads(uint64_t at) {
+  uint8_t bytes[record_head_size];
+  m_file->seek(at);
+  return m_file->read(bytes, sizeof bytes) == sizeof bytes && read_payload(decode_record_head(bytes));
 }
 
 bool s_kvr700_file::note_gap(uint64_t at, uint64_t next, uint64_t last_time) {
@@ -82,6 +94,15 @@ bool s_kvr700_file::note_gap(uint64_t at, uint64_t next, uint64_t last_time) {
   ++m_gap_count;
   m_skipped += gap.skipped;
   return true;
+}
+
+void s_kvr700_file::shorten_gap(uint64_t at, uint64_t next) {
+  const auto it = std::lower_bound(m_gaps.begin(), m_gaps.end(), at,
+                                   [](const s_gap& g, uint64_t offset) { return g.at < offset; });
+  if (it == m_gaps.end() || it->at != at || next <= at || next >= at + it->skipped)
+    return;
+  m_skipped -= it->skipped - (next - at);
+  it->skipped = next - at;
 }
 
 void s_kvr700_file::forget_gaps() {

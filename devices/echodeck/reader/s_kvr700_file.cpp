@@ -1,6 +1,7 @@
 #include "devices/echodeck/reader/s_kvr700_file.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "devices/echodeck/reader/kvr700_result.h"
 #include "devices/recorder/format/s_mark_journal.h"
@@ -95,7 +96,7 @@ bool s_kvr700_file::load(s_result& result, s_proto::i_storage_packets* store, co
   if (!recorded_span(first, m_span_end))
     m_span_end = 0;
   if (m_cut && m_last_time == 0)
-    m_last_time = m_span_end;
+    m_last_time = m_span_end ? m_span_end : last_entry_time_read();
   load_initial_packets(result, store);
   rewind();
   return true;
@@ -207,16 +208,38 @@ void s_kvr700_file::publish_state(s_result& result, s_proto::i_storage_packets* 
 
 // The time of the first entry whose stamp the next entry agrees with (a
 // head has no check: the first line's stamp may be damaged), among the
-// first few; else that of the first entry.
+// first few; else that of the first entry. A stamp of 0 is no clock's time
+// (and would leave the time told unknown).
 uint64_t s_kvr700_file::first_agreed_time(const s_index_table& table) {
   constexpr size_t looked_at = 16;
   for (size_t i = 0; i + 1 < std::min(table.entries.size(), looked_at); ++i) {
     const uint64_t time = entry_time(table, uint32_t(i));
     const uint64_t next = entry_time(table, uint32_t(i + 1));
-    if (next >= time && next - time <= s_record_clock::max_step)
+    if (time != 0 && next >= time && next - time <= s_record_clock::max_step)
       return time;
   }
   return entry_time(table, 0);
+}
+
+// Where the record that ends the records is damaged: the latest stamp of
+// the last entry's records that read whole, within a step of the entry's.
+uint64_t s_kvr700_file::last_entry_time_read() {
+  const s_index_table* table = m_index.table(m_sample);
+  if (!table || table->entries.empty())
+    return 0;
+  uint64_t time = entry_time(*table, uint32_t(table->entries.size() - 1));
+  m_file->seek(table->entries.back().offset);
+  for (e_record got = e_record::packet; got != e_record::broken;) {
+    s_proto::i_packet* packet = nullptr;
+    s_result read;
+    got = read_record(read, m_records_end, packet);
+    if (!packet)
+      continue;
+    if (packet->get_timestamp() >= time && packet->get_timestamp() - time <= s_record_clock::max_step)
+      time = packet->get_timestamp();
+    packet->release();
+  }
+  return time;
 }
 
 // The index's time of the entry, or else that of the record that opens it
@@ -260,9 +283,45 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
       note_gap(back_from, to, m_whole_time.time());
     back_from = 0;
   };
+  const auto put = [&](s_proto::i_packet* packet) {
+    packet->set_tag(int32_t(entry));
+    if (store)
+      store->put_packet(packet);
+    packet->release();
+  };
+  // A record stamped ahead of the one before by more than sources lag (or
+  // the first one read) waits for the next (a configuration, kept from
+  // before the start with its older stamp, never does): one that runs
+  // back behind it shows it was moved there (blocks swapped), and it is a
+  // place; else it plays first. At the entry's end the next entry's first
+  // head decides.
+  s_proto::i_packet* held = nullptr;
+  uint64_t held_at = 0, held_end = 0;
+  s_record_clock held_before;
+  const auto drop_held = [&] {
+    held->release();
+    held = nullptr;
+    note_gap(held_at, held_end, held_before.time());
+    m_whole_time = held_before;
+  };
+  const auto settle_held = [&](uint64_t next) {
+    if (!held)
+      return;
+    uint8_t bytes[record_head_size];
+    uint64_t end = 0;
+    m_file->seek(next);
+    if (next + record_head_size <= m_records_end && m_file->read(bytes, sizeof bytes) == sizeof bytes &&
+        strict_head(bytes, next, m_records_end, end) &&
+        decode_record_head(bytes).timestamp + s_record_clock::max_back < held->get_timestamp())
+      drop_held();
+    else
+      put(std::exchange(held, nullptr));
+    m_file->seek(next);
+  };
   for (uint64_t at = m_file->position();; at = m_file->position()) {
     if (at > opening && at >= next_opening) {
       close_back(at);
+      settle_held(at);
       return next_opening >= m_records_end;
     }
     // A place the load passed over (records moved there, a damaged head)
@@ -272,33 +331,59 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
       previous = 0;
       continue;
     }
-    const s_record_clock before = m_whole_time;
+    s_record_clock before = m_whole_time;
     s_proto::i_packet* packet = nullptr;
     const e_record got = read_record(result, at < opening ? opening : next_opening, packet);
+    // The record held back runs ahead of this one: it was moved there.
+    if (packet && held && packet->get_timestamp() + s_record_clock::max_back < held->get_timestamp()) {
+      drop_held();
+      before = held_before;
+      m_whole_time.read(packet->get_timestamp());
+    }
     if (packet && before.agreed() && packet->get_timestamp() + s_record_clock::max_back < before.time()) {
       packet->release();
       packet = nullptr;
       m_whole_time = before;
       back_from = back_from ? back_from : at;
+      // Its size may be damaged too and hide records: a damaged head
+      // behind it is looked past from inside it.
+      previous = at >= opening ? at : 0;
+      before_previous = before;
       continue;
     }
     if (got != e_record::broken)
       close_back(at);
-    if (packet) {
-      packet->set_tag(int32_t(entry));
-      if (store)
-        store->put_packet(packet);
-      packet->release();
+    if (packet && held)
+      put(std::exchange(held, nullptr));
+    if (packet && packet->get_type() != s_proto::packet_type::cfs1.code &&
+        (before.read_any() ? packet->get_timestamp() > before.previous() + s_record_clock::max_back
+                           : !held)) {
+      held = packet;
+      held_at = at;
+      held_end = m_file->position();
+      held_before = before;
+      packet = nullptr;
     }
-    if (got == e_record::damaged)
-      note_gap(at, m_file->position(), m_whole_time.time());
+    if (packet)
+      put(packet);
+    if (got == e_record::damaged) {
+      // A payload that does not read back may have been cut into with its
+      // size left: a record found inside it ends the place there.
+      const uint64_t end = m_file->position();
+      const uint64_t inside = find_record(at + 1, at < opening ? opening : next_opening);
+      const uint64_t to = inside != 0 && inside < end ? inside : end;
+      if (!note_gap(at, to, m_whole_time.time()))
+        shorten_gap(at, to);
+      m_file->seek(to);
+    }
     if (got != e_record::broken) {
       previous = at >= opening ? at : 0;
       before_previous = before;
       continue;
     }
-    close_back(at);
     const uint64_t known = gap_end(at);
+    if (at < opening || known != 0)
+      close_back(at);
     if (at < opening) {
       // Where the leading records break off, the entry itself still plays.
       const uint64_t next = known && known <= opening ? known : opening;
@@ -315,11 +400,19 @@ bool s_kvr700_file::put_entry(s_result& result, s_proto::i_storage_packets* stor
       const bool hidden = previous != 0 && next != 0 && next < at;
       if (hidden)
         m_whole_time = before_previous;
-      note_gap(hidden ? previous : at, next ? next : next_opening, m_whole_time.time());
+      // Records stamped back end where a record one of them hid begins.
+      close_back(hidden ? next : at);
+      // The record before may be a place already (its payload did not read
+      // back): it ends where the record it hid begins, or that record would
+      // be passed over with it.
+      if (!note_gap(hidden ? previous : at, next ? next : next_opening, m_whole_time.time()) && hidden)
+        shorten_gap(previous, next);
     }
     previous = 0;
-    if (next == 0)
+    if (next == 0) {
+      settle_held(next_opening);
       return next_opening >= m_records_end;
+    }
     m_file->seek(next);
   }
 }

@@ -209,6 +209,7 @@ private:
   void check_closing_blocks();
   void find_moved_end_block(const s_recorder::s_file_header& named);
   bool read_end_block(uint64_t at, s_recorder::s_end_block& end);
+  bool end_block_placed(uint64_t at, const s_recorder::s_end_block& end) const;
   uint64_t index_block_end(uint64_t at);
   uint64_t initial_records_end(uint64_t at);
   uint64_t first_block() const;
@@ -226,6 +227,7 @@ private:
 
   uint64_t entry_time(const s_recorder::s_index_table& table, uint32_t entry);
   uint64_t first_agreed_time(const s_recorder::s_index_table& table);
+  uint64_t last_entry_time_read();
   // The stamp of the record that ends the records, looked for within
   // `reach` bytes of their end (kvr700_span.cpp).
   bool last_record_time(uint64_t first, uint64_t reach, uint64_t& last);
@@ -240,12 +242,17 @@ private:
 
   // Damaged places (kvr700_resync.cpp): the first record head from `from`
   // on that passes every check the format fixes and is followed by another
-  // (or ends the records), before `bound`; 0 when there is none.
+  // (or ends the records, or is packed and its payload unpacks whole),
+  // before `bound`; 0 when there is none.
   uint64_t find_record(uint64_t from, uint64_t bound, const t_load_watch& watch = {});
+  // Whether the record at `at` is packed and its payload unpacks to its size.
+  bool packed_payload_reads(uint64_t at);
   static bool strict_head(const uint8_t* bytes, uint64_t at, uint64_t bound, uint64_t& end);
   // Keeps a damaged place (once) with the time of the last record read
   // whole before it; false when it was known, or untold past max_gaps.
   bool note_gap(uint64_t at, uint64_t next, uint64_t last_time);
+  // A known place at `at` ends at `next` when that is sooner.
+  void shorten_gap(uint64_t at, uint64_t next);
   void forget_gaps();
   // Where the known damaged places that hold `at` end; 0 when none does.
   uint64_t gap_end(uint64_t at) const;

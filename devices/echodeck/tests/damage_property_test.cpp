@@ -267,15 +267,23 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
     if (file.origin[i] >= 0)
       now_at[size_t(file.origin[i])] = int64_t(i);
   // A record is untouched when its bytes are all there, one after the other,
-  // behind everything that lay before them (not moved back by a swap).
+  // behind everything that lay before them and before everything that lay
+  // behind them (not moved by a swap).
   std::vector<bool> untouched(s.at.size(), false);
   {
-    std::vector<int64_t> highest_before(file.origin.size() + 1, -1);
-    for (size_t i = 0; i < file.origin.size(); ++i)
+    const size_t n = file.origin.size();
+    std::vector<int64_t> highest_before(n + 1, -1), lowest_behind(n + 1, INT64_MAX);
+    for (size_t i = 0; i < n; ++i)
       highest_before[i + 1] = std::max(highest_before[i], file.origin[i]);
+    for (size_t i = n; i-- > 0;)
+      lowest_behind[i] =
+          file.origin[i] < 0 ? lowest_behind[i + 1] : std::min(lowest_behind[i + 1], file.origin[i]);
     for (size_t j = 0; j < s.at.size(); ++j) {
       const int64_t from = now_at[s.at[j].first];
-      bool whole = from >= int64_t(file_header_size) && highest_before[size_t(from)] < int64_t(s.at[j].first);
+      const int64_t to = from + int64_t(s.at[j].second - s.at[j].first);
+      bool whole = from >= int64_t(file_header_size) &&
+                   highest_before[size_t(from)] < int64_t(s.at[j].first) && to <= int64_t(n) &&
+                   lowest_behind[size_t(to)] >= int64_t(s.at[j].second);
       for (uint64_t b = s.at[j].first; whole && b < s.at[j].second; ++b)
         whole = now_at[b] == from + int64_t(b - s.at[j].first);
       untouched[j] = whole;
@@ -318,6 +326,27 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
       continue;
     RC_ASSERT(p.timestamp + sources_apart >= latest);
     latest = std::max(latest, p.timestamp);
+  }
+
+  // Every record the damage left untouched plays; but one whose payload has
+  // no check (not packed) with the head behind it damaged cannot be told
+  // from bytes that only look like a record.
+  const auto unchecked_alone = [&](size_t j) {
+    if (decode_record_head(s.file.data() + s.at[j].first).packed || j + 1 >= s.at.size())
+      return false;
+    const int64_t behind = now_at[s.at[j].second - 1] + 1;
+    for (uint64_t b = s.at[j + 1].first; b < s.at[j + 1].first + record_head_size; ++b)
+      if (now_at[b] != behind + int64_t(b - s.at[j + 1].first))
+        return true;
+    return false;
+  };
+  for (size_t j = 0; j < s.at.size(); ++j) {
+    if (unchecked_alone(j))
+      continue;
+    if (untouched[j] && !seen[j])
+      RC_LOG() << "the untouched record at byte " << now_at[s.at[j].first] << " (" << s.at[j].first
+               << " in the recording, stamped " << s.played[j].timestamp << ") does not play" << std::endl;
+    RC_ASSERT(!untouched[j] || seen[j]);
   }
 
   // A record whose payload is not packed has no check: damaged there, it
@@ -433,7 +462,7 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
   // Every time told, as the notice shows it (seconds from the first echo
   // line that plays), lies within the recording's span, and a place no earlier
   // than the last record that played whole before it; a cut no earlier
-  // than any record that played.
+  // than any record that played in its place.
   const uint64_t span = (s.last_time - s.first_time + 99) / 100;
   uint64_t first_played = s.last_time;
   for (size_t j = 0; j < s.played.size(); ++j)
@@ -442,10 +471,12 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
   const auto seconds_of_stamp = [&](uint64_t stamp) {
     return stamp > first_played ? (stamp - first_played) / 100 : 0;
   };
+  // (A record moved in front of those recorded before it tells nothing of
+  // the time of the places behind it.)
   for (const s_kvr700_file::s_gap& g : reader.gaps()) {
     uint64_t before = 0;
     for (size_t j = 0; j < s.at.size() && j < s.played.size(); ++j)
-      if (seen[j] && now_at[s.at[j].second - 1] >= 0 && uint64_t(now_at[s.at[j].second - 1]) < g.at)
+      if (seen[j] && untouched[j] && uint64_t(now_at[s.at[j].second - 1]) < g.at)
         before = std::max(before, s.played[j].timestamp);
     const uint64_t told = s_devices::damage_of(reader, &g).seconds;
     RC_LOG() << "the place at byte " << g.at << " is told at " << told << " s, the last record before it at "
@@ -454,8 +485,13 @@ RC_GTEST_PROP(damage_property, a_damaged_recording_plays_forward_and_tells_what_
     RC_ASSERT(told >= seconds_of_stamp(before));
   }
   RC_ASSERT(s_devices::damage_of(reader).cut_seconds <= span);
-  if (reader.cut_short())
-    RC_ASSERT(s_devices::damage_of(reader).cut_seconds >= seconds_of_stamp(latest));
+  if (reader.cut_short()) {
+    uint64_t latest_in_place = 0;
+    for (size_t j = 0; j < s.played.size(); ++j)
+      if (seen[j] && untouched[j])
+        latest_in_place = std::max(latest_in_place, s.played[j].timestamp);
+    RC_ASSERT(s_devices::damage_of(reader).cut_seconds >= seconds_of_stamp(latest_in_place));
+  }
   const std::wstring duration = s_devices::s_player_device::texts_of(play.reader).duration;
   uint64_t records_first = 0, records_last = 0;
   if (play.reader.recorded_span(records_first, records_last))
@@ -661,4 +697,182 @@ TEST(damage_property, swapped_blocks_never_play_back_in_time) {
       }
       EXPECT_NE(e.play->reader.gap_count(), 0u);
     }
+}
+
+// Every record of the recording but those in `except` (their places in
+// s.at) played.
+::testing::AssertionResult every_record_played_but(const s_sound& s, const s_reading& play,
+                                                   const std::set<size_t>& except) {
+  const std::vector<s_seen> packets = play.store.packets();
+  for (size_t j = 0; j < s.played.size(); ++j) {
+    const bool played = std::any_of(packets.begin(), packets.end(),
+                                    [&](const s_seen& p) { return s.played[j].same_record(p); });
+    if (!played && !except.count(j))
+      return ::testing::AssertionFailure() << "the record at byte " << s.at[j].first << ", stamped "
+                                           << s.played[j].timestamp << ", does not play";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// One record's stamp damaged five seconds ahead (its payload has no check):
+// the records behind it are not taken for records moved back in time, they
+// play.
+TEST(damage_property, one_stamp_damaged_ahead_leaves_the_records_behind_it_playing) {
+  const s_sound& s = sound(true);
+  // An unpacked record in the middle (a position), its stamp's second byte.
+  size_t j = s.at.size() / 2;
+  while (decode_record_head(s.file.data() + s.at[j].first).packed)
+    ++j;
+  s_edited e([&](std::vector<uint8_t>& b) { b[s.at[j].first + 17] ^= 2; });
+  ASSERT_TRUE(e.play->loaded);
+  EXPECT_TRUE(every_record_played_but(s, *e.play, {j}));
+}
+
+// Bytes put in in front of the records move every closing block, and the
+// offset the header names for the end block lands on a record head whose
+// stamp's bytes read as an end block without marks: that is no end block
+// (none but the file's last has no marks behind it), and the records
+// behind it play.
+TEST(damage_property, an_end_block_named_inside_the_records_does_not_end_them) {
+  const s_sound& s = sound(true);
+  const uint32_t end_at = decode_file_header(s.file.data()).end_offset;
+  // A record stamped between 2.56 and 5.11 s: its stamp's second byte is
+  // the flag 1, the bytes behind it the zeros of no mark table.
+  size_t k = s.at.size();
+  for (size_t j = 0; j < s.at.size(); ++j) {
+    const uint64_t stamp = decode_record_head(s.file.data() + s.at[j].first).timestamp;
+    if (stamp >= 256 && stamp < 512 && s.at[j].first + 17 + 1000 <= end_at)
+      k = j;
+  }
+  ASSERT_LT(k, s.at.size());
+  const uint64_t put_in = end_at - (s.at[k].first + 17);
+  s_edited e([&](std::vector<uint8_t>& b) { b.insert(b.begin() + long(file_header_size), put_in, 0); });
+  ASSERT_TRUE(e.play->loaded);
+  EXPECT_TRUE(e.play->reader.damaged());
+  EXPECT_TRUE(every_record_played_but(s, *e.play, {}));
+}
+
+// A damaged head, and behind the next record (a packed echo line) records
+// wiped out: no sound head follows that line, but its payload unpacks
+// whole, and it plays.
+TEST(damage_property, a_packed_record_between_two_damaged_places_plays) {
+  const s_sound& s = sound(true);
+  size_t k = s.at.size() / 3;
+  while (!decode_record_head(s.file.data() + s.at[k].first).packed)
+    ++k;
+  ASSERT_LT(k + 4, s.at.size());
+  s_edited e([&](std::vector<uint8_t>& b) {
+    b[s.at[k - 1].first + 1] = 1;
+    std::fill(b.begin() + long(s.at[k + 1].first), b.begin() + long(s.at[k + 4].first) + 1, 0);
+  });
+  ASSERT_TRUE(e.play->loaded);
+  EXPECT_TRUE(every_record_played_but(s, *e.play, {k - 1, k + 1, k + 2, k + 3, k + 4}));
+}
+
+// A file whose writer never finished it, a record's head cut into and the
+// file cut inside the record two behind it: the record between, whole and
+// followed by a whole head whose record the file's end cuts, plays.
+TEST(damage_property, the_last_whole_record_behind_a_damaged_head_plays) {
+  const s_sound& s = sound(false);
+  size_t k = s.at.size() / 2;
+  while (decode_record_head(s.file.data() + s.at[k + 1].first).packed)
+    ++k;
+  ASSERT_LT(k + 2, s.at.size());
+  s_edited e(
+      [&](std::vector<uint8_t>& b) {
+        b.erase(b.begin() + long(s.at[k].first));
+        b.resize(s.at[k + 2].first - 1 + record_head_size + 1);
+      },
+      false);
+  ASSERT_TRUE(e.play->loaded);
+  std::set<size_t> lost = {k};
+  for (size_t j = k + 2; j < s.at.size(); ++j)
+    lost.insert(j);
+  EXPECT_TRUE(every_record_played_but(s, *e.play, lost));
+}
+
+// The first line's stamp damaged to 0 (its payload is whole): the time is
+// counted from the next line, the first whose stamp holds, and a place
+// further on is told at the seconds from there, not at the start.
+TEST(damage_property, a_first_line_stamped_0_leaves_places_told_from_the_next_line) {
+  const s_sound& s = sound(e_source::paced);
+  std::vector<size_t> lines;
+  for (size_t j = 0; j < s.at.size(); ++j)
+    if (s.file[s.at[j].first + 2] == 100)
+      lines.push_back(j);
+  ASSERT_GT(lines.size(), 10u);
+  const size_t middle = lines[lines.size() / 2] + 1;
+  s_edited e(
+      [&](std::vector<uint8_t>& b) {
+        std::fill_n(b.begin() + long(s.at[lines[0]].first) + 16, 8, 0);
+        b[s.at[middle].first] = 0;
+      },
+      e_source::paced);
+  ASSERT_TRUE(e.play->loaded);
+  ASSERT_FALSE(e.play->reader.gaps().empty());
+  const s_kvr700_file::s_gap& g = e.play->reader.gaps().front();
+  EXPECT_EQ(g.time, s.played[middle - 1].timestamp);
+  EXPECT_EQ(s_devices::damage_of(e.play->reader, &g).seconds,
+            (s.played[middle - 1].timestamp - s.played[lines[1]].timestamp) / 100);
+}
+
+// Two blocks of a recording's records swapped (as the generated damage
+// met them): heads moved in from seconds before read as records stamped
+// back in time, whose sizes may reach over the records behind the block;
+// those records are found again from inside them, and every record before
+// the first block and behind the second plays.
+TEST(damage_property, records_around_swapped_blocks_play) {
+  const s_sound& s = sound(e_source::paced);
+  struct s_swap {
+    uint64_t a, b, size;
+  };
+  for (const s_swap& w :
+       {s_swap{2326, 9464, 63}, s_swap{388, 8572, 432}, s_swap{495, 2630, 1016}, s_swap{40, 1896, 218}}) {
+    SCOPED_TRACE(std::to_string(w.size) + " bytes at " + std::to_string(w.a) + " and " + std::to_string(w.b));
+    ASSERT_LT(w.b + w.size, s.blocks[1].second);
+    s_edited e(
+        [&](std::vector<uint8_t>& bytes) {
+          std::swap_ranges(bytes.begin() + long(w.a), bytes.begin() + long(w.a + w.size),
+                           bytes.begin() + long(w.b));
+        },
+        e_source::paced);
+    ASSERT_TRUE(e.play->loaded);
+    std::set<size_t> moved;
+    for (size_t j = 0; j < s.at.size(); ++j)
+      if (s.at[j].second > w.a && s.at[j].first < w.b + w.size)
+        moved.insert(j);
+    EXPECT_TRUE(every_record_played_but(s, *e.play, moved));
+  }
+}
+
+// A finished file cut inside its mark table, its last record damaged: the
+// cut is told no earlier than the records of the last entry that read
+// whole, not at the start.
+TEST(damage_property, a_cut_behind_a_damaged_last_record_is_told_at_the_last_records_read) {
+  const s_sound& s = sound(true);
+  const size_t last = s.at.size() - 1;
+  const uint64_t table =
+      decode_end_block(s.file.data() + decode_file_header(s.file.data()).end_offset).mark_offset;
+  s_edited e([&](std::vector<uint8_t>& b) {
+    b[s.at[last].first] = 0;
+    b.resize(table + 10);
+  });
+  ASSERT_TRUE(e.play->loaded);
+  ASSERT_TRUE(e.play->reader.cut_short());
+  EXPECT_EQ(s_devices::damage_of(e.play->reader).cut_seconds,
+            (s.played[last - 1].timestamp - s.first_time) / 100);
+}
+
+// A packed record cut into so that its size ends right at a record head
+// further on: its payload does not read back, and the record it hid (the
+// cut's first whole one) is found inside it and plays.
+TEST(damage_property, a_record_hidden_in_a_damaged_payload_plays) {
+  const s_sound& s = sound(true);
+  s_edited e([&](std::vector<uint8_t>& b) { b.erase(b.begin() + 1659, b.begin() + 1659 + 2427); });
+  ASSERT_TRUE(e.play->loaded);
+  std::set<size_t> cut;
+  for (size_t j = 0; j < s.at.size(); ++j)
+    if (s.at[j].second > 1659 && s.at[j].first < 1659 + 2427)
+      cut.insert(j);
+  EXPECT_TRUE(every_record_played_but(s, *e.play, cut));
 }
