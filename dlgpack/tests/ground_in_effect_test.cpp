@@ -13,6 +13,7 @@
 #include "dlgpack/framework/subscribe.h"
 #include "dlgpack/pages/ground_dlg.h"
 #include "dlgpack/tests/fakes.h"
+#include "dlgpack/tests/operator_steps.h"
 #include "dlgpack/tests/transceivers.h"
 #include "platform/utf16.h"
 #include "shared/control_delegates.h"
@@ -94,28 +95,15 @@ public:
     s_fake_view& sub = *m_view.children.at(size_t(index)).view;
     if (!sub.window_visible)
       return;
-    const std::string channel = "channel " + std::to_string(1 - index) + "'s";
+    RC_LOG() << "on channel " << 1 - index << "'s sub-page:\n";
     switch (*rc::gen::inRange(0, 4)) {
-    case 0:
-      RC_LOG() << "the operator clicks search on " << channel << " sub-page\n";
-      sub.click(search_page::id_enable);
+    case 0: s_test::click_step(sub, search_page::id_enable, "search"); break;
+    case 1: s_test::click_step(sub, search_page::id_depth_out, "depth out"); break;
+    case 2: s_test::choose_step(sub, search_page::id_type, "type", 2); break;
+    default:
+      s_test::slide_step(sub, search_page::id_level_spin, "the level", search_page::min_level,
+                         search_page::max_level);
       break;
-    case 1:
-      RC_LOG() << "the operator clicks depth out on " << channel << " sub-page\n";
-      sub.click(search_page::id_depth_out);
-      break;
-    case 2: {
-      const int type = *rc::gen::inRange(0, 2);
-      RC_LOG() << "the operator chooses type " << type << " on " << channel << " sub-page\n";
-      sub.choose(search_page::id_type, type);
-      break;
-    }
-    default: {
-      const int level = *rc::gen::inRange(search_page::min_level, search_page::max_level + 1);
-      RC_LOG() << "the operator slides the level to " << level << " on " << channel << " sub-page\n";
-      sub.slide(search_page::id_level_spin, level);
-      break;
-    }
     }
   }
 

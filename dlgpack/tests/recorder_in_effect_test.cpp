@@ -11,6 +11,7 @@
 #include "dlgpack/framework/subscribe.h"
 #include "dlgpack/pages/recorder_dlg.h"
 #include "dlgpack/tests/fakes.h"
+#include "dlgpack/tests/operator_steps.h"
 #include "platform/utf16.h"
 #include "shared/control_delegates.h"
 #include "tests/support/fake_dialog_view.h"
@@ -111,28 +112,12 @@ public:
     using d = recorder_page_dlg;
     s_fake_view& v = *m_view;
     switch (*rc::gen::inRange(0, 4)) {
-    case 0: {
-      const int type = *rc::gen::inRange(0, 3);
-      RC_LOG() << "the operator chooses the record type " << type << "\n";
-      v.choose(d::id_save_type, type);
+    case 0: s_test::choose_step(v, d::id_save_type, "the record type", 3); break;
+    case 1:
+      s_test::slide_step(v, d::id_file_size_slider, "the file size", d::min_file_size, d::max_file_size);
       break;
-    }
-    case 1: {
-      const int size = *rc::gen::inRange(d::min_file_size, d::max_file_size + 1);
-      RC_LOG() << "the operator slides the file size to " << size << "\n";
-      v.slide(d::id_file_size_slider, size);
-      break;
-    }
-    case 2: {
-      const int speed = *rc::gen::inRange(d::min_speed, d::max_speed + 1);
-      RC_LOG() << "the operator slides the player speed to " << speed << "\n";
-      v.slide(d::id_speed_slider, speed);
-      break;
-    }
-    default:
-      RC_LOG() << "the operator clicks save ship data\n";
-      v.click(d::id_save_nav);
-      break;
+    case 2: s_test::slide_step(v, d::id_speed_slider, "the player speed", d::min_speed, d::max_speed); break;
+    default: s_test::click_step(v, d::id_save_nav, "save ship data"); break;
     }
   }
 

@@ -14,6 +14,7 @@
 #include "dlgpack/framework/subscribe.h"
 #include "dlgpack/pages/sounder_dlg.h"
 #include "dlgpack/tests/fakes.h"
+#include "dlgpack/tests/operator_steps.h"
 #include "dlgpack/tests/transceivers.h"
 #include "platform/utf16.h"
 #include "shared/control_delegates.h"
@@ -129,43 +130,23 @@ public:
     s_fake_view& sub = *m_view->children.at(index).view;
     if (!sub.window_visible)
       return;
-    RC_LOG() << "on sub-page " << index << " the operator ";
+    RC_LOG() << "on sub-page " << index << ":\n";
     if (&sub == m_view->child(trn_trawl_page::template_id)) {
-      const int id = *rc::gen::element(trn_trawl_page::id_tvg_up, trn_trawl_page::id_tvg_down,
-                                       trn_trawl_page::id_gain_up, trn_trawl_page::id_gain_down,
-                                       trn_trawl_page::id_mode);
-      const int choice = *rc::gen::inRange(0, 3);
-      RC_LOG() << "chooses " << choice << " in the trawl page's control " << id << "\n";
-      sub.choose(id, choice);
+      const int control = *rc::gen::inRange(0, 5);
+      static const char* const names[] = {"TVG up", "TVG down", "gain up", "gain down", "mode"};
+      const int ids[] = {trn_trawl_page::id_tvg_up, trn_trawl_page::id_tvg_down, trn_trawl_page::id_gain_up,
+                         trn_trawl_page::id_gain_down, trn_trawl_page::id_mode};
+      s_test::choose_step(sub, ids[control], names[control], 3);
       return;
     }
     switch (*rc::gen::inRange(0, 5)) {
-    case 0:
-      RC_LOG() << "clicks chirp\n";
-      sub.click(trn_snd_page::id_chirp);
+    case 0: s_test::click_step(sub, trn_snd_page::id_chirp, "chirp"); break;
+    case 1: s_test::choose_step(sub, trn_snd_page::id_power, "power", 3); break;
+    case 2: s_test::choose_step(sub, trn_snd_page::id_tvg, "TVG", 4); break;
+    case 3: s_test::click_step(sub, trn_snd_page::id_add_12db, "+12 dB"); break;
+    default:
+      s_test::slide_step(sub, trn_snd_page::id_gain_slider, "the gain", 0, trn_snd_page::max_gain);
       break;
-    case 1: {
-      const int power = *rc::gen::inRange(0, 3);
-      RC_LOG() << "chooses power " << power << "\n";
-      sub.choose(trn_snd_page::id_power, power);
-      break;
-    }
-    case 2: {
-      const int tvg = *rc::gen::inRange(0, 4);
-      RC_LOG() << "chooses TVG " << tvg << "\n";
-      sub.choose(trn_snd_page::id_tvg, tvg);
-      break;
-    }
-    case 3:
-      RC_LOG() << "clicks +12 dB\n";
-      sub.click(trn_snd_page::id_add_12db);
-      break;
-    default: {
-      const int gain = *rc::gen::inRange(0, trn_snd_page::max_gain + 1);
-      RC_LOG() << "slides the gain to " << gain << "\n";
-      sub.slide(trn_snd_page::id_gain_slider, gain);
-      break;
-    }
     }
   }
 
