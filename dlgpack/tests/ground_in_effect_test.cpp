@@ -13,6 +13,7 @@
 #include "dlgpack/framework/subscribe.h"
 #include "dlgpack/pages/ground_dlg.h"
 #include "dlgpack/tests/fakes.h"
+#include "dlgpack/tests/operator_steps.h"
 #include "dlgpack/tests/transceivers.h"
 #include "platform/utf16.h"
 #include "shared/control_delegates.h"
@@ -65,11 +66,16 @@ public:
   }
 
   void announce() {
-    m_sounder.s_snd_installed_dlgt.invoke(m_configs[*rc::gen::inRange(0, 2)], *rc::gen::arbitrary<bool>(), 0);
+    const int which = *rc::gen::inRange(0, 2);
+    const bool online = *rc::gen::arbitrary<bool>();
+    RC_LOG() << "transceiver " << (which ? "B" : "A") << " announced, " << (online ? "online" : "offline")
+             << "\n";
+    m_sounder.s_snd_installed_dlgt.invoke(m_configs[which], online, 0);
   }
 
   // Every channel's bottom search, as a profile applied sets them.
   void load_profile() {
+    RC_LOG() << "a profile applied\n";
     for (const wchar_t* device : {L"A", L"B"})
       for (int number : {0, 1})
         for (int kind = 0; kind < 3; ++kind)
@@ -78,29 +84,35 @@ public:
   }
 
   void program_event() {
+    RC_LOG() << "the program sets\n";
     fire(s_gui::s_id_trn_channel((*rc::gen::inRange(0, 2) != 0 ? L"B" : L"A"), *rc::gen::inRange(0, 2)),
          *rc::gen::inRange(0, 3));
   }
 
   void operator_input() {
-    s_fake_view& sub = *m_view.children.at(size_t(*rc::gen::inRange(0, 2))).view;
+    // The first sub-page shows channel 1, the second channel 0.
+    const int index = *rc::gen::inRange(0, 2);
+    s_fake_view& sub = *m_view.children.at(size_t(index)).view;
     if (!sub.window_visible)
       return;
+    RC_LOG() << "on channel " << 1 - index << "'s sub-page:\n";
     switch (*rc::gen::inRange(0, 4)) {
-    case 0: sub.click(search_page::id_enable); break;
-    case 1: sub.click(search_page::id_depth_out); break;
-    case 2: sub.choose(search_page::id_type, *rc::gen::inRange(0, 2)); break;
+    case 0: s_test::click_step(sub, search_page::id_enable, "search"); break;
+    case 1: s_test::click_step(sub, search_page::id_depth_out, "depth out"); break;
+    case 2: s_test::choose_step(sub, search_page::id_type, "type", 2); break;
     default:
-      sub.slide(search_page::id_level_spin,
-                *rc::gen::inRange(search_page::min_level, search_page::max_level + 1));
+      s_test::slide_step(sub, search_page::id_level_spin, "the level", search_page::min_level,
+                         search_page::max_level);
       break;
     }
   }
 
   void click_tab() {
-    if (!m_view[CGroundDlg::id_tabs].tabs.empty())
-      m_view.click_row(CGroundDlg::id_tabs,
-                       *rc::gen::inRange<int>(0, int(m_view[CGroundDlg::id_tabs].tabs.size())));
+    if (m_view[CGroundDlg::id_tabs].tabs.empty())
+      return;
+    const int tab = *rc::gen::inRange<int>(0, int(m_view[CGroundDlg::id_tabs].tabs.size()));
+    RC_LOG() << "the operator clicks tab " << tab << "\n";
+    m_view.click_row(CGroundDlg::id_tabs, tab);
   }
 
   void run_posted() { m_view.run_posted(); }
@@ -128,13 +140,27 @@ public:
 
 private:
   void fire(const s_gui::s_id_trn_channel& c, int kind) {
+    const std::string channel =
+        s_platform::to_utf8(c.get_device_id()) + "/" + std::to_string(c.get_channel());
     switch (kind) {
-    case 0: m_sounder.s_enable_search_ground_dlgt.invoke(&c, *rc::gen::arbitrary<bool>()); break;
-    case 1: m_sounder.s_set_depth_out_channel_dlgt.invoke(&c, (unsigned char)*rc::gen::inRange(0, 2)); break;
-    default:
-      m_sounder.s_set_type_search_ground_dlgt.invoke(&c, s_sounder::e_type_search(*rc::gen::inRange(0, 2)),
-                                                     (signed char)*rc::gen::inRange(-60, 1));
+    case 0: {
+      const bool on = *rc::gen::arbitrary<bool>();
+      RC_LOG() << "  " << channel << ": search " << (on ? "on" : "off") << "\n";
+      m_sounder.s_enable_search_ground_dlgt.invoke(&c, on);
       break;
+    }
+    case 1: {
+      const int on = *rc::gen::inRange(0, 2);
+      RC_LOG() << "  " << channel << ": depth out " << (on ? "on" : "off") << "\n";
+      m_sounder.s_set_depth_out_channel_dlgt.invoke(&c, (unsigned char)on);
+      break;
+    }
+    default: {
+      const int type = *rc::gen::inRange(0, 2), level = *rc::gen::inRange(-60, 1);
+      RC_LOG() << "  " << channel << ": type " << type << ", level " << level << "\n";
+      m_sounder.s_set_type_search_ground_dlgt.invoke(&c, s_sounder::e_type_search(type), (signed char)level);
+      break;
+    }
     }
   }
 

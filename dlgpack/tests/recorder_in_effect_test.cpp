@@ -11,6 +11,7 @@
 #include "dlgpack/framework/subscribe.h"
 #include "dlgpack/pages/recorder_dlg.h"
 #include "dlgpack/tests/fakes.h"
+#include "dlgpack/tests/operator_steps.h"
 #include "platform/utf16.h"
 #include "shared/control_delegates.h"
 #include "tests/support/fake_dialog_view.h"
@@ -58,6 +59,7 @@ public:
   }
 
   void open() {
+    RC_LOG() << "the page opened\n";
     close();
     m_view = std::make_unique<s_fake_view>(&m_page);
     m_page.open(*m_view);
@@ -73,20 +75,34 @@ public:
   void program_event() {
     using d = recorder_page_dlg;
     switch (*rc::gen::inRange(0, 4)) {
-    case 0:
-      m_ctrl.s_recorder_set_type_record_dlgt.invoke(
-          s_gui::e_type_record(*rc::gen::inRange(0, 3)),
-          (unsigned char)*rc::gen::inRange(d::min_file_size, d::max_file_size + 1));
+    case 0: {
+      const int type = *rc::gen::inRange(0, 3);
+      const int size = *rc::gen::inRange(d::min_file_size, d::max_file_size + 1);
+      RC_LOG() << "the program sets the record type " << type << ", files of " << size << "\n";
+      m_ctrl.s_recorder_set_type_record_dlgt.invoke(s_gui::e_type_record(type), (unsigned char)size);
       break;
-    case 1: m_ctrl.s_set_player_speed_dlgt.invoke(*rc::gen::inRange(d::min_speed, d::max_speed + 1)); break;
-    case 2:
-      m_ctrl.s_recorder_enable_type_sample_dlgt.invoke(*rc::gen::arbitrary<bool>() ? s_gui::nav_sample_group
-                                                                                   : L"ECHO",
-                                                       (unsigned char)*rc::gen::inRange(0, 2));
+    }
+    case 1: {
+      const int speed = *rc::gen::inRange(d::min_speed, d::max_speed + 1);
+      RC_LOG() << "the program sets the player speed " << speed << "\n";
+      m_ctrl.s_set_player_speed_dlgt.invoke(speed);
       break;
-    default:
-      m_ctrl.s_recorder_sample_available_dlgt.invoke(s_gui::nav_sample_group, *rc::gen::arbitrary<bool>());
+    }
+    case 2: {
+      const bool nav = *rc::gen::arbitrary<bool>();
+      const int on = *rc::gen::inRange(0, 2);
+      RC_LOG() << "the program turns recording " << (nav ? "ship data" : "echo") << (on ? " on" : " off")
+               << "\n";
+      m_ctrl.s_recorder_enable_type_sample_dlgt.invoke(nav ? s_gui::nav_sample_group : L"ECHO",
+                                                       (unsigned char)on);
       break;
+    }
+    default: {
+      const bool available = *rc::gen::arbitrary<bool>();
+      RC_LOG() << "ship data to record " << (available ? "comes" : "goes") << "\n";
+      m_ctrl.s_recorder_sample_available_dlgt.invoke(s_gui::nav_sample_group, available);
+      break;
+    }
     }
   }
 
@@ -96,10 +112,12 @@ public:
     using d = recorder_page_dlg;
     s_fake_view& v = *m_view;
     switch (*rc::gen::inRange(0, 4)) {
-    case 0: v.choose(d::id_save_type, *rc::gen::inRange(0, 3)); break;
-    case 1: v.slide(d::id_file_size_slider, *rc::gen::inRange(d::min_file_size, d::max_file_size + 1)); break;
-    case 2: v.slide(d::id_speed_slider, *rc::gen::inRange(d::min_speed, d::max_speed + 1)); break;
-    default: v.click(d::id_save_nav); break;
+    case 0: s_test::choose_step(v, d::id_save_type, "the record type", 3); break;
+    case 1:
+      s_test::slide_step(v, d::id_file_size_slider, "the file size", d::min_file_size, d::max_file_size);
+      break;
+    case 2: s_test::slide_step(v, d::id_speed_slider, "the player speed", d::min_speed, d::max_speed); break;
+    default: s_test::click_step(v, d::id_save_nav, "save ship data"); break;
     }
   }
 

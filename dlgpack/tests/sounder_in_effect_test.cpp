@@ -14,7 +14,9 @@
 #include "dlgpack/framework/subscribe.h"
 #include "dlgpack/pages/sounder_dlg.h"
 #include "dlgpack/tests/fakes.h"
+#include "dlgpack/tests/operator_steps.h"
 #include "dlgpack/tests/transceivers.h"
+#include "platform/utf16.h"
 #include "shared/control_delegates.h"
 #include "shared/sounder_delegates.h"
 #include "tests/support/fake_dialog_view.h"
@@ -88,6 +90,7 @@ public:
 
   // The page's window made, as the panel makes it once.
   void open() {
+    RC_LOG() << "the page's window made\n";
     m_view = std::make_unique<s_fake_view>(&m_page);
     m_page.open(*m_view);
     m_page.update_texts(&m_language);
@@ -95,11 +98,16 @@ public:
   }
 
   void announce() {
-    m_sounder.s_snd_installed_dlgt.invoke(m_configs[*rc::gen::inRange(0, 2)], *rc::gen::arbitrary<bool>(), 0);
+    const int which = *rc::gen::inRange(0, 2);
+    const bool online = *rc::gen::arbitrary<bool>();
+    RC_LOG() << "transceiver " << (which ? "B" : "A") << " announced, " << (online ? "online" : "offline")
+             << "\n";
+    m_sounder.s_snd_installed_dlgt.invoke(m_configs[which], online, 0);
   }
 
   // Every setting of every channel, as a profile applied sets them.
   void load_profile() {
+    RC_LOG() << "a profile applied\n";
     for (const wchar_t* device : {L"A", L"B"})
       for (int number : {0, 1})
         for (int kind = 0; kind < event_kinds; ++kind)
@@ -110,6 +118,7 @@ public:
   // One change by the program on one channel.
   void program_event() {
     const s_gui::s_id_trn_channel c((*rc::gen::inRange(0, 2) != 0 ? L"B" : L"A"), *rc::gen::inRange(0, 2));
+    RC_LOG() << "the program sets\n";
     fire(c, *rc::gen::inRange(0, event_kinds));
   }
 
@@ -117,29 +126,36 @@ public:
   void operator_input() {
     if (!m_view)
       return;
-    s_fake_view& sub = *m_view->children.at(size_t(*rc::gen::inRange(0, 3))).view;
+    const size_t index = size_t(*rc::gen::inRange(0, 3));
+    s_fake_view& sub = *m_view->children.at(index).view;
     if (!sub.window_visible)
       return;
+    RC_LOG() << "on sub-page " << index << ":\n";
     if (&sub == m_view->child(trn_trawl_page::template_id)) {
-      const int id = *rc::gen::element(trn_trawl_page::id_tvg_up, trn_trawl_page::id_tvg_down,
-                                       trn_trawl_page::id_gain_up, trn_trawl_page::id_gain_down,
-                                       trn_trawl_page::id_mode);
-      sub.choose(id, *rc::gen::inRange(0, 3));
+      const int control = *rc::gen::inRange(0, 5);
+      static const char* const names[] = {"TVG up", "TVG down", "gain up", "gain down", "mode"};
+      const int ids[] = {trn_trawl_page::id_tvg_up, trn_trawl_page::id_tvg_down, trn_trawl_page::id_gain_up,
+                         trn_trawl_page::id_gain_down, trn_trawl_page::id_mode};
+      s_test::choose_step(sub, ids[control], names[control], 3);
       return;
     }
     switch (*rc::gen::inRange(0, 5)) {
-    case 0: sub.click(trn_snd_page::id_chirp); break;
-    case 1: sub.choose(trn_snd_page::id_power, *rc::gen::inRange(0, 3)); break;
-    case 2: sub.choose(trn_snd_page::id_tvg, *rc::gen::inRange(0, 4)); break;
-    case 3: sub.click(trn_snd_page::id_add_12db); break;
-    default: sub.slide(trn_snd_page::id_gain_slider, *rc::gen::inRange(0, trn_snd_page::max_gain + 1)); break;
+    case 0: s_test::click_step(sub, trn_snd_page::id_chirp, "chirp"); break;
+    case 1: s_test::choose_step(sub, trn_snd_page::id_power, "power", 3); break;
+    case 2: s_test::choose_step(sub, trn_snd_page::id_tvg, "TVG", 4); break;
+    case 3: s_test::click_step(sub, trn_snd_page::id_add_12db, "+12 dB"); break;
+    default:
+      s_test::slide_step(sub, trn_snd_page::id_gain_slider, "the gain", 0, trn_snd_page::max_gain);
+      break;
     }
   }
 
   void click_tab() {
-    if (m_view && !(*m_view)[CSounderDlg::id_tabs].tabs.empty())
-      m_view->click_row(CSounderDlg::id_tabs,
-                        *rc::gen::inRange<int>(0, int((*m_view)[CSounderDlg::id_tabs].tabs.size())));
+    if (!m_view || (*m_view)[CSounderDlg::id_tabs].tabs.empty())
+      return;
+    const int tab = *rc::gen::inRange<int>(0, int((*m_view)[CSounderDlg::id_tabs].tabs.size()));
+    RC_LOG() << "the operator clicks tab " << tab << "\n";
+    m_view->click_row(CSounderDlg::id_tabs, tab);
   }
 
   void run_posted() {
@@ -179,22 +195,41 @@ private:
   static constexpr int event_kinds = 9;
 
   void fire(const s_gui::s_id_trn_channel& c, int kind) {
-    const auto up_to = [](int high) { return *rc::gen::inRange(0, high + 1); };
+    static const char* const names[event_kinds] = {"chirp",          "power",      "TVG",
+                                                   "+12 dB",         "gain",       "trawl TVG up",
+                                                   "trawl TVG down", "trawl gain", "trawl mode"};
+    RC_LOG() << "  " << s_platform::to_utf8(c.get_device_id()) << "/" << c.get_channel() << ": "
+             << names[kind];
+    const auto up_to = [](int high) {
+      const int value = *rc::gen::inRange(0, high + 1);
+      RC_LOG() << " " << value;
+      return value;
+    };
+    const auto flag = [](const char* name) {
+      const bool on = *rc::gen::arbitrary<bool>();
+      RC_LOG() << " " << name << (on ? " on" : " off");
+      return on;
+    };
     switch (kind) {
     case 0: m_sounder.s_set_fm_dlgt.invoke(&c, e_fm_state(up_to(1))); break;
     case 1: m_sounder.s_set_power_dlgt.invoke(&c, e_power_state(up_to(2))); break;
     case 2: m_sounder.s_set_tvg_dlgt.invoke(&c, e_tvg_sd_state(up_to(3))); break;
     case 3: m_sounder.s_set_12db_dlgt.invoke(&c, e_12db_state(up_to(1))); break;
-    case 4:
-      m_sounder.s_set_gain_dlgt.invoke(&c, (unsigned char)up_to(15), *rc::gen::arbitrary<bool>());
+    case 4: {
+      const auto gain = (unsigned char)up_to(15);
+      m_sounder.s_set_gain_dlgt.invoke(&c, gain, flag("auto"));
       break;
+    }
     case 5: m_sounder.s_set_tvg_trawl_dlgt.invoke(&c, true, e_tvg_tr_state(up_to(2))); break;
     case 6: m_sounder.s_set_tvg_trawl_dlgt.invoke(&c, false, e_tvg_tr_state(up_to(2))); break;
-    case 7:
-      m_sounder.s_set_gain_trawl_dlgt.invoke(&c, *rc::gen::arbitrary<bool>(), e_gain_trawl_state(up_to(2)));
+    case 7: {
+      const bool up = flag("up");
+      m_sounder.s_set_gain_trawl_dlgt.invoke(&c, up, e_gain_trawl_state(up_to(2)));
       break;
+    }
     default: m_sounder.s_set_trawl_mode_dlgt.invoke(&c, e_trawl_mode(up_to(2))); break;
     }
+    RC_LOG() << "\n";
   }
 
   static void check_sounder(s_fake_view& sub, const s_channel_in_effect& e) {

@@ -35,6 +35,7 @@ public:
   }
 
   void open() {
+    RC_LOG() << "the page made\n";
     close();
     m_view = std::make_unique<s_fake_view>(&m_page);
     m_page.open(*m_view);
@@ -47,20 +48,34 @@ public:
   }
 
   // Another station, a profile or the main screen sets a velocity.
-  void program_event() { m_sounder.s_set_velocity_dlgt.invoke(double(*rc::gen::inRange(1400, 1551))); }
+  void program_event() {
+    const int velocity = *rc::gen::inRange(1400, 1551);
+    RC_LOG() << "the program sets the velocity " << velocity << "\n";
+    m_sounder.s_set_velocity_dlgt.invoke(double(velocity));
+  }
 
   // Whole numbers, some outside their fields' ranges (refused).
   void operator_input() {
     if (!m_view)
       return;
     s_fake_view& v = *m_view;
-    const auto number = [](int low, int high) { return std::to_wstring(*rc::gen::inRange(low, high)); };
+    const auto type = [&v](const char* field, int id, int low, int high) {
+      const int number = *rc::gen::inRange(low, high);
+      RC_LOG() << "the operator types " << number << " as the " << field << "\n";
+      v.type(id, std::to_wstring(number));
+    };
     switch (*rc::gen::inRange(0, 5)) {
-    case 0: v.type(velocity_page_dlg::id_temperature, number(-5, 55)); break;
-    case 1: v.type(velocity_page_dlg::id_depth, number(-10, 510)); break;
-    case 2: v.type(velocity_page_dlg::id_velocity, number(1390, 1560)); break;
-    case 3: v.click(velocity_page_dlg::id_calculate); break;
-    default: v.click(velocity_page_dlg::id_apply); break;
+    case 0: type("temperature", velocity_page_dlg::id_temperature, -5, 55); break;
+    case 1: type("depth", velocity_page_dlg::id_depth, -10, 510); break;
+    case 2: type("velocity", velocity_page_dlg::id_velocity, 1390, 1560); break;
+    case 3:
+      RC_LOG() << "the operator clicks Calculate\n";
+      v.click(velocity_page_dlg::id_calculate);
+      break;
+    default:
+      RC_LOG() << "the operator clicks Apply\n";
+      v.click(velocity_page_dlg::id_apply);
+      break;
     }
     v.messages.clear();
   }

@@ -180,9 +180,12 @@ void check_outage(size_t sounders) {
   const int back = check - *rc::gen::oneOf(rc::gen::inRange(1, 10001), rc::gen::inRange(1, 1001));
   const int stop = back - *rc::gen::inRange(1, back - 1000);
   const int end = back + 30000;
-  const std::vector<s_told> told = run(pingers, {silent, stop, back}, end);
-
   const std::string id = "KTRB" + std::to_string(silent + 1);
+  RC_LOG() << id << " falls silent at " << stop << " ms and comes back at " << back
+           << " ms, before the check at " << check << " ms\n";
+  const std::vector<s_told> told = run(pingers, {silent, stop, back}, end);
+  RC_LOG() << "told: " << show(told) << "\n";
+
   const int period = pingers[silent].period_ms;
   const int phase = pingers[silent].phase_ms;
   // Its lines fall at phase + n * period.

@@ -75,19 +75,30 @@ void damage(std::vector<uint8_t>& bytes) {
   const auto at = size_t(*rc::gen::inRange<size_t>(0, bytes.size() + 1));
   const auto n = size_t(*rc::gen::inRange<size_t>(1, 3000));
   const size_t behind = std::min(bytes.size(), at + n);
+  const char* const fills[] = {"zeros", "0xEE", "noise"};
   switch (kind) {
   case 0: {
+    RC_LOG() << "bytes " << at << " to " << behind << " of " << bytes.size() << " overwritten with "
+             << fills[int(fill)] << "\n";
     const std::vector<uint8_t> b = filling(fill, behind - at, seed);
     std::copy(b.begin(), b.end(), bytes.begin() + long(at));
     break;
   }
-  case 1: bytes.erase(bytes.begin() + long(at), bytes.begin() + long(behind)); break;
+  case 1:
+    RC_LOG() << "bytes " << at << " to " << behind << " of " << bytes.size() << " cut out\n";
+    bytes.erase(bytes.begin() + long(at), bytes.begin() + long(behind));
+    break;
   case 2: {
+    RC_LOG() << n << " bytes of " << fills[int(fill)] << " put in at " << at << " of " << bytes.size()
+             << "\n";
     const std::vector<uint8_t> b = filling(fill, n, seed);
     bytes.insert(bytes.begin() + long(at), b.begin(), b.end());
     break;
   }
-  default: bytes.resize(at); break;
+  default:
+    RC_LOG() << "the file cut at " << at << " of " << bytes.size() << "\n";
+    bytes.resize(at);
+    break;
   }
 }
 
@@ -150,11 +161,15 @@ RC_GTEST_PROP(tape_damage_property, damage_never_shows_an_impossible_value_and_z
   for (int i = 0; i < accidents; ++i)
     damage(bytes);
   const bool header_damaged = *rc::gen::arbitrary<bool>();
-  if (header_damaged && bytes.size() >= 20)
+  if (header_damaged && bytes.size() >= 20) {
+    RC_LOG() << "the header's bytes 11 to 20 overwritten with noise\n";
     for (size_t i = 11; i < 20; ++i)
       bytes[i] = *rc::gen::arbitrary<uint8_t>();
+  }
   const size_t zeros = *rc::gen::inRange<size_t>(0, 20000);
   const size_t before_zeros = bytes.size();
+  RC_LOG() << "the tape of " << tape.frames.size() << " frames holds " << before_zeros << " bytes, then "
+           << zeros << " zeros\n";
   bytes.resize(bytes.size() + zeros, 0);
 
   s_tape_bytes t(bytes);

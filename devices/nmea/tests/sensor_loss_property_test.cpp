@@ -95,8 +95,14 @@ RC_GTEST_PROP(sensor_loss, every_sensor_is_lost_within_a_tick_past_its_timeout_w
   const int tick_phase = *rc::gen::inRange(0, 1000);
   const int stop = *rc::gen::inRange(phase + 1, 40000);
   const bool refused_after = c.refused && *rc::gen::arbitrary<bool>();
+  RC_LOG() << c.formatter << " taken every " << period << " ms from " << phase << " ms, ticks at "
+           << tick_phase << " ms past each second; it " << (refused_after ? "comes refused" : "stops")
+           << " at " << stop << " ms, its limit " << c.timeout_ms << " ms\n";
   const s_loss_run r =
       run(c, period, phase, tick_phase, stop, refused_after, stop + int(c.timeout_ms) + 3000);
+  RC_LOG() << "taken last at " << r.last_taken_ms << " ms; " << r.losses_ms.size()
+           << " losses told, the first at " << (r.losses_ms.empty() ? -1 : r.losses_ms[0]) << " ms; "
+           << r.recoveries << " recoveries\n";
 
   RC_ASSERT(r.recoveries == 1);
   RC_ASSERT(r.losses_ms.size() == 1u);

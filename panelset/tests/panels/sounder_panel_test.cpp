@@ -344,6 +344,7 @@ RC_GTEST_PROP(panelset_sounder_panel_lost, the_tabs_of_lost_transceivers_are_mar
       rc::gen::pair(rc::gen::inRange(0, 4), rc::gen::arbitrary<bool>()));
   bool lost[4] = {};
   for (const auto& [transceiver, online] : events) {
+    RC_LOG() << "KTRB" << transceiver + 1 << " told " << (online ? "back" : "lost") << "\n";
     rig.tell(transceiver, online);
     lost[transceiver] = !online;
   }
@@ -352,6 +353,7 @@ RC_GTEST_PROP(panelset_sounder_panel_lost, the_tabs_of_lost_transceivers_are_mar
     if (lost[i])
       expected.push_back(i);
   for (uint8_t tab = 0; tab <= 4; ++tab) {
+    RC_LOG() << "tab " << int(tab) << " taken\n";
     rig.panel.select_tab_index(tab);
     RC_ASSERT(rig.red_tabs() == expected);
   }

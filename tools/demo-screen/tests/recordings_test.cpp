@@ -50,10 +50,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// After its first frame the program still applies the operator's profile:
-// buttons pressed before that may be undone.
-constexpr auto starting = std::chrono::seconds(2);
-
 struct s_releaser {
   void operator()(i_ref* p) const { p->i_ref::release(); }
 };
@@ -88,7 +84,9 @@ protected:
     ASSERT_TRUE(m_x.is_open()) << "no X display";
   }
 
-  // The program started on the station and drawn; its hand.
+  // The program started on the station, drawn and done with its start-up
+  // (after its first frame it still applies the operator's profile, which
+  // may undo a button pressed before); its hand.
   std::unique_ptr<s_operator_hand> start(s_demo_station& station,
                                          const std::vector<std::string>& wrapper = {}) {
     station.start_display(wrapper);
@@ -96,7 +94,10 @@ protected:
     EXPECT_NE(window, 0u) << station.log();
     if (!window)
       return nullptr;
-    std::this_thread::sleep_for(starting);
+    if (!station.log_says(s_demo_station::profile_applied, 90000)) {
+      ADD_FAILURE() << "the program never finished its start-up\n" << station.log();
+      return nullptr;
+    }
     return std::make_unique<s_operator_hand>(m_x, window);
   }
 
@@ -210,7 +211,6 @@ TEST_F(recordings, a_transceiver_down_at_the_start_plays_with_its_views_when_it_
   ASSERT_TRUE(station.start_simulator({"--count", "3", "--types", "sounder,trawl,sounder"}));
   const auto hand = start(station);
   ASSERT_TRUE(hand);
-  ASSERT_TRUE(station.log_says(s_demo_station::profile_applied, 90000)) << station.log();
   ASSERT_TRUE(station.start_transceiver(4, "trawl")) << station.log();
   ASSERT_TRUE(hand->ping());
   ASSERT_EQ(echoes(*hand, 6, 20).size(), 6u) << "six views with lines live\n" << station.log();
