@@ -125,16 +125,6 @@ s_address_typed filled_whole(const s_address_fields& now, const std::array<std::
   return {fields, {}};
 }
 
-// `now` is `was` with one run of its characters taken out.
-bool cut_from(const std::wstring& was, const std::wstring& now) {
-  if (now.size() >= was.size())
-    return false;
-  size_t kept = 0;
-  while (kept < now.size() && now[kept] == was[kept])
-    ++kept;
-  return was.compare(kept + was.size() - now.size(), std::wstring::npos, now, kept) == 0;
-}
-
 const wchar_t* ordinal(size_t field) {
   static const wchar_t* const names[] = {L"first", L"second", L"third", L"fourth"};
   return names[std::min(field, last_field)];
@@ -234,7 +224,8 @@ s_address_tabbed tab_into(const s_address_fields& now) {
   return {fields, true};
 }
 
-s_address_typed changed_by_toolkit(const s_address_fields& now, size_t field, const std::wstring& text) {
+s_address_typed changed_by_toolkit(const s_address_fields& now, size_t field, const std::wstring& text,
+                                   e_toolkit_change change) {
   s_address_fields fields = now;
   fields.moved_on = false;
   fields.refused_here = fields.typed_whole = false;
@@ -254,7 +245,7 @@ s_address_typed changed_by_toolkit(const s_address_fields& now, size_t field, co
                    true);
   }
   // A cut erases as Backspace does: the mark stands.
-  if (!cut_from(now.texts[field], text))
+  if (change == e_toolkit_change::given)
     fields.marks[field].clear();
   fields.texts[field] = text;
   fields.from = fields.to = text.size();

@@ -71,8 +71,11 @@ s_address_tabbed tab_into(const s_address_fields& now);
 // The toolkit put `text` into a field by itself (a middle-click paste of the
 // selection, a drop, a cut). Taken when it is an octet, blank, or a whole
 // dotted address (split across the fields); otherwise refused, the field
-// marked, for the control to put back what it showed.
-s_address_typed changed_by_toolkit(const s_address_fields& now, size_t field, const std::wstring& text);
+// marked, for the control to put back what it showed. A text given whole
+// takes a refusal's mark away; what a cut left does not.
+enum class e_toolkit_change { given, cut };
+s_address_typed changed_by_toolkit(const s_address_fields& now, size_t field, const std::wstring& text,
+                                   e_toolkit_change change = e_toolkit_change::given);
 
 // Why a field's text is no octet (blank, not one to three digits, above
 // 255); empty when it is one.

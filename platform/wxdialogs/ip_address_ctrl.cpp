@@ -40,6 +40,10 @@ s_ip_address_ctrl::s_ip_address_ctrl(wxWindow* parent, wxWindowID id, const wxPo
     });
     m_fields[i]->Bind(wxEVT_CHAR, &s_ip_address_ctrl::on_char, this);
     m_fields[i]->Bind(wxEVT_TEXT_PASTE, &s_ip_address_ctrl::on_paste, this);
+    m_fields[i]->Bind(wxEVT_TEXT_CUT, [this](wxClipboardTextEvent& event) {
+      m_cutting = true;
+      event.Skip();
+    });
     row->Add(m_fields[i], 0, wxALIGN_CENTER_VERTICAL);
   }
   SetSizerAndFit(row);
@@ -262,7 +266,9 @@ void s_ip_address_ctrl::on_field(wxCommandEvent& event) {
   const size_t field = field_of(event.GetEventObject());
   s_address_fields before = fields_now(field);
   before.texts = m_taken;
-  const s_address_typed typed = changed_by_toolkit(before, field, event.GetString().ToStdWstring());
+  const e_toolkit_change change = m_cutting ? e_toolkit_change::cut : e_toolkit_change::given;
+  m_cutting = false;
+  const s_address_typed typed = changed_by_toolkit(before, field, event.GetString().ToStdWstring(), change);
   // Told once: apply tells of the other fields a whole address changed.
   if (apply(typed) || !typed.refusal.empty())
     return;

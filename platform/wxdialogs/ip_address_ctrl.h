@@ -81,6 +81,8 @@ private:
   std::array<std::wstring, 4> m_taken;
   // The fields as a printable key found them, until its character comes.
   std::optional<s_address_fields> m_typing;
+  // The toolkit's next change of a field is what a cut left of it.
+  bool m_cutting = false;
   wxPopupWindow* m_note = nullptr;
   wxStaticText* m_note_text = nullptr;
   wxString m_note_why; // the note's text, before it is wrapped to its width

@@ -217,7 +217,7 @@ RC_GTEST_PROP(address_typing_property, ok_reads_what_the_fields_show_or_names_th
       std::wstring now = f.texts[size_t(a)];
       now.erase(std::min(size_t(b), now.size()), text.size() % 4);
       RC_LOG() << "cut in " << a << ": '" << s_core::s_platform::to_utf8(now) << "'\n";
-      done = changed_by_toolkit(f, size_t(a), now);
+      done = changed_by_toolkit(f, size_t(a), now, e_toolkit_change::cut);
       may_clear_marks = false;
       break;
     }
@@ -226,8 +226,9 @@ RC_GTEST_PROP(address_typing_property, ok_reads_what_the_fields_show_or_names_th
       std::wstring now = kind == 6 ? f.texts[size_t(a)] : std::wstring();
       now.insert(std::min(size_t(b), now.size()), s_core::s_platform::from_utf8(text));
       RC_LOG() << "dropped into " << a << ": '" << s_core::s_platform::to_utf8(now) << "'\n";
-      done = changed_by_toolkit(f, size_t(a), now);
       // Nothing put in: the field cut blank.
+      done = changed_by_toolkit(f, size_t(a), now,
+                                text.empty() ? e_toolkit_change::cut : e_toolkit_change::given);
       may_clear_marks = !text.empty();
       break;
     }

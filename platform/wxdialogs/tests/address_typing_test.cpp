@@ -112,7 +112,8 @@ TEST(address_typing, keys_that_cannot_go_in_are_refused_with_a_reason) {
   const s_address_typed erased = erase_into(typed.fields, true);
   EXPECT_EQ(erased.fields.texts[0], L"3");
   EXPECT_FALSE(erased.fields.marks[0].empty());
-  EXPECT_FALSE(changed_by_toolkit(typed.fields, 0, L"3").fields.marks[0].empty());
+  EXPECT_FALSE(changed_by_toolkit(typed.fields, 0, L"3", e_toolkit_change::cut).fields.marks[0].empty());
+  EXPECT_TRUE(changed_by_toolkit(typed.fields, 0, L"3").fields.marks[0].empty()) << "a text given whole";
   s_address_fields home = erased.fields;
   home.from = home.to = 0;
   const s_address_typed anew = type_into(home, L'7');
