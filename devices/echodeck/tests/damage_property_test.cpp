@@ -791,15 +791,22 @@ TEST(damage_property, the_last_whole_record_behind_a_damaged_head_plays) {
   EXPECT_TRUE(every_record_played_but(s, *e.play, lost));
 }
 
+// Where the recording's echo lines lie among its records (their places in
+// s.at).
+std::vector<size_t> line_records(const s_sound& s) {
+  std::vector<size_t> lines;
+  for (size_t j = 0; j < s.at.size(); ++j)
+    if (s.file[s.at[j].first + 2] == 100)
+      lines.push_back(j);
+  return lines;
+}
+
 // The first line's stamp damaged to 0 (its payload is whole): the time is
 // counted from the next line, the first whose stamp holds, and a place
 // further on is told at the seconds from there, not at the start.
 TEST(damage_property, a_first_line_stamped_0_leaves_places_told_from_the_next_line) {
   const s_sound& s = sound(e_source::paced);
-  std::vector<size_t> lines;
-  for (size_t j = 0; j < s.at.size(); ++j)
-    if (s.file[s.at[j].first + 2] == 100)
-      lines.push_back(j);
+  const std::vector<size_t> lines = line_records(s);
   ASSERT_GT(lines.size(), 10u);
   const size_t middle = lines[lines.size() / 2] + 1;
   s_edited e(
@@ -905,10 +912,7 @@ TEST(damage_property, a_last_record_stamped_back_does_not_pull_places_before_it)
 // is told at their last second.
 TEST(damage_property, a_second_line_stamped_ahead_leaves_the_time_counted_from_the_first) {
   const s_sound& s = sound(e_source::paced);
-  std::vector<size_t> lines;
-  for (size_t j = 0; j < s.at.size(); ++j)
-    if (s.file[s.at[j].first + 2] == 100)
-      lines.push_back(j);
+  const std::vector<size_t> lines = line_records(s);
   ASSERT_GT(lines.size(), 3u);
   s_edited e(
       [&](std::vector<uint8_t>& b) {
