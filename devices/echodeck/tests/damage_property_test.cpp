@@ -927,3 +927,17 @@ TEST(damage_property, a_second_line_stamped_ahead_leaves_the_time_counted_from_t
   EXPECT_EQ(g.at, s.blocks[1].second);
   EXPECT_EQ(s_devices::damage_of(e.play->reader, &g).seconds, (s.last_time - s.first_time) / 100);
 }
+
+// Bytes put in in front of a finished file's records move every closing
+// block, and the offset the header names for the index lands in a record
+// head whose sizes read as an index of no bytes and whose stamp as an end
+// block without marks: that is no index (a writer's end block has its
+// marks or the file's end right behind it), and the records behind it
+// play.
+TEST(damage_property, an_empty_index_named_inside_the_records_does_not_end_them) {
+  const s_sound& s = sound(true);
+  s_edited e([](std::vector<uint8_t>& b) { b.insert(b.begin() + long(file_header_size), 818, 0); });
+  ASSERT_TRUE(e.play->loaded);
+  EXPECT_TRUE(e.play->reader.damaged());
+  EXPECT_TRUE(every_record_played_but(s, *e.play, {}));
+}
