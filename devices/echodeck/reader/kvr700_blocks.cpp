@@ -55,8 +55,10 @@ bool s_kvr700_file::end_block_placed(uint64_t at, const s_end_block& end) const 
 // Where the index block at `at` ends, when its head reads, its packed
 // bytes lie in the file and begin as zlib begins its streams (bytes of
 // records a damaged offset points at seldom do; an index the writer could
-// not pack, of no bytes, has its end block right behind it); 0 otherwise.
-// Whether they unpack is for the load.
+// not pack, of no bytes, has its end block right behind it, placed as a
+// writer leaves it: a record head's sizes and stamp read as an empty index
+// and an end block without marks); 0 otherwise. Whether they unpack is for
+// the load.
 uint64_t s_kvr700_file::index_block_end(uint64_t at) {
   uint8_t head[index_block_head_size + 2];
   if (at < file_header_size || at + sizeof head > m_file_size)
@@ -68,7 +70,7 @@ uint64_t s_kvr700_file::index_block_end(uint64_t at) {
   const uint64_t end = at + index_block_head_size + packed;
   const uint8_t* stream = head + index_block_head_size;
   s_end_block behind;
-  const bool begins = packed == 0 ? read_end_block(end, behind)
+  const bool begins = packed == 0 ? read_end_block(end, behind) && end_block_placed(end, behind)
                                   : (stream[0] & 0x0F) == 8 && (stream[0] * 256u + stream[1]) % 31 == 0;
   return packed <= get_u32(head + 4) && end <= m_file_size && begins ? end : 0;
 }

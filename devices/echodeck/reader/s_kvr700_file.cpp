@@ -95,6 +95,12 @@ bool s_kvr700_file::load(s_result& result, s_proto::i_storage_packets* store, co
   uint64_t first = 0;
   if (!recorded_span(first, m_span_end))
     m_span_end = 0;
+  // The last record may be stamped a little behind those of its entry
+  // (sources come out of order, or its stamp is damaged so): the recording
+  // ran at least as long as they, as far as that order allows.
+  if (m_span_end != 0)
+    m_span_end =
+        std::max(m_span_end, std::min(last_entry_time_read(), m_span_end + s_record_clock::max_back));
   if (m_cut && m_last_time == 0)
     m_last_time = m_span_end ? m_span_end : last_entry_time_read();
   load_initial_packets(result, store);
@@ -207,16 +213,20 @@ void s_kvr700_file::publish_state(s_result& result, s_proto::i_storage_packets* 
 }
 
 // The time of the first entry whose stamp the next entry agrees with (a
-// head has no check: the first line's stamp may be damaged), among the
-// first few; else that of the first entry. A stamp of 0 is no clock's time
-// (and would leave the time told unknown).
+// head has no check: the first line's stamp may be damaged), or the one
+// after it where the next one's stamp is the damaged one, among the first
+// few; else that of the first entry. A stamp of 0 is no clock's time (and
+// would leave the time told unknown).
 uint64_t s_kvr700_file::first_agreed_time(const s_index_table& table) {
   constexpr size_t looked_at = 16;
-  for (size_t i = 0; i + 1 < std::min(table.entries.size(), looked_at); ++i) {
+  const size_t looked = std::min(table.entries.size(), looked_at);
+  for (size_t i = 0; i + 1 < looked; ++i) {
     const uint64_t time = entry_time(table, uint32_t(i));
-    const uint64_t next = entry_time(table, uint32_t(i + 1));
-    if (time != 0 && next >= time && next - time <= s_record_clock::max_step)
-      return time;
+    for (size_t j = i + 1; time != 0 && j < std::min(i + 3, looked); ++j) {
+      const uint64_t next = entry_time(table, uint32_t(j));
+      if (next >= time && next - time <= s_record_clock::max_step)
+        return time;
+    }
   }
   return entry_time(table, 0);
 }

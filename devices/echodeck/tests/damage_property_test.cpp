@@ -791,15 +791,22 @@ TEST(damage_property, the_last_whole_record_behind_a_damaged_head_plays) {
   EXPECT_TRUE(every_record_played_but(s, *e.play, lost));
 }
 
+// Where the recording's echo lines lie among its records (their places in
+// s.at).
+std::vector<size_t> line_records(const s_sound& s) {
+  std::vector<size_t> lines;
+  for (size_t j = 0; j < s.at.size(); ++j)
+    if (s.file[s.at[j].first + 2] == 100)
+      lines.push_back(j);
+  return lines;
+}
+
 // The first line's stamp damaged to 0 (its payload is whole): the time is
 // counted from the next line, the first whose stamp holds, and a place
 // further on is told at the seconds from there, not at the start.
 TEST(damage_property, a_first_line_stamped_0_leaves_places_told_from_the_next_line) {
   const s_sound& s = sound(e_source::paced);
-  std::vector<size_t> lines;
-  for (size_t j = 0; j < s.at.size(); ++j)
-    if (s.file[s.at[j].first + 2] == 100)
-      lines.push_back(j);
+  const std::vector<size_t> lines = line_records(s);
   ASSERT_GT(lines.size(), 10u);
   const size_t middle = lines[lines.size() / 2] + 1;
   s_edited e(
@@ -875,4 +882,62 @@ TEST(damage_property, a_record_hidden_in_a_damaged_payload_plays) {
     if (s.at[j].second > 1659 && s.at[j].first < 1659 + 2427)
       cut.insert(j);
   EXPECT_TRUE(every_record_played_but(s, *e.play, cut));
+}
+
+// The last record of a recording whose writer never finished it stamped
+// back (a bit of its stamp flipped, still within the order sources come
+// in), a place before it: the place is told at the time of the record
+// before it, not held to the last record's damaged stamp.
+TEST(damage_property, a_last_record_stamped_back_does_not_pull_places_before_it) {
+  const s_sound& s = sound(false);
+  const size_t last = s.at.size() - 1, place = last - 5;
+  ASSERT_EQ(decode_record_head(s.file.data() + s.at[place].first).packed, 1);
+  s_edited e(
+      [&](std::vector<uint8_t>& b) {
+        b[s.at[place].first + 116] ^= 1; // inside its packed payload
+        b[s.at[last].first + 17] ^= 1;   // its stamp 2.56 s back
+      },
+      false);
+  ASSERT_TRUE(e.play->loaded);
+  ASSERT_EQ(e.play->reader.gaps().size(), 1u);
+  const s_kvr700_file::s_gap& g = e.play->reader.gaps().front();
+  EXPECT_EQ(g.at, s.at[place].first);
+  EXPECT_EQ(s_devices::damage_of(e.play->reader, &g).seconds,
+            (s.played[place - 1].timestamp - s.first_time) / 100);
+}
+
+// A header damaged so that the records are scanned, and the second line's
+// stamp damaged far ahead: the first line, which the third agrees with, is
+// where the time is counted from, and a place at the end of the records
+// is told at their last second.
+TEST(damage_property, a_second_line_stamped_ahead_leaves_the_time_counted_from_the_first) {
+  const s_sound& s = sound(e_source::paced);
+  const std::vector<size_t> lines = line_records(s);
+  ASSERT_GT(lines.size(), 3u);
+  s_edited e(
+      [&](std::vector<uint8_t>& b) {
+        b[34] ^= 1;                           // the header
+        b[s.at[lines[1]].first + 17] ^= 0x20; // 81.92 s ahead
+      },
+      e_source::paced);
+  ASSERT_TRUE(e.play->loaded);
+  EXPECT_EQ(e.play->reader.first_entry_time(), s.played[lines[0]].timestamp);
+  ASSERT_FALSE(e.play->reader.gaps().empty());
+  const s_kvr700_file::s_gap& g = e.play->reader.gaps().back();
+  EXPECT_EQ(g.at, s.blocks[1].second);
+  EXPECT_EQ(s_devices::damage_of(e.play->reader, &g).seconds, (s.last_time - s.first_time) / 100);
+}
+
+// Bytes put in in front of a finished file's records move every closing
+// block, and the offset the header names for the index lands in a record
+// head whose sizes read as an index of no bytes and whose stamp as an end
+// block without marks: that is no index (a writer's end block has its
+// marks or the file's end right behind it), and the records behind it
+// play.
+TEST(damage_property, an_empty_index_named_inside_the_records_does_not_end_them) {
+  const s_sound& s = sound(true);
+  s_edited e([](std::vector<uint8_t>& b) { b.insert(b.begin() + long(file_header_size), 818, 0); });
+  ASSERT_TRUE(e.play->loaded);
+  EXPECT_TRUE(e.play->reader.damaged());
+  EXPECT_TRUE(every_record_played_but(s, *e.play, {}));
 }
