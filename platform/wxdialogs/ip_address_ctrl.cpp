@@ -40,8 +40,10 @@ s_ip_address_ctrl::s_ip_address_ctrl(wxWindow* parent, wxWindowID id, const wxPo
     });
     m_fields[i]->Bind(wxEVT_CHAR, &s_ip_address_ctrl::on_char, this);
     m_fields[i]->Bind(wxEVT_TEXT_PASTE, &s_ip_address_ctrl::on_paste, this);
-    m_fields[i]->Bind(wxEVT_TEXT_CUT, [this](wxClipboardTextEvent& event) {
-      m_cutting = true;
+    // A cut of nothing changes no text: no flag is left to mistake the next
+    // change for a cut.
+    m_fields[i]->Bind(wxEVT_TEXT_CUT, [this, field = m_fields[i]](wxClipboardTextEvent& event) {
+      m_cutting = field->CanCut();
       event.Skip();
     });
     row->Add(m_fields[i], 0, wxALIGN_CENTER_VERTICAL);
